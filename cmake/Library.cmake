@@ -1,0 +1,11 @@
+# brevalt_library(name SOURCES ... [LIBS ...]): one static, position-independent library per source
+# folder, with the project root as include root (headers are included as "board/cboard.h").
+function(brevalt_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(ARG_LIBS)
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  endif()
+  brevalt_warnings(${name})
+endfunction()

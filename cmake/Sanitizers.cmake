@@ -1,0 +1,6 @@
+# AddressSanitizer + UndefinedBehaviorSanitizer for every target when BREVALT_SANITIZE is on.
+if(BREVALT_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,1 @@
+/* The segmented-record library: plain C exports only. */

@@ -1,0 +1,1 @@
+/* The utility library: plain C exports only. */

@@ -1,0 +1,179 @@
+#include "platform/sys/sysfiles.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <random>
+
+namespace plat::sys {
+
+namespace {
+
+void set_error(std::string* error, const std::string& what, const std::string& path) {
+  if (error) *error = what + " " + path + ": " + std::strerror(errno);
+}
+
+bool write_all(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& data, std::string* error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    set_error(error, "cannot open", path);
+    return false;
+  }
+  std::string out;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      set_error(error, "cannot read", path);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  data.swap(out);
+  return true;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& data, std::string* error) {
+  std::string folder = FolderOf(path);
+  std::string base = FileNameOf(path);
+  std::random_device rd;
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(rd()));
+    temp = (folder.empty() ? std::string() : folder + "/") + "." + base + "." + suffix + ".tmp";
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    set_error(error, "cannot create a temporary file for", path);
+    return false;
+  }
+  // Keep the permissions of the file being replaced.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+  bool ok = write_all(fd, data.data(), data.size());
+  if (!ok) set_error(error, "cannot write", path);
+  if (ok && ::fsync(fd) != 0) {
+    set_error(error, "cannot write", path);
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    set_error(error, "cannot write", path);
+    ok = false;
+  }
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    set_error(error, "cannot replace", path);
+    ok = false;
+  }
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+bool AppendToFile(const std::string& path, const std::string& text) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = write_all(fd, text.data(), text.size());
+  if (::close(fd) != 0) ok = false;
+  return ok;
+}
+
+int64_t FileLength(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void DeleteFileQuietly(const std::string& path) { ::unlink(path.c_str()); }
+
+void RenameFileQuietly(const std::string& from, const std::string& to) {
+  ::rename(from.c_str(), to.c_str());
+}
+
+std::string ExecutablePath() {
+  std::string buf(4096, '\0');
+  ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+  if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return {};
+  buf.resize(static_cast<size_t>(n));
+  return buf;
+}
+
+std::string ExecutableFolder() { return FolderOf(ExecutablePath()); }
+
+std::string ExecutableName() {
+  std::string name = FileNameOf(ExecutablePath());
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name;
+}
+
+std::string ModulePathOf(const void* address) {
+  Dl_info info{};
+  if (::dladdr(address, &info) == 0 || info.dli_fname == nullptr) return {};
+  std::string path = info.dli_fname;
+  // The main program is reported by the name it was started with; resolve it.
+  if (path.find('/') == std::string::npos) return ExecutablePath();
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real) {
+    path = real;
+    std::free(real);
+  }
+  return path;
+}
+
+std::string ModuleFolderOf(const void* address) { return FolderOf(ModulePathOf(address)); }
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string FileNameOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string LocalTimeHMS() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm {};
+  if (::localtime_r(&now, &tm) == nullptr) return {};
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+  return buf;
+}
+
+}  // namespace plat::sys

@@ -1,0 +1,45 @@
+// Plain system services for the whole product: files, paths, the executable and library folders,
+// and the local clock. No Qt here, so the native libraries and the trace object can use it too.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace plat::sys {
+
+// Reads the whole file into `data`. False (with `error` set when given) when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& data, std::string* error = nullptr);
+
+// Writes `data` as the whole new content of `path`: first to a temporary file in the same folder,
+// then renamed over the old file, so a failure leaves the old file as it was.
+bool WriteWholeFile(const std::string& path, const std::string& data, std::string* error = nullptr);
+
+// Appends `text` to the file (created when missing): open, write, close. False when any step fails.
+bool AppendToFile(const std::string& path, const std::string& text);
+
+// Length of the file in bytes; 0 for a missing or unreadable file.
+int64_t FileLength(const std::string& path);
+
+bool FileExists(const std::string& path);
+
+// Delete and rename that ignore every error (a missing file is not an error for their callers).
+void DeleteFileQuietly(const std::string& path);
+void RenameFileQuietly(const std::string& from, const std::string& to);
+
+// Full path of the running executable, its folder, and its name without folder and extension.
+std::string ExecutablePath();
+std::string ExecutableFolder();
+std::string ExecutableName();
+
+// Folder of the shared object (or executable) that holds the given function; empty when unknown.
+std::string ModuleFolderOf(const void* address);
+std::string ModulePathOf(const void* address);
+
+// The folder part of a path ("" for a bare name); the name part.
+std::string FolderOf(const std::string& path);
+std::string FileNameOf(const std::string& path);
+
+// The local time of day as "hh:mm:ss", 24-hour clock.
+std::string LocalTimeHMS();
+
+}  // namespace plat::sys

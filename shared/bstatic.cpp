@@ -1,0 +1,137 @@
+#include "shared/bstatic.h"
+
+#include <cmath>
+
+#include "shared/cdebug.h"
+#include "shared/error.h"
+#include "shared/frame.h"
+#include "shared/modstate.h"
+#include "shared/text.h"
+
+namespace tavrel {
+
+namespace {
+// BStatic runs the frame with a module-wide flag that nothing sets.
+bool g_bstatic_trace = false;
+constexpr const char* kModule = "BStatic";
+constexpr std::string_view kManLetters = "KQRBNPkqrbnp";
+
+int32_t digit_value(char c) { return (c >= '0' && c <= '9') ? c - '0' : 0; }
+
+// Converts a number to a whole number as a conversion to a 32-bit integer would (halves to even);
+// a number out of range raises an overflow error.
+int32_t whole_number(double v) {
+  if (!std::isfinite(v)) throw Error(errOverflow, "Overflow");
+  double r = std::nearbyint(v);
+  if (r < -2147483648.0 || r > 2147483647.0) throw Error(errOverflow, "Overflow");
+  return static_cast<int32_t>(r);
+}
+}  // namespace
+
+namespace BStatic {
+
+void GetSquareIndexAndAN(const SquareArg& square, int32_t& index, std::string& name) {
+  int32_t work_index = -1;
+  std::string work_name;
+  Frame(g_bstatic_trace, kModule, "GetSquareIndexAndAN", {}, [&] {
+    if (square.is_text()) {
+      std::string t = LCase(Trim(square.text()));
+      if (t.size() == 2 && t[0] >= 'a' && t[0] <= 'h' && t.back() >= '1' && t.back() <= '8') {
+        work_name = LCase(square.text());
+        work_index = ANSquareIndex(work_name);
+      }
+    } else if (square.is_number()) {
+      int32_t n = whole_number(square.number());
+      if (n >= 0 && n <= 63) {
+        work_index = n;
+        work_name = SquareAN(n);
+      }
+    }
+  });
+  index = work_index;
+  name = work_name;
+}
+
+bool ValidSquare(const SquareArg& square) {
+  return Frame(g_bstatic_trace, kModule, "ValidSquare", {}, false, [&](bool& result) {
+    int32_t index;
+    std::string name;
+    GetSquareIndexAndAN(square, index, name);
+    result = index >= 0 && index <= 63;
+  });
+}
+
+bool IsValidMan(std::string_view man) {
+  return Frame(g_bstatic_trace, kModule, "IsValidMan", {}, false, [&](bool& result) {
+    std::string t = Trim(man);
+    result = t.empty() || (t.size() == 1 && kManLetters.find(t[0]) != std::string_view::npos);
+  });
+}
+
+int32_t ANSquareIndex(std::string_view name) {
+  return Frame(g_bstatic_trace, kModule, "ANSquareIndex", {}, int32_t{-1}, [&](int32_t& result) {
+    result = -1;
+    if (Trim(name).size() != 2) return;
+    char letter = LCase(name.substr(0, 1))[0];
+    int32_t digit = digit_value(name.back());
+    if (letter < 'a' || letter > 'h') return;
+    int32_t column = letter - 'a';
+    if (digit < 1 || digit > 8) return;
+    result = column + digit * 8 - 8;
+  });
+}
+
+int32_t ANRank(std::string_view name) {
+  int32_t file = 0, rank = 0;
+  ANToFileRank(name, file, rank);
+  return rank;
+}
+
+void ANFileRank(std::string_view name, int32_t& file, int32_t& rank) { ANToFileRank(name, file, rank); }
+
+void ANToFileRank(std::string_view name, int32_t& file, int32_t& rank) {
+  std::string t = LCase(Trim(name));
+  if (t.empty()) throw Error(errInvalidCall, "Invalid procedure call or argument");
+  file = static_cast<unsigned char>(t[0]) - 'a' + 1;
+  rank = digit_value(t.back());
+}
+
+std::string SquareAN(int32_t index) {
+  return Frame(g_bstatic_trace, kModule, "SquareAN", {}, std::string(), [&](std::string& result) {
+    int32_t rank = index / 8 + 1;
+    int32_t file = index % 8 + 1;
+    int32_t code = 'a' + file - 1;
+    result = std::string(1, static_cast<char>(code)) + std::to_string(rank);
+    result = LCase(result);
+  });
+}
+
+}  // namespace BStatic
+
+namespace BGenUtil {
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  return JoinFolderAndName(folder, name);
+}
+
+int32_t OtherColor(int32_t color) {
+  if (color == 1) return 2;
+  if (color == 2) return 1;
+  return 0;
+}
+
+std::string SquareName(int32_t file, int32_t rank) {
+  int64_t code = static_cast<int64_t>('a') + file - 1;
+  if (code < 0 || code > 255) throw Error(errInvalidCall, "Invalid procedure call or argument");
+  return std::string(1, static_cast<char>(code)) + std::to_string(rank);
+}
+
+int32_t ANFile(std::string_view name) {
+  int32_t file = 0, rank = 0;
+  BStatic::ANToFileRank(name, file, rank);
+  return file;
+}
+
+}  // namespace BGenUtil
+
+}  // namespace tavrel

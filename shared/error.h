@@ -1,0 +1,40 @@
+// The one error type of the control library: a number and a description, as the procedures of the
+// library raise and catch them. Code checks first and throws this; it never relies on undefined
+// behaviour to fail.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace tavrel {
+
+// Error numbers used by the library's own checks.
+enum ErrorNumber : int32_t {
+  errInvalidCall = 5,        // invalid procedure call or argument
+  errOverflow = 6,           // a value does not fit its type
+  errOutOfMemory = 7,
+  errSubscript = 9,          // an index outside its range
+  errTypeMismatch = 13,      // a value that cannot be converted
+  errObjectMissing = 91,     // an object that is not there
+};
+
+class Error : public std::runtime_error {
+ public:
+  Error(int32_t number, const std::string& description)
+      : std::runtime_error(description), number_(number) {}
+  int32_t number() const { return number_; }
+  std::string description() const { return what(); }
+
+ private:
+  int32_t number_;
+};
+
+// Throws errObjectMissing when `p` is null; returns the object otherwise.
+template <class P>
+auto& Need(const P& p) {
+  if (!p) throw Error(errObjectMissing, "Object variable not set");
+  return *p;
+}
+
+}  // namespace tavrel

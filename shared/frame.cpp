@@ -1,0 +1,58 @@
+#include "shared/frame.h"
+
+#include <new>
+#include <stdexcept>
+
+#include "shared/error.h"
+#include "shared/modstate.h"
+
+namespace tavrel {
+
+namespace frame_detail {
+
+void enter(std::string_view cls, std::string_view proc, std::initializer_list<TraceValue> values) {
+  if (auto& t = Module().TraceObject) t->TraceEnter(cls, proc, values);
+}
+
+void exit(std::string_view cls, std::string_view proc, const TraceValue& result) {
+  if (auto& t = Module().TraceObject) {
+    if (result.missing())
+      t->TraceExit(cls, proc);
+    else
+      t->TraceExit(cls, proc, {result});
+  }
+}
+
+void report_current_error(std::string_view cls, std::string_view proc) noexcept {
+  int32_t number = errInvalidCall;
+  std::string description;
+  try {
+    throw;
+  } catch (const Error& e) {
+    number = e.number();
+    description = e.description();
+  } catch (const std::bad_alloc&) {
+    number = errOutOfMemory;
+    description = "Out of memory";
+  } catch (const std::out_of_range& e) {
+    number = errSubscript;
+    description = e.what();
+  } catch (const std::exception& e) {
+    description = e.what();
+  } catch (...) {
+    description = "Unknown error";
+  }
+  try {
+    if (auto& t = Module().TraceObject) t->TraceError(cls, proc, 0, number, description);
+  } catch (...) {
+  }
+}
+
+}  // namespace frame_detail
+
+ModuleState& Module() {
+  thread_local ModuleState state;
+  return state;
+}
+
+}  // namespace tavrel

@@ -1,0 +1,15 @@
+#include "platform/services/screen.h"
+#include "shared/bstatic.h"
+#include "shared/modstate.h"
+
+namespace tavrel::BGenUtil {
+
+void InitGlobals() {
+  ModuleState& m = Module();
+  m.TwipsPerPixelX = plat::Screen::TwipsPerPixelX();
+  m.TwipsPerPixelY = plat::Screen::TwipsPerPixelY();
+  m.QuoteChar = "\"";
+  m.CrLf = "\r\n";
+}
+
+}  // namespace tavrel::BGenUtil

@@ -1,0 +1,14 @@
+// Small text helpers with the semantics the library's procedures expect: blanks are spaces only,
+// and case changes touch the ASCII letters only (texts are bytes).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavrel {
+
+std::string Trim(std::string_view s);   // leading and trailing blanks removed
+std::string LCase(std::string_view s);
+std::string UCase(std::string_view s);
+
+}  // namespace tavrel

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "shared/bstatic.h"
+#include "shared/error.h"
+
+using namespace tavrel;
+
+namespace {
+
+struct SquareCase {
+  SquareArg input;
+  int32_t index;
+  std::string name;
+  bool valid;
+};
+
+TEST(BStaticTest, SquareArgumentsGiveIndexAndName) {
+  const SquareCase cases[] = {
+      {"A1", 0, "a1", true},      {"e4", 28, "e4", true},   {" a1", -1, " a1", false},
+      {"a9", -1, "", false},      {"", -1, "", false},      {int32_t{64}, -1, "", false},
+      {int32_t{-1}, -1, "", false}, {int32_t{0}, 0, "a1", true}, {int32_t{63}, 63, "h8", true},
+      {"H8", 63, "h8", true},     {"i1", -1, "", false},    {"a0", -1, "", false},
+      {SquareArg(), -1, "", false}, {12.5, 12, "e2", true},  {1e12, -1, "", false},
+  };
+  for (const auto& c : cases) {
+    int32_t index = 99;
+    std::string name = "x";
+    BStatic::GetSquareIndexAndAN(c.input, index, name);
+    EXPECT_EQ(index, c.index) << c.name;
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(BStatic::ValidSquare(c.input), c.valid) << c.name;
+  }
+}
+
+TEST(BStaticTest, NameConversions) {
+  struct Case {
+    std::string name;
+    int32_t index;
+    int32_t file, rank;  // 0, 0: an error to the caller
+  };
+  const Case cases[] = {
+      {"A1", 0, 1, 1}, {"e4", 28, 5, 4}, {" a1", -1, 1, 1}, {"a9", -1, 1, 9},
+      {"", -1, 0, 0},  {"z5", -1, 26, 5}, {"h8", 63, 8, 8},  {"ax", -1, 1, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BStatic::ANSquareIndex(c.name), c.index) << c.name;
+    int32_t file = -7, rank = -7;
+    if (c.file == 0) {
+      EXPECT_THROW(BStatic::ANToFileRank(c.name, file, rank), Error) << c.name;
+      EXPECT_THROW(BGenUtil::ANFile(c.name), Error);
+      EXPECT_THROW(BStatic::ANRank(c.name), Error);
+    } else {
+      BStatic::ANFileRank(c.name, file, rank);
+      EXPECT_EQ(file, c.file) << c.name;
+      EXPECT_EQ(rank, c.rank) << c.name;
+      EXPECT_EQ(BGenUtil::ANFile(c.name), c.file);
+      EXPECT_EQ(BStatic::ANRank(c.name), c.rank);
+    }
+  }
+}
+
+TEST(BStaticTest, SquareANHasNoRangeCheck) {
+  EXPECT_EQ(BStatic::SquareAN(0), "a1");
+  EXPECT_EQ(BStatic::SquareAN(63), "h8");
+  EXPECT_EQ(BStatic::SquareAN(64), "a9");
+  EXPECT_EQ(BStatic::SquareAN(-1), std::string(1, char(96)) + "1");
+  for (int32_t i = 0; i < 64; ++i) EXPECT_EQ(BStatic::ANSquareIndex(BStatic::SquareAN(i)), i);
+}
+
+TEST(BStaticTest, ManLetters) {
+  for (const char* man : {"", "   ", " k ", "K", "p", "N"}) EXPECT_TRUE(BStatic::IsValidMan(man)) << man;
+  for (const char* man : {"KK", "x", "1", "k k"}) EXPECT_FALSE(BStatic::IsValidMan(man)) << man;
+}
+
+TEST(BGenUtilTest, ColoursNamesAndPaths) {
+  EXPECT_EQ(BGenUtil::OtherColor(1), 2);
+  EXPECT_EQ(BGenUtil::OtherColor(2), 1);
+  for (int32_t c : {0, 3, -1, 100}) EXPECT_EQ(BGenUtil::OtherColor(c), 0);
+
+  EXPECT_EQ(BGenUtil::SquareName(1, 1), "a1");
+  EXPECT_EQ(BGenUtil::SquareName(8, 8), "h8");
+  EXPECT_EQ(BGenUtil::SquareName(9, 1), "i1");
+  EXPECT_EQ(BGenUtil::SquareName(1, 10), "a10");
+  EXPECT_THROW(BGenUtil::SquareName(200, 1), Error);
+  EXPECT_THROW(BGenUtil::SquareName(-100, 1), Error);
+
+  EXPECT_EQ(BGenUtil::JoinPath("", " name.hlp "), "name.hlp");
+  EXPECT_EQ(BGenUtil::JoinPath(" /opt/x ", "a.trc"), "/opt/x/a.trc");
+  EXPECT_EQ(BGenUtil::JoinPath("/opt/x/", "a.trc"), "/opt/x/a.trc");
+  // Names are used literally, never as patterns.
+  EXPECT_EQ(BGenUtil::JoinPath("/tmp", "*?.trc"), "/tmp/*?.trc");
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Set-up, build and run on a fresh Debian 12 machine (as root, or with sudo available).
+#   bash tools/build.sh run    builds everything and starts Brevalt
+#   bash tools/build.sh test   builds with AddressSanitizer + UndefinedBehaviorSanitizer, runs every test
+set -euo pipefail
+
+mode=${1:-}
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
+          libbenchmark-dev fonts-dejavu-core fonts-liberation2 xvfb xauth)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+configure_build() {
+  local dir=$1; shift
+  cmake -S "$root" -B "$dir" -G Ninja "$@"
+  cmake --build "$dir" -j "$jobs"
+}
+
+case "$mode" in
+  run)
+    install_missing
+    configure_build "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVALT_TESTS=OFF
+    exe="$root/build/release/bin/brevalt"
+    if [ -x "$exe" ]; then
+      if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+        exec xvfb-run -a "$exe"
+      fi
+      exec "$exe"
+    fi
+    echo "Built the libraries in $root/build/release/bin; the Brevalt program comes later."
+    ;;
+  test)
+    install_missing
+    configure_build "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DBREVALT_SANITIZE=ON
+    cd "$root/build/test"
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600
+    ;;
+  *)
+    echo "usage: bash tools/build.sh run|test" >&2
+    exit 2
+    ;;
+esac
