@@ -1,0 +1,38 @@
+// The game's file object: owns the tag set and is the game's one road to its files.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "files/cpgntags.h"
+
+namespace tavrel {
+
+class CGame;
+
+enum enumSaveFormat : int32_t { kelsfImport = 0, kelsfExport = 1, kelsfKEL = 2 };
+
+class cpgnfile {
+ public:
+  cpgnfile();
+
+  std::string Get_FileName() const { return file_name_; }
+  int32_t Get_FileType() const { return file_type_; }
+  void Let_FileType(int32_t value) { file_type_ = value; }
+  cpgntags* Get_PGNTags() const { return tags_.get(); }
+  CGame* Get_Game() const { return game_; }
+  void Let_Game(CGame* game) { game_ = game; }
+  // Loading and saving go through the loader and the writer of the game files; until they are
+  // linked in, both answer 1 (not loaded, not written) and leave the game and the file alone.
+  int32_t LoadFile(const std::string& file_name);
+  int32_t SaveFile(const std::string& file_name, int32_t format);
+
+ private:
+  CGame* game_ = nullptr;
+  std::string file_name_;
+  int32_t file_type_ = 0;
+  std::unique_ptr<cpgntags> tags_;
+};
+
+}  // namespace tavrel

@@ -1,0 +1,79 @@
+#include "game/cmovecell.h"
+
+#include "shared/modstate.h"
+
+namespace tavrel {
+
+cmovecell::cmovecell() { SetTrace(); }
+
+cmovecell::~cmovecell() {
+  move_detail_.reset();
+  move_list_ = nullptr;
+}
+
+void cmovecell::FreeObjects() { move_list_ = nullptr; }
+
+void cmovecell::SetTrace() { trace_ = TraceFlag(); }
+
+int32_t cmovecell::cell_alignment() const {
+  switch (cell_type_) {
+    case kCellHeader:
+    case kCellResult:
+      return 4;
+    case kCellNumber:
+      return 7;
+    case kCellMove:
+    case kCellGap:
+    case kCellVariation:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void cmovecell::Let_Row(int32_t value) {
+  if (value != row_) {
+    row_ = value;
+    changed_ = true;
+  }
+}
+
+void cmovecell::Let_Col(int32_t value) {
+  if (value != col_) {
+    col_ = value;
+    changed_ = true;
+  }
+}
+
+void cmovecell::Let_CellType(int32_t value) {
+  if (value != cell_type_) {
+    cell_type_ = value;
+    changed_ = true;
+    if (value == kCellEmpty || value == kCellHeader || value == kCellNumber || value == kCellGap)
+      move_detail_.reset();
+  }
+}
+
+void cmovecell::Let_Text(const std::string& value) {
+  if (value != text_) {
+    text_ = value;
+    changed_ = true;
+  }
+}
+
+void cmovecell::Let_Bold(bool value) {
+  if (value != bold_) {
+    bold_ = value;
+    changed_ = true;
+  }
+}
+
+void cmovecell::Copy(cmovecell& target) const {
+  target.Let_MoveList(move_list_);
+  target.Let_CellType(cell_type_);
+  target.Let_Text(text_);
+  target.Let_Bold(bold_);
+  target.Let_MoveDetail(move_detail_);
+}
+
+}  // namespace tavrel

@@ -1,0 +1,67 @@
+// One cell of a move list: its place in the move grid, its type and text, and the move record of a
+// move or variation cell (shared with the other holders of the record).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/cmovedetail.h"
+
+namespace tavrel {
+
+class cmovelist;
+
+// Cell types.
+enum : int32_t {
+  kCellEmpty = 0,
+  kCellHeader = 1,
+  kCellNumber = 2,
+  kCellMove = 3,
+  kCellGap = 4,
+  kCellVariation = 5,
+  kCellResult = 6
+};
+
+class cmovecell {
+ public:
+  cmovecell();
+  ~cmovecell();
+
+  void FreeObjects();
+  int32_t cell_alignment() const;
+  int32_t Get_Row() const { return row_; }
+  void Let_Row(int32_t value);
+  int32_t Get_Col() const { return col_; }
+  void Let_Col(int32_t value);
+  bool Get_Changed() const { return changed_; }
+  void SetTrace();
+  void Copy(cmovecell& target) const;
+  cmovelist* Get_MoveList() const { return move_list_; }
+  void Let_MoveList(cmovelist* list) { move_list_ = list; }
+  int32_t Get_CellType() const { return cell_type_; }
+  // Types 0, 1, 2 and 4 drop the move record.
+  void Let_CellType(int32_t value);
+  std::string Get_Text() const { return text_; }
+  void Let_Text(const std::string& value);
+  bool Get_Bold() const { return bold_; }
+  void Let_Bold(bool value);
+  std::shared_ptr<cmovedetail> Get_MoveDetail() const { return move_detail_; }
+  void Let_MoveDetail(const std::shared_ptr<cmovedetail>& record) { move_detail_ = record; }
+  // The grid writes the cell: its changed mark goes.
+  void MarkWritten() { changed_ = false; }
+  std::string Get_Module() const { return "cmovecell"; }
+
+ private:
+  cmovelist* move_list_ = nullptr;
+  int32_t cell_type_ = 0;
+  int32_t row_ = -1;
+  int32_t col_ = -1;
+  bool changed_ = false;
+  std::string text_;
+  bool bold_ = false;
+  std::shared_ptr<cmovedetail> move_detail_;
+  bool trace_ = false;
+};
+
+}  // namespace tavrel

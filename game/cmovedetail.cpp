@@ -1,0 +1,100 @@
+#include "game/cmovedetail.h"
+
+#include "shared/error.h"
+#include "shared/frame.h"
+#include "shared/modstate.h"
+
+namespace tavrel {
+
+namespace {
+constexpr const char* kClass = "cmovedetail";
+
+void check_index(int32_t index) {
+  if (static_cast<uint32_t>(index) >= 2u) throw Error(errSubscript, "Subscript out of range");
+}
+}  // namespace
+
+cmovedetail::cmovedetail() {
+  SetTrace();
+  if (trace_) frame_detail::enter(kClass, "Class_Initialize", {});
+}
+
+cmovedetail::~cmovedetail() = default;
+
+void cmovedetail::SetTrace() { trace_ = TraceFlag(); }
+
+std::string cmovedetail::get_pair(const Pair& pair, const char* proc, int32_t index) const {
+  return Frame(trace_, kClass, proc, {index}, std::string(), [&](std::string& result) {
+    check_index(index);
+    result = pair[static_cast<size_t>(index)];
+  });
+}
+
+void cmovedetail::let_pair(Pair& pair, const char* proc, int32_t index, const std::string& value) {
+  Frame(trace_, kClass, proc, {index, value}, [&] {
+    check_index(index);
+    pair[static_cast<size_t>(index)] = value;
+  });
+}
+
+int32_t cmovedetail::Get_KingStatus() const { return king_status_; }
+void cmovedetail::Let_KingStatus(int32_t value) { king_status_ = value; }
+std::string cmovedetail::Get_Opinion() const { return opinion_; }
+void cmovedetail::Let_Opinion(const std::string& value) { opinion_ = value; }
+std::string cmovedetail::Get_PromoteTo() const { return promote_to_; }
+void cmovedetail::Let_PromoteTo(const std::string& value) { promote_to_ = value; }
+
+std::string cmovedetail::Get_CastlingFlags(int32_t index) const {
+  return get_pair(castling_flags_, "Get_CastlingFlags", index);
+}
+void cmovedetail::Let_CastlingFlags(int32_t index, const std::string& value) {
+  let_pair(castling_flags_, "Let_CastlingFlags", index, value);
+}
+std::string cmovedetail::Get_EPSquare(int32_t index) const {
+  return get_pair(ep_square_, "Get_EPSquare", index);
+}
+void cmovedetail::Let_EPSquare(int32_t index, const std::string& value) {
+  let_pair(ep_square_, "Let_EPSquare", index, value.empty() ? std::string("-") : value);
+}
+std::string cmovedetail::Get_VaryLineKey() const { return vary_line_key_; }
+void cmovedetail::Let_VaryLineKey(const std::string& value) { vary_line_key_ = value; }
+
+void cmovedetail::CopyFrom(const cmovedetail* source) {
+  Frame(trace_, kClass, "CopyFrom", {}, [&] {
+    if (!source) return;
+    before_image_[0] = source->Get_BeforeImage(0);
+    move_square_[0] = source->Get_MoveSquare(0);
+    pgn_move_ = source->Get_PGNMove();
+    move_square_[1] = source->Get_MoveSquare(1);
+    before_image_[1] = source->Get_BeforeImage(1);
+    move_color_ = source->Get_MoveColor();
+    comment_ = source->Get_Comment();
+    opinion_ = source->Get_Opinion();
+    vary_line_ = source->vary_line_;
+    vary_line_key_ = source->Get_VaryLineKey();
+  });
+}
+
+int32_t cmovedetail::Get_MoveColor() const { return move_color_; }
+void cmovedetail::Let_MoveColor(int32_t value) { move_color_ = value; }
+std::shared_ptr<cgameline> cmovedetail::Get_VaryLine() const { return vary_line_.lock(); }
+void cmovedetail::Let_VaryLine(const std::shared_ptr<cgameline>& line) { vary_line_ = line; }
+
+std::string cmovedetail::Get_MoveSquare(int32_t index) const {
+  return get_pair(move_square_, "Get_MoveSquare", index);
+}
+void cmovedetail::Let_MoveSquare(int32_t index, const std::string& value) {
+  let_pair(move_square_, "Let_MoveSquare", index, value);
+}
+std::string cmovedetail::Get_BeforeImage(int32_t index) const {
+  return get_pair(before_image_, "Get_BeforeImage", index);
+}
+void cmovedetail::Let_BeforeImage(int32_t index, const std::string& value) {
+  let_pair(before_image_, "Let_BeforeImage", index, value);
+}
+std::string cmovedetail::Get_PGNMove() const { return pgn_move_; }
+void cmovedetail::Let_PGNMove(const std::string& value) { pgn_move_ = value; }
+std::string cmovedetail::Get_Comment() const { return comment_; }
+void cmovedetail::Let_Comment(const std::string& value) { comment_ = value; }
+
+}  // namespace tavrel

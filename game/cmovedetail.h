@@ -1,0 +1,73 @@
+// The record of one move of a game line: its text, colour, squares, the board image, castling text
+// and en passant square before (index 0) and after (index 1) it, king status, promotion, annotation,
+// comment and, for the first move of a variation, the variation's line and key. A passive holder:
+// every member stores what it is given. Records are shared by the cells and lines that hold them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tavrel {
+
+class cgameline;
+
+class cmovedetail {
+ public:
+  cmovedetail();
+  ~cmovedetail();
+
+  int32_t Get_KingStatus() const;
+  void Let_KingStatus(int32_t value);
+  std::string Get_Opinion() const;
+  void Let_Opinion(const std::string& value);
+  std::string Get_PromoteTo() const;
+  void Let_PromoteTo(const std::string& value);
+  std::string Get_CastlingFlags(int32_t index) const;
+  void Let_CastlingFlags(int32_t index, const std::string& value);
+  // An empty value is stored as "-".
+  std::string Get_EPSquare(int32_t index) const;
+  void Let_EPSquare(int32_t index, const std::string& value);
+  std::string Get_VaryLineKey() const;
+  void Let_VaryLineKey(const std::string& value);
+  // Copies move, squares, images, colour, comment, annotation, variation line and key; keeps this
+  // record's castling texts, en passant squares, king status and promotion.
+  void CopyFrom(const cmovedetail* source);
+  int32_t Get_MoveColor() const;
+  void Let_MoveColor(int32_t value);
+  // The variation line, while the game still holds it; a deleted line reads back as none.
+  std::shared_ptr<cgameline> Get_VaryLine() const;
+  void Let_VaryLine(const std::shared_ptr<cgameline>& line);
+  void SetTrace();
+  std::string Get_MoveSquare(int32_t index) const;
+  void Let_MoveSquare(int32_t index, const std::string& value);
+  std::string Get_BeforeImage(int32_t index) const;
+  void Let_BeforeImage(int32_t index, const std::string& value);
+  std::string Get_Module() const { return "cmovedetail"; }
+  std::string Get_PGNMove() const;
+  void Let_PGNMove(const std::string& value);
+  std::string Get_Comment() const;
+  void Let_Comment(const std::string& value);
+
+ private:
+  using Pair = std::array<std::string, 2>;
+  std::string get_pair(const Pair& pair, const char* proc, int32_t index) const;
+  void let_pair(Pair& pair, const char* proc, int32_t index, const std::string& value);
+
+  int32_t move_color_ = 0;
+  std::string pgn_move_;
+  Pair move_square_;
+  Pair before_image_;
+  Pair castling_flags_;
+  Pair ep_square_;
+  int32_t king_status_ = 0;
+  std::string promote_to_;
+  std::string comment_;
+  std::string opinion_;
+  std::string vary_line_key_;
+  std::weak_ptr<cgameline> vary_line_;
+  bool trace_ = false;
+};
+
+}  // namespace tavrel
