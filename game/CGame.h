@@ -1,11 +1,23 @@
-// The game: owner of the chess table and of the game lines.
+// The game: owner of the chess table, the file object with its tag set, and the game lines (line 1
+// the main line, every other line a variation), which it creates, keys, selects and deletes.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "shared/bstatic.h"
 
 namespace tavrel {
 
 class ctbl;
+class cgameline;
+class cpgnfile;
+class tavrel;
+
+enum enumGameMode : int32_t { kelgmSetup = 0, kelgmPlay = 1 };
+enum enumAbstractionType : int32_t { atCyber = 0, atVisual = 1 };
 
 class CGame {
  public:
@@ -14,15 +26,77 @@ class CGame {
   CGame(const CGame&) = delete;
   CGame& operator=(const CGame&) = delete;
 
-  // The game's chess table, made with the game and kept for its life.
-  ctbl* Get_tbl();
-  // True while a game file is being loaded into the game.
+  // Keeps the control, creates the file object and binds it to the game.
+  void Initialize(tavrel* control);
+
+  // Public interface.
+  bool Get_Locked() const { return Locked; }
+  void Let_Locked(bool value);
+  bool Get_Changed() const { return Changed; }
+  int32_t Get_GameMode() const { return GameMode; }
+  void Let_GameMode(int32_t mode);
+  int32_t LoadPGNFile(const std::string& szPGNFile);
+  int32_t SavePGNFile(const std::string& szPGNFile, int32_t eSaveFormat = 1);
+  void ClearGame();
+  void SetStartingPosition();
+  void NewGame();
+
+  // Registry of game lines.
+  // A key no line holds; "" (and no key) when every four-digit key is in use.
+  std::string Get_UniqueKey();
+  std::shared_ptr<cgameline> GamelineKeyToObject(const std::string& key);
+  int32_t Get_GameLines() const { return LineCount; }
+  std::shared_ptr<cgameline> Get_GameLine(int32_t index);
+  std::shared_ptr<cgameline> Get_CurrentGameLine();
+  void SelectGameLine(int32_t index);
+  std::shared_ptr<cgameline> CreateGameLine(const std::string& key);
+  void DeleteGameLine(cgameline* line);
   bool Get_PGNLoading();
   void Let_PGNLoading(bool value);
+  std::string Get_Copyright() const { return Copyright; }
+  cpgnfile* Get_PGNFile() const { return PGNFile.get(); }
+
+  // Members for the classes of the control.
+  void Let_Changed(bool value) { Changed = value; }
+  ctbl* Get_tbl();
+  tavrel* Get_AXControl() const { return Control; }
+  tavrel* Get_tavrel() const { return Control; }
+  std::string Get_Man(const SquareArg& square);
+  void Let_Man(const SquareArg& square, const std::string& man);
+  int32_t Get_ManColor(const SquareArg& square);
+  std::string Get_BoardImage();
+  void Let_BoardImage(const std::string& image);
+  int32_t Get_Orientation() const { return Orientation; }
+  void Let_Orientation(int32_t value);
+  int32_t Get_AbstractionType();
+  void Let_AbstractionType(int32_t value);
+  int32_t Get_MoveMode() const { return MoveMode; }
+  void Let_MoveMode(int32_t value) { MoveMode = value; }
+  void ManMoved(const std::string& sourceSquare, const std::string& sourceMan,
+                const std::string& targetSquare, const std::string& targetMan);
+  void SetTrace();
+  std::string Get_Module() const { return "CGame"; }
+
+  // The key counter (the last number tried for a key).
+  int32_t key_counter() const { return KeyCounter; }
 
  private:
+  tavrel* Control = nullptr;
   std::unique_ptr<ctbl> tbl_;
+  int32_t LineCount = 0;
+  std::vector<std::shared_ptr<cgameline>> Lines;  // position 0 never holds a line
+  std::unique_ptr<cpgnfile> PGNFile;
+  bool Changed = false;
+  int32_t CurrentIndex = 0;
+  int32_t GameMode = kelgmSetup;
+  bool Locked = false;
+  std::string Copyright;
   bool PGNLoading = false;
+  int32_t MoveMode = 0;
+  int32_t Orientation = 1;
+  bool Initialized = false;
+  int32_t KeyCounter = 0;
+  bool trace_ = false;
 };
 
 }  // namespace tavrel

@@ -1,33 +1,135 @@
-// A game line: one line of play with its own board.
+// A game line: the main line (index 1, key "MAIN") or one variation (a four-digit key). It owns its
+// board, move list and move executor, keeps the settings of its start position, its castling rights
+// and en passant square, the comment before its first move and a link to the line it branches from,
+// and writes its own movetext.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
+
+#include "shared/bstatic.h"
 
 namespace tavrel {
 
 class CGame;
 class cboard;
+class cfen;
+class cgamemove;
+class cmovelist;
+class tavrel;
 
-class cgameline {
+class cgameline : public std::enable_shared_from_this<cgameline> {
  public:
   cgameline();
   ~cgameline();
   cgameline(const cgameline&) = delete;
   cgameline& operator=(const cgameline&) = delete;
 
-  // Makes the line's board, binds it to the line and links it to the table's square labels.
-  void Initialize(CGame* game);
+  std::string Get_FENString() const { return FENString; }
+  void Let_FENString(const std::string& value) { FENString = value; }
+  // The game's "Result" tag on the main line; "" on a variation.
+  std::string Get_Result();
+  // Main line only: the trimmed text becomes the "Result" tag and the move list's result cell.
+  void Let_Result(const std::string& value);
   void FreeObjects();
+  // A manual set-up becomes the start position of the FEN object when play begins.
+  void StartPlay();
+  // Runs the "Game Startup" dialog through the line's FEN object and takes its answers.
+  void EditBoardSetup();
+  int32_t Get_FirstMoveNumber() const { return FirstMoveNumber; }
+  void Let_FirstMoveNumber(int32_t value) { FirstMoveNumber = value; }
+  int32_t Get_FirstMoveColor() const { return FirstMoveColor; }
+  void Let_FirstMoveColor(int32_t value) { FirstMoveColor = value; }
+  // The movetext from the cell (row, col) on, in save format 0 (import), 1 (export) or 2 (KEL).
+  // `complete`, when given, turns false when a variation could not be written; the text then leaves
+  // out that variation only.
+  std::string Get_SaveBuffer(int32_t row, int32_t col, int32_t format, bool* complete = nullptr);
+  std::string Get_PGNBuffer() const { return PGNBuffer; }
+  void Let_PGNBuffer(const std::string& value);
+  std::string Get_GamelineKey() const { return GamelineKey; }
+  void Let_GamelineKey(const std::string& value) { GamelineKey = value; }
+  // The parent line of a variation while the game holds it; none for the main line.
+  std::shared_ptr<cgameline> Get_BackLine() const { return BackLine.lock(); }
+  void Let_BackLine(const std::shared_ptr<cgameline>& line) { BackLine = line; }
+  std::string Get_Comment() const { return Comment; }
+  void Let_Comment(const std::string& value);
+  void ShowGameLine();
+  int32_t Get_Index() const { return Index; }
+  void Let_Index(int32_t value) { Index = value; }
   CGame* Get_Game();
+  std::string Get_EPSquare() const { return EPSquare; }
+  // An empty text is stored as "-".
+  void Let_EPSquare(const std::string& value);
+  std::string Get_CastlingFlags() const { return CastlingFlags; }
+  void Let_CastlingFlags(const std::string& value);
+  // Clears one right ("K", "Q", "k" or "q") and rebuilds the text in the order K, Q, k, q.
+  void StrikeCastlingFlag(const std::string& letter);
+  std::string Get_Man(const SquareArg& square);
+  void Let_Man(const SquareArg& square, const std::string& man);
+  int32_t Get_ManColor(const SquareArg& square);
+  std::string Get_BoardImage();
+  void Let_BoardImage(const std::string& image);
+  void ChessFontChanged();
+  void ClearLine();
+  int32_t Get_AbstractionType();
+  void Let_AbstractionType(int32_t value);
+  tavrel* Get_tavrel() const { return AXControl; }
+  // The control's board-changed notification: removes, moves or places a man.
+  void ManMoved(const std::string& sourceSquare, const std::string& sourceMan,
+                const std::string& targetSquare, const std::string& targetMan);
+  void SetTrace();
+  cmovelist* Get_MoveList();
   cboard* Get_Board();
-  int32_t Get_FirstMoveColor();
-  void Let_FirstMoveColor(int32_t value);
+  int32_t Get_BoardSetup() const { return BoardSetup; }
+  cfen* Get_SetupFEN() const { return SetupFEN.get(); }
+  cgamemove* Get_MoveExecutor() const { return MoveExecutor.get(); }
+  void Initialize(CGame* game);
+  // Play mode: 0 when the move was played and recorded, 1 when it was refused. Set-up mode: moves
+  // the man without rules and answers 0.
+  int32_t MovePiece(const std::string& fromSquare, const std::string& toSquare,
+                    const std::string& promoteTo, const std::string& comment,
+                    const std::string& opinion);
+  void PlacePiece(const std::string& man, const std::string& square);
+  void RemovePiece(const std::string& square);
+  void SetStartingPosition();
+  void NewGame();
+  std::string Get_Module() const { return "cgameline"; }
 
  private:
+  std::string save_buffer_export(int32_t row, int32_t col, bool& complete);
+  std::string save_buffer_import(int32_t row, int32_t col, bool& complete);
+  static std::string crlf_right(const std::string& text);
+  static std::string crlf_left(const std::string& text);
+  static std::string strip_check_and_mate(const std::string& move);
+  std::string variation_text(const class cmovedetail& record, int32_t format, bool& complete);
+  std::string castling_string() const;
+  void redraw_captured();
+  void show_comment(const std::string& text);
+
+  tavrel* AXControl = nullptr;
   CGame* Game = nullptr;
   std::unique_ptr<cboard> Board;
+  std::unique_ptr<cmovelist> MoveList;
+  std::weak_ptr<cgameline> BackLine;
+  int32_t Index = 0;
+  std::string GamelineKey;
+  std::string PGNBuffer;
+  int32_t BoardSetup = 0;
+  std::string FENString;
   int32_t FirstMoveColor = 1;
+  std::string EPSquare;
+  std::string CastlingFlags;
+  int32_t FirstMoveNumber = 1;
+  std::string Comment;
+  bool Initialized = false;
+  std::shared_ptr<cfen> SetupFEN;
+  bool WhiteCanOO = true;
+  bool WhiteCanOOO = true;
+  bool BlackCanOO = true;
+  bool BlackCanOOO = true;
+  std::unique_ptr<cgamemove> MoveExecutor;
+  bool trace_ = false;
 };
 
 }  // namespace tavrel

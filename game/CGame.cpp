@@ -1,0 +1,258 @@
+#include "game/CGame.h"
+
+#include <algorithm>
+
+#include "board/cboard.h"
+#include "files/cpgnfile.h"
+#include "game/cgameline.h"
+#include "game/cmovelist.h"
+#include "shared/error.h"
+#include "shared/frame.h"
+#include "shared/modstate.h"
+#include "view/ctbl.h"
+
+namespace tavrel {
+
+namespace {
+constexpr const char* kClass = "CGame";
+constexpr int32_t kKeyRound = 10000;  // four-digit keys: 0000 to 9999
+}  // namespace
+
+CGame::CGame() {
+  SetTrace();
+  tbl_ = std::make_unique<ctbl>();
+  tbl_->Initialize(this);
+  LineCount = 0;
+  Lines.assign(1, nullptr);
+  CurrentIndex = 0;
+  Orientation = 1;
+}
+
+CGame::~CGame() {
+  // Lines go before the table their boards are linked to.
+  for (auto& line : Lines)
+    if (line) line->FreeObjects();
+  Lines.clear();
+}
+
+void CGame::Initialize(tavrel* control) {
+  Frame(trace_, kClass, "Initialize", {}, [&] {
+    Control = control;
+    Lines.resize(static_cast<size_t>(LineCount) + 1);
+    PGNFile = std::make_unique<cpgnfile>();
+    PGNFile->Let_Game(this);
+    Initialized = true;
+  });
+}
+
+void CGame::SetTrace() {
+  trace_ = TraceFlag();
+  if (!Initialized) return;
+  if (tbl_) tbl_->SetTrace();
+  for (int32_t i = 1; i <= LineCount; ++i)
+    if (Lines[static_cast<size_t>(i)]) Lines[static_cast<size_t>(i)]->SetTrace();
+}
+
+ctbl* CGame::Get_tbl() { return tbl_.get(); }
+
+bool CGame::Get_PGNLoading() { return PGNLoading; }
+void CGame::Let_PGNLoading(bool value) { PGNLoading = value; }
+
+// ---- registry ----
+
+std::string CGame::Get_UniqueKey() {
+  return Frame(trace_, kClass, "Get_UniqueKey", {}, std::string(), [&](std::string& result) {
+    // One round over every four-digit key at most: when all are in use there is none to give.
+    for (int32_t tries = 0; tries < kKeyRound; ++tries) {
+      KeyCounter = KeyCounter == 2147483647 ? 1 : KeyCounter + 1;
+      std::string digits = "0000" + std::to_string(KeyCounter);
+      std::string key = digits.substr(digits.size() - 4);
+      bool used = false;
+      for (int32_t i = 1; i <= LineCount && !used; ++i)
+        used = Lines[static_cast<size_t>(i)] && Lines[static_cast<size_t>(i)]->Get_GamelineKey() == key;
+      if (!used) {
+        result = key;
+        return;
+      }
+    }
+    throw Error(errInvalidCall, "No free game-line key");
+  });
+}
+
+std::shared_ptr<cgameline> CGame::GamelineKeyToObject(const std::string& key) {
+  for (int32_t i = 1; i <= LineCount; ++i) {
+    auto& line = Lines[static_cast<size_t>(i)];
+    if (line && line->Get_GamelineKey() == key) return line;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<cgameline> CGame::Get_GameLine(int32_t index) {
+  if (index < 1 || index > LineCount) return nullptr;
+  return Lines[static_cast<size_t>(index)];
+}
+
+std::shared_ptr<cgameline> CGame::Get_CurrentGameLine() { return Get_GameLine(CurrentIndex); }
+
+void CGame::SelectGameLine(int32_t index) {
+  Frame(trace_, kClass, "SelectGameLine", {index}, [&] {
+    if (CurrentIndex > 0) {
+      auto current = Get_CurrentGameLine();
+      if (current && current->Get_Board()) current->Get_Board()->ResetHighlight();
+    }
+    if (index >= 1 && index <= LineCount) {
+      CurrentIndex = index;
+      Lines[static_cast<size_t>(index)]->ShowGameLine();
+    }
+  });
+}
+
+std::shared_ptr<cgameline> CGame::CreateGameLine(const std::string& key) {
+  return Frame(trace_, kClass, "CreateGameLine", {key}, std::shared_ptr<cgameline>(),
+               [&](std::shared_ptr<cgameline>& result) {
+    ++LineCount;
+    Lines.resize(static_cast<size_t>(LineCount) + 1);
+    auto line = std::make_shared<cgameline>();
+    Lines[static_cast<size_t>(LineCount)] = line;
+    if (LineCount == 1) CurrentIndex = 1;
+    line->Let_Index(LineCount);
+    line->Let_GamelineKey(key);
+    line->Initialize(this);
+    result = line;
+  });
+}
+
+void CGame::DeleteGameLine(cgameline* line) {
+  Frame(trace_, kClass, "DeleteGameLine", {}, [&] {
+    if (!line) return;
+    // Keeps the line alive while its variations go and it is taken out.
+    std::shared_ptr<cgameline> keep;
+    for (int32_t i = 1; i <= LineCount; ++i)
+      if (Lines[static_cast<size_t>(i)].get() == line) keep = Lines[static_cast<size_t>(i)];
+    if (line->Get_MoveList()) line->Get_MoveList()->ClearMovelist();
+    std::shared_ptr<cgameline> current = CurrentIndex > 0 ? Get_CurrentGameLine() : nullptr;
+    int32_t position = 0;
+    for (int32_t i = 1; i <= LineCount; ++i)
+      if (Lines[static_cast<size_t>(i)].get() == line) {
+        position = i;
+        break;
+      }
+    if (position == 0) return;
+    line->FreeObjects();
+    Lines.erase(Lines.begin() + position);
+    for (int32_t i = position; i < LineCount; ++i) Lines[static_cast<size_t>(i)]->Let_Index(i);
+    --LineCount;
+    Lines.resize(static_cast<size_t>(LineCount) + 1);
+    if (current) {
+      CurrentIndex = 0;
+      for (int32_t i = 1; i <= LineCount; ++i)
+        if (Lines[static_cast<size_t>(i)] == current) CurrentIndex = i;
+    }
+  });
+}
+
+void CGame::ClearGame() {
+  Frame(trace_, kClass, "ClearGame", {}, [&] {
+    if (LineCount > 0) DeleteGameLine(Lines[1].get());
+    for (auto& line : Lines)
+      if (line) line->FreeObjects();
+    LineCount = 0;
+    Lines.assign(1, nullptr);
+    CurrentIndex = 0;
+  });
+}
+
+// ---- public interface ----
+
+void CGame::Let_Locked(bool value) {
+  Frame(trace_, kClass, "Let_Locked", {value}, [&] { Locked = value; });
+}
+
+void CGame::Let_GameMode(int32_t mode) {
+  Frame(trace_, kClass, "Let_GameMode", {mode}, [&] {
+    GameMode = mode;
+    if (mode == kelgmPlay) Need(Get_GameLine(1)).StartPlay();
+  });
+}
+
+int32_t CGame::LoadPGNFile(const std::string& szPGNFile) {
+  int32_t result = Frame(trace_, kClass, "LoadPGNFile", {szPGNFile}, int32_t{1},
+                         [&](int32_t& res) { res = Need(PGNFile).LoadFile(szPGNFile); });
+  Changed = false;
+  return result;
+}
+
+int32_t CGame::SavePGNFile(const std::string& szPGNFile, int32_t eSaveFormat) {
+  return Frame(trace_, kClass, "SavePGNFile", {szPGNFile, eSaveFormat}, int32_t{1},
+               [&](int32_t& res) { res = Need(PGNFile).SaveFile(szPGNFile, eSaveFormat); });
+}
+
+void CGame::NewGame() {
+  Frame(trace_, kClass, "NewGame", {}, [&] {
+    ClearGame();
+    auto line = CreateGameLine("MAIN");
+    Changed = false;
+    if (line) line->NewGame();
+  });
+}
+
+void CGame::SetStartingPosition() {
+  Frame(trace_, kClass, "SetStartingPosition", {}, [&] {
+    auto line = CreateGameLine("MAIN");
+    if (line) {
+      line->ClearLine();
+      line->SetStartingPosition();
+    }
+  });
+}
+
+// ---- board access through the current line ----
+
+std::string CGame::Get_Man(const SquareArg& square) {
+  auto line = Get_CurrentGameLine();
+  return line && line->Get_Board() ? line->Get_Board()->Get_Man(square) : std::string();
+}
+
+void CGame::Let_Man(const SquareArg& square, const std::string& man) {
+  auto line = Get_CurrentGameLine();
+  if (line && line->Get_Board()) line->Get_Board()->Let_Man(square, man);
+}
+
+int32_t CGame::Get_ManColor(const SquareArg& square) {
+  auto line = Get_CurrentGameLine();
+  return line && line->Get_Board() ? line->Get_Board()->Get_ManColor(square) : 0;
+}
+
+std::string CGame::Get_BoardImage() {
+  auto line = Get_CurrentGameLine();
+  return line && line->Get_Board() ? line->Get_Board()->Get_BoardImage() : std::string();
+}
+
+void CGame::Let_BoardImage(const std::string& image) {
+  auto line = Get_CurrentGameLine();
+  if (line && line->Get_Board()) line->Get_Board()->Let_BoardImage(image);
+}
+
+void CGame::Let_Orientation(int32_t value) {
+  Frame(trace_, kClass, "Let_Orientation", {value}, [&] { Orientation = value; });
+}
+
+int32_t CGame::Get_AbstractionType() {
+  auto line = Get_CurrentGameLine();
+  return line && line->Get_Board() ? line->Get_Board()->Get_AbstractionType() : 0;
+}
+
+void CGame::Let_AbstractionType(int32_t value) {
+  auto line = Get_CurrentGameLine();
+  if (line && line->Get_Board()) line->Get_Board()->Let_AbstractionType(value);
+}
+
+void CGame::ManMoved(const std::string& sourceSquare, const std::string& sourceMan,
+                     const std::string& targetSquare, const std::string& targetMan) {
+  Frame(trace_, kClass, "ManMoved", {}, [&] {
+    auto line = Get_CurrentGameLine();
+    if (line) line->ManMoved(sourceSquare, sourceMan, targetSquare, targetMan);
+  });
+}
+
+}  // namespace tavrel

@@ -1,0 +1,541 @@
+#include "game/cgameline.h"
+
+#include <cstdlib>
+
+#include "board/cboard.h"
+#include "board/csquare.h"
+#include "files/cpgnfile.h"
+#include "game/CGame.h"
+#include "game/cfen.h"
+#include "game/cgamemove.h"
+#include "game/cmovedetail.h"
+#include "game/cmovelist.h"
+#include "shared/error.h"
+#include "shared/frame.h"
+#include "shared/modstate.h"
+#include "shared/text.h"
+
+namespace tavrel {
+
+namespace {
+constexpr const char* kClass = "cgameline";
+constexpr const char* kCrLf = "\r\n";
+
+bool begins_with_crlf(const std::string& s) { return s.size() >= 2 && s[0] == '\r' && s[1] == '\n'; }
+bool ends_with_crlf(const std::string& s) {
+  return s.size() >= 2 && s[s.size() - 2] == '\r' && s[s.size() - 1] == '\n';
+}
+
+// PGN has no escape inside braces: a "}" in a comment is written as ")".
+std::string brace_safe(std::string text) {
+  for (char& ch : text)
+    if (ch == '}') ch = ')';
+  return text;
+}
+
+// The number that a move-number text begins with ("12." gives 12); 0 when there is none.
+int32_t leading_number(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && i < 9 && text[i] >= '0' && text[i] <= '9') ++i;
+  return i == 0 ? 0 : std::atoi(text.substr(0, i).c_str());
+}
+}  // namespace
+
+cgameline::cgameline() {
+  SetTrace();
+  FENString.clear();
+  Comment.clear();
+  WhiteCanOO = WhiteCanOOO = BlackCanOO = BlackCanOOO = true;
+  CastlingFlags = castling_string();
+  FirstMoveNumber = 1;
+  FirstMoveColor = 1;
+}
+
+cgameline::~cgameline() {
+  // The game ends without freeing its lines one by one: the parts go with the line.
+  if (MoveExecutor) MoveExecutor->FreeObjects();
+  if (MoveList) MoveList->FreeObjects();
+  if (Board) Board->FreeObjects();
+}
+
+void cgameline::SetTrace() {
+  trace_ = TraceFlag();
+  if (Initialized) {
+    if (Board) Board->SetTrace();
+    if (MoveList) MoveList->SetTrace();
+    if (MoveExecutor) MoveExecutor->SetTrace();
+  }
+}
+
+CGame* cgameline::Get_Game() { return Game; }
+cboard* cgameline::Get_Board() { return Board.get(); }
+cmovelist* cgameline::Get_MoveList() { return MoveList.get(); }
+
+void cgameline::Initialize(CGame* game) {
+  Frame(trace_, kClass, "Initialize", {}, [&] {
+    Game = game;
+    AXControl = Need(game).Get_AXControl();
+    Board = std::make_unique<cboard>();
+    Board->Setup(this);
+    Board->InitControls();
+    MoveList = std::make_unique<cmovelist>();
+    MoveList->Initialize(this);
+    MoveExecutor = std::make_unique<cgamemove>();
+    MoveExecutor->Initialize(this);
+    Initialized = true;
+    ClearLine();
+  });
+}
+
+void cgameline::FreeObjects() {
+  Frame(trace_, kClass, "FreeObjects", {}, [&] {
+    if (MoveExecutor) MoveExecutor->FreeObjects();
+    MoveExecutor.reset();
+    if (MoveList) MoveList->FreeObjects();
+    MoveList.reset();
+    if (Board) Board->FreeObjects();
+    Board.reset();
+    AXControl = nullptr;
+    Game = nullptr;
+  });
+}
+
+void cgameline::redraw_captured() {
+  // The captured-men view of the table redraws from this board once the view provides it.
+}
+
+void cgameline::show_comment(const std::string& /*text*/) {
+  // The comment box of the table shows the text once the view provides it.
+}
+
+void cgameline::ClearLine() {
+  Frame(trace_, kClass, "ClearLine", {}, [&] {
+    Need(Board).ClearBoard();
+    redraw_captured();
+    Need(MoveList).ClearMovelist();
+    MoveList->RestoreGrid();
+    Comment.clear();
+    show_comment(Comment);
+  });
+}
+
+void cgameline::ShowGameLine() {
+  Frame(trace_, kClass, "ShowGameLine", {}, [&] {
+    Need(Board).ResetHighlight();
+    Need(MoveList).RestoreGrid();
+  });
+}
+
+void cgameline::Let_PGNBuffer(const std::string& value) { PGNBuffer = Trim(value); }
+void cgameline::Let_Comment(const std::string& value) { Comment = Trim(value); }
+
+std::string cgameline::Get_Result() {
+  return Frame(trace_, kClass, "Get_Result", {}, std::string(), [&](std::string& result) {
+    if (Index != 1) return;
+    result = Need(Need(Game).Get_PGNFile()).Get_PGNTags()->Get_TagValue(std::string("Result"));
+  });
+}
+
+void cgameline::Let_Result(const std::string& value) {
+  Frame(trace_, kClass, "Let_Result", {value}, [&] {
+    if (Index != 1) return;
+    std::string text = Trim(value);
+    Need(Need(Need(Game).Get_PGNFile()).Get_PGNTags()).Let_TagValue(std::string("Result"), text);
+    Need(MoveList).AddResult(text);
+  });
+}
+
+// ---- castling rights and en passant square ----
+
+void cgameline::Let_EPSquare(const std::string& value) { EPSquare = value.empty() ? "-" : value; }
+
+void cgameline::Let_CastlingFlags(const std::string& value) {
+  CastlingFlags = value;
+  if (value.empty()) {
+    WhiteCanOO = WhiteCanOOO = BlackCanOO = BlackCanOOO = false;
+    return;
+  }
+  WhiteCanOO = value.find('K') != std::string::npos;
+  WhiteCanOOO = value.find('Q') != std::string::npos;
+  BlackCanOO = value.find('k') != std::string::npos;
+  BlackCanOOO = value.find('q') != std::string::npos;
+}
+
+void cgameline::StrikeCastlingFlag(const std::string& letter) {
+  if (letter == "K") WhiteCanOO = false;
+  else if (letter == "Q") WhiteCanOOO = false;
+  else if (letter == "k") BlackCanOO = false;
+  else if (letter == "q") BlackCanOOO = false;
+  CastlingFlags = castling_string();
+}
+
+std::string cgameline::castling_string() const {
+  std::string s;
+  if (WhiteCanOO) s += "K";
+  if (WhiteCanOOO) s += "Q";
+  if (BlackCanOO) s += "k";
+  if (BlackCanOOO) s += "q";
+  return s.empty() ? "-" : s;
+}
+
+// ---- board access ----
+
+std::string cgameline::Get_Man(const SquareArg& square) {
+  return Frame(trace_, kClass, "Get_Man", {}, std::string(),
+               [&](std::string& result) { result = Need(Board).Get_Man(square); });
+}
+
+void cgameline::Let_Man(const SquareArg& square, const std::string& man) {
+  Frame(trace_, kClass, "Let_Man", {man}, [&] {
+    Need(Board).Let_Man(square, man);
+    redraw_captured();
+  });
+}
+
+int32_t cgameline::Get_ManColor(const SquareArg& square) {
+  return Frame(trace_, kClass, "Get_ManColor", {}, int32_t{0},
+               [&](int32_t& result) { result = Need(Board).Get_ManColor(square); });
+}
+
+std::string cgameline::Get_BoardImage() {
+  return Frame(trace_, kClass, "Get_BoardImage", {}, std::string(),
+               [&](std::string& result) { result = Need(Board).Get_BoardImage(); });
+}
+
+void cgameline::Let_BoardImage(const std::string& image) {
+  Frame(trace_, kClass, "Let_BoardImage", {}, [&] {
+    Need(Board).Let_BoardImage(image);
+    redraw_captured();
+  });
+}
+
+void cgameline::ChessFontChanged() {
+  Frame(trace_, kClass, "ChessFontChanged", {}, [&] {
+    Need(Board).ChessFontChanged();
+    redraw_captured();
+  });
+}
+
+int32_t cgameline::Get_AbstractionType() {
+  return Frame(trace_, kClass, "Get_AbstractionType", {}, int32_t{0},
+               [&](int32_t& result) { result = Need(Board).Get_AbstractionType(); });
+}
+
+void cgameline::Let_AbstractionType(int32_t value) {
+  Frame(trace_, kClass, "Let_AbstractionType", {value},
+        [&] { Need(Board).Let_AbstractionType(value); });
+}
+
+// ---- playing and placing men ----
+
+void cgameline::ManMoved(const std::string& sourceSquare, const std::string& sourceMan,
+                         const std::string& targetSquare, const std::string& targetMan) {
+  Frame(trace_, kClass, "ManMoved", {sourceSquare, sourceMan, targetSquare, targetMan}, [&] {
+    if (!(sourceMan.empty() && targetMan.empty())) {
+      if (!sourceSquare.empty() && targetSquare.empty()) {
+        RemovePiece(sourceSquare);
+      } else if (!sourceSquare.empty() && !targetSquare.empty()) {
+        MovePiece(sourceSquare, targetSquare, "", "", "");
+      } else if (sourceSquare.empty() && !targetSquare.empty()) {
+        PlacePiece(sourceMan, targetSquare);
+      }
+    }
+    redraw_captured();
+  });
+}
+
+int32_t cgameline::MovePiece(const std::string& fromSquare, const std::string& toSquare,
+                             const std::string& promoteTo, const std::string& comment,
+                             const std::string& opinion) {
+  std::shared_ptr<cmovedetail> record;
+  bool played = false;
+  bool finished = false;
+  int32_t result = Frame(trace_, kClass, "MovePiece", {fromSquare, toSquare, promoteTo}, int32_t{0},
+                         [&](int32_t& res) {
+    res = 0;
+    if (Need(Game).Get_GameMode() != kelgmPlay) {
+      std::string man = Get_Man(fromSquare);
+      PlacePiece(man, toSquare);
+      RemovePiece(fromSquare);
+      finished = true;
+      return;
+    }
+    record = std::make_shared<cmovedetail>();
+    record->Let_MoveSquare(0, fromSquare);
+    record->Let_MoveSquare(1, toSquare);
+    record->Let_PromoteTo(promoteTo);
+    record->Let_BeforeImage(0, Get_BoardImage());
+    record->Let_CastlingFlags(0, CastlingFlags);
+    record->Let_EPSquare(0, EPSquare);
+    record->Let_Opinion(opinion);
+    record->Let_Comment(comment);
+    cboard& board = Need(Board);
+    csquare* from = board.Get_Square(fromSquare);
+    csquare* to = board.Get_Square(toSquare);
+    int32_t color = Need(from).Get_ManColor();
+    Need(to);
+    Need(MoveExecutor).Move(from, to, promoteTo);
+    std::string text = MoveExecutor->Get_PGNMove();
+    if (text.empty()) {
+      res = 1;
+      finished = true;
+      return;
+    }
+    played = true;
+    record->Let_MoveColor(color);
+    record->Let_PGNMove(text);
+    record->Let_KingStatus(MoveExecutor->Get_KingStatus());
+    record->Let_BeforeImage(1, Get_BoardImage());
+    record->Let_CastlingFlags(1, CastlingFlags);
+    record->Let_EPSquare(1, EPSquare);
+    std::string castling = CastlingFlags;
+    res = Need(MoveList).AddRecord(record);
+    // A move the list refused has already been taken back with its rights and square.
+    if (res == 0) CastlingFlags = castling;
+    finished = true;
+  });
+  if (!finished) {
+    result = 1;
+    if (played && record) {
+      Frame(trace_, kClass, "MovePiece", {}, [&] {
+        Let_BoardImage(record->Get_BeforeImage(0));
+        Let_CastlingFlags(record->Get_CastlingFlags(0));
+        Let_EPSquare(record->Get_EPSquare(0));
+      });
+    }
+  }
+  return result;
+}
+
+void cgameline::PlacePiece(const std::string& man, const std::string& square) {
+  Frame(trace_, kClass, "PlacePiece", {man, square}, [&] { Let_Man(Trim(square), Trim(man)); });
+}
+
+void cgameline::RemovePiece(const std::string& square) {
+  Frame(trace_, kClass, "RemovePiece", {square}, [&] { Let_Man(Trim(square), ""); });
+}
+
+// ---- start position ----
+
+void cgameline::StartPlay() {
+  Frame(trace_, kClass, "StartPlay", {}, [&] {
+    if (BoardSetup == 1) Need(SetupFEN).Let_B64Board(Need(Board).Get_BoardImage());
+  });
+}
+
+void cgameline::EditBoardSetup() {
+  Frame(trace_, kClass, "EditBoardSetup", {}, [&] {
+    if (!SetupFEN) SetupFEN = std::make_shared<cfen>();
+    SetupFEN->Edit(this);
+    BoardSetup = SetupFEN->Get_BoardSetup();
+    if (BoardSetup == 1) Need(Game).Let_Changed(true);
+    FirstMoveColor = SetupFEN->Get_ColorToMove();
+    EPSquare = SetupFEN->Get_EPSquare();
+    Let_CastlingFlags(SetupFEN->Get_CastlingFlags());
+    FirstMoveNumber = SetupFEN->Get_FullMoves();
+  });
+}
+
+void cgameline::SetStartingPosition() {
+  Frame(trace_, kClass, "SetStartingPosition", {}, [&] {
+    ClearLine();
+    Need(Board).SetStartingPosition();
+    redraw_captured();
+    FirstMoveNumber = 1;
+    FirstMoveColor = 1;
+    Need(MoveList).InitFirstRow();
+    MoveList->RestoreGrid();
+  });
+}
+
+void cgameline::NewGame() {
+  Frame(trace_, kClass, "NewGame", {}, [&] {
+    ClearLine();
+    EditBoardSetup();
+    if (BoardSetup == 0) {
+      Need(Board).SetStartingPosition();
+      Need(Game).Let_GameMode(kelgmPlay);
+    } else if (BoardSetup == 1) {
+      Need(Board).ClearBoard();
+      Need(Game).Let_GameMode(kelgmSetup);
+    }
+    redraw_captured();
+    Need(MoveList).InitFirstRow();
+    MoveList->RestoreGrid();
+  });
+}
+
+// ---- movetext writer ----
+
+std::string cgameline::crlf_right(const std::string& text) {
+  if (text.size() <= 2 || !ends_with_crlf(text)) return Trim(text) + kCrLf;
+  return text;
+}
+
+std::string cgameline::crlf_left(const std::string& text) {
+  if (text.size() <= 2 || !begins_with_crlf(text)) return kCrLf + Trim(text);
+  return text;
+}
+
+std::string cgameline::strip_check_and_mate(const std::string& move) {
+  std::string s = move;
+  bool removed = true;
+  while (removed && !s.empty()) {
+    removed = false;
+    if (!s.empty() && s.back() == '#') { s.pop_back(); removed = true; }
+    if (!s.empty() && s.back() == '+') { s.pop_back(); removed = true; }
+  }
+  return s;
+}
+
+std::string cgameline::Get_SaveBuffer(int32_t row, int32_t col, int32_t format, bool* complete) {
+  bool ok = true;
+  std::string text = Frame(trace_, kClass, "Get_SaveBuffer", {row, col, format}, std::string(),
+                           [&](std::string& result) {
+    if (format < 0 || format > 2) return;
+    std::string prefix;
+    if (Index == 1 && BoardSetup == 1)
+      prefix = Need(SetupFEN).Get_FENString() + (format == 0 ? kCrLf : " ");
+    std::string body = format == 0 ? save_buffer_import(row, col, ok) : save_buffer_export(row, col, ok);
+    result = prefix + Trim(body);
+  });
+  if (complete && !ok) *complete = false;
+  return text;
+}
+
+std::string cgameline::variation_text(const cmovedetail& record, int32_t format, bool& complete) {
+  auto vary = record.Get_VaryLine();
+  if (!vary) return std::string();
+  auto line = Need(Game).Get_GameLine(vary->Get_Index());
+  if (!line || line.get() != vary.get()) throw Error(errObjectMissing, "Variation line missing");
+  // Variations nest as deep as the game holds lines; a line met again is a cycle, never written.
+  static thread_local int32_t depth = 0;
+  if (line.get() == this || depth > Game->Get_GameLines())
+    throw Error(errInvalidCall, "Variation nesting");
+  ++depth;
+  struct Leave {
+    ~Leave() { --depth; }
+  } leave;
+  return line->Get_SaveBuffer(0, 0, format, &complete);
+}
+
+std::string cgameline::save_buffer_import(int32_t row, int32_t col, bool& complete) {
+  std::string buffer;
+  int32_t previous = 0;
+  std::string comment = Trim(Comment);
+  if (!comment.empty()) buffer = crlf_left(buffer) + "{" + brace_safe(comment) + "}";
+  cmovelist& list = Need(MoveList);
+  int32_t r = row, c = col;
+  while (r <= list.Get_LastGridRow()) {
+    std::string piece;
+    const cmovecell* cell = list.Get_MoveCell(r, c);
+    if (cell) {
+      switch (cell->Get_CellType()) {
+        case kCellNumber: {
+          std::string t = cell->Get_Text();
+          int32_t value = leading_number(t);
+          if (t.compare(0, 3, "---") != 0 && value != previous) {
+            buffer = crlf_right(buffer);
+            previous = value;
+            piece = t;
+          }
+          break;
+        }
+        case kCellMove: {
+          auto record = Need(cell->Get_MoveDetail());
+          piece = Trim(record->Get_PGNMove()) + record->Get_Opinion();
+          std::string move_comment = Trim(record->Get_Comment());
+          if (!move_comment.empty()) piece += " {" + brace_safe(move_comment) + "}";
+          break;
+        }
+        case kCellGap:
+          if (r == 1 && c == 1) piece = "...";
+          break;
+        case kCellVariation: {
+          auto record = cell->Get_MoveDetail();
+          if (record && record->Get_VaryLine()) {
+            // A variation that cannot be written is left out; the rest of the line still is.
+            bool written = false;
+            std::string text;
+            Frame(trace_, kClass, "save_buffer_import", {}, [&] {
+              text = variation_text(*record, 0, complete);
+              written = true;
+            });
+            if (written) {
+              buffer = crlf_right(buffer) + "(";
+              piece = text + kCrLf + ")" + kCrLf;
+            } else {
+              complete = false;
+            }
+          }
+          break;
+        }
+        case kCellResult:
+          piece = crlf_left(cell->Get_Text());
+          break;
+        default:
+          break;
+      }
+    }
+    piece = Trim(piece);
+    if (!piece.empty()) buffer += (ends_with_crlf(buffer) ? "" : " ") + piece;
+    if (r == list.Get_LastGridRow() && c == list.Get_LastGridCol()) break;
+    if (++c > 2) {
+      c = 0;
+      ++r;
+    }
+  }
+  return Trim(buffer);
+}
+
+std::string cgameline::save_buffer_export(int32_t row, int32_t col, bool& complete) {
+  std::string buffer;
+  std::string comment = Trim(Comment);
+  if (!comment.empty()) buffer = "{" + brace_safe(comment) + "}";
+  cmovelist& list = Need(MoveList);
+  int32_t r = row, c = col;
+  while (r <= list.Get_LastGridRow()) {
+    std::string piece;
+    const cmovecell* cell = list.Get_MoveCell(r, c);
+    if (cell) {
+      switch (cell->Get_CellType()) {
+        case kCellMove: {
+          auto record = Need(cell->Get_MoveDetail());
+          piece = Trim(strip_check_and_mate(record->Get_PGNMove())) + record->Get_Opinion();
+          std::string move_comment = Trim(record->Get_Comment());
+          if (!move_comment.empty()) piece += " {" + brace_safe(move_comment) + "}";
+          break;
+        }
+        case kCellVariation: {
+          auto record = cell->Get_MoveDetail();
+          if (record && record->Get_VaryLine()) {
+            bool written = false;
+            std::string text;
+            Frame(trace_, kClass, "save_buffer_export", {}, [&] {
+              text = variation_text(*record, 1, complete);
+              written = true;
+            });
+            if (written) piece = "(" + text + ")";
+            else complete = false;
+          }
+          break;
+        }
+        case kCellResult:
+          piece = cell->Get_Text();
+          break;
+        default:
+          break;
+      }
+    }
+    piece = Trim(piece);
+    if (!piece.empty()) buffer += " " + piece;
+    if (r == list.Get_LastGridRow() && c == list.Get_LastGridCol()) break;
+    if (++c > 2) {
+      c = 0;
+      ++r;
+    }
+  }
+  return Trim(buffer);
+}
+
+}  // namespace tavrel

@@ -1,0 +1,267 @@
+#include "game/cgamemove.h"
+
+#include <memory>
+
+#include "board/cboard.h"
+#include "board/csquare.h"
+#include "game/CGame.h"
+#include "game/cgameline.h"
+#include "game/fpromote.h"
+#include "game/gamemsg.h"
+#include "shared/bstatic.h"
+#include "shared/error.h"
+#include "shared/frame.h"
+#include "shared/modstate.h"
+#include "shared/text.h"
+
+namespace tavrel {
+
+namespace {
+constexpr const char* kClass = "cgamemove";
+constexpr const char* kIllegalMove = "Illegal move";
+
+struct CastlingCase {
+  int32_t color;
+  const char* target;
+  const char* right;
+  const char* home;
+  const char* passed;
+  const char* king;
+};
+
+constexpr CastlingCase kCastlings[] = {
+    {1, "g1", "K", "e1", "f1", "K"},
+    {1, "c1", "Q", "e1", "d1", "K"},
+    {2, "g8", "k", "e8", "f8", "k"},
+    {2, "c8", "q", "e8", "d8", "k"},
+};
+}  // namespace
+
+cgamemove::cgamemove() { SetTrace(); }
+
+void cgamemove::SetTrace() { trace_ = TraceFlag(); }
+
+void cgamemove::Initialize(cgameline* line) {
+  Frame(trace_, kClass, "Initialize", {}, [&] {
+    line_ = line;
+    board_ = Need(line).Get_Board();
+  });
+}
+
+void cgamemove::FreeObjects() {
+  Frame(trace_, kClass, "FreeObjects", {}, [&] {
+    board_ = nullptr;
+    line_ = nullptr;
+  });
+}
+
+bool cgamemove::loading() {
+  CGame* game = Need(line_).Get_Game();
+  return game && game->Get_PGNLoading();
+}
+
+void cgamemove::Move(csquare* fromSquare, csquare* toSquare, const std::string& promoteTo) {
+  std::string text;
+  Frame(trace_, kClass, "Move", {promoteTo}, [&] {
+    cboard& board = Need(board_);
+    csquare& from = Need(fromSquare);
+    csquare& to = Need(toSquare);
+    const std::string image = board.Get_BoardImage();
+    const int32_t mover = from.Get_ManColor();
+    const int32_t opponent = BGenUtil::OtherColor(mover);
+
+    from.ExecuteMove(to.Get_ANSquare());
+    text = from.Get_ShortMove();
+    if (text.empty()) {
+      if (!loading()) ShowMessage(kIllegalMove);
+      return;
+    }
+
+    bool refused = false;
+    switch (from.Get_MoveType()) {
+      case 1:
+        do_stock_move(from, to);
+        break;
+      case 2:
+        if (is_castling_ok(from, to)) do_castling(from, to);
+        else refused = true;
+        break;
+      case 3:
+        // Only on the move right after the enemy pawn's double step.
+        if (is_ep_capture_ok(to)) do_ep_capture(from, to);
+        else refused = true;
+        break;
+      case 4:
+        if (promotion_letter_ok(promoteTo, mover) && is_promotion_ok(from, to)) {
+          std::string suffix = do_pawn_promotion(from, to, promoteTo);
+          if (suffix.empty()) refused = true;
+          else text += suffix;
+        } else {
+          refused = true;
+        }
+        break;
+      default:
+        refused = true;
+        break;
+    }
+
+    if (!refused && board.Get_KingStatus(mover, mover) != 0) refused = true;
+
+    if (refused) {
+      ShowMessage(kIllegalMove);
+      text.clear();
+      board.Let_BoardImage(image);
+      return;
+    }
+
+    set_ep_square(from, to);
+    king_status_ = board.Get_KingStatus(opponent, mover, line_->Get_EPSquare());
+    if (king_status_ == 1) text += "+";
+    else if (king_status_ == 2) text += "#";
+
+    set_castling_flags(from);
+    // A rook taken on its corner square takes its castling right with it.
+    int32_t target = to.Get_SquareIndex();
+    if (target >= 0 && target < static_cast<int32_t>(image.size()) &&
+        (image[static_cast<size_t>(target)] == 'R' || image[static_cast<size_t>(target)] == 'r'))
+      strike_captured_rook(to);
+  });
+  pgn_move_ = text;
+}
+
+void cgamemove::do_stock_move(csquare& from, csquare& to) {
+  if (from.Get_ANSquare() != to.Get_ANSquare() && !from.Get_Man().empty()) {
+    to.Let_Man(from.Get_Man());
+    from.Let_Man("");
+  }
+}
+
+void cgamemove::do_castling(csquare& from, csquare& to) {
+  do_stock_move(from, to);
+  std::string home = from.Get_ANSquare();
+  std::string target = to.Get_ANSquare();
+  std::string rook_from, rook_to;
+  if (home == "e1") {
+    if (target == "g1") { rook_from = "h1"; rook_to = "f1"; }
+    else { rook_from = "a1"; rook_to = "d1"; }
+  } else if (home == "e8") {
+    if (target == "g8") { rook_from = "h8"; rook_to = "f8"; }
+    else { rook_from = "a8"; rook_to = "d8"; }
+  }
+  if (rook_from.empty()) return;
+  cboard& board = Need(board_);
+  board.Let_Man(rook_to, board.Get_Man(rook_from));
+  board.Let_Man(rook_from, "");
+}
+
+void cgamemove::do_ep_capture(csquare& from, csquare& to) {
+  std::string taken = to.Get_ANFile() + from.Get_ANRank();
+  do_stock_move(from, to);
+  Need(board_).Let_Man(taken, "");
+}
+
+bool cgamemove::promotion_letter_ok(const std::string& letter, int32_t color) {
+  if (letter.empty()) return true;
+  if (letter.size() != 1) return false;
+  std::string upper = UCase(letter);
+  if (upper != "Q" && upper != "R" && upper != "B" && upper != "N") return false;
+  return color == 1 || color == 2;
+}
+
+std::string cgamemove::do_pawn_promotion(csquare& from, csquare& to, const std::string& promoteTo) {
+  do_stock_move(from, to);
+  int32_t color = to.Get_ManColor();
+  std::string letter = promoteTo;
+  if (letter.empty()) {
+    auto dialog = std::make_unique<fpromote>();
+    letter = color == 1 ? dialog->AskWhitePiece() : dialog->AskBlackPiece();
+  }
+  // The new man takes the mover's colour whatever the case of the letter.
+  if (!promotion_letter_ok(letter, color) || letter.empty()) return std::string();
+  letter = color == 1 ? UCase(letter) : LCase(letter);
+  to.Let_Man(letter);
+  return "=" + UCase(letter);
+}
+
+void cgamemove::set_ep_square(csquare& from, csquare& to) {
+  std::string square;
+  if (to.Get_Piece() == "P" && from.Get_File() == to.Get_File()) {
+    int32_t color = to.Get_ManColor();
+    if (color == 1 && from.Get_Rank() == 2 && to.Get_Rank() == 4) square = from.Get_ANFile() + "3";
+    else if (color == 2 && from.Get_Rank() == 7 && to.Get_Rank() == 5) square = from.Get_ANFile() + "6";
+  }
+  Need(line_).Let_EPSquare(square);
+}
+
+void cgamemove::set_castling_flags(csquare& from) {
+  cgameline& line = Need(line_);
+  std::string name = from.Get_ANSquare();
+  if (name == "h1") line.StrikeCastlingFlag("K");
+  else if (name == "a1") line.StrikeCastlingFlag("Q");
+  else if (name == "e1") { line.StrikeCastlingFlag("K"); line.StrikeCastlingFlag("Q"); }
+  else if (name == "h8") line.StrikeCastlingFlag("k");
+  else if (name == "a8") line.StrikeCastlingFlag("q");
+  else if (name == "e8") { line.StrikeCastlingFlag("k"); line.StrikeCastlingFlag("q"); }
+}
+
+void cgamemove::strike_captured_rook(csquare& to) {
+  cgameline& line = Need(line_);
+  std::string name = to.Get_ANSquare();
+  if (name == "h1") line.StrikeCastlingFlag("K");
+  else if (name == "a1") line.StrikeCastlingFlag("Q");
+  else if (name == "h8") line.StrikeCastlingFlag("k");
+  else if (name == "a8") line.StrikeCastlingFlag("q");
+}
+
+bool cgamemove::is_ep_capture_ok(csquare& to) {
+  std::string ep = Need(line_).Get_EPSquare();
+  return !ep.empty() && ep != "-" && LCase(Trim(ep)) == to.Get_ANSquare();
+}
+
+bool cgamemove::is_castling_ok(csquare& from, csquare& to) {
+  return Frame(trace_, kClass, "is_castling_ok", {}, true, [&](bool& result) {
+    result = true;
+    const std::string image = Need(board_).Get_BoardImage();
+    const std::string flags = Need(line_).Get_CastlingFlags();
+    auto scratch = std::make_unique<cboard>();
+    const int32_t color = from.Get_ManColor();
+    const std::string target = to.Get_ANSquare();
+    for (const CastlingCase& c : kCastlings) {
+      if (c.color != color || target != c.target) continue;
+      const int32_t other = BGenUtil::OtherColor(color);
+      if (flags.find(c.right) == std::string::npos) result = false;
+      if (result) {
+        scratch->Let_BoardImage(image);
+        int32_t s = scratch->Get_KingStatus(color, other);
+        if (s == 1 || s == 2) result = false;
+      }
+      for (const char* square : {c.passed, c.target}) {
+        if (!result) break;
+        scratch->Let_BoardImage(image);
+        scratch->Let_Man(c.home, "");
+        scratch->Let_Man(square, c.king);
+        int32_t s = scratch->Get_KingStatus(color, other);
+        if (s == 1 || s == 2) result = false;
+      }
+      break;
+    }
+    scratch->FreeObjects();
+  });
+}
+
+bool cgamemove::is_promotion_ok(csquare& from, csquare& to) {
+  return Frame(trace_, kClass, "is_promotion_ok", {}, true, [&](bool& result) {
+    result = true;
+    cboard& board = Need(board_);
+    const std::string image = board.Get_BoardImage();
+    const int32_t color = from.Get_ManColor();
+    from.Let_Man("");
+    if (color == 1) to.Let_Man("P");
+    else if (color == 2) to.Let_Man("p");
+    else result = false;
+    if (result && board.Get_KingStatus(color, color) != 0) result = false;
+    board.Let_BoardImage(image);
+  });
+}
+
+}  // namespace tavrel

@@ -1,0 +1,50 @@
+// The move executor of a game line: plays one move on the line's board by the rules (castling,
+// en passant, promotion), refuses a move that leaves the mover's king in check, writes the move's
+// text with its check or mate suffix and keeps the line's castling rights and en passant square.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tavrel {
+
+class cboard;
+class cgameline;
+class csquare;
+
+class cgamemove {
+ public:
+  cgamemove();
+  void Initialize(cgameline* line);
+  // Plays the move; an empty promotion letter leaves the choice to the promotion dialog.
+  void Move(csquare* fromSquare, csquare* toSquare, const std::string& promoteTo);
+  // The text of the last move; "" when it was refused.
+  std::string Get_PGNMove() const { return pgn_move_; }
+  // The opponent's king status after the last accepted move.
+  int32_t Get_KingStatus() const { return king_status_; }
+  void FreeObjects();
+  void SetTrace();
+  std::string Module() const { return "cgamemove"; }
+
+ private:
+  void do_stock_move(csquare& from, csquare& to);
+  void do_castling(csquare& from, csquare& to);
+  void do_ep_capture(csquare& from, csquare& to);
+  std::string do_pawn_promotion(csquare& from, csquare& to, const std::string& promoteTo);
+  void set_ep_square(csquare& from, csquare& to);
+  void set_castling_flags(csquare& from);
+  void strike_captured_rook(csquare& to);
+  bool is_castling_ok(csquare& from, csquare& to);
+  bool is_promotion_ok(csquare& from, csquare& to);
+  bool is_ep_capture_ok(csquare& to);
+  static bool promotion_letter_ok(const std::string& letter, int32_t color);
+  bool loading();
+
+  std::string pgn_move_;
+  int32_t king_status_ = 0;
+  cgameline* line_ = nullptr;
+  cboard* board_ = nullptr;
+  bool trace_ = false;
+};
+
+}  // namespace tavrel

@@ -1,0 +1,10 @@
+// The message box of the game's classes: the text with an OK button and no title of its own.
+#pragma once
+
+#include <string>
+
+namespace tavrel {
+
+void ShowMessage(const std::string& text);
+
+}  // namespace tavrel
