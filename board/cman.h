@@ -53,15 +53,16 @@ bool ListHasSquare(const std::string& list, const std::string& square);
 // other men of the same letter (the qualifier of the move text) and the path to the king.
 class clineman : public cman {
  public:
+  // One direction of movement (a knight's jump for the knight), in files and ranks.
+  struct Step {
+    int32_t file;
+    int32_t rank;
+  };
   std::string Get_EligibleSquares(const std::string& szFromSquare) override;
   void ExecuteMove(const std::string& szFromSquare, const std::string& szToSquare) override;
   std::string Get_PathToKing(const std::string& szFromSquare, const std::string& szToSquare) override;
 
  protected:
-  struct Step {
-    int32_t file;
-    int32_t rank;
-  };
   clineman(const Step* steps, int32_t count, bool slides) : steps_(steps), count_(count), slides_(slides) {}
 
   std::string eligible_squares(csquare& square);

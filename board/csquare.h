@@ -60,6 +60,7 @@ class csquare {
  private:
   std::unique_ptr<ichessman> get_man_object();
   void paint_caption();
+  void paint_back_color(uint32_t color, bool only_when_different);
   uint32_t highlight_color();
 
   cboard* Board = nullptr;

@@ -1,0 +1,33 @@
+#include "view/ctblsquare.h"
+
+#include "shared/error.h"
+#include "shared/frame.h"
+#include "shared/modstate.h"
+#include "view/cchessfont.h"
+#include "view/ctbl.h"
+
+namespace tavrel {
+
+namespace {
+constexpr const char* kCls = "ctblsquare";
+}
+
+ctblsquare::ctblsquare() { SetTrace(); }
+
+plat::Label* ctblsquare::Get_kBoardSquare() { return kBoardSquare; }
+
+void ctblsquare::Let_kBoardSquare(plat::Label* label) {
+  Frame(trace_, kCls, "Let_kBoardSquare", {}, [&] {
+    kBoardSquare = label;
+    Need(table_);
+    // VIEW: shared chess font, empty caption
+  });
+}
+
+void ctblsquare::Setup(ctbl* table) {
+  Frame(trace_, kCls, "Setup", {}, [&] { table_ = table; });
+}
+
+void ctblsquare::SetTrace() { trace_ = TraceFlag(); }
+
+}  // namespace tavrel
