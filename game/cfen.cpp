@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "game/fennumber.h"
 #include "shared/frame.h"
@@ -160,19 +161,18 @@ void cfen::Let_FENBoard(const std::string& value) {
 // The FEN board lists rank 8 first; the image starts with rank 1, so each finished rank goes in
 // front. No test: a malformed board gives an image of another length.
 std::string cfen::fenboard_to_b64board(const std::string& fen_board) {
-  std::string image;
-  std::string rank;
+  // Ranks are collected first and joined last to first, so a long text costs linear time.
+  std::vector<std::string> ranks(1);
   for (const char c : fen_board) {
-    if (c >= '1' && c <= '9') {
-      rank.append(static_cast<size_t>(c - '0'), ' ');
-    } else if (c == '/') {
-      image.insert(0, rank);
-      rank.clear();
-    } else {
-      rank += c;
-    }
+    if (c >= '1' && c <= '9')
+      ranks.back().append(static_cast<size_t>(c - '0'), ' ');
+    else if (c == '/')
+      ranks.emplace_back();
+    else
+      ranks.back() += c;
   }
-  image.insert(0, rank);
+  std::string image;
+  for (auto it = ranks.rbegin(); it != ranks.rend(); ++it) image += *it;
   return image;
 }
 
