@@ -1,0 +1,37 @@
+#include "game/fennumber.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <system_error>
+
+#include "shared/error.h"
+
+namespace tavrel {
+
+int32_t FenNumber(std::string_view text) {
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  const size_t digits_from = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  size_t digits = i - digits_from;
+  if (i < text.size() && text[i] == '.') {
+    const size_t point = i++;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    digits += i - point - 1;
+    if (i - point == 1) i = point;  // a lone point ends the number
+  }
+  if (digits == 0) return 0;
+
+  // from_chars knows no leading "+"; it is locale-independent, unlike strtod.
+  size_t from = text[0] == '+' ? 1 : 0;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data() + from, text.data() + i, value);
+  (void)end;
+  if (ec != std::errc()) throw Error(errOverflow, "Overflow");
+  const double rounded = std::nearbyint(value);
+  if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) throw Error(errOverflow, "Overflow");
+  return static_cast<int32_t>(rounded);
+}
+
+}  // namespace tavrel
