@@ -442,7 +442,8 @@ std::string cgameline::save_buffer_import(int32_t row, int32_t col, bool& comple
           break;
         }
         case kCellMove: {
-          auto record = Need(cell->Get_MoveDetail());
+          auto record = cell->Get_MoveDetail();
+          Need(record);
           piece = Trim(record->Get_PGNMove()) + record->Get_Opinion();
           std::string move_comment = Trim(record->Get_Comment());
           if (!move_comment.empty()) piece += " {" + brace_safe(move_comment) + "}";
@@ -500,7 +501,8 @@ std::string cgameline::save_buffer_export(int32_t row, int32_t col, bool& comple
     if (cell) {
       switch (cell->Get_CellType()) {
         case kCellMove: {
-          auto record = Need(cell->Get_MoveDetail());
+          auto record = cell->Get_MoveDetail();
+          Need(record);
           piece = Trim(strip_check_and_mate(record->Get_PGNMove())) + record->Get_Opinion();
           std::string move_comment = Trim(record->Get_Comment());
           if (!move_comment.empty()) piece += " {" + brace_safe(move_comment) + "}";

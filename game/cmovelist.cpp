@@ -502,7 +502,8 @@ void cmovelist::SelectCell(int32_t row, int32_t col) {
 }
 
 void cmovelist::select_cell_move(cmovecell& cell) {
-  auto record = Need(cell.Get_MoveDetail());
+  auto record = cell.Get_MoveDetail();
+          Need(record);
   line_->Let_BoardImage(record->Get_BeforeImage(1));
   line_->Let_CastlingFlags(record->Get_CastlingFlags(1));
   line_->Let_EPSquare(record->Get_EPSquare(1));
@@ -520,7 +521,8 @@ void cmovelist::select_cell_home() {
       first = black;
     }
     if (first) {
-      auto record = Need(first->Get_MoveDetail());
+      auto record = first->Get_MoveDetail();
+          Need(record);
       line_->Let_BoardImage(record->Get_BeforeImage(0));
       line_->Let_CastlingFlags(record->Get_CastlingFlags(0));
       line_->Let_EPSquare(record->Get_EPSquare(0));

@@ -1,0 +1,86 @@
+// Helpers of the game tests: a game with its main line in play mode, positions written as man
+// letters on squares, and moves played through the line.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "board/cboard.h"
+#include "game/CGame.h"
+#include "game/cgameline.h"
+#include "game/cmovelist.h"
+
+namespace gametest {
+
+// A board image from "Ke1 Rh1 ke8 ...": a man letter followed by a square name, blank-separated.
+inline std::string Image(const std::string& men) {
+  std::string image(64, ' ');
+  std::istringstream in(men);
+  std::string token;
+  while (in >> token) {
+    int file = token[1] - 'a';
+    int rank = token[2] - '1';
+    image[static_cast<size_t>(rank * 8 + file)] = token[0];
+  }
+  return image;
+}
+
+// The board image of a FEN board field ("rnbqkbnr/pppppppp/8/...").
+inline std::string ImageFromFen(const std::string& fen_board) {
+  std::string image(64, ' ');
+  int rank = 7, file = 0;
+  for (char ch : fen_board) {
+    if (ch == '/') {
+      --rank;
+      file = 0;
+    } else if (ch >= '1' && ch <= '8') {
+      file += ch - '0';
+    } else {
+      image[static_cast<size_t>(rank * 8 + file)] = ch;
+      ++file;
+    }
+  }
+  return image;
+}
+
+class GameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game = std::make_unique<tavrel::CGame>();
+    game->Initialize(nullptr);
+    game->SetStartingPosition();
+    line = game->Get_GameLine(1);
+    game->Let_GameMode(tavrel::kelgmPlay);
+  }
+  void TearDown() override {
+    line.reset();
+    game.reset();
+  }
+
+  // Puts a position on the main line with the given side to move, rights and en passant square.
+  void Position(const std::string& image, int color = 1, const std::string& castling = "-",
+                const std::string& ep = "-") {
+    game->SetTrace();
+    line->ClearLine();
+    line->Let_FirstMoveColor(color);
+    line->Let_FirstMoveNumber(1);
+    line->Get_MoveList()->InitFirstRow();
+    line->Let_BoardImage(image);
+    line->Let_CastlingFlags(castling);
+    line->Let_EPSquare(ep);
+  }
+
+  int Play(const std::string& from, const std::string& to, const std::string& promote = "") {
+    return line->MovePiece(from, to, promote, "", "");
+  }
+
+  std::string Board() { return line->Get_BoardImage(); }
+
+  std::unique_ptr<tavrel::CGame> game;
+  std::shared_ptr<tavrel::cgameline> line;
+};
+
+}  // namespace gametest
