@@ -1,0 +1,130 @@
+// The move executor on a game line: kinds of moves, refusals and what each leaves behind.
+#include "game/cgamemove.h"
+#include "game_fixture.h"
+
+namespace gametest {
+
+struct MoveCase {
+  const char* name;
+  const char* men;       // position before the move
+  int color;             // side to move
+  const char* castling;  // rights before
+  const char* ep;        // en passant square before
+  const char* from;
+  const char* to;
+  const char* promote;
+  const char* text;      // move text; "" for a refused move
+  const char* after;     // position after an accepted move
+  const char* castling_after;
+  const char* ep_after;
+  int status;            // opponent's king status after an accepted move
+};
+
+class ExecutorTable : public GameTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(ExecutorTable, PlaysOrRefuses) {
+  const MoveCase& c = GetParam();
+  Position(Image(c.men), c.color, c.castling, c.ep);
+  const std::string before = Board();
+  int result = Play(c.from, c.to, c.promote);
+  tavrel::cgamemove& executor = *line->Get_MoveExecutor();
+  EXPECT_EQ(executor.Get_PGNMove(), c.text);
+  if (std::string(c.text).empty()) {
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Board(), before);
+    EXPECT_EQ(line->Get_CastlingFlags(), c.castling);
+    EXPECT_EQ(line->Get_EPSquare(), c.ep);
+    EXPECT_EQ(line->Get_MoveList()->Get_LastMoveCell()->Get_CellType(), tavrel::kCellHeader);
+  } else {
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Board(), Image(c.after));
+    EXPECT_EQ(line->Get_CastlingFlags(), c.castling_after);
+    EXPECT_EQ(line->Get_EPSquare(), c.ep_after);
+    EXPECT_EQ(executor.Get_KingStatus(), c.status);
+    auto record = line->Get_MoveList()->Get_LastMoveCell()->Get_MoveDetail();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->Get_PGNMove(), c.text);
+    EXPECT_EQ(record->Get_BeforeImage(0), before);
+    EXPECT_EQ(record->Get_BeforeImage(1), Board());
+    EXPECT_EQ(record->Get_CastlingFlags(0), c.castling);
+    EXPECT_EQ(record->Get_CastlingFlags(1), c.castling_after);
+    EXPECT_EQ(record->Get_EPSquare(0), c.ep);
+    EXPECT_EQ(record->Get_EPSquare(1), c.ep_after);
+    EXPECT_EQ(record->Get_KingStatus(), c.status);
+  }
+}
+
+constexpr const char* kKings = "Ke1 ke8";
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, ExecutorTable,
+    ::testing::Values(
+        // En passant square after pawn moves.
+        MoveCase{"DoubleStepWhite", "Ke1 Pe2 ke8", 1, "-", "-", "e2", "e4", "", "e4", "Ke1 Pe4 ke8", "-", "e3", 0},
+        MoveCase{"DoubleStepBlack", "Ke1 pd7 ke8", 2, "-", "-", "d7", "d5", "", "d5", "Ke1 pd5 ke8", "-", "d6", 0},
+        MoveCase{"SingleStep", "Ke1 Pe2 ke8", 1, "-", "e6", "e2", "e3", "", "e3", "Ke1 Pe3 ke8", "-", "-", 0},
+        // Castling, both sides, with the rights it strikes.
+        MoveCase{"WhiteShort", "Ke1 Ra1 Rh1 ke8", 1, "KQkq", "-", "e1", "g1", "", "O-O", "Kg1 Ra1 Rf1 ke8", "kq", "-", 0},
+        MoveCase{"WhiteLong", "Ke1 Ra1 Rh1 ke8", 1, "KQkq", "-", "e1", "c1", "", "O-O-O", "Kc1 Rd1 Rh1 ke8", "kq", "-", 0},
+        MoveCase{"BlackShort", "Ke1 ke8 ra8 rh8", 2, "KQkq", "-", "e8", "g8", "", "O-O", "Ke1 kg8 ra8 rf8", "KQ", "-", 0},
+        MoveCase{"BlackLong", "Ke1 ke8 ra8 rh8", 2, "KQkq", "-", "e8", "c8", "", "O-O-O", "Ke1 kc8 rd8 rh8", "KQ", "-", 0},
+        MoveCase{"CastlingGivesCheck", "Ke1 Rh1 kf8", 1, "K", "-", "e1", "g1", "", "O-O+", "Kg1 Rf1 kf8", "-", "-", 1},
+        // Castling refused by the castling test.
+        MoveCase{"NoRightsAtAll", "Ke1 Ra1 Rh1 ke8", 1, "-", "-", "e1", "g1", "", "", "", "", "", 0},
+        MoveCase{"OnlyOtherRights", "Ke1 Ra1 Rh1 ke8", 1, "Qkq", "-", "e1", "g1", "", "", "", "", "", 0},
+        MoveCase{"BlackRightIsNotWhite", "Ke1 Ra1 Rh1 ke8", 1, "k", "-", "e1", "g1", "", "", "", "", "", 0},
+        MoveCase{"PassedSquareAttacked", "Ke1 Rh1 ke8 bc4", 1, "K", "-", "e1", "g1", "", "", "", "", "", 0},
+        MoveCase{"LandingSquareAttacked", "Ke1 Rh1 ke8 rg7", 1, "K", "-", "e1", "g1", "", "", "", "", "", 0},
+        MoveCase{"KingInCheck", "Ke1 Rh1 ke8 re7", 1, "K", "-", "e1", "g1", "", "", "", "", "", 0},
+        MoveCase{"OnlyB1Attacked", "Ke1 Ra1 ke8 rb7", 1, "Q", "-", "e1", "c1", "", "O-O-O", "Kc1 Rd1 ke8 rb7", "-", "-", 0},
+        MoveCase{"BlackLongD8Attacked", "Ke1 Rd2 ke8 ra8", 2, "q", "-", "e8", "c8", "", "", "", "", "", 0},
+        MoveCase{"BlackLongC8Attacked", "Ke1 Rc2 ke8 ra8", 2, "q", "-", "e8", "c8", "", "", "", "", "", 0},
+        // En passant: right after the double step only.
+        MoveCase{"EnPassant", "Ke1 Pe5 ke8 pd5", 1, "-", "d6", "e5", "d6", "", "exd6 e.p.", "Ke1 Pd6 ke8", "-", "-", 0},
+        MoveCase{"EnPassantWithCheck", "Ke1 Pe5 kc7 pd5", 1, "-", "d6", "e5", "d6", "", "exd6 e.p.+", "Ke1 Pd6 kc7", "-", "-", 1},
+        MoveCase{"EnPassantTooLate", "Ke1 Pe5 ke8 pd5", 1, "-", "-", "e5", "d6", "", "", "", "", "", 0},
+        MoveCase{"EnPassantOtherFile", "Ke1 Pe5 ke8 pd5 pf5", 1, "-", "f6", "e5", "d6", "", "", "", "", "", 0},
+        // Promotion.
+        MoveCase{"PromoteQueen", "Ka1 Pe7 kh7", 1, "-", "-", "e7", "e8", "Q", "e8=Q", "Ka1 Qe8 kh7", "-", "-", 0},
+        MoveCase{"PromoteBlackQueen", "Kh1 pe2 ka8", 2, "-", "-", "e2", "e1", "q", "e1=Q+", "Kh1 qe1 ka8", "-", "-", 1},
+        MoveCase{"PromoteLetterTakesMoversColour", "Ka1 Pe7 kh7", 1, "-", "-", "e7", "e8", "n", "e8=N", "Ka1 Ne8 kh7", "-", "-", 0},
+        MoveCase{"PromoteToKing", "Ka1 Pe7 kh7", 1, "-", "-", "e7", "e8", "K", "", "", "", "", 0},
+        MoveCase{"PromoteToPawn", "Ka1 Pe7 kh7", 1, "-", "-", "e7", "e8", "P", "", "", "", "", 0},
+        MoveCase{"PromoteToNonsense", "Ka1 Pe7 kh7", 1, "-", "-", "e7", "e8", "x", "", "", "", "", 0},
+        MoveCase{"PromoteTwoLetters", "Ka1 Pe7 kh7", 1, "-", "-", "e7", "e8", "QQ", "", "", "", "", 0},
+        MoveCase{"PromotePinned", "Ka7 Pe7 rh7 kh1", 1, "-", "-", "e7", "e8", "Q", "", "", "", "", 0},
+        MoveCase{"PromoteBesideOwnKing", "Kh8 pe2 kd2", 2, "-", "-", "e2", "e1", "r", "e1=R", "Kh8 re1 kd2", "-", "-", 0},
+        MoveCase{"PromoteCapturePinned", "Ka7 Pe7 rh7 nd8 kh1", 1, "-", "-", "e7", "d8", "Q", "", "", "", "", 0},
+        // The own-king test.
+        MoveCase{"PinnedMan", "Ke1 Ne2 ke8 re7", 1, "KQkq", "e6", "e2", "c3", "", "", "", "", "", 0},
+        MoveCase{"PinnedDoubleStep", "Ke1 Pd2 ke8 ba5", 1, "KQ", "e6", "d2", "d4", "", "", "", "", "", 0},
+        MoveCase{"KingOntoAttackedSquare", "Ke1 Ra1 ke8 rd8", 1, "KQkq", "-", "e1", "d1", "", "", "", "", "", 0},
+        // King statuses.
+        MoveCase{"Mate", "Kg6 Qa7 kg8", 1, "-", "-", "a7", "g7", "", "Qg7#", "Kg6 Qg7 kg8", "-", "-", 2},
+        MoveCase{"Stalemate", "Kg6 Qa7 kh8", 1, "-", "-", "a7", "f7", "", "Qf7", "Kg6 Qf7 kh8", "-", "-", 3},
+        MoveCase{"Check", "Kg1 Qa1 kg8", 1, "-", "-", "a1", "a8", "", "Qa8+", "Kg1 Qa8 kg8", "-", "-", 1},
+        // A double step whose check the en passant capture removes is check, not mate.
+        MoveCase{"EnPassantEscapesMate", "Ka4 Pc5 kh8 pb7 rb1 nc2 nc7 be1", 2, "-", "-", "b7", "b5", "", "b5+", "Ka4 Pc5 kh8 pb5 rb1 nc2 nc7 be1", "-", "b6", 1},
+        // An en passant capture as the only reply: no stalemate.
+        MoveCase{"EnPassantAvoidsStalemate", "Kf1 Pd2 Pe3 Qb6 ka8 pe4", 1, "-", "-", "d2", "d4", "", "d4", "Kf1 Pd4 Pe3 Qb6 ka8 pe4", "-", "d3", 0},
+        // Rights struck by the squares a move leaves, and by a rook taken on its corner.
+        MoveCase{"QueenLeavesE1", "Qe1 Kf2 ke8", 1, "KQkq", "-", "e1", "b1", "", "Qb1", "Qb1 Kf2 ke8", "kq", "-", 0},
+        MoveCase{"NoEnPassantNoMate", "Ka4 Pc5 kh8 pb7 rb1 nc2 nc7 be1", 2, "-", "-", "b7", "b6", "", "b6", "Ka4 Pc5 kh8 pb6 rb1 nc2 nc7 be1", "-", "-", 0},
+        MoveCase{"BishopTakesRookH8", "Ke1 Bb2 ke8 rh8", 1, "KQkq", "-", "b2", "h8", "", "Bxh8", "Ke1 Bh8 ke8", "KQq", "-", 0},
+        MoveCase{"RookTakesRookA8", "Ke1 Ra1 ke8 ra8", 1, "KQkq", "-", "a1", "a8", "", "Rxa8+", "Ke1 Ra8 ke8", "Kk", "-", 1},
+        MoveCase{"RookFromH1", "Ke1 Rh1 ke8", 1, "KQkq", "-", "h1", "h2", "", "Rh2", "Ke1 Rh2 ke8", "Qkq", "-", 0},
+        // Refused by the man.
+        MoveCase{"EmptySquare", kKings, 1, "KQkq", "-", "d4", "d5", "", "", "", "", "", 0},
+        MoveCase{"ManRefuses", "Ke1 Nb1 ke8", 1, "KQkq", "-", "b1", "b3", "", "", "", "", "", 0}),
+    [](const ::testing::TestParamInfo<MoveCase>& param) { return std::string(param.param.name); });
+
+TEST_F(GameTest, RefusedMoveKeepsTheKingStatusOfTheLastAcceptedMove) {
+  Position(Image("Kg1 Qa1 kg8 nc6"), 1, "-", "-");
+  ASSERT_EQ(Play("a1", "a8"), 0);
+  EXPECT_EQ(line->Get_MoveExecutor()->Get_KingStatus(), 1);
+  EXPECT_EQ(Play("c6", "e5"), 1);  // leaves the black king in check
+  EXPECT_EQ(line->Get_MoveExecutor()->Get_PGNMove(), "");
+  EXPECT_EQ(line->Get_MoveExecutor()->Get_KingStatus(), 1);
+}
+
+}  // namespace gametest
