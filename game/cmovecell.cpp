@@ -1,5 +1,8 @@
 #include "game/cmovecell.h"
 
+#include "platform/forms/flexgrid.h"
+#include "shared/error.h"
+#include "shared/frame.h"
 #include "shared/modstate.h"
 
 namespace tavrel {
@@ -12,6 +15,24 @@ cmovecell::~cmovecell() {
 }
 
 void cmovecell::FreeObjects() { move_list_ = nullptr; }
+
+void cmovecell::Restore(plat::FlexGrid* grid) {
+  Frame(trace_, "cmovecell", "Restore", {row_, col_}, [&] {
+    auto& g = Need(grid);
+    g.Let_Row(row_);
+    g.Let_Col(col_);
+    g.Let_CellAlignment(static_cast<int16_t>(cell_alignment()));
+    g.Let_FontBold(bold_);
+    g.Let_Text(text_);
+    changed_ = false;
+  });
+}
+
+void cmovecell::Update(plat::FlexGrid* grid) {
+  Frame(trace_, "cmovecell", "Update", {row_, col_}, [&] {
+    if (changed_) Restore(grid);
+  });
+}
 
 void cmovecell::SetTrace() { trace_ = TraceFlag(); }
 

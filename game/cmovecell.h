@@ -8,6 +8,10 @@
 
 #include "game/cmovedetail.h"
 
+namespace plat {
+class FlexGrid;
+}
+
 namespace tavrel {
 
 class cmovelist;
@@ -29,6 +33,11 @@ class cmovecell {
   ~cmovecell();
 
   void FreeObjects();
+  // Writes the cell into the grid (row, column, alignment, bold, text), then clears Changed. A grid
+  // write that fails ends the write there and leaves Changed set.
+  void Restore(plat::FlexGrid* grid);
+  // As Restore when the cell is changed; otherwise no grid call.
+  void Update(plat::FlexGrid* grid);
   int32_t cell_alignment() const;
   int32_t Get_Row() const { return row_; }
   void Let_Row(int32_t value);

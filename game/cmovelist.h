@@ -1,6 +1,8 @@
-// The move list of one game line: its moves as a grid of cells laid out like the move grid (column 0
-// move numbers, 1 White, 2 Black; row 0 the header row), the move numbers, the result, the selected
-// cell and what a selection sets on the line (board, castling rights, en passant square, lock).
+// The move list of one game line: the line's moves as a grid of cells laid out like the three-column
+// move grid (column 0 numbers, 1 White, 2 Black; row 0 the header row), written into the grid while
+// the line is the game's current line. It takes every move, result and variation of the line, deletes
+// moves and variations, and turns the selection of a cell into the position, castling rights, en
+// passant square, comment, board lock and highlight that the rest of the control shows.
 #pragma once
 
 #include <array>
@@ -12,48 +14,92 @@
 #include "game/cmovecell.h"
 #include "game/cmovedetail.h"
 
+namespace plat {
+class FlexGrid;
+}
+
 namespace tavrel {
 
 class CGame;
 class cgameline;
+class cmovedetail;
 
 class cmovelist {
  public:
   cmovelist();
   ~cmovelist();
+  cmovelist(const cmovelist&) = delete;
+  cmovelist& operator=(const cmovelist&) = delete;
 
-  void Initialize(cgameline* line);
+  // Life cycle and structure.
+  void Initialize(cgameline* gameline);
   void FreeObjects();
-  // Deletes the list's variation lines and returns the list to its header row and an empty first
-  // move row, as new.
-  void ClearMovelist();
-  void RestoreGrid();
-  void UpdateGrid();
   void InitFirstRow();
-  int32_t Get_GridRows() const { return grid_rows_; }
-  void Let_GridRows(int32_t rows);
-  int32_t Get_LastGridRow() const { return grid_rows_ - 1; }
+  int32_t Get_GridRows() const { return mvarGridRows; }
+  void Let_GridRows(int32_t n);
+  int32_t Get_LastGridRow() const { return mvarGridRows - 1; }
   int32_t Get_LastGridCol() const;
   cmovecell* Get_SelectedCell() const;
   cmovecell* Get_MoveCell(int32_t row, int32_t col) const;
   cmovecell* Get_LastMoveCell() const;
-  cgameline* Get_Gameline() const { return line_; }
-  std::string Get_Result() const { return result_; }
-  // 0 when the list took the move, 1 when it refused it (wrong side to move) or failed; a refused
-  // move leaves the list's line as before it: board, castling rights and en passant square.
-  int32_t AddRecord(const std::shared_ptr<cmovedetail>& record);
-  void AddResult(const std::string& text);
-  bool CanAddResult(int32_t row, int32_t col) const;
-  void SelectCell(int32_t row, int32_t col);
-  void SetTrace();
+  cgameline* Get_Gameline() const { return mvarGameline; }
   std::string Get_Module() const { return "cmovelist"; }
+  void SetTrace();
+
+  // Grid output.
+  void RestoreGrid();
+  void UpdateGrid();
+
+  // Adding moves and results.
+  // 0 when the list took the move, 1 when it refused it (wrong side to move); a refused move leaves
+  // the list's line as before it: board, castling rights and en passant square.
+  int32_t AddRecord(const std::shared_ptr<cmovedetail>& record);
+  bool CanAddResult(int32_t row, int32_t col) const;
+  void AddResult(const std::string& text);
+
+  // Selection and navigation.
+  void SelectCell(int32_t row, int32_t col);
+  void MoveNext();
+  void MovePrevious();
+  void MoveLast();
+  void HighlightCurrentMove();
+  void FlushComments();
+
+  // Variations and deletion.
+  void InsertVariation();
+  void DeleteVariation(int32_t row, int32_t col);
+  void DeleteToEnd(int32_t row, int32_t col);
+  void ClearMovelist();
+
+  // Checks and counts.
+  void TestTheGrid();
+  int32_t Get_PlyCount() const;
+
+  // Readers of the selection and the result, for the control shell and tests.
+  int32_t Get_SelectedRow() const { return mvarSelectedRow; }
+  int32_t Get_SelectedCol() const { return mvarSelectedCol; }
+  std::string Get_Result() const { return mvarResult; }
+
+  // The answer of the last TestTheGrid ("Checked OK" or "OOPS" with row and column); empty when
+  // the check could not run.
+  std::string Get_LastGridTest() const { return last_grid_test_; }
 
  private:
+  using Row = std::array<std::unique_ptr<cmovecell>, 3>;
+
+  // Cells.
   void cell_create(int32_t row, int32_t col);
   void cell_destroy(int32_t row, int32_t col);
-  cmovecell* cell_at(int32_t row, int32_t col) const;
+  cmovecell* cell_at(int32_t row, int32_t col) const;  // the cell, or an error when there is none
   void get_last_move_rc(int32_t& row, int32_t& col) const;
-  bool is_current_line() const;
+  int32_t highest_row() const { return static_cast<int32_t>(mvarCells.size()) - 1; }
+
+  // Current line and grid.
+  bool is_current_line() const;  // errors when the game has no current line
+  bool is_main_line() const;
+  plat::FlexGrid* grid() const { return mvarMoveGrid; }
+
+  // Adding moves.
   void add_move_white();
   void add_move_black();
   void add_move_variation();
@@ -62,31 +108,64 @@ class cmovelist {
   int32_t get_row_move_number(int32_t row) const;
   void let_row_move_number(int32_t row, int32_t number);
   bool is_vary_row(int32_t row) const;
-  void select_cell_move(cmovecell& cell);
+
+  // Selection.
+  void select_cell_move(int32_t row, int32_t col);
   void select_cell_home();
   bool select_set_locked();
-  void write_header();
-  void undo_move(const cmovedetail& record);
+  void assure_rows_exist(int32_t row);
+  void make_row_visible();
+  void show_comment(const std::string& text);
 
-  // Cells by row, then column; rows 0 .. grid_rows_ (the last one the spare row).
-  std::vector<std::array<std::unique_ptr<cmovecell>, 3>> cells_;
-  int32_t grid_rows_ = 0;
-  cgameline* line_ = nullptr;
-  CGame* game_ = nullptr;
-  int32_t selected_row_ = 0;
-  int32_t selected_col_ = 0;
-  bool first_row_set_ = false;
-  bool first_move_added_ = false;
-  int32_t first_move_color_ = 0;
-  int32_t first_move_number_ = 0;
-  int32_t move_number_ = 0;
-  std::string result_;
-  int32_t vary_row_ = 0;
-  int32_t vary_col_ = 0;
-  std::shared_ptr<cmovedetail> move_detail_;
-  int32_t back_row_ = 0;
-  int32_t back_col_ = 0;
+  // Variations.
+  void insert_variation_white_ct3();
+  void insert_variation_white_ct5();
+  void insert_variation_black_ct3();
+  void insert_variation_black_ct5();
+  void open_grid_rows(int32_t row, int32_t count);
+  void move_grid_row(int32_t source, int32_t target);
+  void set_cell_empty(int32_t row, int32_t col);
+  // Replaces the cell at a place by a new one of the given type and text.
+  void set_gap_or_type(int32_t row, int32_t col, int32_t type, const char* text);
+
+  // Deletion.
+  void delete_variation_white(int32_t row, int32_t col);
+  void delete_variation_black(int32_t row, int32_t col);
+  void move_rows_up(int32_t row, int32_t k);
+  void delete_move_white(int32_t row, int32_t col);
+  void delete_move_black(int32_t row, int32_t col);
+  void delete_walk(int32_t row, int32_t first_col);
+  void delete_cell_line(int32_t row, int32_t col);
+  void blank_first_row();
+  void clear_variations();
+
+ public:
+  // For the grid check of tests: every cell stands where it says it does, on all rows in use.
+  bool cells_in_place() const;
+  // For tests: whether the cell at (row, col) is a "???" variation cell.
+  bool is_empty_variation(int32_t row, int32_t col) const;
+
+ private:
+  std::vector<Row> mvarCells;
+  int32_t mvarGridRows = 0;
+  cgameline* mvarGameline = nullptr;
+  CGame* mvarGame = nullptr;
+  plat::FlexGrid* mvarMoveGrid = nullptr;
+  int32_t mvarSelectedRow = 0;
+  int32_t mvarSelectedCol = 0;
+  bool mvarFirstRowSet = false;
+  bool mvarFirstMoveAdded = false;
+  int32_t mvarFirstMoveColor = 0;
+  int32_t mvarFirstMoveNumber = 0;
+  int32_t mvarMoveNumber = 0;
+  std::string mvarResult;
+  int32_t mvarVaryRow = 0;
+  int32_t mvarVaryCol = 0;
+  std::shared_ptr<cmovedetail> mvarMoveDetail;
+  int32_t mvarBackRow = 0;
+  int32_t mvarBackCol = 0;
   bool trace_ = false;
+  std::string last_grid_test_;
 };
 
 }  // namespace tavrel

@@ -3,6 +3,11 @@
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
+#include "board/cboard.h"
+#include "game/CGame.h"
+#include "game/cgameline.h"
+#include "game/cmovelist.h"
+#include "view/ctbl.h"
 #include "view/ctblsquare.h"
 
 namespace tavrel {
@@ -34,6 +39,16 @@ ctblsquare* CTblBoard::Get_TblSquare(int32_t index) {
 }
 
 uint32_t CTblBoard::Get_HighlightColor() { return HighlightColor; }
+
+void CTblBoard::Let_HighlightMoves(bool value) {
+  Frame(trace_, kCls, "Let_HighlightMoves", {value}, [&] {
+    HighlightMoves = value;
+    auto line = Need(Need(table_).Get_Game()).Get_CurrentGameLine();
+    if (!line) return;
+    if (value) Need(line->Get_MoveList()).HighlightCurrentMove();
+    else Need(line->Get_Board()).ResetHighlight();
+  });
+}
 
 void CTblBoard::Let_LineLocked(bool value) {
   Frame(trace_, kCls, "Let_LineLocked", {value}, [&] {

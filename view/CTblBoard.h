@@ -28,6 +28,10 @@ class CTblBoard {
   ctblsquare* Get_TblSquare(int32_t index);
   // The colour (OLE, 0x00BBGGRR) of highlighted squares.
   uint32_t Get_HighlightColor();
+  // Whether the from and to squares of the selected move are highlighted. Switching it on highlights
+  // the current line's selected move; switching it off clears the board's highlight.
+  bool Get_HighlightMoves() const { return HighlightMoves; }
+  void Let_HighlightMoves(bool value);
   // The board lock of the current line: the picture box is enabled only while neither lock is set.
   void Let_LineLocked(bool value);
   bool Get_LineLocked() { return LineLocked; }
@@ -38,6 +42,7 @@ class CTblBoard {
 
  private:
   uint32_t HighlightColor = 0;
+  bool HighlightMoves = false;
   bool GameLocked = false;
   bool LineLocked = false;
   std::array<std::unique_ptr<ctblsquare>, 64> TblSquare;

@@ -3,6 +3,8 @@
 #include "shared/frame.h"
 #include "shared/modstate.h"
 #include "view/CTblBoard.h"
+#include "view/CTblComments.h"
+#include "view/CTblGrid.h"
 #include "view/cchessfont.h"
 
 namespace tavrel {
@@ -23,6 +25,10 @@ void ctbl::Initialize(CGame* game) {
     Game = game;
     TblBoard = std::make_unique<CTblBoard>();
     TblBoard->Setup(this);
+    TblComments = std::make_unique<CTblComments>();
+    TblComments->Setup(this);
+    TblGrid = std::make_unique<CTblGrid>();
+    TblGrid->Setup(this);
     initialised_ = true;
   });
 }
@@ -33,9 +39,14 @@ cchessfont* ctbl::Get_ChessFont() { return ChessFont.get(); }
 
 CTblBoard* ctbl::Get_TblBoard() { return TblBoard.get(); }
 
+CTblComments* ctbl::Get_TblComments() { return TblComments.get(); }
+
+CTblGrid* ctbl::Get_TblGrid() { return TblGrid.get(); }
+
 void ctbl::SetTrace() {
   trace_ = TraceFlag();
   if (initialised_ && TblBoard) TblBoard->SetTrace();
+  if (initialised_ && TblComments) TblComments->SetTrace();
 }
 
 }  // namespace tavrel

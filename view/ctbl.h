@@ -8,6 +8,8 @@ namespace tavrel {
 class CGame;
 class cchessfont;
 class CTblBoard;
+class CTblComments;
+class CTblGrid;
 
 class ctbl {
  public:
@@ -21,12 +23,16 @@ class ctbl {
   CGame* Get_Game();
   cchessfont* Get_ChessFont();
   CTblBoard* Get_TblBoard();
+  CTblComments* Get_TblComments();
+  CTblGrid* Get_TblGrid();
   void SetTrace();
 
  private:
   CGame* Game = nullptr;
   std::unique_ptr<cchessfont> ChessFont;
   std::unique_ptr<CTblBoard> TblBoard;
+  std::unique_ptr<CTblComments> TblComments;
+  std::unique_ptr<CTblGrid> TblGrid;
   bool initialised_ = false;
   bool trace_ = false;
 };

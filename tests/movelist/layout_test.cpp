@@ -1,0 +1,456 @@
+// The layouts of the move list as rows of cell texts: adding moves, results, inserting variations and
+// deleting moves and variations.
+#include "movelist_fixture.h"
+
+namespace tavrel::testing {
+namespace {
+
+using MoveListLayout = MoveListFixture;
+
+// Kings only, Black to make move 12.
+void set_black_first(MoveListFixture& f) {
+  cgameline& line = f.main();
+  std::string image(64, ' ');
+  image[4] = 'K';   // e1
+  image[60] = 'k';  // e8
+  line.Let_BoardImage(image);
+  line.Let_CastlingFlags("-");
+  line.Let_FirstMoveColor(2);
+  line.Let_FirstMoveNumber(12);
+  line.Get_MoveList()->InitFirstRow();
+  line.Get_MoveList()->RestoreGrid();
+}
+
+// ---- adding moves and move numbers
+
+TEST_F(MoveListLayout, WhiteFirstMovesAndNumbers) {
+  play_all("e2e4 e7e5 g1f3");
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "2.|Nf3|"}));
+  EXPECT_EQ(grid_rows(), cells(list()));
+  EXPECT_EQ(type_at(1, 0), kCellNumber);
+  EXPECT_EQ(type_at(2, 1), kCellMove);
+  EXPECT_EQ(list().Get_PlyCount(), 3);
+  EXPECT_EQ(selected_text(), "Nf3");
+  EXPECT_TRUE(game->Get_Changed());
+}
+
+TEST_F(MoveListLayout, BlackFirstMovesAndNumbers) {
+  set_black_first(*this);
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "12.|...|"}));
+  EXPECT_EQ(play("e1e2"), 1) << "White may not open a line that Black begins";
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "12.|...|"}));
+  play_all("e8d7 e1e2");
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "12.|...|Kd7", "13.|Ke2|"}));
+  EXPECT_EQ(type_at(1, 1), kCellGap);
+}
+
+TEST_F(MoveListLayout, WrongSideIsRefusedAndBoardRestored) {
+  EXPECT_EQ(play("e7e5"), 1) << "a first Black move on the main line";
+  EXPECT_EQ(image(), kStart);
+  EXPECT_FALSE(game->Get_Changed());
+  play_all("e2e4");
+  std::string after_e4 = image();
+  EXPECT_EQ(play("d2d4"), 1) << "White's move is selected";
+  EXPECT_EQ(image(), after_e4);
+  EXPECT_EQ(current().Get_CastlingFlags(), "KQkq");
+  EXPECT_EQ(current().Get_EPSquare(), "e3");
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|"}));
+}
+
+TEST_F(MoveListLayout, MoveUnderVariationRowGoesIntoContinuationRow) {
+  play_all("e2e4");
+  list().InsertVariation();
+  play_all("d2d4");
+  // The variation line is current now, with its own list.
+  EXPECT_EQ(current().Get_Index(), 2);
+  EXPECT_EQ(cells(list()), (Rows{"[Back]|White|Black", "1.|d4|"}));
+  EXPECT_EQ(grid_rows(), cells(list()));
+  game->SelectGameLine(1);
+  main_list().SelectCell(1, 1);
+  play_all("e7e5 g1f3");
+  EXPECT_EQ(cells(main_list()),
+            (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|d4|...", "1.|...|e5", "2.|Nf3|"}));
+  EXPECT_EQ(type_at(2, 1), kCellVariation);
+  EXPECT_EQ(main_list().Get_PlyCount(), 3);
+  // The variation cell and the variation's first move cell hold one record.
+  auto line2 = game->Get_GameLine(2);
+  EXPECT_EQ(main_list().Get_MoveCell(2, 1)->Get_MoveDetail(),
+            line2->Get_MoveList()->Get_MoveCell(1, 1)->Get_MoveDetail());
+  EXPECT_EQ(line2->Get_BackLine().get(), &main());
+  EXPECT_EQ(line2->Get_FirstMoveNumber(), 1);
+  EXPECT_EQ(line2->Get_FirstMoveColor(), 1);
+}
+
+TEST_F(MoveListLayout, BlackVariation) {
+  play_all("e2e4 e7e5");
+  list().InsertVariation();
+  play_all("c7c5");
+  EXPECT_EQ(cells(list()), (Rows{"[Back]|White|Black", "1.|...|c5"}));
+  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|c5"}));
+}
+
+TEST_F(MoveListLayout, VariationRefusesTheWrongColour) {
+  play_all("e2e4 e7e5");
+  list().InsertVariation();
+  EXPECT_EQ(play("d2d4"), 1);
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|???"}));
+}
+
+// ---- results
+
+TEST_F(MoveListLayout, ResultAfterWhiteMove) {
+  play_all("e2e4 e7e5 g1f3");
+  main().Let_Result(" 1-0 ");
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "2.|Nf3|1-0"}));
+  EXPECT_EQ(type_at(2, 2), kCellResult);
+  EXPECT_EQ(selected_text(), "Nf3");
+  EXPECT_TRUE(locked()) << "no move may follow a result";
+  main().Let_Result("1/2-1/2");
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "2.|Nf3|1/2-1/2"}));
+}
+
+TEST_F(MoveListLayout, ResultAfterBlackMoveGetsARow) {
+  play_all("e2e4 e7e5");
+  main().Let_Result("0-1");
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "|0-1|"}));
+  EXPECT_EQ(grid_rows(), (Rows{"[Home]|White|Black", "1.|e4|e5", "|0-1|"}));
+}
+
+TEST_F(MoveListLayout, ResultBesideOneBlackVariationRow) {
+  play_all("e2e4 e7e5");
+  list().InsertVariation();
+  play_all("c7c5");
+  game->SelectGameLine(1);
+  main().Let_Result("1-0");
+  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|1-0|c5"}));
+}
+
+TEST_F(MoveListLayout, ResultUnderTwoBlackVariationRowsLosesNoRow) {
+  play_all("e2e4 e7e5");
+  list().InsertVariation();
+  play_all("c7c5");
+  game->SelectGameLine(1);
+  main_list().SelectCell(1, 2);
+  main_list().InsertVariation();
+  play_all("e7e6");
+  game->SelectGameLine(1);
+  main().Let_Result("1-0");
+  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|e6",
+                                      "--->1.|...|c5", "|1-0|"}));
+}
+
+TEST_F(MoveListLayout, ResultWithoutMoves) {
+  main().Let_Result("*");
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|*|"}));
+  EXPECT_EQ(list().Get_SelectedCol(), 0);
+}
+
+TEST_F(MoveListLayout, ResultWithoutMovesBlackFirst) {
+  set_black_first(*this);
+  main().Let_Result("*");
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "12.|*|"}));
+}
+
+TEST_F(MoveListLayout, MateWritesTheResult) {
+  play_all("f2f3 e7e5 g2g4 d8h4");
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|f3|e5", "2.|g4|Qh4#", "|0-1|"}));
+  EXPECT_EQ(main().Get_Result(), "0-1");
+  EXPECT_FALSE(list().CanAddResult(2, 2)) << "the last move mated";
+}
+
+TEST_F(MoveListLayout, CanAddResultOnlyAtTheMainLinesLastMove) {
+  EXPECT_FALSE(list().CanAddResult(0, 0));
+  play_all("e2e4 e7e5 d1h5 b8c6");
+  EXPECT_TRUE(list().CanAddResult(2, 2));
+  EXPECT_FALSE(list().CanAddResult(2, 1));
+  list().InsertVariation();
+  play_all("g8f6");
+  EXPECT_FALSE(list().CanAddResult(1, 2)) << "a variation's list";
+}
+
+TEST_F(MoveListLayout, ResultOnAVariationLineIsIgnored) {
+  play_all("e2e4");
+  list().InsertVariation();
+  play_all("d2d4");
+  Rows before = cells(list());
+  list().AddResult("1-0");
+  EXPECT_EQ(cells(list()), before);
+  EXPECT_EQ(list().Get_Result(), "");
+}
+
+// ---- inserting variations
+
+TEST_F(MoveListLayout, InsertOnWhiteMoveSplitsItsRow) {
+  play_all("e2e4 e7e5 g1f3");
+  list().SelectCell(1, 1);
+  list().InsertVariation();
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|???|...", "1.|...|e5",
+                                 "2.|Nf3|"}));
+  EXPECT_EQ(selected_text(), "???");
+  EXPECT_FALSE(locked()) << "an empty variation frees the board";
+  EXPECT_EQ(image(), kStart) << "the position before e4";
+  EXPECT_EQ(grid_check(), "Checked OK");
+}
+
+TEST_F(MoveListLayout, InsertOnLastWhiteMoveOpensOneRow) {
+  play_all("e2e4");
+  list().InsertVariation();
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|???|..."}));
+  // The walk stops at column 1 of the last row: the grid leaves that "..." blank.
+  EXPECT_EQ(grid_rows(), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|???|"}));
+}
+
+TEST_F(MoveListLayout, InsertOnSplitRowPutsTheNewVariationFirst) {
+  play_all("e2e4 e7e5");
+  list().SelectCell(1, 1);
+  list().InsertVariation();
+  play_all("d2d4");
+  game->SelectGameLine(1);
+  main_list().SelectCell(1, 1);
+  main_list().InsertVariation();
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|???|...", "--->1.|d4|...",
+                                 "1.|...|e5"}));
+  // On a variation cell the new one follows it.
+  list().SelectCell(3, 1);
+  list().InsertVariation();
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|???|...", "--->1.|d4|...",
+                                 "--->1.|???|...", "1.|...|e5"}));
+  EXPECT_EQ(list().Get_SelectedRow(), 4);
+  EXPECT_EQ(grid_check(), "Checked OK");
+}
+
+TEST_F(MoveListLayout, InsertTwiceWithoutAMove) {
+  play_all("e2e4 e7e5");
+  list().InsertVariation();
+  list().InsertVariation();
+  EXPECT_EQ(cells(list()),
+            (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|???", "--->1.|...|???"}));
+  EXPECT_EQ(list().Get_SelectedRow(), 3);
+}
+
+TEST_F(MoveListLayout, InsertMovesTheResultToTheContinuationRow) {
+  play_all("e2e4");
+  main().Let_Result("1-0");
+  list().SelectCell(1, 1);
+  list().InsertVariation();
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|???|...", "1.|...|1-0"}));
+}
+
+TEST_F(MoveListLayout, InsertOnHomeChangesNothing) {
+  play_all("e2e4");
+  list().SelectCell(0, 0);
+  list().InsertVariation();
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|"}));
+}
+
+TEST_F(MoveListLayout, PlaceholderStandsForThePositionBeforeTheMove) {
+  play_all("e2e4 e7e5");
+  list().InsertVariation();
+  auto placeholder = list().Get_MoveCell(2, 2)->Get_MoveDetail();
+  auto replaced = list().Get_MoveCell(1, 2)->Get_MoveDetail();
+  ASSERT_TRUE(placeholder && replaced);
+  EXPECT_EQ(placeholder->Get_BeforeImage(0), replaced->Get_BeforeImage(0));
+  EXPECT_EQ(placeholder->Get_BeforeImage(1), replaced->Get_BeforeImage(0));
+  EXPECT_EQ(placeholder->Get_EPSquare(1), "e3");
+  EXPECT_EQ(placeholder->Get_PGNMove(), "");
+  EXPECT_EQ(placeholder->Get_MoveColor(), 0);
+  EXPECT_EQ(current().Get_EPSquare(), "e3") << "the en passant square before e5";
+}
+
+// ---- deleting moves and variations
+
+TEST_F(MoveListLayout, DeleteOnlyWhiteVariationRejoinsTheRow) {
+  play_all("e2e4 e7e5 g1f3");
+  list().SelectCell(1, 1);
+  list().InsertVariation();
+  play_all("d2d4 d7d5");
+  EXPECT_EQ(game->Get_GameLines(), 2);
+  game->SelectGameLine(1);
+  game->Let_Changed(false);
+  main_list().DeleteVariation(2, 1);
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "2.|Nf3|"}));
+  EXPECT_EQ(game->Get_GameLines(), 1);
+  EXPECT_EQ(selected_text(), "Nf3");
+  EXPECT_TRUE(game->Get_Changed());
+  EXPECT_EQ(grid_check(), "Checked OK");
+}
+
+TEST_F(MoveListLayout, DeleteWhiteVariationInTheLastRow) {
+  play_all("e2e4");
+  list().InsertVariation();
+  play_all("d2d4");
+  game->SelectGameLine(1);
+  main_list().DeleteVariation(2, 1);
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|..."}));
+  EXPECT_EQ(selected_text(), "e4");
+  play_all("e7e5");
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|e5"}));
+}
+
+TEST_F(MoveListLayout, DeleteOneOfTwoWhiteVariations) {
+  play_all("e2e4 e7e5");
+  list().SelectCell(1, 1);
+  list().InsertVariation();
+  play_all("d2d4");
+  game->SelectGameLine(1);
+  main_list().SelectCell(2, 1);
+  main_list().InsertVariation();
+  play_all("c2c4");
+  game->SelectGameLine(1);
+  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|d4|...", "--->1.|c4|...",
+                                      "1.|...|e5"}));
+  main_list().SelectCell(2, 1);
+  main_list().DeleteVariation(2, 1);
+  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|c4|...", "1.|...|e5"}));
+  EXPECT_EQ(selected_text(), "c4");
+  EXPECT_EQ(game->Get_GameLines(), 2);
+  EXPECT_EQ(game->Get_GameLine(2)->Get_MoveList()->Get_MoveCell(1, 1)->Get_Text(), "c4");
+}
+
+TEST_F(MoveListLayout, DeleteBlackVariation) {
+  play_all("e2e4 e7e5 g1f3");
+  list().SelectCell(1, 2);
+  list().InsertVariation();
+  play_all("c7c5");
+  game->SelectGameLine(1);
+  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|c5", "2.|Nf3|"}));
+  main_list().DeleteVariation(2, 2);
+  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "2.|Nf3|"}));
+  // A move added after the removal gets cells of its own.
+  main_list().MoveLast();
+  play_all("b8c6");
+  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "2.|Nf3|Nc6"}));
+}
+
+TEST_F(MoveListLayout, DeleteEmptyVariationDeletesNoLine) {
+  play_all("e2e4 e7e5");
+  list().InsertVariation();
+  game->Let_Changed(false);
+  list().DeleteVariation(2, 2);
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|e5"}));
+  EXPECT_EQ(game->Get_GameLines(), 1);
+  EXPECT_TRUE(game->Get_Changed());
+}
+
+TEST_F(MoveListLayout, DeleteVariationWithNestedVariations) {
+  play_all("e2e4 e7e5");
+  list().InsertVariation();
+  play_all("c7c5 g1f3");  // line 2: 1... c5 2. Nf3
+  list().SelectCell(2, 1);
+  list().InsertVariation();
+  play_all("b1c3");  // line 3 inside line 2
+  EXPECT_EQ(game->Get_GameLines(), 3);
+  game->SelectGameLine(1);
+  main_list().DeleteVariation(2, 2);
+  EXPECT_EQ(game->Get_GameLines(), 1);
+  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5"}));
+}
+
+TEST_F(MoveListLayout, DeleteToEndOnWhiteMove) {
+  play_all("e2e4 e7e5 g1f3 b8c6");
+  list().SelectCell(2, 1);
+  list().DeleteToEnd(2, 1);
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|e5"}));
+  EXPECT_EQ(selected_text(), "e5");
+  EXPECT_FALSE(locked());
+  play_all("d2d4");
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "2.|d4|"}));
+}
+
+TEST_F(MoveListLayout, DeleteToEndOnBlackMoveKeepsTheRow) {
+  play_all("e2e4 e7e5 g1f3 b8c6");
+  list().DeleteToEnd(2, 2);
+  EXPECT_EQ(list().Get_GridRows(), 3);
+  EXPECT_EQ(list().Get_MoveCell(2, 2), nullptr);
+  EXPECT_EQ(list().Get_LastGridCol(), 1);
+  EXPECT_EQ(selected_text(), "Nf3");
+  play_all("g8f6 f1c4");
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "2.|Nf3|Nf6", "3.|Bc4|"}));
+}
+
+TEST_F(MoveListLayout, DeleteToEndFromTheFirstMoveLeavesANewList) {
+  play_all("e2e4 e7e5 g1f3");
+  list().SelectCell(1, 1);
+  list().DeleteToEnd(1, 1);
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.||"}));
+  EXPECT_EQ(image(), kStart);
+  EXPECT_FALSE(locked());
+  EXPECT_EQ(list().Get_PlyCount(), 0);
+  EXPECT_EQ(play("e7e5"), 1) << "the first move is checked again";
+  play_all("d2d4 d7d5 c2c4");
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|d4|d5", "2.|c4|"}));
+}
+
+TEST_F(MoveListLayout, DeleteToEndOnAResultRemovesOnlyTheResult) {
+  play_all("e2e4 e7e5 g1f3");
+  main().Let_Result("1-0");
+  EXPECT_EQ(main().Get_Result(), "1-0");
+  list().DeleteToEnd(2, 2);
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "2.|Nf3|<none>"}));
+  EXPECT_EQ(list().Get_Result(), "");
+  EXPECT_EQ(main().Get_Result(), "*");
+  EXPECT_EQ(selected_text(), "e5");
+  EXPECT_TRUE(locked());
+}
+
+TEST_F(MoveListLayout, DeleteToEndOnAResultKeepsTheVariationsOfTheLastMove) {
+  play_all("e2e4");
+  list().InsertVariation();
+  play_all("d2d4");
+  game->SelectGameLine(1);
+  main().Let_Result("1-0");
+  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|1-0", "--->1.|d4|..."}));
+  main_list().DeleteToEnd(1, 2);
+  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|d4|..."}));
+  EXPECT_EQ(game->Get_GameLines(), 2);
+}
+
+TEST_F(MoveListLayout, DeleteToEndOnVariationCell) {
+  play_all("e2e4 e7e5 g1f3");
+  list().SelectCell(1, 1);
+  list().InsertVariation();
+  play_all("d2d4");
+  game->SelectGameLine(1);
+  main_list().SelectCell(2, 1);
+  main_list().DeleteToEnd(2, 1);
+  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|..."}));
+  EXPECT_EQ(game->Get_GameLines(), 1);
+  EXPECT_EQ(selected_text(), "e4");
+  play_all("c7c5");
+  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|c5"}));
+}
+
+TEST_F(MoveListLayout, DeleteToEndOnBlackMoveInContinuationRow) {
+  play_all("e2e4 e7e5 g1f3");
+  list().SelectCell(1, 1);
+  list().InsertVariation();
+  play_all("d2d4");
+  game->SelectGameLine(1);
+  main_list().SelectCell(3, 2);
+  main_list().DeleteToEnd(3, 2);
+  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|d4|..."}));
+  EXPECT_EQ(game->Get_GameLines(), 2);
+  main_list().SelectCell(1, 1);
+  play_all("c7c5");
+  EXPECT_EQ(cells(main_list()),
+            (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|d4|...", "1.|...|c5"}));
+}
+
+TEST_F(MoveListLayout, ClearMovelistResetsFully) {
+  play_all("e2e4 e7e5");
+  list().InsertVariation();
+  play_all("c7c5");
+  game->SelectGameLine(1);
+  main().Let_Result("1-0");
+  main_list().ClearMovelist();
+  EXPECT_EQ(game->Get_GameLines(), 1);
+  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "||"}));
+  EXPECT_EQ(main_list().Get_Result(), "");
+  EXPECT_EQ(main_list().Get_SelectedRow(), 0);
+  main().SetStartingPosition();
+  play_all("d2d4");
+  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|d4|"}));
+}
+
+}  // namespace
+}  // namespace tavrel::testing

@@ -1,0 +1,63 @@
+#include "view/CTblComments.h"
+
+#include "game/CGame.h"
+#include "platform/forms/flexgrid.h"
+#include "shared/error.h"
+#include "shared/frame.h"
+#include "shared/modstate.h"
+#include "shared/text.h"
+#include "view/ctbl.h"
+
+namespace tavrel {
+
+namespace {
+constexpr const char* kCls = "CTblComments";
+}
+
+CTblComments::CTblComments() { SetTrace(); }
+
+CTblComments::~CTblComments() = default;
+
+void CTblComments::SetTrace() { trace_ = TraceFlag(); }
+
+void CTblComments::Setup(ctbl* table) {
+  Frame(trace_, kCls, "Setup", {}, [&] { table_ = table; });
+}
+
+void CTblComments::Let_kCommentText(plat::TextBox* box) {
+  Frame(trace_, kCls, "Let_kCommentText", {}, [&] {
+    kComment = box;
+    showing_ = true;
+    Need(box).Let_Text("");
+    showing_ = false;
+    CommentChanged = false;
+  });
+  showing_ = false;
+}
+
+std::string CTblComments::Get_Comment() {
+  return Frame(trace_, kCls, "Get_Comment", {}, std::string(),
+               [&](std::string& result) { result = Trim(Need(kComment).Get_Text()); });
+}
+
+void CTblComments::Let_Comment(const std::string& text) {
+  Frame(trace_, kCls, "Let_Comment", {text}, [&] {
+    plat::TextBox& box = Need(kComment);
+    showing_ = true;
+    box.Let_Text(Trim(text));
+    showing_ = false;
+    CommentChanged = false;
+  });
+  showing_ = false;
+}
+
+void CTblComments::Let_CommentChanged(bool value) {
+  Frame(trace_, kCls, "Let_CommentChanged", {value}, [&] {
+    // The notification of a comment that the program shows is no edit.
+    if (showing_) return;
+    CommentChanged = value;
+    if (value) Need(Need(table_).Get_Game()).Let_Changed(true);
+  });
+}
+
+}  // namespace tavrel

@@ -1,0 +1,47 @@
+// The comment view of the chess table: stands between the control's comment box and the classes that
+// show and store comments. It keeps one flag, CommentChanged, that tells the move list whether the
+// box holds a user's edit that has not been stored yet.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace plat {
+class TextBox;
+}
+
+namespace tavrel {
+
+class ctbl;
+
+class CTblComments {
+ public:
+  CTblComments();
+  ~CTblComments();
+  CTblComments(const CTblComments&) = delete;
+  CTblComments& operator=(const CTblComments&) = delete;
+
+  // Keeps the table.
+  void Setup(ctbl* table);
+  // Binds the comment box: the box is emptied and CommentChanged is False.
+  void Let_kCommentText(plat::TextBox* box);
+  plat::TextBox* Get_kComment() const { return kComment; }
+  // The box's text without leading and trailing spaces; "" before a box is bound.
+  std::string Get_Comment();
+  // Shows a comment (trimmed of spaces) and clears CommentChanged. Showing a comment is not an edit:
+  // the change notification it raises marks neither the view nor the game changed.
+  void Let_Comment(const std::string& text);
+  bool Get_CommentChanged() const { return CommentChanged; }
+  // True marks the game changed too (a user's edit); False clears only the view's own flag.
+  void Let_CommentChanged(bool value);
+  void SetTrace();
+
+ private:
+  plat::TextBox* kComment = nullptr;
+  bool CommentChanged = false;
+  ctbl* table_ = nullptr;
+  bool showing_ = false;  // inside Let_Comment
+  bool trace_ = false;
+};
+
+}  // namespace tavrel
