@@ -19,11 +19,11 @@ void cmovecell::FreeObjects() { move_list_ = nullptr; }
 void cmovecell::Restore(plat::FlexGrid* grid) {
   Frame(trace_, "cmovecell", "Restore", {row_, col_}, [&] {
     auto& g = Need(grid);
-    g.Let_Row(row_);
-    g.Let_Col(col_);
-    g.Let_CellAlignment(static_cast<int16_t>(cell_alignment()));
-    g.Let_FontBold(bold_);
-    g.Let_Text(text_);
+    g.SetRow(row_);
+    g.SetCol(col_);
+    g.SetCellAlignment(static_cast<int16_t>(cell_alignment()));
+    Need(g.Font()).SetBold(bold_);
+    g.SetText(text_);
     changed_ = false;
   });
 }

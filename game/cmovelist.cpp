@@ -235,9 +235,9 @@ void cmovelist::RestoreGrid() {
   Frame(trace_, kClass, "RestoreGrid", {}, [&] {
     if (!is_current_line()) return;
     plat::FlexGrid& g = Need(mvarMoveGrid);
-    g.Let_Rows(1);
+    g.SetRows(1);
     Let_GridRows(Get_GridRows());
-    if (g.Get_Rows() != mvarGridRows) g.Let_Rows(mvarGridRows);
+    if (g.Rows() != mvarGridRows) g.SetRows(mvarGridRows);
     if (mvarGridRows < 2) return;
     int32_t last_row = Get_LastGridRow();
     int32_t last_col = Get_LastGridCol();
@@ -258,7 +258,7 @@ void cmovelist::UpdateGrid() {
     if (!is_current_line()) return;
     plat::FlexGrid& g = Need(mvarMoveGrid);
     Let_GridRows(Get_GridRows());
-    if (g.Get_Rows() != mvarGridRows) g.Let_Rows(mvarGridRows);
+    if (g.Rows() != mvarGridRows) g.SetRows(mvarGridRows);
     if (mvarGridRows < 2) return;
     int32_t last_row = Get_LastGridRow();
     int32_t last_col = Get_LastGridCol();
@@ -551,8 +551,8 @@ void cmovelist::SelectCell(int32_t row, int32_t col) {
       }
     }
     if (follows) {
-      mvarMoveGrid->Let_Row(mvarSelectedRow);
-      mvarMoveGrid->Let_Col(mvarSelectedCol);
+      mvarMoveGrid->SetRow(mvarSelectedRow);
+      mvarMoveGrid->SetCol(mvarSelectedCol);
     }
     const bool variation = line.Get_Index() > 1;
     if (variation && r == 0 && col == 0) {
@@ -564,7 +564,7 @@ void cmovelist::SelectCell(int32_t row, int32_t col) {
       HighlightCurrentMove();
     }
     if (follows) {
-      if (mvarMoveGrid->Get_Rows() > 1 && r == 0 && col == 0) mvarMoveGrid->Let_TopRow(1);
+      if (mvarMoveGrid->Rows() > 1 && r == 0 && col == 0) mvarMoveGrid->SetTopRow(1);
       make_row_visible();
     }
     if (variation && mvarSelectedRow == 0 && mvarSelectedCol == 0) {
@@ -662,25 +662,25 @@ void cmovelist::assure_rows_exist(int32_t row) {
   Frame(trace_, kClass, "assure_rows_exist", {row}, [&] {
     if (row > mvarGridRows) Let_GridRows(row + 1);
     plat::FlexGrid& g = Need(mvarMoveGrid);
-    if (g.Get_Rows() < mvarGridRows) g.Let_Rows(mvarGridRows);
+    if (g.Rows() < mvarGridRows) g.SetRows(mvarGridRows);
   });
 }
 
 void cmovelist::make_row_visible() {
   Frame(trace_, kClass, "make_row_visible", {}, [&] {
     plat::FlexGrid& g = Need(mvarMoveGrid);
-    const int32_t target = g.Get_Row();
-    if (g.Get_RowIsVisible(target)) return;
-    const int32_t step = target > g.Get_TopRow() ? 1 : -1;
+    const int32_t target = g.Row();
+    if (g.RowIsVisible(target)) return;
+    const int32_t step = target > g.TopRow() ? 1 : -1;
     // Scroll one row at a time; stop at either end of the grid or when the grid no longer moves.
     do {
-      int32_t top = g.Get_TopRow();
+      int32_t top = g.TopRow();
       int32_t next = top + step;
-      if (next < 1 || next > g.Get_Rows() - 1) break;
-      g.Let_TopRow(next);
-      if (g.Get_TopRow() == top) break;
-    } while (!g.Get_RowIsVisible(g.Get_Row()));
-    g.Let_Row(target);
+      if (next < 1 || next > g.Rows() - 1) break;
+      g.SetTopRow(next);
+      if (g.TopRow() == top) break;
+    } while (!g.RowIsVisible(g.Row()));
+    g.SetRow(target);
   });
 }
 
@@ -891,9 +891,8 @@ void cmovelist::set_cell_empty(int32_t row, int32_t col) {
 // Checks and counts
 
 void cmovelist::TestTheGrid() {
-  last_grid_test_.clear();
   Frame(trace_, kClass, "TestTheGrid", {}, [&] {
-    const int32_t n = Need(mvarMoveGrid).Get_Rows();
+    const int32_t n = Need(mvarMoveGrid).Rows();
     std::string answer = "Checked OK";
     for (int32_t r = 0; r < n && answer == "Checked OK"; ++r) {
       for (int32_t c = 0; c < 3; ++c) {
@@ -904,7 +903,6 @@ void cmovelist::TestTheGrid() {
         }
       }
     }
-    last_grid_test_ = answer;
     ShowMessage(answer);
   });
 }
@@ -922,16 +920,6 @@ int32_t cmovelist::Get_PlyCount() const {
 bool cmovelist::is_empty_variation(int32_t row, int32_t col) const {
   const cmovecell* cell = Get_MoveCell(row, col);
   return cell && cell->Get_CellType() == kCellVariation && cell->Get_Text() == kEmptyVariation;
-}
-
-bool cmovelist::cells_in_place() const {
-  for (int32_t r = 0; r < mvarGridRows; ++r)
-    for (int32_t c = 0; c < 3; ++c) {
-      const cmovecell* cell = Get_MoveCell(r, c);
-      if (!cell || cell->Get_Row() != r || cell->Get_Col() != c || cell->Get_MoveList() != this)
-        return false;
-    }
-  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

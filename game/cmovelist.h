@@ -80,10 +80,6 @@ class cmovelist {
   int32_t Get_SelectedCol() const { return mvarSelectedCol; }
   std::string Get_Result() const { return mvarResult; }
 
-  // The answer of the last TestTheGrid ("Checked OK" or "OOPS" with row and column); empty when
-  // the check could not run.
-  std::string Get_LastGridTest() const { return last_grid_test_; }
-
  private:
   using Row = std::array<std::unique_ptr<cmovecell>, 3>;
 
@@ -138,11 +134,6 @@ class cmovelist {
   void delete_cell_line(int32_t row, int32_t col);
   void blank_first_row();
   void clear_variations();
-
- public:
-  // For the grid check of tests: every cell stands where it says it does, on all rows in use.
-  bool cells_in_place() const;
-  // For tests: whether the cell at (row, col) is a "???" variation cell.
   bool is_empty_variation(int32_t row, int32_t col) const;
 
  private:
@@ -165,7 +156,6 @@ class cmovelist {
   int32_t mvarBackRow = 0;
   int32_t mvarBackCol = 0;
   bool trace_ = false;
-  std::string last_grid_test_;
 };
 
 }  // namespace tavrel

@@ -1,7 +1,7 @@
 #include "view/CTblComments.h"
 
 #include "game/CGame.h"
-#include "platform/forms/flexgrid.h"
+#include "platform/forms/controls.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
@@ -28,7 +28,7 @@ void CTblComments::Let_kCommentText(plat::TextBox* box) {
   Frame(trace_, kCls, "Let_kCommentText", {}, [&] {
     kComment = box;
     showing_ = true;
-    Need(box).Let_Text("");
+    Need(box).SetText("");
     showing_ = false;
     CommentChanged = false;
   });
@@ -37,14 +37,14 @@ void CTblComments::Let_kCommentText(plat::TextBox* box) {
 
 std::string CTblComments::Get_Comment() {
   return Frame(trace_, kCls, "Get_Comment", {}, std::string(),
-               [&](std::string& result) { result = Trim(Need(kComment).Get_Text()); });
+               [&](std::string& result) { result = Trim(Need(kComment).Text()); });
 }
 
 void CTblComments::Let_Comment(const std::string& text) {
   Frame(trace_, kCls, "Let_Comment", {text}, [&] {
     plat::TextBox& box = Need(kComment);
     showing_ = true;
-    box.Let_Text(Trim(text));
+    box.SetText(Trim(text));
     showing_ = false;
     CommentChanged = false;
   });

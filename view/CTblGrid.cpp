@@ -27,15 +27,15 @@ void CTblGrid::Let_kMoveGrid(plat::FlexGrid* grid) {
   Frame(trace_, kCls, "Let_kMoveGrid", {}, [&] {
     kMoveGrid = grid;
     plat::FlexGrid& g = Need(grid);
-    g.Let_Rows(1);
-    g.Let_Cols(3);
-    g.Let_Row(0);
+    g.SetRows(1);
+    g.SetCols(3);
+    g.SetRow(0);
     const char* header[3] = {"[Home]", "White", "Black"};
     for (int32_t c = 0; c < 3; ++c) {
-      g.Let_Col(c);
-      g.Let_CellAlignment(4);
-      g.Let_CellFontBold(true);
-      g.Let_Text(header[c]);
+      g.SetCol(c);
+      g.SetCellAlignment(4);
+      g.SetCellFontBold(true);
+      g.SetText(header[c]);
     }
   });
 }

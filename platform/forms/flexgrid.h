@@ -1,50 +1,84 @@
-// Stand-in for the platform layer's grid and text box, with the members the move list and its views
-// use, until the layer's own controls take their place.
+// Stand-in for the layer's FlexGrid, with the members the move list and its views use and the
+// layer's names, until the layer's own grid takes its place. Cells and the current cell only; it
+// shows nothing.
 #pragma once
+
 #include <cstdint>
-#include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
-#include <stdexcept>
+
+#include "platform/services/font.h"
+
 namespace plat {
+
 class FlexGrid {
  public:
-  int32_t Get_Rows() const { return static_cast<int32_t>(cells_.size()); }
-  void Let_Rows(int32_t n) { if (n < 0) throw std::out_of_range("rows"); cells_.resize(n, std::vector<Cell>(cols_)); if (row_ >= n) row_ = n - 1; }
-  int32_t Get_Cols() const { return cols_; }
-  void Let_Cols(int32_t n) { cols_ = n; for (auto& r : cells_) r.resize(n); }
-  int32_t Get_Row() const { return row_; }
-  void Let_Row(int32_t r) { if (r < 0 || r >= Get_Rows()) throw std::out_of_range("row"); row_ = r; }
-  int32_t Get_Col() const { return col_; }
-  void Let_Col(int32_t c) { if (c < 0 || c >= cols_) throw std::out_of_range("col"); col_ = c; }
-  void Let_CellAlignment(int16_t a) { cur().align = a; }
-  int16_t Get_CellAlignment() const { return cells_.at(row_).at(col_).align; }
-  void Let_CellFontBold(bool b) { cur().bold = b; }
-  void Let_FontBold(bool b) { cur().bold = b; }
-  bool Get_CellFontBold() const { return cells_.at(row_).at(col_).bold; }
-  std::string Get_Text() const { return cells_.at(row_).at(col_).text; }
-  void Let_Text(const std::string& t) { cur().text = t; }
-  std::string TextMatrix(int32_t r, int32_t c) const { return cells_.at(r).at(c).text; }
-  int32_t Get_TopRow() const { return top_; }
-  void Let_TopRow(int32_t t) { if (t < 1 || t >= Get_Rows()) throw std::out_of_range("toprow"); top_ = t; }
-  bool Get_RowIsVisible(int32_t r) const { return r == 0 || (r >= top_ && r < top_ + visible_); }
-  void Refresh() { ++refreshes_; }
-  void set_visible_rows(int32_t n) { visible_ = n; }
-  int32_t ColWidth(int32_t) const { return 900; }
-  int32_t RowHeight(int32_t) const { return 240; }
-  int refreshes_ = 0;
+  FlexGrid() : font_(plat::Font::New()) {}
+
+  int32_t Rows() const { return static_cast<int32_t>(cells_.size()); }
+  void SetRows(int32_t rows) {
+    if (rows < 0) throw std::out_of_range("Invalid row value");
+    cells_.resize(static_cast<size_t>(rows), std::vector<Cell>(static_cast<size_t>(cols_)));
+    if (row_ >= rows) row_ = rows - 1;
+    if (top_row_ > max_top_row()) top_row_ = max_top_row();
+  }
+  int32_t Cols() const { return cols_; }
+  void SetCols(int32_t cols) {
+    cols_ = cols;
+    for (auto& r : cells_) r.resize(static_cast<size_t>(cols));
+  }
+  int32_t Row() const { return row_; }
+  void SetRow(int32_t row) {
+    if (row < 0 || row >= Rows()) throw std::out_of_range("Invalid row value");
+    row_ = row;
+  }
+  int32_t Col() const { return col_; }
+  void SetCol(int32_t col) {
+    if (col < 0 || col >= cols_) throw std::out_of_range("Invalid column value");
+    col_ = col;
+  }
+  std::string Text() const { return cell().text; }
+  void SetText(const std::string& text) { cell().text = text; }
+  int16_t CellAlignment() const { return cell().alignment; }
+  void SetCellAlignment(int16_t alignment) { cell().alignment = alignment; }
+  bool CellFontBold() const { return cell().bold; }
+  void SetCellFontBold(bool bold) { cell().bold = bold; }
+  std::string TextMatrix(int32_t row, int32_t col) const {
+    return cells_.at(static_cast<size_t>(row)).at(static_cast<size_t>(col)).text;
+  }
+  const FontPtr& Font() const { return font_; }
+  int32_t TopRow() const { return top_row_; }
+  void SetTopRow(int32_t row) {
+    if (row < 1 || row >= Rows()) throw std::out_of_range("Invalid row value");
+    top_row_ = row > max_top_row() ? max_top_row() : row;
+  }
+  bool RowIsVisible(int32_t row) const { return row == 0 || (row >= top_row_ && row < top_row_ + shown_rows_); }
+  void Refresh() {}
+  // How many rows below the header the grid shows.
+  void set_shown_rows(int32_t rows) { shown_rows_ = rows; }
+
  private:
-  struct Cell { std::string text; int16_t align = 0; bool bold = false; };
-  Cell& cur() { return cells_.at(row_).at(col_); }
+  struct Cell {
+    std::string text;
+    int16_t alignment = 9;
+    bool bold = false;
+  };
+  Cell& cell() { return cells_.at(static_cast<size_t>(row_)).at(static_cast<size_t>(col_)); }
+  const Cell& cell() const { return cells_.at(static_cast<size_t>(row_)).at(static_cast<size_t>(col_)); }
+  int32_t max_top_row() const {
+    int32_t top = Rows() - shown_rows_;
+    return top < 1 ? 1 : top;
+  }
+
   std::vector<std::vector<Cell>> cells_{1, std::vector<Cell>(2)};
-  int32_t cols_ = 2, row_ = 0, col_ = 0, top_ = 1, visible_ = 1000;
+  int32_t cols_ = 2;
+  int32_t row_ = 0;
+  int32_t col_ = 0;
+  int32_t top_row_ = 1;
+  int32_t shown_rows_ = 1000;
+  FontPtr font_;
 };
-class TextBox {
- public:
-  std::string Get_Text() const { return text_; }
-  void Let_Text(const std::string& t) { if (t != text_) { text_ = t; if (Change) Change(); } }
-  std::function<void()> Change;
- private:
-  std::string text_;
-};
-}
+
+}  // namespace plat

@@ -38,6 +38,7 @@ TEST_F(MoveListLayout, BlackFirstMovesAndNumbers) {
   set_black_first(*this);
   EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "12.|...|"}));
   EXPECT_EQ(play("e1e2"), 1) << "White may not open a line that Black begins";
+  EXPECT_EQ(last_message(), "Black to move.");
   EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "12.|...|"}));
   play_all("e8d7 e1e2");
   EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "12.|...|Kd7", "13.|Ke2|"}));
@@ -46,11 +47,13 @@ TEST_F(MoveListLayout, BlackFirstMovesAndNumbers) {
 
 TEST_F(MoveListLayout, WrongSideIsRefusedAndBoardRestored) {
   EXPECT_EQ(play("e7e5"), 1) << "a first Black move on the main line";
+  EXPECT_EQ(last_message(), "White to move.");
   EXPECT_EQ(image(), kStart);
   EXPECT_FALSE(game->Get_Changed());
   play_all("e2e4");
   std::string after_e4 = image();
   EXPECT_EQ(play("d2d4"), 1) << "White's move is selected";
+  EXPECT_EQ(last_message(), "Black to move.");
   EXPECT_EQ(image(), after_e4);
   EXPECT_EQ(current().Get_CastlingFlags(), "KQkq");
   EXPECT_EQ(current().Get_EPSquare(), "e3");
@@ -93,6 +96,7 @@ TEST_F(MoveListLayout, VariationRefusesTheWrongColour) {
   play_all("e2e4 e7e5");
   list().InsertVariation();
   EXPECT_EQ(play("d2d4"), 1);
+  EXPECT_EQ(last_message(), "Black to move.");
   EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|???"}));
 }
 

@@ -17,7 +17,10 @@
 #include "game/cmovecell.h"
 #include "game/cmovedetail.h"
 #include "game/cmovelist.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/flexgrid.h"
+#include "platform/forms/form.h"
+#include "platform/testing/script.h"
 #include "view/CTblBoard.h"
 #include "view/CTblComments.h"
 #include "view/CTblGrid.h"
@@ -34,17 +37,19 @@ class MoveListFixture : public ::testing::Test {
     game->Initialize(nullptr);
     table = game->Get_tbl();
     table->Get_TblGrid()->Let_kMoveGrid(&grid);
-    table->Get_TblComments()->Let_kCommentText(&box);
+    box = std::make_unique<plat::TextBox>(form, "kComment", true);
+    table->Get_TblComments()->Let_kCommentText(box.get());
     // What the control shell does with the comment box's change notification.
-    box.Change = [this] { table->Get_TblComments()->Let_CommentChanged(true); };
+    box->Change = [this] { table->Get_TblComments()->Let_CommentChanged(true); };
     game->SetStartingPosition();
     game->Let_GameMode(kelgmPlay);
     game->Let_Changed(false);
   }
 
   void TearDown() override {
-    box.Change = nullptr;
+    box->Change = nullptr;
     game.reset();
+    box.reset();
   }
 
   cgameline& current() { return *game->Get_CurrentGameLine(); }
@@ -83,7 +88,7 @@ class MoveListFixture : public ::testing::Test {
   // The grid's rows as "number|White|Black" texts.
   Rows grid_rows() const {
     Rows rows;
-    for (int32_t r = 0; r < grid.Get_Rows(); ++r)
+    for (int32_t r = 0; r < grid.Rows(); ++r)
       rows.push_back(grid.TextMatrix(r, 0) + "|" + grid.TextMatrix(r, 1) + "|" + grid.TextMatrix(r, 2));
     return rows;
   }
@@ -94,15 +99,26 @@ class MoveListFixture : public ::testing::Test {
     const cmovecell* cell = list().Get_SelectedCell();
     return cell ? cell->Get_Text() : "<none>";
   }
+  // The answer that TestTheGrid shows; "" when it shows none.
   std::string grid_check() {
+    size_t before = script.MsgBoxes().size();
     list().TestTheGrid();
-    return list().Get_LastGridTest();
+    return script.MsgBoxes().size() > before ? script.MsgBoxes().back().text : std::string();
   }
+  // The last message box shown.
+  std::string last_message() const {
+    return script.MsgBoxes().empty() ? std::string() : script.MsgBoxes().back().text;
+  }
+  std::string comment_box() const { return box->Text(); }
+  // The user types a text into the comment box.
+  void type_comment(const std::string& text) { box->SetText(text); }
 
   std::unique_ptr<CGame> game;
   ctbl* table = nullptr;
+  plat::test::Script script;
+  plat::Form form{"fControl"};
   plat::FlexGrid grid;
-  plat::TextBox box;
+  std::unique_ptr<plat::TextBox> box;
 };
 
 inline const std::string kStart = "RNBQKBNRPPPPPPPP                                pppppppprnbqkbnr";

@@ -17,15 +17,15 @@ TEST_F(MoveListSelection, HomeShowsTheStartWithItsRightsAndComment) {
   play_all("e2e4 e7e5");
   EXPECT_EQ(play("g1f1"), 1) << "illegal";
   play_all("g1f3");
-  grid.Let_TopRow(2);
+  grid.SetTopRow(2);
   list().SelectCell(0, 0);
   EXPECT_EQ(image(), kStart);
   EXPECT_EQ(current().Get_CastlingFlags(), "KQkq");
   EXPECT_EQ(current().Get_EPSquare(), "-");
-  EXPECT_EQ(box.Get_Text(), "before the game");
-  EXPECT_EQ(grid.Get_TopRow(), 1);
-  EXPECT_EQ(grid.Get_Row(), 0);
-  EXPECT_EQ(grid.Get_Col(), 0);
+  EXPECT_EQ(comment_box(), "before the game");
+  EXPECT_EQ(grid.TopRow(), 1);
+  EXPECT_EQ(grid.Row(), 0);
+  EXPECT_EQ(grid.Col(), 0);
   EXPECT_TRUE(locked()) << "the list holds moves";
   // A header cell other than Home acts as Home.
   list().SelectCell(2, 1);
@@ -134,7 +134,7 @@ TEST_F(MoveListSelection, VariationHeaderShowsItsStartThenKeepsTheSelection) {
   current().Let_Comment("Sicilian");
   list().SelectCell(0, 1);
   EXPECT_EQ(game->Get_CurrentGameLine()->Get_Index(), 2);
-  EXPECT_EQ(box.Get_Text(), "Sicilian");
+  EXPECT_EQ(comment_box(), "Sicilian");
   EXPECT_EQ(image(), after(main_list(), 1, 1)) << "the position before c5";
   EXPECT_EQ(selected_text(), "Nf3");
 }
@@ -163,8 +163,8 @@ TEST_F(MoveListSelection, OtherCellsKeepTheSelection) {
   for (auto [r, c] : {std::pair{1, 0}, std::pair{2, 2}, std::pair{2, 0}}) {
     list().SelectCell(r, c);
     EXPECT_EQ(selected_text(), "e5");
-    EXPECT_EQ(grid.Get_Row(), 1);
-    EXPECT_EQ(grid.Get_Col(), 2);
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(grid.Col(), 2);
   }
   list().SelectCell(-1, 1);
   list().SelectCell(1, 7);
@@ -176,22 +176,22 @@ TEST_F(MoveListSelection, RowBeyondTheListAddsRows) {
   play_all("e2e4");
   list().SelectCell(5, 1);
   EXPECT_EQ(list().Get_GridRows(), 6);
-  EXPECT_EQ(grid.Get_Rows(), 6);
+  EXPECT_EQ(grid.Rows(), 6);
   EXPECT_EQ(selected_text(), "e4");
   EXPECT_EQ(grid_check(), "Checked OK");
 }
 
 TEST_F(MoveListSelection, ScrollingStopsWhenTheGridCannotShowTheRow) {
   play_all("e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 d2d3 d7d6");
-  grid.set_visible_rows(0);  // no move row is ever in view
+  grid.set_shown_rows(0);  // no move row is ever in view
   list().SelectCell(2, 1);
   list().SelectCell(1, 1);
   EXPECT_EQ(selected_text(), "e4");
-  grid.set_visible_rows(2);
-  grid.Let_TopRow(1);
+  grid.set_shown_rows(2);
+  grid.SetTopRow(1);
   list().SelectCell(4, 2);
-  EXPECT_TRUE(grid.Get_RowIsVisible(4));
-  EXPECT_EQ(grid.Get_Row(), 4);
+  EXPECT_TRUE(grid.RowIsVisible(4));
+  EXPECT_EQ(grid.Row(), 4);
 }
 
 TEST_F(MoveListSelection, HighlightFollowsTheSelectedMove) {
@@ -223,35 +223,35 @@ TEST_F(MoveListSelection, CommentsAreShownAndStoredAndOnlyEditsMarkTheGame) {
   main_list().Get_MoveCell(1, 1)->Get_MoveDetail()->Let_Comment("best by test");
   game->Let_Changed(false);
   list().SelectCell(1, 1);
-  EXPECT_EQ(box.Get_Text(), "best by test");
+  EXPECT_EQ(comment_box(), "best by test");
   EXPECT_FALSE(table->Get_TblComments()->Get_CommentChanged());
   EXPECT_FALSE(game->Get_Changed()) << "showing a comment is no edit";
   // The user types into the box.
-  box.Let_Text("  a fine move  ");
+  type_comment("  a fine move  ");
   EXPECT_TRUE(table->Get_TblComments()->Get_CommentChanged());
   EXPECT_TRUE(game->Get_Changed());
   list().SelectCell(1, 2);
   EXPECT_EQ(main_list().Get_MoveCell(1, 1)->Get_MoveDetail()->Get_Comment(), "a fine move");
   EXPECT_FALSE(table->Get_TblComments()->Get_CommentChanged());
   EXPECT_TRUE(game->Get_Changed()) << "storing the edit keeps the game changed";
-  EXPECT_EQ(box.Get_Text(), "");
+  EXPECT_EQ(comment_box(), "");
   // Home stores into the line, a variation cell into its line.
   list().SelectCell(0, 0);
-  box.Let_Text("   ");
+  type_comment("   ");
   list().FlushComments();
   EXPECT_EQ(main().Get_Comment(), "");
-  box.Let_Text("open game");
+  type_comment("open game");
   list().SelectCell(1, 2);
   EXPECT_EQ(main().Get_Comment(), "open game");
   list().InsertVariation();
-  box.Let_Text("or the Sicilian");
+  type_comment("or the Sicilian");
   list().FlushComments();  // the box loses the focus when a man is dragged
   play_all("c7c5");
   EXPECT_EQ(current().Get_Comment(), "or the Sicilian");
   game->SelectGameLine(1);
   main_list().SelectCell(2, 2);
-  EXPECT_EQ(box.Get_Text(), "or the Sicilian");
-  box.Let_Text("sharp");
+  EXPECT_EQ(comment_box(), "or the Sicilian");
+  type_comment("sharp");
   main_list().SelectCell(1, 1);
   EXPECT_EQ(game->Get_GameLine(2)->Get_Comment(), "sharp");
 }
