@@ -11,6 +11,7 @@
 #include "game/cgameline.h"
 #include "game/gamemsg.h"
 #include "platform/forms/flexgrid.h"
+#include "platform/services/screen.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
@@ -1005,6 +1006,7 @@ void cmovelist::DeleteToEnd(int32_t row, int32_t col) {
   Frame(trace_, kClass, "DeleteToEnd", {row, col}, [&] {
     CGame& game = Need(mvarGame);
     MovePrevious();
+    plat::DoEvents();
     const cmovecell* chosen = Get_MoveCell(row, col);
     if (chosen && chosen->Get_CellType() == kCellResult && (row < Get_LastGridRow() || is_vary_row(row))) {
       // A result that stands in a split move row or in a variation row took the place of a "...":
@@ -1061,6 +1063,8 @@ void cmovelist::delete_move_black(int32_t row, int32_t col) {
     } else {
       delete_walk(row, 2);
       Let_GridRows(row + 1);
+      // Every place of the rows in use keeps a cell: an empty one until the next Black move.
+      if (!Get_MoveCell(row, 2)) cell_create(row, 2);
     }
   });
 }

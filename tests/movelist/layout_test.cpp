@@ -365,8 +365,9 @@ TEST_F(MoveListLayout, DeleteToEndOnBlackMoveKeepsTheRow) {
   play_all("e2e4 e7e5 g1f3 b8c6");
   list().DeleteToEnd(2, 2);
   EXPECT_EQ(list().Get_GridRows(), 3);
-  EXPECT_EQ(list().Get_MoveCell(2, 2), nullptr);
+  EXPECT_EQ(type_at(2, 2), kCellEmpty);
   EXPECT_EQ(list().Get_LastGridCol(), 1);
+  EXPECT_EQ(grid_check(), "Checked OK");
   EXPECT_EQ(selected_text(), "Nf3");
   play_all("g8f6 f1c4");
   EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "2.|Nf3|Nf6", "3.|Bc4|"}));
@@ -390,7 +391,7 @@ TEST_F(MoveListLayout, DeleteToEndOnAResultRemovesOnlyTheResult) {
   main().Let_Result("1-0");
   EXPECT_EQ(main().Get_Result(), "1-0");
   list().DeleteToEnd(2, 2);
-  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "2.|Nf3|<none>"}));
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "2.|Nf3|"}));
   EXPECT_EQ(list().Get_Result(), "");
   EXPECT_EQ(main().Get_Result(), "*");
   EXPECT_EQ(selected_text(), "e5");
