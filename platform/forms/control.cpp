@@ -42,8 +42,17 @@ class ControlEvents : public QObject {
       case QEvent::FocusOut:
         if (control_->LostFocus) control_->LostFocus();
         return false;
-      case QEvent::KeyPress: return key_press(static_cast<QKeyEvent*>(event));
-      case QEvent::KeyRelease: return key_release(static_cast<QKeyEvent*>(event));
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: {
+        // A key belongs to the control that has it: the widget handles it here and the key never
+        // travels on to the containers (their preview has seen it already).
+        auto* key = static_cast<QKeyEvent*>(event);
+        QPointer<QWidget> alive(w);
+        bool done = event->type() == QEvent::KeyPress ? key_press(key) : key_release(key);
+        if (!done && alive) static_cast<QObject*>(alive.data())->event(event);
+        event->accept();
+        return true;
+      }
       default: return false;
     }
   }
@@ -321,7 +330,7 @@ void Control::SetFocus() {
   if (!w || !visible_ || !EffectivelyEnabled() || !w->window() || !w->window()->isVisible())
     throw Error(5, "Invalid procedure call or argument");
   QWidget* target = w->focusProxy() ? w->focusProxy() : w;
-  if (!w->window()->isActiveWindow()) w->window()->activateWindow();
+  if (!w->window()->isActiveWindow()) QApplication::setActiveWindow(w->window());
   target->setFocus(Qt::OtherFocusReason);
 }
 

@@ -182,7 +182,8 @@ void Label::paint(QWidget& w) {
     b = kBorder3D;
   }
   p.setFont(Font()->ToQFont());
-  p.setPen(EffectivelyEnabled() ? ToQColor(ForeColor()) : QColor(128, 128, 128));
+  // Only a label disabled itself draws grey text; one inside a disabled container looks as always.
+  p.setPen(Enabled() ? ToQColor(ForeColor()) : QColor(128, 128, 128));
   int flags = Qt::AlignTop | Qt::TextWordWrap;
   flags |= alignment_ == vbRightJustify ? Qt::AlignRight : alignment_ == vbCenter ? Qt::AlignHCenter : Qt::AlignLeft;
   p.drawText(r.adjusted(b, b, -b, -b), flags, lines_of(Font()->DisplayText(caption_)));
