@@ -231,6 +231,19 @@ Control::~Control() {
   --detail::ControlEvents::destroying;
 }
 
+void Control::SetContainer(Container& container) {
+  for (const Control* c = &container; c; c = c->parent_)
+    if (c == this) throw Error(5, "Invalid procedure call or argument");
+  if (parent_) parent_->remove_child(this);
+  parent_ = &container;
+  parent_->add_child(this);
+  if (QWidget* w = Widget()) {
+    w->setParent(parent_->ClientWidget());
+    ApplyGeometry();
+    w->setVisible(visible_);
+  }
+}
+
 Form* Control::ParentForm() const {
   for (const Control* c = this; c; c = c->parent_)
     if (auto* f = dynamic_cast<const Form*>(c)) return const_cast<Form*>(f);

@@ -58,6 +58,10 @@ class PictureBoxWidget : public QWidget {
     p.fillRect(rect(), ToQColor(box_->BackColor()));
     if (box_->BorderStyle() == vbFixedSingle) draw_sunken_border(p, rect());
   }
+  void showEvent(QShowEvent* e) override {
+    QWidget::showEvent(e);
+    box_->Shown();
+  }
 
  private:
   PictureBox* box_;
@@ -95,6 +99,10 @@ void PictureBox::CopyFrom(const Control& other) {
 
 UserControl::UserControl(Container* parent, std::string name) : PictureBox(parent, std::move(name)) {
   SetBorderStyle(vbBSNone);
+}
+
+void UserControl::Shown() {
+  if (Show) Show();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -176,3 +176,28 @@ TEST(Surface, AControlSurfaceSeesTheKeysOfItsChildren) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace plat;
+
+TEST(Surface, MovesIntoItsHostAndTellsWhenItIsShown) {
+  UserControl surface(nullptr, "tavrel");
+  surface.Move(150, 300, 6735, 2790);
+  Label label(surface, "kWorkLabel");
+  int shown = 0;
+  surface.Show = [&] { ++shown; };
+  Form host("fMain");
+  PictureBox other(host, "kOther");
+  surface.SetContainer(host);
+  EXPECT_EQ(surface.Parent(), &host);
+  EXPECT_EQ(host.Find("kWorkLabel"), &label);
+  EXPECT_EQ(surface.Widget()->parentWidget(), host.ClientWidget());
+  EXPECT_EQ(surface.Widget()->geometry().topLeft(), QPoint(TwipsToPixelsX(150), TwipsToPixelsY(300)));
+  EXPECT_THROW(host.SetContainer(surface), Error);  // no container inside itself
+  EXPECT_EQ(shown, 0);
+  host.Show();
+  EXPECT_EQ(shown, 1);
+}
+
+}  // namespace
