@@ -31,30 +31,29 @@ class ControlEvents : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     QWidget* w = qobject_cast<QWidget*>(watched);
     if (!w || destroying > 0) return false;
+    QPointer<QWidget> alive(w);  // a handler may unload the form the widget stands on
+    bool done;
     switch (event->type()) {
-      case QEvent::MouseButtonPress: return mouse_press(w, static_cast<QMouseEvent*>(event));
-      case QEvent::MouseMove: return mouse_move(w, static_cast<QMouseEvent*>(event));
-      case QEvent::MouseButtonRelease: return mouse_release(w, static_cast<QMouseEvent*>(event));
-      case QEvent::MouseButtonDblClick: return mouse_double(w, static_cast<QMouseEvent*>(event));
+      case QEvent::MouseButtonPress: done = mouse_press(w, static_cast<QMouseEvent*>(event)); break;
+      case QEvent::MouseMove: done = mouse_move(w, static_cast<QMouseEvent*>(event)); break;
+      case QEvent::MouseButtonRelease: done = mouse_release(w, static_cast<QMouseEvent*>(event)); break;
+      case QEvent::MouseButtonDblClick: done = mouse_double(w, static_cast<QMouseEvent*>(event)); break;
+      case QEvent::KeyPress: done = key_press(static_cast<QKeyEvent*>(event)); break;
+      case QEvent::KeyRelease: done = key_release(static_cast<QKeyEvent*>(event)); break;
       case QEvent::FocusIn:
         if (control_->GotFocus) control_->GotFocus();
         return false;
       case QEvent::FocusOut:
         if (control_->LostFocus) control_->LostFocus();
         return false;
-      case QEvent::KeyPress:
-      case QEvent::KeyRelease: {
-        // A key belongs to the control that has it: the widget handles it here and the key never
-        // travels on to the containers (their preview has seen it already).
-        auto* key = static_cast<QKeyEvent*>(event);
-        QPointer<QWidget> alive(w);
-        bool done = event->type() == QEvent::KeyPress ? key_press(key) : key_release(key);
-        if (!done && alive) static_cast<QObject*>(alive.data())->event(event);
-        event->accept();
-        return true;
-      }
       default: return false;
     }
+    // Mouse and key events belong to the control that gets them, as in VB: its widget handles
+    // them here and they never travel on to the containers around it (whose key preview has seen
+    // the key already).
+    if (!done && alive) static_cast<QObject*>(alive.data())->event(event);
+    event->accept();
+    return true;
   }
 
  private:
