@@ -58,6 +58,10 @@ class PictureBoxWidget : public QWidget {
     p.fillRect(rect(), ToQColor(box_->BackColor()));
     if (box_->BorderStyle() == vbFixedSingle) draw_sunken_border(p, rect());
   }
+  void showEvent(QShowEvent* e) override {
+    QWidget::showEvent(e);
+    box_->Shown();
+  }
 
  private:
   PictureBox* box_;
@@ -95,6 +99,10 @@ void PictureBox::CopyFrom(const Control& other) {
 
 UserControl::UserControl(Container* parent, std::string name) : PictureBox(parent, std::move(name)) {
   SetBorderStyle(vbBSNone);
+}
+
+void UserControl::Shown() {
+  if (Show) Show();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -182,7 +190,8 @@ void Label::paint(QWidget& w) {
     b = kBorder3D;
   }
   p.setFont(Font()->ToQFont());
-  p.setPen(EffectivelyEnabled() ? ToQColor(ForeColor()) : QColor(128, 128, 128));
+  // Only a label disabled itself draws grey text; one inside a disabled container looks as always.
+  p.setPen(Enabled() ? ToQColor(ForeColor()) : QColor(128, 128, 128));
   int flags = Qt::AlignTop | Qt::TextWordWrap;
   flags |= alignment_ == vbRightJustify ? Qt::AlignRight : alignment_ == vbCenter ? Qt::AlignHCenter : Qt::AlignLeft;
   p.drawText(r.adjusted(b, b, -b, -b), flags, lines_of(Font()->DisplayText(caption_)));
