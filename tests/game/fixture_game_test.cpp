@@ -47,6 +47,8 @@ TEST_F(GameTest, FixtureGamePlayedMoveByMove) {
   std::string expected = tavrel::kStartImage;
   auto at = [](const std::string& square) { return static_cast<size_t>((square[1] - '1') * 8 + (square[0] - 'a')); };
   int ply = 0;
+  std::string shown;
+  AnswerPromotion(0, &shown);
   for (const FixtureMove& m : kGame) {
     SCOPED_TRACE(std::string("ply ") + std::to_string(++ply) + " " + m.text);
     std::string man = game->Get_Man(m.from);
@@ -80,6 +82,9 @@ TEST_F(GameTest, FixtureGamePlayedMoveByMove) {
             "e4 b6 e5 f5 exf6 e.p. Bb7 fxg7 Nc6 gxh8=Q e6 Nf3 Qe7 Bb5 O-O-O O-O Ne5 Bxd7 Kb8 d3 "
             "Nxf3 Kh1 Qh4 a3 Qxh2 0-1");
   EXPECT_TRUE(game->Get_Changed());
+  EXPECT_EQ(shown, "qrbn");  // the white men of the chess font
+  EXPECT_EQ(script.ModalForms(), std::vector<std::string>{"fpromote"});
+  EXPECT_TRUE(script.MsgBoxes().empty());
 }
 
 }  // namespace gametest
