@@ -4,6 +4,11 @@
 #include "board/csquare.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
+#include "platform/forms/controls.h"
+#include "view/CTblBoard.h"
+#include "view/cchessfont.h"
+#include "view/ctbl.h"
+#include "view/ctblsquare.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
@@ -297,21 +302,24 @@ csquare* cboard::Get_Square(const SquareArg& square) {
                });
 }
 
-}  // namespace tavrel
-
-namespace tavrel {
-
 void cboard::Let_Locked(bool value) {
   Frame(trace_, kCls, "Let_Locked", {value}, [&] {
     locked_ = value;
-    Need(game_);
-    // VIEW: table board view's line lock
+    Need(Need(Need(game_).Get_tbl()).Get_TblBoard()).Let_LineLocked(value);
   });
 }
 
 void cboard::InitControls() {
   Frame(trace_, kCls, "InitControls", {}, [&] {
-    // VIEW: link squares to labels
+    // A square whose label cannot be found is left without one; the others are linked.
+    for (int32_t i = 0; i < 64; ++i) {
+      try {
+        CTblBoard& view = Need(Need(Need(game_).Get_tbl()).Get_TblBoard());
+        plat::Label* label = Need(view.Get_TblSquare(i)).Get_kBoardSquare();
+        need_square(i).Let_SquareControl(label);
+      } catch (const std::exception&) {
+      }
+    }
     controls_ready_ = true;
   });
 }
@@ -319,7 +327,12 @@ void cboard::InitControls() {
 void cboard::ChessFontChanged() {
   Frame(trace_, kCls, "ChessFontChanged", {}, [&] {
     if (!controls_ready_) return;
-    // VIEW: glyphs
+    cchessfont& font = Need(Need(Need(game_).Get_tbl()).Get_ChessFont());
+    for (int32_t i = 0; i < 64; ++i) {
+      csquare& square = need_square(i);
+      if (plat::Label* label = square.Get_SquareControl())
+        label->SetCaption(font.Get_FontCharacter(square.Get_Man()));
+    }
   });
 }
 

@@ -4,6 +4,7 @@
 #include "shared/frame.h"
 #include "shared/modstate.h"
 #include "view/ctblsquare.h"
+#include "platform/forms/controls.h"
 
 namespace tavrel {
 
@@ -39,7 +40,7 @@ void CTblBoard::Let_LineLocked(bool value) {
   Frame(trace_, kCls, "Let_LineLocked", {value}, [&] {
     LineLocked = value;
     if (GameLocked) return;
-    // VIEW: enable kBoard
+    Need(kBoard).SetEnabled(!LineLocked);
   });
 }
 
