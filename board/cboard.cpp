@@ -52,7 +52,13 @@ cboard::cboard() {
   stack_.clear();
 }
 
-cboard::~cboard() { FreeObjects(); }
+// An owner frees the board (FreeObjects) while its game is alive. Should it not have, the squares
+// are released here without painting: the game and its table may already be gone.
+cboard::~cboard() {
+  if (position_) position_->FreeObjects();
+  for (auto& square : squares_)
+    if (square) square->Let_Board(nullptr);
+}
 
 csquare& cboard::need_square(int32_t index) {
   if (index < 0 || index > 63) throw Error(errSubscript, "Subscript out of range");

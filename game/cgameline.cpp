@@ -6,7 +6,7 @@ namespace tavrel {
 
 cgameline::cgameline() = default;
 
-cgameline::~cgameline() { FreeObjects(); }
+cgameline::~cgameline() = default;
 
 void cgameline::Initialize(CGame* game) {
   Game = game;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,24 @@ TEST_F(PaintedBoard, BoardsOfAllLinesShareTheLabels) {
   EXPECT_EQ(board().Get_Man("e1"), "K");
   variation.FreeObjects();
   EXPECT_EQ(caption("e8"), "");  // freeing a board empties the captions it wrote last
+}
+
+// A board released without FreeObjects after its game is gone paints nothing on the way out.
+TEST(BoardLifecycle, BoardOutlivingItsGameIsReleasedSafely) {
+  plat::Form form{"fTable"};
+  plat::PictureBox box{form, "kBoard"};
+  plat::ControlArray<plat::Label> labels{box, "kSquareLabel"};
+  labels.Add(0);
+  for (int16_t i = 1; i < 64; ++i) labels.Load(i);
+  auto game = std::make_unique<CGame>();
+  for (int16_t i = 0; i < 64; ++i) game->Get_tbl()->Get_TblBoard()->Get_TblSquare(i)->Let_kBoardSquare(&labels[i]);
+  auto line = std::make_unique<cgameline>();
+  line->Initialize(game.get());
+  line->Get_Board()->SetStartingPosition();
+  EXPECT_EQ(labels[4].Caption(), "K");
+  game.reset();
+  line.reset();
+  EXPECT_EQ(labels[4].Caption(), "K");
 }
 
 }  // namespace
