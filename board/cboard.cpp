@@ -318,13 +318,11 @@ void cboard::Let_Locked(bool value) {
 void cboard::InitControls() {
   Frame(trace_, kCls, "InitControls", {}, [&] {
     // A square whose label cannot be found is left without one; the others are linked.
-    for (int32_t i = 0; i < 64; ++i) {
-      try {
-        CTblBoard& view = Need(Need(Need(game_).Get_tbl()).Get_TblBoard());
-        plat::Label* label = Need(view.Get_TblSquare(i)).Get_kBoardSquare();
-        need_square(i).Let_SquareControl(label);
-      } catch (const std::exception&) {
-      }
+    ctbl* table = game_ ? game_->Get_tbl() : nullptr;
+    CTblBoard* view = table ? table->Get_TblBoard() : nullptr;
+    for (int32_t i = 0; view && i < 64; ++i) {
+      ctblsquare* square_view = view->Get_TblSquare(i);
+      if (square_view && squares_[i]) squares_[i]->Let_SquareControl(square_view->Get_kBoardSquare());
     }
     controls_ready_ = true;
   });
