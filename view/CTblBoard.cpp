@@ -9,6 +9,7 @@
 #include "game/cmovelist.h"
 #include "view/ctbl.h"
 #include "view/ctblsquare.h"
+#include "platform/forms/controls.h"
 
 namespace tavrel {
 
@@ -54,7 +55,7 @@ void CTblBoard::Let_LineLocked(bool value) {
   Frame(trace_, kCls, "Let_LineLocked", {value}, [&] {
     LineLocked = value;
     if (GameLocked) return;
-    // VIEW: enable kBoard
+    Need(kBoard).SetEnabled(!LineLocked);
   });
 }
 
