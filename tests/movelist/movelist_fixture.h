@@ -36,6 +36,7 @@ class MoveListFixture : public ::testing::Test {
     game = std::make_unique<CGame>();
     game->Initialize(nullptr);
     table = game->Get_tbl();
+    grid.Move(0, 0, 3000, 240 * 40);
     table->Get_TblGrid()->Let_kMoveGrid(&grid);
     box = std::make_unique<plat::TextBox>(form, "kComment", true);
     table->Get_TblComments()->Let_kCommentText(box.get());
@@ -117,7 +118,7 @@ class MoveListFixture : public ::testing::Test {
   ctbl* table = nullptr;
   plat::test::Script script;
   plat::Form form{"fControl"};
-  plat::FlexGrid grid;
+  plat::FlexGrid grid{form, "kMoveGrid"};
   std::unique_ptr<plat::TextBox> box;
 };
 

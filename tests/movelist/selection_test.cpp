@@ -183,15 +183,19 @@ TEST_F(MoveListSelection, RowBeyondTheListAddsRows) {
 
 TEST_F(MoveListSelection, ScrollingStopsWhenTheGridCannotShowTheRow) {
   play_all("e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 d2d3 d7d6");
-  grid.set_shown_rows(0);  // no move row is ever in view
+  grid.SetHeight(150);  // not even the header row fits: no move row is ever in view
   list().SelectCell(2, 1);
   list().SelectCell(1, 1);
   EXPECT_EQ(selected_text(), "e4");
-  grid.set_shown_rows(2);
+  grid.SetHeight(4 * 240);  // the header row and about three more
   grid.SetTopRow(1);
   list().SelectCell(4, 2);
   EXPECT_TRUE(grid.RowIsVisible(4));
+  EXPECT_GT(grid.TopRow(), 1);
   EXPECT_EQ(grid.Row(), 4);
+  list().SelectCell(1, 1);
+  EXPECT_TRUE(grid.RowIsVisible(1));
+  EXPECT_EQ(grid.TopRow(), 1);
 }
 
 TEST_F(MoveListSelection, HighlightFollowsTheSelectedMove) {
