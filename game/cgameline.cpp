@@ -52,10 +52,10 @@ cgameline::cgameline() {
 }
 
 cgameline::~cgameline() {
-  // The game ends without freeing its lines one by one: the parts go with the line.
+  // The game ends without freeing its lines one by one: the parts go with the line. The board goes
+  // without FreeObjects: its game may be gone already, and a released board paints nothing.
   if (MoveExecutor) MoveExecutor->FreeObjects();
   if (MoveList) MoveList->FreeObjects();
-  if (Board) Board->FreeObjects();
 }
 
 void cgameline::SetTrace() {
