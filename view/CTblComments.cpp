@@ -27,6 +27,7 @@ void CTblComments::Setup(ctbl* table) {
 void CTblComments::Let_kCommentText(plat::TextBox* box) {
   Frame(trace_, kCls, "Let_kCommentText", {}, [&] {
     kComment = box;
+    font_ = Need(box).Font();
     showing_ = true;
     Need(box).SetText("");
     showing_ = false;

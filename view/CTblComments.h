@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/services/font.h"
+
 namespace plat {
 class TextBox;
 }
@@ -26,6 +28,9 @@ class CTblComments {
   // Binds the comment box: the box is emptied and CommentChanged is False.
   void Let_kCommentText(plat::TextBox* box);
   plat::TextBox* Get_kComment() const { return kComment; }
+  // The font object the box had when it was bound (no object before): the box's own, so a change
+  // of its attributes shows in the box at once.
+  plat::FontPtr Get_Font() const { return font_; }
   // The box's text without leading and trailing spaces; "" before a box is bound.
   std::string Get_Comment();
   // Shows a comment (trimmed of spaces) and clears CommentChanged. Showing a comment is not an edit:
@@ -38,6 +43,7 @@ class CTblComments {
 
  private:
   plat::TextBox* kComment = nullptr;
+  plat::FontPtr font_;
   bool CommentChanged = false;
   ctbl* table_ = nullptr;
   bool showing_ = false;  // inside Let_Comment

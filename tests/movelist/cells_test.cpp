@@ -1,0 +1,259 @@
+// Move cells, the list's cell array, its grid output, and the comment and grid views.
+#include "movelist_fixture.h"
+
+namespace tavrel::testing {
+namespace {
+
+TEST(MoveCell, ChangedOnlyWhenAValueDiffers) {
+  cmovecell cell;
+  EXPECT_FALSE(cell.Get_Changed());
+  EXPECT_EQ(cell.Get_Row(), -1);
+  cell.Let_Text("");
+  cell.Let_Bold(false);
+  cell.Let_CellType(kCellEmpty);
+  EXPECT_FALSE(cell.Get_Changed());
+  cell.Let_Text("e4");
+  EXPECT_TRUE(cell.Get_Changed());
+}
+
+TEST(MoveCell, TypesDropOrKeepTheRecord) {
+  auto record = std::make_shared<cmovedetail>();
+  cmovecell cell;
+  cell.Let_CellType(kCellMove);
+  cell.Let_MoveDetail(record);
+  cell.Let_CellType(kCellMove);
+  EXPECT_EQ(cell.Get_MoveDetail(), record);
+  cell.Let_CellType(kCellResult);
+  EXPECT_EQ(cell.Get_MoveDetail(), record);
+  for (int32_t type : {kCellEmpty, kCellHeader, kCellNumber, kCellGap}) {
+    cell.Let_CellType(kCellMove);
+    cell.Let_MoveDetail(record);
+    cell.Let_CellType(type);
+    EXPECT_EQ(cell.Get_MoveDetail(), nullptr) << type;
+  }
+}
+
+TEST(MoveCell, AlignmentByType) {
+  const std::pair<int32_t, int32_t> table[] = {{0, 0}, {1, 4}, {2, 7}, {3, 1}, {4, 1}, {5, 1}, {6, 4}, {7, 0}, {-1, 0}};
+  cmovecell cell;
+  for (auto [type, alignment] : table) {
+    cell.Let_CellType(type);
+    EXPECT_EQ(cell.cell_alignment(), alignment) << type;
+  }
+}
+
+TEST(MoveCell, CopySharesTheRecordAndKeepsThePlace) {
+  auto record = std::make_shared<cmovedetail>();
+  cmovecell source, target;
+  source.Let_CellType(kCellMove);
+  source.Let_Text("e4");
+  source.Let_MoveDetail(record);
+  target.Let_Row(3);
+  target.Let_Col(2);
+  target.Let_CellType(kCellMove);
+  target.Let_Text("e4");
+  source.Copy(target);
+  EXPECT_EQ(target.Get_MoveDetail(), record);
+  EXPECT_EQ(target.Get_Row(), 3);
+  EXPECT_EQ(target.Get_Col(), 2);
+  record->Let_Comment("shared");
+  EXPECT_EQ(target.Get_MoveDetail()->Get_Comment(), "shared");
+  // Copying a gap over a move: the target drops its record, then takes the source's (none).
+  cmovecell gap;
+  gap.Let_CellType(kCellGap);
+  gap.Copy(target);
+  EXPECT_EQ(target.Get_CellType(), kCellGap);
+  EXPECT_EQ(target.Get_MoveDetail(), nullptr);
+}
+
+using MoveListCells = MoveListFixture;
+
+TEST_F(MoveListCells, RestoreWritesAndUpdateWritesOnlyChangedCells) {
+  cmovecell cell;
+  cell.Let_Row(0);
+  cell.Let_Col(1);
+  cell.Let_CellType(kCellNumber);
+  cell.Let_Text("7.");
+  cell.Restore(&grid);
+  EXPECT_FALSE(cell.Get_Changed());
+  EXPECT_EQ(grid.TextMatrix(0, 1), "7.");
+  grid.SetRow(0);
+  grid.SetCol(1);
+  EXPECT_EQ(grid.CellAlignment(), 7);
+  grid.SetText("other");
+  cell.Update(&grid);
+  EXPECT_EQ(grid.TextMatrix(0, 1), "other") << "an unchanged cell is not written";
+  cell.Let_Text("8.");
+  cell.Update(&grid);
+  EXPECT_EQ(grid.TextMatrix(0, 1), "8.");
+  // A failing grid write leaves the cell changed.
+  cell.Let_Row(99);
+  cell.Update(&grid);
+  EXPECT_TRUE(cell.Get_Changed());
+}
+
+TEST(MoveListStructure, NewListHasTheHeaderRowOnly) {
+  cmovelist l;
+  EXPECT_EQ(l.Get_GridRows(), 1);
+  EXPECT_EQ(l.Get_LastGridRow(), 0);
+  EXPECT_EQ(l.Get_LastGridCol(), 1);
+  for (int32_t c = 0; c < 3; ++c) EXPECT_EQ(l.Get_MoveCell(1, c), nullptr);
+  EXPECT_EQ(l.Get_LastMoveCell(), l.Get_MoveCell(0, 0));
+  EXPECT_EQ(l.Get_SelectedCell(), l.Get_MoveCell(0, 0));
+  EXPECT_EQ(l.Get_MoveCell(0, 0)->Get_Text(), "[Home]");
+  EXPECT_EQ(l.Get_MoveCell(0, 0)->Get_CellType(), kCellHeader);
+  EXPECT_EQ(l.Get_MoveCell(-1, 0), nullptr);
+  EXPECT_EQ(l.Get_MoveCell(0, 3), nullptr);
+}
+
+TEST(MoveListStructure, GrowingAndShrinkingKeepTheCellsThatStay) {
+  cmovelist l;
+  l.Let_GridRows(2);
+  EXPECT_NE(l.Get_MoveCell(1, 2), nullptr);
+  EXPECT_EQ(l.Get_MoveCell(2, 0), nullptr) << "the spare row gets no cell";
+  l.Get_MoveCell(1, 1)->Let_Text("kept");
+  l.Let_GridRows(5);
+  EXPECT_EQ(l.Get_MoveCell(1, 1)->Get_Text(), "kept");
+  EXPECT_NE(l.Get_MoveCell(4, 2), nullptr);
+  EXPECT_EQ(l.Get_MoveCell(5, 0), nullptr);
+  EXPECT_EQ(l.Get_MoveCell(4, 2)->Get_Row(), 4);
+  EXPECT_EQ(l.Get_MoveCell(4, 2)->Get_Col(), 2);
+  cmovecell* row3 = l.Get_MoveCell(3, 1);
+  l.Let_GridRows(3);
+  EXPECT_EQ(l.Get_MoveCell(3, 1), row3) << "the new spare row keeps its cells";
+  EXPECT_EQ(l.Get_MoveCell(4, 1), nullptr);
+  EXPECT_EQ(l.Get_GridRows(), 3);
+}
+
+TEST(MoveListStructure, LastColumnAndLastMove) {
+  cmovelist l;
+  l.Let_GridRows(3);
+  l.Get_MoveCell(1, 1)->Let_CellType(kCellMove);
+  l.Get_MoveCell(1, 2)->Let_CellType(kCellMove);
+  l.Get_MoveCell(2, 1)->Let_CellType(kCellMove);
+  l.Get_MoveCell(2, 2)->Let_CellType(kCellResult);
+  EXPECT_EQ(l.Get_LastGridCol(), 2);
+  EXPECT_EQ(l.Get_LastMoveCell(), l.Get_MoveCell(2, 1));
+  l.Get_MoveCell(2, 2)->Let_CellType(kCellGap);
+  EXPECT_EQ(l.Get_LastGridCol(), 1);
+  // Variation cells, gaps and numbers are no moves.
+  for (int32_t c = 1; c < 3; ++c)
+    for (int32_t r = 1; r < 3; ++r) l.Get_MoveCell(r, c)->Let_CellType(r == 1 ? kCellVariation : kCellGap);
+  EXPECT_EQ(l.Get_LastMoveCell(), l.Get_MoveCell(0, 0));
+  EXPECT_EQ(l.Get_PlyCount(), 0);
+}
+
+TEST_F(MoveListCells, FirstRowOfABlackFirstLine) {
+  main().Let_FirstMoveNumber(12);
+  main().Let_FirstMoveColor(2);
+  main_list().InitFirstRow();
+  EXPECT_EQ(cells(main_list())[1], "12.|...|");
+  EXPECT_EQ(type_at(1, 0), kCellNumber);
+  EXPECT_EQ(type_at(1, 1), kCellGap);
+}
+
+TEST_F(MoveListCells, OnlyTheCurrentLineWritesTheGrid) {
+  play_all("e2e4 e7e5");
+  list().InsertVariation();
+  play_all("c7c5");
+  Rows shown = grid_rows();
+  main_list().RestoreGrid();
+  main_list().UpdateGrid();
+  EXPECT_EQ(grid_rows(), shown);
+  game->SelectGameLine(1);
+  EXPECT_EQ(grid_rows(), cells(main_list()));
+}
+
+TEST_F(MoveListCells, UpdateWaitsWhileAFileLoadsButRestoreDoesNot) {
+  play_all("e2e4");
+  game->Let_PGNLoading(true);
+  list().Get_MoveCell(1, 1)->Let_Text("e4!");
+  list().UpdateGrid();
+  EXPECT_EQ(grid.TextMatrix(1, 1), "e4");
+  list().RestoreGrid();
+  EXPECT_EQ(grid.TextMatrix(1, 1), "e4!");
+  game->Let_PGNLoading(false);
+}
+
+TEST_F(MoveListCells, HeaderStaysBoldAndMovesAreNot) {
+  play_all("e2e4");
+  grid.SetRow(0);
+  grid.SetCol(0);
+  EXPECT_TRUE(grid.CellFontBold());
+  grid.SetRow(1);
+  grid.SetCol(1);
+  EXPECT_FALSE(grid.CellFontBold());
+  EXPECT_EQ(grid.CellAlignment(), 1);
+}
+
+TEST_F(MoveListCells, PlyCountCountsOwnMovesOnly) {
+  play_all("e2e4 e7e5 g1f3");
+  list().SelectCell(1, 2);
+  list().InsertVariation();
+  EXPECT_EQ(main_list().Get_PlyCount(), 3);
+  play_all("c7c5");
+  EXPECT_EQ(main_list().Get_PlyCount(), 3);
+  EXPECT_EQ(list().Get_PlyCount(), 1);
+}
+
+TEST_F(MoveListCells, GridCheckNamesTheFirstMisplacedCell) {
+  play_all("e2e4 e7e5 g1f3 b8c6");
+  EXPECT_EQ(grid_check(), "Checked OK");
+  list().Get_MoveCell(2, 2)->Let_Row(7);
+  EXPECT_EQ(grid_check(), "OOPS22");
+}
+
+// ---- the comment view
+
+TEST_F(MoveListCells, CommentViewTrimsSpacesOnly) {
+  CTblComments& view = *table->Get_TblComments();
+  view.Let_Comment("  two words  ");
+  EXPECT_EQ(comment_box(), "two words");
+  EXPECT_EQ(view.Get_Comment(), "two words");
+  type_comment("  typed\r\n");
+  EXPECT_EQ(view.Get_Comment(), "typed\r\n");
+  EXPECT_TRUE(view.Get_CommentChanged());
+  view.Let_Comment("\ttab ");
+  EXPECT_EQ(comment_box(), "\ttab");
+  EXPECT_FALSE(view.Get_CommentChanged());
+  ASSERT_TRUE(view.Get_Font());
+  EXPECT_EQ(view.Get_Font(), box->Font());
+}
+
+TEST_F(MoveListCells, OnlyAUsersEditMarksTheGameChanged) {
+  CTblComments& view = *table->Get_TblComments();
+  view.Let_Comment("shown");
+  EXPECT_FALSE(game->Get_Changed());
+  type_comment("edited");
+  EXPECT_TRUE(game->Get_Changed());
+  view.Let_CommentChanged(false);
+  EXPECT_FALSE(view.Get_CommentChanged());
+  EXPECT_TRUE(game->Get_Changed()) << "clearing the view's flag leaves the game's mark";
+}
+
+TEST(CommentView, BeforeBindingNothingIsShown) {
+  CTblComments view;
+  view.Let_Comment("text");
+  EXPECT_EQ(view.Get_Comment(), "");
+  EXPECT_FALSE(view.Get_Font());
+  view.Let_CommentChanged(true);
+  EXPECT_TRUE(view.Get_CommentChanged()) << "no table to reach: only the flag";
+}
+
+// ---- the grid view
+
+TEST_F(MoveListCells, BindingTheGridWritesItsHeader) {
+  play_all("e2e4 e7e5");
+  table->Get_TblGrid()->Let_kMoveGrid(&grid);
+  EXPECT_EQ(grid.Rows(), 1);
+  EXPECT_EQ(grid.Cols(), 3);
+  EXPECT_EQ(grid_rows(), (Rows{"[Home]|White|Black"}));
+  EXPECT_EQ(grid.Row(), 0);
+  EXPECT_EQ(grid.Col(), 2);
+  EXPECT_TRUE(grid.CellFontBold());
+  EXPECT_EQ(grid.CellAlignment(), 4);
+  EXPECT_EQ(table->Get_TblGrid()->Get_kMoveGrid(), &grid);
+}
+
+}  // namespace
+}  // namespace tavrel::testing
