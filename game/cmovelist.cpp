@@ -349,18 +349,19 @@ void cmovelist::add_move_variation() {
   int32_t r = selected_row_;
   int32_t c = selected_col_;
   cmovecell& cell = Need(cell_at(r, c));
-  cell.Let_Text(move_detail_->Get_PGNMove() + move_detail_->Get_Opinion());
-  std::string kept_comment;
-  if (cell.Get_MoveDetail()) kept_comment = cell.Get_MoveDetail()->Get_Comment();
-  cell.Let_MoveDetail(move_detail_);
-  UpdateGrid();
-  if (first_move_added_) SelectCell(r - 1, c);
+  // The key first: without one the move cannot be taken, and the cell stays as it was.
   std::string key = move_detail_->Get_VaryLineKey();
   if (key.empty()) {
     key = Need(game_).Get_UniqueKey();
     if (key.empty()) throw Error(errInvalidCall, "No free game-line key");
     move_detail_->Let_VaryLineKey(key);
   }
+  cell.Let_Text(move_detail_->Get_PGNMove() + move_detail_->Get_Opinion());
+  std::string kept_comment;
+  if (cell.Get_MoveDetail()) kept_comment = cell.Get_MoveDetail()->Get_Comment();
+  cell.Let_MoveDetail(move_detail_);
+  UpdateGrid();
+  if (first_move_added_) SelectCell(r - 1, c);
   std::shared_ptr<cgameline> vary = game_->GamelineKeyToObject(key);
   if (!vary) vary = game_->CreateGameLine(key);
   Need(vary);

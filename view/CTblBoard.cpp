@@ -3,6 +3,7 @@
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
+#include "platform/forms/controls.h"
 #include "view/ctblsquare.h"
 
 namespace tavrel {
@@ -40,6 +41,13 @@ void CTblBoard::Let_LineLocked(bool value) {
     LineLocked = value;
     if (GameLocked) return;
     // VIEW: enable kBoard
+  });
+}
+
+void CTblBoard::Let_GameLocked(bool value) {
+  Frame(trace_, kCls, "Let_GameLocked", {value}, [&] {
+    GameLocked = value;
+    if (kBoard) kBoard->SetEnabled(!GameLocked && !LineLocked);
   });
 }
 

@@ -32,6 +32,8 @@ class CTblBoard {
   void Let_LineLocked(bool value);
   bool Get_LineLocked() { return LineLocked; }
   bool Get_GameLocked() { return GameLocked; }
+  // The game lock: while set the board takes no drops; cleared, the line lock decides again.
+  void Let_GameLocked(bool value);
   plat::PictureBox* Get_kBoard();
   void Let_kBoard(plat::PictureBox* box);
   void SetTrace();
