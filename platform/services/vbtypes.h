@@ -59,6 +59,10 @@ float PixelsToTwipsY(int pixels);
 QString ToQString(const std::string& text);
 // A displayed text back to bytes (UTF-8).
 std::string FromQString(const QString& text);
+// A displayed text back to bytes in the encoding `like` was shown in: Latin-1 when `like` is not
+// valid UTF-8 and the text fits Latin-1, UTF-8 otherwise.
+std::string FromQString(const QString& text, const std::string& like);
+bool IsValidUtf8(const std::string& text);
 
 // Mouse buttons and shift state of the mouse and key events.
 constexpr int16_t vbLeftButton = 1;
