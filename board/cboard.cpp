@@ -4,6 +4,11 @@
 #include "board/csquare.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
+#include "platform/forms/controls.h"
+#include "view/CTblBoard.h"
+#include "view/cchessfont.h"
+#include "view/ctbl.h"
+#include "view/ctblsquare.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
@@ -47,7 +52,13 @@ cboard::cboard() {
   stack_.clear();
 }
 
-cboard::~cboard() { FreeObjects(); }
+// An owner frees the board (FreeObjects) while its game is alive. Should it not have, the squares
+// are released here without painting: the game and its table may already be gone.
+cboard::~cboard() {
+  if (position_) position_->FreeObjects();
+  for (auto& square : squares_)
+    if (square) square->Let_Board(nullptr);
+}
 
 csquare& cboard::need_square(int32_t index) {
   if (index < 0 || index > 63) throw Error(errSubscript, "Subscript out of range");
@@ -297,21 +308,22 @@ csquare* cboard::Get_Square(const SquareArg& square) {
                });
 }
 
-}  // namespace tavrel
-
-namespace tavrel {
-
 void cboard::Let_Locked(bool value) {
   Frame(trace_, kCls, "Let_Locked", {value}, [&] {
     locked_ = value;
-    Need(game_);
-    // VIEW: table board view's line lock
+    Need(Need(Need(game_).Get_tbl()).Get_TblBoard()).Let_LineLocked(value);
   });
 }
 
 void cboard::InitControls() {
   Frame(trace_, kCls, "InitControls", {}, [&] {
-    // VIEW: link squares to labels
+    // A square whose label cannot be found is left without one; the others are linked.
+    ctbl* table = game_ ? game_->Get_tbl() : nullptr;
+    CTblBoard* view = table ? table->Get_TblBoard() : nullptr;
+    for (int32_t i = 0; view && i < 64; ++i) {
+      ctblsquare* square_view = view->Get_TblSquare(i);
+      if (square_view && squares_[i]) squares_[i]->Let_SquareControl(square_view->Get_kBoardSquare());
+    }
     controls_ready_ = true;
   });
 }
@@ -319,7 +331,12 @@ void cboard::InitControls() {
 void cboard::ChessFontChanged() {
   Frame(trace_, kCls, "ChessFontChanged", {}, [&] {
     if (!controls_ready_) return;
-    // VIEW: glyphs
+    cchessfont& font = Need(Need(Need(game_).Get_tbl()).Get_ChessFont());
+    for (int32_t i = 0; i < 64; ++i) {
+      csquare& square = need_square(i);
+      if (plat::Label* label = square.Get_SquareControl())
+        label->SetCaption(font.Get_FontCharacter(square.Get_Man()));
+    }
   });
 }
 

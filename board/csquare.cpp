@@ -9,6 +9,10 @@
 #include "board/crook.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
+#include "platform/forms/controls.h"
+#include "view/CTblBoard.h"
+#include "view/cchessfont.h"
+#include "view/ctbl.h"
 #include "shared/bstatic.h"
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -173,10 +177,6 @@ std::string csquare::Get_Module() {
   });
 }
 
-}  // namespace tavrel
-
-namespace tavrel {
-
 void csquare::Let_HighlightSquare(bool value) {
   Frame(trace_, kCls, "Let_HighlightSquare", {value}, [&] {
     if (value == HighlightSquare) return;
@@ -186,29 +186,33 @@ void csquare::Let_HighlightSquare(bool value) {
   });
 }
 
-}  // namespace tavrel
-
-namespace tavrel {
-
 void csquare::Let_SquareControl(plat::Label* label) {
   Frame(trace_, kCls, "Let_SquareControl", {}, [&] {
     SquareControl = label;
     if (!label) return;
-    // VIEW: index, back colour and glyph
+    // The board hands square i the label of index i, so the index stays as it was.
+    if (label->Index() >= 0 && label->Index() <= 63) SquareIndex = label->Index();
+    if (HighlightSquare && !game_) return;
+    label->SetBackColor(HighlightSquare ? highlight_color() : normal_color_);
+    Let_Man(Man);
   });
 }
 
+// Writes the man's glyph in the table's chess font, except while a file is loading.
 void csquare::paint_caption() {
   if (!SquareControl || !game_) return;
   if (game_->Get_PGNLoading()) return;
-  // VIEW: caption
+  SquareControl->SetCaption(Need(Need(game_->Get_tbl()).Get_ChessFont()).Get_FontCharacter(Man));
 }
 
 void csquare::paint_back_color(uint32_t color, bool only_when_different) {
   if (!SquareControl) return;
-  // VIEW: back colour
+  if (only_when_different && SquareControl->BackColor() == color) return;
+  SquareControl->SetBackColor(color);
 }
 
-uint32_t csquare::highlight_color() { return 0; }
+uint32_t csquare::highlight_color() {
+  return Need(Need(Need(game_).Get_tbl()).Get_TblBoard()).Get_HighlightColor();
+}
 
 }  // namespace tavrel

@@ -5,6 +5,7 @@
 #include "shared/modstate.h"
 #include "platform/forms/controls.h"
 #include "view/ctblsquare.h"
+#include "platform/forms/controls.h"
 
 namespace tavrel {
 
@@ -40,7 +41,7 @@ void CTblBoard::Let_LineLocked(bool value) {
   Frame(trace_, kCls, "Let_LineLocked", {value}, [&] {
     LineLocked = value;
     if (GameLocked) return;
-    // VIEW: enable kBoard
+    Need(kBoard).SetEnabled(!LineLocked);
   });
 }
 

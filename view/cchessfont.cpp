@@ -79,7 +79,12 @@ char coded_character(const std::string& code_text, bool& blank) {
 }
 }  // namespace
 
-cchessfont::cchessfont() { trace_ = TraceFlag(); }
+cchessfont::cchessfont() {
+  trace_ = TraceFlag();
+  Font = plat::Font::New("Courier New");
+}
+
+plat::FontPtr cchessfont::Get_Font() { return Font; }
 
 std::string cchessfont::Get_FontString() {
   return Frame(trace_, kCls, "Get_FontString", {}, std::string(), [&](std::string& r) { r = FontString; });

@@ -4,11 +4,16 @@
 
 #include <string>
 
+#include "platform/services/font.h"
+
 namespace tavrel {
 
 class cchessfont {
  public:
   cchessfont();
+
+  // The font object itself, shared by reference: a change of its name changes the chess font.
+  plat::FontPtr Get_Font();
 
   // The glyph string, decoded.
   std::string Get_FontString();
@@ -19,6 +24,7 @@ class cchessfont {
   std::string Get_ManString();
 
  private:
+  plat::FontPtr Font;
   std::string ManString = "KQRBNPkqrbnp";
   std::string FontString = "KQRBNPkqrbnp";
   bool trace_ = false;

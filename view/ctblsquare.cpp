@@ -5,6 +5,7 @@
 #include "shared/modstate.h"
 #include "view/cchessfont.h"
 #include "view/ctbl.h"
+#include "platform/forms/controls.h"
 
 namespace tavrel {
 
@@ -19,8 +20,8 @@ plat::Label* ctblsquare::Get_kBoardSquare() { return kBoardSquare; }
 void ctblsquare::Let_kBoardSquare(plat::Label* label) {
   Frame(trace_, kCls, "Let_kBoardSquare", {}, [&] {
     kBoardSquare = label;
-    Need(table_);
-    // VIEW: shared chess font, empty caption
+    Need(label).SetFont(Need(Need(table_).Get_ChessFont()).Get_Font());
+    label->SetCaption("");
   });
 }
 

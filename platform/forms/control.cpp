@@ -31,21 +31,29 @@ class ControlEvents : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     QWidget* w = qobject_cast<QWidget*>(watched);
     if (!w || destroying > 0) return false;
+    QPointer<QWidget> alive(w);  // a handler may unload the form the widget stands on
+    bool done;
     switch (event->type()) {
-      case QEvent::MouseButtonPress: return mouse_press(w, static_cast<QMouseEvent*>(event));
-      case QEvent::MouseMove: return mouse_move(w, static_cast<QMouseEvent*>(event));
-      case QEvent::MouseButtonRelease: return mouse_release(w, static_cast<QMouseEvent*>(event));
-      case QEvent::MouseButtonDblClick: return mouse_double(w, static_cast<QMouseEvent*>(event));
+      case QEvent::MouseButtonPress: done = mouse_press(w, static_cast<QMouseEvent*>(event)); break;
+      case QEvent::MouseMove: done = mouse_move(w, static_cast<QMouseEvent*>(event)); break;
+      case QEvent::MouseButtonRelease: done = mouse_release(w, static_cast<QMouseEvent*>(event)); break;
+      case QEvent::MouseButtonDblClick: done = mouse_double(w, static_cast<QMouseEvent*>(event)); break;
+      case QEvent::KeyPress: done = key_press(static_cast<QKeyEvent*>(event)); break;
+      case QEvent::KeyRelease: done = key_release(static_cast<QKeyEvent*>(event)); break;
       case QEvent::FocusIn:
         if (control_->GotFocus) control_->GotFocus();
         return false;
       case QEvent::FocusOut:
         if (control_->LostFocus) control_->LostFocus();
         return false;
-      case QEvent::KeyPress: return key_press(static_cast<QKeyEvent*>(event));
-      case QEvent::KeyRelease: return key_release(static_cast<QKeyEvent*>(event));
       default: return false;
     }
+    // Mouse and key events belong to the control that gets them, as in VB: its widget handles
+    // them here and they never travel on to the containers around it (whose key preview has seen
+    // the key already).
+    if (!done && alive) static_cast<QObject*>(alive.data())->event(event);
+    event->accept();
+    return true;
   }
 
  private:
@@ -222,6 +230,19 @@ Control::~Control() {
   --detail::ControlEvents::destroying;
 }
 
+void Control::SetContainer(Container& container) {
+  for (const Control* c = &container; c; c = c->parent_)
+    if (c == this) throw Error(5, "Invalid procedure call or argument");
+  if (parent_) parent_->remove_child(this);
+  parent_ = &container;
+  parent_->add_child(this);
+  if (QWidget* w = Widget()) {
+    w->setParent(parent_->ClientWidget());
+    ApplyGeometry();
+    w->setVisible(visible_);
+  }
+}
+
 Form* Control::ParentForm() const {
   for (const Control* c = this; c; c = c->parent_)
     if (auto* f = dynamic_cast<const Form*>(c)) return const_cast<Form*>(f);
@@ -321,7 +342,7 @@ void Control::SetFocus() {
   if (!w || !visible_ || !EffectivelyEnabled() || !w->window() || !w->window()->isVisible())
     throw Error(5, "Invalid procedure call or argument");
   QWidget* target = w->focusProxy() ? w->focusProxy() : w;
-  if (!w->window()->isActiveWindow()) w->window()->activateWindow();
+  if (!w->window()->isActiveWindow()) QApplication::setActiveWindow(w->window());
   target->setFocus(Qt::OtherFocusReason);
 }
 

@@ -46,6 +46,9 @@ class Control {
   // Index within its control array; -1 for a control outside an array.
   int16_t Index() const { return index_; }
   Container* Parent() const { return parent_; }
+  // VB's Container property: moves the control (with what is inside it) into another container;
+  // its place is then measured in the new container's client area.
+  void SetContainer(Container& container);
   // The form the control stands on (itself for a form); null for a control without a form.
   Form* ParentForm() const;
 

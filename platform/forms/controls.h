@@ -33,6 +33,8 @@ class PictureBox : public Container {
 
  protected:
   PictureBox(Container* parent, std::string name);
+  // The widget was shown (it, or its window, came on screen).
+  virtual void Shown() {}
   bool ClicksOnRelease() const override { return true; }
   void GeometryChanged() override;
   void CopyFrom(const Control& other) override;
@@ -48,6 +50,12 @@ class PictureBox : public Container {
 class UserControl : public PictureBox {
  public:
   UserControl(Container* parent, std::string name);
+
+  // Raised each time the surface comes on screen (VB's UserControl_Show).
+  std::function<void()> Show;
+
+ protected:
+  void Shown() override;
 };
 
 // A label: caption text in the label's font; AutoSize fits the label to its caption.
@@ -120,6 +128,9 @@ class TextBox : public Control {
  private:
   QString qtext() const;
   bool multi_line_;
+  // The bytes last set and how they were shown, so that an unchanged box gives them back exactly.
+  std::string set_bytes_;
+  QString set_shown_;
   QLineEdit* line_ = nullptr;
   QPlainTextEdit* plain_ = nullptr;
   int32_t max_length_ = 0;
@@ -216,6 +227,7 @@ class ComboBox : public Control {
 
  private:
   QComboBox* box_;
+  std::vector<std::string> items_;  // the entries' bytes, as added
   bool setting_ = false;
 };
 

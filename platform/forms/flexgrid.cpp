@@ -91,7 +91,6 @@ void FlexGrid::SetRows(int32_t rows) {
   row_heights_.resize(static_cast<size_t>(rows), kDefaultRowHeight);
   if (row_ >= rows) row_ = std::max(0, rows - 1);
   SetTopRow(top_row_);
-  Refresh();
 }
 
 void FlexGrid::SetCols(int32_t cols) {
@@ -100,7 +99,7 @@ void FlexGrid::SetCols(int32_t cols) {
   for (auto& r : cells_) r.resize(static_cast<size_t>(cols));
   col_widths_.resize(static_cast<size_t>(cols), kDefaultColWidth);
   if (col_ >= cols) col_ = std::max(0, cols - 1);
-  Refresh();
+  if (QWidget* w = Widget()) w->update();
 }
 
 void FlexGrid::SetFixedRows(int32_t rows) {
@@ -112,7 +111,7 @@ void FlexGrid::SetFixedRows(int32_t rows) {
 void FlexGrid::SetFixedCols(int32_t cols) {
   if (cols < 0 || cols > cols_) throw Error(30014, "Invalid FixedCols value");
   fixed_cols_ = cols;
-  Refresh();
+  if (QWidget* w = Widget()) w->update();
 }
 
 void FlexGrid::SetRow(int32_t row) {
@@ -239,7 +238,7 @@ void FlexGrid::SetColWidth(int32_t col, int32_t twips) {
   check_col(col);
   if (twips < 0) throw Error(380, "Invalid property value");
   col_widths_[static_cast<size_t>(col)] = twips;
-  Refresh();
+  if (QWidget* w = Widget()) w->update();
 }
 
 int32_t FlexGrid::RowHeight(int32_t row) const {

@@ -11,7 +11,7 @@
 namespace plat {
 
 Menu::Menu(Container& owner, std::string name, std::string caption)
-    : owner_(&owner), name_(std::move(name)), caption_(std::move(caption)) {
+    : owner_(&owner), owner_window_(owner.Widget()), name_(std::move(name)), caption_(std::move(caption)) {
   init_action();
   if (auto* form = dynamic_cast<Form*>(owner_)) {
     if (QMenuBar* bar = form->MenuBar()) bar->addAction(action_);
@@ -22,7 +22,8 @@ Menu::Menu(Container& owner, std::string name, std::string caption)
 Menu::Menu(Menu& parent, std::string name, std::string caption) : Menu(parent, std::move(name), std::move(caption), nullptr) {}
 
 Menu::Menu(Menu& parent, std::string name, std::string caption, const Menu* after)
-    : owner_(parent.owner_), parent_(&parent), name_(std::move(name)), caption_(std::move(caption)) {
+    : owner_(parent.owner_), owner_window_(parent.owner_window_), parent_(&parent), name_(std::move(name)),
+      caption_(std::move(caption)) {
   init_action();
   parent_->insert_item(this, after);
 }
@@ -33,7 +34,7 @@ Menu::~Menu() {
   delete menu_.data();
   delete action_.data();
   if (!parent_)
-    if (auto* form = dynamic_cast<Form*>(owner_)) form->UpdateMenuBar();
+    if (auto* form = dynamic_cast<Form*>(owner())) form->UpdateMenuBar();
 }
 
 void Menu::init_action() {
@@ -86,7 +87,7 @@ void Menu::SetVisible(bool visible) {
   visible_ = visible;
   if (action_) action_->setVisible(visible);
   if (!parent_)
-    if (auto* form = dynamic_cast<Form*>(owner_)) form->UpdateMenuBar();
+    if (auto* form = dynamic_cast<Form*>(owner())) form->UpdateMenuBar();
 }
 
 void Menu::SetEnabled(bool enabled) {

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
+#include <QWidget>
 
 namespace plat {
 
@@ -30,7 +31,7 @@ class Menu {
   const std::string& Name() const { return name_; }
   int16_t Index() const { return index_; }
   Menu* ParentMenu() const { return parent_; }
-  Container* Owner() const { return owner_; }
+  Container* Owner() const { return owner(); }
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
@@ -63,7 +64,11 @@ class Menu {
   void remove_item(Menu* item);
   void copy_from(const Menu& other);
 
+  // The owner, while its window lives (a menu must not reach a form that has gone).
+  Container* owner() const { return owner_window_ ? owner_ : nullptr; }
+
   Container* owner_ = nullptr;
+  QPointer<QWidget> owner_window_;
   Menu* parent_ = nullptr;
   std::string name_;
   int16_t index_ = -1;

@@ -41,11 +41,7 @@ QTextBrowser& window() {
     v.window->setAttribute(Qt::WA_DeleteOnClose, false);
     v.window->resize(640, 480);
     // The window goes with the application object.
-    static bool routine_added = false;
-    if (!routine_added) {
-      qAddPostRoutine(close_viewer);
-      routine_added = true;
-    }
+    qAddPostRoutine(close_viewer);
   }
   return *v.window;
 }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "board/cboard.h"
 #include "board/csquare.h"
+#include "shared/modstate.h"
 #include "setup.h"
 
 namespace tavrel {
@@ -260,6 +264,44 @@ TEST(BoardLifecycle, ChessFontChangedAndSetTraceBeforeInitControlsTouchNothing) 
   board.SetTrace();
   EXPECT_EQ(board.Get_BoardImage(), kStartImage);
   EXPECT_EQ(board.Get_Square("e1")->Get_SquareControl(), nullptr);
+}
+
+// Records the trace lines instead of writing them.
+class RecordingTrace : public cdebug {
+ public:
+  std::vector<std::string> lines;
+  void TraceEnter(std::string_view cls, std::string_view proc, std::initializer_list<TraceValue> values) override {
+    std::string line = "> " + std::string(cls) + "." + std::string(proc);
+    for (const auto& v : values) line += v.rendered();
+    lines.push_back(line);
+  }
+  void TraceExit(std::string_view cls, std::string_view proc, std::initializer_list<TraceValue> values) override {
+    std::string line = "< " + std::string(cls) + "." + std::string(proc);
+    for (const auto& v : values) line += v.rendered();
+    lines.push_back(line);
+  }
+};
+
+TEST(BoardTrace, BoardSquaresAndMenTraceWhileTheLevelIsRaised) {
+  auto trace = std::make_shared<RecordingTrace>();
+  ModuleState saved = Module();
+  Module().TraceObject = trace;
+  Module().TraceLevel = 1;
+  {
+    cboard board;
+    Place(board, "Nb1");
+    board.Get_Man("b1");
+    board.Get_Square("b1")->ExecuteMove("c3");
+  }
+  Module() = saved;
+  auto has = [&](const std::string& line) {
+    return std::find(trace->lines.begin(), trace->lines.end(), line) != trace->lines.end();
+  };
+  EXPECT_TRUE(has("> cboard.Get_Man[b1]"));
+  EXPECT_TRUE(has("< cboard.Get_Man[N]"));
+  EXPECT_TRUE(has("> csquare.ExecuteMove[c3]"));
+  EXPECT_TRUE(has("> cknight.ExecuteMove[b1][c3]"));
+  EXPECT_TRUE(has("< cknight.execute_move"));
 }
 
 }  // namespace

@@ -333,3 +333,61 @@ TEST(DefaultAndCancel, EnterAndEscPressTheButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace plat;
+
+TEST(MouseEvents, StayWithTheControlUnderTheMouse) {
+  Form form("fMouse");
+  PictureBox table(form, "kTable");
+  table.Move(0, 0, 3000, 3000);
+  Label square(table, "kSquareLabel");
+  square.Move(300, 300, 600, 600);
+  square.SetDragMode(vbAutomatic);
+  std::vector<std::string> events;
+  square.MouseUp = [&](int16_t button, int16_t, float x, float y) {
+    events.push_back("square up " + std::to_string(button) + " " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+  };
+  table.MouseUp = [&](int16_t button, int16_t, float, float) { events.push_back("table up " + std::to_string(button)); };
+  table.Click = [&] { events.push_back("table click"); };
+  form.Show();
+  // A right-button release on a draggable label is its own MouseUp; the table never hears of it.
+  const float tx = Screen::TwipsPerPixelX(), ty = Screen::TwipsPerPixelY();
+  test::MouseClick(square, 10 * tx, 20 * ty, Qt::RightButton);
+  test::MouseClick(table, 30 * tx, 30 * ty);
+  EXPECT_EQ(events, (std::vector<std::string>{"square up 2 " + std::to_string(int(10 * tx)) + "," + std::to_string(int(20 * ty)),
+                                              "table up 1", "table click"}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace plat;
+
+TEST(Bytes, TextsComeBackAsTheyWereSet) {
+  Form form("fedittags");
+  TextBox value(form, "kTagValue");
+  ComboBox list(form, "kTagList");
+  const std::string latin1 = "Ren\xe9 M\xfcller";  // not UTF-8
+  const std::string utf8 = "Ren\xc3\xa9";
+  value.SetText(latin1);
+  EXPECT_EQ(value.Text(), latin1);
+  // A typed character keeps the text's encoding.
+  value.SetSelStart(99);
+  test::TypeText(value, "!");
+  EXPECT_EQ(value.Text(), latin1 + "!");
+  value.SetText(utf8);
+  EXPECT_EQ(value.Text(), utf8);
+  list.AddItem(latin1);
+  list.AddItem(utf8);
+  EXPECT_EQ(list.List(0), latin1);
+  list.SetListIndex(1);
+  EXPECT_EQ(list.Text(), utf8);
+  list.RemoveItem(0);
+  EXPECT_EQ(list.List(0), utf8);
+  EXPECT_EQ(list.ListIndex(), 0);
+}
+
+}  // namespace
