@@ -138,6 +138,8 @@ int32_t cposition::Get_KingStatus(cboard* board, int32_t kingColor, int32_t move
   return Frame(trace_, kCls, "Get_KingStatus", {kingColor, moverColor, epSquare}, int32_t{0},
                [&](int32_t& r) {
                  cboard& b = Need(board);
+                 // Any colour but White is Black.
+                 kingColor = (kingColor == 1) ? 1 : 2;
                  std::string king = king_square(kingColor, b);
                  if (king.empty()) return;
                  std::string paths = king_check_paths(b, kingColor, king);

@@ -1,6 +1,7 @@
 #include "game/CGame.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "board/cboard.h"
 #include "files/cpgnfile.h"
@@ -62,15 +63,15 @@ void CGame::Let_PGNLoading(bool value) { PGNLoading = value; }
 
 std::string CGame::Get_UniqueKey() {
   return Frame(trace_, kClass, "Get_UniqueKey", {}, std::string(), [&](std::string& result) {
+    std::unordered_set<std::string> used;
+    for (int32_t i = 1; i <= LineCount; ++i)
+      if (Lines[static_cast<size_t>(i)]) used.insert(Lines[static_cast<size_t>(i)]->Get_GamelineKey());
     // One round over every four-digit key at most: when all are in use there is none to give.
     for (int32_t tries = 0; tries < kKeyRound; ++tries) {
       KeyCounter = KeyCounter == 2147483647 ? 1 : KeyCounter + 1;
       std::string digits = "0000" + std::to_string(KeyCounter);
       std::string key = digits.substr(digits.size() - 4);
-      bool used = false;
-      for (int32_t i = 1; i <= LineCount && !used; ++i)
-        used = Lines[static_cast<size_t>(i)] && Lines[static_cast<size_t>(i)]->Get_GamelineKey() == key;
-      if (!used) {
+      if (!used.count(key)) {
         result = key;
         return;
       }

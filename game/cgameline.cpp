@@ -454,7 +454,9 @@ std::string cgameline::save_buffer_import(int32_t row, int32_t col, bool& comple
           break;
         case kCellVariation: {
           auto record = cell->Get_MoveDetail();
-          if (record && record->Get_VaryLine()) {
+          if (record && !record->Get_VaryLine() && !record->Get_VaryLineKey().empty()) {
+            complete = false;  // its line is gone
+          } else if (record && record->Get_VaryLine()) {
             // A variation that cannot be written is left out; the rest of the line still is.
             bool written = false;
             std::string text;
@@ -510,7 +512,9 @@ std::string cgameline::save_buffer_export(int32_t row, int32_t col, bool& comple
         }
         case kCellVariation: {
           auto record = cell->Get_MoveDetail();
-          if (record && record->Get_VaryLine()) {
+          if (record && !record->Get_VaryLine() && !record->Get_VaryLineKey().empty()) {
+            complete = false;  // its line is gone
+          } else if (record && record->Get_VaryLine()) {
             bool written = false;
             std::string text;
             Frame(trace_, kClass, "save_buffer_export", {}, [&] {

@@ -1,17 +1,9 @@
 #include "game/gamemsg.h"
 
-#if __has_include("platform/services/msgbox.h")
 #include "platform/services/msgbox.h"
-#endif
 
 namespace tavrel {
 
-void ShowMessage(const std::string& text) {
-#if __has_include("platform/services/msgbox.h")
-  plat::MsgBox(text, plat::vbOKOnly);
-#else
-  (void)text;
-#endif
-}
+void ShowMessage(const std::string& text) { plat::MsgBox(text, plat::vbOKOnly); }
 
 }  // namespace tavrel

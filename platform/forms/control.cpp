@@ -52,6 +52,7 @@ class ControlEvents : public QObject {
   void twips_of(QWidget* w, QPointF local, float& x, float& y) {
     QWidget* own = control_->Widget();
     QPointF p = (own && w != own) ? QPointF(w->mapTo(own, local.toPoint())) : local;
+    control_->MouseAt(static_cast<int>(p.x()), static_cast<int>(p.y()));
     x = PixelsToTwipsX(static_cast<int>(p.x()));
     y = PixelsToTwipsY(static_cast<int>(p.y()));
   }
@@ -75,11 +76,9 @@ class ControlEvents : public QObject {
       router.Move(e->globalPosition().toPoint());
       return true;
     }
-    if (control_->MouseMove) {
-      float x, y;
-      twips_of(w, e->position(), x, y);
-      control_->MouseMove(VbButtons(e->buttons()), VbShift(e->modifiers()), x, y);
-    }
+    float x, y;
+    twips_of(w, e->position(), x, y);
+    if (control_->MouseMove) control_->MouseMove(VbButtons(e->buttons()), VbShift(e->modifiers()), x, y);
     return false;
   }
 
@@ -105,6 +104,8 @@ class ControlEvents : public QObject {
 
   bool mouse_double(QWidget* w, QMouseEvent* e) {
     if (control_->DragMode() == vbAutomatic && e->button() == Qt::LeftButton) return true;
+    float x, y;
+    twips_of(w, e->position(), x, y);
     control_->in_double_click_ = true;
     if (e->button() == Qt::LeftButton && control_->DblClick) {
       QPointer<QObject> alive(this);

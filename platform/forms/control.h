@@ -134,6 +134,9 @@ class Control {
   // Copies the properties that a new control array element takes from its prototype.
   virtual void CopyFrom(const Control& other);
 
+  // The mouse is at x, y (pixels of the control's widget): called before each mouse event is raised.
+  virtual void MouseAt(int /*x*/, int /*y*/) {}
+
   // Whether the mouse events of this control raise Click on a left release (labels, pictures).
   virtual bool ClicksOnRelease() const { return false; }
 

@@ -12,6 +12,8 @@
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "game/cmovelist.h"
+#include "platform/forms/controls.h"
+#include "platform/testing/script.h"
 
 namespace gametest {
 
@@ -79,6 +81,26 @@ class GameTest : public ::testing::Test {
 
   std::string Board() { return line->Get_BoardImage(); }
 
+  // The next promotion dialog is answered with a click on element `index` (0 queen, 1 rook,
+  // 2 bishop, 3 knight); the captions it showed are kept in `shown`.
+  void AnswerPromotion(int16_t index, std::string* shown = nullptr) {
+    script.OnModal([index, shown](plat::Form& form) {
+      if (shown) {
+        shown->clear();
+        for (int16_t i = 0; i < 4; ++i) *shown += form.Find<plat::Label>("kBoxSquare", i)->Caption();
+      }
+      plat::test::MouseClick(*form.Find<plat::Label>("kBoxSquare", index), 30, 30);
+    });
+  }
+
+  // The texts of the message boxes shown so far.
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> texts;
+    for (const auto& call : script.MsgBoxes()) texts.push_back(call.text);
+    return texts;
+  }
+
+  plat::test::Script script;  // answers every message box and modal form of the test
   std::unique_ptr<tavrel::CGame> game;
   std::shared_ptr<tavrel::cgameline> line;
 };

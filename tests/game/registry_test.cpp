@@ -1,0 +1,179 @@
+// The game's registry of lines: keys, creation, selection, deletion and clearing.
+#include <gtest/gtest.h>
+
+#include "game/CGame.h"
+#include "game/cgameline.h"
+#include "game/cmovecell.h"
+#include "game/cmovelist.h"
+
+namespace gametest {
+
+using tavrel::CGame;
+using tavrel::cgameline;
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { game.Initialize(nullptr); }
+  std::shared_ptr<cgameline> Add(const std::string& key) { return game.CreateGameLine(key); }
+  CGame game;
+};
+
+TEST_F(RegistryTest, KeysRiseAcrossClearingAndSkipKeysInUse) {
+  EXPECT_EQ(game.Get_UniqueKey(), "0001");
+  EXPECT_EQ(game.Get_UniqueKey(), "0002");
+  game.ClearGame();
+  EXPECT_EQ(game.Get_UniqueKey(), "0003");
+
+  CGame other;
+  other.Initialize(nullptr);
+  other.CreateGameLine("0001");
+  other.CreateGameLine("0002");
+  EXPECT_EQ(other.Get_UniqueKey(), "0003");
+  EXPECT_EQ(other.key_counter(), 3);
+}
+
+TEST_F(RegistryTest, KeysWrapAfter9999) {
+  std::string key;
+  for (int i = 0; i < 9999; ++i) key = game.Get_UniqueKey();
+  EXPECT_EQ(key, "9999");
+  EXPECT_EQ(game.Get_UniqueKey(), "0000");
+  EXPECT_EQ(game.Get_UniqueKey(), "0001");
+}
+
+TEST_F(RegistryTest, KeyLookupIsExact) {
+  auto main = Add("MAIN");
+  EXPECT_EQ(game.GamelineKeyToObject("MAIN"), main);
+  EXPECT_EQ(game.GamelineKeyToObject("Main"), nullptr);
+  EXPECT_EQ(game.GamelineKeyToObject(" MAIN"), nullptr);
+}
+
+TEST_F(RegistryTest, FirstLineBecomesCurrent) {
+  EXPECT_EQ(game.Get_CurrentGameLine(), nullptr);
+  auto first = Add("MAIN");
+  EXPECT_EQ(game.Get_CurrentGameLine(), first);
+  Add("0001");
+  EXPECT_EQ(game.Get_CurrentGameLine(), first);
+  EXPECT_EQ(game.Get_GameLines(), 2);
+  EXPECT_EQ(game.Get_GameLine(0), nullptr);
+  EXPECT_EQ(game.Get_GameLine(3), nullptr);
+  EXPECT_EQ(game.Get_GameLine(-1), nullptr);
+}
+
+TEST_F(RegistryTest, SelectionOutsideTheLinesKeepsTheCurrentLine) {
+  Add("MAIN");
+  auto second = Add("0001");
+  game.SelectGameLine(2);
+  EXPECT_EQ(game.Get_CurrentGameLine(), second);
+  game.SelectGameLine(0);
+  EXPECT_EQ(game.Get_CurrentGameLine(), second);
+  game.SelectGameLine(3);
+  EXPECT_EQ(game.Get_CurrentGameLine(), second);
+}
+
+class DeletionTest : public RegistryTest, public ::testing::WithParamInterface<int> {};
+
+// Of lines 1 to 5, line 2 goes: the lines behind it move down with their parts intact, and the
+// current line follows its line (or is none when it was the deleted one).
+TEST_P(DeletionTest, LinesBehindMoveDownAndKeepTheirParts) {
+  std::vector<std::shared_ptr<cgameline>> lines;
+  lines.push_back(Add("MAIN"));
+  for (int i = 1; i < 5; ++i) lines.push_back(Add(game.Get_UniqueKey()));
+  lines[4]->Let_Man("e4", "Q");
+  const int current = GetParam();
+  game.SelectGameLine(current);
+  auto* board5 = lines[4]->Get_Board();
+
+  game.DeleteGameLine(lines[1].get());
+
+  EXPECT_EQ(game.Get_GameLines(), 4);
+  EXPECT_EQ(lines[1]->Get_Board(), nullptr);  // freed
+  for (int i : {2, 3, 4}) {
+    EXPECT_EQ(game.Get_GameLine(i), lines[static_cast<size_t>(i)]);
+    EXPECT_EQ(lines[static_cast<size_t>(i)]->Get_Index(), i);
+    EXPECT_NE(lines[static_cast<size_t>(i)]->Get_MoveList(), nullptr);
+    EXPECT_NE(lines[static_cast<size_t>(i)]->Get_MoveExecutor(), nullptr);
+  }
+  EXPECT_EQ(lines[4]->Get_Board(), board5);
+  EXPECT_EQ(lines[4]->Get_Man("e4"), "Q");
+  if (current == 2) EXPECT_EQ(game.Get_CurrentGameLine(), nullptr);
+  else EXPECT_EQ(game.Get_CurrentGameLine(), lines[static_cast<size_t>(current - 1)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Current, DeletionTest, ::testing::Values(1, 2, 4));
+
+TEST_F(RegistryTest, DeletingALineDeletesItsVariationsFirst) {
+  auto main = Add("MAIN");
+  auto parent = Add("0001");
+  auto child = Add("0002");
+  auto grandchild = Add("0003");
+  auto other = Add("0004");
+  // parent holds a variation leading to child, child one leading to grandchild.
+  auto link = [](cgameline& from, const std::shared_ptr<cgameline>& to) {
+    auto* cell = from.Get_MoveList()->Get_MoveCell(1, 1);
+    auto record = std::make_shared<tavrel::cmovedetail>();
+    record->Let_VaryLine(to);
+    cell->Let_CellType(tavrel::kCellVariation);
+    cell->Let_Text("d4");
+    cell->Let_MoveDetail(record);
+  };
+  link(*parent, child);
+  link(*child, grandchild);
+  game.SelectGameLine(5);
+
+  game.DeleteGameLine(parent.get());
+
+  EXPECT_EQ(game.Get_GameLines(), 2);
+  EXPECT_EQ(game.Get_GameLine(1), main);
+  EXPECT_EQ(game.Get_GameLine(2), other);
+  EXPECT_EQ(other->Get_Index(), 2);
+  EXPECT_EQ(game.Get_CurrentGameLine(), other);
+  EXPECT_EQ(child->Get_Board(), nullptr);
+  EXPECT_EQ(grandchild->Get_Board(), nullptr);
+}
+
+TEST_F(RegistryTest, DeletingTheLastLineFreesOnlyIt) {
+  auto first = Add("MAIN");
+  auto last = Add("0001");
+  game.DeleteGameLine(last.get());
+  EXPECT_EQ(game.Get_GameLines(), 1);
+  EXPECT_NE(first->Get_Board(), nullptr);
+  EXPECT_EQ(game.Get_CurrentGameLine(), first);
+}
+
+TEST_F(RegistryTest, ClearingLeavesNoLine) {
+  Add("MAIN");
+  Add("0001");
+  game.ClearGame();
+  EXPECT_EQ(game.Get_GameLines(), 0);
+  EXPECT_EQ(game.Get_CurrentGameLine(), nullptr);
+  EXPECT_EQ(game.Get_GameLine(1), nullptr);
+  auto again = Add("MAIN");
+  EXPECT_EQ(game.Get_CurrentGameLine(), again);
+}
+
+TEST_F(RegistryTest, ARecordOutlivingItsVariationLineReadsNone) {
+  Add("MAIN");
+  auto vary = Add("0001");
+  auto record = std::make_shared<tavrel::cmovedetail>();
+  record->Let_VaryLine(vary);
+  game.DeleteGameLine(vary.get());
+  vary.reset();
+  EXPECT_EQ(record->Get_VaryLine(), nullptr);
+}
+
+}  // namespace gametest
+
+namespace gametest {
+
+// When every four-digit key is held, the search gives up after one round instead of running on.
+TEST_F(RegistryTest, NoFreeKeyGivesNone) {
+  for (int i = 0; i < 10000; ++i) {
+    std::string digits = "0000" + std::to_string(i);
+    Add(digits.substr(digits.size() - 4));
+  }
+  EXPECT_EQ(game.Get_UniqueKey(), "");
+  game.ClearGame();
+  EXPECT_EQ(game.Get_UniqueKey().size(), 4u);
+}
+
+}  // namespace gametest
