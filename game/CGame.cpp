@@ -10,6 +10,7 @@
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
+#include "view/CTblBoard.h"
 #include "view/ctbl.h"
 
 namespace tavrel {
@@ -166,19 +167,35 @@ void CGame::ClearGame() {
 // ---- public interface ----
 
 void CGame::Let_Locked(bool value) {
-  Frame(trace_, kClass, "Let_Locked", {value}, [&] { Locked = value; });
+  Frame(trace_, kClass, "Let_Locked", {value}, [&] {
+    Locked = value;
+    Need(Need(tbl_).Get_TblBoard()).Let_GameLocked(value);
+    // The comment box follows the lock once the table has its comment view.
+  });
 }
 
 void CGame::Let_GameMode(int32_t mode) {
   Frame(trace_, kClass, "Let_GameMode", {mode}, [&] {
     GameMode = mode;
-    if (mode == kelgmPlay) Need(Get_GameLine(1)).StartPlay();
+    ctbl& table = Need(tbl_);
+    if (mode == kelgmSetup) {
+      table.Let_ShowMoveGrid(false);
+      table.Let_ShowChessBox(true);
+    } else if (mode == kelgmPlay) {
+      table.Let_ShowMoveGrid(!PGNLoading);
+      table.Let_ShowChessBox(false);
+      Need(Get_GameLine(1)).StartPlay();
+    }
+    table.DrawControl();
   });
 }
 
 int32_t CGame::LoadPGNFile(const std::string& szPGNFile) {
   int32_t result = Frame(trace_, kClass, "LoadPGNFile", {szPGNFile}, int32_t{1},
-                         [&](int32_t& res) { res = Need(PGNFile).LoadFile(szPGNFile); });
+                         [&](int32_t& res) {
+                           Need(tbl_).DrawControl();
+                           res = Need(PGNFile).LoadFile(szPGNFile);
+                         });
   Changed = false;
   return result;
 }
@@ -199,6 +216,8 @@ void CGame::NewGame() {
 
 void CGame::SetStartingPosition() {
   Frame(trace_, kClass, "SetStartingPosition", {}, [&] {
+    // The main line must be line 1: lines held before go first.
+    if (LineCount > 0) ClearGame();
     auto line = CreateGameLine("MAIN");
     if (line) {
       line->ClearLine();
@@ -235,7 +254,10 @@ void CGame::Let_BoardImage(const std::string& image) {
 }
 
 void CGame::Let_Orientation(int32_t value) {
-  Frame(trace_, kClass, "Let_Orientation", {value}, [&] { Orientation = value; });
+  Frame(trace_, kClass, "Let_Orientation", {value}, [&] {
+    Orientation = value;
+    Need(tbl_).Let_Orientation(value);
+  });
 }
 
 int32_t CGame::Get_AbstractionType() {

@@ -1,18 +1,36 @@
-// The start-up edit of a game line until the "Game Startup" dialog is built: the FEN object takes
-// the line's start settings as they stand, as a dialog closed without changes would leave them.
+// The start-up edit of a game line through the "Game Startup" dialog.
+#include <memory>
+
 #include "game/cfen.h"
 #include "game/cgameline.h"
+#include "game/feditfen.h"
+#include "shared/error.h"
+#include "shared/frame.h"
 
 namespace tavrel {
 
 void cfen::Edit(cgameline* line) {
-  if (!line) return;
-  Let_BoardSetup(line->Get_BoardSetup());
-  Let_ColorToMove(line->Get_FirstMoveColor());
-  Let_CastlingFlags(line->Get_CastlingFlags());
-  std::string ep = line->Get_EPSquare();
-  Let_EPSquare(ep == "-" ? std::string() : ep);
-  Let_FullMoves(line->Get_FirstMoveNumber());
+  Frame(trace_, "cfen", "Edit", {line}, [&] {
+    // The line's values are taken as they are; the fifty-move clock is the object's own.
+    {
+      cgameline& l = Need(line);
+      mvarBoardSetup = l.Get_BoardSetup();
+      mvarColorToMove = l.Get_FirstMoveColor();
+      mvarCastlingFlags = l.Get_CastlingFlags();
+      mvarEPSquare = l.Get_EPSquare();
+      mvarFullMoves = l.Get_FirstMoveNumber();
+    }
+    auto dialog = std::make_unique<feditfen>();
+    dialog->Edit(this);
+    if (!dialog->Get_Cancelled()) {
+      mvarBoardSetup = dialog->Get_BoardSetup();
+      mvarColorToMove = dialog->Get_ColorToMove();
+      mvarCastlingFlags = dialog->Get_CastlingFlags();
+      mvarEPSquare = dialog->Get_EPSquare();
+      mvarFullMoves = dialog->Get_FullMoves();
+      mvarFiftyMoveClock = dialog->Get_FiftyMoveClock();
+    }
+  });
 }
 
 }  // namespace tavrel

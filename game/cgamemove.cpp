@@ -138,20 +138,21 @@ void cgamemove::do_stock_move(csquare& from, csquare& to) {
 
 void cgamemove::do_castling(csquare& from, csquare& to) {
   do_stock_move(from, to);
-  std::string home = from.Get_ANSquare();
-  std::string target = to.Get_ANSquare();
-  std::string rook_from, rook_to;
+  const std::string home = from.Get_ANSquare();
+  const bool short_side = to.Get_ANSquare() == (home == "e1" ? "g1" : "g8");
+  const char* rook_from = nullptr;
+  const char* rook_to = nullptr;
   if (home == "e1") {
-    if (target == "g1") { rook_from = "h1"; rook_to = "f1"; }
-    else { rook_from = "a1"; rook_to = "d1"; }
+    rook_from = short_side ? "h1" : "a1";
+    rook_to = short_side ? "f1" : "d1";
   } else if (home == "e8") {
-    if (target == "g8") { rook_from = "h8"; rook_to = "f8"; }
-    else { rook_from = "a8"; rook_to = "d8"; }
+    rook_from = short_side ? "h8" : "a8";
+    rook_to = short_side ? "f8" : "d8";
   }
-  if (rook_from.empty()) return;
+  if (!rook_from) return;
   cboard& board = Need(board_);
-  board.Let_Man(rook_to, board.Get_Man(rook_from));
-  board.Let_Man(rook_from, "");
+  board.Let_Man(std::string(rook_to), board.Get_Man(std::string(rook_from)));
+  board.Let_Man(std::string(rook_from), "");
 }
 
 void cgamemove::do_ep_capture(csquare& from, csquare& to) {

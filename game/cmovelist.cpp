@@ -401,18 +401,20 @@ void cmovelist::add_move_variation() {
     int32_t r = mvarSelectedRow;
     int32_t c = mvarSelectedCol;
     cmovecell* cell = cell_at(r, c);
+    CGame& game = Need(mvarGame);
+    // The key first: without one the move cannot be taken, and the cell stays as it was.
+    std::string key = rec.Get_VaryLineKey();
+    if (key.empty()) {
+      key = game.Get_UniqueKey();
+      if (key.empty()) throw Error(errInvalidCall, "No free game-line key");
+      rec.Let_VaryLineKey(key);
+    }
     cell->Let_Text(move_text(rec));
     std::string kept_comment;
     if (auto placeholder = cell->Get_MoveDetail()) kept_comment = placeholder->Get_Comment();
     cell->Let_MoveDetail(record);
     UpdateGrid();
     if (mvarFirstMoveAdded) SelectCell(r - 1, c);
-    CGame& game = Need(mvarGame);
-    std::string key = rec.Get_VaryLineKey();
-    if (key.empty()) {
-      key = game.Get_UniqueKey();
-      rec.Let_VaryLineKey(key);
-    }
     auto line = game.GamelineKeyToObject(key);
     if (!line) line = game.CreateGameLine(key);
     cgameline& vary = Need(line);
@@ -420,6 +422,8 @@ void cmovelist::add_move_variation() {
     vary.Let_FirstMoveColor(c);
     vary.Let_BackLine(Need(mvarGameline).shared_from_this());
     vary.Let_BoardImage(rec.Get_BeforeImage(0));
+    vary.Let_CastlingFlags(rec.Get_CastlingFlags(0));
+    vary.Let_EPSquare(rec.Get_EPSquare(0));
     rec.Let_VaryLine(line);
     vary.Let_Comment(kept_comment);
     SelectCell(r, c);

@@ -59,6 +59,13 @@ void CTblBoard::Let_LineLocked(bool value) {
   });
 }
 
+void CTblBoard::Let_GameLocked(bool value) {
+  Frame(trace_, kCls, "Let_GameLocked", {value}, [&] {
+    GameLocked = value;
+    if (kBoard) kBoard->SetEnabled(!GameLocked && !LineLocked);
+  });
+}
+
 plat::PictureBox* CTblBoard::Get_kBoard() { return kBoard; }
 
 void CTblBoard::Let_kBoard(plat::PictureBox* box) { kBoard = box; }

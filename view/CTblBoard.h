@@ -34,6 +34,10 @@ class CTblBoard {
   void Let_HighlightMoves(bool value);
   // The board lock of the current line: the picture box is enabled only while neither lock is set.
   void Let_LineLocked(bool value);
+  bool Get_LineLocked() { return LineLocked; }
+  bool Get_GameLocked() { return GameLocked; }
+  // The game lock: while set the board takes no drops; cleared, the line lock decides again.
+  void Let_GameLocked(bool value);
   plat::PictureBox* Get_kBoard();
   void Let_kBoard(plat::PictureBox* box);
   void SetTrace();

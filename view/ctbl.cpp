@@ -49,4 +49,31 @@ void ctbl::SetTrace() {
   if (initialised_ && TblComments) TblComments->SetTrace();
 }
 
+void ctbl::Let_ShowMoveGrid(bool value) {
+  Frame(trace_, kCls, "Let_ShowMoveGrid", {value}, [&] {
+    ShowMoveGrid = value;
+    DrawControl();
+  });
+}
+
+void ctbl::Let_ShowChessBox(bool value) {
+  Frame(trace_, kCls, "Let_ShowChessBox", {value}, [&] {
+    ShowChessBox = value;
+    DrawControl();
+  });
+}
+
+void ctbl::Let_Orientation(int32_t value) {
+  Frame(trace_, kCls, "Let_Orientation", {value}, [&] {
+    if (value == Orientation) return;
+    Orientation = value;
+    DrawControl();
+  });
+}
+
+void ctbl::DrawControl() {
+  // The layout of the table's parts comes with the table view.
+  Frame(trace_, kCls, "DrawControl", {}, [&] { ++draw_count_; });
+}
+
 }  // namespace tavrel

@@ -1,6 +1,7 @@
 // The chess table: owner of the chess font and of the views of the table.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace tavrel {
@@ -26,6 +27,17 @@ class ctbl {
   CTblComments* Get_TblComments();
   CTblGrid* Get_TblGrid();
   void SetTrace();
+  // Whether the move grid and the chess box show; each change redraws the table.
+  bool Get_ShowMoveGrid() const { return ShowMoveGrid; }
+  void Let_ShowMoveGrid(bool value);
+  bool Get_ShowChessBox() const { return ShowChessBox; }
+  void Let_ShowChessBox(bool value);
+  int32_t Get_Orientation() const { return Orientation; }
+  // Stores a new orientation and redraws; the same value again changes nothing.
+  void Let_Orientation(int32_t value);
+  // Lays out and draws the table; counts its runs.
+  void DrawControl();
+  int32_t Get_DrawCount() const { return draw_count_; }
 
  private:
   CGame* Game = nullptr;
@@ -33,6 +45,10 @@ class ctbl {
   std::unique_ptr<CTblBoard> TblBoard;
   std::unique_ptr<CTblComments> TblComments;
   std::unique_ptr<CTblGrid> TblGrid;
+  bool ShowMoveGrid = false;
+  bool ShowChessBox = false;
+  int32_t Orientation = 1;
+  int32_t draw_count_ = 0;
   bool initialised_ = false;
   bool trace_ = false;
 };

@@ -247,8 +247,9 @@ QString TextBox::qtext() const { return line_ ? line_->text() : plain_->toPlainT
 std::string TextBox::Text() const {
   if (!Widget()) return {};
   QString t = qtext();
+  if (t == set_shown_) return set_bytes_;
   if (plain_) t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-  return FromQString(t);
+  return FromQString(t, set_bytes_);
 }
 
 void TextBox::SetText(const std::string& text) {
@@ -256,13 +257,17 @@ void TextBox::SetText(const std::string& text) {
   QString t = ToQString(text);
   if (line_) {
     t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    if (t == line_->text()) return;
-    line_->setText(t);
   } else {
     t = lines_of(t);
-    if (t == plain_->toPlainText()) return;
-    plain_->setPlainText(t);
   }
+  bool same = t == qtext();
+  set_bytes_ = text;
+  set_shown_ = t;
+  if (same) return;
+  if (line_)
+    line_->setText(t);
+  else
+    plain_->setPlainText(t);
 }
 
 void TextBox::SetMaxLength(int32_t length) {
@@ -517,7 +522,9 @@ void ComboBox::AddItem(const std::string& item, int32_t index) {
   if (index < -1 || index > n) throw Error(5, "Invalid procedure call or argument");
   int current = box_->currentIndex();
   QSignalBlocker block(box_);
-  box_->insertItem(index < 0 ? n : index, ToQString(item));
+  int at = index < 0 ? n : index;
+  items_.insert(items_.begin() + at, item);
+  box_->insertItem(at, ToQString(item));
   // Adding entries selects nothing (Qt selects the first entry of an empty list).
   if (current < 0)
     box_->setCurrentIndex(-1);
@@ -530,6 +537,7 @@ void ComboBox::RemoveItem(int32_t index) {
   if (index < 0 || index >= ListCount()) throw Error(5, "Invalid procedure call or argument");
   int current = box_->currentIndex();
   QSignalBlocker block(box_);
+  items_.erase(items_.begin() + index);
   box_->removeItem(index);
   if (current == index) box_->setCurrentIndex(-1);
 }
@@ -537,6 +545,7 @@ void ComboBox::RemoveItem(int32_t index) {
 void ComboBox::Clear() {
   if (!Widget()) return;
   QSignalBlocker block(box_);
+  items_.clear();
   box_->clear();
 }
 
@@ -544,7 +553,7 @@ int32_t ComboBox::ListCount() const { return Widget() ? box_->count() : 0; }
 
 std::string ComboBox::List(int32_t index) const {
   if (!Widget() || index < 0 || index >= ListCount()) return {};
-  return FromQString(box_->itemText(index));
+  return items_[static_cast<size_t>(index)];
 }
 
 int32_t ComboBox::ListIndex() const { return Widget() ? box_->currentIndex() : -1; }

@@ -128,6 +128,9 @@ class TextBox : public Control {
  private:
   QString qtext() const;
   bool multi_line_;
+  // The bytes last set and how they were shown, so that an unchanged box gives them back exactly.
+  std::string set_bytes_;
+  QString set_shown_;
   QLineEdit* line_ = nullptr;
   QPlainTextEdit* plain_ = nullptr;
   int32_t max_length_ = 0;
@@ -224,6 +227,7 @@ class ComboBox : public Control {
 
  private:
   QComboBox* box_;
+  std::vector<std::string> items_;  // the entries' bytes, as added
   bool setting_ = false;
 };
 

@@ -60,6 +60,8 @@ class Form : public Container {
   void Show(int16_t style = vbModeless);
   void Hide();
   // QueryUnload (vbFormCode), then Unload; either may cancel. Hides the form and marks it unloaded.
+  // The controls keep their state (VB would make them anew from the design): a form that is
+  // loaded again after an unload is best made as a new object.
   void Unload();
   bool Modal() const { return modal_; }
 

@@ -52,6 +52,12 @@ int TwipsToPixelsY(float twips) {
 float PixelsToTwipsX(int pixels) { return static_cast<float>(pixels) * Screen::TwipsPerPixelX(); }
 float PixelsToTwipsY(int pixels) { return static_cast<float>(pixels) * Screen::TwipsPerPixelY(); }
 
+bool IsValidUtf8(const std::string& text) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString decoded = utf8.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+  return !utf8.hasError();
+}
+
 QString ToQString(const std::string& text) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString s = utf8.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
@@ -60,5 +66,18 @@ QString ToQString(const std::string& text) {
 }
 
 std::string FromQString(const QString& text) { return text.toStdString(); }
+
+std::string FromQString(const QString& text, const std::string& like) {
+  if (!IsValidUtf8(like)) {
+    bool fits = true;
+    for (QChar c : text)
+      if (c.unicode() > 0xFF) fits = false;
+    if (fits) {
+      QByteArray bytes = text.toLatin1();
+      return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+    }
+  }
+  return text.toStdString();
+}
 
 }  // namespace plat

@@ -6,22 +6,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/sys/error.h"
+
 class QColor;
 class QString;
 
 namespace plat {
-
-// An error raised by the layer itself (a control array element that is not there, a value a
-// property refuses). Carries the VB error number.
-class Error : public std::runtime_error {
- public:
-  Error(int32_t number, const std::string& description)
-      : std::runtime_error(description), number_(number) {}
-  int32_t number() const { return number_; }
-
- private:
-  int32_t number_;
-};
 
 // OLE colour 0x00BBGGRR; 0x8000000n names a system colour.
 using OleColor = uint32_t;
@@ -59,6 +49,10 @@ float PixelsToTwipsY(int pixels);
 QString ToQString(const std::string& text);
 // A displayed text back to bytes (UTF-8).
 std::string FromQString(const QString& text);
+// A displayed text back to bytes in the encoding `like` was shown in: Latin-1 when `like` is not
+// valid UTF-8 and the text fits Latin-1, UTF-8 otherwise.
+std::string FromQString(const QString& text, const std::string& like);
+bool IsValidUtf8(const std::string& text);
 
 // Mouse buttons and shift state of the mouse and key events.
 constexpr int16_t vbLeftButton = 1;

@@ -85,6 +85,11 @@ class Script : public ServiceScript, public FormScript {
 
   // Requests that found no queued answer (message boxes, modal forms, menus, dialogs).
   int32_t Unanswered() const { return unanswered_; }
+  // Every queued answer has been used.
+  bool AllUsed() const {
+    return msgbox_answers_.empty() && modal_handlers_.empty() && menu_picks_.empty() && open_answers_.empty() &&
+           color_answers_.empty();
+  }
 
   // ServiceScript and FormScript.
   int32_t MsgBox(const std::string& text, int32_t buttons, const std::string& title) override;

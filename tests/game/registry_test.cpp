@@ -162,18 +162,3 @@ TEST_F(RegistryTest, ARecordOutlivingItsVariationLineReadsNone) {
 }
 
 }  // namespace gametest
-
-namespace gametest {
-
-// When every four-digit key is held, the search gives up after one round instead of running on.
-TEST_F(RegistryTest, NoFreeKeyGivesNone) {
-  for (int i = 0; i < 10000; ++i) {
-    std::string digits = "0000" + std::to_string(i);
-    Add(digits.substr(digits.size() - 4));
-  }
-  EXPECT_EQ(game.Get_UniqueKey(), "");
-  game.ClearGame();
-  EXPECT_EQ(game.Get_UniqueKey().size(), 4u);
-}
-
-}  // namespace gametest

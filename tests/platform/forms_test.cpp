@@ -361,3 +361,33 @@ TEST(MouseEvents, StayWithTheControlUnderTheMouse) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace plat;
+
+TEST(Bytes, TextsComeBackAsTheyWereSet) {
+  Form form("fedittags");
+  TextBox value(form, "kTagValue");
+  ComboBox list(form, "kTagList");
+  const std::string latin1 = "Ren\xe9 M\xfcller";  // not UTF-8
+  const std::string utf8 = "Ren\xc3\xa9";
+  value.SetText(latin1);
+  EXPECT_EQ(value.Text(), latin1);
+  // A typed character keeps the text's encoding.
+  value.SetSelStart(99);
+  test::TypeText(value, "!");
+  EXPECT_EQ(value.Text(), latin1 + "!");
+  value.SetText(utf8);
+  EXPECT_EQ(value.Text(), utf8);
+  list.AddItem(latin1);
+  list.AddItem(utf8);
+  EXPECT_EQ(list.List(0), latin1);
+  list.SetListIndex(1);
+  EXPECT_EQ(list.Text(), utf8);
+  list.RemoveItem(0);
+  EXPECT_EQ(list.List(0), utf8);
+  EXPECT_EQ(list.ListIndex(), 0);
+}
+
+}  // namespace

@@ -33,6 +33,7 @@ TEST(MsgBoxScript, RecordsEveryBoxAndAnswersInOrder) {
   EXPECT_EQ(script.MsgBoxes()[0].title, "Delete Tag?");
   EXPECT_EQ(script.MsgBoxes()[1].title, "PGN/KEL ActiveX Control");
   EXPECT_EQ(script.Unanswered(), 2);
+  EXPECT_TRUE(script.AllUsed());
   SetAppTitle("");
 }
 

@@ -1,0 +1,127 @@
+// The game's public interface: lock, mode, load and save results, new game, starting position,
+// orientation and board access through the current line.
+#include "files/cpgnfile.h"
+#include "game_fixture.h"
+#include "view/CTblBoard.h"
+#include "view/ctbl.h"
+
+namespace gametest {
+
+using tavrel::kelgmPlay;
+using tavrel::kelgmSetup;
+
+TEST_F(GameTest, ModesSwitchTheTable) {
+  tavrel::ctbl& table = *game->Get_tbl();
+  game->Let_GameMode(kelgmSetup);
+  EXPECT_FALSE(table.Get_ShowMoveGrid());
+  EXPECT_TRUE(table.Get_ShowChessBox());
+
+  game->Let_PGNLoading(true);
+  game->Let_GameMode(kelgmPlay);
+  EXPECT_FALSE(table.Get_ShowMoveGrid());
+  EXPECT_FALSE(table.Get_ShowChessBox());
+  game->Let_PGNLoading(false);
+
+  game->Let_GameMode(kelgmSetup);
+  game->Let_GameMode(2);
+  EXPECT_EQ(game->Get_GameMode(), 2);
+  EXPECT_FALSE(table.Get_ShowMoveGrid());
+  EXPECT_TRUE(table.Get_ShowChessBox());
+
+  game->Let_GameMode(kelgmPlay);
+  EXPECT_TRUE(table.Get_ShowMoveGrid());
+  EXPECT_FALSE(table.Get_ShowChessBox());
+}
+
+TEST_F(GameTest, LockReachesTheBoardView) {
+  game->Let_Locked(true);
+  EXPECT_TRUE(game->Get_Locked());
+  EXPECT_TRUE(game->Get_tbl()->Get_TblBoard()->Get_GameLocked());
+  game->Let_Locked(false);
+  EXPECT_FALSE(game->Get_tbl()->Get_TblBoard()->Get_GameLocked());
+}
+
+TEST_F(GameTest, OrientationRedrawsOnlyOnChange) {
+  tavrel::ctbl& table = *game->Get_tbl();
+  int32_t draws = table.Get_DrawCount();
+  game->Let_Orientation(1);
+  EXPECT_EQ(table.Get_DrawCount(), draws);
+  game->Let_Orientation(2);
+  EXPECT_EQ(game->Get_Orientation(), 2);
+  EXPECT_EQ(table.Get_DrawCount(), draws + 1);
+}
+
+TEST_F(GameTest, LoadAndSaveResults) {
+  ASSERT_EQ(Play("e2", "e4"), 0);
+  EXPECT_TRUE(game->Get_Changed());
+  EXPECT_EQ(game->SavePGNFile("game.pgn"), 1);  // no writer linked in yet: not written
+  EXPECT_TRUE(game->Get_Changed());
+  EXPECT_EQ(game->LoadPGNFile("missing.pgn"), 1);
+  EXPECT_FALSE(game->Get_Changed());
+  EXPECT_EQ(game->Get_PGNFile()->Get_FileName(), "");
+}
+
+TEST_F(GameTest, NewGameLeavesOneMainLineAtTheStart) {
+  game->CreateGameLine(game->Get_UniqueKey());
+  ASSERT_EQ(Play("e2", "e4"), 0);
+  game->NewGame();
+  EXPECT_EQ(game->Get_GameLines(), 1);
+  auto main = game->Get_CurrentGameLine();
+  ASSERT_TRUE(main);
+  EXPECT_EQ(main->Get_GamelineKey(), "MAIN");
+  EXPECT_EQ(main->Get_Index(), 1);
+  EXPECT_FALSE(game->Get_Changed());
+  EXPECT_EQ(game->Get_BoardImage(), tavrel::kStartImage);
+  EXPECT_EQ(game->Get_GameMode(), kelgmPlay);
+}
+
+TEST_F(GameTest, StartingPositionMakesTheMainLineLineOne) {
+  game->CreateGameLine(game->Get_UniqueKey());
+  game->SetStartingPosition();
+  EXPECT_EQ(game->Get_GameLines(), 1);
+  EXPECT_EQ(game->Get_CurrentGameLine()->Get_GamelineKey(), "MAIN");
+  EXPECT_EQ(game->Get_BoardImage(), tavrel::kStartImage);
+}
+
+TEST_F(GameTest, BoardAccessWithoutCurrentLine) {
+  EXPECT_EQ(game->Get_Man("e1"), "K");
+  game->Let_Man(28, "Q");
+  EXPECT_EQ(game->Get_ManColor("e4"), 1);
+  game->ClearGame();
+  EXPECT_EQ(game->Get_Man("e1"), "");
+  EXPECT_EQ(game->Get_ManColor("e1"), 0);
+  EXPECT_EQ(game->Get_BoardImage(), "");
+  game->Let_Man("e1", "K");
+  game->ManMoved("e2", "P", "e4", "");
+  game->Let_AbstractionType(1);
+  EXPECT_EQ(game->Get_AbstractionType(), 0);
+}
+
+// Every four-digit key is held: the key search gives up after one round, the list cannot take the
+// move into a variation, and the move is reported as not played with the line as before it.
+TEST_F(GameTest, FailedHandOverReportsFailureAndRestores) {
+  for (int i = 1; i < 10000; ++i) {
+    std::string digits = "0000" + std::to_string(i);
+    game->CreateGameLine(digits.substr(digits.size() - 4));
+  }
+  game->CreateGameLine("0000");
+  EXPECT_EQ(game->Get_UniqueKey(), "");
+  tavrel::cmovelist& list = *line->Get_MoveList();
+  auto* cell = list.Get_MoveCell(1, 1);
+  cell->Let_CellType(tavrel::kCellVariation);
+  cell->Let_Text("???");
+  auto placeholder = std::make_shared<tavrel::cmovedetail>();
+  for (int i : {0, 1}) {
+    placeholder->Let_BeforeImage(i, tavrel::kStartImage);
+    placeholder->Let_CastlingFlags(i, "KQkq");
+  }
+  cell->Let_MoveDetail(placeholder);
+  list.SelectCell(1, 1);
+  EXPECT_EQ(Play("e2", "e4"), 1);
+  EXPECT_EQ(Board(), tavrel::kStartImage);
+  EXPECT_EQ(line->Get_EPSquare(), "-");
+  EXPECT_EQ(cell->Get_Text(), "???");
+  EXPECT_FALSE(game->Get_Changed());
+}
+
+}  // namespace gametest

@@ -1,0 +1,131 @@
+// The move record, and a move that fills an empty variation cell.
+#include "game/cmovedetail.h"
+#include "game_fixture.h"
+
+namespace gametest {
+
+using tavrel::cmovedetail;
+
+TEST(MoveRecord, StoresWhatItIsGiven) {
+  cmovedetail r;
+  for (int i : {0, 1}) {
+    EXPECT_EQ(r.Get_MoveSquare(i), "");
+    EXPECT_EQ(r.Get_BeforeImage(i), "");
+    EXPECT_EQ(r.Get_CastlingFlags(i), "");
+    EXPECT_EQ(r.Get_EPSquare(i), "");
+  }
+  EXPECT_EQ(r.Get_MoveColor(), 0);
+  EXPECT_EQ(r.Get_KingStatus(), 0);
+  EXPECT_EQ(r.Get_VaryLine(), nullptr);
+
+  r.Let_EPSquare(0, "");
+  EXPECT_EQ(r.Get_EPSquare(0), "-");
+  r.Let_EPSquare(1, "e6");
+  EXPECT_EQ(r.Get_EPSquare(1), "e6");
+  r.Let_EPSquare(0, " ");
+  EXPECT_EQ(r.Get_EPSquare(0), " ");
+  r.Let_CastlingFlags(1, "");
+  EXPECT_EQ(r.Get_CastlingFlags(1), "");
+  r.Let_Opinion(" !? ");
+  EXPECT_EQ(r.Get_Opinion(), " !? ");
+
+  // Indexes other than 0 and 1 read nothing and store nothing.
+  r.Let_BeforeImage(0, "a");
+  r.Let_BeforeImage(1, "b");
+  r.Let_BeforeImage(2, "c");
+  r.Let_BeforeImage(-1, "d");
+  EXPECT_EQ(r.Get_BeforeImage(0), "a");
+  EXPECT_EQ(r.Get_BeforeImage(1), "b");
+  EXPECT_EQ(r.Get_BeforeImage(-1), "");
+  EXPECT_EQ(r.Get_MoveSquare(2), "");
+}
+
+TEST(MoveRecord, CopyLeavesRightsSquaresStatusAndPromotion) {
+  tavrel::CGame game;
+  game.Initialize(nullptr);
+  auto vary = game.CreateGameLine("0001");
+  cmovedetail source;
+  source.Let_BeforeImage(0, "before");
+  source.Let_BeforeImage(1, "after");
+  source.Let_MoveSquare(0, "e2");
+  source.Let_MoveSquare(1, "e4");
+  source.Let_PGNMove("e4");
+  source.Let_MoveColor(1);
+  source.Let_Comment("c");
+  source.Let_Opinion("!");
+  source.Let_VaryLine(vary);
+  source.Let_VaryLineKey("0001");
+  source.Let_CastlingFlags(0, "KQkq");
+  source.Let_EPSquare(1, "e3");
+  source.Let_KingStatus(1);
+  source.Let_PromoteTo("Q");
+
+  cmovedetail target;
+  target.Let_CastlingFlags(0, "k");
+  target.CopyFrom(nullptr);
+  EXPECT_EQ(target.Get_PGNMove(), "");
+  target.CopyFrom(&source);
+  EXPECT_EQ(target.Get_BeforeImage(0), "before");
+  EXPECT_EQ(target.Get_BeforeImage(1), "after");
+  EXPECT_EQ(target.Get_MoveSquare(0), "e2");
+  EXPECT_EQ(target.Get_MoveSquare(1), "e4");
+  EXPECT_EQ(target.Get_PGNMove(), "e4");
+  EXPECT_EQ(target.Get_MoveColor(), 1);
+  EXPECT_EQ(target.Get_Comment(), "c");
+  EXPECT_EQ(target.Get_Opinion(), "!");
+  EXPECT_EQ(target.Get_VaryLine(), vary);
+  EXPECT_EQ(target.Get_VaryLineKey(), "0001");
+  EXPECT_EQ(target.Get_CastlingFlags(0), "k");
+  EXPECT_EQ(target.Get_EPSquare(1), "");
+  EXPECT_EQ(target.Get_KingStatus(), 0);
+  EXPECT_EQ(target.Get_PromoteTo(), "");
+}
+
+// After 1. e4, an empty variation cell on e4 takes 1. d4: the variation gets its own line with a new
+// key, starting where e4 started, and becomes the current line.
+TEST_F(GameTest, MoveIntoAnEmptyVariationMakesItsLine) {
+  ASSERT_EQ(Play("e2", "e4"), 0);
+  tavrel::cmovelist& list = *line->Get_MoveList();
+  list.Let_GridRows(3);
+  auto placeholder = std::make_shared<cmovedetail>();
+  for (int i : {0, 1}) {
+    placeholder->Let_BeforeImage(i, tavrel::kStartImage);
+    placeholder->Let_CastlingFlags(i, "KQkq");
+  }
+  placeholder->Let_Comment("the queen's pawn");
+  list.Get_MoveCell(2, 0)->Let_CellType(tavrel::kCellNumber);
+  list.Get_MoveCell(2, 0)->Let_Text("--->1.");
+  list.Get_MoveCell(2, 1)->Let_CellType(tavrel::kCellVariation);
+  list.Get_MoveCell(2, 1)->Let_Text("???");
+  list.Get_MoveCell(2, 1)->Let_MoveDetail(placeholder);
+  list.SelectCell(2, 1);
+  EXPECT_EQ(Board(), tavrel::kStartImage);
+
+  ASSERT_EQ(Play("d2", "d4"), 0);
+  ASSERT_EQ(game->Get_GameLines(), 2);
+  auto vary = game->Get_GameLine(2);
+  EXPECT_EQ(game->Get_CurrentGameLine(), vary);
+  EXPECT_EQ(vary->Get_GamelineKey(), "0001");
+  EXPECT_EQ(vary->Get_FirstMoveNumber(), 1);
+  EXPECT_EQ(vary->Get_FirstMoveColor(), 1);
+  EXPECT_EQ(vary->Get_BackLine(), line);
+  EXPECT_EQ(vary->Get_Comment(), "the queen's pawn");
+  auto record = list.Get_MoveCell(2, 1)->Get_MoveDetail();
+  EXPECT_EQ(record->Get_VaryLine(), vary);
+  EXPECT_EQ(vary->Get_MoveList()->Get_MoveCell(1, 1)->Get_MoveDetail(), record);  // shared
+  EXPECT_EQ(vary->Get_MoveList()->Get_MoveCell(0, 0)->Get_Text(), "[Back]");
+  EXPECT_EQ(vary->Get_BoardImage(), record->Get_BeforeImage(1));
+  EXPECT_EQ(line->Get_SaveBuffer(0, 0, 1), "e4 ({the queen's pawn} d4)");
+
+  // Up from the variation's start leads back to the main line.
+  vary->Get_MoveList()->SelectCell(0, 0);
+  EXPECT_EQ(game->Get_CurrentGameLine(), line);
+  // Deleting the main line takes the variation with it.
+  game->ClearGame();
+  EXPECT_EQ(vary->Get_Board(), nullptr);
+  vary.reset();
+  line.reset();
+  EXPECT_EQ(record->Get_VaryLine(), nullptr);
+}
+
+}  // namespace gametest
