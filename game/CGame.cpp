@@ -30,12 +30,8 @@ CGame::CGame() {
   Orientation = 1;
 }
 
-CGame::~CGame() {
-  // Lines go before the table their boards are linked to.
-  for (auto& line : Lines)
-    if (line) line->FreeObjects();
-  Lines.clear();
-}
+// The lines, the file object and the table end with the game; the lines go before the table.
+CGame::~CGame() = default;
 
 void CGame::Initialize(tavrel* control) {
   Frame(trace_, kClass, "Initialize", {}, [&] {

@@ -51,12 +51,9 @@ cgameline::cgameline() {
   FirstMoveColor = 1;
 }
 
-cgameline::~cgameline() {
-  // The game ends without freeing its lines one by one: the parts go with the line. The board goes
-  // without FreeObjects: its game may be gone already, and a released board paints nothing.
-  if (MoveExecutor) MoveExecutor->FreeObjects();
-  if (MoveList) MoveList->FreeObjects();
-}
+// A line that was never freed (the game itself ends) releases its parts without painting or
+// calling anything: they go with the line.
+cgameline::~cgameline() = default;
 
 void cgameline::SetTrace() {
   trace_ = TraceFlag();

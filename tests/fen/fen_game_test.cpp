@@ -10,6 +10,7 @@
 #include "game/cgameline.h"
 #include "game/cmovecell.h"
 #include "game/cmovelist.h"
+#include "platform/testing/script.h"
 
 using namespace tavrel;
 
@@ -53,6 +54,7 @@ class FenGame : public ::testing::Test {
   }
   std::string Man(const std::string& square) { return line->Get_Man(square); }
 
+  plat::test::Script script;  // answers the "Illegal move" boxes of refused moves
   std::unique_ptr<CGame> game;
   std::shared_ptr<cgameline> line;
 };
