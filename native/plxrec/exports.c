@@ -49,7 +49,7 @@ static int StableSource(const OpenRecord* r, const void* src, int32_t n, const u
   if (n == 0) return PLX_OK;
   if (!src || !nc_range_readable(src, n)) return PLX_BAD_BUFFER;
   uintptr_t a = (uintptr_t)src, block = (uintptr_t)r->block;
-  uintptr_t block_end = block + (uintptr_t)nc_memvar_size(r->block);
+  uintptr_t block_end = block + (uintptr_t)nc_memvar_size_trusted(r->block);
   if (r->block && a < block_end && a + (uintptr_t)n > block) {
     uint8_t* copy = (uint8_t*)kovAllocFixed(tmp, n);
     if (!copy) return PLX_NO_MEMORY;
@@ -119,7 +119,7 @@ int32_t plx_GetHPLXPfx(intptr_t block, int32_t unused, void* prefix68) {
   if (!nc_memvar_valid(block)) return PLX_INVALID;
   if (!Writable(prefix68, PLX_PREFIX_SIZE)) return PLX_BAD_BUFFER;
   RecordPrefix p;
-  int status = ReadPrefix((const uint8_t*)block, nc_memvar_size(block), &p, NULL);
+  int status = ReadPrefix((const uint8_t*)block, nc_memvar_size_trusted(block), &p, NULL);
   if (status == PLX_OK) memcpy(prefix68, &p, sizeof p);
   return status;
 }
@@ -404,7 +404,7 @@ int32_t plx_SetDataSize(int32_t id, int32_t password, int32_t segment, int32_t s
   return status;
 }
 
-int32_t plx_SetDataCprs(int32_t id, int32_t password, int32_t segment, int32_t compress) {
+static int32_t SetDataCompression(int32_t id, int32_t password, int32_t segment, int32_t compress) {
   Lock();
   OpenRecord* r;
   int s = Low16(segment);
@@ -414,8 +414,12 @@ int32_t plx_SetDataCprs(int32_t id, int32_t password, int32_t segment, int32_t c
   return status;
 }
 
+int32_t plx_SetDataCprs(int32_t id, int32_t password, int32_t segment, int32_t compress) {
+  return SetDataCompression(id, password, segment, compress);
+}
+
 int32_t plx_SetDataCprs2(int32_t id, int32_t password, int32_t segment, int32_t compress) {
-  return plx_SetDataCprs(id, password, segment, compress);
+  return SetDataCompression(id, password, segment, compress);
 }
 
 int32_t plx_LoadDataFile(int32_t id, int32_t password, const char* file, int32_t segment,
@@ -536,7 +540,11 @@ int32_t kovCompareMemVars(const void* a, const void* b, int32_t count) {
 }
 
 int32_t kovCopyVar(void* destination, const void* source, int32_t count) {
-  return kovMemCopy(destination, 0, source, 0, count);
+  if (count <= 0 || !destination || !source || !nc_range_writable(destination, count) ||
+      !nc_range_readable(source, count))
+    return 0;
+  nc_copy(destination, source, count);
+  return count;
 }
 
 int32_t kovMemFreeSpace(void) { return 1048576; }

@@ -150,7 +150,7 @@ int WritePrefix(OpenRecord* r) {
   memcpy(base, &image, sizeof image);
   /* The trailer goes behind the last stored area, when the block holds the whole record. */
   int64_t total = RecordTotalSize(&r->prefix);
-  if (r->LoadState == 0 && r->start + total <= nc_memvar_size(r->block))
+  if (r->LoadState == 0 && r->start + total <= nc_memvar_size_trusted(r->block))
     memcpy(base + total - PLX_TRAILER_SIZE, &r->prefix.HeaderKeyA, PLX_TRAILER_SIZE);
   return PLX_OK;
 }

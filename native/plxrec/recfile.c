@@ -91,7 +91,7 @@ int SaveRecordFile(OpenRecord* r, const char* name) {
   if (r->LoadState != 0) return PLX_NOT_LOADED;
   WritePrefix(r);
   int64_t total = RecordTotalSize(&r->prefix);
-  if (r->start + total > nc_memvar_size(r->block)) return PLX_INVALID;
+  if (r->start + total > nc_memvar_size_trusted(r->block)) return PLX_INVALID;
   int rc = nc_replace_file(name, RecordBase(r), total);
   return rc == 0 ? PLX_OK : (rc == 1 ? PLX_OPEN_FAILED : PLX_IO_FAILED);
 }

@@ -53,7 +53,7 @@ static void SwapBlock(OpenRecord* r, nc_memvar block) {
 }
 
 /* Bytes the block holds from the record start. */
-static int64_t HeldBytes(const OpenRecord* r) { return (int64_t)nc_memvar_size(r->block) - r->start; }
+static int64_t HeldBytes(const OpenRecord* r) { return (int64_t)nc_memvar_size_trusted(r->block) - r->start; }
 
 /* The stored area of a segment must lie inside the block; raw data inside its stored area. */
 static int SegmentFits(const OpenRecord* r, int segment) {

@@ -32,7 +32,7 @@ void AttachBlock(OpenRecord* r, nc_memvar block, int32_t start) {
 int ResizeRecordBlock(OpenRecord* r, int64_t new_size_from_start) {
   if (new_size_from_start < 0 || r->start + new_size_from_start > PLX_MAX_RECORD) return -1;
   nc_memvar block = r->block;
-  if (nc_memvar_resize(&block, r->start + new_size_from_start) != 0) return -1;
+  if (nc_memvar_resize_trusted(&block, r->start + new_size_from_start) != 0) return -1;
   r->block = block;
   return 0;
 }
@@ -40,7 +40,7 @@ int ResizeRecordBlock(OpenRecord* r, int64_t new_size_from_start) {
 void ShrinkRecordBlock(OpenRecord* r) {
   if (!r->block || r->LoadState != 0) return;
   int64_t total = RecordTotalSize(&r->prefix);
-  if (nc_memvar_size(r->block) > r->start + total) ResizeRecordBlock(r, total);
+  if (nc_memvar_size_trusted(r->block) > r->start + total) ResizeRecordBlock(r, total);
 }
 
 void FreeRecordBlock(nc_memvar* block) { kovFreeBlock(block); }
@@ -122,7 +122,7 @@ int AdoptRecordBlock(OpenRecord* r, nc_memvar block, int mode) {
   int status = ValidateRecordBlock(block, mode);
   if (status != PLX_OK) return status;
   int32_t start = 0;
-  status = ReadPrefix((const uint8_t*)block, nc_memvar_size(block), &r->prefix, &start);
+  status = ReadPrefix((const uint8_t*)block, nc_memvar_size_trusted(block), &r->prefix, &start);
   if (status != PLX_OK) return status;
   AttachBlock(r, block, start);
   r->LoadState = (int16_t)mode;

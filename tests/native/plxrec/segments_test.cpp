@@ -306,6 +306,40 @@ TEST_F(Segments, ASourceInsideTheRecordItselfIsSafe) {
   EXPECT_EQ(ReadAll(id, 1), want);
 }
 
+TEST_F(Segments, FailedChangesLeaveTheRecordAsItWas) {
+  for (int compress : {0, 1}) {
+    int32_t id = Create();
+    Bytes data = plxtest::PgnLike(5000);
+    plx_WriteData(id, 0, 0, "\r\n", 0, 2, 0);
+    plx_ReplaceData(id, 0, data.data(), 5000, 1, compress);
+    Bytes before = RecordBytes(id);
+    EXPECT_EQ(plx_WriteData(id, 0, 1, "x", 0, 1, INT32_MAX - 10), 124);
+    EXPECT_EQ(plx_InsertData(id, 0, "x", 0, 1, 1, INT32_MAX - 10), 124);
+    EXPECT_EQ(plx_SetDataSize(id, 0, 1, INT32_MAX), 124);
+    EXPECT_EQ(plx_ReadData(id, 0, 1, 4990, 11, Bytes(11).data(), 0), 130);
+    EXPECT_EQ(RecordBytes(id), before) << compress;
+  }
+  // A compressed segment with a broken block: changes that must read it fail and change nothing.
+  int32_t id = Create();
+  Bytes data = plxtest::PgnLike(70000);
+  plx_ReplaceData(id, 0, data.data(), 70000, 1, 1);
+  Bytes rec = RecordBytes(id);
+  SegmentDescriptor d = Segment(id, 1);
+  int32_t lie = 5;
+  std::memcpy(rec.data() + 68 + d.StoredSize - 16, &lie, 4);
+  intptr_t h = kovAllocMemVar(static_cast<int32_t>(rec.size()), 0);
+  std::memcpy(reinterpret_cast<void*>(h), rec.data(), rec.size());
+  int32_t bad = 0;
+  ASSERT_EQ(plx_HPLXToPlx(h, 0, 0, &bad), 0);
+  Bytes before = RecordBytes(bad);
+  EXPECT_EQ(plx_InsertData(bad, 0, "a", 0, 1, 1, 5), 122);
+  EXPECT_EQ(plx_DeleteData(bad, 0, 1, 5, 1), 122);
+  EXPECT_EQ(plx_WriteData(bad, 0, 1, "a", 0, 1, 5), 122);
+  EXPECT_EQ(plx_SetDataSize(bad, 0, 1, 10), 122);
+  EXPECT_EQ(plx_SetDataCprs(bad, 0, 1, 0), 122);
+  EXPECT_EQ(RecordBytes(bad), before);
+}
+
 // Stored areas that lie: every one gives 122, never an overrun (the sanitizers watch).
 TEST_F(Segments, BadStoredAreasGiveInvalidRecord) {
   int32_t id = Create();
