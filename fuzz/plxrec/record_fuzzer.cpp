@@ -1,8 +1,14 @@
-// Adopts arbitrary bytes as a record (in the load mode the first byte picks) and reads every
-// segment whole and in part, then changes the data segment, through the exported functions.
+// Takes arbitrary bytes as a record, adopted from a memory block or loaded from a record file (the
+// first byte picks which, and the load mode), reads every segment whole and in part, then changes
+// the data segment, through the exported functions.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "native/plxrec/plxrec.h"
@@ -11,14 +17,31 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   int mode = data[0] % 4;
+  bool from_file = (data[0] & 4) != 0;
   data++, size--;
-  intptr_t block = kovAllocMemVar(static_cast<int32_t>(size), 0);
-  if (!block) return 0;
-  std::memcpy(reinterpret_cast<void*>(kovMemVarPtr(block)), data, size);
   int32_t id = 0;
-  if (plx_HPLXToPlx(block, 0, mode, &id) != 0) {
-    kovFreeMemVar(block);
-    return 0;
+  if (from_file) {
+    // One scratch file per process, removed when the fuzzer ends.
+    static const struct Scratch {
+      std::string path =
+          (std::filesystem::temp_directory_path() / ("fuzz-plxrec-" + std::to_string(getpid()))).string();
+      ~Scratch() { std::remove(path.c_str()); }
+    } scratch;
+    const std::string& path = scratch.path;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return 0;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    int status = plx_LoadPlxFile(&id, 0, path.c_str(), mode);
+    if (status != 0 || id == 0) return 0;
+  } else {
+    intptr_t block = kovAllocMemVar(static_cast<int32_t>(size), 0);
+    if (!block) return 0;
+    std::memcpy(reinterpret_cast<void*>(kovMemVarPtr(block)), data, size);
+    if (plx_HPLXToPlx(block, 0, mode, &id) != 0) {
+      kovFreeMemVar(block);
+      return 0;
+    }
   }
   uint8_t prefix[68];
   plx_GetPlxPfx(id, 0, prefix);

@@ -38,7 +38,7 @@ static int Prelude(int32_t id, int32_t password, int segment, int checks, OpenRe
   return PLX_OK;
 }
 
-static int Writable(const void* p, int64_t n) { return p && nc_range_writable(p, n); }
+static int Writable(const void* p, int64_t n) { return n == 0 || (p && nc_range_writable(p, n)); }
 
 /* A source handed in must be readable; one that lies in the record's own block is copied first,
  * since the change may move or cut that block. *tmp is freed by the caller. */

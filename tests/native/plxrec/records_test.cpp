@@ -205,6 +205,22 @@ TEST_F(Records, StatusCodesInTheOrderOfTheChecks) {
   EXPECT_EQ(id, -5);
 }
 
+TEST_F(Records, FactsWithoutARecord) {
+  char version[200];
+  std::memset(version, 'x', sizeof version);
+  plx_GetDllVersion(version);  // this test program carries no version section
+  EXPECT_STREQ(version, "");
+  int32_t platform = 0, major = 0, minor = 0, build = -1;
+  EXPECT_EQ(plx_GetOSVersionInfo(&platform, &major, &minor, &build), 0);
+  EXPECT_EQ(platform, 2);
+  EXPECT_EQ(plx_OsType(), nc_os_type_from(platform, major, minor));
+  int32_t local[9] = {}, zulu[9] = {};
+  EXPECT_EQ(plx_LocalAndZulu(local, zulu), 0);
+  EXPECT_GE(zulu[3], 1);
+  int32_t empty = Create();
+  EXPECT_EQ(plx_PlxToPDta(empty, 0, 1, nullptr), 0);  // nothing to copy, nothing to check
+}
+
 TEST_F(Records, PrefixQueries) {
   int32_t id = Create(2, 0);
   EXPECT_EQ(plx_SetSegParms(id, 0, 1, 77, 4000), 0);
