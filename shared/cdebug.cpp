@@ -81,8 +81,13 @@ void cdebug::TraceExit(std::string_view cls, std::string_view proc,
 void cdebug::write_line(const std::string& text) {
   if (busy_) return;
   busy_ = true;
-  std::string line = plat::sys::LocalTimeHMS() + " " + std::string(static_cast<size_t>(depth_), ' ') + text;
-  if (mode_ == ModeFile) write_file(line);
+  // Tracing never raises into the traced procedure, and the busy mark is cleared on every path.
+  try {
+    std::string line =
+        plat::sys::LocalTimeHMS() + " " + std::string(static_cast<size_t>(depth_), ' ') + text;
+    if (mode_ == ModeFile) write_file(line);
+  } catch (...) {
+  }
   busy_ = false;
 }
 

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/sys/error.h"
+
 namespace tavrel {
 
 // Error numbers used by the library's own checks.
@@ -19,16 +21,8 @@ enum ErrorNumber : int32_t {
   errObjectMissing = 91,     // an object that is not there
 };
 
-class Error : public std::runtime_error {
- public:
-  Error(int32_t number, const std::string& description)
-      : std::runtime_error(description), number_(number) {}
-  int32_t number() const { return number_; }
-  std::string description() const { return what(); }
-
- private:
-  int32_t number_;
-};
+// The product's one error type, shared with the platform layer.
+using Error = plat::Error;
 
 // Throws errObjectMissing when `p` is null; returns the object otherwise.
 template <class P>

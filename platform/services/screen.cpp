@@ -1,5 +1,7 @@
 #include "platform/services/screen.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -11,6 +13,16 @@ constexpr float kDefaultTwipsPerPixel = 15.0f;
 QScreen* primary() {
   return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen()
                                                                        : nullptr;
+}
+
+int16_t& pointer_state() {
+  static int16_t pointer = 0;
+  return pointer;
+}
+
+std::string& app_title() {
+  static std::string title;
+  return title;
 }
 }  // namespace
 
@@ -25,5 +37,46 @@ float Screen::TwipsPerPixelY() {
   double dpi = s ? s->logicalDotsPerInchY() : 0;
   return dpi > 0 ? static_cast<float>(1440.0 / dpi) : kDefaultTwipsPerPixel;
 }
+
+float Screen::Width() {
+  QScreen* s = primary();
+  int px = s ? s->geometry().width() : 800;
+  return static_cast<float>(px) * TwipsPerPixelX();
+}
+
+float Screen::Height() {
+  QScreen* s = primary();
+  int px = s ? s->geometry().height() : 600;
+  return static_cast<float>(px) * TwipsPerPixelY();
+}
+
+int16_t Screen::MousePointer() { return pointer_state(); }
+
+void Screen::SetMousePointer(int16_t pointer) {
+  int16_t& current = pointer_state();
+  if (pointer == current) return;
+  bool gui = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+  if (gui && current != 0) QApplication::restoreOverrideCursor();
+  current = pointer;
+  if (gui && pointer != 0) {
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    switch (pointer) {
+      case 11: shape = Qt::WaitCursor; break;
+      case 3: shape = Qt::IBeamCursor; break;
+      case 2: shape = Qt::CrossCursor; break;
+      case 12: shape = Qt::ForbiddenCursor; break;
+      case 13: shape = Qt::BusyCursor; break;
+      default: break;
+    }
+    QApplication::setOverrideCursor(QCursor(shape));
+  }
+}
+
+void DoEvents() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+const std::string& AppTitle() { return app_title(); }
+void SetAppTitle(const std::string& title) { app_title() = title; }
 
 }  // namespace plat

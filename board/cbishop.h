@@ -1,0 +1,17 @@
+// The bishop ("B" or "b"). Moves along its four diagonals.
+#pragma once
+
+#include "board/cman.h"
+
+namespace tavrel {
+
+class cbishop : public clineman {
+ public:
+  cbishop();
+  std::string Get_Module() override { return "cbishop"; }
+
+ protected:
+  const char* cls() const override { return "cbishop"; }
+};
+
+}  // namespace tavrel

@@ -1,0 +1,343 @@
+#include "board/cboard.h"
+
+#include "board/cposition.h"
+#include "board/csquare.h"
+#include "game/CGame.h"
+#include "game/cgameline.h"
+#include "platform/forms/controls.h"
+#include "view/CTblBoard.h"
+#include "view/cchessfont.h"
+#include "view/ctbl.h"
+#include "view/ctblsquare.h"
+#include "shared/error.h"
+#include "shared/frame.h"
+#include "shared/modstate.h"
+#include "shared/text.h"
+
+namespace tavrel {
+
+namespace {
+constexpr const char* kCls = "cboard";
+constexpr std::string_view kManLetters = "KQRBNPkqrbnp";
+
+bool is_man_letter(char c) { return kManLetters.find(c) != std::string_view::npos; }
+
+TraceValue shown(const SquareArg& square) {
+  if (square.is_text()) return TraceValue(square.text());
+  if (square.is_number()) return TraceValue(square.number());
+  return TraceValue();
+}
+
+// Frees a scratch board when the king-status test ends, however it ends.
+struct ScratchGuard {
+  std::unique_ptr<cboard>& scratch;
+  ~ScratchGuard() {
+    if (scratch) scratch->FreeObjects();
+    scratch.reset();
+  }
+};
+}  // namespace
+
+cboard::cboard() {
+  SetTrace();
+  abstraction_type_ = 0;
+  controls_ready_ = false;
+  position_ = std::make_unique<cposition>();
+  for (int32_t i = 0; i < 64; ++i) {
+    squares_[i] = std::make_unique<csquare>();
+    squares_[i]->Let_Board(this);
+    squares_[i]->Let_SquareIndex(i);
+    squares_[i]->Let_Man("");
+  }
+  stack_.clear();
+}
+
+// An owner frees the board (FreeObjects) while its game is alive. Should it not have, the squares
+// are released here without painting: the game and its table may already be gone.
+cboard::~cboard() {
+  if (position_) position_->FreeObjects();
+  for (auto& square : squares_)
+    if (square) square->Let_Board(nullptr);
+}
+
+csquare& cboard::need_square(int32_t index) {
+  if (index < 0 || index > 63) throw Error(errSubscript, "Subscript out of range");
+  return Need(squares_[index]);
+}
+
+cgameline* cboard::Get_Gameline() {
+  return Frame(trace_, kCls, "Get_Gameline", {}, static_cast<cgameline*>(nullptr),
+               [&](cgameline*& r) { r = gameline_; });
+}
+
+std::string cboard::WhyInvalid(int32_t code) {
+  return Frame(trace_, kCls, "WhyInvalid", {}, std::string(), [&](std::string& r) {
+    switch (code) {
+      case psValid: r = "Valid position"; break;
+      case psNoWhiteKing: r = "No white king"; break;
+      case psNoBlackKing: r = "No black king"; break;
+      case psTooManyKings: r = "Too many kings"; break;
+      case psTooManyWhitePawns: r = "Too many white pawns"; break;
+      case psTooManyBlackPawns: r = "Too many black pawns"; break;
+      case psTooManyWhiteMen: r = "Too many white men"; break;
+      case psTooManyBlackMen: r = "Too many black men"; break;
+      case psPawnOnBackRank: r = "Pawn(s) on 1st rank"; break;
+      case psWhiteCheckmated: r = "White is checkmated"; break;
+      case psBlackCheckmated: r = "Black is checkmated"; break;
+      case psWhiteStalemated: r = "White is stalemated."; break;
+      case psBlackStalemated: r = "Black is stalemated."; break;
+      case psBlackInCheckWhiteToMove: r = "Black is in check with White to move."; break;
+      case psWhiteInCheckBlackToMove: r = "White is in check with Black to move."; break;
+      default: r = "(Unknown)"; break;
+    }
+  });
+}
+
+int32_t cboard::Get_PositionState() {
+  return Frame(trace_, kCls, "Get_PositionState", {}, int32_t{0}, [&](int32_t& r) {
+    int32_t first = Need(gameline_).Get_FirstMoveColor();
+    r = Need(position_).Get_PositionState(this, first);
+  });
+}
+
+void cboard::FreeObjects() {
+  Frame(trace_, kCls, "FreeObjects", {}, [&] {
+    if (position_) position_->FreeObjects();
+    position_.reset();
+    for (auto& square : squares_) {
+      if (!square) continue;
+      square->Let_Board(nullptr);
+      square->Let_Man("");
+      square.reset();
+    }
+  });
+}
+
+void cboard::Setup(cgameline* line) {
+  Frame(trace_, kCls, "Setup", {}, [&] {
+    gameline_ = line;
+    game_ = Need(line).Get_Game();
+    for (int32_t i = 0; i < 64; ++i) need_square(i).Setup(line);
+    Need(position_).Setup(line);
+  });
+}
+
+bool cboard::Get_HighlightMoves() {
+  return Frame(trace_, kCls, "Get_HighlightMoves", {}, false, [&](bool&) {});
+}
+
+void cboard::Let_HighlightMoves(bool) {
+  Frame(trace_, kCls, "Let_HighlightMoves", {}, [&] {});
+}
+
+void cboard::ResetHighlight() {
+  Frame(trace_, kCls, "ResetHighlight", {}, [&] {
+    for (int32_t i = 0; i < 64; ++i) need_square(i).Let_HighlightSquare(false);
+  });
+}
+
+bool cboard::Get_Locked() {
+  return Frame(trace_, kCls, "Get_Locked", {}, false, [&](bool& r) { r = locked_; });
+}
+
+int32_t cboard::Get_KingStatus(int32_t kingColor, int32_t moverColor, const std::string& epSquare) {
+  return Frame(trace_, kCls, "Get_KingStatus", {kingColor, moverColor, epSquare}, int32_t{0},
+               [&](int32_t& r) {
+                 ScratchGuard guard{scratch_};
+                 scratch_ = std::make_unique<cboard>();
+                 scratch_->Let_BoardImage(Get_BoardImage());
+                 r = Need(position_).Get_KingStatus(scratch_.get(), kingColor, moverColor, epSquare);
+               });
+}
+
+std::string cboard::MoveQualifier(const std::string& fromSquare, const std::string& toSquare,
+                                  const std::string& otherSquares) {
+  return Frame(trace_, kCls, "MoveQualifier", {}, std::string(), [&](std::string& r) {
+    std::string from = LCase(fromSquare);
+    std::string others = LCase(otherSquares);
+    if (from.empty()) return;
+    std::string files, ranks;
+    for (size_t i = 0; i < others.size(); ++i) (i % 2 == 0 ? files : ranks) += others[i];
+    if (files.find(from.front()) == std::string::npos) {
+      r = std::string(1, from.front());
+    } else if (ranks.find(from.back()) == std::string::npos) {
+      r = std::string(1, from.back());
+    } else {
+      r = from;
+    }
+  });
+}
+
+void cboard::PushBoard() {
+  Frame(trace_, kCls, "PushBoard", {}, [&] { stack_.push_back(Get_BoardImage()); });
+}
+
+void cboard::PopBoard() {
+  Frame(trace_, kCls, "PopBoard", {}, [&] {
+    if (stack_.empty()) throw Error(errSubscript, "Subscript out of range");
+    Let_BoardImage(stack_.back());
+    stack_.pop_back();
+  });
+}
+
+int32_t cboard::Get_AbstractionType() {
+  return Frame(trace_, kCls, "Get_AbstractionType", {}, int32_t{0},
+               [&](int32_t& r) { r = abstraction_type_; });
+}
+
+void cboard::Let_AbstractionType(int32_t value) {
+  Frame(trace_, kCls, "Let_AbstractionType", {}, [&] { abstraction_type_ = value; });
+}
+
+std::string cboard::Get_CapturedManString(int32_t color) {
+  return Frame(trace_, kCls, "Get_CapturedManString", {}, std::string(), [&](std::string& r) {
+    std::string set;
+    if (color == 1) set = "KQRRBBNNPPPPPPPP";
+    else if (color == 2) set = "kqrrbbnnpppppppp";
+    else return;
+    for (int32_t i = 0; i < 64; ++i) {
+      std::string man = Get_Man(i);
+      if (Trim(man).empty()) continue;
+      size_t at = set.find(man);
+      if (at != std::string::npos) set.replace(at, man.size(), std::string(man.size(), ' '));
+    }
+    for (char c : set)
+      if (c != ' ') r += c;
+  });
+}
+
+std::string cboard::Get_Piece(const SquareArg& square) {
+  return Frame(trace_, kCls, "Get_Piece", {shown(square)}, std::string(), [&](std::string& r) {
+    if (csquare* s = Get_Square(square)) r = s->Get_Piece();
+  });
+}
+
+std::string cboard::Get_Man(const SquareArg& square) {
+  return Frame(trace_, kCls, "Get_Man", {shown(square)}, std::string(), [&](std::string& r) {
+    if (csquare* s = Get_Square(square)) r = s->Get_Man();
+  });
+}
+
+void cboard::Let_Man(const SquareArg& square, const std::string& man) {
+  Frame(trace_, kCls, "Let_Man", {shown(square), man}, [&] {
+    if (csquare* s = Get_Square(square)) s->Let_Man(man);
+  });
+}
+
+int32_t cboard::Get_ManColor(const SquareArg& square) {
+  return Frame(trace_, kCls, "Get_ManColor", {shown(square)}, int32_t{0}, [&](int32_t& r) {
+    csquare* s = Get_Square(square);
+    if (!s) return;
+    std::string man = s->Get_Man();
+    if (man.empty()) return;
+    r = (man == UCase(man)) ? 1 : 2;
+  });
+}
+
+void cboard::SetTrace() {
+  trace_ = TraceFlag();
+  if (!controls_ready_) return;
+  for (auto& square : squares_)
+    if (square) square->SetTrace();
+}
+
+uint32_t cboard::norm_square_color(const std::string& squareName) {
+  return Frame(trace_, kCls, "norm_square_color", {}, uint32_t{0}, [&](uint32_t& r) {
+    if (squareName.empty()) return;
+    char file = UCase(squareName.substr(0, 1))[0];
+    char last = squareName.back();
+    int32_t rank = (last >= '0' && last <= '9') ? last - '0' : 0;
+    bool odd_rank = rank % 2 == 1;
+    if (file == 'A' || file == 'C' || file == 'E' || file == 'G')
+      r = odd_rank ? kDarkSquareColor : kLightSquareColor;
+    else if (file == 'B' || file == 'D' || file == 'F' || file == 'H')
+      r = odd_rank ? kLightSquareColor : kDarkSquareColor;
+  });
+}
+
+std::string cboard::Get_BoardImage() {
+  return Frame(trace_, kCls, "Get_BoardImage", {}, std::string(), [&](std::string& r) {
+    std::string image;
+    image.reserve(64);
+    for (int32_t i = 0; i < 64; ++i) {
+      std::string man = need_square(i).Get_Man();
+      image += (man.size() == 1 && is_man_letter(man[0])) ? man[0] : ' ';
+    }
+    r = image;
+  });
+}
+
+void cboard::Let_BoardImage(const std::string& image) {
+  Frame(trace_, kCls, "Let_BoardImage", {image}, [&] {
+    for (int32_t i = 0; i < 64; ++i) {
+      std::string man;
+      if (static_cast<size_t>(i) < image.size() && is_man_letter(image[i])) man = image.substr(i, 1);
+      need_square(i).Let_Man(man);
+    }
+  });
+}
+
+void cboard::ClearBoard() {
+  Frame(trace_, kCls, "ClearBoard", {}, [&] {
+    for (int32_t i = 0; i < 64; ++i) need_square(i).Let_Man("");
+  });
+}
+
+void cboard::SetStartingPosition() {
+  Frame(trace_, kCls, "SetStartingPosition", {}, [&] {
+    static const char* const kWhite[] = {"R", "N", "B", "Q", "K", "B", "N", "R"};
+    static const char* const kBlack[] = {"r", "n", "b", "q", "k", "b", "n", "r"};
+    for (int32_t f = 0; f < 8; ++f) Let_Man(f, kWhite[f]);
+    for (int32_t f = 0; f < 8; ++f) Let_Man(8 + f, "P");
+    for (int32_t f = 0; f < 8; ++f) Let_Man(56 + f, kBlack[f]);
+    for (int32_t f = 0; f < 8; ++f) Let_Man(48 + f, "p");
+  });
+}
+
+std::string cboard::Get_Module() {
+  return Frame(trace_, kCls, "Get_Module", {}, std::string(), [&](std::string& r) { r = "cboard"; });
+}
+
+csquare* cboard::Get_Square(const SquareArg& square) {
+  return Frame(trace_, kCls, "Get_Square", {shown(square)}, static_cast<csquare*>(nullptr),
+               [&](csquare*& r) {
+                 int32_t index = -1;
+                 std::string name;
+                 BStatic::GetSquareIndexAndAN(square, index, name);
+                 if (index >= 0 && index <= 63) r = squares_[index].get();
+               });
+}
+
+void cboard::Let_Locked(bool value) {
+  Frame(trace_, kCls, "Let_Locked", {value}, [&] {
+    locked_ = value;
+    Need(Need(Need(game_).Get_tbl()).Get_TblBoard()).Let_LineLocked(value);
+  });
+}
+
+void cboard::InitControls() {
+  Frame(trace_, kCls, "InitControls", {}, [&] {
+    // A square whose label cannot be found is left without one; the others are linked.
+    ctbl* table = game_ ? game_->Get_tbl() : nullptr;
+    CTblBoard* view = table ? table->Get_TblBoard() : nullptr;
+    for (int32_t i = 0; view && i < 64; ++i) {
+      ctblsquare* square_view = view->Get_TblSquare(i);
+      if (square_view && squares_[i]) squares_[i]->Let_SquareControl(square_view->Get_kBoardSquare());
+    }
+    controls_ready_ = true;
+  });
+}
+
+void cboard::ChessFontChanged() {
+  Frame(trace_, kCls, "ChessFontChanged", {}, [&] {
+    if (!controls_ready_) return;
+    cchessfont& font = Need(Need(Need(game_).Get_tbl()).Get_ChessFont());
+    for (int32_t i = 0; i < 64; ++i) {
+      csquare& square = need_square(i);
+      if (plat::Label* label = square.Get_SquareControl())
+        label->SetCaption(font.Get_FontCharacter(square.Get_Man()));
+    }
+  });
+}
+
+}  // namespace tavrel

@@ -1,0 +1,85 @@
+// The board of one game line (or a scratch board): 64 squares with their men, the board image, the
+// captured men, the link to the table's square labels, and the rule services built on them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shared/bstatic.h"
+
+namespace tavrel {
+
+class csquare;
+class cposition;
+class cgameline;
+class CGame;
+
+// The start position as a board image.
+inline constexpr const char* kStartImage =
+    "RNBQKBNRPPPPPPPP                                pppppppprnbqkbnr";
+
+class cboard {
+ public:
+  cboard();
+  ~cboard();
+  cboard(const cboard&) = delete;
+  cboard& operator=(const cboard&) = delete;
+
+  cgameline* Get_Gameline();
+  // The text of a position-state code.
+  std::string WhyInvalid(int32_t code);
+  // The position-state code of this board, judged for its game line's first-move colour.
+  int32_t Get_PositionState();
+  void FreeObjects();
+  void Setup(cgameline* line);
+  bool Get_HighlightMoves();
+  void Let_HighlightMoves(bool value);
+  void ResetHighlight();
+  bool Get_Locked();
+  void Let_Locked(bool value);
+  // King status (0 none, 1 check, 2 mate, 3 stalemate) of the king of kingColor, moverColor having
+  // just moved. epSquare is the line's en passant square ("" or "-" for none): an en passant capture
+  // onto it counts as a reply. Worked out on a scratch copy; this board stays untouched.
+  int32_t Get_KingStatus(int32_t kingColor, int32_t moverColor, const std::string& epSquare = "");
+  std::string MoveQualifier(const std::string& fromSquare, const std::string& toSquare,
+                            const std::string& otherSquares);
+  void PushBoard();
+  void PopBoard();
+  int32_t Get_AbstractionType();
+  void Let_AbstractionType(int32_t value);
+  std::string Get_CapturedManString(int32_t color);
+  void InitControls();
+  std::string Get_Piece(const SquareArg& square);
+  std::string Get_Man(const SquareArg& square);
+  void Let_Man(const SquareArg& square, const std::string& man);
+  int32_t Get_ManColor(const SquareArg& square);
+  void ChessFontChanged();
+  void SetTrace();
+  std::string Get_BoardImage();
+  void Let_BoardImage(const std::string& image);
+  void ClearBoard();
+  void SetStartingPosition();
+  std::string Get_Module();
+  // The square named by a name ("e4", "E4") or an index 0 to 63; nullptr for anything else.
+  csquare* Get_Square(const SquareArg& square);
+
+ private:
+  uint32_t norm_square_color(const std::string& squareName);
+  csquare& need_square(int32_t index);
+
+  int32_t abstraction_type_ = 0;
+  cgameline* gameline_ = nullptr;
+  std::array<std::unique_ptr<csquare>, 64> squares_;
+  bool locked_ = false;
+  CGame* game_ = nullptr;
+  std::unique_ptr<cposition> position_;
+  bool controls_ready_ = false;
+  std::unique_ptr<cboard> scratch_;
+  std::vector<std::string> stack_;  // back() is the top
+  bool trace_ = false;
+};
+
+}  // namespace tavrel

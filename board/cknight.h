@@ -1,0 +1,17 @@
+// The knight ("N" or "n"). Jumps to the eight squares a knight's move away.
+#pragma once
+
+#include "board/cman.h"
+
+namespace tavrel {
+
+class cknight : public clineman {
+ public:
+  cknight();
+  std::string Get_Module() override { return "cknight"; }
+
+ protected:
+  const char* cls() const override { return "cknight"; }
+};
+
+}  // namespace tavrel

@@ -1,0 +1,86 @@
+// What every kind of man shares: the board reference, the outcome of the last judged move, the trace
+// flag and the forwarding of the chess-man interface to the class's own procedures.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "board/ichessman.h"
+
+namespace tavrel {
+
+class csquare;
+
+class cman : public ichessman {
+ public:
+  std::string Get_ShortMove();
+  int32_t Get_MoveType();
+  void Initialize(cboard* objBoard) override { Board = objBoard; }
+  void SetTrace() override;
+  virtual std::string Get_EligibleSquares(const std::string& szFromSquare) = 0;
+  virtual std::string Get_PathToKing(const std::string& szFromSquare,
+                                     const std::string& szToSquare) = 0;
+  virtual std::string Get_Module() = 0;
+
+  // ichessman
+  std::string EligibleSquares(const std::string& szFromSquare) override {
+    return Get_EligibleSquares(szFromSquare);
+  }
+  std::string Module() override { return Get_Module(); }
+  int32_t MoveType() override { return Get_MoveType(); }
+  std::string PathToKing(const std::string& szFromSquare, const std::string& szToSquare) override {
+    return Get_PathToKing(szFromSquare, szToSquare);
+  }
+  std::string ShortMove() override { return Get_ShortMove(); }
+
+ protected:
+  cman();
+  // The class name used in trace lines.
+  virtual const char* cls() const = 0;
+  csquare& square_of(const std::string& name);
+
+  int32_t MoveType_ = 0;
+  std::string ShortMove_;
+  cboard* Board = nullptr;
+  bool trace_ = false;
+};
+
+// Whether a list of two-character square names holds `square`.
+bool ListHasSquare(const std::string& list, const std::string& square);
+
+// The bishop, rook, queen and knight: men that move along fixed directions, as far as the first
+// occupied square (or one jump for the knight). They share the judgement of a move, the search for
+// other men of the same letter (the qualifier of the move text) and the path to the king.
+class clineman : public cman {
+ public:
+  // One direction of movement (a knight's jump for the knight), in files and ranks.
+  struct Step {
+    int32_t file;
+    int32_t rank;
+  };
+  std::string Get_EligibleSquares(const std::string& szFromSquare) override;
+  void ExecuteMove(const std::string& szFromSquare, const std::string& szToSquare) override;
+  std::string Get_PathToKing(const std::string& szFromSquare, const std::string& szToSquare) override;
+
+ protected:
+  clineman(const Step* steps, int32_t count, bool slides) : steps_(steps), count_(count), slides_(slides) {}
+
+  std::string eligible_squares(csquare& square);
+  std::string box_the_compass();
+  std::string ray(const Step& step);
+  void execute_move(csquare& from, csquare& to);
+  std::string dup_moves(csquare& from, csquare& to);
+
+  int32_t ManColor = 0;
+  std::string Man;
+  int32_t File = 0;
+  int32_t Rank = 0;
+  int32_t EnemyColor = 0;
+
+ private:
+  const Step* steps_;
+  int32_t count_;
+  bool slides_;
+};
+
+}  // namespace tavrel

@@ -1,0 +1,30 @@
+// The pawn ("P" or "p"): pushes, double steps, captures, takes en passant by the picture on the
+// board, and moves onto the last rank to be promoted.
+#pragma once
+
+#include "board/cman.h"
+
+namespace tavrel {
+
+class cpawn : public cman {
+ public:
+  cpawn();
+  std::string Get_EligibleSquares(const std::string& szFromSquare) override;
+  void ExecuteMove(const std::string& szFromSquare, const std::string& szToSquare) override;
+  std::string Get_PathToKing(const std::string& szFromSquare, const std::string& szToSquare) override;
+  std::string Get_Module() override { return "cpawn"; }
+
+ protected:
+  const char* cls() const override { return "cpawn"; }
+
+ private:
+  void execute_move(csquare& from, csquare& to);
+  std::string eligible_squares_w(csquare& square);
+  std::string eligible_squares_b(csquare& square);
+  bool advance_w(csquare& from, csquare& to);
+  bool capture_w(csquare& from, csquare& to);
+  bool capture_b(csquare& from, csquare& to);
+  bool advance_b(csquare& from, csquare& to);
+};
+
+}  // namespace tavrel

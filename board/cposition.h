@@ -1,0 +1,77 @@
+// The position checker of a board: validity of a set-up position and the status of a king (check,
+// checkmate, stalemate), found by trying moves on the board it is handed and putting it back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tavrel {
+
+class cboard;
+class cgameline;
+class CGame;
+
+// Position-state codes (cboard::WhyInvalid gives their texts).
+enum enumPositionState : int32_t {
+  psValid = 0,
+  psNoWhiteKing = 1,
+  psNoBlackKing = 2,
+  psTooManyKings = 3,
+  psTooManyWhitePawns = 4,
+  psTooManyBlackPawns = 5,
+  psTooManyWhiteMen = 6,
+  psTooManyBlackMen = 7,
+  psPawnOnBackRank = 8,
+  psWhiteCheckmated = 9,
+  psBlackCheckmated = 10,
+  psWhiteStalemated = 11,
+  psBlackStalemated = 12,
+  psBlackInCheckWhiteToMove = 13,
+  psWhiteInCheckBlackToMove = 14,
+};
+
+// King statuses.
+enum enumKingStatus : int32_t { ksNone = 0, ksCheck = 1, ksCheckmate = 2, ksStalemate = 3 };
+
+class cposition {
+ public:
+  cposition();
+  void Setup(cgameline* line);
+  void FreeObjects();
+  // 0 for a position that may be played with firstMoveColor to move, else the first defect found.
+  int32_t Get_PositionState(cboard* board, int32_t firstMoveColor);
+  // Status of the king of kingColor on `board`; moverColor moved last (stalemate is looked for only
+  // when the two differ). epSquare ("" or "-" for none) lets an en passant capture count as a reply.
+  int32_t Get_KingStatus(cboard* board, int32_t kingColor, int32_t moverColor,
+                         const std::string& epSquare = "");
+  std::string Get_Module();
+  void SetTrace();
+
+ private:
+  int32_t count_kings(const std::string& image);
+  int32_t count_pawns(const std::string& image);
+  int32_t count_men(const std::string& image);
+  int32_t count_pawns_X1(const std::string& image);
+  std::string king_square(int32_t color, cboard& board);
+  std::string king_check_paths(cboard& board, int32_t color, const std::string& kingSquare);
+  bool is_check(cboard& board, int32_t color, const std::string& kingSquare);
+  bool is_checkmate(cboard& board, int32_t color, const std::string& kingSquare,
+                    const std::string& paths);
+  bool can_move_king(cboard& board, int32_t color, const std::string& kingSquare);
+  bool can_capture_checker(cboard& board, int32_t color, const std::string& kingSquare,
+                           const std::string& path);
+  bool can_block_checker(cboard& board, int32_t color, const std::string& kingSquare,
+                         const std::string& path);
+  bool is_stalemate(cboard& board, int32_t color, const std::string& kingSquare);
+  bool can_capture_en_passant(cboard& board, int32_t color, const std::string& kingSquare,
+                              const std::string& epSquare);
+  bool trial_escapes(cboard& board, int32_t color, const std::string& from, const std::string& to,
+                     const std::string& checkSquare);
+
+  cgameline* gameline_ = nullptr;
+  CGame* game_ = nullptr;
+  cboard* board_ = nullptr;
+  bool trace_ = false;
+};
+
+}  // namespace tavrel

@@ -1,0 +1,17 @@
+// The queen ("Q" or "q"). Moves along ranks, files and diagonals.
+#pragma once
+
+#include "board/cman.h"
+
+namespace tavrel {
+
+class cqueen : public clineman {
+ public:
+  cqueen();
+  std::string Get_Module() override { return "cqueen"; }
+
+ protected:
+  const char* cls() const override { return "cqueen"; }
+};
+
+}  // namespace tavrel

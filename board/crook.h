@@ -1,0 +1,17 @@
+// The rook ("R" or "r"). Moves along its rank and file.
+#pragma once
+
+#include "board/cman.h"
+
+namespace tavrel {
+
+class crook : public clineman {
+ public:
+  crook();
+  std::string Get_Module() override { return "crook"; }
+
+ protected:
+  const char* cls() const override { return "crook"; }
+};
+
+}  // namespace tavrel

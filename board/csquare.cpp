@@ -1,0 +1,218 @@
+#include "board/csquare.h"
+
+#include "board/cbishop.h"
+#include "board/cboard.h"
+#include "board/cking.h"
+#include "board/cknight.h"
+#include "board/cpawn.h"
+#include "board/cqueen.h"
+#include "board/crook.h"
+#include "game/CGame.h"
+#include "game/cgameline.h"
+#include "platform/forms/controls.h"
+#include "view/CTblBoard.h"
+#include "view/cchessfont.h"
+#include "view/ctbl.h"
+#include "shared/bstatic.h"
+#include "shared/error.h"
+#include "shared/frame.h"
+#include "shared/modstate.h"
+#include "shared/text.h"
+
+namespace tavrel {
+
+namespace {
+constexpr const char* kCls = "csquare";
+}
+
+csquare::csquare() {
+  SetTrace();
+  Man.clear();
+}
+
+csquare::~csquare() = default;
+
+void csquare::Setup(cgameline* line) {
+  Frame(trace_, kCls, "Setup", {}, [&] { game_ = Need(line).Get_Game(); });
+}
+
+bool csquare::Get_HighlightSquare() {
+  return Frame(trace_, kCls, "Get_HighlightSquare", {}, false,
+               [&](bool& result) { result = HighlightSquare; });
+}
+
+int32_t csquare::Get_MoveType() {
+  return Frame(trace_, kCls, "Get_MoveType", {}, int32_t{0}, [&](int32_t& result) {
+    if (man_) result = man_->MoveType();
+  });
+}
+
+std::string csquare::Get_ShortMove() {
+  return Frame(trace_, kCls, "Get_ShortMove", {}, std::string(), [&](std::string& result) {
+    if (man_) result = man_->ShortMove();
+  });
+}
+
+std::unique_ptr<ichessman> csquare::get_man_object() {
+  std::unique_ptr<ichessman> result;
+  Frame(trace_, kCls, "get_man_object", {}, [&] {
+    if (Piece == "K") result = std::make_unique<cking>();
+    else if (Piece == "Q") result = std::make_unique<cqueen>();
+    else if (Piece == "R") result = std::make_unique<crook>();
+    else if (Piece == "B") result = std::make_unique<cbishop>();
+    else if (Piece == "N") result = std::make_unique<cknight>();
+    else if (Piece == "P") result = std::make_unique<cpawn>();
+    if (result) result->Initialize(Board);
+  });
+  return result;
+}
+
+std::string csquare::Get_EligibleSquares() {
+  return Frame(trace_, kCls, "Get_EligibleSquares", {}, std::string(), [&](std::string& result) {
+    if (man_) result = man_->EligibleSquares(ANSquare);
+  });
+}
+
+std::string csquare::Get_PathToKing(const std::string& kingSquare) {
+  return Frame(trace_, kCls, "Get_PathToKing", {kingSquare}, std::string(), [&](std::string& result) {
+    if (man_) result = man_->PathToKing(ANSquare, kingSquare);
+  });
+}
+
+void csquare::ExecuteMove(const std::string& toSquare) {
+  Frame(trace_, kCls, "ExecuteMove", {toSquare}, [&] {
+    if (man_) man_->ExecuteMove(ANSquare, toSquare);
+  });
+}
+
+int32_t csquare::Get_File() {
+  return Frame(trace_, kCls, "Get_File", {}, int32_t{0}, [&](int32_t& r) { r = File; });
+}
+
+std::string csquare::Get_ANFile() {
+  return Frame(trace_, kCls, "Get_ANFile", {}, std::string(), [&](std::string& r) { r = ANFile; });
+}
+
+int32_t csquare::Get_Rank() {
+  return Frame(trace_, kCls, "Get_Rank", {}, int32_t{0}, [&](int32_t& r) { r = Rank; });
+}
+
+std::string csquare::Get_ANRank() {
+  return Frame(trace_, kCls, "Get_ANRank", {}, std::string(), [&](std::string& r) { r = ANRank; });
+}
+
+std::string csquare::Get_Piece() {
+  return Frame(trace_, kCls, "Get_Piece", {}, std::string(), [&](std::string& r) { r = Piece; });
+}
+
+int32_t csquare::Get_ManColor() {
+  return Frame(trace_, kCls, "Get_ManColor", {}, int32_t{0}, [&](int32_t& r) { r = ManColor; });
+}
+
+void csquare::SetTrace() {
+  trace_ = TraceFlag();
+  if (man_) man_->SetTrace();
+}
+
+plat::Label* csquare::Get_SquareControl() {
+  return Frame(trace_, kCls, "Get_SquareControl", {}, static_cast<plat::Label*>(nullptr),
+               [&](plat::Label*& r) { r = SquareControl; });
+}
+
+std::string csquare::Get_Man() {
+  return Frame(trace_, kCls, "Get_Man", {}, std::string(), [&](std::string& r) { r = Trim(Man); });
+}
+
+void csquare::Let_Man(const std::string& man) {
+  Frame(trace_, kCls, "Let_Man", {}, [&] {
+    // Only the twelve man letters make a man; anything else leaves the square empty.
+    std::string letter = Trim(man);
+    if (!(letter.size() == 1 && std::string_view("KQRBNPkqrbnp").find(letter[0]) != std::string_view::npos))
+      letter.clear();
+    Man = letter;
+    Piece = UCase(letter);
+    if (Piece.empty()) {
+      ManColor = 0;
+      man_.reset();
+    } else {
+      man_ = get_man_object();
+      Need(man_).SetTrace();
+      ManColor = (Man == Piece) ? 1 : 2;
+    }
+    paint_caption();
+  });
+}
+
+cboard* csquare::Get_Board() {
+  return Frame(trace_, kCls, "Get_Board", {}, static_cast<cboard*>(nullptr),
+               [&](cboard*& r) { r = Board; });
+}
+
+void csquare::Let_Board(cboard* board) {
+  TraceValue shown = board ? TraceValue(board->Get_Module()) : TraceValue();
+  Frame(trace_, kCls, "Let_Board", {shown}, [&] { Board = board; });
+}
+
+std::string csquare::Get_ANSquare() {
+  return Frame(trace_, kCls, "Get_ANSquare", {}, std::string(), [&](std::string& r) { r = ANSquare; });
+}
+
+void csquare::Let_SquareIndex(int32_t index) {
+  Frame(trace_, kCls, "Let_SquareIndex", {index}, [&] {
+    if (index < 0 || index > 63) throw Error(errSubscript, "Subscript out of range");
+    SquareIndex = index;
+    Rank = index / 8 + 1;
+    ANRank = std::to_string(Rank);
+    File = index % 8 + 1;
+    ANFile = std::string(1, static_cast<char>('a' + File - 1));
+    ANSquare = ANFile + ANRank;
+    // a1 is dark: a square is dark when its file and rank are both odd or both even.
+    normal_color_ = ((File % 2) == (Rank % 2)) ? kDarkSquareColor : kLightSquareColor;
+  });
+}
+
+std::string csquare::Get_Module() {
+  return Frame(trace_, kCls, "Get_Module", {}, std::string(), [&](std::string& r) {
+    r = "csquare(" + std::to_string(SquareIndex) + ")";
+  });
+}
+
+void csquare::Let_HighlightSquare(bool value) {
+  Frame(trace_, kCls, "Let_HighlightSquare", {value}, [&] {
+    if (value == HighlightSquare) return;
+    HighlightSquare = value;
+    if (!SquareControl || !game_) return;
+    paint_back_color(value ? highlight_color() : normal_color_, true);
+  });
+}
+
+void csquare::Let_SquareControl(plat::Label* label) {
+  Frame(trace_, kCls, "Let_SquareControl", {}, [&] {
+    SquareControl = label;
+    if (!label) return;
+    // The board hands square i the label of index i, so the index stays as it was.
+    if (label->Index() >= 0 && label->Index() <= 63) SquareIndex = label->Index();
+    if (HighlightSquare && !game_) return;
+    label->SetBackColor(HighlightSquare ? highlight_color() : normal_color_);
+    Let_Man(Man);
+  });
+}
+
+// Writes the man's glyph in the table's chess font, except while a file is loading.
+void csquare::paint_caption() {
+  if (!SquareControl || !game_) return;
+  if (game_->Get_PGNLoading()) return;
+  SquareControl->SetCaption(Need(Need(game_->Get_tbl()).Get_ChessFont()).Get_FontCharacter(Man));
+}
+
+void csquare::paint_back_color(uint32_t color, bool only_when_different) {
+  if (!SquareControl) return;
+  if (only_when_different && SquareControl->BackColor() == color) return;
+  SquareControl->SetBackColor(color);
+}
+
+uint32_t csquare::highlight_color() {
+  return Need(Need(Need(game_).Get_tbl()).Get_TblBoard()).Get_HighlightColor();
+}
+
+}  // namespace tavrel

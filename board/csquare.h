@@ -1,0 +1,84 @@
+// One square of a board: its index and names, the man letter with the man object standing on it,
+// and, on the board of a game line, the square label it paints (glyph and back colour).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "board/ichessman.h"
+
+namespace plat {
+class Label;
+}
+
+namespace tavrel {
+
+class cboard;
+class cgameline;
+class CGame;
+
+inline constexpr uint32_t kDarkSquareColor = 0x00C0C0C0;   // RGB(192, 192, 192)
+inline constexpr uint32_t kLightSquareColor = 0x00FFFFFF;  // RGB(255, 255, 255)
+
+class csquare {
+ public:
+  csquare();
+  ~csquare();
+  csquare(const csquare&) = delete;
+  csquare& operator=(const csquare&) = delete;
+
+  void Setup(cgameline* line);
+  bool Get_HighlightSquare();
+  void Let_HighlightSquare(bool value);
+  int32_t Get_MoveType();
+  std::string Get_ShortMove();
+  std::string Get_EligibleSquares();
+  std::string Get_PathToKing(const std::string& kingSquare);
+  void ExecuteMove(const std::string& toSquare);
+  int32_t Get_File();
+  std::string Get_ANFile();
+  int32_t Get_Rank();
+  std::string Get_ANRank();
+  std::string Get_Piece();
+  int32_t Get_ManColor();
+  void SetTrace();
+  plat::Label* Get_SquareControl();
+  void Let_SquareControl(plat::Label* label);
+  std::string Get_Man();
+  // Any text that is not one of the twelve man letters (blanks around it aside) empties the square.
+  void Let_Man(const std::string& man);
+  cboard* Get_Board();
+  void Let_Board(cboard* board);
+  std::string Get_ANSquare();
+  void Let_SquareIndex(int32_t index);
+  int32_t Get_SquareIndex() const { return SquareIndex; }
+  std::string Get_Module();
+  // The square's own back colour: dark or light.
+  uint32_t Get_NormalColor() const { return normal_color_; }
+
+ private:
+  std::unique_ptr<ichessman> get_man_object();
+  void paint_caption();
+  void paint_back_color(uint32_t color, bool only_when_different);
+  uint32_t highlight_color();
+
+  cboard* Board = nullptr;
+  plat::Label* SquareControl = nullptr;
+  int32_t SquareIndex = 0;
+  std::string ANSquare;
+  int32_t Rank = 0;
+  int32_t File = 0;
+  std::string ANRank;
+  std::string ANFile;
+  std::string Man;
+  std::string Piece;
+  std::unique_ptr<ichessman> man_;
+  int32_t ManColor = 0;
+  CGame* game_ = nullptr;
+  bool trace_ = false;
+  uint32_t normal_color_ = kDarkSquareColor;
+  bool HighlightSquare = false;
+};
+
+}  // namespace tavrel

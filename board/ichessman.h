@@ -1,0 +1,38 @@
+// What a square asks of the man standing on it. A square holds its man only through this interface
+// and always passes its own square name as the from-square; the man reads the board at every call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tavrel {
+
+class cboard;
+
+// Kinds of a judged move (ichessman::MoveType).
+enum enumMoveType : int32_t {
+  mtRefused = 0,     // refused, or nothing judged yet
+  mtNormal = 1,      // ordinary move or capture
+  mtCastling = 2,    // king's castling
+  mtEnPassant = 3,   // pawn's capture en passant
+  mtPromotion = 4,   // pawn's move or capture onto the last rank
+};
+
+class ichessman {
+ public:
+  virtual ~ichessman() = default;
+
+  // Candidate squares of the man on szFromSquare, two characters each, nearest first per line.
+  virtual std::string EligibleSquares(const std::string& szFromSquare) = 0;
+  virtual void Initialize(cboard* objBoard) = 0;
+  virtual std::string Module() = 0;
+  // Judges the move; read the outcome through ShortMove and MoveType. Changes no square.
+  virtual void ExecuteMove(const std::string& szFromSquare, const std::string& szToSquare) = 0;
+  virtual int32_t MoveType() = 0;
+  // Letter, the man's square, then the squares up to the king's square; "" without an attack.
+  virtual std::string PathToKing(const std::string& szFromSquare, const std::string& szToSquare) = 0;
+  virtual void SetTrace() = 0;
+  virtual std::string ShortMove() = 0;
+};
+
+}  // namespace tavrel

@@ -1,0 +1,474 @@
+#include "platform/forms/control.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+#include <algorithm>
+
+#include "platform/forms/controls.h"
+#include "platform/forms/dragrouter.h"
+#include "platform/forms/form.h"
+#include "platform/forms/keys.h"
+
+namespace plat {
+
+namespace detail {
+
+constexpr const char* kControlProperty = "plat_control";
+
+// Translates the Qt events of a control's widgets into the control's VB events.
+class ControlEvents : public QObject {
+ public:
+  // While a control goes, its widgets (and those inside) raise no VB events.
+  static inline int destroying = 0;
+  std::vector<QPointer<QWidget>> watched;
+
+  explicit ControlEvents(Control* control) : control_(control) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    QWidget* w = qobject_cast<QWidget*>(watched);
+    if (!w || destroying > 0) return false;
+    QPointer<QWidget> alive(w);  // a handler may unload the form the widget stands on
+    bool done;
+    switch (event->type()) {
+      case QEvent::MouseButtonPress: done = mouse_press(w, static_cast<QMouseEvent*>(event)); break;
+      case QEvent::MouseMove: done = mouse_move(w, static_cast<QMouseEvent*>(event)); break;
+      case QEvent::MouseButtonRelease: done = mouse_release(w, static_cast<QMouseEvent*>(event)); break;
+      case QEvent::MouseButtonDblClick: done = mouse_double(w, static_cast<QMouseEvent*>(event)); break;
+      case QEvent::KeyPress: done = key_press(static_cast<QKeyEvent*>(event)); break;
+      case QEvent::KeyRelease: done = key_release(static_cast<QKeyEvent*>(event)); break;
+      case QEvent::FocusIn:
+        if (control_->GotFocus) control_->GotFocus();
+        return false;
+      case QEvent::FocusOut:
+        if (control_->LostFocus) control_->LostFocus();
+        return false;
+      default: return false;
+    }
+    // Mouse and key events belong to the control that gets them, as in VB: its widget handles
+    // them here and they never travel on to the containers around it (whose key preview has seen
+    // the key already).
+    if (!done && alive) static_cast<QObject*>(alive.data())->event(event);
+    event->accept();
+    return true;
+  }
+
+ private:
+  void twips_of(QWidget* w, QPointF local, float& x, float& y) {
+    QWidget* own = control_->Widget();
+    QPointF p = (own && w != own) ? QPointF(w->mapTo(own, local.toPoint())) : local;
+    control_->MouseAt(static_cast<int>(p.x()), static_cast<int>(p.y()));
+    x = PixelsToTwipsX(static_cast<int>(p.x()));
+    y = PixelsToTwipsY(static_cast<int>(p.y()));
+  }
+
+  bool mouse_press(QWidget* w, QMouseEvent* e) {
+    int16_t button = VbButton(e->button());
+    if (button == vbLeftButton && control_->DragMode() == vbAutomatic) {
+      DragRouter::Instance().Press(*control_, e->globalPosition().toPoint());
+      return true;
+    }
+    float x, y;
+    twips_of(w, e->position(), x, y);
+    QPointer<QObject> alive(this);
+    if (control_->MouseDown) control_->MouseDown(button, VbShift(e->modifiers()), x, y);
+    return !alive;
+  }
+
+  bool mouse_move(QWidget* w, QMouseEvent* e) {
+    DragRouter& router = DragRouter::Instance();
+    if (router.Active()) {
+      router.Move(e->globalPosition().toPoint());
+      return true;
+    }
+    float x, y;
+    twips_of(w, e->position(), x, y);
+    if (control_->MouseMove) control_->MouseMove(VbButtons(e->buttons()), VbShift(e->modifiers()), x, y);
+    return false;
+  }
+
+  bool mouse_release(QWidget* w, QMouseEvent* e) {
+    DragRouter& router = DragRouter::Instance();
+    if (router.Active() && e->button() == Qt::LeftButton) {
+      router.Release(e->globalPosition().toPoint());
+      return true;
+    }
+    int16_t button = VbButton(e->button());
+    float x, y;
+    twips_of(w, e->position(), x, y);
+    QPointer<QObject> alive(this);
+    bool was_double = control_->in_double_click_;
+    control_->in_double_click_ = false;
+    if (control_->MouseUp) control_->MouseUp(button, VbShift(e->modifiers()), x, y);
+    if (!alive) return true;
+    if (control_->ClicksOnRelease() && button == vbLeftButton && !was_double &&
+        w->rect().contains(e->position().toPoint()) && control_->Click)
+      control_->Click();
+    return !alive;
+  }
+
+  bool mouse_double(QWidget* w, QMouseEvent* e) {
+    if (control_->DragMode() == vbAutomatic && e->button() == Qt::LeftButton) return true;
+    float x, y;
+    twips_of(w, e->position(), x, y);
+    control_->in_double_click_ = true;
+    if (e->button() == Qt::LeftButton && control_->DblClick) {
+      QPointer<QObject> alive(this);
+      control_->DblClick();
+      if (!alive) return true;
+    }
+    return false;
+  }
+
+  // The containers with key preview around the control, outermost first.
+  std::vector<Container*> previewers() {
+    std::vector<Container*> out;
+    for (Container* c = control_->Parent(); c; c = c->Parent())
+      if (c->KeyPreview()) out.push_back(c);
+    std::reverse(out.begin(), out.end());
+    return out;
+  }
+
+  // Enter presses the form's default button and Esc its cancel button, unless the key belongs to
+  // the control (a focused command button, a multi-line text box).
+  bool default_keys(QKeyEvent* e) {
+    bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    bool esc = e->key() == Qt::Key_Escape;
+    if (!enter && !esc) return false;
+    Form* form = control_->ParentForm();
+    if (!form) return false;
+    if (enter && dynamic_cast<CommandButton*>(control_)) return false;
+    if (auto* t = dynamic_cast<TextBox*>(control_); t && t->MultiLine() && enter) return false;
+    CommandButton* b = enter ? form->DefaultButton() : form->CancelButton();
+    if (!b || !b->Visible() || !b->EffectivelyEnabled()) return false;
+    b->SetValue(true);
+    return true;
+  }
+
+  bool key_press(QKeyEvent* e) {
+    if (default_keys(e)) return true;
+    QPointer<QObject> alive(this);
+    int16_t code = VbKeyCode(e->key());
+    int16_t shift = VbShift(e->modifiers());
+    if (code != 0) {
+      for (Container* c : previewers()) {
+        if (c->KeyDown) c->KeyDown(code, shift);
+        if (!alive) return true;
+        if (code == 0) return true;
+      }
+      if (control_->KeyDown) control_->KeyDown(code, shift);
+      if (!alive) return true;
+      if (code == 0) return true;
+    }
+    int16_t ascii = VbKeyAscii(e);
+    if (ascii != 0) {
+      int16_t original = ascii;
+      for (Container* c : previewers()) {
+        if (c->KeyPress) c->KeyPress(ascii);
+        if (!alive) return true;
+        if (ascii == 0) return true;
+      }
+      if (control_->KeyPress) control_->KeyPress(ascii);
+      if (!alive) return true;
+      if (ascii == 0) return true;
+      if (ascii != original) {
+        QKeyEvent replaced(QEvent::KeyPress, 0, e->modifiers(), QString(QChar(static_cast<char16_t>(ascii))));
+        return control_->HandleKeyPress(&replaced);
+      }
+    }
+    return control_->HandleKeyPress(e);
+  }
+
+  bool key_release(QKeyEvent* e) {
+    int16_t code = VbKeyCode(e->key());
+    if (code == 0) return false;
+    int16_t shift = VbShift(e->modifiers());
+    QPointer<QObject> alive(this);
+    for (Container* c : previewers()) {
+      if (c->KeyUp) c->KeyUp(code, shift);
+      if (!alive || code == 0) return true;
+    }
+    if (control_->KeyUp) control_->KeyUp(code, shift);
+    return !alive || code == 0;
+  }
+
+  Control* control_;
+};
+
+}  // namespace detail
+
+Control* ControlOfWidget(const QWidget* widget) {
+  for (const QWidget* w = widget; w; w = w->parentWidget()) {
+    QVariant v = w->property(detail::kControlProperty);
+    if (v.isValid()) return reinterpret_cast<Control*>(v.value<quintptr>());
+  }
+  return nullptr;
+}
+
+Control::Control(Container* parent, std::string name) : parent_(parent), name_(std::move(name)) {
+  font_ = Font::New();
+  subscribe_font();
+  if (parent_) parent_->add_child(this);
+}
+
+Control::~Control() {
+  ++detail::ControlEvents::destroying;
+  DragRouter::Instance().Forget(*this);
+  unsubscribe_font();
+  if (parent_) parent_->remove_child(this);
+  if (events_)
+    for (auto& ew : events_->watched)
+      if (ew) ew->removeEventFilter(events_);
+  if (QWidget* w = widget_.data()) {
+    w->setProperty(detail::kControlProperty, QVariant());
+    delete w;
+  }
+  delete events_;
+  --detail::ControlEvents::destroying;
+}
+
+void Control::SetContainer(Container& container) {
+  for (const Control* c = &container; c; c = c->parent_)
+    if (c == this) throw Error(5, "Invalid procedure call or argument");
+  if (parent_) parent_->remove_child(this);
+  parent_ = &container;
+  parent_->add_child(this);
+  if (QWidget* w = Widget()) {
+    w->setParent(parent_->ClientWidget());
+    ApplyGeometry();
+    w->setVisible(visible_);
+  }
+}
+
+Form* Control::ParentForm() const {
+  for (const Control* c = this; c; c = c->parent_)
+    if (auto* f = dynamic_cast<const Form*>(c)) return const_cast<Form*>(f);
+  return nullptr;
+}
+
+void Control::SetLeft(float v) {
+  left_ = v;
+  ApplyGeometry();
+  GeometryChanged();
+}
+void Control::SetTop(float v) {
+  top_ = v;
+  ApplyGeometry();
+  GeometryChanged();
+}
+void Control::SetWidth(float v) {
+  if (v < 0) throw Error(380, "Invalid property value");
+  width_ = v;
+  ApplyGeometry();
+  GeometryChanged();
+}
+void Control::SetHeight(float v) {
+  if (v < 0) throw Error(380, "Invalid property value");
+  height_ = v;
+  ApplyGeometry();
+  GeometryChanged();
+}
+
+void Control::Move(float left, std::optional<float> top, std::optional<float> width, std::optional<float> height) {
+  if ((width && *width < 0) || (height && *height < 0)) throw Error(380, "Invalid property value");
+  left_ = left;
+  if (top) top_ = *top;
+  if (width) width_ = *width;
+  if (height) height_ = *height;
+  ApplyGeometry();
+  GeometryChanged();
+}
+
+void Control::StoreSize(float width, float height) {
+  width_ = width;
+  height_ = height;
+  ApplyGeometry();
+}
+
+void Control::SetVisible(bool visible) {
+  visible_ = visible;
+  if (QWidget* w = Widget()) w->setVisible(visible);
+}
+
+void Control::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  if (QWidget* w = Widget()) w->setEnabled(enabled);
+}
+
+bool Control::EffectivelyEnabled() const {
+  for (const Control* c = this; c; c = c->parent_)
+    if (!c->enabled_) return false;
+  return true;
+}
+
+void Control::SetBackColor(OleColor colour) {
+  back_color_ = colour;
+  ApplyColors();
+}
+
+void Control::SetForeColor(OleColor colour) {
+  fore_color_ = colour;
+  ApplyColors();
+}
+
+void Control::SetFont(FontPtr font) {
+  if (!font) throw Error(91, "Object variable not set");
+  unsubscribe_font();
+  font_ = std::move(font);
+  subscribe_font();
+  FontChanged();
+}
+
+void Control::subscribe_font() {
+  font_subscription_ = font_->Subscribe([this] { FontChanged(); });
+}
+
+void Control::unsubscribe_font() {
+  if (font_ && font_subscription_) font_->Unsubscribe(font_subscription_);
+  font_subscription_ = 0;
+}
+
+void Control::FontChanged() { ApplyFont(); }
+
+void Control::Refresh() {
+  if (QWidget* w = Widget()) w->repaint();
+}
+
+void Control::SetFocus() {
+  QWidget* w = Widget();
+  if (!w || !visible_ || !EffectivelyEnabled() || !w->window() || !w->window()->isVisible())
+    throw Error(5, "Invalid procedure call or argument");
+  QWidget* target = w->focusProxy() ? w->focusProxy() : w;
+  if (!w->window()->isActiveWindow()) QApplication::setActiveWindow(w->window());
+  target->setFocus(Qt::OtherFocusReason);
+}
+
+bool Control::HasFocus() const {
+  QWidget* w = Widget();
+  if (!w) return false;
+  QWidget* f = QApplication::focusWidget();
+  return f && (f == w || w->isAncestorOf(f));
+}
+
+void Control::SetWidget(QWidget* widget) {
+  widget_ = widget;
+  widget->setProperty(detail::kControlProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+  events_ = new detail::ControlEvents(this);
+  for (QWidget* ew : EventWidgets()) {
+    ew->installEventFilter(events_);
+    events_->watched.emplace_back(ew);
+  }
+  widget->setAutoFillBackground(false);
+  ApplyFont();
+  ApplyColors();
+  ApplyGeometry();
+  widget->setVisible(visible_);
+  widget->setEnabled(enabled_);
+}
+
+std::vector<QWidget*> Control::EventWidgets() const { return {Widget()}; }
+
+QWidget* Control::ParentWidget() const { return parent_ ? parent_->ClientWidget() : nullptr; }
+
+void Control::ApplyGeometry() {
+  QWidget* w = Widget();
+  if (!w) return;
+  int ox = parent_ ? parent_->ClientOffsetX() : 0;
+  int oy = parent_ ? parent_->ClientOffsetY() : 0;
+  w->setGeometry(ox + TwipsToPixelsX(left_), oy + TwipsToPixelsY(top_), TwipsToPixelsX(width_),
+                 TwipsToPixelsY(height_));
+}
+
+void Control::ApplyFont() {
+  if (QWidget* w = Widget()) {
+    w->setFont(font_->ToQFont());
+    w->update();
+  }
+}
+
+void Control::ApplyColors() {
+  QWidget* w = Widget();
+  if (!w) return;
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, ToQColor(back_color_));
+  p.setColor(QPalette::Base, ToQColor(back_color_));
+  p.setColor(QPalette::Button, ToQColor(back_color_));
+  p.setColor(QPalette::WindowText, ToQColor(fore_color_));
+  p.setColor(QPalette::Text, ToQColor(fore_color_));
+  p.setColor(QPalette::ButtonText, ToQColor(fore_color_));
+  w->setPalette(p);
+  w->update();
+}
+
+void Control::CopyFrom(const Control& other) {
+  tag_ = other.tag_;
+  left_ = other.left_;
+  top_ = other.top_;
+  width_ = other.width_;
+  height_ = other.height_;
+  enabled_ = other.enabled_;
+  back_color_ = other.back_color_;
+  fore_color_ = other.fore_color_;
+  drag_mode_ = other.drag_mode_;
+  Click = other.Click;
+  DblClick = other.DblClick;
+  GotFocus = other.GotFocus;
+  LostFocus = other.LostFocus;
+  MouseDown = other.MouseDown;
+  MouseUp = other.MouseUp;
+  MouseMove = other.MouseMove;
+  KeyDown = other.KeyDown;
+  KeyUp = other.KeyUp;
+  KeyPress = other.KeyPress;
+  DragDrop = other.DragDrop;
+  unsubscribe_font();
+  font_ = other.font_->Clone();
+  subscribe_font();
+  if (QWidget* w = Widget()) w->setEnabled(enabled_);
+  ApplyColors();
+  FontChanged();
+  ApplyGeometry();
+}
+
+bool Control::HandleKeyPress(QKeyEvent*) { return false; }
+
+QImage Control::CaptureImage(int left, int top, int width, int height) const {
+  QWidget* w = Widget();
+  if (!w || width <= 0 || height <= 0) return QImage();
+  return w->grab(QRect(left, top, width, height)).toImage();
+}
+
+Container::~Container() {
+  // Children outliving their container keep no pointer to it.
+  for (Control* c : children_) c->parent_ = nullptr;
+}
+
+float Container::ScaleWidth() const {
+  return std::max(0.0f, Width() - PixelsToTwipsX(2 * ClientOffsetX()));
+}
+
+float Container::ScaleHeight() const {
+  return std::max(0.0f, Height() - PixelsToTwipsY(2 * ClientOffsetY()));
+}
+
+Control* Container::Find(const std::string& name, int16_t index) const {
+  for (Control* c : children_) {
+    if (c->Name() == name && c->Index() == index) return c;
+    if (auto* inner = dynamic_cast<Container*>(c))
+      if (Control* found = inner->Find(name, index)) return found;
+  }
+  return nullptr;
+}
+
+void Container::ResizeChildrenGeometry() {
+  for (Control* c : children_) c->ApplyGeometry();
+}
+
+void Container::remove_child(Control* c) {
+  children_.erase(std::remove(children_.begin(), children_.end(), c), children_.end());
+}
+
+}  // namespace plat

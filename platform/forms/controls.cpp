@@ -1,0 +1,597 @@
+#include "platform/forms/controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QWidget>
+#include <algorithm>
+
+namespace plat {
+
+namespace {
+
+constexpr int kBorder3D = 2;  // pixels of a fixed single (3D) border
+
+QString lines_of(const QString& text) {
+  QString t = text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  t.replace('\r', '\n');
+  return t;
+}
+
+void draw_sunken_border(QPainter& p, const QRect& r) {
+  p.setPen(QColor(128, 128, 128));
+  p.drawLine(r.left(), r.top(), r.right(), r.top());
+  p.drawLine(r.left(), r.top(), r.left(), r.bottom());
+  p.setPen(QColor(255, 255, 255));
+  p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+  p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+  p.setPen(QColor(0, 0, 0));
+  p.drawLine(r.left() + 1, r.top() + 1, r.right() - 1, r.top() + 1);
+  p.drawLine(r.left() + 1, r.top() + 1, r.left() + 1, r.bottom() - 1);
+  p.setPen(QColor(212, 208, 200));
+  p.drawLine(r.left() + 1, r.bottom() - 1, r.right() - 1, r.bottom() - 1);
+  p.drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// PictureBox
+
+class PictureBoxWidget : public QWidget {
+ public:
+  PictureBoxWidget(PictureBox* box, QWidget* parent) : QWidget(parent), box_(box) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), ToQColor(box_->BackColor()));
+    if (box_->BorderStyle() == vbFixedSingle) draw_sunken_border(p, rect());
+  }
+  void showEvent(QShowEvent* e) override {
+    QWidget::showEvent(e);
+    box_->Shown();
+  }
+
+ private:
+  PictureBox* box_;
+};
+
+PictureBox::PictureBox(Container& parent, std::string name) : PictureBox(&parent, std::move(name)) {}
+
+PictureBox::PictureBox(Container* parent, std::string name) : Container(parent, std::move(name)) { init(); }
+
+void PictureBox::init() {
+  SetWidget(new PictureBoxWidget(this, ParentWidget()));
+  Widget()->setFocusPolicy(Qt::StrongFocus);
+}
+
+void PictureBox::SetBorderStyle(int16_t style) {
+  border_style_ = style;
+  ResizeChildrenGeometry();
+  if (QWidget* w = Widget()) w->update();
+}
+
+int PictureBox::ClientOffsetX() const { return border_style_ == vbFixedSingle ? kBorder3D : 0; }
+int PictureBox::ClientOffsetY() const { return border_style_ == vbFixedSingle ? kBorder3D : 0; }
+
+void PictureBox::GeometryChanged() {
+  if (Resize) Resize();
+}
+
+void PictureBox::CopyFrom(const Control& other) {
+  Control::CopyFrom(other);
+  if (auto* o = dynamic_cast<const PictureBox*>(&other)) {
+    border_style_ = o->border_style_;
+    Resize = o->Resize;
+  }
+}
+
+UserControl::UserControl(Container* parent, std::string name) : PictureBox(parent, std::move(name)) {
+  SetBorderStyle(vbBSNone);
+}
+
+void UserControl::Shown() {
+  if (Show) Show();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Label
+
+class LabelWidget : public QWidget {
+ public:
+  LabelWidget(Label* label, QWidget* parent) : QWidget(parent), label_(label) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override { label_->paint(*this); }
+
+ private:
+  Label* label_;
+};
+
+Label::Label(Container& parent, std::string name) : Control(&parent, std::move(name)) {
+  SetWidget(new LabelWidget(this, ParentWidget()));
+}
+
+void Label::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  if (auto_size_) fit();
+  if (QWidget* w = Widget()) w->update();
+}
+
+void Label::SetAlignment(int16_t alignment) {
+  if (alignment < 0 || alignment > 2) throw Error(380, "Invalid property value");
+  alignment_ = alignment;
+  if (QWidget* w = Widget()) w->update();
+}
+
+void Label::SetAutoSize(bool value) {
+  auto_size_ = value;
+  if (auto_size_) fit();
+}
+
+void Label::SetBackStyle(int16_t style) {
+  back_style_ = style;
+  if (QWidget* w = Widget()) w->update();
+}
+
+void Label::SetBorderStyle(int16_t style) {
+  border_style_ = style;
+  if (auto_size_) fit();
+  if (QWidget* w = Widget()) w->update();
+}
+
+void Label::SetWordWrap(bool value) {
+  word_wrap_ = value;
+  if (auto_size_) fit();
+}
+
+void Label::FontChanged() {
+  Control::FontChanged();
+  if (auto_size_) fit();
+}
+
+void Label::fit() {
+  QFontMetrics fm(Font()->ToQFont());
+  QString text = lines_of(Font()->DisplayText(caption_));
+  int b = border_style_ == vbFixedSingle ? kBorder3D : 0;
+  int w = 0, h = 0;
+  if (word_wrap_) {
+    int inner = std::max(1, TwipsToPixelsX(Width()) - 2 * b);
+    QRect r = fm.boundingRect(QRect(0, 0, inner, 100000), Qt::TextWordWrap, text);
+    w = TwipsToPixelsX(Width());
+    h = std::max(r.height(), fm.height()) + 2 * b;
+  } else {
+    const QStringList lines = text.split('\n');
+    for (const QString& line : lines) w = std::max(w, fm.horizontalAdvance(line));
+    w += 2 * b;
+    h = static_cast<int>(lines.size()) * fm.height() + 2 * b;
+  }
+  StoreSize(PixelsToTwipsX(w), PixelsToTwipsY(h));
+}
+
+void Label::paint(QWidget& w) {
+  QPainter p(&w);
+  QRect r = w.rect();
+  if (back_style_ == vbOpaque) p.fillRect(r, ToQColor(BackColor()));
+  int b = 0;
+  if (border_style_ == vbFixedSingle) {
+    draw_sunken_border(p, r);
+    b = kBorder3D;
+  }
+  p.setFont(Font()->ToQFont());
+  // Only a label disabled itself draws grey text; one inside a disabled container looks as always.
+  p.setPen(Enabled() ? ToQColor(ForeColor()) : QColor(128, 128, 128));
+  int flags = Qt::AlignTop | Qt::TextWordWrap;
+  flags |= alignment_ == vbRightJustify ? Qt::AlignRight : alignment_ == vbCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+  p.drawText(r.adjusted(b, b, -b, -b), flags, lines_of(Font()->DisplayText(caption_)));
+}
+
+void Label::CopyFrom(const Control& other) {
+  if (auto* o = dynamic_cast<const Label*>(&other)) {
+    caption_ = o->caption_;
+    alignment_ = o->alignment_;
+    auto_size_ = o->auto_size_;
+    back_style_ = o->back_style_;
+    border_style_ = o->border_style_;
+    word_wrap_ = o->word_wrap_;
+  }
+  Control::CopyFrom(other);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TextBox
+
+TextBox::TextBox(Container& parent, std::string name, bool multi_line)
+    : Control(&parent, std::move(name)), multi_line_(multi_line) {
+  Control::SetBackColor(vbWindowBackground);
+  Control::SetForeColor(vbWindowText);
+  QWidget* w;
+  if (multi_line_) {
+    plain_ = new QPlainTextEdit(ParentWidget());
+    plain_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    plain_->setAcceptDrops(false);
+    plain_->viewport()->setAcceptDrops(false);
+    QObject::connect(plain_, &QPlainTextEdit::textChanged, plain_, [this] {
+      if (Change) Change();
+    });
+    w = plain_;
+  } else {
+    line_ = new QLineEdit(ParentWidget());
+    line_->setAcceptDrops(false);
+    QObject::connect(line_, &QLineEdit::textChanged, line_, [this] {
+      if (Change) Change();
+    });
+    w = line_;
+  }
+  SetWidget(w);
+}
+
+std::vector<QWidget*> TextBox::EventWidgets() const {
+  if (plain_) return {plain_, plain_->viewport()};
+  return {line_};
+}
+
+QString TextBox::qtext() const { return line_ ? line_->text() : plain_->toPlainText(); }
+
+std::string TextBox::Text() const {
+  if (!Widget()) return {};
+  QString t = qtext();
+  if (t == set_shown_) return set_bytes_;
+  if (plain_) t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  return FromQString(t, set_bytes_);
+}
+
+void TextBox::SetText(const std::string& text) {
+  if (!Widget()) return;
+  QString t = ToQString(text);
+  if (line_) {
+    t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  } else {
+    t = lines_of(t);
+  }
+  bool same = t == qtext();
+  set_bytes_ = text;
+  set_shown_ = t;
+  if (same) return;
+  if (line_)
+    line_->setText(t);
+  else
+    plain_->setPlainText(t);
+}
+
+void TextBox::SetMaxLength(int32_t length) {
+  if (length < 0) throw Error(380, "Invalid property value");
+  max_length_ = length;
+  if (line_) line_->setMaxLength(length == 0 ? 32767 : length);
+}
+
+void TextBox::SetLocked(bool value) {
+  locked_ = value;
+  if (line_) line_->setReadOnly(value);
+  if (plain_) plain_->setReadOnly(value);
+}
+
+int32_t TextBox::SelStart() const {
+  if (line_) return line_->hasSelectedText() ? line_->selectionStart() : line_->cursorPosition();
+  if (plain_) return plain_->textCursor().selectionStart();
+  return 0;
+}
+
+void TextBox::SetSelStart(int32_t start) {
+  if (start < 0) throw Error(380, "Invalid property value");
+  if (line_) line_->setCursorPosition(std::min<int32_t>(start, static_cast<int32_t>(line_->text().size())));
+  if (plain_) {
+    QTextCursor c = plain_->textCursor();
+    c.setPosition(std::min<int32_t>(start, static_cast<int32_t>(plain_->toPlainText().size())));
+    plain_->setTextCursor(c);
+  }
+}
+
+int32_t TextBox::SelLength() const {
+  if (line_) return static_cast<int32_t>(line_->selectedText().size());
+  if (plain_) return static_cast<int32_t>(plain_->textCursor().selectedText().size());
+  return 0;
+}
+
+void TextBox::SetSelLength(int32_t length) {
+  if (length < 0) throw Error(380, "Invalid property value");
+  int32_t start = SelStart();
+  if (line_) {
+    int32_t n = std::min<int32_t>(length, static_cast<int32_t>(line_->text().size()) - start);
+    line_->setSelection(start, std::max(0, n));
+  }
+  if (plain_) {
+    QTextCursor c = plain_->textCursor();
+    c.setPosition(start);
+    int32_t n = std::min<int32_t>(length, static_cast<int32_t>(plain_->toPlainText().size()) - start);
+    c.setPosition(start + std::max(0, n), QTextCursor::KeepAnchor);
+    plain_->setTextCursor(c);
+  }
+}
+
+std::string TextBox::SelText() const {
+  if (line_) return FromQString(line_->selectedText());
+  if (plain_) return FromQString(plain_->textCursor().selectedText());
+  return {};
+}
+
+void TextBox::SetAlignment(int16_t alignment) {
+  alignment_ = alignment;
+  if (line_)
+    line_->setAlignment(alignment == vbRightJustify ? Qt::AlignRight
+                        : alignment == vbCenter     ? Qt::AlignHCenter
+                                                    : Qt::AlignLeft);
+}
+
+void TextBox::SetBorderStyle(int16_t style) {
+  border_style_ = style;
+  if (line_) line_->setFrame(style != vbBSNone);
+  if (plain_) plain_->setFrameShape(style != vbBSNone ? QFrame::StyledPanel : QFrame::NoFrame);
+}
+
+bool TextBox::HandleKeyPress(QKeyEvent* e) {
+  bool typed = !e->text().isEmpty() && e->text().at(0).unicode() >= 32;
+  if (plain_ && typed && max_length_ > 0 && plain_->toPlainText().size() >= max_length_ &&
+      !plain_->textCursor().hasSelection())
+    return true;
+  if (e->key() != 0) return false;  // an ordinary key: the editor handles it
+  // A key replaced by a KeyPress handler: insert the new character.
+  if (locked_) return true;
+  if (line_) line_->insert(e->text());
+  if (plain_) plain_->insertPlainText(e->text());
+  return true;
+}
+
+void TextBox::CopyFrom(const Control& other) {
+  Control::CopyFrom(other);
+  if (auto* o = dynamic_cast<const TextBox*>(&other)) {
+    SetText(o->Text());
+    SetMaxLength(o->max_length_);
+    SetLocked(o->locked_);
+    SetAlignment(o->alignment_);
+    SetBorderStyle(o->border_style_);
+    Change = o->Change;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// CommandButton
+
+CommandButton::CommandButton(Container& parent, std::string name) : Control(&parent, std::move(name)) {
+  button_ = new QPushButton(ParentWidget());
+  button_->setAutoDefault(false);
+  QObject::connect(button_, &QPushButton::clicked, button_, [this] {
+    if (Click) Click();
+  });
+  SetWidget(button_);
+}
+
+CommandButton::~CommandButton() {
+  if (Form* f = ParentForm()) {
+    if (f->default_button_ == this) f->default_button_ = nullptr;
+    if (f->cancel_button_ == this) f->cancel_button_ = nullptr;
+  }
+}
+
+void CommandButton::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  if (Widget()) button_->setText(ToQString(caption));
+}
+
+void CommandButton::SetDefault(bool value) {
+  Form* f = ParentForm();
+  if (f && f->default_button_ && f->default_button_ != this && value) f->default_button_->default_ = false;
+  default_ = value;
+  if (f) {
+    if (value)
+      f->default_button_ = this;
+    else if (f->default_button_ == this)
+      f->default_button_ = nullptr;
+  }
+}
+
+void CommandButton::SetCancel(bool value) {
+  Form* f = ParentForm();
+  if (f && f->cancel_button_ && f->cancel_button_ != this && value) f->cancel_button_->cancel_ = false;
+  cancel_ = value;
+  if (f) {
+    if (value)
+      f->cancel_button_ = this;
+    else if (f->cancel_button_ == this)
+      f->cancel_button_ = nullptr;
+  }
+}
+
+void CommandButton::SetValue(bool value) {
+  if (value && Click) Click();
+}
+
+void CommandButton::CopyFrom(const Control& other) {
+  Control::CopyFrom(other);
+  if (auto* o = dynamic_cast<const CommandButton*>(&other)) SetCaption(o->caption_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// CheckBox
+
+CheckBox::CheckBox(Container& parent, std::string name) : Control(&parent, std::move(name)) {
+  box_ = new QCheckBox(ParentWidget());
+  QObject::connect(box_, &QCheckBox::clicked, box_, [this] {
+    value_ = box_->checkState() == Qt::Checked ? vbChecked : vbUnchecked;
+    show_value();
+    if (Click) Click();
+  });
+  SetWidget(box_);
+}
+
+void CheckBox::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  if (Widget()) box_->setText(ToQString(caption));
+}
+
+void CheckBox::show_value() {
+  if (!Widget()) return;
+  QSignalBlocker block(box_);
+  box_->setTristate(value_ == vbGrayed);
+  box_->setCheckState(value_ == vbChecked ? Qt::Checked : value_ == vbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+void CheckBox::SetValue(int16_t value) {
+  if (value < vbUnchecked || value > vbGrayed) throw Error(380, "Invalid property value");
+  if (value == value_) return;
+  value_ = value;
+  show_value();
+  if (Click) Click();
+}
+
+void CheckBox::CopyFrom(const Control& other) {
+  Control::CopyFrom(other);
+  if (auto* o = dynamic_cast<const CheckBox*>(&other)) {
+    SetCaption(o->caption_);
+    value_ = o->value_;
+    show_value();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// OptionButton
+
+OptionButton::OptionButton(Container& parent, std::string name) : Control(&parent, std::move(name)) {
+  button_ = new QRadioButton(ParentWidget());
+  QObject::connect(button_, &QRadioButton::toggled, button_, [this](bool on) {
+    if (on && Click) Click();
+  });
+  SetWidget(button_);
+}
+
+void OptionButton::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  if (Widget()) button_->setText(ToQString(caption));
+}
+
+bool OptionButton::Value() const { return Widget() && button_->isChecked(); }
+
+void OptionButton::SetValue(bool value) {
+  if (!Widget() || value == button_->isChecked()) return;
+  {
+    QSignalBlocker block(button_);
+    if (value) {
+      button_->setChecked(true);
+    } else {
+      button_->setAutoExclusive(false);
+      button_->setChecked(false);
+      button_->setAutoExclusive(true);
+    }
+  }
+  if (value && Click) Click();
+}
+
+void OptionButton::CopyFrom(const Control& other) {
+  Control::CopyFrom(other);
+  if (auto* o = dynamic_cast<const OptionButton*>(&other)) SetCaption(o->caption_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ComboBox
+
+ComboBox::ComboBox(Container& parent, std::string name) : Control(&parent, std::move(name)) {
+  Control::SetBackColor(vbWindowBackground);
+  Control::SetForeColor(vbWindowText);
+  box_ = new QComboBox(ParentWidget());
+  box_->setEditable(false);
+  QObject::connect(box_, &QComboBox::activated, box_, [this](int) {
+    if (!setting_ && Click) Click();
+  });
+  SetWidget(box_);
+}
+
+void ComboBox::AddItem(const std::string& item, int32_t index) {
+  if (!Widget()) return;
+  int32_t n = ListCount();
+  if (index < -1 || index > n) throw Error(5, "Invalid procedure call or argument");
+  int current = box_->currentIndex();
+  QSignalBlocker block(box_);
+  int at = index < 0 ? n : index;
+  items_.insert(items_.begin() + at, item);
+  box_->insertItem(at, ToQString(item));
+  // Adding entries selects nothing (Qt selects the first entry of an empty list).
+  if (current < 0)
+    box_->setCurrentIndex(-1);
+  else if (index >= 0 && index <= current)
+    box_->setCurrentIndex(current + 1);
+}
+
+void ComboBox::RemoveItem(int32_t index) {
+  if (!Widget()) return;
+  if (index < 0 || index >= ListCount()) throw Error(5, "Invalid procedure call or argument");
+  int current = box_->currentIndex();
+  QSignalBlocker block(box_);
+  items_.erase(items_.begin() + index);
+  box_->removeItem(index);
+  if (current == index) box_->setCurrentIndex(-1);
+}
+
+void ComboBox::Clear() {
+  if (!Widget()) return;
+  QSignalBlocker block(box_);
+  items_.clear();
+  box_->clear();
+}
+
+int32_t ComboBox::ListCount() const { return Widget() ? box_->count() : 0; }
+
+std::string ComboBox::List(int32_t index) const {
+  if (!Widget() || index < 0 || index >= ListCount()) return {};
+  return items_[static_cast<size_t>(index)];
+}
+
+int32_t ComboBox::ListIndex() const { return Widget() ? box_->currentIndex() : -1; }
+
+void ComboBox::SetListIndex(int32_t index) {
+  if (!Widget()) return;
+  if (index < -1 || index >= ListCount()) throw Error(380, "Invalid property value");
+  if (index == box_->currentIndex()) return;
+  {
+    QSignalBlocker block(box_);
+    box_->setCurrentIndex(index);
+  }
+  if (Click) Click();
+}
+
+std::string ComboBox::Text() const {
+  int32_t i = ListIndex();
+  return i >= 0 ? List(i) : std::string();
+}
+
+void ComboBox::CopyFrom(const Control& other) { Control::CopyFrom(other); }
+
+// ---------------------------------------------------------------------------------------------
+// Frame
+
+Frame::Frame(Container& parent, std::string name) : Container(&parent, std::move(name)) {
+  box_ = new QGroupBox(ParentWidget());
+  SetWidget(box_);
+}
+
+void Frame::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  if (Widget()) box_->setTitle(ToQString(caption));
+}
+
+void Frame::CopyFrom(const Control& other) {
+  Control::CopyFrom(other);
+  if (auto* o = dynamic_cast<const Frame*>(&other)) SetCaption(o->caption_);
+}
+
+}  // namespace plat

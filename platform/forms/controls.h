@@ -1,0 +1,251 @@
+// The standard controls: picture box, label, text box, command button, check box, option button,
+// combo box (drop-down list), frame, and the control surface of a control.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/forms/control.h"
+#include "platform/forms/form.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QCheckBox;
+class QRadioButton;
+class QComboBox;
+class QGroupBox;
+
+namespace plat {
+
+// A picture box: a container with a back colour and an optional (3D, 2-pixel) border.
+class PictureBox : public Container {
+ public:
+  PictureBox(Container& parent, std::string name);
+
+  int16_t BorderStyle() const { return border_style_; }
+  void SetBorderStyle(int16_t style);
+
+  int ClientOffsetX() const override;
+  int ClientOffsetY() const override;
+
+ protected:
+  PictureBox(Container* parent, std::string name);
+  // The widget was shown (it, or its window, came on screen).
+  virtual void Shown() {}
+  bool ClicksOnRelease() const override { return true; }
+  void GeometryChanged() override;
+  void CopyFrom(const Control& other) override;
+
+ private:
+  friend class PictureBoxWidget;
+  void init();
+  int16_t border_style_ = vbFixedSingle;
+};
+
+// The surface of a control (VB UserControl): a container without border that may stand alone or
+// inside another container; with KeyPreview it sees every key of its children first.
+class UserControl : public PictureBox {
+ public:
+  UserControl(Container* parent, std::string name);
+
+  // Raised each time the surface comes on screen (VB's UserControl_Show).
+  std::function<void()> Show;
+
+ protected:
+  void Shown() override;
+};
+
+// A label: caption text in the label's font; AutoSize fits the label to its caption.
+class Label : public Control {
+ public:
+  Label(Container& parent, std::string name);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  int16_t Alignment() const { return alignment_; }
+  void SetAlignment(int16_t alignment);
+  bool AutoSize() const { return auto_size_; }
+  void SetAutoSize(bool value);
+  int16_t BackStyle() const { return back_style_; }
+  void SetBackStyle(int16_t style);
+  int16_t BorderStyle() const { return border_style_; }
+  void SetBorderStyle(int16_t style);
+  bool WordWrap() const { return word_wrap_; }
+  void SetWordWrap(bool value);
+
+ protected:
+  bool ClicksOnRelease() const override { return true; }
+  void FontChanged() override;
+  void CopyFrom(const Control& other) override;
+
+ private:
+  friend class LabelWidget;
+  void fit();
+  void paint(QWidget& w);
+
+  std::string caption_;
+  int16_t alignment_ = vbLeftJustify;
+  bool auto_size_ = false;
+  int16_t back_style_ = vbOpaque;
+  int16_t border_style_ = vbBSNone;
+  bool word_wrap_ = false;
+};
+
+// A text box, single-line or multi-line (chosen when it is made, as in VB's design).
+class TextBox : public Control {
+ public:
+  TextBox(Container& parent, std::string name, bool multi_line = false);
+
+  bool MultiLine() const { return multi_line_; }
+  // The text; a multi-line box gives its line breaks as CR LF.
+  std::string Text() const;
+  // Raises Change when the text differs from the current one.
+  void SetText(const std::string& text);
+  int32_t MaxLength() const { return max_length_; }
+  void SetMaxLength(int32_t length);
+  bool Locked() const { return locked_; }
+  void SetLocked(bool value);
+  int32_t SelStart() const;
+  void SetSelStart(int32_t start);
+  int32_t SelLength() const;
+  void SetSelLength(int32_t length);
+  std::string SelText() const;
+  int16_t Alignment() const { return alignment_; }
+  void SetAlignment(int16_t alignment);
+  int16_t BorderStyle() const { return border_style_; }
+  void SetBorderStyle(int16_t style);
+
+  std::function<void()> Change;
+
+ protected:
+  std::vector<QWidget*> EventWidgets() const override;
+  bool HandleKeyPress(QKeyEvent* event) override;
+  void CopyFrom(const Control& other) override;
+
+ private:
+  QString qtext() const;
+  bool multi_line_;
+  // The bytes last set and how they were shown, so that an unchanged box gives them back exactly.
+  std::string set_bytes_;
+  QString set_shown_;
+  QLineEdit* line_ = nullptr;
+  QPlainTextEdit* plain_ = nullptr;
+  int32_t max_length_ = 0;
+  bool locked_ = false;
+  int16_t alignment_ = vbLeftJustify;
+  int16_t border_style_ = vbFixedSingle;
+  bool setting_ = false;
+};
+
+// A command button. Default: Enter presses it; Cancel: Esc presses it. SetValue(true) presses it
+// from code (raises Click).
+class CommandButton : public Control {
+ public:
+  CommandButton(Container& parent, std::string name);
+  ~CommandButton() override;
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  bool Default() const { return default_; }
+  void SetDefault(bool value);
+  bool Cancel() const { return cancel_; }
+  void SetCancel(bool value);
+  bool Value() const { return false; }
+  void SetValue(bool value);
+
+ protected:
+  void CopyFrom(const Control& other) override;
+
+ private:
+  QPushButton* button_;
+  std::string caption_;
+  bool default_ = false;
+  bool cancel_ = false;
+};
+
+// A check box; Value is vbUnchecked, vbChecked or vbGrayed. Setting a new value from code raises
+// Click, as a user's click does.
+class CheckBox : public Control {
+ public:
+  CheckBox(Container& parent, std::string name);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  int16_t Value() const { return value_; }
+  void SetValue(int16_t value);
+
+ protected:
+  void CopyFrom(const Control& other) override;
+
+ private:
+  void show_value();
+  QCheckBox* box_;
+  std::string caption_;
+  int16_t value_ = vbUnchecked;
+};
+
+// An option button; the option buttons directly inside one container exclude each other.
+// Selecting one from code raises its Click only when it was not selected before.
+class OptionButton : public Control {
+ public:
+  OptionButton(Container& parent, std::string name);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  bool Value() const;
+  void SetValue(bool value);
+
+ protected:
+  void CopyFrom(const Control& other) override;
+
+ private:
+  QRadioButton* button_;
+  std::string caption_;
+};
+
+// A combo box in VB's drop-down list style: a choice from the list, no typing. Selecting an entry
+// from code raises Click when the selection changes; a user's pick always raises it.
+class ComboBox : public Control {
+ public:
+  ComboBox(Container& parent, std::string name);
+
+  void AddItem(const std::string& item, int32_t index = -1);
+  void RemoveItem(int32_t index);
+  void Clear();
+  int32_t ListCount() const;
+  std::string List(int32_t index) const;
+  int32_t ListIndex() const;
+  void SetListIndex(int32_t index);
+  // The selected entry's text; "" when none is selected.
+  std::string Text() const;
+
+ protected:
+  void CopyFrom(const Control& other) override;
+
+ private:
+  QComboBox* box_;
+  std::vector<std::string> items_;  // the entries' bytes, as added
+  bool setting_ = false;
+};
+
+// A frame: a captioned container. Its children are placed relative to its top left corner;
+// disabling the frame disables them.
+class Frame : public Container {
+ public:
+  Frame(Container& parent, std::string name);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+
+ protected:
+  void CopyFrom(const Control& other) override;
+
+ private:
+  QGroupBox* box_;
+  std::string caption_;
+};
+
+}  // namespace plat

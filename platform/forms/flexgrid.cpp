@@ -1,0 +1,371 @@
+#include "platform/forms/flexgrid.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWidget>
+#include <algorithm>
+
+namespace plat {
+
+namespace {
+constexpr int32_t kDefaultColWidth = 960;  // twips
+constexpr int32_t kDefaultRowHeight = 240;
+constexpr int kFrame = 1;  // pixels of the grid's single border
+
+Qt::Alignment qt_alignment(int16_t a) {
+  Qt::Alignment h = Qt::AlignLeft, v = Qt::AlignVCenter;
+  switch (a) {
+    case flexAlignLeftTop: v = Qt::AlignTop; break;
+    case flexAlignLeftBottom: v = Qt::AlignBottom; break;
+    case flexAlignCenterTop: h = Qt::AlignHCenter; v = Qt::AlignTop; break;
+    case flexAlignCenterCenter: h = Qt::AlignHCenter; break;
+    case flexAlignCenterBottom: h = Qt::AlignHCenter; v = Qt::AlignBottom; break;
+    case flexAlignRightTop: h = Qt::AlignRight; v = Qt::AlignTop; break;
+    case flexAlignRightCenter: h = Qt::AlignRight; break;
+    case flexAlignRightBottom: h = Qt::AlignRight; v = Qt::AlignBottom; break;
+    default: break;
+  }
+  return h | v;
+}
+}  // namespace
+
+class FlexGridWidget : public QWidget {
+ public:
+  FlexGridWidget(FlexGrid* grid, QWidget* parent) : QWidget(parent), grid_(grid) {
+    scroll_ = new QScrollBar(Qt::Vertical, this);
+    scroll_->hide();
+    QObject::connect(scroll_, &QScrollBar::valueChanged, this, [this](int v) {
+      if (!updating_) grid_->SetTopRow(v);
+    });
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+  }
+
+  QScrollBar* scroll_;
+  bool updating_ = false;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    grid_->paint(p);
+  }
+  void resizeEvent(QResizeEvent*) override {
+    int w = scroll_->sizeHint().width();
+    scroll_->setGeometry(width() - kFrame - w, kFrame, w, std::max(0, height() - 2 * kFrame));
+    grid_->update_scroll();
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) grid_->select_at(static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    int steps = e->angleDelta().y() / 120;
+    if (steps) grid_->SetTopRow(grid_->TopRow() - steps);
+  }
+
+ private:
+  FlexGrid* grid_;
+};
+
+FlexGrid::FlexGrid(Container& parent, std::string name) : Control(&parent, std::move(name)) {
+  Control::SetBackColor(vbWindowBackground);
+  Control::SetForeColor(vbWindowText);
+  cells_.assign(2, std::vector<Cell>(static_cast<size_t>(cols_)));
+  col_widths_.assign(static_cast<size_t>(cols_), kDefaultColWidth);
+  row_heights_.assign(cells_.size(), kDefaultRowHeight);
+  grid_ = new FlexGridWidget(this, ParentWidget());
+  SetWidget(grid_);
+}
+
+void FlexGrid::check_row(int32_t row) const {
+  if (row < 0 || row >= Rows()) throw Error(errInvalidRow, "Invalid Row value");
+}
+
+void FlexGrid::check_col(int32_t col) const {
+  if (col < 0 || col >= cols_) throw Error(errInvalidCol, "Invalid Col value");
+}
+
+void FlexGrid::SetRows(int32_t rows) {
+  if (rows < 0 || rows < fixed_rows_) throw Error(30015, "Invalid Row value: fewer rows than fixed rows");
+  cells_.resize(static_cast<size_t>(rows), std::vector<Cell>(static_cast<size_t>(cols_)));
+  row_heights_.resize(static_cast<size_t>(rows), kDefaultRowHeight);
+  if (row_ >= rows) row_ = std::max(0, rows - 1);
+  SetTopRow(top_row_);
+}
+
+void FlexGrid::SetCols(int32_t cols) {
+  if (cols < 0 || cols < fixed_cols_) throw Error(30016, "Invalid Col value: fewer columns than fixed columns");
+  cols_ = cols;
+  for (auto& r : cells_) r.resize(static_cast<size_t>(cols));
+  col_widths_.resize(static_cast<size_t>(cols), kDefaultColWidth);
+  if (col_ >= cols) col_ = std::max(0, cols - 1);
+  if (QWidget* w = Widget()) w->update();
+}
+
+void FlexGrid::SetFixedRows(int32_t rows) {
+  if (rows < 0 || rows > Rows()) throw Error(30013, "Invalid FixedRows value");
+  fixed_rows_ = rows;
+  SetTopRow(top_row_);
+}
+
+void FlexGrid::SetFixedCols(int32_t cols) {
+  if (cols < 0 || cols > cols_) throw Error(30014, "Invalid FixedCols value");
+  fixed_cols_ = cols;
+  if (QWidget* w = Widget()) w->update();
+}
+
+void FlexGrid::SetRow(int32_t row) {
+  check_row(row);
+  bool changed = row != row_;
+  row_ = row;
+  if (QWidget* w = Widget()) w->update();
+  if (changed && RowColChange) RowColChange();
+}
+
+void FlexGrid::SetCol(int32_t col) {
+  check_col(col);
+  bool changed = col != col_;
+  col_ = col;
+  if (QWidget* w = Widget()) w->update();
+  if (changed && RowColChange) RowColChange();
+}
+
+FlexGrid::Cell& FlexGrid::current() {
+  check_row(row_);
+  check_col(col_);
+  return cells_[static_cast<size_t>(row_)][static_cast<size_t>(col_)];
+}
+
+const FlexGrid::Cell& FlexGrid::current() const {
+  check_row(row_);
+  check_col(col_);
+  return cells_[static_cast<size_t>(row_)][static_cast<size_t>(col_)];
+}
+
+std::string FlexGrid::Text() const { return current().text; }
+
+void FlexGrid::SetText(const std::string& text) {
+  current().text = text;
+  if (QWidget* w = Widget()) w->update();
+}
+
+int16_t FlexGrid::CellAlignment() const { return current().alignment; }
+
+void FlexGrid::SetCellAlignment(int16_t alignment) {
+  if (alignment < flexAlignLeftTop || alignment > flexAlignGeneral) throw Error(380, "Invalid property value");
+  current().alignment = alignment;
+  if (QWidget* w = Widget()) w->update();
+}
+
+bool FlexGrid::CellFontBold() const {
+  const Cell& c = current();
+  return c.bold ? *c.bold : Font()->Bold();
+}
+
+void FlexGrid::SetCellFontBold(bool bold) {
+  current().bold = bold;
+  if (QWidget* w = Widget()) w->update();
+}
+
+std::string FlexGrid::TextMatrix(int32_t row, int32_t col) const {
+  check_row(row);
+  check_col(col);
+  return cells_[static_cast<size_t>(row)][static_cast<size_t>(col)].text;
+}
+
+void FlexGrid::SetTextMatrix(int32_t row, int32_t col, const std::string& text) {
+  check_row(row);
+  check_col(col);
+  cells_[static_cast<size_t>(row)][static_cast<size_t>(col)].text = text;
+  if (QWidget* w = Widget()) w->update();
+}
+
+int FlexGrid::viewport_height() const {
+  QWidget* w = Widget();
+  int h = w ? w->height() : TwipsToPixelsY(Height());
+  return std::max(0, h - 2 * kFrame);
+}
+
+int32_t FlexGrid::max_top_row() const {
+  int avail = viewport_height();
+  for (int32_t r = 0; r < fixed_rows_ && r < Rows(); ++r) avail -= TwipsToPixelsY(static_cast<float>(RowHeight(r)));
+  int32_t top = Rows() - 1;
+  int used = 0;
+  while (top >= fixed_rows_) {
+    used += TwipsToPixelsY(static_cast<float>(RowHeight(top)));
+    if (used > avail) {
+      ++top;
+      break;
+    }
+    --top;
+  }
+  if (top < fixed_rows_) top = fixed_rows_;
+  return std::min(top, std::max(fixed_rows_, Rows() - 1));
+}
+
+void FlexGrid::SetTopRow(int32_t row) {
+  int32_t top = std::clamp(row, fixed_rows_, std::max(fixed_rows_, max_top_row()));
+  top_row_ = top;
+  update_scroll();
+  if (QWidget* w = Widget()) w->update();
+}
+
+bool FlexGrid::RowIsVisible(int32_t row) const {
+  check_row(row);
+  int avail = viewport_height();
+  int y = 0;
+  for (int32_t r = 0; r < fixed_rows_; ++r) {
+    int h = TwipsToPixelsY(static_cast<float>(RowHeight(r)));
+    if (r == row) return y + h <= avail;
+    y += h;
+  }
+  if (row < top_row_) return false;
+  for (int32_t r = top_row_; r < Rows(); ++r) {
+    int h = TwipsToPixelsY(static_cast<float>(RowHeight(r)));
+    if (r == row) return r == top_row_ ? y < avail : y + h <= avail;
+    y += h;
+    if (y >= avail) return false;
+  }
+  return false;
+}
+
+int32_t FlexGrid::ColWidth(int32_t col) const {
+  check_col(col);
+  return col_widths_[static_cast<size_t>(col)];
+}
+
+void FlexGrid::SetColWidth(int32_t col, int32_t twips) {
+  check_col(col);
+  if (twips < 0) throw Error(380, "Invalid property value");
+  col_widths_[static_cast<size_t>(col)] = twips;
+  if (QWidget* w = Widget()) w->update();
+}
+
+int32_t FlexGrid::RowHeight(int32_t row) const {
+  check_row(row);
+  return row_heights_[static_cast<size_t>(row)];
+}
+
+void FlexGrid::SetRowHeight(int32_t row, int32_t twips) {
+  check_row(row);
+  if (twips < 0) throw Error(380, "Invalid property value");
+  row_heights_[static_cast<size_t>(row)] = twips;
+  SetTopRow(top_row_);
+}
+
+void FlexGrid::Refresh() {
+  update_scroll();
+  Control::Refresh();
+}
+
+void FlexGrid::GeometryChanged() { SetTopRow(top_row_); }
+
+void FlexGrid::FontChanged() {
+  Control::FontChanged();
+  if (QWidget* w = Widget()) w->update();
+}
+
+void FlexGrid::CopyFrom(const Control& other) {
+  Control::CopyFrom(other);
+  if (auto* o = dynamic_cast<const FlexGrid*>(&other)) {
+    cells_ = o->cells_;
+    cols_ = o->cols_;
+    fixed_rows_ = o->fixed_rows_;
+    fixed_cols_ = o->fixed_cols_;
+    row_ = o->row_;
+    col_ = o->col_;
+    col_widths_ = o->col_widths_;
+    row_heights_ = o->row_heights_;
+    RowColChange = o->RowColChange;
+    SetTopRow(o->top_row_);
+  }
+}
+
+void FlexGrid::update_scroll() {
+  if (!grid_) return;
+  QScrollBar* s = grid_->scroll_;
+  int32_t max = max_top_row();
+  grid_->updating_ = true;
+  s->setRange(fixed_rows_, std::max(fixed_rows_, max));
+  s->setValue(top_row_);
+  s->setVisible(max > fixed_rows_);
+  grid_->updating_ = false;
+}
+
+void FlexGrid::mouse_at(int x, int y) {
+  mouse_row_ = -1;
+  mouse_col_ = -1;
+  int cx = kFrame;
+  for (int32_t c = 0; c < cols_; ++c) {
+    int w = TwipsToPixelsX(static_cast<float>(col_widths_[static_cast<size_t>(c)]));
+    if (x >= cx && x < cx + w) {
+      mouse_col_ = c;
+      break;
+    }
+    cx += w;
+  }
+  int cy = kFrame;
+  for (int32_t r = 0; r < Rows(); ++r) {
+    if (r >= fixed_rows_ && r < top_row_) continue;
+    int h = TwipsToPixelsY(static_cast<float>(RowHeight(r)));
+    if (y >= cy && y < cy + h) {
+      mouse_row_ = r;
+      break;
+    }
+    cy += h;
+  }
+}
+
+void FlexGrid::select_at(int x, int y) {
+  mouse_at(x, y);
+  if (mouse_row_ >= fixed_rows_ && mouse_col_ >= fixed_cols_) {
+    bool changed = mouse_row_ != row_ || mouse_col_ != col_;
+    row_ = mouse_row_;
+    col_ = mouse_col_;
+    if (QWidget* w = Widget()) w->update();
+    if (changed && RowColChange) RowColChange();
+  }
+}
+
+void FlexGrid::paint(QPainter& p) {
+  QWidget* w = Widget();
+  if (!w) return;
+  QRect all = w->rect();
+  p.fillRect(all, ToQColor(vbButtonShadow));
+  const QColor back = ToQColor(BackColor());
+  const QColor fixed_back = ToQColor(vbButtonFace);
+  const QColor fore = ToQColor(ForeColor());
+  const QColor lines(192, 192, 192);
+  int right_edge = all.width() - kFrame - (grid_->scroll_->isVisible() ? grid_->scroll_->width() : 0);
+  int bottom_edge = all.height() - kFrame;
+  QFont base = Font()->ToQFont();
+  int y = kFrame;
+  for (int32_t r = 0; r < Rows() && y < bottom_edge; ++r) {
+    if (r >= fixed_rows_ && r < top_row_) continue;
+    int h = TwipsToPixelsY(static_cast<float>(RowHeight(r)));
+    int x = kFrame;
+    for (int32_t c = 0; c < cols_ && x < right_edge; ++c) {
+      int cw = TwipsToPixelsX(static_cast<float>(col_widths_[static_cast<size_t>(c)]));
+      QRect cell(x, y, std::min(cw, right_edge - x), std::min(h, bottom_edge - y));
+      const Cell& data = cells_[static_cast<size_t>(r)][static_cast<size_t>(c)];
+      bool is_fixed = r < fixed_rows_ || c < fixed_cols_;
+      bool is_current = !is_fixed && r == row_ && c == col_;
+      p.fillRect(cell, is_current ? ToQColor(vbHighlight) : is_fixed ? fixed_back : back);
+      p.setPen(lines);
+      p.drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
+      p.drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
+      if (!data.text.empty()) {
+        QFont f = base;
+        f.setBold(data.bold ? *data.bold : Font()->Bold());
+        p.setFont(f);
+        p.setPen(is_current ? ToQColor(vbHighlightText) : fore);
+        p.drawText(cell.adjusted(2, 0, -2, 0), static_cast<int>(qt_alignment(data.alignment)), Font()->DisplayText(data.text));
+      }
+      x += cw;
+    }
+    if (x < right_edge) p.fillRect(QRect(x, y, right_edge - x, h), ToQColor(vbButtonShadow));
+    y += h;
+  }
+}
+
+}  // namespace plat

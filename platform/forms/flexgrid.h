@@ -1,0 +1,129 @@
+// FlexGrid: a grid of text cells with fixed header rows and columns, in the manner of VB's
+// MSFlexGrid. Cells are written through the current cell (Row, Col, then CellAlignment,
+// CellFontBold, Text) or through TextMatrix. Sizes are twips.
+//
+// Rows: writing n keeps the rows below n with their contents, drops the others and adds blank rows
+// up to n; so writing 1 and then n leaves rows 1 to n-1 blank.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/forms/control.h"
+
+class QPainter;
+
+namespace plat {
+
+constexpr int16_t flexAlignLeftTop = 0;
+constexpr int16_t flexAlignLeftCenter = 1;
+constexpr int16_t flexAlignLeftBottom = 2;
+constexpr int16_t flexAlignCenterTop = 3;
+constexpr int16_t flexAlignCenterCenter = 4;
+constexpr int16_t flexAlignCenterBottom = 5;
+constexpr int16_t flexAlignRightTop = 6;
+constexpr int16_t flexAlignRightCenter = 7;
+constexpr int16_t flexAlignRightBottom = 8;
+constexpr int16_t flexAlignGeneral = 9;
+
+class FlexGrid : public Control {
+ public:
+  // Errors of the grid.
+  static constexpr int32_t errInvalidRow = 30009;
+  static constexpr int32_t errInvalidCol = 30010;
+
+  FlexGrid(Container& parent, std::string name);
+
+  int32_t Rows() const { return static_cast<int32_t>(cells_.size()); }
+  void SetRows(int32_t rows);
+  int32_t Cols() const { return cols_; }
+  void SetCols(int32_t cols);
+  int32_t FixedRows() const { return fixed_rows_; }
+  void SetFixedRows(int32_t rows);
+  int32_t FixedCols() const { return fixed_cols_; }
+  void SetFixedCols(int32_t cols);
+
+  // The current cell.
+  int32_t Row() const { return row_; }
+  void SetRow(int32_t row);
+  int32_t Col() const { return col_; }
+  void SetCol(int32_t col);
+
+  // Text, alignment and boldness of the current cell.
+  std::string Text() const;
+  void SetText(const std::string& text);
+  int16_t CellAlignment() const;
+  void SetCellAlignment(int16_t alignment);
+  // A cell without a boldness of its own follows the grid font's Bold.
+  bool CellFontBold() const;
+  void SetCellFontBold(bool bold);
+
+  std::string TextMatrix(int32_t row, int32_t col) const;
+  void SetTextMatrix(int32_t row, int32_t col, const std::string& text);
+
+  // The first row shown below the fixed rows. Writing clamps it to the rows that can scroll into
+  // view: the grid never scrolls past its last row.
+  int32_t TopRow() const { return top_row_; }
+  void SetTopRow(int32_t row);
+  // The row is in view: a fixed row that fits, the top row, or a later row that fits entirely.
+  bool RowIsVisible(int32_t row) const;
+
+  int32_t ColWidth(int32_t col) const;
+  void SetColWidth(int32_t col, int32_t twips);
+  int32_t RowHeight(int32_t row) const;
+  void SetRowHeight(int32_t row, int32_t twips);
+
+  // The row and column under the mouse at its last event over the grid (-1 outside the cells).
+  int32_t MouseRow() const { return mouse_row_; }
+  int32_t MouseCol() const { return mouse_col_; }
+
+  void Refresh() override;
+
+  // Raised when the current cell changes.
+  std::function<void()> RowColChange;
+
+ protected:
+  bool ClicksOnRelease() const override { return true; }
+  void MouseAt(int x, int y) override { mouse_at(x, y); }
+  void GeometryChanged() override;
+  void FontChanged() override;
+  void CopyFrom(const Control& other) override;
+
+ private:
+  friend class FlexGridWidget;
+
+  struct Cell {
+    std::string text;
+    int16_t alignment = flexAlignGeneral;
+    std::optional<bool> bold;
+  };
+
+  void check_row(int32_t row) const;
+  void check_col(int32_t col) const;
+  Cell& current();
+  const Cell& current() const;
+  int32_t max_top_row() const;
+  int viewport_height() const;
+  void update_scroll();
+  void mouse_at(int x, int y);
+  void select_at(int x, int y);
+  void paint(QPainter& p);
+
+  std::vector<std::vector<Cell>> cells_;
+  int32_t cols_ = 2;
+  int32_t fixed_rows_ = 1;
+  int32_t fixed_cols_ = 1;
+  int32_t row_ = 1;
+  int32_t col_ = 1;
+  int32_t top_row_ = 1;
+  int32_t mouse_row_ = -1;
+  int32_t mouse_col_ = -1;
+  std::vector<int32_t> col_widths_;
+  std::vector<int32_t> row_heights_;
+  class FlexGridWidget* grid_ = nullptr;
+};
+
+}  // namespace plat

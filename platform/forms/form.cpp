@@ -1,0 +1,300 @@
+#include "platform/forms/form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QMenuBar>
+#include <QWidget>
+
+#include "platform/forms/controls.h"
+#include "platform/services/screen.h"
+
+namespace plat {
+
+namespace detail {
+
+class FormWidget : public QWidget {
+ public:
+  explicit FormWidget(Form* form) : QWidget(nullptr, Qt::Window), form_(form) {}
+  void Detach() { form_ = nullptr; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    if (form_) form_->window_resized();
+  }
+  void moveEvent(QMoveEvent* e) override {
+    QWidget::moveEvent(e);
+    if (form_) form_->window_moved();
+  }
+  void closeEvent(QCloseEvent* e) override {
+    if (form_ && !form_->user_close())
+      e->ignore();
+    else
+      e->accept();
+  }
+
+ private:
+  Form* form_;
+};
+
+}  // namespace detail
+
+namespace {
+FormScript*& installed_script() {
+  static FormScript* script = nullptr;
+  return script;
+}
+}  // namespace
+
+void InstallFormScript(FormScript* script) { installed_script() = script; }
+FormScript* InstalledFormScript() { return installed_script(); }
+
+Form::Form(std::string name) : Container(nullptr, std::move(name)) {
+  window_ = new detail::FormWidget(this);
+  client_ = new QWidget(window_);
+  client_->setAutoFillBackground(false);
+  SetVisible(false);
+  Control::SetBackColor(vbButtonFace);
+  Control::SetForeColor(vbButtonText);
+  // A new form has VB's default size.
+  Control::Move(0, 0, 4800, 3600);
+  SetWidget(window_);
+  window_->setAutoFillBackground(true);
+  apply_window_flags();
+}
+
+Form::~Form() {
+  if (modal_loop_) modal_loop_->quit();
+  if (window_) window_->Detach();
+}
+
+void Form::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  if (window_) window_->setWindowTitle(ToQString(caption));
+  apply_window_flags();
+}
+
+void Form::SetBorderStyle(int16_t style) {
+  border_style_ = style;
+  apply_window_flags();
+}
+void Form::SetControlBox(bool value) {
+  control_box_ = value;
+  apply_window_flags();
+}
+void Form::SetMinButton(bool value) {
+  min_button_ = value;
+  apply_window_flags();
+}
+void Form::SetMaxButton(bool value) {
+  max_button_ = value;
+  apply_window_flags();
+}
+void Form::SetShowInTaskbar(bool value) {
+  show_in_taskbar_ = value;
+  apply_window_flags();
+}
+
+void Form::apply_window_flags() {
+  if (!window_) return;
+  Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint;
+  if (border_style_ == vbBSNone || (caption_.empty() && !control_box_)) {
+    f |= Qt::FramelessWindowHint;
+  } else {
+    f |= Qt::WindowTitleHint;
+    if (control_box_) {
+      f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+      if (min_button_) f |= Qt::WindowMinimizeButtonHint;
+      if (max_button_ && border_style_ == vbSizable) f |= Qt::WindowMaximizeButtonHint;
+    }
+  }
+  if (!show_in_taskbar_) f |= Qt::Tool;
+  bool shown = window_->isVisible();
+  window_->setWindowFlags(f);
+  ApplyGeometry();
+  if (shown) window_->show();
+}
+
+int16_t Form::WindowState() const {
+  if (!window_) return vbNormal;
+  Qt::WindowStates s = window_->windowState();
+  if (s & Qt::WindowMinimized) return vbMinimized;
+  if (s & Qt::WindowMaximized) return vbMaximized;
+  return vbNormal;
+}
+
+void Form::SetWindowState(int16_t state) {
+  if (!window_) return;
+  if (state < vbNormal || state > vbMaximized) throw Error(380, "Invalid property value");
+  Qt::WindowStates s = state == vbMinimized   ? Qt::WindowMinimized
+                       : state == vbMaximized ? Qt::WindowMaximized
+                                              : Qt::WindowNoState;
+  window_->setWindowState(s);
+}
+
+void Form::SetMousePointer(int16_t pointer) {
+  mouse_pointer_ = pointer;
+  if (!window_) return;
+  if (pointer == vbHourglass)
+    window_->setCursor(Qt::WaitCursor);
+  else
+    window_->unsetCursor();
+}
+
+float Form::ScaleWidth() const { return client_ ? PixelsToTwipsX(client_->width()) : Width(); }
+
+float Form::ScaleHeight() const { return client_ ? PixelsToTwipsY(client_->height()) : Height(); }
+
+void Form::ApplyGeometry() {
+  if (!window_) return;
+  applying_geometry_ = true;
+  QRect r(TwipsToPixelsX(Left()), TwipsToPixelsY(Top()), TwipsToPixelsX(Width()), TwipsToPixelsY(Height()));
+  bool fixed = border_style_ != vbSizable;
+  if (fixed) {
+    window_->setFixedSize(r.size());
+  } else {
+    window_->setMinimumSize(0, 0);
+    window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+  window_->setGeometry(r);
+  layout_client();
+  applying_geometry_ = false;
+}
+
+void Form::ApplyColors() {
+  Control::ApplyColors();
+  if (window_) window_->setAutoFillBackground(true);
+}
+
+void Form::layout_client() {
+  if (!window_ || !client_) return;
+  int bar = 0;
+  if (menu_bar_ && menu_bar_->isVisibleTo(window_)) {
+    bar = menu_bar_->sizeHint().height();
+    menu_bar_->setGeometry(0, 0, window_->width(), bar);
+  }
+  client_->setGeometry(0, bar, window_->width(), std::max(0, window_->height() - bar));
+}
+
+void Form::window_resized() {
+  layout_client();
+  if (applying_geometry_) {
+    if (Resize) Resize();
+    return;
+  }
+  QRect g = window_->geometry();
+  StoreSize(PixelsToTwipsX(g.width()), PixelsToTwipsY(g.height()));
+  if (Resize) Resize();
+}
+
+void Form::window_moved() {
+  if (applying_geometry_ || !window_) return;
+  // Keep the stored place in step with a user's move, without reapplying it.
+  QRect g = window_->geometry();
+  float l = PixelsToTwipsX(g.x()), t = PixelsToTwipsY(g.y());
+  if (TwipsToPixelsX(Left()) != g.x() || TwipsToPixelsY(Top()) != g.y()) {
+    applying_geometry_ = true;
+    Control::Move(l, t);
+    applying_geometry_ = false;
+  }
+}
+
+QWidget* Form::ClientWidget() const { return client_; }
+
+QMenuBar* Form::MenuBar() {
+  if (!menu_bar_ && window_) {
+    menu_bar_ = new QMenuBar(window_);
+    menu_bar_->setNativeMenuBar(false);
+    menu_bar_->hide();
+  }
+  return menu_bar_;
+}
+
+void Form::UpdateMenuBar() {
+  if (!menu_bar_) return;
+  bool any = false;
+  for (QAction* a : menu_bar_->actions())
+    if (a->isVisible()) any = true;
+  menu_bar_->setVisible(any);
+  layout_client();
+}
+
+void Form::Load() {
+  if (loaded_) return;
+  loaded_ = true;
+  if (FormLoad) FormLoad();
+}
+
+void Form::Show(int16_t style) {
+  Load();
+  if (!window_) return;
+  if (style == vbModal) {
+    if (modal_ || (Visible() && window_->isVisible()))
+      throw Error(400, "Form already displayed; can't show modally");
+    modal_ = true;
+    if (FormScript* script = InstalledFormScript()) {
+      Control::SetVisible(true);
+      script->ShowModal(*this);
+      // A script that leaves the form open ends the modal display all the same.
+      if (Visible()) Hide();
+      modal_ = false;
+      return;
+    }
+    window_->setWindowModality(Qt::ApplicationModal);
+    Control::SetVisible(true);
+    window_->raise();
+    window_->activateWindow();
+    QEventLoop loop;
+    modal_loop_ = &loop;
+    if (Visible() && loaded_) loop.exec();
+    modal_loop_ = nullptr;
+    modal_ = false;
+    if (window_) window_->setWindowModality(Qt::NonModal);
+    return;
+  }
+  Control::SetVisible(true);
+  window_->raise();
+  window_->activateWindow();
+  if (Activate) Activate();
+}
+
+void Form::Hide() {
+  Control::SetVisible(false);
+  if (modal_loop_) modal_loop_->quit();
+}
+
+void Form::SetVisible(bool visible) {
+  if (visible)
+    Show(vbModeless);
+  else
+    Hide();
+}
+
+bool Form::unload_with(int16_t mode) {
+  int16_t cancel = 0;
+  if (QueryUnload) QueryUnload(cancel, mode);
+  if (cancel) return false;
+  if (FormUnload) FormUnload(cancel);
+  if (cancel) return false;
+  Hide();
+  loaded_ = false;
+  return true;
+}
+
+void Form::Unload() {
+  if (!loaded_) {
+    Hide();
+    return;
+  }
+  unload_with(vbFormCode);
+}
+
+bool Form::user_close() {
+  if (!loaded_) return true;
+  bool ok = unload_with(vbFormControlMenu);
+  return ok;
+}
+
+}  // namespace plat

@@ -1,0 +1,92 @@
+#include "platform/services/help.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include "platform/services/msgbox.h"
+#include "platform/services/script.h"
+#include "platform/services/vbtypes.h"
+#include "platform/sys/sysfiles.h"
+
+namespace plat {
+
+namespace {
+
+struct Viewer {
+  QPointer<QTextBrowser> window;
+  std::string file;
+  std::string anchor;
+};
+
+Viewer& viewer() {
+  static Viewer v;
+  return v;
+}
+
+void close_viewer() {
+  Viewer& v = viewer();
+  delete v.window.data();
+  v.window = nullptr;
+  v.file.clear();
+  v.anchor.clear();
+}
+
+QTextBrowser& window() {
+  Viewer& v = viewer();
+  if (!v.window) {
+    v.window = new QTextBrowser();
+    v.window->setAttribute(Qt::WA_DeleteOnClose, false);
+    v.window->resize(640, 480);
+    // The window goes with the application object.
+    qAddPostRoutine(close_viewer);
+  }
+  return *v.window;
+}
+
+}  // namespace
+
+bool WinHelp(const std::string& help_file, int32_t command, int32_t data) {
+  if (ServiceScript* script = InstalledServiceScript()) {
+    script->WinHelp(help_file, command, data);
+    return true;
+  }
+  if (command == HELP_QUIT) {
+    close_viewer();
+    return true;
+  }
+  if (command != HELP_CONTEXT && command != HELP_CONTENTS) return false;
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+  std::string html;
+  if (!sys::ReadWholeFile(help_file, html)) {
+    MsgBox("Cannot open the help file " + help_file + ".", vbOKOnly);
+    return false;
+  }
+  QTextBrowser& w = window();
+  Viewer& v = viewer();
+  w.setSearchPaths({QFileInfo(ToQString(help_file)).absolutePath()});
+  w.setHtml(ToQString(html));
+  v.file = help_file;
+  v.anchor = command == HELP_CONTEXT ? "context-" + std::to_string(data) : std::string();
+  w.setWindowTitle(w.documentTitle().isEmpty() ? QStringLiteral("Help") : w.documentTitle());
+  if (v.anchor.empty())
+    w.moveCursor(QTextCursor::Start);
+  else
+    w.scrollToAnchor(ToQString(v.anchor));
+  w.show();
+  w.raise();
+  return true;
+}
+
+HelpViewerState HelpViewer() {
+  Viewer& v = viewer();
+  HelpViewerState s;
+  s.open = v.window && v.window->isVisible();
+  s.file = v.file;
+  s.anchor = v.anchor;
+  return s;
+}
+
+}  // namespace plat

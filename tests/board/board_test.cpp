@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "board/cboard.h"
+#include "board/csquare.h"
+#include "shared/modstate.h"
+#include "setup.h"
+
+namespace tavrel {
+namespace {
+
+using testing::Place;
+
+const std::string kEmpty(64, ' ');
+
+TEST(BoardSquares, GetSquareByNameAndIndex) {
+  cboard board;
+  csquare* e4 = board.Get_Square("e4");
+  ASSERT_NE(e4, nullptr);
+  EXPECT_EQ(e4->Get_SquareIndex(), 28);
+  EXPECT_EQ(board.Get_Square("E4"), e4);
+  EXPECT_EQ(board.Get_Square(28), e4);
+  EXPECT_EQ(board.Get_Square(12)->Get_ANSquare(), "e2");
+  EXPECT_EQ(board.Get_Square(0)->Get_ANSquare(), "a1");
+  EXPECT_EQ(board.Get_Square(63)->Get_ANSquare(), "h8");
+  for (const char* none : {" e4", "e4 ", "e9", "i1", "12", "", "e", "e44", "a0"})
+    EXPECT_EQ(board.Get_Square(none), nullptr) << "[" << none << "]";
+  for (int32_t none : {64, -1, 1000})
+    EXPECT_EQ(board.Get_Square(none), nullptr) << none;
+  EXPECT_EQ(board.Get_Square(SquareArg()), nullptr);
+  EXPECT_EQ(board.Get_Square(std::nan("")), nullptr);
+}
+
+TEST(BoardSquares, SquareKnowsItsNamesAndColour) {
+  struct Case {
+    int32_t index;
+    const char* name;
+    int32_t file, rank;
+    uint32_t color;
+  } cases[] = {
+      {0, "a1", 1, 1, kDarkSquareColor},   {7, "h1", 8, 1, kLightSquareColor},
+      {28, "e4", 5, 4, kLightSquareColor}, {56, "a8", 1, 8, kLightSquareColor},
+      {63, "h8", 8, 8, kDarkSquareColor},  {12, "e2", 5, 2, kLightSquareColor},
+  };
+  cboard board;
+  for (const auto& c : cases) {
+    csquare& s = *board.Get_Square(c.index);
+    EXPECT_EQ(s.Get_ANSquare(), c.name);
+    EXPECT_EQ(s.Get_File(), c.file);
+    EXPECT_EQ(s.Get_Rank(), c.rank);
+    EXPECT_EQ(s.Get_ANFile(), std::string(1, c.name[0]));
+    EXPECT_EQ(s.Get_ANRank(), std::string(1, c.name[1]));
+    EXPECT_EQ(s.Get_NormalColor(), c.color) << c.name;
+    EXPECT_EQ(s.Get_Module(), "csquare(" + std::to_string(c.index) + ")");
+  }
+  EXPECT_EQ(board.Get_Module(), "cboard");
+}
+
+TEST(BoardSquares, ManLetterColourAndManObject) {
+  cboard board;
+  csquare& s = *board.Get_Square("d5");
+  s.Let_Man("q");
+  EXPECT_EQ(s.Get_Man(), "q");
+  EXPECT_EQ(s.Get_Piece(), "Q");
+  EXPECT_EQ(s.Get_ManColor(), 2);
+  EXPECT_EQ(s.Get_EligibleSquares().substr(0, 6), "d6d7d8");
+  board.Let_Man("e1", "K");
+  EXPECT_EQ(board.Get_ManColor("e1"), 1);
+  EXPECT_EQ(board.Get_ManColor("d5"), 2);
+  EXPECT_EQ(board.Get_ManColor("e4"), 0);
+  EXPECT_EQ(board.Get_ManColor("z9"), 0);
+  EXPECT_EQ(board.Get_Piece("d5"), "Q");
+  EXPECT_EQ(board.Get_Man("z9"), "");
+
+  s.Let_Man("");
+  EXPECT_EQ(s.Get_ManColor(), 0);
+  EXPECT_EQ(s.Get_MoveType(), 0);
+  EXPECT_EQ(s.Get_ShortMove(), "");
+  EXPECT_EQ(s.Get_EligibleSquares(), "");
+  EXPECT_EQ(s.Get_PathToKing("e1"), "");
+  s.ExecuteMove("d6");
+  EXPECT_EQ(s.Get_ShortMove(), "");
+}
+
+// A letter that is no man letter leaves no phantom man behind: the square is empty.
+TEST(BoardSquares, NonManLetterEmptiesTheSquare) {
+  cboard board;
+  for (const char* letter : {"x", "Z", "KK", "1", "?", "kq"}) {
+    board.Let_Man("e4", "R");
+    board.Let_Man("e4", letter);
+    csquare& s = *board.Get_Square("e4");
+    EXPECT_EQ(s.Get_Man(), "") << letter;
+    EXPECT_EQ(s.Get_Piece(), "") << letter;
+    EXPECT_EQ(s.Get_ManColor(), 0) << letter;
+    EXPECT_EQ(s.Get_EligibleSquares(), "") << letter;
+    EXPECT_EQ(board.Get_BoardImage(), kEmpty) << letter;
+  }
+  board.Let_Man("e4", " n ");
+  EXPECT_EQ(board.Get_Man("e4"), "n");
+}
+
+TEST(BoardSquares, SameLetterTwiceMakesANewManWithoutAMove) {
+  cboard board;
+  Place(board, "Nb1");
+  csquare& s = *board.Get_Square("b1");
+  s.ExecuteMove("c3");
+  EXPECT_EQ(s.Get_ShortMove(), "Nc3");
+  s.Let_Man("N");
+  EXPECT_EQ(s.Get_ShortMove(), "");
+  EXPECT_EQ(s.Get_MoveType(), 0);
+}
+
+TEST(BoardImage, NewBoardStartPositionAndClear) {
+  cboard board;
+  EXPECT_EQ(board.Get_BoardImage(), kEmpty);
+  board.SetStartingPosition();
+  EXPECT_EQ(board.Get_BoardImage(), kStartImage);
+  board.ClearBoard();
+  EXPECT_EQ(board.Get_BoardImage(), kEmpty);
+  // Ranks 3 to 6 are left as they are.
+  board.Let_Man("e4", "N");
+  board.SetStartingPosition();
+  EXPECT_EQ(board.Get_Man("e4"), "N");
+}
+
+TEST(BoardImage, ImagesInAndOut) {
+  struct Case {
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {kStartImage, kStartImage},
+      {"", kEmpty},
+      {"x" + std::string(kStartImage).substr(1), " " + std::string(kStartImage).substr(1)},
+      {"RNBQKBNRPP", "RNBQKBNRPP" + std::string(54, ' ')},
+      {std::string(kStartImage) + "QQQQ", kStartImage},
+      {"K1?" + std::string(61, '.'), "K" + std::string(63, ' ')},
+      {std::string("k\0K", 3), "k K" + std::string(61, ' ')},
+  };
+  cboard board;
+  for (const auto& c : cases) {
+    board.SetStartingPosition();
+    board.Let_BoardImage(c.in);
+    EXPECT_EQ(board.Get_BoardImage(), c.out) << "[" << c.in << "]";
+  }
+}
+
+TEST(BoardImage, CapturedMen) {
+  struct Case {
+    std::string image;
+    int32_t color;
+    std::string captured;
+  } cases[] = {
+      {kStartImage, 1, ""},
+      {kStartImage, 2, ""},
+      {kEmpty, 1, "KQRRBBNNPPPPPPPP"},
+      {kEmpty, 2, "kqrrbbnnpppppppp"},
+      {kStartImage, 0, ""},
+      {kStartImage, 3, ""},
+  };
+  cboard board;
+  for (const auto& c : cases) {
+    board.Let_BoardImage(c.image);
+    EXPECT_EQ(board.Get_CapturedManString(c.color), c.captured);
+  }
+  board.SetStartingPosition();
+  board.Let_Man("g1", "");
+  board.Let_Man("a2", "");
+  board.Let_Man("h2", "");
+  EXPECT_EQ(board.Get_CapturedManString(1), "NPP");
+  EXPECT_EQ(board.Get_CapturedManString(2), "");
+  // A promoted pawn: two queens and seven pawns leave the pawn captured.
+  board.SetStartingPosition();
+  board.Let_Man("a2", "");
+  board.Let_Man("a8", "Q");
+  EXPECT_EQ(board.Get_CapturedManString(1), "P");
+  EXPECT_EQ(board.Get_CapturedManString(2), "r");
+  // A missing king comes first.
+  board.Let_Man("e1", "");
+  EXPECT_EQ(board.Get_CapturedManString(1), "KP");
+}
+
+TEST(BoardRules, MoveQualifier) {
+  struct Case {
+    const char* from;
+    const char* others;
+    const char* qualifier;
+  } cases[] = {
+      {"b1", "f3", "b"}, {"a1", "a5", "1"}, {"d4", "d8h4", "d4"}, {"B1", "F3", "b"},
+      {"f1", "b5", "f"}, {"f1", "f5", "1"}, {"f1", "b1f5", "f1"}, {"c3", "", "c"},
+  };
+  cboard board;
+  for (const auto& c : cases)
+    for (const char* target : {"d3", "h8", ""})
+      EXPECT_EQ(board.MoveQualifier(c.from, target, c.others), c.qualifier) << c.from << " " << c.others;
+}
+
+TEST(BoardRules, WhyInvalidTexts) {
+  struct Case {
+    int32_t code;
+    const char* text;
+  } cases[] = {
+      {0, "Valid position"},        {1, "No white king"},         {2, "No black king"},
+      {3, "Too many kings"},        {4, "Too many white pawns"},  {5, "Too many black pawns"},
+      {6, "Too many white men"},    {7, "Too many black men"},    {8, "Pawn(s) on 1st rank"},
+      {9, "White is checkmated"},   {10, "Black is checkmated"},  {11, "White is stalemated."},
+      {12, "Black is stalemated."}, {13, "Black is in check with White to move."},
+      {14, "White is in check with Black to move."},
+      {15, "(Unknown)"},            {-1, "(Unknown)"},
+  };
+  cboard board;
+  for (const auto& c : cases) EXPECT_EQ(board.WhyInvalid(c.code), c.text) << c.code;
+}
+
+TEST(BoardRules, BoardStackComesOffInReverseOrder) {
+  cboard board;
+  board.SetStartingPosition();
+  const std::string a = board.Get_BoardImage();
+  board.PushBoard();
+  Place(board, "Qd4");
+  const std::string b = board.Get_BoardImage();
+  board.PushBoard();
+  board.ClearBoard();
+  board.PopBoard();
+  EXPECT_EQ(board.Get_BoardImage(), b);
+  board.PopBoard();
+  EXPECT_EQ(board.Get_BoardImage(), a);
+  board.ClearBoard();
+  board.PopBoard();  // empty stack: nothing changes
+  EXPECT_EQ(board.Get_BoardImage(), kEmpty);
+}
+
+TEST(BoardRules, HighlightMovesIsInertAndAbstractionTypeIsKept) {
+  cboard board;
+  board.Let_HighlightMoves(true);
+  EXPECT_FALSE(board.Get_HighlightMoves());
+  EXPECT_EQ(board.Get_AbstractionType(), 0);
+  board.Let_AbstractionType(1);
+  EXPECT_EQ(board.Get_AbstractionType(), 1);
+}
+
+TEST(BoardLifecycle, ScratchBoardLockIsStoredAndFreedBoardAnswersEmpty) {
+  cboard board;
+  board.Let_Locked(true);  // no game: the table is not reached, the value stays
+  EXPECT_TRUE(board.Get_Locked());
+  EXPECT_EQ(board.Get_Gameline(), nullptr);
+  board.SetStartingPosition();
+  board.FreeObjects();
+  EXPECT_EQ(board.Get_Square("e1"), nullptr);
+  EXPECT_EQ(board.Get_Man("e1"), "");
+  EXPECT_EQ(board.Get_BoardImage(), "");
+  board.Let_BoardImage(kStartImage);
+  board.SetStartingPosition();
+  EXPECT_EQ(board.Get_KingStatus(1, 2), 0);
+}
+
+TEST(BoardLifecycle, ChessFontChangedAndSetTraceBeforeInitControlsTouchNothing) {
+  cboard board;
+  board.SetStartingPosition();
+  board.ChessFontChanged();
+  board.SetTrace();
+  EXPECT_EQ(board.Get_BoardImage(), kStartImage);
+  EXPECT_EQ(board.Get_Square("e1")->Get_SquareControl(), nullptr);
+}
+
+// Records the trace lines instead of writing them.
+class RecordingTrace : public cdebug {
+ public:
+  std::vector<std::string> lines;
+  void TraceEnter(std::string_view cls, std::string_view proc, std::initializer_list<TraceValue> values) override {
+    std::string line = "> " + std::string(cls) + "." + std::string(proc);
+    for (const auto& v : values) line += v.rendered();
+    lines.push_back(line);
+  }
+  void TraceExit(std::string_view cls, std::string_view proc, std::initializer_list<TraceValue> values) override {
+    std::string line = "< " + std::string(cls) + "." + std::string(proc);
+    for (const auto& v : values) line += v.rendered();
+    lines.push_back(line);
+  }
+};
+
+TEST(BoardTrace, BoardSquaresAndMenTraceWhileTheLevelIsRaised) {
+  auto trace = std::make_shared<RecordingTrace>();
+  ModuleState saved = Module();
+  Module().TraceObject = trace;
+  Module().TraceLevel = 1;
+  {
+    cboard board;
+    Place(board, "Nb1");
+    board.Get_Man("b1");
+    board.Get_Square("b1")->ExecuteMove("c3");
+  }
+  Module() = saved;
+  auto has = [&](const std::string& line) {
+    return std::find(trace->lines.begin(), trace->lines.end(), line) != trace->lines.end();
+  };
+  EXPECT_TRUE(has("> cboard.Get_Man[b1]"));
+  EXPECT_TRUE(has("< cboard.Get_Man[N]"));
+  EXPECT_TRUE(has("> csquare.ExecuteMove[c3]"));
+  EXPECT_TRUE(has("> cknight.ExecuteMove[b1][c3]"));
+  EXPECT_TRUE(has("< cknight.execute_move"));
+}
+
+}  // namespace
+}  // namespace tavrel

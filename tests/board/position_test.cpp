@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "board/cboard.h"
+#include "board/cposition.h"
+#include "game/CGame.h"
+#include "game/cgameline.h"
+#include "setup.h"
+
+namespace tavrel {
+namespace {
+
+using testing::Place;
+
+std::string repeat(char c, int n) { return std::string(static_cast<size_t>(n), c); }
+
+struct StateCase {
+  std::string men_or_image;  // men ("Ke1 ke8") or, when 64 long, a board image
+  int32_t first_move;
+  int32_t state;
+};
+
+void set_up(cboard& board, const std::string& text) {
+  if (text.size() == 64) board.Let_BoardImage(text);
+  else Place(board, text);
+}
+
+TEST(PositionState, CodesZeroToFourteen) {
+  const std::string seventeen_white = "RNBQKBNRPPPPPPPPQ" + repeat(' ', 47);
+  const std::string seventeen_each =
+      "RNBQKBNRPPPPPPPPQ" + repeat(' ', 23) + "q" + repeat(' ', 7) + "pppppppprnbqkbnr";
+  const std::string seventeen_black = "    K   " + repeat(' ', 32) + "q" + repeat(' ', 7) + "pppppppprnbqkbnr";
+  const StateCase cases[] = {
+      {"Ke1 ke8", 1, 0},
+      {"", 1, 1},
+      {"Qd1 qd8", 1, 2},
+      {"Ke1 Kd1", 1, 2},
+      {"Ke1 Kd1 ke8", 1, 3},
+      {"Ke1 ke8 kd8", 1, 3},
+      {"Ke1 ke8 Pa2 Pb2 Pc2 Pd2 Pe2 Pf2 Pg2 Ph2 Pa3 pa7 pb7 pc7 pd7 pe7 pf7 pg7 ph7 pa6", 1, 4},
+      {"Ke1 ke8 pa7 pb7 pc7 pd7 pe7 pf7 pg7 ph7 pa6", 1, 5},
+      {seventeen_each, 1, 6},
+      {seventeen_white + "", 1, 2},
+      {seventeen_black, 1, 7},
+      {"Ke1 ke8 Pa1", 1, 8},
+      {"Ke1 ke8 ph8", 1, 8},
+      {"Ke1 ke8 pd1", 2, 8},
+      {"Kh1 ra1 rb2 ke8", 1, 9},
+      {"Kh1 ra1 rb2 ke8", 2, 9},
+      {"ke8 Ra8 Rb7 Kh1", 2, 10},
+      {"Kh1 qf2 ke8", 1, 11},
+      {"Kh1 qf2 ke8", 2, 0},
+      {"kh8 Qf7 Ke1", 2, 12},
+      {"kh8 Qf7 Ke1", 0, 12},
+      {"kh8 Qf7 Ke1", 1, 0},
+      // The side that does not move first may not stand in check.
+      {"Ke1 ke8 Re2", 1, 13},
+      {"Ke1 ke8 Re2", 2, 0},
+      {"Ke1 ke8 re2", 2, 14},
+      {"Ke1 ke8 re2", 1, 0},
+      {"Ke1 ke8 Re7 re2", 1, 13},
+      {"Ke1 ke8 Re7 re2", 2, 14},
+      {"Ke1 ke8 Re7 re2", 0, 0},
+  };
+  cposition checker;
+  for (const auto& c : cases) {
+    cboard board;
+    set_up(board, c.men_or_image);
+    const std::string before = board.Get_BoardImage();
+    EXPECT_EQ(checker.Get_PositionState(&board, c.first_move), c.state)
+        << "[" << c.men_or_image << "] first " << c.first_move;
+    EXPECT_EQ(board.Get_BoardImage(), before);
+  }
+}
+
+TEST(PositionState, BoardAsksItsCheckerWithTheLinesFirstMoveColour) {
+  CGame game;
+  cgameline line;
+  line.Initialize(&game);
+  cboard& board = *line.Get_Board();
+  EXPECT_EQ(board.Get_Gameline(), &line);
+  Place(board, "Ke1 ke8 Re2");
+  EXPECT_EQ(board.Get_PositionState(), 13);
+  EXPECT_EQ(board.WhyInvalid(board.Get_PositionState()), "Black is in check with White to move.");
+  line.Let_FirstMoveColor(2);
+  EXPECT_EQ(board.Get_PositionState(), 0);
+  board.ClearBoard();
+  board.SetStartingPosition();
+  EXPECT_EQ(board.Get_PositionState(), 0);
+  line.FreeObjects();
+}
+
+TEST(PositionState, UnboundBoardGivesValid) {
+  cboard board;
+  EXPECT_EQ(board.Get_PositionState(), 0);
+}
+
+struct StatusCase {
+  const char* name;
+  const char* men;
+  int32_t king;
+  int32_t mover;
+  const char* ep;
+  int32_t status;
+};
+
+TEST(KingStatus, CheckMateStalemateAndTheirEscapes) {
+  const StatusCase cases[] = {
+      {"no king of that colour", "Ke1 Qd7 Qf7", 2, 1, "", 0},
+      {"start position", kStartImage, 1, 2, "", 0},
+      {"plain check", "Ke1 ke8 Re2", 2, 1, "", 1},
+      {"back-rank mate", "ke8 Ra8 Rb7 Kh1", 2, 1, "", 2},
+      {"back-rank mate, a rook blocks", "Kh1 Pg2 Ph2 ra1 Rd4 ke8", 1, 2, "", 1},
+      {"back-rank mate, nothing blocks", "Kh1 Pg2 Ph2 ra1 ke8", 1, 2, "", 2},
+      {"knight check, attacker taken", "ka8 pb7 nb8 Nb6 Kh3 rb1", 2, 1, "", 1},
+      {"double check: mate though the knight could be taken", "ka8 pb7 nb8 Nb6 Ra1 Kh3 rb1", 2, 1, "", 2},
+      {"pinned knight cannot block", "Kh1 Ph2 Nf3 ra1 ba8 ph3 ke8", 1, 2, "", 2},
+      {"free knight blocks", "Kh1 Ph2 Nf3 ra1 ph3 ke8", 1, 2, "", 1},
+      {"no stepping back along the checking line", "Ka4 ra8 Pb3 Pb4 Pb5 ke8", 1, 2, "", 2},
+      {"unprotected adjacent checker is taken by the king", "Kh1 Pg2 Ph2 rg1 ke8", 1, 2, "", 1},
+      {"protected adjacent checker", "Kh1 Pg2 Ph2 rg1 bc5 ke8", 1, 2, "", 2},
+      {"king steps out of a rook check", "Kh1 rh2 ke8 ra2", 1, 2, "", 1},
+      {"stalemate", "kh8 Qf7 Ke1", 2, 1, "", 3},
+      {"stalemate not looked for when the colours agree", "kh8 Qf7 Ke1", 2, 2, "", 0},
+      {"stalemate by the enemy king's squares", "Ka1 kb3 nc3", 1, 2, "", 3},
+      {"hemmed-in men, stalemate", "Ka1 Pa2 Pe5 pa3 nd2 pe6 kh8", 1, 2, "", 3},
+      {"a man that can move: no stalemate", "Ka1 Pa2 Pe5 pa3 nd2 kh8", 1, 2, "", 0},
+      // An en passant capture onto the line's en passant square counts as a reply.
+      {"only move is en passant, none given", "Ka1 Pa2 Pe5 pa3 nd2 pe6 pd5 kh8", 1, 2, "", 3},
+      {"only move is en passant", "Ka1 Pa2 Pe5 pa3 nd2 pe6 pd5 kh8", 1, 2, "d6", 0},
+      {"only move is en passant, other square given", "Ka1 Pa2 Pe5 pa3 nd2 pe6 pd5 kh8", 1, 2, "f6", 3},
+      {"none given as -", "Ka1 Pa2 Pe5 pa3 nd2 pe6 pd5 kh8", 1, 2, "-", 3},
+      {"pawn check removed only en passant, none given", "kf5 pe5 pe6 pf6 pg6 pg5 pg4 pf4 Pe4 Pd3 Kh1",
+       2, 1, "", 2},
+      {"pawn check removed only en passant", "kf5 pe5 pe6 pf6 pg6 pg5 pg4 pf4 Pe4 Pd3 Kh1", 2, 1, "e3", 1},
+      {"an en passant capture that exposes the king", "kf5 pe5 pe6 pf6 pg6 pg5 pg4 pf4 Pe4 Pd3 Kh1 Rf1",
+       2, 1, "e3", 2},
+  };
+  for (const auto& c : cases) {
+    cboard board;
+    set_up(board, c.men);
+    const std::string before = board.Get_BoardImage();
+    EXPECT_EQ(board.Get_KingStatus(c.king, c.mover, c.ep), c.status) << c.name;
+    EXPECT_EQ(board.Get_BoardImage(), before) << c.name;
+    // The board's own stack is empty again: a pop changes nothing.
+    board.PopBoard();
+    EXPECT_EQ(board.Get_BoardImage(), before) << c.name;
+  }
+}
+
+TEST(KingStatus, CheckerWorksOnTheBoardItIsHandedAndPutsItBack) {
+  cposition checker;
+  cboard board;
+  Place(board, "Kh1 Ph2 Nf3 ra1 ba8 ph3 ke8 Kb5");  // two white kings: the first in square order
+  const std::string before = board.Get_BoardImage();
+  EXPECT_EQ(checker.Get_KingStatus(&board, 1, 2), 2);
+  EXPECT_EQ(board.Get_BoardImage(), before);
+  EXPECT_EQ(checker.Get_KingStatus(&board, 7, 1), 0);  // any colour but 1 is Black
+  EXPECT_EQ(checker.Get_KingStatus(nullptr, 1, 2), 0);
+}
+
+}  // namespace
+}  // namespace tavrel

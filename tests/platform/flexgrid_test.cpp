@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <string>
+#include <vector>
+
+#include "platform/forms/controlarray.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/flexgrid.h"
+#include "platform/forms/form.h"
+#include "platform/services/screen.h"
+#include "platform/testing/script.h"
+
+namespace {
+
+using namespace plat;
+
+struct GridTest : ::testing::Test {
+  Form form{"fGrid"};
+  FlexGrid grid{form, "kMoveGrid"};
+
+  void SetUp() override {
+    grid.SetCols(3);
+    grid.SetRows(1);
+    for (int c = 0; c < 3; ++c) grid.SetColWidth(c, 600);
+  }
+  // Writes a cell in the order the move list uses.
+  void write(int32_t row, int32_t col, const std::string& text) {
+    grid.SetRow(row);
+    grid.SetCol(col);
+    grid.SetCellAlignment(flexAlignCenterCenter);
+    grid.Font()->SetBold(false);
+    grid.SetText(text);
+  }
+};
+
+TEST_F(GridTest, RowsKeepsTheRowsBelowAndAddsBlankOnes) {
+  grid.SetRows(5);
+  for (int r = 1; r < 5; ++r) write(r, 1, "m" + std::to_string(r));
+  grid.SetTextMatrix(0, 0, "[Home]");
+  grid.SetRows(3);  // rows 3 and 4 go
+  grid.SetRows(6);  // and come back blank
+  EXPECT_EQ(grid.TextMatrix(0, 0), "[Home]");
+  EXPECT_EQ(grid.TextMatrix(1, 1), "m1");
+  EXPECT_EQ(grid.TextMatrix(2, 1), "m2");
+  for (int r = 3; r < 6; ++r) EXPECT_EQ(grid.TextMatrix(r, 1), "") << r;
+  // 1 then n: only the header survives.
+  grid.SetRows(1);
+  grid.SetRows(4);
+  EXPECT_EQ(grid.TextMatrix(0, 0), "[Home]");
+  for (int r = 1; r < 4; ++r) EXPECT_EQ(grid.TextMatrix(r, 1), "") << r;
+  EXPECT_EQ(grid.Rows(), 4);
+  // The current row never points past the last row.
+  grid.SetRow(3);
+  grid.SetRows(2);
+  EXPECT_EQ(grid.Row(), 1);
+}
+
+TEST_F(GridTest, TheCurrentCellTakesTextAlignmentAndBoldness) {
+  grid.SetRows(2);
+  grid.SetRow(0);
+  grid.SetCol(2);
+  grid.SetCellAlignment(flexAlignCenterCenter);
+  grid.SetCellFontBold(true);
+  grid.SetText("Black");
+  grid.SetRow(1);
+  grid.SetCol(1);
+  grid.SetText("e4");
+  EXPECT_EQ(grid.TextMatrix(0, 2), "Black");
+  EXPECT_EQ(grid.Text(), "e4");
+  EXPECT_FALSE(grid.CellFontBold());
+  grid.Font()->SetBold(true);  // cells without their own boldness follow the grid font
+  EXPECT_TRUE(grid.CellFontBold());
+  grid.SetRow(0);
+  grid.SetCol(2);
+  EXPECT_TRUE(grid.CellFontBold());
+  EXPECT_EQ(grid.CellAlignment(), flexAlignCenterCenter);
+  try {
+    grid.SetRow(2);
+    FAIL() << "row beyond the last";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.number(), FlexGrid::errInvalidRow);
+  }
+  EXPECT_THROW(grid.SetCol(3), Error);
+  EXPECT_THROW(grid.TextMatrix(-1, 0), Error);
+  EXPECT_THROW(grid.SetCellAlignment(10), Error);
+}
+
+TEST_F(GridTest, TopRowScrollsOnlyAsFarAsTheLastRow) {
+  const float ty = Screen::TwipsPerPixelY();
+  // Room for the header and four rows of 240 twips inside the 1-pixel frame.
+  grid.Move(0, 0, 2100, 5 * 240 + 2 * ty);
+  grid.SetRows(20);
+  EXPECT_EQ(grid.TopRow(), 1);
+  EXPECT_TRUE(grid.RowIsVisible(0));
+  EXPECT_TRUE(grid.RowIsVisible(4));
+  EXPECT_FALSE(grid.RowIsVisible(5));
+  grid.SetTopRow(100);
+  EXPECT_EQ(grid.TopRow(), 16);
+  EXPECT_TRUE(grid.RowIsVisible(19));
+  EXPECT_FALSE(grid.RowIsVisible(15));
+  grid.SetTopRow(0);
+  EXPECT_EQ(grid.TopRow(), 1);
+  // Stepping TopRow toward a row, as the move list does, reaches it.
+  int steps = 0;
+  while (!grid.RowIsVisible(12) && steps < 50) {
+    grid.SetTopRow(grid.TopRow() + 1);
+    ++steps;
+  }
+  EXPECT_TRUE(grid.RowIsVisible(12));
+  EXPECT_EQ(steps, 8);
+  // A grid lower than its header shows no row below it, and TopRow stops at the last row, so a
+  // caller stepping toward a row sees TopRow stand still.
+  grid.SetHeight(100);
+  grid.SetTopRow(100);
+  EXPECT_EQ(grid.TopRow(), 19);
+  EXPECT_FALSE(grid.RowIsVisible(19));
+}
+
+TEST_F(GridTest, MouseRowAndColFollowTheClick) {
+  grid.Move(0, 0, 2100, 2000);
+  grid.SetRows(4);
+  std::vector<std::string> events;
+  grid.MouseDown = [&](int16_t button, int16_t, float, float) {
+    events.push_back("down " + std::to_string(button) + " " + std::to_string(grid.MouseRow()) + "," +
+                     std::to_string(grid.MouseCol()));
+  };
+  grid.Click = [&] { events.push_back("click " + std::to_string(grid.Row()) + "," + std::to_string(grid.Col())); };
+  grid.DblClick = [&] { events.push_back("dbl"); };
+  const float tx = Screen::TwipsPerPixelX(), ty = Screen::TwipsPerPixelY();
+  // Row 2 (the header is row 0), column 2: a point well inside the cell.
+  test::MouseClick(grid, 1200 + 300 + tx, 480 + 120 + ty);
+  test::MouseClick(grid, 300, 120, Qt::RightButton);
+  test::MouseDoubleClick(grid, 900, 360 + ty);
+  EXPECT_EQ(events, (std::vector<std::string>{"down 1 2,2", "click 2,2", "down 2 0,0", "down 1 1,1", "click 1,1", "dbl"}));
+  EXPECT_EQ(grid.MouseRow(), 1);
+  EXPECT_EQ(grid.MouseCol(), 1);
+}
+
+// A form with square labels in "Chess Cases", a picture box and a grid, drawn offscreen.
+TEST(Render, ChessLabelsPictureAndGridAreDrawn) {
+  Form form("fRender");
+  form.Move(0, 0, 7000, 4000);
+  PictureBox board(form, "kBoard");
+  board.SetBackColor(RGB(128, 0, 0));
+  board.Move(0, 0, 3000, 1200);
+  auto chess = Font::New("Chess Cases", 24);
+  ControlArray<Label> squares(board, "kSquareLabel");
+  const char* men[] = {"k", "w", "n", "o"};
+  for (int16_t i = 0; i < 4; ++i) {
+    Label& l = i == 0 ? squares.Add(0) : squares.Load(i);
+    l.SetFont(chess);
+    l.SetBackColor(RGB(255, 255, 255));
+    l.SetForeColor(RGB(0, 0, 0));
+    l.SetAlignment(vbCenter);
+    l.Move(60.0f + 720.0f * i, 60, 660, 660);
+    l.SetCaption(men[i]);
+    l.SetVisible(true);
+  }
+  FlexGrid grid(form, "kMoveGrid");
+  grid.Move(3600, 0, 3000, 2000);
+  grid.SetCols(3);
+  grid.SetTextMatrix(0, 1, "White");
+  grid.SetTextMatrix(1, 1, "e4");
+
+  QImage image = form.CaptureImage(0, 0, TwipsToPixelsX(7000), TwipsToPixelsY(4000));
+  ASSERT_FALSE(image.isNull());
+  // Pixels clearly darker than the white label ground.
+  auto dark_pixels = [&](const Control& c, int ox, int oy) {
+    QRect r = c.Widget()->geometry().translated(ox, oy);
+    int dark = 0;
+    for (int y = r.top() + 3; y < r.bottom() - 3; ++y)
+      for (int x = r.left() + 3; x < r.right() - 3; ++x)
+        if (qGray(image.pixel(x, y)) < 160) ++dark;
+    return dark;
+  };
+  QPoint origin = board.Widget()->geometry().topLeft();
+  for (int16_t i = 0; i < 4; ++i) EXPECT_GT(dark_pixels(squares[i], origin.x(), origin.y()), 20) << men[i];
+  // The picture box shows its colour between the labels, the grid its cells.
+  QPoint between = origin + QPoint(TwipsToPixelsX(30), TwipsToPixelsY(600));
+  EXPECT_EQ(QColor(image.pixel(between)), QColor(128, 0, 0));
+  EXPECT_GT(dark_pixels(grid, 0, 0), 20);
+}
+
+}  // namespace

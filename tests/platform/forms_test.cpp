@@ -1,0 +1,393 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QWidget>
+#include <vector>
+
+#include "platform/forms/controlarray.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/dragrouter.h"
+#include "platform/forms/form.h"
+#include "platform/services/screen.h"
+#include "platform/testing/script.h"
+
+namespace {
+
+using namespace plat;
+
+TEST(Twips, ToPixelsRoundsHalvesToEven) {
+  const float tpp = Screen::TwipsPerPixelX();
+  struct Case {
+    float pixels;
+    int expected;
+  } cases[] = {{22.5f, 22}, {23.5f, 24}, {0.5f, 0}, {1.5f, 2}, {22.4f, 22}, {22.6f, 23}, {-2.5f, -2}};
+  for (const Case& c : cases) EXPECT_EQ(TwipsToPixelsX(c.pixels * tpp), c.expected) << c.pixels;
+  EXPECT_EQ(TwipsToPixelsY(22.5f * Screen::TwipsPerPixelY()), 22);
+}
+
+TEST(Twips, GeometryIsStoredAsWrittenAndShownInPixels) {
+  Form form("fTest");
+  PictureBox box(form, "kBox");
+  box.SetBorderStyle(vbBSNone);
+  const float tx = Screen::TwipsPerPixelX(), ty = Screen::TwipsPerPixelY();
+  box.Move(22.5f * tx, 23.5f * ty, 100.5f * tx, 7.5f * ty);
+  EXPECT_FLOAT_EQ(box.Left(), 22.5f * tx);
+  EXPECT_FLOAT_EQ(box.Height(), 7.5f * ty);
+  EXPECT_EQ(box.Widget()->geometry(), QRect(22, 24, 100, 8));
+  // Inside a bordered picture box the client area starts after the 2-pixel border.
+  PictureBox outer(form, "kOuter");
+  outer.Move(0, 0, 3000, 3000);
+  Label label(outer, "kLabel");
+  label.Move(10 * tx, 5 * ty, 20 * tx, 20 * ty);
+  EXPECT_EQ(label.Widget()->geometry().topLeft(), QPoint(12, 7));
+  EXPECT_FLOAT_EQ(outer.ScaleWidth(), outer.Width() - 4 * tx);
+}
+
+TEST(LabelAutoSize, FitsTheCaptionInTwips) {
+  Form form("fTest");
+  Label label(form, "kLabel");
+  label.Font()->SetName("Courier New");
+  label.Font()->SetSize(12);
+  label.SetCaption("1");
+  label.SetAutoSize(true);
+  QFontMetrics fm(label.Font()->ToQFont());
+  EXPECT_FLOAT_EQ(label.Width(), fm.horizontalAdvance("1") * Screen::TwipsPerPixelX());
+  EXPECT_FLOAT_EQ(label.Height(), fm.height() * Screen::TwipsPerPixelY());
+  // Two lines are twice as high; a longer caption is wider; a border adds 2 pixels a side.
+  float one_line = label.Height();
+  label.SetCaption("kqrrbbnn\r\npppppppp");
+  EXPECT_FLOAT_EQ(label.Height(), 2 * one_line);
+  EXPECT_FLOAT_EQ(label.Width(), fm.horizontalAdvance("kqrrbbnn") * Screen::TwipsPerPixelX());
+  label.SetCaption("1");
+  label.SetBorderStyle(vbFixedSingle);
+  EXPECT_FLOAT_EQ(label.Height(), one_line + 4 * Screen::TwipsPerPixelY());
+  // Auto-size off: the size stays whatever the caption.
+  label.SetAutoSize(false);
+  label.SetCaption("a much longer caption");
+  EXPECT_FLOAT_EQ(label.Height(), one_line + 4 * Screen::TwipsPerPixelY());
+}
+
+TEST(LabelAutoSize, FollowsTheSharedChessFont) {
+  Form form("fTest");
+  auto chess = Font::New("Chess Cases", 14);
+  Label a(form, "kSquare"), b(form, "kSquare");
+  a.SetFont(chess);
+  b.SetFont(chess);
+  a.SetCaption("K");
+  a.SetAutoSize(true);
+  float small = a.Height();
+  // A size set through the other label's font reaches this one: it is the same object.
+  b.Font()->SetSize(28);
+  EXPECT_EQ(a.Font().get(), chess.get());
+  EXPECT_FLOAT_EQ(a.Font()->Size(), 28);
+  EXPECT_GT(a.Height(), small);
+  QFontMetrics fm(chess->ToQFont());
+  EXPECT_FLOAT_EQ(a.Width(), fm.horizontalAdvance(QChar(0x2654)) * Screen::TwipsPerPixelX());
+}
+
+TEST(ControlArrayTest, LoadClonesElementZeroHidden) {
+  Form form("fTest");
+  PictureBox box(form, "kBox");
+  ControlArray<Label> squares(box, "kBoxSquare");
+  Label& zero = squares.Add(0);
+  zero.Font()->SetName("Chess Cases");
+  zero.Font()->SetSize(24);
+  zero.SetBorderStyle(vbFixedSingle);
+  zero.SetCaption("q");
+  zero.SetTag("WQ");
+  zero.Move(120, 120, 510, 510);
+  std::vector<int16_t> clicked;
+  squares.Wire([&](Label& l, int16_t i) { l.Click = [&clicked, i] { clicked.push_back(i); }; });
+
+  Label& three = squares.Load(3);
+  EXPECT_FALSE(three.Visible());
+  EXPECT_EQ(three.Index(), 3);
+  EXPECT_EQ(three.Name(), "kBoxSquare");
+  EXPECT_EQ(three.Parent(), &box);
+  EXPECT_EQ(three.Caption(), "q");
+  EXPECT_EQ(three.Tag(), "WQ");
+  EXPECT_EQ(three.BorderStyle(), vbFixedSingle);
+  EXPECT_FLOAT_EQ(three.Width(), 510);
+  EXPECT_EQ(three.Font()->Name(), "Chess Cases");
+  EXPECT_FLOAT_EQ(three.Font()->Size(), 24);
+  // A copy of the font, not the same object.
+  EXPECT_NE(three.Font().get(), zero.Font().get());
+  EXPECT_EQ(box.Find("kBoxSquare", 3), &three);
+
+  three.SetVisible(true);
+  test::MouseClick(three, 30, 30);
+  test::MouseClick(zero, 30, 30);
+  EXPECT_EQ(clicked, (std::vector<int16_t>{3, 0}));
+
+  try {
+    squares.Load(3);
+    FAIL() << "loaded twice";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.number(), 360);
+  }
+  try {
+    squares[7];
+    FAIL() << "missing element given";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.number(), 340);
+  }
+  squares.Unload(3);
+  EXPECT_FALSE(squares.Exists(3));
+  EXPECT_EQ(box.Find("kBoxSquare", 3), nullptr);
+}
+
+TEST(ClickFromCode, OptionButtonOnlyWhenItsValueChanges) {
+  Form form("fTest");
+  Frame frame(form, "kFrame");
+  ControlArray<OptionButton> colour(frame, "kColorToMove");
+  colour.Add(1).SetCaption("White");
+  colour.Add(2).SetCaption("Black");
+  std::vector<int16_t> clicks;
+  colour.Wire([&](OptionButton& b, int16_t i) { b.Click = [&clicks, i] { clicks.push_back(i); }; });
+
+  colour[1].SetValue(true);
+  colour[1].SetValue(true);  // already selected: nothing
+  colour[2].SetValue(true);  // the other one: its Click, and the first is cleared without one
+  EXPECT_EQ(clicks, (std::vector<int16_t>{1, 2}));
+  EXPECT_FALSE(colour[1].Value());
+  EXPECT_TRUE(colour[2].Value());
+  colour[2].SetValue(false);
+  EXPECT_FALSE(colour[2].Value());
+  EXPECT_EQ(clicks.size(), 2u);
+}
+
+TEST(ClickFromCode, CheckBoxAndListOnlyOnAChange) {
+  Form form("fTest");
+  CheckBox check(form, "kCheck");
+  ComboBox list(form, "kList");
+  int check_clicks = 0, list_clicks = 0;
+  check.Click = [&] { ++check_clicks; };
+  list.Click = [&] { ++list_clicks; };
+  check.SetValue(vbChecked);
+  check.SetValue(vbChecked);
+  check.SetValue(vbUnchecked);
+  EXPECT_EQ(check_clicks, 2);
+  EXPECT_THROW(check.SetValue(3), Error);
+
+  list.AddItem("--");
+  list.AddItem("a6");
+  list.AddItem("b6");
+  EXPECT_EQ(list.ListIndex(), -1);  // adding selects nothing
+  list.SetListIndex(0);
+  list.SetListIndex(0);
+  list.SetListIndex(2);
+  EXPECT_EQ(list_clicks, 2);
+  EXPECT_EQ(list.Text(), "b6");
+  EXPECT_EQ(list.List(1), "a6");
+  EXPECT_EQ(list.List(9), "");
+  EXPECT_THROW(list.SetListIndex(3), Error);
+  list.Clear();
+  EXPECT_EQ(list.ListCount(), 0);
+  EXPECT_EQ(list.ListIndex(), -1);
+  EXPECT_EQ(list.Text(), "");
+}
+
+// A form on screen with two labels and a text box in a picture box, for the drag router.
+struct DragBoard : ::testing::Test {
+  Form form{"fDrag"};
+  PictureBox board{form, "kBoard"};
+  ControlArray<Label> squares{board, "kSquareLabel"};
+  TextBox comment{form, "kComment", true};
+  struct Drop {
+    std::string target;
+    std::string source;
+    int16_t source_index;
+    float x, y;
+  };
+  std::vector<Drop> drops;
+
+  void SetUp() override {
+    form.Move(0, 0, 6000, 4000);
+    board.Move(0, 0, 3000, 3000);
+    comment.Move(3200, 0, 2000, 1000);
+    squares.Add(0).Move(0, 0, 600, 600);
+    squares[0].SetDragMode(vbAutomatic);
+    squares.Wire([this](Label& l, int16_t i) {
+      l.DragDrop = [this, i](Control& src, float x, float y) {
+        drops.push_back({"square " + std::to_string(i), src.Name(), src.Index(), x, y});
+      };
+    });
+    for (int16_t i = 1; i < 3; ++i) {
+      squares.Load(i).Move(600.0f * i, 0);
+      squares[i].SetVisible(true);
+    }
+    board.DragDrop = [this](Control& src, float x, float y) { drops.push_back({"board", src.Name(), src.Index(), x, y}); };
+    comment.DragDrop = [this](Control& src, float x, float y) { drops.push_back({"comment", src.Name(), src.Index(), x, y}); };
+    comment.SetText("note");
+    form.Show();
+  }
+};
+
+TEST_F(DragBoard, DeliversTheDropToTheControlUnderTheRelease) {
+  test::DragTo(squares[0], squares[2], 150, 300);
+  ASSERT_EQ(drops.size(), 1u);
+  EXPECT_EQ(drops[0].target, "square 2");
+  EXPECT_EQ(drops[0].source, "kSquareLabel");
+  EXPECT_EQ(drops[0].source_index, 0);
+  EXPECT_FLOAT_EQ(drops[0].x, 150);
+  EXPECT_FLOAT_EQ(drops[0].y, 300);
+  // Off the squares, on the board's own surface.
+  test::DragTo(squares[1], board, 1500, 2000);
+  ASSERT_EQ(drops.size(), 2u);
+  EXPECT_EQ(drops[1].target, "board");
+  EXPECT_EQ(drops[1].source_index, 1);
+  // The text box gets the event but takes no text.
+  test::DragTo(squares[2], comment, 300, 300);
+  ASSERT_EQ(drops.size(), 3u);
+  EXPECT_EQ(drops[2].target, "comment");
+  EXPECT_EQ(comment.Text(), "note");
+}
+
+TEST_F(DragBoard, NothingForADisabledTargetOrContainer) {
+  squares[2].SetEnabled(false);
+  test::DragTo(squares[0], squares[2], 150, 150);
+  EXPECT_TRUE(drops.empty());
+  squares[2].SetEnabled(true);
+  board.SetEnabled(false);
+  // Nothing inside a disabled container drags or takes a drop.
+  EXPECT_FALSE(DragRouter::Drop(comment, squares[2], 0, 0));
+  test::DragTo(squares[0], squares[2], 150, 150);
+  EXPECT_TRUE(drops.empty());
+  board.SetEnabled(true);
+  EXPECT_TRUE(DragRouter::Drop(comment, squares[2], 10, 20));
+  ASSERT_EQ(drops.size(), 1u);
+  EXPECT_EQ(drops[0].source, "kComment");
+}
+
+TEST_F(DragBoard, APressWithoutAMoveDropsNothingAndClicksNothing) {
+  int clicks = 0;
+  squares[0].Click = [&] { ++clicks; };
+  test::MouseClick(squares[0], 100, 100);
+  EXPECT_TRUE(drops.empty());
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(DragRouter::Instance().Active());
+}
+
+TEST(KeyPreview, TheFormSeesKeysFirstWithoutConsumingThem) {
+  Form form("fKeys");
+  form.SetKeyPreview(true);
+  TextBox box(form, "kFullMoves");
+  box.SetMaxLength(3);
+  std::vector<std::string> seen;
+  form.KeyDown = [&](int16_t& code, int16_t) { seen.push_back("form " + std::to_string(code)); };
+  box.KeyDown = [&](int16_t& code, int16_t) { seen.push_back("box " + std::to_string(code)); };
+  // Only digits pass the box's own filter.
+  box.KeyPress = [&](int16_t& ascii) {
+    if (ascii < '0' || ascii > '9') ascii = 0;
+  };
+  test::SendKey(box, Qt::Key_Home);
+  EXPECT_EQ(seen, (std::vector<std::string>{"form 36", "box 36"}));
+  test::TypeText(box, "1a2-34");
+  EXPECT_EQ(box.Text(), "123");  // letters dropped, a fourth character refused
+  // The preview may drop a key.
+  form.KeyPress = [](int16_t& ascii) {
+    if (ascii == '1') ascii = 0;
+  };
+  box.SetText("");
+  test::TypeText(box, "12");
+  EXPECT_EQ(box.Text(), "2");
+}
+
+TEST(TextBoxTest, ChangeOnlyForANewTextAndReplacedKeys) {
+  Form form("fText");
+  TextBox box(form, "kOpinion");
+  int changes = 0;
+  box.Change = [&] { ++changes; };
+  box.SetText("!?");
+  box.SetText("!?");
+  EXPECT_EQ(changes, 1);
+  box.KeyPress = [](int16_t& ascii) {
+    if (ascii == 'x') ascii = '=';
+  };
+  box.SetSelStart(2);
+  test::TypeText(box, "x");
+  EXPECT_EQ(box.Text(), "!?=");
+  box.SetSelStart(0);
+  box.SetSelLength(99);
+  EXPECT_EQ(box.SelText(), "!?=");
+  TextBox lines(form, "kComment", true);
+  lines.SetText("one\r\ntwo");
+  EXPECT_EQ(lines.Text(), "one\r\ntwo");
+}
+
+TEST(DefaultAndCancel, EnterAndEscPressTheButtons) {
+  Form form("fAdd");
+  TextBox name(form, "kTagName");
+  CommandButton ok(form, "kOKButton"), cancel(form, "kCancelButton");
+  ok.SetDefault(true);
+  cancel.SetCancel(true);
+  std::vector<std::string> pressed;
+  ok.Click = [&] { pressed.push_back("ok"); };
+  cancel.Click = [&] { pressed.push_back("cancel"); };
+  test::SendKey(name, Qt::Key_Return, "\r");
+  test::SendKey(name, Qt::Key_Escape, "\x1b");
+  ok.SetEnabled(false);
+  test::SendKey(name, Qt::Key_Return, "\r");
+  EXPECT_EQ(pressed, (std::vector<std::string>{"ok", "cancel"}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace plat;
+
+TEST(MouseEvents, StayWithTheControlUnderTheMouse) {
+  Form form("fMouse");
+  PictureBox table(form, "kTable");
+  table.Move(0, 0, 3000, 3000);
+  Label square(table, "kSquareLabel");
+  square.Move(300, 300, 600, 600);
+  square.SetDragMode(vbAutomatic);
+  std::vector<std::string> events;
+  square.MouseUp = [&](int16_t button, int16_t, float x, float y) {
+    events.push_back("square up " + std::to_string(button) + " " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+  };
+  table.MouseUp = [&](int16_t button, int16_t, float, float) { events.push_back("table up " + std::to_string(button)); };
+  table.Click = [&] { events.push_back("table click"); };
+  form.Show();
+  // A right-button release on a draggable label is its own MouseUp; the table never hears of it.
+  const float tx = Screen::TwipsPerPixelX(), ty = Screen::TwipsPerPixelY();
+  test::MouseClick(square, 10 * tx, 20 * ty, Qt::RightButton);
+  test::MouseClick(table, 30 * tx, 30 * ty);
+  EXPECT_EQ(events, (std::vector<std::string>{"square up 2 " + std::to_string(int(10 * tx)) + "," + std::to_string(int(20 * ty)),
+                                              "table up 1", "table click"}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace plat;
+
+TEST(Bytes, TextsComeBackAsTheyWereSet) {
+  Form form("fedittags");
+  TextBox value(form, "kTagValue");
+  ComboBox list(form, "kTagList");
+  const std::string latin1 = "Ren\xe9 M\xfcller";  // not UTF-8
+  const std::string utf8 = "Ren\xc3\xa9";
+  value.SetText(latin1);
+  EXPECT_EQ(value.Text(), latin1);
+  // A typed character keeps the text's encoding.
+  value.SetSelStart(99);
+  test::TypeText(value, "!");
+  EXPECT_EQ(value.Text(), latin1 + "!");
+  value.SetText(utf8);
+  EXPECT_EQ(value.Text(), utf8);
+  list.AddItem(latin1);
+  list.AddItem(utf8);
+  EXPECT_EQ(list.List(0), latin1);
+  list.SetListIndex(1);
+  EXPECT_EQ(list.Text(), utf8);
+  list.RemoveItem(0);
+  EXPECT_EQ(list.List(0), utf8);
+  EXPECT_EQ(list.ListIndex(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The services as a user meets them, without a script: the real modal loop, message box and menus,
+// answered from a timer inside their event loops.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "platform/forms/controlarray.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/form.h"
+#include "platform/forms/menu.h"
+#include "platform/services/msgbox.h"
+#include "platform/services/screen.h"
+
+namespace {
+
+using namespace plat;
+
+TEST(Unscripted, ModalShowRunsUntilTheFormIsHidden) {
+  Form dialog("fpromote");
+  CommandButton pick(dialog, "kPick");
+  std::string choice;
+  pick.Click = [&] {
+    choice = "N";
+    dialog.Hide();
+  };
+  QTimer::singleShot(0, [&] {
+    EXPECT_TRUE(dialog.Modal());
+    EXPECT_TRUE(dialog.Widget()->isVisible());
+    pick.SetValue(true);
+  });
+  dialog.Show(vbModal);
+  EXPECT_EQ(choice, "N");
+  EXPECT_FALSE(dialog.Modal());
+  EXPECT_FALSE(dialog.Visible());
+  // Shown modelessly, a second modal show is refused.
+  dialog.Show();
+  try {
+    dialog.Show(vbModal);
+    FAIL() << "modal show of a shown form";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.number(), 400);
+  }
+  dialog.Unload();
+}
+
+TEST(Unscripted, ClosingTheWindowAsksQueryUnload) {
+  Form form("fOptions");
+  std::vector<int16_t> modes;
+  bool refuse = true;
+  form.QueryUnload = [&](int16_t& cancel, int16_t mode) {
+    modes.push_back(mode);
+    cancel = refuse ? 1 : 0;
+  };
+  form.Show();
+  form.Widget()->close();
+  EXPECT_TRUE(form.Visible());
+  EXPECT_TRUE(form.Loaded());
+  refuse = false;
+  form.Widget()->close();
+  EXPECT_FALSE(form.Visible());
+  EXPECT_FALSE(form.Loaded());
+  EXPECT_EQ(modes, (std::vector<int16_t>{vbFormControlMenu, vbFormControlMenu}));
+}
+
+TEST(Unscripted, MessageBoxAnswersWithTheButtonPressed) {
+  SetAppTitle("Brevalt");
+  QString title, text;
+  int buttons = 0;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    title = box->windowTitle();
+    text = box->text();
+    buttons = static_cast<int>(box->buttons().size());
+    EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+    box->button(QMessageBox::No)->click();
+  });
+  EXPECT_EQ(MsgBox("Delete the 'Event' tag?\r\nAre you sure?", vbYesNo), vbNo);
+  EXPECT_EQ(title, QString("Brevalt"));
+  EXPECT_EQ(text, QString("Delete the 'Event' tag?\r\nAre you sure?"));
+  EXPECT_EQ(buttons, 2);
+  SetAppTitle("");
+}
+
+TEST(Unscripted, PopupMenuRunsThePickedEntry) {
+  Form form("fControl");
+  Menu pop(form, "popM1", "popM1");
+  pop.SetVisible(false);
+  Menu flip(pop, "popM1F", "Flip board");
+  int flips = 0;
+  flip.Click = [&] { ++flips; };
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    menu->activeAction();
+    menu->setActiveAction(flip.Action());
+    flip.Action()->trigger();
+    menu->close();
+  });
+  form.PopupMenu(pop);
+  EXPECT_EQ(flips, 1);
+}
+
+TEST(Menus, TheBarShowsVisibleTopMenusAndArraysLoadInPlace) {
+  Form form("fMain");
+  form.Move(0, 0, 6000, 4500);
+  Menu popup(form, "popM1", "popM1");
+  popup.SetVisible(false);
+  Menu(popup, "popM1F", "Flip board");
+  // Only invisible top menus: no bar, the inner area is the whole form.
+  EXPECT_FLOAT_EQ(form.ScaleHeight(), form.Height());
+  Menu game(form, "mnuG", "&Game");
+  Menu load(game, "mnuGL", "&Load");
+  Menu sep(game, "mnuGSL", "-");
+  ControlArray<Menu> recent(game, "mnuMF");
+  recent.Add(1).SetCaption("1");
+  Menu tail(game, "mnuMFL", "-");
+  Menu exit(game, "mnuGX", "E&xit");
+  recent.Load(2).SetCaption("b.pgn");
+  recent.Load(3).SetCaption("c.pgn");
+  EXPECT_LT(form.ScaleHeight(), form.Height());
+  std::vector<std::string> order;
+  for (Menu* m : game.Items()) order.push_back(m->Name() + (m->Index() >= 0 ? std::to_string(m->Index()) : ""));
+  EXPECT_EQ(order, (std::vector<std::string>{"mnuGL", "mnuGSL", "mnuMF1", "mnuMF2", "mnuMF3", "mnuMFL", "mnuGX"}));
+  EXPECT_FALSE(recent[2].Visible());
+  EXPECT_TRUE(sep.IsSeparator());
+  ASSERT_EQ(game.SubMenu()->actions().size(), 7);
+  EXPECT_EQ(game.SubMenu()->actions()[3], recent[2].Action());
+  recent.Unload(3);
+  EXPECT_EQ(game.Items().size(), 6u);
+}
+
+TEST(Focus, GotAndLostFocusAndRefusedFocus) {
+  Form form("fFocus");
+  TextBox a(form, "kA"), b(form, "kB");
+  a.Move(0, 0, 1000, 300);
+  b.Move(0, 400, 1000, 300);
+  std::vector<std::string> events;
+  a.GotFocus = [&] { events.push_back("a got"); };
+  a.LostFocus = [&] { events.push_back("a lost"); };
+  b.GotFocus = [&] { events.push_back("b got"); };
+  // Not on screen: the focus is refused.
+  EXPECT_THROW(a.SetFocus(), Error);
+  form.Show();
+  a.SetFocus();
+  b.SetFocus();
+  EXPECT_TRUE(b.HasFocus());
+  EXPECT_EQ(events, (std::vector<std::string>{"a got", "a lost", "b got"}));
+  b.SetVisible(false);
+  EXPECT_THROW(b.SetFocus(), Error);
+  a.SetEnabled(false);
+  EXPECT_THROW(a.SetFocus(), Error);
+}
+
+TEST(Surface, AControlSurfaceSeesTheKeysOfItsChildren) {
+  Form host("fMain");
+  UserControl surface(&host, "tavrel");
+  surface.SetKeyPreview(true);
+  surface.Move(0, 0, 4000, 3000);
+  PictureBox table(surface, "kTable");
+  std::vector<int16_t> keys;
+  surface.KeyDown = [&](int16_t& code, int16_t) { keys.push_back(code); };
+  host.Show();
+  table.SetFocus();
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(table.Widget(), &down);
+  QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ShiftModifier);
+  QApplication::sendEvent(table.Widget(), &end);
+  EXPECT_EQ(keys, (std::vector<int16_t>{vbKeyDown, vbKeyEnd}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace plat;
+
+TEST(Surface, MovesIntoItsHostAndTellsWhenItIsShown) {
+  UserControl surface(nullptr, "tavrel");
+  surface.Move(150, 300, 6735, 2790);
+  Label label(surface, "kWorkLabel");
+  int shown = 0;
+  surface.Show = [&] { ++shown; };
+  Form host("fMain");
+  PictureBox other(host, "kOther");
+  surface.SetContainer(host);
+  EXPECT_EQ(surface.Parent(), &host);
+  EXPECT_EQ(host.Find("kWorkLabel"), &label);
+  EXPECT_EQ(surface.Widget()->parentWidget(), host.ClientWidget());
+  EXPECT_EQ(surface.Widget()->geometry().topLeft(), QPoint(TwipsToPixelsX(150), TwipsToPixelsY(300)));
+  EXPECT_THROW(host.SetContainer(surface), Error);  // no container inside itself
+  EXPECT_EQ(shown, 0);
+  host.Show();
+  EXPECT_EQ(shown, 1);
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/cboard.h"
+#include "board/csquare.h"
+#include "game/CGame.h"
+#include "game/cgameline.h"
+#include "platform/forms/controlarray.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/form.h"
+#include "view/CTblBoard.h"
+#include "view/cchessfont.h"
+#include "view/ctbl.h"
+#include "view/ctblsquare.h"
+
+namespace tavrel {
+namespace {
+
+// A game whose table holds the board picture box and 64 square labels, and one line bound to them.
+struct PaintedBoard : ::testing::Test {
+  plat::Form form{"fTable"};
+  plat::PictureBox box{form, "kBoard"};
+  plat::ControlArray<plat::Label> labels{box, "kSquareLabel"};
+  CGame game;
+  cgameline line;
+
+  void SetUp() override {
+    labels.Add(0);
+    for (int16_t i = 1; i < 64; ++i) labels.Load(i);
+    CTblBoard& view = *game.Get_tbl()->Get_TblBoard();
+    view.Let_kBoard(&box);
+    for (int16_t i = 0; i < 64; ++i) {
+      labels[i].SetCaption("?");
+      view.Get_TblSquare(i)->Let_kBoardSquare(&labels[i]);
+    }
+    line.Initialize(&game);
+  }
+  void TearDown() override { line.FreeObjects(); }
+
+  cboard& board() { return *line.Get_Board(); }
+  cchessfont& font() { return *game.Get_tbl()->Get_ChessFont(); }
+  std::string caption(const char* square) { return labels[index(square)].Caption(); }
+  uint32_t back(const char* square) { return labels[index(square)].BackColor(); }
+  static int16_t index(const char* square) { return static_cast<int16_t>((square[1] - '1') * 8 + (square[0] - 'a')); }
+  std::vector<std::string> captions() {
+    std::vector<std::string> all;
+    for (int16_t i = 0; i < 64; ++i) all.push_back(labels[i].Caption());
+    return all;
+  }
+};
+
+TEST_F(PaintedBoard, SquareLabelsShareTheChessFontAndStartEmpty) {
+  for (int16_t i = 0; i < 64; ++i) {
+    EXPECT_EQ(labels[i].Caption(), "");
+    EXPECT_EQ(labels[i].Font(), font().Get_Font());
+  }
+  font().Get_Font()->SetName("Arial");
+  EXPECT_EQ(labels[37].Font()->Name(), "Arial");
+  EXPECT_EQ(game.Get_tbl()->Get_TblBoard()->Get_TblSquare(64), nullptr);
+  EXPECT_EQ(game.Get_tbl()->Get_TblBoard()->Get_TblSquare(-1), nullptr);
+}
+
+TEST_F(PaintedBoard, LabelsTakeTheSquaresNormalColours) {
+  EXPECT_EQ(back("a1"), kDarkSquareColor);
+  EXPECT_EQ(back("h1"), kLightSquareColor);
+  EXPECT_EQ(back("e4"), kLightSquareColor);
+  EXPECT_EQ(back("h8"), kDarkSquareColor);
+  EXPECT_EQ(board().Get_Square("e4")->Get_SquareControl(), &labels[28]);
+}
+
+TEST_F(PaintedBoard, SettingMenWritesTheirGlyphs) {
+  board().SetStartingPosition();
+  EXPECT_EQ(caption("e1"), "K");
+  EXPECT_EQ(caption("d8"), "q");
+  EXPECT_EQ(caption("e4"), "");
+  font().Let_FontString("abcdefghijkl");
+  board().ChessFontChanged();
+  EXPECT_EQ(caption("e1"), "a");
+  EXPECT_EQ(caption("d8"), "h");
+  EXPECT_EQ(caption("e4"), "");
+  board().Let_Man("e4", "N");
+  EXPECT_EQ(caption("e4"), "e");
+  board().Let_Man("e4", "x");  // no man letter: an empty square
+  EXPECT_EQ(caption("e4"), "");
+  board().Let_BoardImage("");
+  for (const auto& c : captions()) EXPECT_EQ(c, "");
+}
+
+TEST_F(PaintedBoard, HighlightChangesTheBackColour) {
+  const uint32_t highlight = game.Get_tbl()->Get_TblBoard()->Get_HighlightColor();
+  csquare& e4 = *board().Get_Square("e4");
+  e4.Let_HighlightSquare(true);
+  EXPECT_EQ(back("e4"), highlight);
+  EXPECT_NE(highlight, kLightSquareColor);
+  e4.Let_HighlightSquare(false);
+  EXPECT_EQ(back("e4"), kLightSquareColor);
+  // False on a square that was never highlighted leaves the label's colour alone.
+  labels[0].SetBackColor(0x123456);
+  board().Get_Square("a1")->Let_HighlightSquare(false);
+  EXPECT_EQ(back("a1"), 0x123456u);
+  board().Get_Square("h8")->Let_HighlightSquare(true);
+  board().ResetHighlight();
+  EXPECT_EQ(back("h8"), kDarkSquareColor);
+}
+
+TEST_F(PaintedBoard, NothingIsPaintedWhileAFileLoads) {
+  board().SetStartingPosition();
+  game.Let_PGNLoading(true);
+  board().Let_Man("e4", "Q");
+  board().Let_Man("e1", "");
+  EXPECT_EQ(board().Get_Man("e4"), "Q");
+  EXPECT_EQ(caption("e4"), "");
+  EXPECT_EQ(caption("e1"), "K");
+  board().ChessFontChanged();  // the glyph refresh paints whether or not a file loads
+  EXPECT_EQ(caption("e4"), "Q");
+  EXPECT_EQ(caption("e1"), "");
+  game.Let_PGNLoading(false);
+  board().Let_Man("d4", "p");
+  EXPECT_EQ(caption("d4"), "p");
+}
+
+TEST_F(PaintedBoard, RuleTestsLeaveTheLabelsAsTheyWere) {
+  board().Let_BoardImage(std::string("K") + std::string(55, ' ') + "r  k    ");
+  const auto before = captions();
+  EXPECT_EQ(board().Get_KingStatus(1, 2), 1);
+  EXPECT_EQ(captions(), before);
+  EXPECT_EQ(board().Get_PositionState(), 0);  // White to move, in check
+  line.Let_FirstMoveColor(2);
+  EXPECT_EQ(board().Get_PositionState(), 14);
+  EXPECT_EQ(captions(), before);
+  cboard scratch;  // a scratch board is never linked to labels
+  scratch.SetStartingPosition();
+  EXPECT_EQ(captions(), before);
+  EXPECT_EQ(scratch.Get_Square("e1")->Get_SquareControl(), nullptr);
+}
+
+TEST_F(PaintedBoard, LineLockDisablesTheBoardPictureBox) {
+  board().Let_Locked(true);
+  EXPECT_TRUE(board().Get_Locked());
+  EXPECT_FALSE(box.Enabled());
+  board().Let_Locked(false);
+  EXPECT_TRUE(box.Enabled());
+}
+
+TEST_F(PaintedBoard, BoardsOfAllLinesShareTheLabels) {
+  cgameline variation;
+  variation.Initialize(&game);
+  board().SetStartingPosition();
+  variation.Get_Board()->Let_Man("e1", "");
+  EXPECT_EQ(caption("e1"), "");
+  EXPECT_EQ(board().Get_Man("e1"), "K");
+  variation.FreeObjects();
+  EXPECT_EQ(caption("e8"), "");  // freeing a board empties the captions it wrote last
+}
+
+// A board released without FreeObjects after its game is gone paints nothing on the way out.
+TEST(BoardLifecycle, BoardOutlivingItsGameIsReleasedSafely) {
+  plat::Form form{"fTable"};
+  plat::PictureBox box{form, "kBoard"};
+  plat::ControlArray<plat::Label> labels{box, "kSquareLabel"};
+  labels.Add(0);
+  for (int16_t i = 1; i < 64; ++i) labels.Load(i);
+  auto game = std::make_unique<CGame>();
+  for (int16_t i = 0; i < 64; ++i) game->Get_tbl()->Get_TblBoard()->Get_TblSquare(i)->Let_kBoardSquare(&labels[i]);
+  auto line = std::make_unique<cgameline>();
+  line->Initialize(game.get());
+  line->Get_Board()->SetStartingPosition();
+  EXPECT_EQ(labels[4].Caption(), "K");
+  game.reset();
+  line.reset();
+  EXPECT_EQ(labels[4].Caption(), "K");
+}
+
+}  // namespace
+}  // namespace tavrel

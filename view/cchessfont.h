@@ -1,0 +1,33 @@
+// The chess font: the font the men are drawn in, and the glyph string that maps the twelve man
+// letters "KQRBNPkqrbnp" to the characters of that font.
+#pragma once
+
+#include <string>
+
+#include "platform/services/font.h"
+
+namespace tavrel {
+
+class cchessfont {
+ public:
+  cchessfont();
+
+  // The font object itself, shared by reference: a change of its name changes the chess font.
+  plat::FontPtr Get_Font();
+
+  // The glyph string, decoded.
+  std::string Get_FontString();
+  // Stores a glyph string; "((code))" names a character by its code (0 to 255).
+  void Let_FontString(const std::string& text);
+  // The glyph of a man letter; "" for an empty text, a non-man letter or a short glyph string.
+  std::string Get_FontCharacter(const std::string& man);
+  std::string Get_ManString();
+
+ private:
+  plat::FontPtr Font;
+  std::string ManString = "KQRBNPkqrbnp";
+  std::string FontString = "KQRBNPkqrbnp";
+  bool trace_ = false;
+};
+
+}  // namespace tavrel

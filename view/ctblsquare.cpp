@@ -1,0 +1,34 @@
+#include "view/ctblsquare.h"
+
+#include "shared/error.h"
+#include "shared/frame.h"
+#include "shared/modstate.h"
+#include "view/cchessfont.h"
+#include "view/ctbl.h"
+#include "platform/forms/controls.h"
+
+namespace tavrel {
+
+namespace {
+constexpr const char* kCls = "ctblsquare";
+}
+
+ctblsquare::ctblsquare() { SetTrace(); }
+
+plat::Label* ctblsquare::Get_kBoardSquare() { return kBoardSquare; }
+
+void ctblsquare::Let_kBoardSquare(plat::Label* label) {
+  Frame(trace_, kCls, "Let_kBoardSquare", {}, [&] {
+    kBoardSquare = label;
+    Need(label).SetFont(Need(Need(table_).Get_ChessFont()).Get_Font());
+    label->SetCaption("");
+  });
+}
+
+void ctblsquare::Setup(ctbl* table) {
+  Frame(trace_, kCls, "Setup", {}, [&] { table_ = table; });
+}
+
+void ctblsquare::SetTrace() { trace_ = TraceFlag(); }
+
+}  // namespace tavrel
