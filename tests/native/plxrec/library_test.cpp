@@ -56,6 +56,24 @@ TEST_F(SharedLibrary, ExportsExactlyTheInterface) {
   EXPECT_EQ(defined, kExports);
 }
 
+TEST_F(SharedLibrary, NeedsNoQtAndNoControlLibrary) {
+  std::string command = std::string("readelf -d ") + PLXREC_LIBRARY_PATH;
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  int needed = 0;
+  char line[512];
+  while (fgets(line, sizeof line, pipe)) {
+    std::string text = line;
+    if (text.find("(NEEDED)") == std::string::npos) continue;
+    needed++;
+    EXPECT_EQ(text.find("Qt"), std::string::npos) << text;
+    EXPECT_EQ(text.find("tavrel"), std::string::npos) << text;
+    EXPECT_EQ(text.find("vesklib"), std::string::npos) << text;
+  }
+  pclose(pipe);
+  EXPECT_GE(needed, 1);  // libc at least
+}
+
 TEST_F(SharedLibrary, VersionAndFacts) {
   char version[200];
   std::memset(version, 'x', sizeof version);
