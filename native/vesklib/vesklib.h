@@ -22,8 +22,9 @@
 extern "C" {
 #endif
 
-/* Version text of a file ("a.b.c.d"), empty when the file carries none. 0 or the count cut off. */
-int16_t exeGetFileVersion(const char* file_name, char* buffer);
+/* Version text of a file ("a.b.c.d"), empty when the file carries none. 0 or the count cut off
+ * (a 16-bit value, widened with its sign). */
+int32_t exeGetFileVersion(const char* file_name, char* buffer);
 /* Copies n bytes (overlap allowed); always 0. */
 int32_t kovCopyVar(void* destination, const void* source, int32_t n);
 /* Always 1048576. */

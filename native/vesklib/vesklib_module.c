@@ -63,7 +63,7 @@ __attribute__((destructor)) static void unload(void) { shut_down(); }
 
 /* ---- version texts ---- */
 
-NC_EXPORT int16_t exeGetFileVersion(const char* file_name, char* buffer) {
+NC_EXPORT int32_t exeGetFileVersion(const char* file_name, char* buffer) {
   return nc_file_version_text(file_name, buffer);
 }
 
