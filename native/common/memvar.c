@@ -55,8 +55,19 @@ int32_t nc_memvar_size(nc_memvar h) {
   return nc_memvar_valid(h) ? (int32_t)mv_header_of(h)->size : 0;
 }
 
-int nc_memvar_resize(nc_memvar* h, int64_t new_size) {
-  if (!h || !nc_memvar_valid(*h) || new_size < 0 || new_size > NC_MEMVAR_MAX_SIZE) return -1;
+/* The header of a block the caller vouches for: live when magic and check word agree. */
+static int mv_header_ok(nc_memvar h) {
+  if (h == 0 || ((uintptr_t)h & 7u) != 0) return 0;
+  const mv_header* head = mv_header_of(h);
+  return head->magic == NC_MEMVAR_MAGIC && head->check == mv_check_of(h);
+}
+
+int32_t nc_memvar_size_trusted(nc_memvar h) {
+  return mv_header_ok(h) ? (int32_t)mv_header_of(h)->size : 0;
+}
+
+int nc_memvar_resize_trusted(nc_memvar* h, int64_t new_size) {
+  if (!h || !mv_header_ok(*h) || new_size < 0 || new_size > NC_MEMVAR_MAX_SIZE) return -1;
   mv_header* old_head = mv_header_of(*h);
   uint32_t old_size = old_head->size;
   mv_header* head = (mv_header*)realloc(old_head, (size_t)new_size + NC_MEMVAR_HEADER);
@@ -69,12 +80,21 @@ int nc_memvar_resize(nc_memvar* h, int64_t new_size) {
   return 0;
 }
 
-void nc_memvar_free(nc_memvar h) {
-  if (!nc_memvar_valid(h)) return;
+void nc_memvar_free_trusted(nc_memvar h) {
+  if (!mv_header_ok(h)) return;
   mv_header* head = mv_header_of(h);
   head->magic = NC_MEMVAR_DEAD;
   head->check = 0;
   free(head);
+}
+
+int nc_memvar_resize(nc_memvar* h, int64_t new_size) {
+  if (!h || !nc_memvar_valid(*h)) return -1;
+  return nc_memvar_resize_trusted(h, new_size);
+}
+
+void nc_memvar_free(nc_memvar h) {
+  if (nc_memvar_valid(h)) nc_memvar_free_trusted(h);
 }
 
 void* kovAllocZeroed(nc_memvar* var, int32_t size) {
@@ -87,7 +107,7 @@ void* kovAllocFixed(nc_memvar* var, int32_t size) { return kovAllocZeroed(var, s
 
 void kovFreeBlock(nc_memvar* var) {
   if (!var) return;
-  if (*var) nc_memvar_free(*var);
+  if (*var) nc_memvar_free_trusted(*var);
   *var = 0;
 }
 

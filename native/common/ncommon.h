@@ -59,11 +59,19 @@ int nc_memvar_resize(nc_memvar* h, int64_t new_size);
 /* Frees a valid block; anything else is ignored. */
 void nc_memvar_free(nc_memvar h);
 
+/* The same for a block the caller made or already checked (its own blocks): no look at the process
+ * mappings, only at the header, so they are cheap. A header that is not a live block's makes them
+ * give 0, -1 and do nothing. */
+int32_t nc_memvar_size_trusted(nc_memvar h);
+int nc_memvar_resize_trusted(nc_memvar* h, int64_t new_size);
+void nc_memvar_free_trusted(nc_memvar h);
+
 /* Record-engine style helpers: the handle goes into / comes out of the caller's variable. */
 void* kovAllocZeroed(nc_memvar* var, int32_t size);
 /* Same as kovAllocZeroed: new blocks are always zero-filled, so no stale heap bytes can leak. */
 void* kovAllocFixed(nc_memvar* var, int32_t size);
-/* Frees the block in *var when there is one, then sets *var to 0 (a second call does nothing). */
+/* Frees the block in *var when there is one, then sets *var to 0 (a second call does nothing).
+ * For the library's own blocks (checked as nc_memvar_free_trusted does). */
 void kovFreeBlock(nc_memvar* var);
 
 /* ---------------------------------------------------------------------------------------------

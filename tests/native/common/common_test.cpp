@@ -126,6 +126,21 @@ TEST(MemVar, ResizeKeepsContentAndZeroFillsGrowth) {
   nc_memvar_free(h);
 }
 
+TEST(MemVar, TrustedFunctionsCheckTheHeader) {
+  nc_memvar h = nc_memvar_alloc(10);
+  EXPECT_EQ(nc_memvar_size_trusted(h), 10);
+  ASSERT_EQ(nc_memvar_resize_trusted(&h, 20), 0);
+  EXPECT_EQ(nc_memvar_size_trusted(h), 20);
+  void* plain = std::calloc(1, 64);  // a heap block without a memory variable's header
+  nc_memvar fake = reinterpret_cast<intptr_t>(plain) + 16;
+  EXPECT_EQ(nc_memvar_size_trusted(fake), 0);
+  EXPECT_EQ(nc_memvar_resize_trusted(&fake, 5), -1);
+  nc_memvar_free_trusted(fake);  // ignored
+  std::free(plain);
+  nc_memvar_free_trusted(h);
+  EXPECT_FALSE(nc_memvar_valid(h));
+}
+
 TEST(MemVar, FreeBlockClearsTheVariable) {
   nc_memvar var = 0;
   void* p = kovAllocFixed(&var, 10);
