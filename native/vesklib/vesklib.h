@@ -25,7 +25,8 @@ extern "C" {
 /* Version text of a file ("a.b.c.d"), empty when the file carries none. 0 or the count cut off
  * (a 16-bit value, widened with its sign). */
 int32_t exeGetFileVersion(const char* file_name, char* buffer);
-/* Copies n bytes (overlap allowed); always 0. */
+/* Copies n bytes (overlap allowed); always 0. Nothing is copied unless both ranges are mapped, the
+ * destination writable (the same holds for vesk_VarCopy and vesk_VarCompare). */
 int32_t kovCopyVar(void* destination, const void* source, int32_t n);
 /* Always 1048576. */
 int32_t kovMemFreeSpace(void);
@@ -70,7 +71,8 @@ void* vesk_MemVarPtr(intptr_t handle);
 int32_t vesk_MemVarSize(intptr_t handle);
 /* OS type code 0..5 found when the library was loaded. */
 int32_t vesk_OSType(void);
-/* 0 when the first n bytes are equal, else -1 or 1 by the first differing byte (unsigned). */
+/* 0 when the first n bytes are equal, else -1 or 1 by the first differing byte (unsigned); 0 when
+ * either range is not readable. */
 int32_t vesk_VarCompare(const void* a, const void* b, int32_t n);
 /* Copies n bytes from source + source_offset to destination + destination_offset; always 0. */
 int32_t vesk_VarCopy(void* destination, int32_t destination_offset, const void* source,

@@ -119,21 +119,33 @@ NC_EXPORT int32_t vesk_BufferIsValid(void* address, int32_t size) {
 
 NC_EXPORT intptr_t vesk_VarPtr(intptr_t value) { return value; }
 
+/* Caller addresses are checked against the process's mappings before any byte is touched: a range
+ * that is not there is neither copied nor compared. */
+static char* at_offset(const void* base, int32_t offset) {
+  return (char*)((uintptr_t)base + (uintptr_t)(intptr_t)offset);
+}
+
+static int can_copy(const void* destination, const void* source, int32_t n) {
+  return destination && source && n > 0 && nc_range_writable(destination, n) &&
+         nc_range_readable(source, n);
+}
+
 NC_EXPORT int32_t kovCopyVar(void* destination, const void* source, int32_t n) {
-  if (destination && source && n > 0) nc_copy(destination, source, n);
+  if (can_copy(destination, source, n)) nc_copy(destination, source, n);
   return 0;
 }
 
 NC_EXPORT int32_t vesk_VarCopy(void* destination, int32_t destination_offset, const void* source,
                                int32_t source_offset, int32_t n) {
-  if (!destination || !source || n <= 0 || destination_offset < 0 || source_offset < 0) return 0;
-  nc_copy((char*)destination + destination_offset, (const char*)source + source_offset, n);
+  if (!destination || !source) return 0;
+  char* to = at_offset(destination, destination_offset);
+  const char* from = at_offset(source, source_offset);
+  if (can_copy(to, from, n)) nc_copy(to, from, n);
   return 0;
 }
 
 NC_EXPORT int32_t vesk_VarCompare(const void* a, const void* b, int32_t n) {
-  if (n <= 0 || a == b) return 0;
-  if (!a || !b) return a ? 1 : -1; /* no bytes at all sort below any bytes */
+  if (n <= 0 || a == b || !a || !b || !nc_range_readable(a, n) || !nc_range_readable(b, n)) return 0;
   return nc_compare(a, b, n);
 }
 

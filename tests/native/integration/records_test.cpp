@@ -230,11 +230,15 @@ TEST_F(TwoLibraries, UtilityExportsDifferFromTheRecordLibrarysWhereSpecified) {
   EXPECT_EQ(vesk_copy_var(b, "pq", 2), 0);
   EXPECT_STREQ(a, b);
 
-  // Comparison: the utility library takes the whole 32-bit count.
+  // Comparison: the utility library takes the whole 32-bit count; the record library's count is
+  // 16-bit, so 40000 reads as a negative count and compares nothing.
   std::vector<unsigned char> x(40000, 1), y(40000, 1);
   y.back() = 2;
   EXPECT_EQ(vesk_compare(x.data(), y.data(), 40000), -1);
-  EXPECT_EQ(kov_compare(x.data(), y.data(), 30000), 0);
+  EXPECT_EQ(kov_compare(x.data(), y.data(), 40000), 0);
+  y[100] = 0;
+  EXPECT_EQ(kov_compare(x.data(), y.data(), 30000), 1);
+  EXPECT_EQ(vesk_compare(x.data(), y.data(), 30000), 1);
 
   // The variable's address: both give back what they are given.
   int32_t variable = 0;

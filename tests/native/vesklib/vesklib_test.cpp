@@ -240,13 +240,20 @@ TEST_F(Vesklib, EveryExportAnswersAsSpecified) {
          return n(r) + " " + dst;
        },
        "0 ..bcd."},
-      {"vesk_VarCopy(dst, -1, src, 0, 3): refused",
+      {"vesk_VarCopy(dst + 1, -1, \"abc\", 0, 3): offsets count from the address",
        [&] {
          char dst[8] = "......";
          const auto r = var_copy(dst + 1, -1, "abc", 0, 3);
          return n(r) + " " + dst;
        },
-       "0 ......"},
+       "0 abc..."},
+      {"vesk_VarCopy(read-only data, 0, \"abc\", 0, 3): refused",
+       [&] { return n(var_copy(const_cast<char*>(kReadOnly), 0, "abc", 0, 3)) + " " + kReadOnly; },
+       "0 read-only bytes"},
+      {"kovCopyVar(null, \"abc\", 3): refused", [&] { return n(copy_var(nullptr, abc.data(), 3)); },
+       "0"},
+      {"vesk_VarCompare(unmapped, \"abc\", 3)",
+       [&] { return n(compare(reinterpret_cast<const void*>(16), abc.data(), 3)); }, "0"},
       {"vesk_VarPtr(12345)", [&] { return n(var_ptr_of(12345)); }, "12345"},
       {"vesk_ZuluHourDifference() within a day",
        [&] { return n(zulu() >= -14 && zulu() <= 12); }, "1"},
