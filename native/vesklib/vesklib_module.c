@@ -26,8 +26,6 @@ static nc_memvar version_block; /* 0 when there is none */
 static int16_t os_type;
 static int16_t zulu_dif;
 
-static void start_up(void);
-
 /* Reads this library's version text into a new 200-byte block (199 characters at most). */
 static void read_library_version(void) {
   char own_path[PATH_MAX + 1];
