@@ -10,6 +10,7 @@
 #include "game/cgameline.h"
 #include "game/cmovecell.h"
 #include "game/cmovelist.h"
+#include "platform/testing/script.h"
 
 using namespace tavrel;
 
@@ -53,6 +54,7 @@ class FenGame : public ::testing::Test {
   }
   std::string Man(const std::string& square) { return line->Get_Man(square); }
 
+  plat::test::Script script;  // answers the messages of refused moves
   std::unique_ptr<CGame> game;
   std::shared_ptr<cgameline> line;
 };
@@ -87,6 +89,8 @@ TEST_F(FenGame, WithoutTheSquareOrTheRightTheMoveIsRefused) {
   EXPECT_NE(Play("e1", "g1"), 0);  // White has only "Q"
   ASSERT_EQ(Play("e1", "c1"), 0);
   EXPECT_EQ(Cell(2, 1), "O-O-O");
+  ASSERT_EQ(script.MsgBoxes().size(), 3u);
+  EXPECT_EQ(script.MsgBoxes()[0].text, "Illegal move");
 }
 
 TEST_F(FenGame, WhiteToMoveStartsAtTheTagsNumber) {
