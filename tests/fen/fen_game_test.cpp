@@ -101,4 +101,16 @@ TEST_F(FenGame, WhiteToMoveStartsAtTheTagsNumber) {
   EXPECT_EQ(line->Get_EPSquare(), "e3");
 }
 
+// A malformed FEN board gives an image of another length; the board takes only its first 64
+// characters and treats anything but a man letter as an empty square.
+TEST_F(FenGame, MalformedBoardsReachTheBoardOnlyAsFarAsTheyFit) {
+  Start("9/8/8/8/8/8/8/K6k w - - 0 1");
+  EXPECT_EQ(Man("a1"), "K");
+  EXPECT_EQ(Man("h1"), "k");
+  EXPECT_EQ(Man("h8"), "");
+  EXPECT_EQ(line->Get_BoardImage().size(), 64u);
+  Start("x0/8/K/k");
+  EXPECT_EQ(line->Get_BoardImage(), "kK" + std::string(62, ' '));  // "x" and "0" stay empty
+}
+
 }  // namespace
