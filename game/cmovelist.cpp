@@ -278,8 +278,20 @@ void cmovelist::UpdateGrid() {
 // ---------------------------------------------------------------------------------------------
 // Adding moves and move numbers
 
+// The line goes back to the position before the record's move, with its castling rights and en
+// passant square.
+void cmovelist::undo_move(const cmovedetail& rec) {
+  cgameline& line = Need(mvarGameline);
+  line.Let_BoardImage(rec.Get_BeforeImage(0));
+  std::string castling = rec.Get_CastlingFlags(0);
+  if (!castling.empty()) line.Let_CastlingFlags(castling);
+  std::string ep = rec.Get_EPSquare(0);
+  if (!ep.empty()) line.Let_EPSquare(ep);
+}
+
 int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record) {
-  return Frame(trace_, kClass, "AddRecord", {}, int32_t{0}, [&](int32_t& result) {
+  bool finished = false;
+  int32_t answer = Frame(trace_, kClass, "AddRecord", {}, int32_t{0}, [&](int32_t& result) {
     result = 0;
     cmovedetail& rec = Need(record);
     if (mvarMoveNumber == 0) {
@@ -313,123 +325,119 @@ int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record) {
     }
     if (!refused.empty()) {
       result = 1;
-      // The position before the move goes back on the list's own line, with the castling rights and
-      // the en passant square that the move struck.
-      cgameline& line = Need(mvarGameline);
-      line.Let_BoardImage(rec.Get_BeforeImage(0));
-      std::string castling = rec.Get_CastlingFlags(0);
-      if (!castling.empty()) line.Let_CastlingFlags(castling);
-      std::string ep = rec.Get_EPSquare(0);
-      if (!ep.empty()) line.Let_EPSquare(ep);
+      // The position before the move goes back on the list's own line.
+      undo_move(rec);
       ShowMessage(refused + " to move.");
     } else {
       Need(mvarGame).Let_Changed(true);
     }
+    finished = true;
   });
+  if (!finished) {
+    // A step failed before the move was in the list: it is not reported as taken, and the line goes
+    // back to the position before it.
+    answer = 1;
+    Frame(trace_, kClass, "AddRecord", {}, [&] { undo_move(Need(record)); });
+  }
+  return answer;
 }
 
 void cmovelist::add_move_white() {
-  Frame(trace_, kClass, "add_move_white", {}, [&] {
-    cmovedetail& rec = Need(mvarMoveDetail);
-    int32_t row;
-    if (!mvarFirstMoveAdded) {
-      row = 1;
-    } else if (!cell_at(mvarSelectedRow, 2)->Get_Text().empty()) {
-      Let_GridRows(Get_GridRows() + 1);
-      row = mvarGridRows - 1;
-    } else {
-      row = mvarSelectedRow;
-    }
-    mvarSelectedRow = row;
-    mvarSelectedCol = 1;
-    if (!Get_MoveCell(row, 1)) cell_create(row, 1);
-    cmovecell* cell = cell_at(row, 1);
-    cell->Let_Text(move_text(rec));
-    cell->Let_CellType(kCellMove);
-    cell->Let_MoveDetail(mvarMoveDetail);
-    SelectCell(row, 1);
-    do_std_move_number();
-    int32_t status = rec.Get_KingStatus();
-    if (status == 2) Need(mvarGameline).Let_Result("1-0");
-    else if (status == 3) Need(mvarGameline).Let_Result("1/2-1/2");
-  });
+  cmovedetail& rec = Need(mvarMoveDetail);
+  int32_t row;
+  if (!mvarFirstMoveAdded) {
+    row = 1;
+  } else if (!cell_at(mvarSelectedRow, 2)->Get_Text().empty()) {
+    Let_GridRows(Get_GridRows() + 1);
+    row = mvarGridRows - 1;
+  } else {
+    row = mvarSelectedRow;
+  }
+  mvarSelectedRow = row;
+  mvarSelectedCol = 1;
+  if (!Get_MoveCell(row, 1)) cell_create(row, 1);
+  cmovecell* cell = cell_at(row, 1);
+  cell->Let_Text(move_text(rec));
+  cell->Let_CellType(kCellMove);
+  cell->Let_MoveDetail(mvarMoveDetail);
+  SelectCell(row, 1);
+  do_std_move_number();
+  int32_t status = rec.Get_KingStatus();
+  if (status == 2) Need(mvarGameline).Let_Result("1-0");
+  else if (status == 3) Need(mvarGameline).Let_Result("1/2-1/2");
 }
 
 void cmovelist::add_move_black() {
-  Frame(trace_, kClass, "add_move_black", {}, [&] {
-    cmovedetail& rec = Need(mvarMoveDetail);
-    int32_t r = mvarSelectedRow;
-    const cmovecell* selected = Get_SelectedCell();
-    bool new_row = r == 0 || r < Get_GridRows() - 1 ||
-                   (selected && selected->Get_CellType() == kCellVariation);
-    if (!mvarFirstMoveAdded) {
-      new_row = false;
-      mvarSelectedRow = 1;
-    }
-    if (new_row) {
-      Let_GridRows(Get_GridRows() + 1);
-      int32_t p = previous_move_row(r, 1);
-      cmovecell* above = cell_at(p, 2);
-      above->Let_Text(kGap);
-      above->Let_CellType(kCellGap);
-      mvarSelectedRow = Get_GridRows() - 1;
-      cmovecell* gap = cell_at(mvarSelectedRow, 1);
-      gap->Let_Text(kGap);
-      gap->Let_CellType(kCellGap);
-      UpdateGrid();
-    }
-    do_std_move_number();
-    int32_t row = mvarSelectedRow;
-    mvarSelectedCol = 2;
-    if (!Get_MoveCell(row, 2)) cell_create(row, 2);
-    cmovecell* cell = cell_at(row, 2);
-    cell->Let_Text(move_text(rec));
-    cell->Let_CellType(kCellMove);
-    cell->Let_MoveDetail(mvarMoveDetail);
+  cmovedetail& rec = Need(mvarMoveDetail);
+  int32_t r = mvarSelectedRow;
+  const cmovecell* selected = Get_SelectedCell();
+  bool new_row = r == 0 || r < Get_GridRows() - 1 ||
+                 (selected && selected->Get_CellType() == kCellVariation);
+  if (!mvarFirstMoveAdded) {
+    new_row = false;
+    mvarSelectedRow = 1;
+  }
+  if (new_row) {
+    Let_GridRows(Get_GridRows() + 1);
+    int32_t p = previous_move_row(r, 1);
+    cmovecell* above = cell_at(p, 2);
+    above->Let_Text(kGap);
+    above->Let_CellType(kCellGap);
+    mvarSelectedRow = Get_GridRows() - 1;
+    cmovecell* gap = cell_at(mvarSelectedRow, 1);
+    gap->Let_Text(kGap);
+    gap->Let_CellType(kCellGap);
     UpdateGrid();
-    SelectCell(row, 2);
-    int32_t status = rec.Get_KingStatus();
-    if (status == 2) Need(mvarGameline).Let_Result("0-1");
-    else if (status == 3) Need(mvarGameline).Let_Result("1/2-1/2");
-  });
+  }
+  do_std_move_number();
+  int32_t row = mvarSelectedRow;
+  mvarSelectedCol = 2;
+  if (!Get_MoveCell(row, 2)) cell_create(row, 2);
+  cmovecell* cell = cell_at(row, 2);
+  cell->Let_Text(move_text(rec));
+  cell->Let_CellType(kCellMove);
+  cell->Let_MoveDetail(mvarMoveDetail);
+  UpdateGrid();
+  SelectCell(row, 2);
+  int32_t status = rec.Get_KingStatus();
+  if (status == 2) Need(mvarGameline).Let_Result("0-1");
+  else if (status == 3) Need(mvarGameline).Let_Result("1/2-1/2");
 }
 
 void cmovelist::add_move_variation() {
-  Frame(trace_, kClass, "add_move_variation", {}, [&] {
-    std::shared_ptr<cmovedetail> record = mvarMoveDetail;
-    cmovedetail& rec = Need(record);
-    int32_t r = mvarSelectedRow;
-    int32_t c = mvarSelectedCol;
-    cmovecell* cell = cell_at(r, c);
-    CGame& game = Need(mvarGame);
-    // The key first: without one the move cannot be taken, and the cell stays as it was.
-    std::string key = rec.Get_VaryLineKey();
-    if (key.empty()) {
-      key = game.Get_UniqueKey();
-      if (key.empty()) throw Error(errInvalidCall, "No free game-line key");
-      rec.Let_VaryLineKey(key);
-    }
-    cell->Let_Text(move_text(rec));
-    std::string kept_comment;
-    if (auto placeholder = cell->Get_MoveDetail()) kept_comment = placeholder->Get_Comment();
-    cell->Let_MoveDetail(record);
-    UpdateGrid();
-    if (mvarFirstMoveAdded) SelectCell(r - 1, c);
-    auto line = game.GamelineKeyToObject(key);
-    if (!line) line = game.CreateGameLine(key);
-    cgameline& vary = Need(line);
-    vary.Let_FirstMoveNumber(get_row_move_number(mvarSelectedRow));
-    vary.Let_FirstMoveColor(c);
-    vary.Let_BackLine(Need(mvarGameline).shared_from_this());
-    vary.Let_BoardImage(rec.Get_BeforeImage(0));
-    vary.Let_CastlingFlags(rec.Get_CastlingFlags(0));
-    vary.Let_EPSquare(rec.Get_EPSquare(0));
-    rec.Let_VaryLine(line);
-    vary.Let_Comment(kept_comment);
-    SelectCell(r, c);
-    if (!game.Get_PGNLoading()) Need(vary.Get_MoveList()).AddRecord(record);
-    game.SelectGameLine(vary.Get_Index());
-  });
+  std::shared_ptr<cmovedetail> record = mvarMoveDetail;
+  cmovedetail& rec = Need(record);
+  int32_t r = mvarSelectedRow;
+  int32_t c = mvarSelectedCol;
+  cmovecell* cell = cell_at(r, c);
+  CGame& game = Need(mvarGame);
+  // The key first: without one the move cannot be taken, and the cell stays as it was.
+  std::string key = rec.Get_VaryLineKey();
+  if (key.empty()) {
+    key = game.Get_UniqueKey();
+    if (key.empty()) throw Error(errInvalidCall, "No free game-line key");
+    rec.Let_VaryLineKey(key);
+  }
+  cell->Let_Text(move_text(rec));
+  std::string kept_comment;
+  if (auto placeholder = cell->Get_MoveDetail()) kept_comment = placeholder->Get_Comment();
+  cell->Let_MoveDetail(record);
+  UpdateGrid();
+  if (mvarFirstMoveAdded) SelectCell(r - 1, c);
+  auto line = game.GamelineKeyToObject(key);
+  if (!line) line = game.CreateGameLine(key);
+  cgameline& vary = Need(line);
+  vary.Let_FirstMoveNumber(get_row_move_number(mvarSelectedRow));
+  vary.Let_FirstMoveColor(c);
+  vary.Let_BackLine(Need(mvarGameline).shared_from_this());
+  vary.Let_BoardImage(rec.Get_BeforeImage(0));
+  vary.Let_CastlingFlags(rec.Get_CastlingFlags(0));
+  vary.Let_EPSquare(rec.Get_EPSquare(0));
+  rec.Let_VaryLine(line);
+  vary.Let_Comment(kept_comment);
+  SelectCell(r, c);
+  if (!game.Get_PGNLoading()) Need(vary.Get_MoveList()).AddRecord(record);
+  game.SelectGameLine(vary.Get_Index());
 }
 
 void cmovelist::do_std_move_number() {

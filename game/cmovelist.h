@@ -95,7 +95,8 @@ class cmovelist {
   bool is_main_line() const;
   plat::FlexGrid* grid() const { return mvarMoveGrid; }
 
-  // Adding moves.
+  // Adding moves. The add procedures let a failure reach AddRecord, which then refuses the move.
+  void undo_move(const cmovedetail& rec);
   void add_move_white();
   void add_move_black();
   void add_move_variation();
