@@ -249,7 +249,7 @@ void cmovelist::RestoreGrid() {
       }
     }
     g.Refresh();
-    SelectCell(mvarSelectedRow, mvarSelectedCol);
+    reselect();
   });
 }
 
@@ -271,8 +271,15 @@ void cmovelist::UpdateGrid() {
       }
     }
     g.Refresh();
-    SelectCell(mvarSelectedRow, mvarSelectedCol);
+    reselect();
   });
+}
+
+// Selects the kept selection again. A variation line kept at its start shows its start through a
+// header cell other than "[Back]", so that showing the line does not leave it for its parent.
+void cmovelist::reselect() {
+  if (mvarSelectedRow == 0 && mvarSelectedCol == 0 && !is_main_line()) SelectCell(0, 1);
+  else SelectCell(mvarSelectedRow, mvarSelectedCol);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -94,6 +94,7 @@ class cmovelist {
   bool is_current_line() const;  // errors when the game has no current line
   bool is_main_line() const;
   plat::FlexGrid* grid() const { return mvarMoveGrid; }
+  void reselect();
 
   // Adding moves. The add procedures let a failure reach AddRecord, which then refuses the move.
   void undo_move(const cmovedetail& rec);

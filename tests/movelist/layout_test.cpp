@@ -459,3 +459,35 @@ TEST_F(MoveListLayout, ClearMovelistResetsFully) {
 
 }  // namespace
 }  // namespace tavrel::testing
+
+namespace tavrel::testing {
+namespace {
+
+TEST_F(MoveListFixture, LoadingFillsAVariationOfALineMadeByTheLoader) {
+  play_all("e2e4 e7e5");
+  game->Let_PGNLoading(true);
+  list().InsertVariation();
+  cmovelist& l = main_list();
+  l.Get_SelectedCell()->Get_MoveDetail()->Let_Comment("  before c5 ");
+  auto loaded = game->CreateGameLine("0042");
+  auto record = std::make_shared<cmovedetail>();
+  auto replaced = l.Get_MoveCell(1, 2)->Get_MoveDetail();
+  record->Let_MoveColor(2);
+  record->Let_PGNMove("c5");
+  record->Let_BeforeImage(0, replaced->Get_BeforeImage(0));
+  record->Let_VaryLineKey("0042");
+  EXPECT_EQ(l.AddRecord(record), 0);
+  game->Let_PGNLoading(false);
+  EXPECT_EQ(cells(l), (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|c5"}));
+  EXPECT_EQ(record->Get_VaryLine(), loaded);
+  EXPECT_EQ(loaded->Get_FirstMoveNumber(), 1);
+  EXPECT_EQ(loaded->Get_FirstMoveColor(), 2);
+  EXPECT_EQ(loaded->Get_BackLine().get(), &main());
+  EXPECT_EQ(loaded->Get_BoardImage(), replaced->Get_BeforeImage(0));
+  EXPECT_EQ(loaded->Get_Comment(), "before c5");
+  EXPECT_EQ(loaded->Get_MoveList()->Get_PlyCount(), 0) << "the loader fills the line itself";
+  EXPECT_EQ(game->Get_CurrentGameLine(), loaded);
+}
+
+}  // namespace
+}  // namespace tavrel::testing
