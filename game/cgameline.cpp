@@ -10,6 +10,7 @@
 #include "game/cgamemove.h"
 #include "game/cmovedetail.h"
 #include "game/cmovelist.h"
+#include "platform/services/screen.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
@@ -77,10 +78,12 @@ void cgameline::Initialize(CGame* game) {
     Board->InitControls();
     MoveList = std::make_unique<cmovelist>();
     MoveList->Initialize(this);
+    plat::DoEvents();
     MoveExecutor = std::make_unique<cgamemove>();
     MoveExecutor->Initialize(this);
     Initialized = true;
     ClearLine();
+    plat::DoEvents();
   });
 }
 
