@@ -8,8 +8,8 @@ void InitGlobals() {
   ModuleState& m = Module();
   m.TwipsPerPixelX = plat::Screen::TwipsPerPixelX();
   m.TwipsPerPixelY = plat::Screen::TwipsPerPixelY();
-  m.QuoteChar = "\"";
-  m.CrLf = "\r\n";
+  m.QuoteChar.assign(1, '"');
+  m.CrLf = std::string("\r\n");
 }
 
 }  // namespace tavrel::BGenUtil

@@ -1,1 +1,220 @@
-/* The utility library: plain C exports only. */
+/* The utility library: start-up and shut-down, and its exports. Everything it does with memory
+ * variables, texts, base 36, version sections and system facts is done by native/common. */
+#define _GNU_SOURCE
+#include "native/vesklib/vesklib.h"
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <link.h>
+#include <pthread.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/statvfs.h>
+
+#include "native/common/ncommon.h"
+#include "native/common/version_note.h"
+
+NC_VERSION_NOTE(vesklib_version_note, VESKLIB_VERSION_1, VESKLIB_VERSION_2, VESKLIB_VERSION_3,
+                VESKLIB_VERSION_4, "Brevalt", "Copyright (C) 2026 Brevalt");
+
+enum { VERSION_BLOCK = 200 };
+
+/* State from load to unload. The version block is the only state that changes (shut-down frees
+ * it), so only it is guarded. */
+static pthread_mutex_t version_lock = PTHREAD_MUTEX_INITIALIZER;
+static nc_memvar version_block; /* 0 when there is none */
+static int16_t os_type;
+static int16_t zulu_dif;
+
+/* Reads this library's version text into a new 200-byte block (199 characters at most). */
+static void read_library_version(void) {
+  char own_path[PATH_MAX + 1];
+  if (nc_module_path((const void*)&version_lock, own_path, sizeof own_path) != 0) own_path[0] = '\0';
+  nc_memvar block = 0;
+  char* text = (char*)kovAllocZeroed(&block, VERSION_BLOCK);
+  if (text) {
+    memset(text, ' ', VERSION_BLOCK - 1);
+    text[VERSION_BLOCK - 1] = '\0';
+    nc_file_version_text(own_path, text);
+    /* A text cut at the capacity carries no terminator of its own; the block's last byte is 0. */
+  }
+  pthread_mutex_lock(&version_lock);
+  kovFreeBlock(&version_block);
+  version_block = block;
+  pthread_mutex_unlock(&version_lock);
+}
+
+__attribute__((constructor)) static void start_up(void) {
+  read_library_version();
+  os_type = nc_read_os_type();
+  zulu_dif = nc_read_zulu_dif();
+}
+
+/* Frees the version block; a second shut-down finds nothing to free. */
+static void shut_down(void) {
+  pthread_mutex_lock(&version_lock);
+  kovFreeBlock(&version_block);
+  pthread_mutex_unlock(&version_lock);
+}
+
+__attribute__((destructor)) static void unload(void) { shut_down(); }
+
+/* ---- version texts ---- */
+
+NC_EXPORT int32_t exeGetFileVersion(const char* file_name, char* buffer) {
+  return nc_file_version_text(file_name, buffer);
+}
+
+NC_EXPORT int32_t vesk_GetFileVersion(const char* file_name, char* buffer) {
+  return nc_file_version_text(file_name, buffer);
+}
+
+NC_EXPORT int32_t vesk_GetFileCopyright(const char* file_name, char* buffer) {
+  return nc_file_copyright_text(file_name, buffer);
+}
+
+NC_EXPORT int32_t vesk_GetDllVersion(char* buffer) {
+  if (!buffer) return 0;
+  pthread_mutex_lock(&version_lock);
+  const char* text = version_block ? (const char*)nc_memvar_ptr(version_block) : NULL;
+  if (text) {
+    memcpy(buffer, text, strlen(text) + 1);
+  } else {
+    buffer[0] = '\0'; /* no version block: after the shut-down, or when it could not be made */
+  }
+  pthread_mutex_unlock(&version_lock);
+  return 0;
+}
+
+NC_EXPORT int32_t WEP(int32_t unused) {
+  shut_down();
+  return 1;
+}
+
+/* ---- memory variables, copies and comparisons ---- */
+
+NC_EXPORT intptr_t vesk_AllocateMemVar(int32_t size, int32_t flag) {
+  /* Blocks are always zero-filled, so no flag can hand out stale heap bytes. */
+  return nc_memvar_alloc(size);
+}
+
+NC_EXPORT int32_t vesk_FreeMemVar(intptr_t* variable) {
+  if (!variable) return 0;
+  if (*variable) nc_memvar_free(*variable);
+  *variable = 0;
+  return 0;
+}
+
+NC_EXPORT int32_t vesk_MemVarIsValid(intptr_t handle) { return nc_memvar_valid(handle) ? -1 : 0; }
+
+NC_EXPORT void* vesk_MemVarPtr(intptr_t handle) { return nc_memvar_ptr(handle); }
+
+NC_EXPORT int32_t vesk_MemVarSize(intptr_t handle) { return nc_memvar_size(handle); }
+
+NC_EXPORT int32_t vesk_BufferIsValid(void* address, int32_t size) {
+  return nc_range_writable(address, size) ? -1 : 0;
+}
+
+NC_EXPORT intptr_t vesk_VarPtr(intptr_t value) { return value; }
+
+/* Caller addresses are checked against the process's mappings before any byte is touched: a range
+ * that is not there is neither copied nor compared. */
+static char* at_offset(const void* base, int32_t offset) {
+  return (char*)((uintptr_t)base + (uintptr_t)(intptr_t)offset);
+}
+
+static int can_copy(const void* destination, const void* source, int32_t n) {
+  return destination && source && n > 0 && nc_range_writable(destination, n) &&
+         nc_range_readable(source, n);
+}
+
+NC_EXPORT int32_t kovCopyVar(void* destination, const void* source, int32_t n) {
+  if (can_copy(destination, source, n)) nc_copy(destination, source, n);
+  return 0;
+}
+
+NC_EXPORT int32_t vesk_VarCopy(void* destination, int32_t destination_offset, const void* source,
+                               int32_t source_offset, int32_t n) {
+  if (!destination || !source) return 0;
+  char* to = at_offset(destination, destination_offset);
+  const char* from = at_offset(source, source_offset);
+  if (can_copy(to, from, n)) nc_copy(to, from, n);
+  return 0;
+}
+
+NC_EXPORT int32_t vesk_VarCompare(const void* a, const void* b, int32_t n) {
+  if (n <= 0 || a == b || !a || !b || !nc_range_readable(a, n) || !nc_range_readable(b, n)) return 0;
+  return nc_compare(a, b, n);
+}
+
+NC_EXPORT int32_t kovMemFreeSpace(void) { return 1048576; }
+
+/* ---- base 36 ---- */
+
+NC_EXPORT int32_t vesk_B36String(int32_t number, char* buffer) { return kovB36String(number, buffer); }
+
+NC_EXPORT int32_t vesk_B36Value(const char* text) { return kovB36Value(text); }
+
+/* ---- clipboard: a library has no display, so the clipboard cannot be opened ---- */
+
+NC_EXPORT int32_t vesk_ClipboardIsEmpty(intptr_t window) { return 0; }
+
+NC_EXPORT int32_t vesk_EmptyClipboard(intptr_t window) { return 1; }
+
+NC_EXPORT intptr_t vesk_GetClipboardDib(intptr_t window) { return 0; }
+
+/* ---- free disk space ---- */
+
+/* A drive name: one letter, alone or followed by ":" and anything after it. */
+static int is_drive_name(const char* text) {
+  unsigned char c = (unsigned char)text[0];
+  int letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return letter && (text[1] == '\0' || text[1] == ':');
+}
+
+/* Free bytes available to the caller, or -1. */
+static int64_t free_bytes(const char* drive) {
+  if (os_type == 0) return -1;
+  const char* path = (!drive || !*drive || is_drive_name(drive)) ? "/" : drive;
+  struct statvfs fs;
+  if (statvfs(path, &fs) != 0) return -1;
+  uint64_t bytes = (uint64_t)fs.f_bavail * (uint64_t)fs.f_frsize;
+  return bytes > (uint64_t)INT64_MAX ? INT64_MAX : (int64_t)bytes;
+}
+
+static int32_t free_units(const char* drive, int64_t unit) {
+  int64_t bytes = free_bytes(drive);
+  if (bytes < 0) return -1;
+  int64_t units = bytes / unit;
+  return units > INT32_MAX ? INT32_MAX : (int32_t)units;
+}
+
+NC_EXPORT int32_t vesk_DiskFreeKB(const char* drive) { return free_units(drive, 1024); }
+
+NC_EXPORT int32_t vesk_DiskFreeMB(const char* drive) { return free_units(drive, 1048576); }
+
+/* ---- libraries and the system ---- */
+
+NC_EXPORT int32_t vesk_GetDllPath(const char* name, char* buffer) {
+  if (!name || !*name) return 1;
+  void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  if (!library) return 1;
+  struct link_map* map = NULL;
+  const char* loaded = "";
+  if (dlinfo(library, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name) loaded = map->l_name;
+  char* full = realpath(*loaded ? loaded : "/proc/self/exe", NULL);
+  nc_text_to_buffer(full ? full : loaded, buffer);
+  free(full);
+  dlclose(library);
+  return 0;
+}
+
+NC_EXPORT int32_t vesk_GetOSVersionInfo(int32_t* platform, int32_t* major, int32_t* minor,
+                                        int32_t* build) {
+  nc_os_version_info(platform, major, minor, build);
+  return 0;
+}
+
+NC_EXPORT int32_t vesk_OSType(void) { return os_type; }
+
+NC_EXPORT int32_t vesk_ZuluHourDifference(void) { return zulu_dif; }

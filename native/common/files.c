@@ -1,0 +1,172 @@
+/* File helpers by name and by descriptor. */
+#define _GNU_SOURCE
+#include "native/common/ncommon.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int16_t kovCloseFile(int fd) {
+  if (fd >= 0) close(fd);
+  return 0;
+}
+
+/* Takes the lock that imitates the sharing asked for; 0 when it was had. */
+static int take_share_lock(int fd, int exclusive) {
+  int rc;
+  do {
+    rc = flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  return rc;
+}
+
+int kovCreateFile(const char* name) {
+  if (!name || !*name) return NC_INVALID_FILE;
+  int fd = open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return NC_INVALID_FILE;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || take_share_lock(fd, 1) != 0 ||
+      ftruncate(fd, 0) != 0) {
+    close(fd);
+    return NC_INVALID_FILE;
+  }
+  return fd;
+}
+
+int32_t kovFileExists(const char* name) {
+  struct stat st;
+  return (name && stat(name, &st) == 0) ? -1 : 0;
+}
+
+int64_t nc_file_size_by_name64(const char* name) {
+  struct stat st;
+  if (!name || stat(name, &st) != 0) return -1;
+  return (int64_t)st.st_size;
+}
+
+int64_t nc_file_size64(int fd) {
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0) return -1;
+  return (int64_t)st.st_size;
+}
+
+static int32_t size_or_zero(int64_t size) {
+  return (size < 0 || size >= NC_FILE_TOO_BIG) ? 0 : (int32_t)size;
+}
+
+int32_t kovFileSizeByName(const char* name) { return size_or_zero(nc_file_size_by_name64(name)); }
+
+int32_t kovFileSize(int fd) { return size_or_zero(nc_file_size64(fd)); }
+
+int16_t kovDeleteFile(const char* name) {
+  struct stat st;
+  if (name && stat(name, &st) == 0) unlink(name);
+  return 0;
+}
+
+int16_t kovOpenFile(const char* name, int16_t access, int16_t share, int* fd) {
+  int flags;
+  switch (access) {
+    case 0: flags = O_RDONLY; break;
+    case 1: flags = O_WRONLY; break;
+    case 2: flags = O_RDWR; break;
+    default: flags = -1; break;
+  }
+  int exclusive = !(share == 0 || share == 32 || share == 48 || share == 64);
+  int f = -1;
+  if (name && *name && flags >= 0) f = open(name, flags | O_CLOEXEC);
+  if (f >= 0) {
+    struct stat st;
+    if (fstat(f, &st) != 0 || S_ISDIR(st.st_mode) || take_share_lock(f, exclusive) != 0) {
+      close(f);
+      f = -1;
+    }
+  }
+  if (fd) *fd = f >= 0 ? f : 0;
+  return f >= 0 ? 0 : 4;
+}
+
+int16_t kovReadFile(int fd, void* buf, int32_t n) {
+  if (n < 0 || fd < 0 || (n > 0 && !buf)) return 1;
+  char* p = (char*)buf;
+  int32_t done = 0;
+  while (done < n) {
+    ssize_t got = read(fd, p + done, (size_t)(n - done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return 1;
+    done += (int32_t)got;
+  }
+  return 0;
+}
+
+int16_t kovSeekFile(int fd, int64_t pos) {
+  if (fd < 0 || pos < 0) return 1;
+  return lseek(fd, (off_t)pos, SEEK_SET) == (off_t)pos ? 0 : 1;
+}
+
+static int write_all(int fd, const void* buf, int64_t n) {
+  const char* p = (const char*)buf;
+  int64_t done = 0;
+  while (done < n) {
+    ssize_t put = write(fd, p + done, (size_t)(n - done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return 1;
+    done += put;
+  }
+  return 0;
+}
+
+int16_t kovWriteFile(int fd, const void* buf, int32_t n) {
+  if (n < 0 || fd < 0 || (n > 0 && !buf)) return 1;
+  return (int16_t)write_all(fd, buf, n);
+}
+
+/* The process's umask, read without changing it (umask() would, for a moment, for every thread). */
+static mode_t current_umask(void) {
+  mode_t mask = 022;
+  FILE* status = fopen("/proc/self/status", "re");
+  if (!status) return mask;
+  char line[256];
+  while (fgets(line, sizeof line, status)) {
+    unsigned int value;
+    if (sscanf(line, "Umask: %o", &value) == 1) {
+      mask = (mode_t)value;
+      break;
+    }
+  }
+  fclose(status);
+  return mask;
+}
+
+int nc_replace_file(const char* name, const void* data, int64_t size) {
+  if (!name || !*name || size < 0 || (size > 0 && !data)) return 1;
+  size_t len = strlen(name);
+  char* tmp = (char*)malloc(len + 16);
+  if (!tmp) return 1;
+  memcpy(tmp, name, len);
+  memcpy(tmp + len, ".tmp-XXXXXX", 12);
+  int fd = mkostemp(tmp, O_CLOEXEC);
+  if (fd < 0) {
+    free(tmp);
+    return 1;
+  }
+  /* Keep the old file's permission bits where there is one; else the usual 0666 less umask. */
+  struct stat st;
+  mode_t mode;
+  if (stat(name, &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode = 0666 & ~current_umask();
+  }
+  int failed = fchmod(fd, mode) != 0 || write_all(fd, data, size) != 0 || fsync(fd) != 0;
+  if (close(fd) != 0) failed = 1;
+  if (!failed && rename(tmp, name) != 0) failed = 1;
+  if (failed) unlink(tmp);
+  free(tmp);
+  return failed ? 2 : 0;
+}

@@ -1,0 +1,147 @@
+/* Memory variables and address checks. */
+#define _GNU_SOURCE
+#include "native/common/ncommon.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+typedef struct mv_header {
+  uint32_t magic;
+  uint32_t size;
+  uint64_t check;
+} mv_header;
+
+_Static_assert(sizeof(mv_header) == NC_MEMVAR_HEADER, "memory variable header is 16 bytes");
+
+#define MV_CHECK_KEY 0x9E3779B97F4A7C15ull
+
+static uint64_t mv_check_of(nc_memvar h) { return (uint64_t)(uintptr_t)h ^ MV_CHECK_KEY; }
+
+static mv_header* mv_header_of(nc_memvar h) { return (mv_header*)((uintptr_t)h - NC_MEMVAR_HEADER); }
+
+/* Reads the header of a candidate block byte by byte. The range is known to be mapped, but it may be
+ * freed or foreign memory, so this read is exempt from the address sanitizer's bookkeeping. */
+__attribute__((no_sanitize("address"))) static void mv_peek_header(nc_memvar h, mv_header* out) {
+  const volatile unsigned char* src = (const volatile unsigned char*)((uintptr_t)h - NC_MEMVAR_HEADER);
+  unsigned char bytes[NC_MEMVAR_HEADER];
+  for (int i = 0; i < NC_MEMVAR_HEADER; i++) bytes[i] = src[i];
+  memcpy(out, bytes, sizeof bytes);
+}
+
+nc_memvar nc_memvar_alloc(int64_t size) {
+  if (size < 0 || size > NC_MEMVAR_MAX_SIZE) return 0;
+  mv_header* head = (mv_header*)calloc(1, (size_t)size + NC_MEMVAR_HEADER);
+  if (!head) return 0;
+  nc_memvar h = (nc_memvar)((uintptr_t)head + NC_MEMVAR_HEADER);
+  head->magic = NC_MEMVAR_MAGIC;
+  head->size = (uint32_t)size;
+  head->check = mv_check_of(h);
+  return h;
+}
+
+int nc_memvar_valid(nc_memvar h) {
+  if (h == 0 || ((uintptr_t)h & 7u) != 0 || (uintptr_t)h < NC_MEMVAR_HEADER) return 0;
+  if (!nc_range_readable((const void*)((uintptr_t)h - NC_MEMVAR_HEADER), NC_MEMVAR_HEADER)) return 0;
+  mv_header head;
+  mv_peek_header(h, &head);
+  return head.magic == NC_MEMVAR_MAGIC && head.check == mv_check_of(h) &&
+         (int64_t)head.size <= NC_MEMVAR_MAX_SIZE;
+}
+
+void* nc_memvar_ptr(nc_memvar h) { return nc_memvar_valid(h) ? (void*)h : NULL; }
+
+int32_t nc_memvar_size(nc_memvar h) {
+  return nc_memvar_valid(h) ? (int32_t)mv_header_of(h)->size : 0;
+}
+
+/* The header of a block the caller vouches for: live when magic and check word agree. */
+static int mv_header_ok(nc_memvar h) {
+  if (h == 0 || ((uintptr_t)h & 7u) != 0) return 0;
+  const mv_header* head = mv_header_of(h);
+  return head->magic == NC_MEMVAR_MAGIC && head->check == mv_check_of(h);
+}
+
+int32_t nc_memvar_size_trusted(nc_memvar h) {
+  return mv_header_ok(h) ? (int32_t)mv_header_of(h)->size : 0;
+}
+
+int nc_memvar_resize_trusted(nc_memvar* h, int64_t new_size) {
+  if (!h || !mv_header_ok(*h) || new_size < 0 || new_size > NC_MEMVAR_MAX_SIZE) return -1;
+  mv_header* old_head = mv_header_of(*h);
+  uint32_t old_size = old_head->size;
+  mv_header* head = (mv_header*)realloc(old_head, (size_t)new_size + NC_MEMVAR_HEADER);
+  if (!head) return -1;
+  nc_memvar nh = (nc_memvar)((uintptr_t)head + NC_MEMVAR_HEADER);
+  if ((uint64_t)new_size > old_size) memset((char*)nh + old_size, 0, (size_t)new_size - old_size);
+  head->size = (uint32_t)new_size;
+  head->check = mv_check_of(nh);
+  *h = nh;
+  return 0;
+}
+
+void nc_memvar_free_trusted(nc_memvar h) {
+  if (!mv_header_ok(h)) return;
+  mv_header* head = mv_header_of(h);
+  head->magic = NC_MEMVAR_DEAD;
+  head->check = 0;
+  free(head);
+}
+
+int nc_memvar_resize(nc_memvar* h, int64_t new_size) {
+  if (!h || !nc_memvar_valid(*h)) return -1;
+  return nc_memvar_resize_trusted(h, new_size);
+}
+
+void nc_memvar_free(nc_memvar h) {
+  if (nc_memvar_valid(h)) nc_memvar_free_trusted(h);
+}
+
+void* kovAllocZeroed(nc_memvar* var, int32_t size) {
+  nc_memvar h = nc_memvar_alloc(size);
+  if (var) *var = h;
+  return (void*)h;
+}
+
+void* kovAllocFixed(nc_memvar* var, int32_t size) { return kovAllocZeroed(var, size); }
+
+void kovFreeBlock(nc_memvar* var) {
+  if (!var) return;
+  if (*var) nc_memvar_free_trusted(*var);
+  *var = 0;
+}
+
+/* Walks /proc/self/maps (sorted by address) and checks that [p, p + n) is covered without a gap by
+ * mappings that carry the wanted permission. */
+static int range_mapped(const void* p, int64_t n, char perm, int perm_index) {
+  if (n < 0) return 0;
+  if (n == 0) return 1;
+  uintptr_t begin = (uintptr_t)p;
+  if ((uint64_t)n > UINTPTR_MAX - begin) return 0;
+  uintptr_t end = begin + (uintptr_t)n;
+  FILE* maps = fopen("/proc/self/maps", "re");
+  if (!maps) return 0;
+  char* line = NULL;
+  size_t cap = 0;
+  uintptr_t cursor = begin;
+  int ok = 0;
+  while (getline(&line, &cap, maps) > 0) {
+    unsigned long lo = 0, hi = 0;
+    char perms[5] = {0};
+    if (sscanf(line, "%lx-%lx %4s", &lo, &hi, perms) != 3) continue;
+    if (hi <= cursor) continue;
+    if (lo > cursor || perms[perm_index] != perm) break;
+    cursor = hi;
+    if (cursor >= end) {
+      ok = 1;
+      break;
+    }
+  }
+  free(line);
+  fclose(maps);
+  return ok;
+}
+
+int nc_range_readable(const void* p, int64_t n) { return range_mapped(p, n, 'r', 0); }
+
+int nc_range_writable(const void* p, int64_t n) { return range_mapped(p, n, 'w', 1); }

@@ -1,0 +1,202 @@
+/* Block compression of segment data: blocks coded where that pays, a table of where each block lies,
+ * and expansion of all data or of a range. Every table entry and block length read from a record is
+ * checked against the stored area before use. */
+#include <string.h>
+
+#include "native/plxrec/plxrec_internal.h"
+
+int32_t BlockCount(int32_t block_size, int32_t data_size) {
+  if (block_size <= 0 || data_size <= 0) return 0;
+  return (int32_t)(((int64_t)data_size + block_size - 1) / block_size);
+}
+
+int AllocWorkArea(WorkArea* wa, uint16_t capacity) {
+  memset(wa, 0, sizeof *wa);
+  wa->capacity = capacity;
+  wa->CodedBuffer = (uint8_t*)kovAllocZeroed(&wa->coded_handle, PLX_CODED_BUFFER);
+  wa->CoderTables = (uint8_t*)kovAllocZeroed(&wa->tables_handle, PLX_CODER_TABLES);
+  wa->PlainBuffer = (uint8_t*)kovAllocZeroed(&wa->plain_handle, PLX_PLAIN_BUFFER);
+  if (!wa->CodedBuffer || !wa->CoderTables || !wa->PlainBuffer) {
+    FreeWorkArea(wa);
+    return PLX_NO_MEMORY;
+  }
+  return PLX_OK;
+}
+
+static void FreeWorkBlock(nc_memvar* handle, uint8_t** address) {
+  if (*handle && nc_memvar_ptr(*handle) == (void*)*address) kovFreeBlock(handle);
+  *handle = 0;
+  *address = NULL;
+}
+
+void FreeWorkArea(WorkArea* wa) {
+  FreeWorkBlock(&wa->coded_handle, &wa->CodedBuffer);
+  FreeWorkBlock(&wa->tables_handle, &wa->CoderTables);
+  FreeWorkBlock(&wa->plain_handle, &wa->PlainBuffer);
+  wa->capacity = 0;
+}
+
+static int WorkAreaReady(const WorkArea* wa) {
+  return wa && wa->CodedBuffer && wa->CoderTables && wa->PlainBuffer;
+}
+
+int16_t CodeBlock(WorkArea* wa, int32_t len) {
+  if (len <= 2) return -1;
+  return LzwEncode(wa->CoderTables, wa->PlainBuffer, len, wa->CodedBuffer);
+}
+
+static void PutEntry(uint8_t* table, int32_t k, int32_t value) { memcpy(table + 4 * k, &value, 4); }
+
+int CompressBlocks(const uint8_t* data, int32_t size, int32_t b, WorkArea* wa, nc_memvar* area_out,
+                   int32_t* length_out) {
+  *area_out = 0;
+  *length_out = 0;
+  if (!WorkAreaReady(wa)) return PLX_NO_MEMORY;
+  if (size < 0 || b < 1 || b > PLX_MAX_BLOCK) return PLX_INVALID;
+  int32_t n = BlockCount(b, size);
+  int64_t table_bytes = 4 * ((int64_t)n + 1);
+  if ((int64_t)size + table_bytes > PLX_MAX_RECORD) return PLX_NO_MEMORY;
+  nc_memvar table_h = 0, out_h = 0;
+  uint8_t* table = (uint8_t*)kovAllocFixed(&table_h, (int32_t)table_bytes);
+  uint8_t* out = (uint8_t*)kovAllocFixed(&out_h, (int32_t)(size + table_bytes));
+  if (!table || !out) {
+    kovFreeBlock(&table_h);
+    kovFreeBlock(&out_h);
+    return PLX_NO_MEMORY;
+  }
+  int32_t done = 0, appended = 0;
+  for (int32_t k = 0; k < n; k++) {
+    int32_t len = size - done < b ? size - done : b;
+    memcpy(wa->PlainBuffer, data + done, (size_t)len);
+    int16_t r = CodeBlock(wa, len);
+    if (r > 0 && r < len) {
+      memcpy(out + appended, wa->CodedBuffer + 2, (size_t)(r - 2));
+      PutEntry(table, k, 1 + appended);
+      appended += r - 2;
+    } else {
+      memcpy(out + appended, data + done, (size_t)len);
+      PutEntry(table, k, -(1 + appended));
+      appended += len;
+    }
+    done += len;
+  }
+  PutEntry(table, n, 1 + appended);
+  memcpy(out + appended, table, (size_t)table_bytes);
+  kovFreeBlock(&table_h);
+  *area_out = out_h;
+  *length_out = appended + (int32_t)table_bytes;
+  return PLX_OK;
+}
+
+/* What the expanders know of one block. */
+typedef struct BlockCursor {
+  const uint8_t* table;
+  int32_t n;
+  int64_t offset;
+  int64_t stored_length;
+  int coded;
+} BlockCursor;
+
+static int64_t EntryMagnitude(const uint8_t* table, int32_t k, int* negative) {
+  int32_t v;
+  memcpy(&v, table + 4 * k, 4);
+  if (negative) *negative = v < 0;
+  return v < 0 ? -(int64_t)v : (int64_t)v;
+}
+
+static void BlockEntry(int32_t k, BlockCursor* c) {
+  int negative = 0;
+  int64_t here = EntryMagnitude(c->table, k, &negative);
+  int64_t there = EntryMagnitude(c->table, k + 1, NULL);
+  c->offset = here - 1;
+  c->stored_length = there - here;
+  c->coded = !negative;
+}
+
+/* One block of plain length p into dst (direct mode) or into the plain buffer. The stored bytes must
+ * lie inside [area, area + blocks_end). */
+static int ExpandBlock(const uint8_t* area, int64_t blocks_end, int32_t p, const BlockCursor* c,
+                       WorkArea* wa, uint8_t* dst) {
+  if (EntryMagnitude(c->table, 0, NULL) != 1) return PLX_INVALID;
+  uint8_t* out = dst ? dst : wa->PlainBuffer;
+  if (c->offset < 0 || c->offset > blocks_end) return PLX_INVALID;
+  if (c->coded) {
+    if (c->stored_length < 1 || c->stored_length > blocks_end - c->offset ||
+        c->stored_length > PLX_CODED_BUFFER - 2)
+      return PLX_INVALID;
+    wa->CodedBuffer[0] = (uint8_t)p;
+    wa->CodedBuffer[1] = (uint8_t)(p >> 8);
+    memcpy(wa->CodedBuffer + 2, area + c->offset, (size_t)c->stored_length);
+    if (LzwDecode(wa->CoderTables, wa->CodedBuffer, (int32_t)c->stored_length + 2, p, out) != 0)
+      return PLX_INVALID;
+  } else {
+    if (p > blocks_end - c->offset) return PLX_INVALID;
+    memmove(out, area + c->offset, (size_t)p);
+  }
+  return PLX_OK;
+}
+
+/* Locates the table of a compressed area; 0 or 122. */
+static int OpenTable(const uint8_t* area, int64_t stored, int32_t data_size, int32_t b,
+                     BlockCursor* c, int64_t* blocks_end) {
+  if (b < 1 || b > PLX_MAX_BLOCK || data_size < 0) return PLX_INVALID;
+  c->n = BlockCount(b, data_size);
+  int64_t table_bytes = 4 * ((int64_t)c->n + 1);
+  if (stored < table_bytes) return PLX_INVALID;
+  *blocks_end = stored - table_bytes;
+  c->table = area + *blocks_end;
+  return PLX_OK;
+}
+
+int ExpandAllArea(const uint8_t* area, int64_t stored, int32_t d, int32_t b, WorkArea* wa,
+                  uint8_t* dst) {
+  if (!WorkAreaReady(wa)) return PLX_NO_MEMORY;
+  BlockCursor c;
+  int64_t blocks_end = 0;
+  int status = OpenTable(area, stored, d, b, &c, &blocks_end);
+  if (status != PLX_OK) return status;
+  int32_t done = 0;
+  for (int32_t k = 0; done < d; k++) {
+    int32_t p = d - done < b ? d - done : b;
+    BlockEntry(k, &c);
+    status = ExpandBlock(area, blocks_end, p, &c, wa, dst + done);
+    if (status != PLX_OK) return status;
+    done += p;
+  }
+  return PLX_OK;
+}
+
+int ExpandRangeArea(const uint8_t* area, int64_t stored, int32_t d, int32_t b, WorkArea* wa,
+                    int32_t o, int32_t length, uint8_t* dst) {
+  if (!WorkAreaReady(wa)) return PLX_NO_MEMORY;
+  if (o < 0 || length < 0 || o > d || length > d - o) return PLX_RANGE;
+  BlockCursor c;
+  int64_t blocks_end = 0;
+  int status = OpenTable(area, stored, d, b, &c, &blocks_end);
+  if (status != PLX_OK) return status;
+  int32_t k = o / b, from = o % b, copied = 0;
+  while (copied < length) {
+    int32_t p = (k == c.n - 1) ? d - (c.n - 1) * b : b;
+    int32_t take = p - from < length - copied ? p - from : length - copied;
+    BlockEntry(k, &c);
+    status = ExpandBlock(area, blocks_end, p, &c, wa, NULL);
+    if (status != PLX_OK) return status;
+    memmove(dst + copied, wa->PlainBuffer + from, (size_t)take);
+    copied += take;
+    from = 0;
+    k++;
+  }
+  return PLX_OK;
+}
+
+int ExpandAll(OpenRecord* r, uint8_t* dst) {
+  const SegmentDescriptor* d = &r->prefix.Segment[1];
+  return ExpandAllArea(SegmentArea(r, 1), d->StoredSize, (int32_t)d->DataSize, SegmentBlockSize(d),
+                       r->work, dst);
+}
+
+int ExpandRange(OpenRecord* r, int32_t offset, int32_t length, uint8_t* dst) {
+  const SegmentDescriptor* d = &r->prefix.Segment[1];
+  return ExpandRangeArea(SegmentArea(r, 1), d->StoredSize, (int32_t)d->DataSize,
+                         SegmentBlockSize(d), r->work, offset, length, dst);
+}

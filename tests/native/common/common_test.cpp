@@ -1,0 +1,284 @@
+// Memory variables, address checks, base 36, blank squeezing, comparisons and file helpers.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "native/common/ncommon.h"
+#include "support/tempdir.h"
+
+namespace {
+
+std::string B36(int32_t v) {
+  char buf[7];
+  kovB36String(v, buf);
+  return buf;
+}
+
+TEST(Base36, TextsOfNumbers) {
+  EXPECT_EQ(B36(0), "000000");
+  EXPECT_EQ(B36(35), "00000Z");
+  EXPECT_EQ(B36(36), "000010");
+  EXPECT_EQ(B36(1000), "0000RS");
+  EXPECT_EQ(B36(2147483647), "ZIK0ZJ");
+  EXPECT_EQ(B36(-5), "000000");
+}
+
+TEST(Base36, ValuesOfTexts) {
+  EXPECT_EQ(kovB36Value(""), 0);
+  EXPECT_EQ(kovB36Value(nullptr), 0);
+  EXPECT_EQ(kovB36Value("z"), 35);
+  EXPECT_EQ(kovB36Value("1-1"), 1297);
+  EXPECT_EQ(kovB36Value("XYABCDEFGH"), kovB36Value("CDEFGH"));
+  EXPECT_EQ(kovB36Value("ZIK0ZJ"), 2147483647);
+  EXPECT_EQ(kovB36Value("ZZZZZZ"), -2118184961);
+  std::string text = "a-b";
+  kovB36Value(text.c_str());
+  EXPECT_EQ(text, "a-b");  // the caller's text is not cleaned
+}
+
+TEST(Texts, SqueezeBlanks) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {{"  a   b  ", "a b"}, {"    ", ""}, {"a\tb", "a\tb"}, {"", ""}, {"x", "x"},
+               {" a  b c ", "a b c"}};
+  for (const auto& c : cases) {
+    char buf[32];
+    std::strcpy(buf, c.in);
+    kovSqueezeBlanks(buf);
+    EXPECT_STREQ(buf, c.out) << '"' << c.in << '"';
+  }
+}
+
+TEST(Bytes, CompareAndAbs) {
+  EXPECT_EQ(nc_compare("abc", "abd", 0), 0);
+  EXPECT_EQ(nc_compare("abc", "abd", 2), 0);
+  EXPECT_EQ(nc_compare("abc", "abd", 3), -1);
+  EXPECT_EQ(nc_compare("abd", "abc", 3), 1);
+  EXPECT_EQ(nc_compare("\xff", "\x01", 1), 1);  // unsigned bytes
+  EXPECT_EQ(nc_compare("a", "b", -3), 0);
+  EXPECT_EQ(kovAbs(INT32_MIN), INT32_MAX);
+  EXPECT_EQ(kovAbs16(-32000), 32000);
+  EXPECT_EQ(kovAbs16(INT16_MIN), INT16_MAX);
+}
+
+TEST(Bytes, OverlappingCopy) {
+  char buf[] = "abcdefgh";
+  nc_copy(buf + 2, buf, 5);
+  EXPECT_STREQ(buf, "ababcdeh");
+}
+
+TEST(MemVar, AllocatedBlocksAreZeroedAndKnown) {
+  nc_memvar h = nc_memvar_alloc(100);
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(nc_memvar_ptr(h), reinterpret_cast<void*>(h));
+  EXPECT_EQ(nc_memvar_size(h), 100);
+  EXPECT_TRUE(nc_memvar_valid(h));
+  const auto* p = static_cast<const unsigned char*>(nc_memvar_ptr(h));
+  for (int i = 0; i < 100; i++) ASSERT_EQ(p[i], 0);
+  nc_memvar_free(h);
+  EXPECT_FALSE(nc_memvar_valid(h));
+  EXPECT_EQ(nc_memvar_size(h), 0);
+}
+
+TEST(MemVar, ForeignAndBadHandlesAreRefused) {
+  int local = 0;
+  void* plain = std::malloc(64);
+  std::memset(plain, 0x4D, 64);
+  for (intptr_t h : {intptr_t{0}, intptr_t{16}, intptr_t{12345}, reinterpret_cast<intptr_t>(&local),
+                     reinterpret_cast<intptr_t>(plain) + 16, intptr_t{-16}}) {
+    EXPECT_FALSE(nc_memvar_valid(h)) << h;
+    EXPECT_EQ(nc_memvar_ptr(h), nullptr);
+    EXPECT_EQ(nc_memvar_size(h), 0);
+    nc_memvar_free(h);  // ignored
+  }
+  std::free(plain);
+  EXPECT_EQ(nc_memvar_alloc(-1), 0);
+  EXPECT_EQ(nc_memvar_alloc(NC_MEMVAR_MAX_SIZE + 1), 0);
+  nc_memvar empty = nc_memvar_alloc(0);
+  EXPECT_TRUE(nc_memvar_valid(empty));
+  nc_memvar_free(empty);
+}
+
+TEST(MemVar, ResizeKeepsContentAndZeroFillsGrowth) {
+  nc_memvar h = nc_memvar_alloc(4);
+  std::memcpy(nc_memvar_ptr(h), "wxyz", 4);
+  ASSERT_EQ(nc_memvar_resize(&h, 5000), 0);
+  EXPECT_EQ(nc_memvar_size(h), 5000);
+  const auto* p = static_cast<const char*>(nc_memvar_ptr(h));
+  EXPECT_EQ(std::string(p, 4), "wxyz");
+  for (int i = 4; i < 5000; i++) ASSERT_EQ(p[i], 0);
+  ASSERT_EQ(nc_memvar_resize(&h, 2), 0);
+  EXPECT_EQ(std::string(static_cast<const char*>(nc_memvar_ptr(h)), 2), "wx");
+  nc_memvar before = h;
+  EXPECT_EQ(nc_memvar_resize(&h, -1), -1);
+  EXPECT_EQ(h, before);
+  nc_memvar bad = 12345;
+  EXPECT_EQ(nc_memvar_resize(&bad, 10), -1);
+  EXPECT_EQ(bad, 12345);
+  nc_memvar_free(h);
+}
+
+TEST(MemVar, TrustedFunctionsCheckTheHeader) {
+  nc_memvar h = nc_memvar_alloc(10);
+  EXPECT_EQ(nc_memvar_size_trusted(h), 10);
+  ASSERT_EQ(nc_memvar_resize_trusted(&h, 20), 0);
+  EXPECT_EQ(nc_memvar_size_trusted(h), 20);
+  void* plain = std::calloc(1, 64);  // a heap block without a memory variable's header
+  nc_memvar fake = reinterpret_cast<intptr_t>(plain) + 16;
+  EXPECT_EQ(nc_memvar_size_trusted(fake), 0);
+  EXPECT_EQ(nc_memvar_resize_trusted(&fake, 5), -1);
+  nc_memvar_free_trusted(fake);  // ignored
+  std::free(plain);
+  nc_memvar_free_trusted(h);
+  EXPECT_FALSE(nc_memvar_valid(h));
+}
+
+TEST(MemVar, FreeBlockClearsTheVariable) {
+  nc_memvar var = 0;
+  void* p = kovAllocFixed(&var, 10);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(p), var);
+  kovFreeBlock(&var);
+  EXPECT_EQ(var, 0);
+  kovFreeBlock(&var);  // a second free does nothing
+  EXPECT_EQ(kovAllocZeroed(&var, -3), nullptr);
+  EXPECT_EQ(var, 0);
+}
+
+TEST(AddressChecks, MappingsDecide) {
+  char stack[64] = {};
+  static const char kLiteral[] = "read only";
+  EXPECT_TRUE(nc_range_writable(stack, sizeof stack));
+  EXPECT_TRUE(nc_range_readable(kLiteral, sizeof kLiteral));
+  EXPECT_FALSE(nc_range_writable(kLiteral, sizeof kLiteral));
+  EXPECT_FALSE(nc_range_readable(nullptr, 1));
+  EXPECT_TRUE(nc_range_writable(nullptr, 0));
+  EXPECT_FALSE(nc_range_writable(stack, -1));
+  EXPECT_FALSE(nc_range_readable(reinterpret_cast<void*>(~uintptr_t{0} - 4), 100));
+}
+
+class Files : public ::testing::Test {
+ protected:
+  testing_support::TempDir dir;
+  std::string Write(const std::string& name, const std::string& bytes) {
+    std::string path = dir.file(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+};
+
+TEST_F(Files, OpenReadAndShare) {
+  std::string path = Write("a.bin", "0123456789");
+  int fd = 99;
+  EXPECT_EQ(kovOpenFile(dir.file("missing").c_str(), 0, 64, &fd), 4);
+  EXPECT_EQ(fd, 0);
+  ASSERT_EQ(kovOpenFile(path.c_str(), 0, 16, &fd), 0);
+  int second = 99;
+  EXPECT_EQ(kovOpenFile(path.c_str(), 0, 64, &second), 4);  // exclusive holder refuses others
+  EXPECT_EQ(second, 0);
+  char buf[16];
+  EXPECT_EQ(kovSeekFile(fd, 4), 0);
+  EXPECT_EQ(kovReadFile(fd, buf, 3), 0);
+  EXPECT_EQ(std::string(buf, 3), "456");
+  EXPECT_EQ(kovReadFile(fd, buf, 10), 1);  // more than remains
+  EXPECT_EQ(kovSeekFile(fd, -1), 1);
+  EXPECT_EQ(kovFileSize(fd), 10);
+  kovCloseFile(fd);
+  ASSERT_EQ(kovOpenFile(path.c_str(), 0, 32, &fd), 0);
+  ASSERT_EQ(kovOpenFile(path.c_str(), 0, 64, &second), 0);  // two sharing readers
+  kovCloseFile(fd);
+  kovCloseFile(second);
+  EXPECT_EQ(kovOpenFile(path.c_str(), 7, 64, &fd), 4);  // unknown access
+  EXPECT_EQ(kovOpenFile(dir.path().c_str(), 0, 64, &fd), 4);  // a folder is not a file
+}
+
+TEST_F(Files, NamesAndSizes) {
+  std::string path = Write("b.bin", "abc");
+  EXPECT_EQ(kovFileExists(path.c_str()), -1);
+  EXPECT_EQ(kovFileExists(dir.path().c_str()), -1);
+  EXPECT_EQ(kovFileExists(dir.file("none").c_str()), 0);
+  EXPECT_EQ(kovFileSizeByName(path.c_str()), 3);
+  EXPECT_EQ(kovFileSizeByName(dir.file("none").c_str()), 0);
+  kovDeleteFile(path.c_str());
+  EXPECT_EQ(kovFileExists(path.c_str()), 0);
+  kovDeleteFile(path.c_str());  // a missing file is no error
+
+  std::string big = dir.file("big.bin");
+  int fd = ::open(big.c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, off_t{1} << 31), 0);  // sparse: 2 GiB
+  ::close(fd);
+  EXPECT_EQ(kovFileSizeByName(big.c_str()), 0);
+  EXPECT_EQ(nc_file_size_by_name64(big.c_str()), int64_t{1} << 31);
+}
+
+TEST_F(Files, CreateTruncatesAndWritesAreReported) {
+  std::string path = Write("c.bin", "old content");
+  int fd = kovCreateFile(path.c_str());
+  ASSERT_NE(fd, NC_INVALID_FILE);
+  EXPECT_EQ(kovFileSize(fd), 0);
+  EXPECT_EQ(kovWriteFile(fd, "new", 3), 0);
+  kovCloseFile(fd);
+  EXPECT_EQ(kovFileSizeByName(path.c_str()), 3);
+  EXPECT_EQ(kovCreateFile(dir.file("no/such/folder").c_str()), NC_INVALID_FILE);
+
+  int full = ::open("/dev/full", O_WRONLY);
+  if (full >= 0) {
+    EXPECT_EQ(kovWriteFile(full, "x", 1), 1);
+    ::close(full);
+  }
+}
+
+TEST_F(Files, ReplaceFileIsAllOrNothing) {
+  std::string path = Write("d.bin", "old");
+  ASSERT_EQ(nc_replace_file(path.c_str(), "brand new", 9), 0);
+  std::ifstream in(path, std::ios::binary);
+  std::string got((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(got, "brand new");
+  EXPECT_EQ(nc_replace_file(dir.file("no/such/x").c_str(), "a", 1), 1);
+  EXPECT_EQ(nc_replace_file(path.c_str(), nullptr, 0), 0);
+  EXPECT_EQ(kovFileSizeByName(path.c_str()), 0);
+}
+
+TEST(System, OsTypeTableAndTimes) {
+  EXPECT_EQ(nc_os_type_from(1, 4, 0), 0);
+  EXPECT_EQ(nc_os_type_from(1, 4, 10), 2);
+  EXPECT_EQ(nc_os_type_from(1, 4, 90), 4);
+  EXPECT_EQ(nc_os_type_from(2, 4, 0), 1);
+  EXPECT_EQ(nc_os_type_from(2, 5, 0), 3);
+  EXPECT_EQ(nc_os_type_from(2, 6, 1), 5);
+  int32_t platform = 0, major = -1, minor = -1, build = -1;
+  nc_os_version_info(&platform, &major, &minor, &build);
+  EXPECT_EQ(platform, 2);
+  EXPECT_GT(major, 0);
+  int32_t local[9] = {}, zulu[9] = {};
+  nc_local_and_zulu(local, zulu);
+  EXPECT_GE(zulu[5], 126);
+  EXPECT_LE(zulu[4], 11);
+}
+
+TEST(System, ZuluDifferenceFollowsTheZone) {
+  const char* old = std::getenv("TZ");
+  std::string saved = old ? old : "";
+  ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+  ::tzset();
+  EXPECT_EQ(nc_read_zulu_dif(), -1);
+  ::setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
+  ::tzset();
+  EXPECT_EQ(nc_read_zulu_dif(), 5);
+  if (old)
+    ::setenv("TZ", saved.c_str(), 1);
+  else
+    ::unsetenv("TZ");
+  ::tzset();
+}
+
+}  // namespace
