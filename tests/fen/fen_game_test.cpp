@@ -54,7 +54,7 @@ class FenGame : public ::testing::Test {
   }
   std::string Man(const std::string& square) { return line->Get_Man(square); }
 
-  plat::test::Script script;  // answers the "Illegal move" boxes of refused moves
+  plat::test::Script script;  // answers the messages of refused moves
   std::unique_ptr<CGame> game;
   std::shared_ptr<cgameline> line;
 };
@@ -89,6 +89,8 @@ TEST_F(FenGame, WithoutTheSquareOrTheRightTheMoveIsRefused) {
   EXPECT_NE(Play("e1", "g1"), 0);  // White has only "Q"
   ASSERT_EQ(Play("e1", "c1"), 0);
   EXPECT_EQ(Cell(2, 1), "O-O-O");
+  ASSERT_EQ(script.MsgBoxes().size(), 3u);
+  EXPECT_EQ(script.MsgBoxes()[0].text, "Illegal move");
 }
 
 TEST_F(FenGame, WhiteToMoveStartsAtTheTagsNumber) {
@@ -97,6 +99,18 @@ TEST_F(FenGame, WhiteToMoveStartsAtTheTagsNumber) {
   ASSERT_EQ(Play("e2", "e4"), 0);
   EXPECT_EQ(Cell(1, 1), "e4");
   EXPECT_EQ(line->Get_EPSquare(), "e3");
+}
+
+// A malformed FEN board gives an image of another length; the board takes only its first 64
+// characters and treats anything but a man letter as an empty square.
+TEST_F(FenGame, MalformedBoardsReachTheBoardOnlyAsFarAsTheyFit) {
+  Start("9/8/8/8/8/8/8/K6k w - - 0 1");
+  EXPECT_EQ(Man("a1"), "K");
+  EXPECT_EQ(Man("h1"), "k");
+  EXPECT_EQ(Man("h8"), "");
+  EXPECT_EQ(line->Get_BoardImage().size(), 64u);
+  Start("x0/8/K/k");
+  EXPECT_EQ(line->Get_BoardImage(), "kK" + std::string(62, ' '));  // "x" and "0" stay empty
 }
 
 }  // namespace
