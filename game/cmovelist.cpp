@@ -242,14 +242,25 @@ int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record) {
     move_detail_ = record;
     cmovecell* selected = cell_at(selected_row_, selected_col_);
     bool empty_variation = selected_row_ >= 1 && selected_col_ >= 1 && selected &&
-                           selected->Get_CellType() == kCellVariation && selected->Get_Text() == "???";
+                           selected->Get_CellType() == kCellVariation &&
+                           selected->Get_Text() == "???";
     int32_t mover = record->Get_MoveColor();
     std::string side;
     bool refused = false;
     if (empty_variation && selected_col_ == 1) {
-      if (mover == 1) add_move_variation(); else { refused = true; side = "White"; }
+      if (mover == 1)
+        add_move_variation();
+      else {
+        refused = true;
+        side = "White";
+      }
     } else if (empty_variation && selected_col_ == 2) {
-      if (mover == 2) add_move_variation(); else { refused = true; side = "Black"; }
+      if (mover == 2)
+        add_move_variation();
+      else {
+        refused = true;
+        side = "Black";
+      }
     } else {
       bool first = line_->Get_Index() == 1 && !first_move_added_;
       bool white_ok = first ? first_move_color_ == 1 : (selected_col_ == 0 || selected_col_ == 2);
@@ -306,8 +317,10 @@ void cmovelist::add_move_white() {
   SelectCell(row, 1);
   do_std_move_number();
   int32_t status = move_detail_->Get_KingStatus();
-  if (status == 2) line_->Let_Result("1-0");
-  else if (status == 3) line_->Let_Result("1/2-1/2");
+  if (status == 2)
+    line_->Let_Result("1-0");
+  else if (status == 3)
+    line_->Let_Result("1/2-1/2");
 }
 
 void cmovelist::add_move_black() {
@@ -341,8 +354,10 @@ void cmovelist::add_move_black() {
   UpdateGrid();
   SelectCell(row, 2);
   int32_t status = move_detail_->Get_KingStatus();
-  if (status == 2) line_->Let_Result("0-1");
-  else if (status == 3) line_->Let_Result("1/2-1/2");
+  if (status == 2)
+    line_->Let_Result("0-1");
+  else if (status == 3)
+    line_->Let_Result("1/2-1/2");
 }
 
 void cmovelist::add_move_variation() {
@@ -420,7 +435,8 @@ bool cmovelist::is_vary_row(int32_t row) const {
   const cmovecell* white = cell_at(row, 1);
   if (!white) return false;
   const cmovecell* black = cell_at(row, 2);
-  return white->Get_CellType() == kCellVariation || (black && black->Get_CellType() == kCellVariation);
+  return white->Get_CellType() == kCellVariation ||
+         (black && black->Get_CellType() == kCellVariation);
 }
 
 void cmovelist::AddResult(const std::string& text) {
@@ -504,7 +520,7 @@ void cmovelist::SelectCell(int32_t row, int32_t col) {
 
 void cmovelist::select_cell_move(cmovecell& cell) {
   auto record = cell.Get_MoveDetail();
-          Need(record);
+  Need(record);
   line_->Let_BoardImage(record->Get_BeforeImage(1));
   line_->Let_CastlingFlags(record->Get_CastlingFlags(1));
   line_->Let_EPSquare(record->Get_EPSquare(1));
@@ -523,7 +539,7 @@ void cmovelist::select_cell_home() {
     }
     if (first) {
       auto record = first->Get_MoveDetail();
-          Need(record);
+      Need(record);
       line_->Let_BoardImage(record->Get_BeforeImage(0));
       line_->Let_CastlingFlags(record->Get_CastlingFlags(0));
       line_->Let_EPSquare(record->Get_EPSquare(0));

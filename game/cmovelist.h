@@ -1,6 +1,7 @@
-// The move list of one game line: its moves as a grid of cells laid out like the move grid (column 0
-// move numbers, 1 White, 2 Black; row 0 the header row), the move numbers, the result, the selected
-// cell and what a selection sets on the line (board, castling rights, en passant square, lock).
+// The move list of one game line: its moves as a grid of cells laid out like the move grid
+// (column 0 move numbers, 1 White, 2 Black; row 0 the header row), the move numbers, the result,
+// the selected cell and what a selection sets on the line (board, castling rights, en passant
+// square, lock).
 #pragma once
 
 #include <array>
