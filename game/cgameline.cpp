@@ -15,6 +15,8 @@
 #include "shared/frame.h"
 #include "shared/modstate.h"
 #include "shared/text.h"
+#include "view/CTblCaptured.h"
+#include "view/ctbl.h"
 
 namespace tavrel {
 
@@ -103,7 +105,9 @@ void cgameline::FreeObjects() {
 }
 
 void cgameline::redraw_captured() {
-  // The captured-men view of the table redraws from this board once the view provides it.
+  Frame(trace_, kClass, "redraw_captured", {}, [&] {
+    Need(Need(Need(Game).Get_tbl()).Get_TblTaken()).DrawCapturedMen(Board.get());
+  });
 }
 
 void cgameline::show_comment(const std::string& /*text*/) {

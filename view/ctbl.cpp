@@ -3,6 +3,7 @@
 #include "shared/frame.h"
 #include "shared/modstate.h"
 #include "view/CTblBoard.h"
+#include "view/CTblCaptured.h"
 #include "view/cchessfont.h"
 
 namespace tavrel {
@@ -23,6 +24,8 @@ void ctbl::Initialize(CGame* game) {
     Game = game;
     TblBoard = std::make_unique<CTblBoard>();
     TblBoard->Setup(this);
+    TblTaken = std::make_unique<CTblCaptured>();
+    TblTaken->Setup(this);
     initialised_ = true;
   });
 }
@@ -33,9 +36,12 @@ cchessfont* ctbl::Get_ChessFont() { return ChessFont.get(); }
 
 CTblBoard* ctbl::Get_TblBoard() { return TblBoard.get(); }
 
+CTblCaptured* ctbl::Get_TblTaken() { return TblTaken.get(); }
+
 void ctbl::SetTrace() {
   trace_ = TraceFlag();
   if (initialised_ && TblBoard) TblBoard->SetTrace();
+  if (initialised_ && TblTaken) TblTaken->SetTrace();
 }
 
 void ctbl::Let_ShowMoveGrid(bool value) {

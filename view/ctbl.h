@@ -9,6 +9,7 @@ namespace tavrel {
 class CGame;
 class cchessfont;
 class CTblBoard;
+class CTblCaptured;
 
 class ctbl {
  public:
@@ -22,6 +23,8 @@ class ctbl {
   CGame* Get_Game();
   cchessfont* Get_ChessFont();
   CTblBoard* Get_TblBoard();
+  // The captured-men view.
+  CTblCaptured* Get_TblTaken();
   void SetTrace();
   // Whether the move grid and the chess box show; each change redraws the table.
   bool Get_ShowMoveGrid() const { return ShowMoveGrid; }
@@ -39,6 +42,7 @@ class ctbl {
   CGame* Game = nullptr;
   std::unique_ptr<cchessfont> ChessFont;
   std::unique_ptr<CTblBoard> TblBoard;
+  std::unique_ptr<CTblCaptured> TblTaken;
   bool ShowMoveGrid = false;
   bool ShowChessBox = false;
   int32_t Orientation = 1;
