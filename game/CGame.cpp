@@ -62,7 +62,8 @@ std::string CGame::Get_UniqueKey() {
   return Frame(trace_, kClass, "Get_UniqueKey", {}, std::string(), [&](std::string& result) {
     std::unordered_set<std::string> used;
     for (int32_t i = 1; i <= LineCount; ++i)
-      if (Lines[static_cast<size_t>(i)]) used.insert(Lines[static_cast<size_t>(i)]->Get_GamelineKey());
+      if (Lines[static_cast<size_t>(i)])
+        used.insert(Lines[static_cast<size_t>(i)]->Get_GamelineKey());
     // One round over every four-digit key at most: when all are in use there is none to give.
     for (int32_t tries = 0; tries < kKeyRound; ++tries) {
       KeyCounter = KeyCounter == 2147483647 ? 1 : KeyCounter + 1;
@@ -108,16 +109,16 @@ void CGame::SelectGameLine(int32_t index) {
 std::shared_ptr<cgameline> CGame::CreateGameLine(const std::string& key) {
   return Frame(trace_, kClass, "CreateGameLine", {key}, std::shared_ptr<cgameline>(),
                [&](std::shared_ptr<cgameline>& result) {
-    ++LineCount;
-    Lines.resize(static_cast<size_t>(LineCount) + 1);
-    auto line = std::make_shared<cgameline>();
-    Lines[static_cast<size_t>(LineCount)] = line;
-    if (LineCount == 1) CurrentIndex = 1;
-    line->Let_Index(LineCount);
-    line->Let_GamelineKey(key);
-    line->Initialize(this);
-    result = line;
-  });
+                 ++LineCount;
+                 Lines.resize(static_cast<size_t>(LineCount) + 1);
+                 auto line = std::make_shared<cgameline>();
+                 Lines[static_cast<size_t>(LineCount)] = line;
+                 if (LineCount == 1) CurrentIndex = 1;
+                 line->Let_Index(LineCount);
+                 line->Let_GamelineKey(key);
+                 line->Initialize(this);
+                 result = line;
+               });
 }
 
 void CGame::DeleteGameLine(cgameline* line) {
@@ -187,11 +188,10 @@ void CGame::Let_GameMode(int32_t mode) {
 }
 
 int32_t CGame::LoadPGNFile(const std::string& szPGNFile) {
-  int32_t result = Frame(trace_, kClass, "LoadPGNFile", {szPGNFile}, int32_t{1},
-                         [&](int32_t& res) {
-                           Need(tbl_).DrawControl();
-                           res = Need(PGNFile).LoadFile(szPGNFile);
-                         });
+  int32_t result = Frame(trace_, kClass, "LoadPGNFile", {szPGNFile}, int32_t{1}, [&](int32_t& res) {
+    Need(tbl_).DrawControl();
+    res = Need(PGNFile).LoadFile(szPGNFile);
+  });
   Changed = false;
   return result;
 }

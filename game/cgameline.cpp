@@ -10,10 +10,13 @@
 #include "game/cgamemove.h"
 #include "game/cmovedetail.h"
 #include "game/cmovelist.h"
+#include "platform/services/screen.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
 #include "shared/text.h"
+#include "view/CTblCaptured.h"
+#include "view/ctbl.h"
 
 namespace tavrel {
 
@@ -21,7 +24,9 @@ namespace {
 constexpr const char* kClass = "cgameline";
 constexpr const char* kCrLf = "\r\n";
 
-bool begins_with_crlf(const std::string& s) { return s.size() >= 2 && s[0] == '\r' && s[1] == '\n'; }
+bool begins_with_crlf(const std::string& s) {
+  return s.size() >= 2 && s[0] == '\r' && s[1] == '\n';
+}
 bool ends_with_crlf(const std::string& s) {
   return s.size() >= 2 && s[s.size() - 2] == '\r' && s[s.size() - 1] == '\n';
 }
@@ -77,10 +82,12 @@ void cgameline::Initialize(CGame* game) {
     Board->InitControls();
     MoveList = std::make_unique<cmovelist>();
     MoveList->Initialize(this);
+    plat::DoEvents();
     MoveExecutor = std::make_unique<cgamemove>();
     MoveExecutor->Initialize(this);
     Initialized = true;
     ClearLine();
+    plat::DoEvents();
   });
 }
 
@@ -98,7 +105,9 @@ void cgameline::FreeObjects() {
 }
 
 void cgameline::redraw_captured() {
-  // The captured-men view of the table redraws from this board once the view provides it.
+  Frame(trace_, kClass, "redraw_captured", {}, [&] {
+    Need(Need(Need(Game).Get_tbl()).Get_TblTaken()).DrawCapturedMen(Board.get());
+  });
 }
 
 void cgameline::show_comment(const std::string& /*text*/) {
@@ -159,10 +168,14 @@ void cgameline::Let_CastlingFlags(const std::string& value) {
 }
 
 void cgameline::StrikeCastlingFlag(const std::string& letter) {
-  if (letter == "K") WhiteCanOO = false;
-  else if (letter == "Q") WhiteCanOOO = false;
-  else if (letter == "k") BlackCanOO = false;
-  else if (letter == "q") BlackCanOOO = false;
+  if (letter == "K")
+    WhiteCanOO = false;
+  else if (letter == "Q")
+    WhiteCanOOO = false;
+  else if (letter == "k")
+    BlackCanOO = false;
+  else if (letter == "q")
+    BlackCanOOO = false;
   CastlingFlags = castling_string();
 }
 
@@ -249,48 +262,49 @@ int32_t cgameline::MovePiece(const std::string& fromSquare, const std::string& t
   bool finished = false;
   int32_t result = Frame(trace_, kClass, "MovePiece", {fromSquare, toSquare, promoteTo}, int32_t{0},
                          [&](int32_t& res) {
-    res = 0;
-    if (Need(Game).Get_GameMode() != kelgmPlay) {
-      std::string man = Get_Man(fromSquare);
-      PlacePiece(man, toSquare);
-      RemovePiece(fromSquare);
-      finished = true;
-      return;
-    }
-    record = std::make_shared<cmovedetail>();
-    record->Let_MoveSquare(0, fromSquare);
-    record->Let_MoveSquare(1, toSquare);
-    record->Let_PromoteTo(promoteTo);
-    record->Let_BeforeImage(0, Get_BoardImage());
-    record->Let_CastlingFlags(0, CastlingFlags);
-    record->Let_EPSquare(0, EPSquare);
-    record->Let_Opinion(opinion);
-    record->Let_Comment(comment);
-    cboard& board = Need(Board);
-    csquare* from = board.Get_Square(fromSquare);
-    csquare* to = board.Get_Square(toSquare);
-    int32_t color = Need(from).Get_ManColor();
-    Need(to);
-    Need(MoveExecutor).Move(from, to, promoteTo);
-    std::string text = MoveExecutor->Get_PGNMove();
-    if (text.empty()) {
-      res = 1;
-      finished = true;
-      return;
-    }
-    played = true;
-    record->Let_MoveColor(color);
-    record->Let_PGNMove(text);
-    record->Let_KingStatus(MoveExecutor->Get_KingStatus());
-    record->Let_BeforeImage(1, Get_BoardImage());
-    record->Let_CastlingFlags(1, CastlingFlags);
-    record->Let_EPSquare(1, EPSquare);
-    std::string castling = CastlingFlags;
-    res = Need(MoveList).AddRecord(record);
-    // A move the list refused has already been taken back with its rights and square.
-    if (res == 0) CastlingFlags = castling;
-    finished = true;
-  });
+                           res = 0;
+                           if (Need(Game).Get_GameMode() != kelgmPlay) {
+                             std::string man = Get_Man(fromSquare);
+                             PlacePiece(man, toSquare);
+                             RemovePiece(fromSquare);
+                             finished = true;
+                             return;
+                           }
+                           record = std::make_shared<cmovedetail>();
+                           record->Let_MoveSquare(0, fromSquare);
+                           record->Let_MoveSquare(1, toSquare);
+                           record->Let_PromoteTo(promoteTo);
+                           record->Let_BeforeImage(0, Get_BoardImage());
+                           record->Let_CastlingFlags(0, CastlingFlags);
+                           record->Let_EPSquare(0, EPSquare);
+                           record->Let_Opinion(opinion);
+                           record->Let_Comment(comment);
+                           cboard& board = Need(Board);
+                           csquare* from = board.Get_Square(fromSquare);
+                           csquare* to = board.Get_Square(toSquare);
+                           int32_t color = Need(from).Get_ManColor();
+                           Need(to);
+                           Need(MoveExecutor).Move(from, to, promoteTo);
+                           std::string text = MoveExecutor->Get_PGNMove();
+                           if (text.empty()) {
+                             res = 1;
+                             finished = true;
+                             return;
+                           }
+                           played = true;
+                           record->Let_MoveColor(color);
+                           record->Let_PGNMove(text);
+                           record->Let_KingStatus(MoveExecutor->Get_KingStatus());
+                           record->Let_BeforeImage(1, Get_BoardImage());
+                           record->Let_CastlingFlags(1, CastlingFlags);
+                           record->Let_EPSquare(1, EPSquare);
+                           std::string castling = CastlingFlags;
+                           res = Need(MoveList).AddRecord(record);
+                           // A move the list refused has already been taken back with its rights
+                           // and square.
+                           if (res == 0) CastlingFlags = castling;
+                           finished = true;
+                         });
   if (!finished) {
     result = 1;
     if (played && record) {
@@ -379,23 +393,31 @@ std::string cgameline::strip_check_and_mate(const std::string& move) {
   bool removed = true;
   while (removed && !s.empty()) {
     removed = false;
-    if (!s.empty() && s.back() == '#') { s.pop_back(); removed = true; }
-    if (!s.empty() && s.back() == '+') { s.pop_back(); removed = true; }
+    if (!s.empty() && s.back() == '#') {
+      s.pop_back();
+      removed = true;
+    }
+    if (!s.empty() && s.back() == '+') {
+      s.pop_back();
+      removed = true;
+    }
   }
   return s;
 }
 
 std::string cgameline::Get_SaveBuffer(int32_t row, int32_t col, int32_t format, bool* complete) {
   bool ok = true;
-  std::string text = Frame(trace_, kClass, "Get_SaveBuffer", {row, col, format}, std::string(),
-                           [&](std::string& result) {
-    if (format < 0 || format > 2) return;
-    std::string prefix;
-    if (Index == 1 && BoardSetup == 1)
-      prefix = Need(SetupFEN).Get_FENString() + (format == 0 ? kCrLf : " ");
-    std::string body = format == 0 ? save_buffer_import(row, col, ok) : save_buffer_export(row, col, ok);
-    result = prefix + Trim(body);
-  });
+  std::string text =
+      Frame(trace_, kClass, "Get_SaveBuffer", {row, col, format}, std::string(),
+            [&](std::string& result) {
+              if (format < 0 || format > 2) return;
+              std::string prefix;
+              if (Index == 1 && BoardSetup == 1)
+                prefix = Need(SetupFEN).Get_FENString() + (format == 0 ? kCrLf : " ");
+              std::string body =
+                  format == 0 ? save_buffer_import(row, col, ok) : save_buffer_export(row, col, ok);
+              result = prefix + Trim(body);
+            });
   if (complete && !ok) *complete = false;
   return text;
 }
@@ -518,8 +540,10 @@ std::string cgameline::save_buffer_export(int32_t row, int32_t col, bool& comple
               text = variation_text(*record, 1, complete);
               written = true;
             });
-            if (written) piece = "(" + text + ")";
-            else complete = false;
+            if (written)
+              piece = "(" + text + ")";
+            else
+              complete = false;
           }
           break;
         }

@@ -16,6 +16,7 @@ class CGame;
 class cboard;
 class cfen;
 class cgamemove;
+class cmovedetail;
 class cmovelist;
 class tavrel;
 
@@ -102,7 +103,7 @@ class cgameline : public std::enable_shared_from_this<cgameline> {
   static std::string crlf_right(const std::string& text);
   static std::string crlf_left(const std::string& text);
   static std::string strip_check_and_mate(const std::string& move);
-  std::string variation_text(const class cmovedetail& record, int32_t format, bool& complete);
+  std::string variation_text(const cmovedetail& record, int32_t format, bool& complete);
   std::string castling_string() const;
   void redraw_captured();
   void show_comment(const std::string& text);

@@ -83,19 +83,25 @@ void cgamemove::Move(csquare* fromSquare, csquare* toSquare, const std::string& 
         do_stock_move(from, to);
         break;
       case 2:
-        if (is_castling_ok(from, to)) do_castling(from, to);
-        else refused = true;
+        if (is_castling_ok(from, to))
+          do_castling(from, to);
+        else
+          refused = true;
         break;
       case 3:
         // Only on the move right after the enemy pawn's double step.
-        if (is_ep_capture_ok(to)) do_ep_capture(from, to);
-        else refused = true;
+        if (is_ep_capture_ok(to))
+          do_ep_capture(from, to);
+        else
+          refused = true;
         break;
       case 4:
         if (promotion_letter_ok(promoteTo, mover) && is_promotion_ok(from, to)) {
           std::string suffix = do_pawn_promotion(from, to, promoteTo);
-          if (suffix.empty()) refused = true;
-          else text += suffix;
+          if (suffix.empty())
+            refused = true;
+          else
+            text += suffix;
         } else {
           refused = true;
         }
@@ -116,8 +122,10 @@ void cgamemove::Move(csquare* fromSquare, csquare* toSquare, const std::string& 
 
     set_ep_square(from, to);
     king_status_ = board.Get_KingStatus(opponent, mover, line_->Get_EPSquare());
-    if (king_status_ == 1) text += "+";
-    else if (king_status_ == 2) text += "#";
+    if (king_status_ == 1)
+      text += "+";
+    else if (king_status_ == 2)
+      text += "#";
 
     set_castling_flags(from);
     // A rook taken on its corner square takes its castling right with it.
@@ -188,8 +196,10 @@ void cgamemove::set_ep_square(csquare& from, csquare& to) {
   std::string square;
   if (to.Get_Piece() == "P" && from.Get_File() == to.Get_File()) {
     int32_t color = to.Get_ManColor();
-    if (color == 1 && from.Get_Rank() == 2 && to.Get_Rank() == 4) square = from.Get_ANFile() + "3";
-    else if (color == 2 && from.Get_Rank() == 7 && to.Get_Rank() == 5) square = from.Get_ANFile() + "6";
+    if (color == 1 && from.Get_Rank() == 2 && to.Get_Rank() == 4)
+      square = from.Get_ANFile() + "3";
+    else if (color == 2 && from.Get_Rank() == 7 && to.Get_Rank() == 5)
+      square = from.Get_ANFile() + "6";
   }
   Need(line_).Let_EPSquare(square);
 }
@@ -197,21 +207,34 @@ void cgamemove::set_ep_square(csquare& from, csquare& to) {
 void cgamemove::set_castling_flags(csquare& from) {
   cgameline& line = Need(line_);
   std::string name = from.Get_ANSquare();
-  if (name == "h1") line.StrikeCastlingFlag("K");
-  else if (name == "a1") line.StrikeCastlingFlag("Q");
-  else if (name == "e1") { line.StrikeCastlingFlag("K"); line.StrikeCastlingFlag("Q"); }
-  else if (name == "h8") line.StrikeCastlingFlag("k");
-  else if (name == "a8") line.StrikeCastlingFlag("q");
-  else if (name == "e8") { line.StrikeCastlingFlag("k"); line.StrikeCastlingFlag("q"); }
+  if (name == "h1")
+    line.StrikeCastlingFlag("K");
+  else if (name == "a1")
+    line.StrikeCastlingFlag("Q");
+  else if (name == "e1") {
+    line.StrikeCastlingFlag("K");
+    line.StrikeCastlingFlag("Q");
+  } else if (name == "h8")
+    line.StrikeCastlingFlag("k");
+  else if (name == "a8")
+    line.StrikeCastlingFlag("q");
+  else if (name == "e8") {
+    line.StrikeCastlingFlag("k");
+    line.StrikeCastlingFlag("q");
+  }
 }
 
 void cgamemove::strike_captured_rook(csquare& to) {
   cgameline& line = Need(line_);
   std::string name = to.Get_ANSquare();
-  if (name == "h1") line.StrikeCastlingFlag("K");
-  else if (name == "a1") line.StrikeCastlingFlag("Q");
-  else if (name == "h8") line.StrikeCastlingFlag("k");
-  else if (name == "a8") line.StrikeCastlingFlag("q");
+  if (name == "h1")
+    line.StrikeCastlingFlag("K");
+  else if (name == "a1")
+    line.StrikeCastlingFlag("Q");
+  else if (name == "h8")
+    line.StrikeCastlingFlag("k");
+  else if (name == "a8")
+    line.StrikeCastlingFlag("q");
 }
 
 bool cgamemove::is_ep_capture_ok(csquare& to) {
@@ -257,9 +280,12 @@ bool cgamemove::is_promotion_ok(csquare& from, csquare& to) {
     const std::string image = board.Get_BoardImage();
     const int32_t color = from.Get_ManColor();
     from.Let_Man("");
-    if (color == 1) to.Let_Man("P");
-    else if (color == 2) to.Let_Man("p");
-    else result = false;
+    if (color == 1)
+      to.Let_Man("P");
+    else if (color == 2)
+      to.Let_Man("p");
+    else
+      result = false;
     if (result && board.Get_KingStatus(color, color) != 0) result = false;
     board.Let_BoardImage(image);
   });

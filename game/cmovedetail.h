@@ -1,7 +1,7 @@
-// The record of one move of a game line: its text, colour, squares, the board image, castling text
-// and en passant square before (index 0) and after (index 1) it, king status, promotion, annotation,
-// comment and, for the first move of a variation, the variation's line and key. A passive holder:
-// every member stores what it is given. Records are shared by the cells and lines that hold them.
+// The record of one move of a game line: its text, colour, squares, the board image, castling
+// text and en passant square before (index 0) and after (index 1) it, king status, promotion,
+// annotation, comment and, for the first move of a variation, the variation's line and key. A
+// passive holder: every member stores what it is given. Records are shared by their holders.
 #pragma once
 
 #include <array>

@@ -522,9 +522,14 @@ void cmovelist::AddResult(const std::string& text) {
       c = 2;
     } else if (r >= 1 && Get_LastGridRow() - r >= 2) {
       // Several variation rows follow the last Black move: the result gets a row of its own after
-      // them, so that none of them is lost.
-      r = Get_GridRows();
-      Let_GridRows(r + 1);
+      // them, so that none of them is lost; a later result takes the same row.
+      const cmovecell* last = Get_MoveCell(Get_LastGridRow(), 1);
+      if (last && last->Get_CellType() == kCellResult) {
+        r = Get_LastGridRow();
+      } else {
+        r = Get_GridRows();
+        Let_GridRows(r + 1);
+      }
       c = 1;
     } else {
       r = r + 1;

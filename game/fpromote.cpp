@@ -108,8 +108,10 @@ std::string fpromote::ask(bool white) {
   std::string result;
   Frame(trace_, kClass, white ? "AskWhitePiece" : "AskBlackPiece", {}, [&] {
     Load();
-    if (white) show_white_pieces();
-    else show_black_pieces();
+    if (white)
+      show_white_pieces();
+    else
+      show_black_pieces();
     Show(plat::vbModal);
     result = choice_;
     Unload();

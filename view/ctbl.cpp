@@ -3,6 +3,7 @@
 #include "shared/frame.h"
 #include "shared/modstate.h"
 #include "view/CTblBoard.h"
+#include "view/CTblCaptured.h"
 #include "view/CTblComments.h"
 #include "view/CTblGrid.h"
 #include "view/cchessfont.h"
@@ -25,6 +26,8 @@ void ctbl::Initialize(CGame* game) {
     Game = game;
     TblBoard = std::make_unique<CTblBoard>();
     TblBoard->Setup(this);
+    TblTaken = std::make_unique<CTblCaptured>();
+    TblTaken->Setup(this);
     TblComments = std::make_unique<CTblComments>();
     TblComments->Setup(this);
     TblGrid = std::make_unique<CTblGrid>();
@@ -39,6 +42,7 @@ cchessfont* ctbl::Get_ChessFont() { return ChessFont.get(); }
 
 CTblBoard* ctbl::Get_TblBoard() { return TblBoard.get(); }
 
+CTblCaptured* ctbl::Get_TblTaken() { return TblTaken.get(); }
 CTblComments* ctbl::Get_TblComments() { return TblComments.get(); }
 
 CTblGrid* ctbl::Get_TblGrid() { return TblGrid.get(); }
@@ -46,6 +50,7 @@ CTblGrid* ctbl::Get_TblGrid() { return TblGrid.get(); }
 void ctbl::SetTrace() {
   trace_ = TraceFlag();
   if (initialised_ && TblBoard) TblBoard->SetTrace();
+  if (initialised_ && TblTaken) TblTaken->SetTrace();
   if (initialised_ && TblComments) TblComments->SetTrace();
 }
 

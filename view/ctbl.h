@@ -9,6 +9,7 @@ namespace tavrel {
 class CGame;
 class cchessfont;
 class CTblBoard;
+class CTblCaptured;
 class CTblComments;
 class CTblGrid;
 
@@ -24,6 +25,8 @@ class ctbl {
   CGame* Get_Game();
   cchessfont* Get_ChessFont();
   CTblBoard* Get_TblBoard();
+  // The captured-men view.
+  CTblCaptured* Get_TblTaken();
   CTblComments* Get_TblComments();
   CTblGrid* Get_TblGrid();
   void SetTrace();
@@ -43,6 +46,7 @@ class ctbl {
   CGame* Game = nullptr;
   std::unique_ptr<cchessfont> ChessFont;
   std::unique_ptr<CTblBoard> TblBoard;
+  std::unique_ptr<CTblCaptured> TblTaken;
   std::unique_ptr<CTblComments> TblComments;
   std::unique_ptr<CTblGrid> TblGrid;
   bool ShowMoveGrid = false;

@@ -65,7 +65,6 @@ class GameTest : public ::testing::Test {
   // Puts a position on the main line with the given side to move, rights and en passant square.
   void Position(const std::string& image, int color = 1, const std::string& castling = "-",
                 const std::string& ep = "-") {
-    game->SetTrace();
     line->ClearLine();
     line->Let_FirstMoveColor(color);
     line->Let_FirstMoveNumber(1);

@@ -125,3 +125,38 @@ TEST_F(GameTest, FailedHandOverReportsFailureAndRestores) {
 }
 
 }  // namespace gametest
+
+#include "platform/forms/form.h"
+#include "view/CTblCaptured.h"
+
+namespace gametest {
+
+// The captured men follow the line's board: pieces on the first line, pawns on the second.
+TEST_F(GameTest, CapturedMenFollowTheBoard) {
+  plat::Form form("fTable");
+  plat::Label white(form, "kTakenLabel");
+  plat::Label black(form, "kTakenLabel");
+  tavrel::CTblCaptured& taken = *game->Get_tbl()->Get_TblTaken();
+  taken.Let_kTakenLabel(0, &white);
+  taken.Let_kTakenLabel(1, &black);
+  line->SetStartingPosition();
+  EXPECT_EQ(white.Caption(), "");
+  EXPECT_EQ(black.Caption(), "");
+  for (auto [from, to] : {std::pair{"e2", "e4"}, {"d7", "d5"}, {"e4", "d5"}}) ASSERT_EQ(Play(from, to), 0);
+  EXPECT_EQ(white.Caption(), "");
+  EXPECT_EQ(black.Caption(), "\r\np");
+  line->Let_Man("d1", "");
+  line->Let_Man("b1", "");
+  line->Let_Man("a2", "");
+  EXPECT_EQ(white.Caption(), "QN\r\nP");
+  // While a file loads the captions stay as they are.
+  game->Let_PGNLoading(true);
+  line->Let_Man("h2", "");
+  EXPECT_EQ(white.Caption(), "QN\r\nP");
+  game->Let_PGNLoading(false);
+  line->Get_MoveList()->SelectCell(0, 0);  // back to the start
+  EXPECT_EQ(white.Caption(), "");
+  EXPECT_EQ(black.Caption(), "");
+}
+
+}  // namespace gametest

@@ -186,3 +186,17 @@ TEST_F(GameTest, SelectionRestoresRightsAndEnPassantSquare) {
 }
 
 }  // namespace gametest
+
+namespace gametest {
+
+// Squares that name no square of the board: the move is refused and nothing changes.
+TEST_F(GameTest, BadSquaresAreRefused) {
+  for (auto [from, to] : {std::pair{"z9", "e4"}, {"e2", ""}, {"", ""}, {"e2", "e44"}, {"e2", "e2"}}) {
+    EXPECT_EQ(Play(from, to), 1) << from << "-" << to;
+    EXPECT_EQ(Board(), tavrel::kStartImage);
+    EXPECT_EQ(line->Get_EPSquare(), "");  // a new line's, untouched
+  }
+  EXPECT_FALSE(game->Get_Changed());
+}
+
+}  // namespace gametest

@@ -141,6 +141,12 @@ TEST_F(MoveListLayout, ResultUnderTwoBlackVariationRowsLosesNoRow) {
   main().Let_Result("1-0");
   EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|e6",
                                       "--->1.|...|c5", "|1-0|"}));
+  main().Let_Result("0-1");
+  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|e6",
+                                      "--->1.|...|c5", "|0-1|"}));
+  main_list().DeleteToEnd(4, 1);
+  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|e6",
+                                      "--->1.|...|c5"}));
 }
 
 TEST_F(MoveListLayout, ResultWithoutMoves) {

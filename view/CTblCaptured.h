@@ -1,0 +1,42 @@
+// The captured men of the table: two labels, one per colour, whose captions are the chess-font
+// glyphs of the men that side has lost, pieces on the first line and pawns on the second.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace plat {
+class Label;
+}
+
+namespace tavrel {
+
+class cboard;
+class ctbl;
+
+class CTblCaptured {
+ public:
+  CTblCaptured();
+  void Setup(ctbl* table);
+  // Label 0 shows the White men missing from the board, label 1 the Black ones.
+  plat::Label* Get_kTakenLabel(int32_t index) const;
+  // Keeps the label and empties its caption.
+  void Let_kTakenLabel(int32_t index, plat::Label* label);
+  // Writes both captions from the board; nothing while a game file loads.
+  void DrawCapturedMen(cboard* board);
+  // The caption text of a colour (1 White, 2 Black) as last built from a board.
+  std::string Get_CapturedText(int32_t color) const;
+  int32_t Get_ManSize() const { return ManSize; }
+  void SetTrace();
+  std::string Get_Module() const { return "CTblCaptured"; }
+
+ private:
+  int32_t ManSize = 14;
+  ctbl* table_ = nullptr;
+  std::array<plat::Label*, 2> kTakenLabel{};
+  std::array<std::string, 2> text_;
+  bool trace_ = false;
+};
+
+}  // namespace tavrel
