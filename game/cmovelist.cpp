@@ -37,7 +37,9 @@ bool is_move_or_variation(const cmovecell* cell) {
 }
 
 // The cell's move text: the move followed by its annotation.
-std::string move_text(const cmovedetail& record) { return record.Get_PGNMove() + record.Get_Opinion(); }
+std::string move_text(const cmovedetail& record) {
+  return record.Get_PGNMove() + record.Get_Opinion();
+}
 
 // The whole number nearest to the number that the text begins with (blanks before it skipped), 0
 // when it begins with none. A value beyond the 32-bit range is an overflow.
@@ -55,7 +57,8 @@ int32_t leading_number(const std::string& text) {
   if (digits == 0) return 0;
   double value = std::strtod(text.substr(start, i - start).c_str(), nullptr);
   double rounded = std::nearbyint(value);
-  if (rounded > std::numeric_limits<int32_t>::max() || rounded < std::numeric_limits<int32_t>::min())
+  if (rounded > std::numeric_limits<int32_t>::max() ||
+      rounded < std::numeric_limits<int32_t>::min())
     throw Error(errOverflow, "Overflow");
   return static_cast<int32_t>(rounded);
 }
@@ -136,7 +139,9 @@ int32_t cmovelist::Get_LastGridCol() const {
   return 1;
 }
 
-cmovecell* cmovelist::Get_SelectedCell() const { return Get_MoveCell(mvarSelectedRow, mvarSelectedCol); }
+cmovecell* cmovelist::Get_SelectedCell() const {
+  return Get_MoveCell(mvarSelectedRow, mvarSelectedCol);
+}
 
 cmovecell* cmovelist::Get_MoveCell(int32_t row, int32_t col) const {
   if (row < 0 || row > highest_row() || col < 0 || col > 2) return nullptr;
@@ -278,8 +283,10 @@ void cmovelist::UpdateGrid() {
 // Selects the kept selection again. A variation line kept at its start shows its start through a
 // header cell other than "[Back]", so that showing the line does not leave it for its parent.
 void cmovelist::reselect() {
-  if (mvarSelectedRow == 0 && mvarSelectedCol == 0 && !is_main_line()) SelectCell(0, 1);
-  else SelectCell(mvarSelectedRow, mvarSelectedCol);
+  if (mvarSelectedRow == 0 && mvarSelectedCol == 0 && !is_main_line())
+    SelectCell(0, 1);
+  else
+    SelectCell(mvarSelectedRow, mvarSelectedCol);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -311,14 +318,23 @@ int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record) {
     bool white = rec.Get_MoveColor() == 1;
     std::string refused;
     if (empty_variation && mvarSelectedCol == 1) {
-      if (white) add_move_variation(); else refused = "White";
+      if (white)
+        add_move_variation();
+      else
+        refused = "White";
     } else if (empty_variation && mvarSelectedCol == 2) {
-      if (!white) add_move_variation(); else refused = "Black";
+      if (!white)
+        add_move_variation();
+      else
+        refused = "Black";
     } else {
       bool first = is_main_line() && !mvarFirstMoveAdded;
       if (white) {
         bool may = first ? mvarFirstMoveColor == 1 : (mvarSelectedCol == 0 || mvarSelectedCol == 2);
-        if (may) add_move_white(); else refused = "Black";
+        if (may)
+          add_move_white();
+        else
+          refused = "Black";
       } else {
         bool may = first ? mvarFirstMoveColor == 2 : (mvarSelectedCol == 0 || mvarSelectedCol == 1);
         if (may) {
@@ -370,16 +386,18 @@ void cmovelist::add_move_white() {
   SelectCell(row, 1);
   do_std_move_number();
   int32_t status = rec.Get_KingStatus();
-  if (status == 2) Need(mvarGameline).Let_Result("1-0");
-  else if (status == 3) Need(mvarGameline).Let_Result("1/2-1/2");
+  if (status == 2)
+    Need(mvarGameline).Let_Result("1-0");
+  else if (status == 3)
+    Need(mvarGameline).Let_Result("1/2-1/2");
 }
 
 void cmovelist::add_move_black() {
   cmovedetail& rec = Need(mvarMoveDetail);
   int32_t r = mvarSelectedRow;
   const cmovecell* selected = Get_SelectedCell();
-  bool new_row = r == 0 || r < Get_GridRows() - 1 ||
-                 (selected && selected->Get_CellType() == kCellVariation);
+  bool new_row =
+      r == 0 || r < Get_GridRows() - 1 || (selected && selected->Get_CellType() == kCellVariation);
   if (!mvarFirstMoveAdded) {
     new_row = false;
     mvarSelectedRow = 1;
@@ -407,8 +425,10 @@ void cmovelist::add_move_black() {
   UpdateGrid();
   SelectCell(row, 2);
   int32_t status = rec.Get_KingStatus();
-  if (status == 2) Need(mvarGameline).Let_Result("0-1");
-  else if (status == 3) Need(mvarGameline).Let_Result("1/2-1/2");
+  if (status == 2)
+    Need(mvarGameline).Let_Result("0-1");
+  else if (status == 3)
+    Need(mvarGameline).Let_Result("1/2-1/2");
 }
 
 void cmovelist::add_move_variation() {
@@ -725,8 +745,10 @@ void cmovelist::FlushComments() {
         Need(cell->Get_MoveDetail()).Let_Comment(text);
       } else if (cell->Get_CellType() == kCellVariation) {
         cmovedetail& rec = Need(cell->Get_MoveDetail());
-        if (auto vary = rec.Get_VaryLine()) vary->Let_Comment(text);
-        else rec.Let_Comment(text);
+        if (auto vary = rec.Get_VaryLine())
+          vary->Let_Comment(text);
+        else
+          rec.Let_Comment(text);
       }
     });
     view.Let_CommentChanged(false);
@@ -762,7 +784,8 @@ void cmovelist::MovePrevious() {
     bool home = (r == 1 && c == 1) || r == 0;
     if (r == 1 && c == 2) {
       const cmovecell* white = Get_MoveCell(1, 1);
-      if (!white || white->Get_CellType() == kCellGap || white->Get_CellType() == kCellEmpty) home = true;
+      if (!white || white->Get_CellType() == kCellGap || white->Get_CellType() == kCellEmpty)
+        home = true;
     }
     if (home) {
       SelectCell(0, 0);
@@ -799,11 +822,16 @@ void cmovelist::InsertVariation() {
     if (r <= 0 || c <= 0) return;
     SelectCell(r, c);
     const int32_t type = cell_at(r, c)->Get_CellType();
-    if (type == kCellMove && c == 1) insert_variation_white_ct3();
-    else if (type == kCellMove && c == 2) insert_variation_black_ct3();
-    else if (type == kCellVariation && c == 1) insert_variation_white_ct5();
-    else if (type == kCellVariation && c == 2) insert_variation_black_ct5();
-    else return;
+    if (type == kCellMove && c == 1)
+      insert_variation_white_ct3();
+    else if (type == kCellMove && c == 2)
+      insert_variation_black_ct3();
+    else if (type == kCellVariation && c == 1)
+      insert_variation_white_ct5();
+    else if (type == kCellVariation && c == 2)
+      insert_variation_black_ct5();
+    else
+      return;
     cmovedetail& replaced = Need(cell_at(r, c)->Get_MoveDetail());
     auto placeholder = std::make_shared<cmovedetail>();
     placeholder->Let_CastlingFlags(0, replaced.Get_CastlingFlags(0));
@@ -909,7 +937,8 @@ void cmovelist::move_grid_row(int32_t source, int32_t target) {
 }
 
 void cmovelist::set_cell_empty(int32_t row, int32_t col) {
-  Frame(trace_, kClass, "set_cell_empty", {row, col}, [&] { set_gap_or_type(row, col, kCellHeader, "empty"); });
+  Frame(trace_, kClass, "set_cell_empty", {row, col},
+        [&] { set_gap_or_type(row, col, kCellHeader, "empty"); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -969,11 +998,15 @@ void cmovelist::DeleteVariation(int32_t row, int32_t col) {
       Need(mvarGame).DeleteGameLine(line.get());
       rec.Let_VaryLine(nullptr);
     }
-    if (col == 1) delete_variation_white(row, col);
-    else if (col == 2) delete_variation_black(row, col);
+    if (col == 1)
+      delete_variation_white(row, col);
+    else if (col == 2)
+      delete_variation_black(row, col);
     RestoreGrid();
-    if (row < mvarGridRows - 1) SelectCell(row, col);
-    else SelectCell(mvarGridRows - 1, col);
+    if (row < mvarGridRows - 1)
+      SelectCell(row, col);
+    else
+      SelectCell(mvarGridRows - 1, col);
     Need(mvarGame).Let_Changed(true);
   });
 }
@@ -1009,7 +1042,8 @@ void cmovelist::delete_variation_white(int32_t row, int32_t col) {
       const cmovecell* cell = Get_MoveCell(r, 1);
       return cell && cell->Get_CellType() == kCellVariation;
     };
-    bool one = row == g - 1 || (row >= 2 && is_variation(row - 1)) || (row + 1 < g && is_variation(row + 1));
+    bool one = row == g - 1 || (row >= 2 && is_variation(row - 1)) ||
+               (row + 1 < g && is_variation(row + 1));
     if (one) {
       move_rows_up(row, 1);
       return;
@@ -1032,7 +1066,8 @@ void cmovelist::DeleteToEnd(int32_t row, int32_t col) {
     MovePrevious();
     plat::DoEvents();
     const cmovecell* chosen = Get_MoveCell(row, col);
-    if (chosen && chosen->Get_CellType() == kCellResult && (row < Get_LastGridRow() || is_vary_row(row))) {
+    if (chosen && chosen->Get_CellType() == kCellResult &&
+        (row < Get_LastGridRow() || is_vary_row(row))) {
       // A result that stands in a split move row or in a variation row took the place of a "...":
       // only the result goes, and the gap comes back, so no move or variation is lost with it.
       set_gap_or_type(row, col, kCellGap, kGap);
@@ -1054,7 +1089,8 @@ void cmovelist::DeleteToEnd(int32_t row, int32_t col) {
       InitFirstRow();
     }
     // A selection that the removal took with it falls back to the last move left.
-    if (!(mvarSelectedRow == 0 && mvarSelectedCol == 0) && !is_move_or_variation(Get_SelectedCell())) {
+    if (!(mvarSelectedRow == 0 && mvarSelectedCol == 0) &&
+        !is_move_or_variation(Get_SelectedCell())) {
       get_last_move_rc(last_row, last_col);
       mvarSelectedRow = last_row;
       mvarSelectedCol = last_col;
@@ -1063,8 +1099,10 @@ void cmovelist::DeleteToEnd(int32_t row, int32_t col) {
     SelectCell(mvarSelectedRow, mvarSelectedCol);
     // The counter continues from the last move left: the number of its row, one more after Black.
     get_last_move_rc(last_row, last_col);
-    if (last_row == 0) mvarMoveNumber = 0;
-    else mvarMoveNumber = get_row_move_number(last_row) + (last_col == 2 ? 1 : 0);
+    if (last_row == 0)
+      mvarMoveNumber = 0;
+    else
+      mvarMoveNumber = get_row_move_number(last_row) + (last_col == 2 ? 1 : 0);
     game.Let_Changed(true);
   });
 }

@@ -1,8 +1,9 @@
-// The move list of one game line: the line's moves as a grid of cells laid out like the three-column
-// move grid (column 0 numbers, 1 White, 2 Black; row 0 the header row), written into the grid while
-// the line is the game's current line. It takes every move, result and variation of the line, deletes
-// moves and variations, and turns the selection of a cell into the position, castling rights, en
-// passant square, comment, board lock and highlight that the rest of the control shows.
+// The move list of one game line: the line's moves as a grid of cells laid out like the
+// three-column move grid (column 0 numbers, 1 White, 2 Black; row 0 the header row), written into
+// the grid while the line is the game's current line. It takes every move, result and variation of
+// the line, deletes moves and variations, and turns the selection of a cell into the position,
+// castling rights, en passant square, comment, board lock and highlight that the rest of the
+// control shows.
 #pragma once
 
 #include <array>

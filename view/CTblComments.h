@@ -1,6 +1,6 @@
-// The comment view of the chess table: stands between the control's comment box and the classes that
-// show and store comments. It keeps one flag, CommentChanged, that tells the move list whether the
-// box holds a user's edit that has not been stored yet.
+// The comment view of the chess table: stands between the control's comment box and the classes
+// that show and store comments. It keeps one flag, CommentChanged, that tells the move list whether
+// the box holds a user's edit that has not been stored yet.
 #pragma once
 
 #include <cstdint>
@@ -33,8 +33,8 @@ class CTblComments {
   plat::FontPtr Get_Font() const { return font_; }
   // The box's text without leading and trailing spaces; "" before a box is bound.
   std::string Get_Comment();
-  // Shows a comment (trimmed of spaces) and clears CommentChanged. Showing a comment is not an edit:
-  // the change notification it raises marks neither the view nor the game changed.
+  // Shows a comment (trimmed of spaces) and clears CommentChanged. Showing a comment is not an
+  // edit: the change notification it raises marks neither the view nor the game changed.
   void Let_Comment(const std::string& text);
   bool Get_CommentChanged() const { return CommentChanged; }
   // True marks the game changed too (a user's edit); False clears only the view's own flag.

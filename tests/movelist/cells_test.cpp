@@ -34,7 +34,8 @@ TEST(MoveCell, TypesDropOrKeepTheRecord) {
 }
 
 TEST(MoveCell, AlignmentByType) {
-  const std::pair<int32_t, int32_t> table[] = {{0, 0}, {1, 4}, {2, 7}, {3, 1}, {4, 1}, {5, 1}, {6, 4}, {7, 0}, {-1, 0}};
+  const std::pair<int32_t, int32_t> table[] = {{0, 0}, {1, 4}, {2, 7}, {3, 1}, {4, 1},
+                                               {5, 1}, {6, 4}, {7, 0}, {-1, 0}};
   cmovecell cell;
   for (auto [type, alignment] : table) {
     cell.Let_CellType(type);
@@ -138,7 +139,8 @@ TEST(MoveListStructure, LastColumnAndLastMove) {
   EXPECT_EQ(l.Get_LastGridCol(), 1);
   // Variation cells, gaps and numbers are no moves.
   for (int32_t c = 1; c < 3; ++c)
-    for (int32_t r = 1; r < 3; ++r) l.Get_MoveCell(r, c)->Let_CellType(r == 1 ? kCellVariation : kCellGap);
+    for (int32_t r = 1; r < 3; ++r)
+      l.Get_MoveCell(r, c)->Let_CellType(r == 1 ? kCellVariation : kCellGap);
   EXPECT_EQ(l.Get_LastMoveCell(), l.Get_MoveCell(0, 0));
   EXPECT_EQ(l.Get_PlyCount(), 0);
 }

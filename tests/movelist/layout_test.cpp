@@ -1,5 +1,5 @@
-// The layouts of the move list as rows of cell texts: adding moves, results, inserting variations and
-// deleting moves and variations.
+// The layouts of the move list as rows of cell texts: adding moves, results, inserting variations
+// and deleting moves and variations.
 #include "movelist_fixture.h"
 
 namespace tavrel::testing {
@@ -139,14 +139,14 @@ TEST_F(MoveListLayout, ResultUnderTwoBlackVariationRowsLosesNoRow) {
   play_all("e7e6");
   game->SelectGameLine(1);
   main().Let_Result("1-0");
-  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|e6",
-                                      "--->1.|...|c5", "|1-0|"}));
+  EXPECT_EQ(cells(main_list()),
+            (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|e6", "--->1.|...|c5", "|1-0|"}));
   main().Let_Result("0-1");
-  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|e6",
-                                      "--->1.|...|c5", "|0-1|"}));
+  EXPECT_EQ(cells(main_list()),
+            (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|e6", "--->1.|...|c5", "|0-1|"}));
   main_list().DeleteToEnd(4, 1);
-  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|e6",
-                                      "--->1.|...|c5"}));
+  EXPECT_EQ(cells(main_list()),
+            (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|e6", "--->1.|...|c5"}));
 }
 
 TEST_F(MoveListLayout, ResultWithoutMoves) {
@@ -194,8 +194,8 @@ TEST_F(MoveListLayout, InsertOnWhiteMoveSplitsItsRow) {
   play_all("e2e4 e7e5 g1f3");
   list().SelectCell(1, 1);
   list().InsertVariation();
-  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|???|...", "1.|...|e5",
-                                 "2.|Nf3|"}));
+  EXPECT_EQ(cells(list()),
+            (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|???|...", "1.|...|e5", "2.|Nf3|"}));
   EXPECT_EQ(selected_text(), "???");
   EXPECT_FALSE(locked()) << "an empty variation frees the board";
   EXPECT_EQ(image(), kStart) << "the position before e4";
@@ -218,13 +218,13 @@ TEST_F(MoveListLayout, InsertOnSplitRowPutsTheNewVariationFirst) {
   game->SelectGameLine(1);
   main_list().SelectCell(1, 1);
   main_list().InsertVariation();
-  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|???|...", "--->1.|d4|...",
-                                 "1.|...|e5"}));
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|???|...",
+                                 "--->1.|d4|...", "1.|...|e5"}));
   // On a variation cell the new one follows it.
   list().SelectCell(3, 1);
   list().InsertVariation();
-  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|???|...", "--->1.|d4|...",
-                                 "--->1.|???|...", "1.|...|e5"}));
+  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|???|...",
+                                 "--->1.|d4|...", "--->1.|???|...", "1.|...|e5"}));
   EXPECT_EQ(list().Get_SelectedRow(), 4);
   EXPECT_EQ(grid_check(), "Checked OK");
 }
@@ -243,7 +243,8 @@ TEST_F(MoveListLayout, InsertMovesTheResultToTheContinuationRow) {
   main().Let_Result("1-0");
   list().SelectCell(1, 1);
   list().InsertVariation();
-  EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|???|...", "1.|...|1-0"}));
+  EXPECT_EQ(cells(list()),
+            (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|???|...", "1.|...|1-0"}));
 }
 
 TEST_F(MoveListLayout, InsertOnHomeChangesNothing) {
@@ -307,11 +308,12 @@ TEST_F(MoveListLayout, DeleteOneOfTwoWhiteVariations) {
   main_list().InsertVariation();
   play_all("c2c4");
   game->SelectGameLine(1);
-  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|d4|...", "--->1.|c4|...",
-                                      "1.|...|e5"}));
+  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|d4|...",
+                                      "--->1.|c4|...", "1.|...|e5"}));
   main_list().SelectCell(2, 1);
   main_list().DeleteVariation(2, 1);
-  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|c4|...", "1.|...|e5"}));
+  EXPECT_EQ(cells(main_list()),
+            (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|c4|...", "1.|...|e5"}));
   EXPECT_EQ(selected_text(), "c4");
   EXPECT_EQ(game->Get_GameLines(), 2);
   EXPECT_EQ(game->Get_GameLine(2)->Get_MoveList()->Get_MoveCell(1, 1)->Get_Text(), "c4");
@@ -323,7 +325,8 @@ TEST_F(MoveListLayout, DeleteBlackVariation) {
   list().InsertVariation();
   play_all("c7c5");
   game->SelectGameLine(1);
-  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|c5", "2.|Nf3|"}));
+  EXPECT_EQ(cells(main_list()),
+            (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|c5", "2.|Nf3|"}));
   main_list().DeleteVariation(2, 2);
   EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "2.|Nf3|"}));
   // A move added after the removal gets cells of its own.

@@ -90,7 +90,8 @@ class MoveListFixture : public ::testing::Test {
   Rows grid_rows() const {
     Rows rows;
     for (int32_t r = 0; r < grid.Rows(); ++r)
-      rows.push_back(grid.TextMatrix(r, 0) + "|" + grid.TextMatrix(r, 1) + "|" + grid.TextMatrix(r, 2));
+      rows.push_back(grid.TextMatrix(r, 0) + "|" + grid.TextMatrix(r, 1) + "|" +
+                     grid.TextMatrix(r, 2));
     return rows;
   }
   int32_t type_at(int32_t r, int32_t c) { return list().Get_MoveCell(r, c)->Get_CellType(); }
@@ -122,6 +123,7 @@ class MoveListFixture : public ::testing::Test {
   std::unique_ptr<plat::TextBox> box;
 };
 
-inline const std::string kStart = "RNBQKBNRPPPPPPPP                                pppppppprnbqkbnr";
+inline const std::string kStart =
+    "RNBQKBNRPPPPPPPP                                pppppppprnbqkbnr";
 
 }  // namespace tavrel::testing

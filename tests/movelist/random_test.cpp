@@ -1,7 +1,7 @@
 // A seeded run of a few hundred operations of a user (play a legal move, insert a variation, play
-// into one, delete to the end, delete a variation, add a result, navigate). After each one every cell
-// stands where it says, each line's ply count matches the moves played into it, and selecting each
-// move of the current line shows the position replayed from the line's start.
+// into one, delete to the end, delete a variation, add a result, navigate). After each one every
+// cell stands where it says, each line's ply count matches the moves played into it, and selecting
+// each move of the current line shows the position replayed from the line's start.
 #include <algorithm>
 #include <map>
 #include <random>
@@ -47,7 +47,8 @@ class MoveListRandom : public MoveListFixture, public ::testing::WithParamInterf
   int32_t pick(int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(rng); }
 
   // Cells of the current list of the given types, in walk order.
-  std::vector<std::pair<int32_t, int32_t>> cells_of(const cmovelist& l, std::initializer_list<int32_t> types) {
+  std::vector<std::pair<int32_t, int32_t>> cells_of(const cmovelist& l,
+                                                    std::initializer_list<int32_t> types) {
     std::vector<std::pair<int32_t, int32_t>> found;
     for (int32_t r = 1; r < l.Get_GridRows(); ++r)
       for (int32_t c = 1; c <= 2; ++c) {
@@ -65,11 +66,15 @@ class MoveListRandom : public MoveListFixture, public ::testing::WithParamInterf
     if (locked() || model[key()].moves.size() >= 40) return false;
     cmovelist& l = list();
     const cmovecell* sel = l.Get_SelectedCell();
-    const bool into_variation = sel && sel->Get_CellType() == kCellVariation && sel->Get_Text() == "???";
+    const bool into_variation =
+        sel && sel->Get_CellType() == kCellVariation && sel->Get_Text() == "???";
     int32_t side;
-    if (into_variation) side = l.Get_SelectedCol();
-    else if (l.Get_SelectedRow() == 0) side = current().Get_FirstMoveColor();
-    else side = 3 - sel->Get_MoveDetail()->Get_MoveColor();
+    if (into_variation)
+      side = l.Get_SelectedCol();
+    else if (l.Get_SelectedRow() == 0)
+      side = current().Get_FirstMoveColor();
+    else
+      side = 3 - sel->Get_MoveDetail()->Get_MoveColor();
     cboard& board = *current().Get_Board();
     std::vector<Move> candidates;
     for (int32_t i = 0; i < 64; ++i) {
@@ -91,8 +96,11 @@ class MoveListRandom : public MoveListFixture, public ::testing::WithParamInterf
         // The move went into a new variation line, which is current now.
         EXPECT_NE(key(), before_key);
         auto record = list().Get_MoveCell(1, side)->Get_MoveDetail();
-        model[key()] = LineModel{{record->Get_BeforeImage(0), record->Get_CastlingFlags(0), record->Get_EPSquare(0)},
-                                 side, {m}, {}};
+        model[key()] = LineModel{
+            {record->Get_BeforeImage(0), record->Get_CastlingFlags(0), record->Get_EPSquare(0)},
+            side,
+            {m},
+            {}};
       } else {
         model[key()].moves.push_back(m);
       }
@@ -115,9 +123,11 @@ class MoveListRandom : public MoveListFixture, public ::testing::WithParamInterf
     auto cells = cells_of(list(), {kCellVariation});
     std::vector<std::shared_ptr<cgameline>> lines;
     for (auto [r, c] : cells)
-      if (auto line = list().Get_MoveCell(r, c)->Get_MoveDetail()->Get_VaryLine()) lines.push_back(line);
+      if (auto line = list().Get_MoveCell(r, c)->Get_MoveDetail()->Get_VaryLine())
+        lines.push_back(line);
     if (lines.empty()) return;
-    game->SelectGameLine(lines[static_cast<size_t>(pick(static_cast<int32_t>(lines.size())))]->Get_Index());
+    game->SelectGameLine(
+        lines[static_cast<size_t>(pick(static_cast<int32_t>(lines.size())))]->Get_Index());
     list().MoveLast();
     play_legal();
   }
@@ -161,13 +171,27 @@ class MoveListRandom : public MoveListFixture, public ::testing::WithParamInterf
 
   void navigate() {
     switch (pick(7)) {
-      case 0: list().SelectCell(0, 0); break;  // Home, or [Back] on a variation
-      case 1: list().MovePrevious(); break;
-      case 2: list().MoveNext(); break;
-      case 3: list().MoveLast(); break;
-      case 4: list().SelectCell(pick(list().Get_GridRows() + 1), pick(3)); break;
-      case 5: game->SelectGameLine(1 + pick(game->Get_GameLines())); break;
-      default: list().MoveLast(); break;
+      case 0:
+        list().SelectCell(0, 0);
+        break;  // Home, or [Back] on a variation
+      case 1:
+        list().MovePrevious();
+        break;
+      case 2:
+        list().MoveNext();
+        break;
+      case 3:
+        list().MoveLast();
+        break;
+      case 4:
+        list().SelectCell(pick(list().Get_GridRows() + 1), pick(3));
+        break;
+      case 5:
+        game->SelectGameLine(1 + pick(game->Get_GameLines()));
+        break;
+      default:
+        list().MoveLast();
+        break;
     }
   }
 
@@ -184,16 +208,19 @@ class MoveListRandom : public MoveListFixture, public ::testing::WithParamInterf
     line.Get_MoveList()->InitFirstRow();
     m.replayed.clear();
     for (const Move& move : m.moves) {
-      ASSERT_EQ(line.MovePiece(move.from, move.to, move.promote, "", ""), 0) << move.from << move.to;
+      ASSERT_EQ(line.MovePiece(move.from, move.to, move.promote, "", ""), 0)
+          << move.from << move.to;
       m.replayed.push_back({line.Get_BoardImage(), line.Get_CastlingFlags(), line.Get_EPSquare()});
     }
   }
 
   void check(int32_t step) {
     SCOPED_TRACE("after step " + std::to_string(step));
-    ASSERT_EQ(grid_check(), "Checked OK") << "grid rows " << grid.Rows() << ", list rows " << list().Get_GridRows()
-                                         << ", last op " << last_op << "\n" << ::testing::PrintToString(cells(list()))
-                                         << "\n" << ::testing::PrintToString(grid_rows());
+    ASSERT_EQ(grid_check(), "Checked OK")
+        << "grid rows " << grid.Rows() << ", list rows " << list().Get_GridRows() << ", last op "
+        << last_op << "\n"
+        << ::testing::PrintToString(cells(list())) << "\n"
+        << ::testing::PrintToString(grid_rows());
     // Every line of the game, and only these, with the moves played into it.
     for (auto it = model.begin(); it != model.end();)
       it = game->GamelineKeyToObject(it->first) ? std::next(it) : model.erase(it);
@@ -247,13 +274,20 @@ TEST_P(MoveListRandom, EveryCellInPlaceAndEveryPositionReplayed) {
     last_op = op;
     const int32_t lines_before = game->Get_GameLines();
     const int32_t plies_before = list().Get_PlyCount();
-    if (op < 5) played += play_legal() ? 1 : 0;
-    else if (op < 7) insert_variation();
-    else if (op < 9) enter_variation();
-    else if (op < 10) delete_to_end();
-    else if (op < 11) delete_variation();
-    else if (op < 12) add_result();
-    else navigate();
+    if (op < 5)
+      played += play_legal() ? 1 : 0;
+    else if (op < 7)
+      insert_variation();
+    else if (op < 9)
+      enter_variation();
+    else if (op < 10)
+      delete_to_end();
+    else if (op < 11)
+      delete_variation();
+    else if (op < 12)
+      add_result();
+    else
+      navigate();
     if (op == 9 && list().Get_PlyCount() < plies_before) ++cut;
     if (game->Get_GameLines() < lines_before) ++lines_deleted;
     check(step);

@@ -1,6 +1,6 @@
-// Selection and navigation: Home, Up, Down, End, leaving a variation through "[Back]", the board lock,
-// the highlight, the comment box and the position (with castling rights and en passant square) that
-// a selection sets.
+// Selection and navigation: Home, Up, Down, End, leaving a variation through "[Back]", the board
+// lock, the highlight, the comment box and the position (with castling rights and en passant
+// square) that a selection sets.
 #include "movelist_fixture.h"
 
 namespace tavrel::testing {
@@ -204,7 +204,8 @@ TEST_F(MoveListSelection, HighlightFollowsTheSelectedMove) {
   auto lit = [&] {
     std::string squares;
     for (int32_t i = 0; i < 64; ++i)
-      if (board.Get_Square(i)->Get_HighlightSquare()) squares += board.Get_Square(i)->Get_ANSquare();
+      if (board.Get_Square(i)->Get_HighlightSquare())
+        squares += board.Get_Square(i)->Get_ANSquare();
     return squares;
   };
   EXPECT_EQ(lit(), "") << "highlighting is off";
