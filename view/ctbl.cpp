@@ -4,6 +4,7 @@
 #include "shared/modstate.h"
 #include "view/CTblBoard.h"
 #include "view/CTblCaptured.h"
+#include "view/CTblComments.h"
 #include "view/cchessfont.h"
 
 namespace tavrel {
@@ -26,6 +27,8 @@ void ctbl::Initialize(CGame* game) {
     TblBoard->Setup(this);
     TblTaken = std::make_unique<CTblCaptured>();
     TblTaken->Setup(this);
+    TblComments = std::make_unique<CTblComments>();
+    TblComments->Setup(this);
     initialised_ = true;
   });
 }
@@ -38,10 +41,13 @@ CTblBoard* ctbl::Get_TblBoard() { return TblBoard.get(); }
 
 CTblCaptured* ctbl::Get_TblTaken() { return TblTaken.get(); }
 
+CTblComments* ctbl::Get_TblComments() { return TblComments.get(); }
+
 void ctbl::SetTrace() {
   trace_ = TraceFlag();
   if (initialised_ && TblBoard) TblBoard->SetTrace();
   if (initialised_ && TblTaken) TblTaken->SetTrace();
+  if (initialised_ && TblComments) TblComments->SetTrace();
 }
 
 void ctbl::Let_ShowMoveGrid(bool value) {

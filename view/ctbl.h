@@ -10,6 +10,7 @@ class CGame;
 class cchessfont;
 class CTblBoard;
 class CTblCaptured;
+class CTblComments;
 
 class ctbl {
  public:
@@ -25,6 +26,8 @@ class ctbl {
   CTblBoard* Get_TblBoard();
   // The captured-men view.
   CTblCaptured* Get_TblTaken();
+  // The comment view.
+  CTblComments* Get_TblComments();
   void SetTrace();
   // Whether the move grid and the chess box show; each change redraws the table.
   bool Get_ShowMoveGrid() const { return ShowMoveGrid; }
@@ -43,6 +46,7 @@ class ctbl {
   std::unique_ptr<cchessfont> ChessFont;
   std::unique_ptr<CTblBoard> TblBoard;
   std::unique_ptr<CTblCaptured> TblTaken;
+  std::unique_ptr<CTblComments> TblComments;
   bool ShowMoveGrid = false;
   bool ShowChessBox = false;
   int32_t Orientation = 1;
