@@ -10,7 +10,9 @@
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
+#include "platform/forms/controls.h"
 #include "view/CTblBoard.h"
+#include "view/CTblComments.h"
 #include "view/ctbl.h"
 
 namespace tavrel {
@@ -167,7 +169,7 @@ void CGame::Let_Locked(bool value) {
   Frame(trace_, kClass, "Let_Locked", {value}, [&] {
     Locked = value;
     Need(Need(tbl_).Get_TblBoard()).Let_GameLocked(value);
-    // The comment box follows the lock once the table has its comment view.
+    Need(Need(Need(tbl_).Get_TblComments()).Get_kComment()).SetLocked(value);
   });
 }
 

@@ -16,6 +16,7 @@
 #include "shared/modstate.h"
 #include "shared/text.h"
 #include "view/CTblCaptured.h"
+#include "view/CTblComments.h"
 #include "view/ctbl.h"
 
 namespace tavrel {
@@ -110,8 +111,9 @@ void cgameline::redraw_captured() {
   });
 }
 
-void cgameline::show_comment(const std::string& /*text*/) {
-  // The comment box of the table shows the text once the view provides it.
+void cgameline::show_comment(const std::string& text) {
+  Frame(trace_, kClass, "show_comment", {},
+        [&] { Need(Need(Need(Game).Get_tbl()).Get_TblComments()).Let_Comment(text); });
 }
 
 void cgameline::ClearLine() {

@@ -43,6 +43,7 @@ cchessfont* ctbl::Get_ChessFont() { return ChessFont.get(); }
 CTblBoard* ctbl::Get_TblBoard() { return TblBoard.get(); }
 
 CTblCaptured* ctbl::Get_TblTaken() { return TblTaken.get(); }
+
 CTblComments* ctbl::Get_TblComments() { return TblComments.get(); }
 
 CTblGrid* ctbl::Get_TblGrid() { return TblGrid.get(); }

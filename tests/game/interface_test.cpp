@@ -160,3 +160,34 @@ TEST_F(GameTest, CapturedMenFollowTheBoard) {
 }
 
 }  // namespace gametest
+
+#include "view/CTblComments.h"
+
+namespace gametest {
+
+TEST_F(GameTest, CommentBoxFollowsLockAndClearing) {
+  plat::Form form("fTable");
+  plat::TextBox box(form, "kComment");
+  tavrel::CTblComments& comments = *game->Get_tbl()->Get_TblComments();
+  comments.Let_kCommentText(&box);
+  comments.Let_Comment("  a shown comment ");
+  EXPECT_EQ(box.Text(), "a shown comment");
+  EXPECT_FALSE(comments.Get_CommentChanged());
+  line->ClearLine();
+  EXPECT_EQ(box.Text(), "");
+
+  game->Let_Locked(true);
+  EXPECT_TRUE(box.Locked());
+  game->Let_Locked(false);
+  EXPECT_FALSE(box.Locked());
+
+  // An edit marks the game changed; clearing the view's flag leaves the game's mark alone.
+  game->Let_Changed(false);
+  comments.Let_CommentChanged(true);
+  EXPECT_TRUE(game->Get_Changed());
+  comments.Let_CommentChanged(false);
+  EXPECT_FALSE(comments.Get_CommentChanged());
+  EXPECT_TRUE(game->Get_Changed());
+}
+
+}  // namespace gametest
