@@ -992,6 +992,9 @@ void cmovelist::delete_cell_line(int32_t row, int32_t col) {
 
 void cmovelist::DeleteVariation(int32_t row, int32_t col) {
   Frame(trace_, kClass, "DeleteVariation", {row, col}, [&] {
+    // Only a variation cell of a variation row names a variation to delete.
+    if (row < 1 || (col != 1 && col != 2) || cell_at(row, col)->Get_CellType() != kCellVariation)
+      return;
     auto record = cell_at(row, col)->Get_MoveDetail();
     cmovedetail& rec = Need(record);
     if (auto line = rec.Get_VaryLine()) {
@@ -1063,6 +1066,8 @@ void cmovelist::delete_variation_white(int32_t row, int32_t col) {
 void cmovelist::DeleteToEnd(int32_t row, int32_t col) {
   Frame(trace_, kClass, "DeleteToEnd", {row, col}, [&] {
     CGame& game = Need(mvarGame);
+    // Only a cell of the moves' columns in a row in use marks where the end starts.
+    if (row < 1 || row > Get_LastGridRow() || (col != 1 && col != 2)) return;
     MovePrevious();
     plat::DoEvents();
     const cmovecell* chosen = Get_MoveCell(row, col);

@@ -450,6 +450,21 @@ TEST_F(MoveListLayout, DeleteToEndOnBlackMoveInContinuationRow) {
             (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|d4|...", "1.|...|c5"}));
 }
 
+TEST_F(MoveListLayout, DeletionsOutsideTheirCellsChangeNothing) {
+  play_all("e2e4 e7e5 g1f3");
+  main().Let_Result("1-0");
+  game->Let_Changed(false);
+  Rows before = cells(list());
+  list().DeleteVariation(1, 1);  // a move cell names no variation
+  list().DeleteVariation(0, 0);
+  list().DeleteToEnd(2, 0);
+  list().DeleteToEnd(9, 1);
+  list().DeleteToEnd(-1, 2);
+  EXPECT_EQ(cells(list()), before);
+  EXPECT_EQ(list().Get_Result(), "1-0");
+  EXPECT_FALSE(game->Get_Changed());
+}
+
 TEST_F(MoveListLayout, ClearMovelistResetsFully) {
   play_all("e2e4 e7e5");
   list().InsertVariation();
