@@ -293,6 +293,13 @@ TEST_P(MoveListRandom, EveryCellInPlaceAndEveryPositionReplayed) {
     check(step);
     if (HasFatalFailure()) return;
   }
+  // At the end every line, shown in turn, replays as played.
+  for (int32_t i = 1; i <= game->Get_GameLines(); ++i) {
+    game->SelectGameLine(i);
+    ASSERT_EQ(current().Get_Index(), i);
+    check(steps + i);
+    if (HasFatalFailure()) return;
+  }
   // The run reached every kind of change.
   EXPECT_GT(played, 50);
   EXPECT_GT(cut, 3);
