@@ -1,4 +1,5 @@
-// One value of a trace report: missing, or rendered as "[" text "]".
+// One value of a trace report: missing, or rendered as "[" text "]". Numbers are kept as numbers and
+// turned into text only when a line is really written, so untraced procedures pay almost nothing.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <variant>
 
 namespace tavrel {
 
@@ -14,39 +16,34 @@ class TraceValue {
  public:
   TraceValue() = default;  // a missing value: adds nothing to the line
   TraceValue(std::nullopt_t) {}
-  TraceValue(const std::string& s) : text_(s) {}
-  TraceValue(std::string_view s) : text_(std::string(s)) {}
-  TraceValue(const char* s) : text_(s ? std::string(s) : std::string()) {}
-  TraceValue(bool b) : text_(b ? "True" : "False") {}
+  TraceValue(const std::string& s) : v_(s) {}
+  TraceValue(std::string&& s) : v_(std::move(s)) {}
+  TraceValue(std::string_view s) : v_(std::string(s)) {}
+  TraceValue(const char* s) : v_(std::string(s ? s : "")) {}
+  TraceValue(bool b) : v_(b) {}
   template <class T>
-    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
-  TraceValue(T v) : text_(render_number(v)) {}
-  // Objects and other values are shown by kind only.
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+  TraceValue(T v) {
+    if constexpr (std::is_signed_v<T>)
+      v_ = static_cast<int64_t>(v);
+    else
+      v_ = static_cast<uint64_t>(v);
+  }
   template <class T>
-  TraceValue(const std::shared_ptr<T>& p) : text_(p ? "Object" : "Nothing") {}
+    requires std::is_floating_point_v<T>
+  TraceValue(T v) : v_(static_cast<double>(v)) {}
+  // Objects are shown by kind only.
   template <class T>
-  TraceValue(T* p) : text_(p ? "Object" : "Nothing") {}
+  TraceValue(const std::shared_ptr<T>& p) : v_(std::string(p ? "Object" : "Nothing")) {}
+  template <class T>
+  TraceValue(T* p) : v_(std::string(p ? "Object" : "Nothing")) {}
 
-  bool missing() const { return !text_.has_value(); }
-  // "" for a missing value, "[text]" otherwise.
-  std::string rendered() const { return text_ ? "[" + *text_ + "]" : std::string(); }
+  bool missing() const { return std::holds_alternative<std::monostate>(v_); }
+  // "" for a missing value, "[text]" otherwise (numbers in decimal, Booleans as True or False).
+  std::string rendered() const;
 
  private:
-  template <class T>
-  static std::string render_number(T v) {
-    if constexpr (std::is_floating_point_v<T>) {
-      std::string s = std::to_string(static_cast<double>(v));
-      // Shortest form: no trailing zeros after the point.
-      if (s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0') s.pop_back();
-        if (!s.empty() && s.back() == '.') s.pop_back();
-      }
-      return s;
-    } else {
-      return std::to_string(v);
-    }
-  }
-  std::optional<std::string> text_;
+  std::variant<std::monostate, std::string, int64_t, uint64_t, double, bool> v_;
 };
 
 }  // namespace tavrel

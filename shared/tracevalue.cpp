@@ -1,0 +1,28 @@
+#include "shared/tracevalue.h"
+
+namespace tavrel {
+
+namespace {
+std::string shortest(double v) {
+  std::string s = std::to_string(v);
+  if (s.find('.') != std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  return s;
+}
+}  // namespace
+
+std::string TraceValue::rendered() const {
+  struct Render {
+    std::string operator()(std::monostate) const { return {}; }
+    std::string operator()(const std::string& s) const { return "[" + s + "]"; }
+    std::string operator()(int64_t v) const { return "[" + std::to_string(v) + "]"; }
+    std::string operator()(uint64_t v) const { return "[" + std::to_string(v) + "]"; }
+    std::string operator()(double v) const { return "[" + shortest(v) + "]"; }
+    std::string operator()(bool b) const { return b ? "[True]" : "[False]"; }
+  };
+  return std::visit(Render{}, v_);
+}
+
+}  // namespace tavrel
