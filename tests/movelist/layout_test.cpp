@@ -104,7 +104,9 @@ TEST_F(MoveListLayout, VariationRefusesTheWrongColour) {
 
 TEST_F(MoveListLayout, ResultAfterWhiteMove) {
   play_all("e2e4 e7e5 g1f3");
+  game->Let_Changed(false);
   main().Let_Result(" 1-0 ");
+  EXPECT_TRUE(game->Get_Changed()) << "a result changes the game";
   EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "2.|Nf3|1-0"}));
   EXPECT_EQ(type_at(2, 2), kCellResult);
   EXPECT_EQ(selected_text(), "Nf3");
