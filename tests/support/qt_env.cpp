@@ -1,4 +1,4 @@
-// One QApplication (offscreen under CTest) for every test of the suite.
+// One QApplication (offscreen under CTest) for every test of a suite built with brevalt_test(QT).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,7 +9,7 @@ class QtEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     static int argc = 1;
-    static char name[] = "test_movelist";
+    static char name[] = "brevalt_test";
     static char* argv[] = {name, nullptr};
     app_ = new QApplication(argc, argv);
   }
