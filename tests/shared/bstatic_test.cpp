@@ -88,7 +88,7 @@ TEST(BGenUtilTest, ColoursNamesAndPaths) {
   EXPECT_EQ(BGenUtil::JoinPath(" /opt/x ", "a.trc"), "/opt/x/a.trc");
   EXPECT_EQ(BGenUtil::JoinPath("/opt/x/", "a.trc"), "/opt/x/a.trc");
   // Names are used literally, never as patterns.
-  EXPECT_EQ(BGenUtil::JoinPath("/tmp", "*?.trc"), "/tmp/*?.trc");
+  EXPECT_EQ(BGenUtil::JoinPath("/var/games", "*?.trc"), "/var/games/*?.trc");
 }
 
 }  // namespace
