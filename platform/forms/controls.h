@@ -137,7 +137,6 @@ class TextBox : public Control {
   bool locked_ = false;
   int16_t alignment_ = vbLeftJustify;
   int16_t border_style_ = vbFixedSingle;
-  bool setting_ = false;
 };
 
 // A command button. Default: Enter presses it; Cancel: Esc presses it. SetValue(true) presses it
