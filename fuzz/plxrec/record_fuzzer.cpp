@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   intptr_t address = 0;
   int32_t total = 0;
   plx_PlxPtrAndSize(id, 0, &address, &total);
+  plx_WriteData(id, 0, 1, "ab", 0, 2, 3);
   plx_InsertData(id, 0, "xyz", 0, 3, 1, 5);
   plx_DeleteData(id, 0, 1, 2, 7);
   plx_SetDataCprs(id, 0, 1, 1);

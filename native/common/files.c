@@ -79,10 +79,13 @@ int16_t kovOpenFile(const char* name, int16_t access, int16_t share, int* fd) {
   }
   int exclusive = !(share == 0 || share == 32 || share == 48 || share == 64);
   int f = -1;
-  if (name && *name && flags >= 0) f = open(name, flags | O_CLOEXEC);
+  /* Opened without waiting: a FIFO would otherwise block until another process opens its other
+   * end. A FIFO is refused, as is a folder; the descriptor then blocks again as usual. */
+  if (name && *name && flags >= 0) f = open(name, flags | O_CLOEXEC | O_NONBLOCK);
   if (f >= 0) {
     struct stat st;
-    if (fstat(f, &st) != 0 || S_ISDIR(st.st_mode) || take_share_lock(f, exclusive) != 0) {
+    if (fstat(f, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) ||
+        take_share_lock(f, exclusive) != 0 || fcntl(f, F_SETFL, flags) != 0) {
       close(f);
       f = -1;
     }

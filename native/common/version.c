@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 enum { MAX_SECTIONS = 1 << 16, MAX_NAMES = 1 << 24, MAX_NOTE_SECTION = 1 << 16 };
@@ -180,9 +181,11 @@ int nc_version_read(const char* path, nc_version_info* info) {
   if (!info) return -1;
   memset(info, 0, sizeof *info);
   if (!path || !*path) return -1;
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  /* Opened without waiting (a FIFO would block until a writer came); only a regular file is read. */
+  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
-  int rc = find_note(fd, info);
+  struct stat st;
+  int rc = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? find_note(fd, info) : -1;
   close(fd);
   if (rc != 0) memset(info, 0, sizeof *info);
   return rc;

@@ -233,7 +233,9 @@ int WriteSegmentData(OpenRecord* r, const uint8_t* src, int32_t length, int32_t 
   if (new_size > PLX_MAX_RECORD - PLX_PREFIX_SIZE) return PLX_NO_MEMORY;
   if (!SegmentFits(r, 1)) return PLX_INVALID;
   if (!SegmentIsCompressed(d)) {
-    if (new_size > d->DataSize) {
+    /* A record from elsewhere may hold its raw data with less room behind it than the block table
+     * needs: such an area is brought to its proper size before the table is written. */
+    if (new_size > d->DataSize || RawStoredSize(WritingBlockSize(d), new_size) > d->StoredSize) {
       int status = SetSegmentDataSize(r, (int32_t)new_size);
       if (status != PLX_OK) return status;
     }

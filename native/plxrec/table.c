@@ -118,7 +118,17 @@ int ValidateRecordBlock(nc_memvar block, int mode) {
   return CheckRecordShape(&scratch, size - start, mode);
 }
 
+/* 1 when an open record other than r holds the block. */
+static int BlockHeldByRecord(const OpenRecord* r, nc_memvar block) {
+  for (int i = 1; i <= PLX_SLOTS; i++) {
+    if (g_slots[i] && g_slots[i] != r && g_slots[i]->block == block) return 1;
+  }
+  return 0;
+}
+
 int AdoptRecordBlock(OpenRecord* r, nc_memvar block, int mode) {
+  /* A block is owned by one record at a time: a second owner would free it again. */
+  if (block && BlockHeldByRecord(r, block)) return PLX_INVALID;
   int status = ValidateRecordBlock(block, mode);
   if (status != PLX_OK) return status;
   int32_t start = 0;

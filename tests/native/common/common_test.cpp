@@ -5,10 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "native/common/ncommon.h"
 #include "support/tempdir.h"
@@ -198,6 +202,41 @@ TEST_F(Files, OpenReadAndShare) {
   kovCloseFile(second);
   EXPECT_EQ(kovOpenFile(path.c_str(), 7, 64, &fd), 4);  // unknown access
   EXPECT_EQ(kovOpenFile(dir.path().c_str(), 0, 64, &fd), 4);  // a folder is not a file
+}
+
+// Runs `call` on a thread; a call still waiting after a few seconds is freed by opening the
+// FIFO's writing end, and counts as a hang.
+static bool ReturnsWithoutWaiting(const std::string& fifo, const std::function<void()>& call) {
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    call();
+    done = true;
+  });
+  for (int i = 0; i < 500 && !done; i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  bool returned = done;
+  int writer = -1;
+  while (!done) {
+    if (writer < 0) writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  worker.join();
+  if (writer >= 0) ::close(writer);
+  return returned;
+}
+
+TEST_F(Files, AFifoIsRefusedWithoutWaitingForAWriter) {
+  std::string fifo = dir.file("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  int fd = 99;
+  int16_t opened = 0;
+  EXPECT_TRUE(ReturnsWithoutWaiting(fifo, [&] { opened = kovOpenFile(fifo.c_str(), 0, 64, &fd); }));
+  EXPECT_EQ(opened, 4);
+  if (opened == 0) kovCloseFile(fd);
+  char text[8] = "       ";
+  int16_t left = -1;
+  EXPECT_TRUE(ReturnsWithoutWaiting(fifo, [&] { left = nc_file_version_text(fifo.c_str(), text); }));
+  EXPECT_EQ(left, 0);
+  EXPECT_STREQ(text, "");
 }
 
 TEST_F(Files, NamesAndSizes) {

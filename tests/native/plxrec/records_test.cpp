@@ -137,6 +137,25 @@ TEST_F(Records, WrongPasswordOnAdoptionLeavesTheBlockToTheCaller) {
   kovFreeMemVar(h);
 }
 
+// A block that an open record already holds cannot be adopted a second time: two records would
+// free the same block.
+TEST_F(Records, ABlockHeldByARecordIsNotAdoptedAgain) {
+  int32_t id = Create();
+  Bytes rec = RecordBytes(id);
+  intptr_t h = kovAllocMemVar(static_cast<int32_t>(rec.size()), 0);
+  std::memcpy(reinterpret_cast<void*>(h), rec.data(), rec.size());
+  int32_t first = 0, second = -1;
+  ASSERT_EQ(plx_HPLXToPlx(h, 0, 0, &first), 0);
+  EXPECT_EQ(plx_HPLXToPlx(h, 0, 0, &second), 122);
+  EXPECT_EQ(second, 0);
+  intptr_t own = 0;
+  ASSERT_EQ(plx_PlxToHPLX(id, 0, &own), 0);
+  EXPECT_EQ(plx_HPLXToPlx(own, 0, 0, &second), 122);
+  EXPECT_EQ(plx_PlxCount(), 2);
+  EXPECT_EQ(plx_ReleasePlx(first), 0);
+  EXPECT_EQ(plx_ReleasePlx(id), 0);
+}
+
 TEST_F(Records, HeaderOnlyRecordsHoldNoSegments) {
   int32_t id = Create();
   plx_WriteData(id, 0, 0, "\r\n", 0, 2, 0);

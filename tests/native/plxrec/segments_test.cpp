@@ -390,4 +390,34 @@ TEST_F(Segments, BadStoredAreasGiveInvalidRecord) {
   plx_ReleasePlx(r);
 }
 
+// A raw data segment whose stored area holds the data but no room for its block table (as a record
+// from elsewhere may): writing in place still keeps the table inside the record.
+TEST_F(Segments, InPlaceRawWriteMakesRoomForTheTable) {
+  for (int16_t block : {int16_t{32000}, int16_t{7}}) {
+    RecordPrefix p{};
+    std::memcpy(p.Signature, "PLXA", 4);
+    p.Version = 1;
+    p.SegmentCount = 2;
+    std::memcpy(p.RecordType, "KELPGN  ", 8);
+    p.Segment[0].BlockSize = 32000;
+    p.Segment[1].DataSize = 100;
+    p.Segment[1].StoredSize = 100;
+    p.Segment[1].BlockSize = block;
+    Bytes rec(68 + 100 + 4, 'a');
+    std::memcpy(rec.data(), &p, sizeof p);
+    intptr_t h = kovAllocMemVar(static_cast<int32_t>(rec.size()), 0);
+    std::memcpy(reinterpret_cast<void*>(h), rec.data(), rec.size());
+    int32_t id = 0;
+    ASSERT_EQ(plx_HPLXToPlx(h, 0, 0, &id), 0);
+    ASSERT_EQ(plx_WriteData(id, 0, 1, "xyz", 0, 3, 10), 0);
+    Bytes want(100, 'a');
+    std::memcpy(want.data() + 10, "xyz", 3);
+    EXPECT_EQ(ReadAll(id, 1), want);
+    SegmentDescriptor d = Segment(id, 1);
+    EXPECT_EQ(d.StoredSize, 100u + 4u * (static_cast<uint32_t>(BlockCount(block, 100)) + 1u));
+    EXPECT_EQ(RecordBytes(id).size(), 68u + d.StoredSize + 4u);
+    plx_ReleasePlx(id);
+  }
+}
+
 }  // namespace
