@@ -32,6 +32,12 @@ constexpr const char* kVaryMark = "--->";
 
 std::string number_text(int32_t number) { return std::to_string(number) + "."; }
 
+// The move number after `number`; a number from a start position at the top of the range has none.
+int32_t next_move_number(int32_t number) {
+  if (number == std::numeric_limits<int32_t>::max()) throw Error(errOverflow, "Overflow");
+  return number + 1;
+}
+
 bool is_move_or_variation(const cmovecell* cell) {
   return cell && (cell->Get_CellType() == kCellMove || cell->Get_CellType() == kCellVariation);
 }
@@ -338,8 +344,11 @@ int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record) {
       } else {
         bool may = first ? mvarFirstMoveColor == 2 : (mvarSelectedCol == 0 || mvarSelectedCol == 1);
         if (may) {
+          // Worked out first, so that a number out of range refuses the move before the list
+          // holds it.
+          int32_t next = next_move_number(mvarMoveNumber);
           add_move_black();
-          ++mvarMoveNumber;
+          mvarMoveNumber = next;
         } else {
           refused = "White";
         }
@@ -1107,7 +1116,8 @@ void cmovelist::DeleteToEnd(int32_t row, int32_t col) {
     if (last_row == 0)
       mvarMoveNumber = 0;
     else
-      mvarMoveNumber = get_row_move_number(last_row) + (last_col == 2 ? 1 : 0);
+      mvarMoveNumber = last_col == 2 ? next_move_number(get_row_move_number(last_row))
+                                     : get_row_move_number(last_row);
     game.Let_Changed(true);
   });
 }
