@@ -266,6 +266,12 @@ int32_t cgameline::MovePiece(const std::string& fromSquare, const std::string& t
                          [&](int32_t& res) {
                            res = 0;
                            if (Need(Game).Get_GameMode() != kelgmPlay) {
+                             // A man put back on its own square stays there.
+                             csquare* same = Need(Board).Get_Square(Trim(fromSquare));
+                             if (same && same == Board->Get_Square(Trim(toSquare))) {
+                               finished = true;
+                               return;
+                             }
                              std::string man = Get_Man(fromSquare);
                              PlacePiece(man, toSquare);
                              RemovePiece(fromSquare);

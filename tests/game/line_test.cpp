@@ -128,6 +128,11 @@ TEST_F(GameTest, SetupModeMovesWithoutRules) {
   EXPECT_EQ(line->Get_Man("e5"), "n");
   line->ManMoved("e5", "n", "", "");
   EXPECT_EQ(line->Get_Man("e5"), "");
+  // A man put back on its own square, however the square is written, stays there.
+  for (auto [from, to] : {std::pair{"a1", "a1"}, {"a1", "A1"}, {" a1", "a1 "}}) {
+    EXPECT_EQ(Play(from, to), 0);
+    EXPECT_EQ(line->Get_Man("a1"), "R") << from << "-" << to;
+  }
 }
 
 TEST_F(GameTest, CommentAndAnnotationReachTheRecord) {
