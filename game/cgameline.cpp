@@ -272,7 +272,7 @@ int32_t cgameline::MovePiece(const std::string& fromSquare, const std::string& t
                                finished = true;
                                return;
                              }
-                             std::string man = Get_Man(fromSquare);
+                             std::string man = Get_Man(Trim(fromSquare));
                              PlacePiece(man, toSquare);
                              RemovePiece(fromSquare);
                              finished = true;

@@ -133,6 +133,10 @@ TEST_F(GameTest, SetupModeMovesWithoutRules) {
     EXPECT_EQ(Play(from, to), 0);
     EXPECT_EQ(line->Get_Man("a1"), "R") << from << "-" << to;
   }
+  // Blanks around a square name are dropped when the man is read, as when it is put and removed.
+  EXPECT_EQ(Play(" b1", "c3 "), 0);
+  EXPECT_EQ(line->Get_Man("c3"), "N");
+  EXPECT_EQ(line->Get_Man("b1"), "");
 }
 
 TEST_F(GameTest, CommentAndAnnotationReachTheRecord) {
