@@ -714,7 +714,10 @@ void cmovelist::HighlightCurrentMove() {
 
 void cmovelist::assure_rows_exist(int32_t row) {
   Frame(trace_, kClass, "assure_rows_exist", {row}, [&] {
-    if (row > mvarGridRows) Let_GridRows(row + 1);
+    if (row > mvarGridRows) {
+      if (row == std::numeric_limits<int32_t>::max()) throw Error(errOverflow, "Overflow");
+      Let_GridRows(row + 1);
+    }
     plat::FlexGrid& g = Need(mvarMoveGrid);
     if (g.Rows() < mvarGridRows) g.SetRows(mvarGridRows);
   });
