@@ -47,6 +47,15 @@ std::string move_text(const cmovedetail& record) {
   return record.Get_PGNMove() + record.Get_Opinion();
 }
 
+// The record of a list's first move (White's cell of row 1, else Black's); none when it has none.
+std::shared_ptr<cmovedetail> first_move_record(const cmovelist& list) {
+  for (int32_t c : {1, 2}) {
+    const cmovecell* cell = list.Get_MoveCell(1, c);
+    if (cell && cell->Get_CellType() == kCellMove) return cell->Get_MoveDetail();
+  }
+  return nullptr;
+}
+
 // The whole number nearest to the number that the text begins with (blanks before it skipped), 0
 // when it begins with none. A value beyond the 32-bit range is an overflow.
 int32_t leading_number(const std::string& text) {
@@ -1082,6 +1091,8 @@ void cmovelist::DeleteToEnd(int32_t row, int32_t col) {
     if (row < 1 || row > Get_LastGridRow() || (col != 1 && col != 2)) return;
     MovePrevious();
     plat::DoEvents();
+    // The line's start, kept by its first move, for a deletion that leaves no move.
+    const std::shared_ptr<cmovedetail> first = first_move_record(*this);
     const cmovecell* chosen = Get_MoveCell(row, col);
     if (chosen && chosen->Get_CellType() == kCellResult &&
         (row < Get_LastGridRow() || is_vary_row(row))) {
@@ -1104,6 +1115,13 @@ void cmovelist::DeleteToEnd(int32_t row, int32_t col) {
       // No move is left: the list starts again as a new one, ready for the line's first move.
       ClearMovelist();
       InitFirstRow();
+      // Whatever was selected before, the line goes back to its start.
+      if (first) {
+        cgameline& line = Need(mvarGameline);
+        line.Let_BoardImage(first->Get_BeforeImage(0));
+        line.Let_CastlingFlags(first->Get_CastlingFlags(0));
+        line.Let_EPSquare(first->Get_EPSquare(0));
+      }
     }
     // A selection that the removal took with it falls back to the last move left.
     if (!(mvarSelectedRow == 0 && mvarSelectedCol == 0) &&

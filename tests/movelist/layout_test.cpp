@@ -397,6 +397,22 @@ TEST_F(MoveListLayout, DeleteToEndFromTheFirstMoveLeavesANewList) {
   EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|d4|d5", "2.|c4|"}));
 }
 
+// With a later move selected, deleting from the first move still leaves the line at its start:
+// the start position, castling rights and en passant square, ready for the first move again.
+TEST_F(MoveListLayout, DeleteToEndFromTheFirstMoveWithALaterMoveSelected) {
+  for (auto [r, c] : {std::pair{2, 1}, std::pair{2, 2}}) {
+    play_all("e2e4 e7e5 e1e2 b8c6");
+    list().SelectCell(r, c);
+    list().DeleteToEnd(1, 1);
+    EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.||"}));
+    EXPECT_EQ(image(), kStart) << r << c;
+    EXPECT_EQ(current().Get_CastlingFlags(), "KQkq") << r << c;
+    EXPECT_EQ(current().Get_EPSquare(), "-") << r << c;
+    EXPECT_EQ(play("e2e4"), 0) << r << c;
+    list().DeleteToEnd(1, 1);
+  }
+}
+
 TEST_F(MoveListLayout, DeleteToEndOnAResultRemovesOnlyTheResult) {
   play_all("e2e4 e7e5 g1f3");
   main().Let_Result("1-0");
