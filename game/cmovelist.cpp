@@ -1031,6 +1031,14 @@ void cmovelist::DeleteVariation(int32_t row, int32_t col) {
       SelectCell(row, col);
     else
       SelectCell(mvarGridRows - 1, col);
+    // A selection left on a cell that no longer holds a move or variation (the deleted variation
+    // itself, with nothing moved into its place) falls back to the last move left.
+    if (!(mvarSelectedRow == 0 && mvarSelectedCol == 0) &&
+        !is_move_or_variation(Get_SelectedCell())) {
+      int32_t last_row = 0, last_col = 0;
+      get_last_move_rc(last_row, last_col);
+      SelectCell(last_row, last_col);
+    }
     Need(mvarGame).Let_Changed(true);
   });
 }

@@ -337,6 +337,23 @@ TEST_F(MoveListLayout, DeleteBlackVariation) {
   EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "2.|Nf3|Nc6"}));
 }
 
+// The variation is selected, as a right click selects it, and no cell takes its place: the last
+// move left is selected and shown, and play goes on from it.
+TEST_F(MoveListLayout, DeletingTheSelectedVariationShowsAMoveThatIsLeft) {
+  play_all("e2e4 e7e5 g1f3");
+  list().SelectCell(1, 2);
+  list().InsertVariation();
+  play_all("c7c5");
+  game->SelectGameLine(1);
+  main_list().SelectCell(2, 2);
+  main_list().DeleteVariation(2, 2);
+  EXPECT_EQ(selected_text(), "Nf3");
+  EXPECT_EQ(image(), main_list().Get_MoveCell(2, 1)->Get_MoveDetail()->Get_BeforeImage(1));
+  EXPECT_FALSE(locked());
+  play_all("b8c6");
+  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "2.|Nf3|Nc6"}));
+}
+
 TEST_F(MoveListLayout, DeleteEmptyVariationDeletesNoLine) {
   play_all("e2e4 e7e5");
   list().InsertVariation();
