@@ -95,8 +95,8 @@ std::string cboard::WhyInvalid(int32_t code) {
 
 int32_t cboard::Get_PositionState() {
   return Frame(trace_, kCls, "Get_PositionState", {}, int32_t{0}, [&](int32_t& r) {
-    int32_t first = Need(gameline_).Get_FirstMoveColor();
-    r = Need(position_).Get_PositionState(this, first);
+    cgameline& line = Need(gameline_);
+    r = Need(position_).Get_PositionState(this, line.Get_FirstMoveColor(), line.Get_EPSquare());
   });
 }
 

@@ -60,7 +60,8 @@ void cposition::FreeObjects() {
   });
 }
 
-int32_t cposition::Get_PositionState(cboard* board, int32_t firstMoveColor) {
+int32_t cposition::Get_PositionState(cboard* board, int32_t firstMoveColor,
+                                     const std::string& epSquare) {
   return Frame(trace_, kCls, "Get_PositionState", {firstMoveColor}, int32_t{0}, [&](int32_t& r) {
     cboard& b = Need(board);
     std::string image = b.Get_BoardImage();
@@ -70,12 +71,12 @@ int32_t cposition::Get_PositionState(cboard* board, int32_t firstMoveColor) {
     if (r == 0) r = count_pawns_X1(image);
     int32_t last_mover = BGenUtil::OtherColor(firstMoveColor);
     if (r == 0) {
-      int32_t status = Get_KingStatus(&b, 1, last_mover);
+      int32_t status = Get_KingStatus(&b, 1, last_mover, last_mover == 1 ? "" : epSquare);
       if (status == ksCheckmate) r = psWhiteCheckmated;
       if (status == ksStalemate) r = psWhiteStalemated;
     }
     if (r == 0) {
-      int32_t status = Get_KingStatus(&b, 2, last_mover);
+      int32_t status = Get_KingStatus(&b, 2, last_mover, last_mover == 2 ? "" : epSquare);
       if (status == ksCheckmate) r = psBlackCheckmated;
       if (status == ksStalemate) r = psBlackStalemated;
     }

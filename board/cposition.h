@@ -39,7 +39,9 @@ class cposition {
   void Setup(cgameline* line);
   void FreeObjects();
   // 0 for a position that may be played with firstMoveColor to move, else the first defect found.
-  int32_t Get_PositionState(cboard* board, int32_t firstMoveColor);
+  // epSquare ("" or "-" for none) lets an en passant capture count as a move of the side to move.
+  int32_t Get_PositionState(cboard* board, int32_t firstMoveColor,
+                            const std::string& epSquare = "");
   // Status of the king of kingColor on `board`; moverColor moved last (stalemate is looked for only
   // when the two differ). epSquare ("" or "-" for none) lets an en passant capture count as a reply.
   int32_t Get_KingStatus(cboard* board, int32_t kingColor, int32_t moverColor,

@@ -266,7 +266,13 @@ int32_t cgameline::MovePiece(const std::string& fromSquare, const std::string& t
                          [&](int32_t& res) {
                            res = 0;
                            if (Need(Game).Get_GameMode() != kelgmPlay) {
-                             std::string man = Get_Man(fromSquare);
+                             // A man put back on its own square stays there.
+                             csquare* same = Need(Board).Get_Square(Trim(fromSquare));
+                             if (same && same == Board->Get_Square(Trim(toSquare))) {
+                               finished = true;
+                               return;
+                             }
+                             std::string man = Get_Man(Trim(fromSquare));
                              PlacePiece(man, toSquare);
                              RemovePiece(fromSquare);
                              finished = true;

@@ -77,8 +77,10 @@ void cgamemove::Move(csquare* fromSquare, csquare* toSquare, const std::string& 
       return;
     }
 
-    bool refused = false;
-    switch (from.Get_MoveType()) {
+    // A king is never taken, also not in a set-up whose side not to move stands in check: such a
+    // move goes to the refusal below.
+    bool refused = to.Get_Piece() == "K";
+    switch (refused ? 0 : from.Get_MoveType()) {
       case 1:
         do_stock_move(from, to);
         break;

@@ -32,6 +32,12 @@ constexpr const char* kVaryMark = "--->";
 
 std::string number_text(int32_t number) { return std::to_string(number) + "."; }
 
+// The move number after `number`; a number from a start position at the top of the range has none.
+int32_t next_move_number(int32_t number) {
+  if (number == std::numeric_limits<int32_t>::max()) throw Error(errOverflow, "Overflow");
+  return number + 1;
+}
+
 bool is_move_or_variation(const cmovecell* cell) {
   return cell && (cell->Get_CellType() == kCellMove || cell->Get_CellType() == kCellVariation);
 }
@@ -39,6 +45,15 @@ bool is_move_or_variation(const cmovecell* cell) {
 // The cell's move text: the move followed by its annotation.
 std::string move_text(const cmovedetail& record) {
   return record.Get_PGNMove() + record.Get_Opinion();
+}
+
+// The record of a list's first move (White's cell of row 1, else Black's); none when it has none.
+std::shared_ptr<cmovedetail> first_move_record(const cmovelist& list) {
+  for (int32_t c : {1, 2}) {
+    const cmovecell* cell = list.Get_MoveCell(1, c);
+    if (cell && cell->Get_CellType() == kCellMove) return cell->Get_MoveDetail();
+  }
+  return nullptr;
 }
 
 // The whole number nearest to the number that the text begins with (blanks before it skipped), 0
@@ -338,8 +353,11 @@ int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record) {
       } else {
         bool may = first ? mvarFirstMoveColor == 2 : (mvarSelectedCol == 0 || mvarSelectedCol == 1);
         if (may) {
+          // Worked out first, so that a number out of range refuses the move before the list
+          // holds it.
+          int32_t next = next_move_number(mvarMoveNumber);
           add_move_black();
-          ++mvarMoveNumber;
+          mvarMoveNumber = next;
         } else {
           refused = "White";
         }
@@ -705,7 +723,10 @@ void cmovelist::HighlightCurrentMove() {
 
 void cmovelist::assure_rows_exist(int32_t row) {
   Frame(trace_, kClass, "assure_rows_exist", {row}, [&] {
-    if (row > mvarGridRows) Let_GridRows(row + 1);
+    if (row > mvarGridRows) {
+      if (row == std::numeric_limits<int32_t>::max()) throw Error(errOverflow, "Overflow");
+      Let_GridRows(row + 1);
+    }
     plat::FlexGrid& g = Need(mvarMoveGrid);
     if (g.Rows() < mvarGridRows) g.SetRows(mvarGridRows);
   });
@@ -1010,6 +1031,14 @@ void cmovelist::DeleteVariation(int32_t row, int32_t col) {
       SelectCell(row, col);
     else
       SelectCell(mvarGridRows - 1, col);
+    // A selection left on a cell that no longer holds a move or variation (the deleted variation
+    // itself, with nothing moved into its place) falls back to the last move left.
+    if (!(mvarSelectedRow == 0 && mvarSelectedCol == 0) &&
+        !is_move_or_variation(Get_SelectedCell())) {
+      int32_t last_row = 0, last_col = 0;
+      get_last_move_rc(last_row, last_col);
+      SelectCell(last_row, last_col);
+    }
     Need(mvarGame).Let_Changed(true);
   });
 }
@@ -1070,6 +1099,8 @@ void cmovelist::DeleteToEnd(int32_t row, int32_t col) {
     if (row < 1 || row > Get_LastGridRow() || (col != 1 && col != 2)) return;
     MovePrevious();
     plat::DoEvents();
+    // The line's start, kept by its first move, for a deletion that leaves no move.
+    const std::shared_ptr<cmovedetail> first = first_move_record(*this);
     const cmovecell* chosen = Get_MoveCell(row, col);
     if (chosen && chosen->Get_CellType() == kCellResult &&
         (row < Get_LastGridRow() || is_vary_row(row))) {
@@ -1092,6 +1123,13 @@ void cmovelist::DeleteToEnd(int32_t row, int32_t col) {
       // No move is left: the list starts again as a new one, ready for the line's first move.
       ClearMovelist();
       InitFirstRow();
+      // Whatever was selected before, the line goes back to its start.
+      if (first) {
+        cgameline& line = Need(mvarGameline);
+        line.Let_BoardImage(first->Get_BeforeImage(0));
+        line.Let_CastlingFlags(first->Get_CastlingFlags(0));
+        line.Let_EPSquare(first->Get_EPSquare(0));
+      }
     }
     // A selection that the removal took with it falls back to the last move left.
     if (!(mvarSelectedRow == 0 && mvarSelectedCol == 0) &&
@@ -1107,7 +1145,8 @@ void cmovelist::DeleteToEnd(int32_t row, int32_t col) {
     if (last_row == 0)
       mvarMoveNumber = 0;
     else
-      mvarMoveNumber = get_row_move_number(last_row) + (last_col == 2 ? 1 : 0);
+      mvarMoveNumber = last_col == 2 ? next_move_number(get_row_move_number(last_row))
+                                     : get_row_move_number(last_row);
     game.Let_Changed(true);
   });
 }

@@ -89,6 +89,36 @@ TEST(PositionState, BoardAsksItsCheckerWithTheLinesFirstMoveColour) {
   line.FreeObjects();
 }
 
+// A set-up whose side to move has an en passant capture as its only move, or as its only answer
+// to a pawn's check, is valid with the line's en passant square; without the square it is not.
+TEST(PositionState, EnPassantSquareOfTheLineCountsAsAMove) {
+  struct Case {
+    const char* men;
+    int32_t first_move;
+    const char* ep;
+    int32_t without;
+  };
+  const Case cases[] = {
+      {"Kf1 Pd4 Pe3 Qb6 ka8 pe4", 2, "d3", 12},
+      {"Ka4 Pc5 kh8 pb5 rb1 nc2 nc7 be1", 1, "b6", 9},
+  };
+  for (const Case& c : cases) {
+    CGame game;
+    cgameline line;
+    line.Initialize(&game);
+    cboard& board = *line.Get_Board();
+    Place(board, c.men);
+    line.Let_FirstMoveColor(c.first_move);
+    const std::string before = board.Get_BoardImage();
+    line.Let_EPSquare(c.ep);
+    EXPECT_EQ(board.Get_PositionState(), 0) << c.men;
+    line.Let_EPSquare("-");
+    EXPECT_EQ(board.Get_PositionState(), c.without) << c.men;
+    EXPECT_EQ(board.Get_BoardImage(), before);
+    line.FreeObjects();
+  }
+}
+
 TEST(PositionState, UnboundBoardGivesValid) {
   cboard board;
   EXPECT_EQ(board.Get_PositionState(), 0);

@@ -115,7 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"RookFromH1", "Ke1 Rh1 ke8", 1, "KQkq", "-", "h1", "h2", "", "Rh2", "Ke1 Rh2 ke8", "Qkq", "-", 0},
         // Refused by the man.
         MoveCase{"EmptySquare", kKings, 1, "KQkq", "-", "d4", "d5", "", "", "", "", "", 0},
-        MoveCase{"ManRefuses", "Ke1 Nb1 ke8", 1, "KQkq", "-", "b1", "b3", "", "", "", "", "", 0}),
+        MoveCase{"ManRefuses", "Ke1 Nb1 ke8", 1, "KQkq", "-", "b1", "b3", "", "", "", "", "", 0},
+        // A position whose side not to move stands in check: its king is still never taken.
+        MoveCase{"KingIsNeverTaken", "Ke1 Qe2 ke8", 1, "-", "-", "e2", "e8", "", "", "", "", "", 0},
+        MoveCase{"KingIsNeverTakenByAPawn", "Ke1 Pe6 kd7", 1, "-", "-", "e6", "d7", "", "", "", "", "", 0}),
     [](const ::testing::TestParamInfo<MoveCase>& param) { return std::string(param.param.name); });
 
 TEST_F(GameTest, RefusedMoveKeepsTheKingStatusOfTheLastAcceptedMove) {

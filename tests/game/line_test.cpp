@@ -1,5 +1,7 @@
 // The game line's own state: castling rights, en passant square, accessors, the result, and how a
 // move list refusal or a selection sets rights and square back.
+#include <limits>
+
 #include "game/cmovedetail.h"
 #include "game_fixture.h"
 #include "files/cpgnfile.h"
@@ -126,6 +128,15 @@ TEST_F(GameTest, SetupModeMovesWithoutRules) {
   EXPECT_EQ(line->Get_Man("e5"), "n");
   line->ManMoved("e5", "n", "", "");
   EXPECT_EQ(line->Get_Man("e5"), "");
+  // A man put back on its own square, however the square is written, stays there.
+  for (auto [from, to] : {std::pair{"a1", "a1"}, {"a1", "A1"}, {" a1", "a1 "}}) {
+    EXPECT_EQ(Play(from, to), 0);
+    EXPECT_EQ(line->Get_Man("a1"), "R") << from << "-" << to;
+  }
+  // Blanks around a square name are dropped when the man is read, as when it is put and removed.
+  EXPECT_EQ(Play(" b1", "c3 "), 0);
+  EXPECT_EQ(line->Get_Man("c3"), "N");
+  EXPECT_EQ(line->Get_Man("b1"), "");
 }
 
 TEST_F(GameTest, CommentAndAnnotationReachTheRecord) {
@@ -197,6 +208,24 @@ TEST_F(GameTest, BadSquaresAreRefused) {
     EXPECT_EQ(line->Get_EPSquare(), "");  // a new line's, untouched
   }
   EXPECT_FALSE(game->Get_Changed());
+}
+
+}  // namespace gametest
+
+namespace gametest {
+
+// A start position numbered at the top of the move-number range: White's move is taken, Black's,
+// which would need the next number, is refused with the position as before it.
+TEST_F(GameTest, MoveNumberAtTheTopOfTheRange) {
+  Position(Image("Ke1 Pe2 ke8 pe7"), 1, "-", "-");
+  line->Let_FirstMoveNumber(std::numeric_limits<int32_t>::max());
+  line->Get_MoveList()->InitFirstRow();
+  ASSERT_EQ(Play("e2", "e3"), 0);
+  const std::string before = Board();
+  EXPECT_EQ(Play("e7", "e6"), 1);
+  EXPECT_EQ(Board(), before);
+  EXPECT_EQ(line->Get_MoveList()->Get_LastMoveCell()->Get_Col(), 1);
+  EXPECT_EQ(line->Get_MoveList()->Get_PlyCount(), 1);
 }
 
 }  // namespace gametest

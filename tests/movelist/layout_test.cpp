@@ -337,6 +337,23 @@ TEST_F(MoveListLayout, DeleteBlackVariation) {
   EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "2.|Nf3|Nc6"}));
 }
 
+// The variation is selected, as a right click selects it, and no cell takes its place: the last
+// move left is selected and shown, and play goes on from it.
+TEST_F(MoveListLayout, DeletingTheSelectedVariationShowsAMoveThatIsLeft) {
+  play_all("e2e4 e7e5 g1f3");
+  list().SelectCell(1, 2);
+  list().InsertVariation();
+  play_all("c7c5");
+  game->SelectGameLine(1);
+  main_list().SelectCell(2, 2);
+  main_list().DeleteVariation(2, 2);
+  EXPECT_EQ(selected_text(), "Nf3");
+  EXPECT_EQ(image(), main_list().Get_MoveCell(2, 1)->Get_MoveDetail()->Get_BeforeImage(1));
+  EXPECT_FALSE(locked());
+  play_all("b8c6");
+  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "2.|Nf3|Nc6"}));
+}
+
 TEST_F(MoveListLayout, DeleteEmptyVariationDeletesNoLine) {
   play_all("e2e4 e7e5");
   list().InsertVariation();
@@ -395,6 +412,22 @@ TEST_F(MoveListLayout, DeleteToEndFromTheFirstMoveLeavesANewList) {
   EXPECT_EQ(play("e7e5"), 1) << "the first move is checked again";
   play_all("d2d4 d7d5 c2c4");
   EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|d4|d5", "2.|c4|"}));
+}
+
+// With a later move selected, deleting from the first move still leaves the line at its start:
+// the start position, castling rights and en passant square, ready for the first move again.
+TEST_F(MoveListLayout, DeleteToEndFromTheFirstMoveWithALaterMoveSelected) {
+  for (auto [r, c] : {std::pair{2, 1}, std::pair{2, 2}}) {
+    play_all("e2e4 e7e5 e1e2 b8c6");
+    list().SelectCell(r, c);
+    list().DeleteToEnd(1, 1);
+    EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.||"}));
+    EXPECT_EQ(image(), kStart) << r << c;
+    EXPECT_EQ(current().Get_CastlingFlags(), "KQkq") << r << c;
+    EXPECT_EQ(current().Get_EPSquare(), "-") << r << c;
+    EXPECT_EQ(play("e2e4"), 0) << r << c;
+    list().DeleteToEnd(1, 1);
+  }
 }
 
 TEST_F(MoveListLayout, DeleteToEndOnAResultRemovesOnlyTheResult) {

@@ -1,6 +1,8 @@
 // Selection and navigation: Home, Up, Down, End, leaving a variation through "[Back]", the board
 // lock, the highlight, the comment box and the position (with castling rights and en passant
 // square) that a selection sets.
+#include <limits>
+
 #include "movelist_fixture.h"
 
 namespace tavrel::testing {
@@ -178,6 +180,18 @@ TEST_F(MoveListSelection, RowBeyondTheListAddsRows) {
   EXPECT_EQ(list().Get_GridRows(), 6);
   EXPECT_EQ(grid.Rows(), 6);
   EXPECT_EQ(selected_text(), "e4");
+  EXPECT_EQ(grid_check(), "Checked OK");
+}
+
+// The last row number there is has no row after it: the list keeps its rows, and the row asked
+// for is taken as the last row in use.
+TEST_F(MoveListSelection, RowAtTheTopOfTheRangeAddsNoRows) {
+  play_all("e2e4 e7e5");
+  list().SelectCell(0, 0);
+  list().SelectCell(std::numeric_limits<int32_t>::max(), 2);
+  EXPECT_EQ(list().Get_GridRows(), 2);
+  EXPECT_EQ(grid.Rows(), 2);
+  EXPECT_EQ(selected_text(), "e5");
   EXPECT_EQ(grid_check(), "Checked OK");
 }
 
