@@ -245,8 +245,9 @@ bool cgamemove::is_ep_capture_ok(csquare& to) {
 }
 
 bool cgamemove::is_castling_ok(csquare& from, csquare& to) {
-  return Frame(trace_, kClass, "is_castling_ok", {}, true, [&](bool& result) {
-    result = true;
+  return Frame(trace_, kClass, "is_castling_ok", {}, false, [&](bool& answer) {
+    // The answer is given only once every test has run: a failure on the way refuses the move.
+    bool result = true;
     const std::string image = Need(board_).Get_BoardImage();
     const std::string flags = Need(line_).Get_CastlingFlags();
     auto scratch = std::make_unique<cboard>();
@@ -272,12 +273,14 @@ bool cgamemove::is_castling_ok(csquare& from, csquare& to) {
       break;
     }
     scratch->FreeObjects();
+    answer = result;
   });
 }
 
 bool cgamemove::is_promotion_ok(csquare& from, csquare& to) {
-  return Frame(trace_, kClass, "is_promotion_ok", {}, true, [&](bool& result) {
-    result = true;
+  return Frame(trace_, kClass, "is_promotion_ok", {}, false, [&](bool& answer) {
+    // As for castling: only a test that ran to its end can allow the move.
+    bool result = true;
     cboard& board = Need(board_);
     const std::string image = board.Get_BoardImage();
     const int32_t color = from.Get_ManColor();
@@ -290,6 +293,7 @@ bool cgamemove::is_promotion_ok(csquare& from, csquare& to) {
       result = false;
     if (result && board.Get_KingStatus(color, color) != 0) result = false;
     board.Let_BoardImage(image);
+    answer = result;
   });
 }
 
