@@ -94,6 +94,9 @@ void cchessfont::Let_FontString(const std::string& text) {
   std::string out;
   Frame(trace_, kCls, "Let_FontString", {text}, [&] {
     size_t at = 0;
+    // Once no "))" follows, none follows any later "((" either: searching again would make a long
+    // text of unclosed "((" take quadratic time.
+    bool closed_after = true;
     while (at < text.size()) {
       size_t left = text.size() - at;
       if (left < 2) {
@@ -104,8 +107,9 @@ void cchessfont::Let_FontString(const std::string& text) {
         out += text[at++];
         continue;
       }
-      size_t close = text.find("))", at + 2);
+      size_t close = closed_after ? text.find("))", at + 2) : std::string::npos;
       if (close == std::string::npos) {
+        closed_after = false;
         out += text[at++];
         continue;
       }

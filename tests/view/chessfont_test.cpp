@@ -62,5 +62,15 @@ TEST(ChessFont, GlyphStringDecoding) {
   }
 }
 
+TEST(ChessFontTest, ALongTextOfUnclosedCodesIsKeptAsItIs) {
+  // A host may hand in any text: a million characters of "((" with no "))" must come back whole,
+  // without a search for the end of a code at every "((".
+  std::string text;
+  for (int i = 0; i < 500000; ++i) text += "((";
+  cchessfont font;
+  font.Let_FontString(text);
+  EXPECT_EQ(font.Get_FontString(), text);
+}
+
 }  // namespace
 }  // namespace tavrel
