@@ -446,6 +446,24 @@ std::string cgameline::variation_text(const cmovedetail& record, int32_t format,
   return line->Get_SaveBuffer(0, 0, format, &complete);
 }
 
+bool cgameline::cell_variation(const cmovecell& cell, int32_t format, bool& complete,
+                               std::string& text) {
+  auto record = cell.Get_MoveDetail();
+  if (record && !record->Get_VaryLine() && !record->Get_VaryLineKey().empty()) {
+    complete = false;  // its line is gone
+    return false;
+  }
+  if (!record || !record->Get_VaryLine()) return false;
+  // A variation that cannot be written is left out; the rest of the line still is.
+  bool written = false;
+  Frame(trace_, kClass, format == 0 ? "save_buffer_import" : "save_buffer_export", {}, [&] {
+    text = variation_text(*record, format, complete);
+    written = true;
+  });
+  if (!written) complete = false;
+  return written;
+}
+
 std::string cgameline::save_buffer_import(int32_t row, int32_t col, bool& complete) {
   std::string buffer;
   int32_t previous = 0;
@@ -480,23 +498,10 @@ std::string cgameline::save_buffer_import(int32_t row, int32_t col, bool& comple
           if (r == 1 && c == 1) piece = "...";
           break;
         case kCellVariation: {
-          auto record = cell->Get_MoveDetail();
-          if (record && !record->Get_VaryLine() && !record->Get_VaryLineKey().empty()) {
-            complete = false;  // its line is gone
-          } else if (record && record->Get_VaryLine()) {
-            // A variation that cannot be written is left out; the rest of the line still is.
-            bool written = false;
-            std::string text;
-            Frame(trace_, kClass, "save_buffer_import", {}, [&] {
-              text = variation_text(*record, 0, complete);
-              written = true;
-            });
-            if (written) {
-              buffer = crlf_right(buffer) + "(";
-              piece = text + kCrLf + ")" + kCrLf;
-            } else {
-              complete = false;
-            }
+          std::string text;
+          if (cell_variation(*cell, 0, complete, text)) {
+            buffer = crlf_right(buffer) + "(";
+            piece = text + kCrLf + ")" + kCrLf;
           }
           break;
         }
@@ -538,21 +543,8 @@ std::string cgameline::save_buffer_export(int32_t row, int32_t col, bool& comple
           break;
         }
         case kCellVariation: {
-          auto record = cell->Get_MoveDetail();
-          if (record && !record->Get_VaryLine() && !record->Get_VaryLineKey().empty()) {
-            complete = false;  // its line is gone
-          } else if (record && record->Get_VaryLine()) {
-            bool written = false;
-            std::string text;
-            Frame(trace_, kClass, "save_buffer_export", {}, [&] {
-              text = variation_text(*record, 1, complete);
-              written = true;
-            });
-            if (written)
-              piece = "(" + text + ")";
-            else
-              complete = false;
-          }
+          std::string text;
+          if (cell_variation(*cell, 1, complete, text)) piece = "(" + text + ")";
           break;
         }
         case kCellResult:

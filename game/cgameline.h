@@ -16,6 +16,7 @@ class CGame;
 class cboard;
 class cfen;
 class cgamemove;
+class cmovecell;
 class cmovedetail;
 class cmovelist;
 class tavrel;
@@ -104,6 +105,9 @@ class cgameline : public std::enable_shared_from_this<cgameline> {
   static std::string crlf_left(const std::string& text);
   static std::string strip_check_and_mate(const std::string& move);
   std::string variation_text(const cmovedetail& record, int32_t format, bool& complete);
+  // The text of the variation that branches at a variation cell; false when there is none to write
+  // (a variation whose line is gone or cannot be written also marks the text incomplete).
+  bool cell_variation(const cmovecell& cell, int32_t format, bool& complete, std::string& text);
   std::string castling_string() const;
   void redraw_captured();
   void show_comment(const std::string& text);
