@@ -888,12 +888,7 @@ void cmovelist::insert_variation_white_ct3() {
     }
     set_gap_or_type(r, 2, kCellGap, kGap);
     if (rows == 2) set_gap_or_type(r + 2, 1, kCellGap, kGap);
-    set_gap_or_type(r + 1, 0, kCellNumber, "");
-    mvarVaryRow = r + 1;
-    mvarVaryCol = 1;
-    set_gap_or_type(r + 1, 1, kCellVariation, kEmptyVariation);
-    set_gap_or_type(r + 1, 2, kCellGap, kGap);
-    let_row_move_number(r + 1, get_row_move_number(r));
+    open_variation_row(r, 1);
   });
 }
 
@@ -902,12 +897,7 @@ void cmovelist::insert_variation_white_ct5() {
     const int32_t r = mvarSelectedRow;
     open_grid_rows(r, 1);
     set_gap_or_type(r, 2, kCellGap, kGap);
-    set_gap_or_type(r + 1, 0, kCellNumber, "");
-    mvarVaryRow = r + 1;
-    mvarVaryCol = 1;
-    set_gap_or_type(r + 1, 1, kCellVariation, kEmptyVariation);
-    set_gap_or_type(r + 1, 2, kCellGap, kGap);
-    let_row_move_number(r + 1, get_row_move_number(r));
+    open_variation_row(r, 1);
   });
 }
 
@@ -915,16 +905,21 @@ void cmovelist::insert_variation_black_ct3() {
   Frame(trace_, kClass, "insert_variation_black_ct3", {}, [&] {
     const int32_t r = mvarSelectedRow;
     open_grid_rows(r, 1);
-    set_gap_or_type(r + 1, 0, kCellNumber, "");
-    set_gap_or_type(r + 1, 1, kCellGap, kGap);
-    set_gap_or_type(r + 1, 2, kCellVariation, kEmptyVariation);
-    let_row_move_number(r + 1, get_row_move_number(r));
-    mvarVaryRow = r + 1;
-    mvarVaryCol = 2;
+    open_variation_row(r, 2);
   });
 }
 
 void cmovelist::insert_variation_black_ct5() { insert_variation_black_ct3(); }
+
+void cmovelist::open_variation_row(int32_t row, int32_t col) {
+  const int32_t v = row + 1;
+  set_gap_or_type(v, 0, kCellNumber, "");
+  set_gap_or_type(v, col, kCellVariation, kEmptyVariation);
+  set_gap_or_type(v, 3 - col, kCellGap, kGap);
+  let_row_move_number(v, get_row_move_number(row));
+  mvarVaryRow = v;
+  mvarVaryCol = col;
+}
 
 void cmovelist::set_gap_or_type(int32_t row, int32_t col, int32_t type, const char* text) {
   cell_create(row, col);

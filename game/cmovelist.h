@@ -125,6 +125,9 @@ class cmovelist {
   void move_grid_row(int32_t source, int32_t target);
   void set_cell_empty(int32_t row, int32_t col);
   // Replaces the cell at a place by a new one of the given type and text.
+  // Fills the row below `row` (opened already) as a new variation row: its number cell, an empty
+  // variation cell in column `col` (1 White, 2 Black), a gap in the other column.
+  void open_variation_row(int32_t row, int32_t col);
   void set_gap_or_type(int32_t row, int32_t col, int32_t type, const char* text);
 
   // Deletion.
