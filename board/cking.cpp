@@ -18,16 +18,6 @@ std::string cking::Get_EligibleSquares(const std::string& szFromSquare) {
   });
 }
 
-void cking::ExecuteMove(const std::string& szFromSquare, const std::string& szToSquare) {
-  Frame(trace_, cls(), "ExecuteMove", {szFromSquare, szToSquare}, [&] {
-    ShortMove_.clear();
-    MoveType_ = 0;
-    csquare& from = square_of(szFromSquare);
-    csquare& to = square_of(szToSquare);
-    execute_move(from, to);
-  });
-}
-
 std::string cking::Get_PathToKing(const std::string& szFromSquare, const std::string&) {
   return Frame(trace_, cls(), "Get_PathToKing", {}, std::string(), [&](std::string& r) {
     csquare& square = square_of(szFromSquare);

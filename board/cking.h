@@ -10,7 +10,6 @@ class cking : public cman {
  public:
   cking();
   std::string Get_EligibleSquares(const std::string& szFromSquare) override;
-  void ExecuteMove(const std::string& szFromSquare, const std::string& szToSquare) override;
   std::string Get_PathToKing(const std::string& szFromSquare, const std::string& szToSquare) override;
   std::string Get_Module() override { return "cking"; }
 
@@ -18,7 +17,7 @@ class cking : public cman {
   const char* cls() const override { return "cking"; }
 
  private:
-  void execute_move(csquare& from, csquare& to);
+  void execute_move(csquare& from, csquare& to) override;
   std::string eligible_squares(csquare& square);
   bool standard_move(csquare& from, csquare& to);
   bool castle_white(csquare& from, csquare& to);

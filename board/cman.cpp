@@ -37,15 +37,7 @@ int32_t cman::Get_MoveType() {
 
 csquare& cman::square_of(const std::string& name) { return Need(Need(Board).Get_Square(name)); }
 
-// --- men that move along directions -------------------------------------------------------------
-
-std::string clineman::Get_EligibleSquares(const std::string& szFromSquare) {
-  return Frame(trace_, cls(), "Get_EligibleSquares", {}, std::string(), [&](std::string& r) {
-    r = eligible_squares(square_of(szFromSquare));
-  });
-}
-
-void clineman::ExecuteMove(const std::string& szFromSquare, const std::string& szToSquare) {
+void cman::ExecuteMove(const std::string& szFromSquare, const std::string& szToSquare) {
   Frame(trace_, cls(), "ExecuteMove", {szFromSquare, szToSquare}, [&] {
     // A refusal for a square that is not on the board, too.
     ShortMove_.clear();
@@ -53,6 +45,14 @@ void clineman::ExecuteMove(const std::string& szFromSquare, const std::string& s
     csquare& from = square_of(szFromSquare);
     csquare& to = square_of(szToSquare);
     execute_move(from, to);
+  });
+}
+
+// --- men that move along directions -------------------------------------------------------------
+
+std::string clineman::Get_EligibleSquares(const std::string& szFromSquare) {
+  return Frame(trace_, cls(), "Get_EligibleSquares", {}, std::string(), [&](std::string& r) {
+    r = eligible_squares(square_of(szFromSquare));
   });
 }
 

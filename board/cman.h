@@ -21,6 +21,8 @@ class cman : public ichessman {
   virtual std::string Get_PathToKing(const std::string& szFromSquare,
                                      const std::string& szToSquare) = 0;
   virtual std::string Get_Module() = 0;
+  // Judges the move from one square to another: clears the last outcome, then the man's own rules.
+  void ExecuteMove(const std::string& szFromSquare, const std::string& szToSquare) override;
 
   // ichessman
   std::string EligibleSquares(const std::string& szFromSquare) override {
@@ -38,6 +40,7 @@ class cman : public ichessman {
   // The class name used in trace lines.
   virtual const char* cls() const = 0;
   csquare& square_of(const std::string& name);
+  virtual void execute_move(csquare& from, csquare& to) = 0;
 
   int32_t MoveType_ = 0;
   std::string ShortMove_;
@@ -59,7 +62,6 @@ class clineman : public cman {
     int32_t rank;
   };
   std::string Get_EligibleSquares(const std::string& szFromSquare) override;
-  void ExecuteMove(const std::string& szFromSquare, const std::string& szToSquare) override;
   std::string Get_PathToKing(const std::string& szFromSquare, const std::string& szToSquare) override;
 
  protected:
@@ -68,7 +70,7 @@ class clineman : public cman {
   std::string eligible_squares(csquare& square);
   std::string box_the_compass();
   std::string ray(const Step& step);
-  void execute_move(csquare& from, csquare& to);
+  void execute_move(csquare& from, csquare& to) override;
   std::string dup_moves(csquare& from, csquare& to);
 
   int32_t ManColor = 0;

@@ -23,16 +23,6 @@ std::string cpawn::Get_EligibleSquares(const std::string& szFromSquare) {
   });
 }
 
-void cpawn::ExecuteMove(const std::string& szFromSquare, const std::string& szToSquare) {
-  Frame(trace_, cls(), "ExecuteMove", {szFromSquare, szToSquare}, [&] {
-    ShortMove_.clear();
-    MoveType_ = 0;
-    csquare& from = square_of(szFromSquare);
-    csquare& to = square_of(szToSquare);
-    execute_move(from, to);
-  });
-}
-
 std::string cpawn::Get_PathToKing(const std::string& szFromSquare, const std::string&) {
   return Frame(trace_, cls(), "Get_PathToKing", {}, std::string(), [&](std::string& r) {
     cboard& board = Need(Board);

@@ -10,7 +10,6 @@ class cpawn : public cman {
  public:
   cpawn();
   std::string Get_EligibleSquares(const std::string& szFromSquare) override;
-  void ExecuteMove(const std::string& szFromSquare, const std::string& szToSquare) override;
   std::string Get_PathToKing(const std::string& szFromSquare, const std::string& szToSquare) override;
   std::string Get_Module() override { return "cpawn"; }
 
@@ -18,7 +17,7 @@ class cpawn : public cman {
   const char* cls() const override { return "cpawn"; }
 
  private:
-  void execute_move(csquare& from, csquare& to);
+  void execute_move(csquare& from, csquare& to) override;
   std::string eligible_squares_w(csquare& square);
   std::string eligible_squares_b(csquare& square);
   bool advance_w(csquare& from, csquare& to);
