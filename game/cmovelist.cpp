@@ -396,18 +396,10 @@ void cmovelist::add_move_white() {
   }
   mvarSelectedRow = row;
   mvarSelectedCol = 1;
-  if (!Get_MoveCell(row, 1)) cell_create(row, 1);
-  cmovecell* cell = cell_at(row, 1);
-  cell->Let_Text(move_text(rec));
-  cell->Let_CellType(kCellMove);
-  cell->Let_MoveDetail(mvarMoveDetail);
+  put_move_cell(row, 1, rec);
   SelectCell(row, 1);
   do_std_move_number();
-  int32_t status = rec.Get_KingStatus();
-  if (status == 2)
-    Need(mvarGameline).Let_Result("1-0");
-  else if (status == 3)
-    Need(mvarGameline).Let_Result("1/2-1/2");
+  result_after_move(rec, "1-0");
 }
 
 void cmovelist::add_move_black() {
@@ -435,16 +427,24 @@ void cmovelist::add_move_black() {
   do_std_move_number();
   int32_t row = mvarSelectedRow;
   mvarSelectedCol = 2;
-  if (!Get_MoveCell(row, 2)) cell_create(row, 2);
-  cmovecell* cell = cell_at(row, 2);
+  put_move_cell(row, 2, rec);
+  UpdateGrid();
+  SelectCell(row, 2);
+  result_after_move(rec, "0-1");
+}
+
+void cmovelist::put_move_cell(int32_t row, int32_t col, const cmovedetail& rec) {
+  if (!Get_MoveCell(row, col)) cell_create(row, col);
+  cmovecell* cell = cell_at(row, col);
   cell->Let_Text(move_text(rec));
   cell->Let_CellType(kCellMove);
   cell->Let_MoveDetail(mvarMoveDetail);
-  UpdateGrid();
-  SelectCell(row, 2);
+}
+
+void cmovelist::result_after_move(const cmovedetail& rec, const char* mate) {
   int32_t status = rec.Get_KingStatus();
   if (status == 2)
-    Need(mvarGameline).Let_Result("0-1");
+    Need(mvarGameline).Let_Result(mate);
   else if (status == 3)
     Need(mvarGameline).Let_Result("1/2-1/2");
 }

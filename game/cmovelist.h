@@ -128,6 +128,10 @@ class cmovelist {
   // Fills the row below `row` (opened already) as a new variation row: its number cell, an empty
   // variation cell in column `col` (1 White, 2 Black), a gap in the other column.
   void open_variation_row(int32_t row, int32_t col);
+  // Writes the move being added into the cell at row, col.
+  void put_move_cell(int32_t row, int32_t col, const cmovedetail& rec);
+  // A mate gives the line the result `mate` ("1-0" or "0-1"), a stalemate "1/2-1/2".
+  void result_after_move(const cmovedetail& rec, const char* mate);
   void set_gap_or_type(int32_t row, int32_t col, int32_t type, const char* text);
 
   // Deletion.
