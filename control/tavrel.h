@@ -1,15 +1,30 @@
-// The chess game control: its start and end, and the trace level.
+// The chess game control: its surface and child windows, its game, and the handling of every drop
+// of a man, key, click and pop-up menu command on them, which it passes to the game.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+
+#include "platform/forms/controlarray.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/flexgrid.h"
+#include "platform/forms/menu.h"
+#include "view/ctblowner.h"
 
 namespace tavrel {
 
-class tavrel {
+class CGame;
+class ctbl;
+class cmovelist;
+
+class tavrel : public ctblowner {
  public:
+  // A control standing alone (its surface is a window of its own) or placed in a host container.
   tavrel();
-  ~tavrel();
+  explicit tavrel(plat::Container* host);
+  ~tavrel() override;
   tavrel(const tavrel&) = delete;
   tavrel& operator=(const tavrel&) = delete;
 
@@ -18,13 +33,148 @@ class tavrel {
 
   std::string Get_HelpFile() const { return help_file_; }
 
+  // ---- Life cycle ----
+  // The game the control owns for its whole life.
+  CGame* Get_GameObject() const { return game_.get(); }
+  // The table's minimum size in twips, as the last layout left it (0 before the first layout).
+  int32_t Get_MinWidth() const { return MinWidth; }
+  int32_t Get_MinHeight() const { return MinHeight; }
+  // The table's owner: the control's size in whole twips, and the fit of kTable after each layout.
+  int32_t Get_ctlWidth() override;
+  int32_t Get_ctlHeight() override;
+  void ShrinkTable() override;
+  // The fit of kTable for a table of the given size in twips.
+  void ShrinkTable(float table_width, float table_height);
+
+  // ---- Drag and drop of men ----
+  // Raised when a man is dragged off the board in set-up mode, before the game removes it. The
+  // four texts are the game's arguments: what the handler leaves in them is what the game gets.
+  std::function<void(std::string& szSourceSquare, std::string& szSourceMan, std::string& szTargetSquare,
+                     std::string& szTargetMan)>
+      BoardChanged;
+
+  // ---- Keyboard, move-grid and comment-box input ----
+  bool Get_CommentEditing() const { return CommentEditing; }
+
+  // ---- Pop-up menus ----
+  int32_t Get_MenuRow() const { return MenuRow; }
+  int32_t Get_MenuCol() const { return MenuCol; }
+
+  // ---- The child windows ----
+  plat::UserControl& Surface() { return *surface_; }
+  plat::TextBox& Get_kComment() { return *kComment; }
+  plat::FlexGrid& Get_kMoveGrid() { return *kMoveGrid; }
+  plat::PictureBox& Get_kTable() { return *kTable; }
+  plat::PictureBox& Get_kBox() { return *kBox; }
+  plat::PictureBox& Get_kBoard() { return *kBoard; }
+  plat::ControlArray<plat::Label>& Get_kBoxLabel() { return *kBoxLabel; }
+  plat::ControlArray<plat::Label>& Get_kSquareLabel() { return *kSquareLabel; }
+  plat::ControlArray<plat::Label>& Get_kFileLabel() { return *kFileLabel; }
+  plat::ControlArray<plat::Label>& Get_kRankLabel() { return *kRankLabel; }
+  plat::ControlArray<plat::Label>& Get_kTakenLabel() { return *kTakenLabel; }
+  plat::Label& Get_kWorkLabel() { return *kWorkLabel; }
+  plat::Menu& Get_popM1() { return *popM1; }
+  plat::Menu& Get_popG1() { return *popG1; }
+
  private:
+  // Life cycle.
+  void make_windows(plat::Container* host);
+  void make_menus();
+  void wire_events();
   void UserControl_Initialize();
+  void UserControl_Show();
+  void UserControl_Resize();
+  void UserControl_GotFocus();
   void UserControl_Terminate();
   void init_debug();
+  void init_game_table();
+  void init_game();
+  void Let_abstraction_type(int32_t value);
+  void grid_disengage();
+  ctbl& table();
+  // Whether the game is loading a file: the control then takes no drop, key, click or command.
+  bool loading();
+
+  // Drag and drop.
+  void dragdrop_onboard(int32_t target_index, plat::Control& source);
+  void dragdrop_offboard(plat::Control& source);
+  // Hands a drop to the game; a set-up edit that changes the board marks the game changed.
+  void man_moved(std::string& source_square, std::string& source_man, std::string& target_square,
+                 std::string& target_man);
+
+  // Keyboard, move grid and comment box.
+  void UserControl_KeyDown(int16_t& key_code, int16_t shift);
+  void kMoveGrid_Click();
+  void kMoveGrid_DblClick();
+  void kMoveGrid_GotFocus();
+  void kComment_GotFocus();
+  void kComment_KeyPress(int16_t& key_ascii);
+  void kComment_Change();
+  void kComment_LostFocus();
+  // The current game line's move list, or null when the game has no current line.
+  cmovelist* current_move_list();
+
+  // Pop-up menus.
+  void kMoveGrid_MouseDown(int16_t button, int16_t shift, float x, float y);
+  void kTable_MouseUp(int16_t button, int16_t shift, float x, float y);
+  void popG1IV_Click();
+  void popG1EO_Click();
+  void popG1DE_Click();
+  void popG1DV_Click();
+  void popG1TG_Result(const char* proc, const std::string& result);
+  void popG1ET_Click();
+  void popM1W_Click();
+  void popM1L_Click();
+  void popM1S_Click();
+  void popM1C_Click();
+  void popM1F_Click();
+  // Runs a set-up change of the current line's board; a change of the board marks the game changed.
+  void board_edit(const std::function<void()>& edit);
 
   bool trace_ = false;  // the control's own trace flag, which nothing sets
   std::string help_file_;
+
+  // Child windows (the surface first: everything else stands on it and goes before it).
+  std::unique_ptr<plat::UserControl> surface_;
+  std::unique_ptr<plat::TextBox> kComment;
+  std::unique_ptr<plat::FlexGrid> kMoveGrid;
+  std::unique_ptr<plat::PictureBox> kTable;
+  std::unique_ptr<plat::PictureBox> kBox;
+  std::unique_ptr<plat::ControlArray<plat::Label>> kBoxLabel;
+  std::unique_ptr<plat::PictureBox> kBoard;
+  std::unique_ptr<plat::ControlArray<plat::Label>> kSquareLabel;
+  std::unique_ptr<plat::ControlArray<plat::Label>> kFileLabel;
+  std::unique_ptr<plat::ControlArray<plat::Label>> kRankLabel;
+  std::unique_ptr<plat::ControlArray<plat::Label>> kTakenLabel;
+  std::unique_ptr<plat::Label> kWorkLabel;
+  std::unique_ptr<plat::Menu> popM1;
+  plat::Menu* popM1W = nullptr;
+  plat::Menu* popM1L = nullptr;
+  plat::Menu* popM1S = nullptr;
+  plat::Menu* popM1L2 = nullptr;
+  plat::Menu* popM1C = nullptr;
+  plat::Menu* popM1L1 = nullptr;
+  plat::Menu* popM1F = nullptr;
+  std::unique_ptr<plat::Menu> popG1;
+  plat::Menu* popG1IV = nullptr;
+  plat::Menu* popG1EO = nullptr;
+  plat::Menu* popG1DE = nullptr;
+  plat::Menu* popG1DV = nullptr;
+  plat::Menu* popG1TG = nullptr;
+  plat::Menu* popG1TGW = nullptr;
+  plat::Menu* popG1TGB = nullptr;
+  plat::Menu* popG1TGD = nullptr;
+  plat::Menu* popG1TGA = nullptr;
+  plat::Menu* popG1ET = nullptr;
+  std::vector<std::unique_ptr<plat::Menu>> menu_entries_;
+
+  // The game, released at Terminate, before the windows it draws into.
+  std::unique_ptr<CGame> game_;
+  int32_t MinWidth = 0;
+  int32_t MinHeight = 0;
+  bool CommentEditing = false;
+  int32_t MenuRow = 0;
+  int32_t MenuCol = 0;
 };
 
 }  // namespace tavrel
