@@ -61,6 +61,8 @@ tavrel::~tavrel() { UserControl_Terminate(); }
 void tavrel::make_windows(plat::Container* host) {
   surface_ = std::make_unique<plat::UserControl>(host, "tavrel");
   plat::UserControl& s = *surface_;
+  // A control standing alone shows when its holder shows it, not at once.
+  if (!host) s.SetVisible(false);
   s.SetBackColor(kSurfaceColor);
   s.SetKeyPreview(true);
   s.Move(0, 0.0f, kFirstWidth, kFirstHeight);

@@ -1,0 +1,184 @@
+// A control shown offscreen with scripted message boxes, dialogs and menus, and helpers that drive
+// it as a user does: drags of men through the drag router, keys, clicks and right clicks.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include "board/cboard.h"
+#include "control/tavrel.h"
+#include "files/cpgnfile.h"
+#include "files/cpgntags.h"
+#include "game/CGame.h"
+#include "game/cgameline.h"
+#include "game/cmovecell.h"
+#include "game/cmovedetail.h"
+#include "game/cmovelist.h"
+#include "platform/services/msgbox.h"
+#include "platform/services/screen.h"
+#include "platform/testing/script.h"
+#include "view/CTblBoard.h"
+#include "view/CTblCaptured.h"
+#include "view/CTblComments.h"
+#include "view/CTblGrid.h"
+#include "view/ctbl.h"
+#include "view/ctblsquare.h"
+#include "view/cchessfont.h"
+#include "shared/modstate.h"
+
+namespace tavrel::testing {
+
+// Index of a square name: "a1" 0, "h1" 7, "a2" 8, "h8" 63.
+inline int16_t sq(const std::string& name) {
+  return static_cast<int16_t>((name[0] - 'a') + 8 * (name[1] - '1'));
+}
+
+class ControlFixture : public ::testing::Test {
+ public:
+  void SetUp() override {
+    ctl = std::make_unique<::tavrel::tavrel>();
+    game = ctl->Get_GameObject();
+    table = game->Get_tbl();
+  }
+
+  void TearDown() override {
+    ctl.reset();
+    QApplication::processEvents();
+  }
+
+  // Shows the control; where the table view has not placed the windows, places them as the
+  // table's layout does: captured men above and below the board, the chess box right of it, the
+  // move grid right of the table, the comment box below.
+  void show() {
+    ctl->Surface().SetVisible(true);
+    QApplication::processEvents();
+    place_windows();
+    QApplication::processEvents();
+  }
+
+  void place_windows() {
+    auto& squares = ctl->Get_kSquareLabel();
+    if (squares[0].Width() > 0) return;  // the table view laid the table out
+    const float s = 480, l = 240, taken = 300;
+    plat::PictureBox& board = ctl->Get_kBoard();
+    board.Move(0, taken, l + 8 * s, 8 * s + l);
+    board.SetVisible(true);
+    for (int16_t i = 0; i < 8; ++i) {
+      ctl->Get_kRankLabel()[i].Move(0, (7 - i) * s, l, s);
+      ctl->Get_kRankLabel()[i].SetVisible(true);
+      ctl->Get_kFileLabel()[i].Move(l + i * s, 8 * s, s, l);
+      ctl->Get_kFileLabel()[i].SetVisible(true);
+    }
+    for (int16_t i = 0; i < 64; ++i) {
+      squares[i].Move(l + (i % 8) * s, (7 - i / 8) * s, s, s);
+      squares[i].SetVisible(true);
+    }
+    auto& taken_labels = ctl->Get_kTakenLabel();
+    taken_labels[0].Move(0, 0.0f, 8 * s, taken);
+    taken_labels[1].Move(0, taken + 8 * s + l, 8 * s, taken);
+    for (int16_t i = 0; i < 2; ++i) taken_labels[i].SetVisible(true);
+    plat::PictureBox& box = ctl->Get_kBox();
+    box.Move(l + 8 * s + 120, taken, 2 * s + 60, 6 * s + 60);
+    box.SetVisible(true);
+    const std::string men = "KQRBNPkqrbnp";
+    for (int16_t i = 0; i < 12; ++i) {
+      plat::Label& label = ctl->Get_kBoxLabel()[i];
+      label.SetAutoSize(false);
+      label.Move((i / 6) * s, (i % 6) * s, s, s);
+      if (label.Tag().empty()) label.SetTag(men.substr(static_cast<size_t>(i), 1));
+      if (label.Caption().empty()) label.SetCaption(men.substr(static_cast<size_t>(i), 1));
+      label.SetVisible(true);
+    }
+    const float table_width = box.Left() + box.Width() + 600, table_height = 2 * taken + 8 * s + l + 600;
+    ctl->ShrinkTable(table_width, table_height);
+    plat::FlexGrid& grid = ctl->Get_kMoveGrid();
+    grid.Move(table_width + 120, 0.0f, 3000, table_height);
+    grid.SetVisible(true);
+    plat::TextBox& comment = ctl->Get_kComment();
+    comment.Move(0, table_height + 45, table_width, 900);
+    comment.SetVisible(true);
+    ctl->Surface().Move(0, 0.0f, grid.Left() + grid.Width(), comment.Top() + comment.Height());
+  }
+
+  // A new game at the start position in play mode.
+  void start_play() {
+    game->SetStartingPosition();
+    game->Let_GameMode(kelgmPlay);
+    game->Let_Changed(false);
+  }
+
+  plat::Label& square(const std::string& name) { return ctl->Get_kSquareLabel()[sq(name)]; }
+  plat::Label& box_man(int16_t index) { return ctl->Get_kBoxLabel()[index]; }
+
+  // The user drags from one control and drops on another, at the target's centre unless told.
+  void drag(plat::Control& from, plat::Control& to) { drag(from, to, to.Width() / 2, to.Height() / 2); }
+  void drag(plat::Control& from, plat::Control& to, float x, float y) {
+    plat::test::DragTo(from, to, x, y);
+    QApplication::processEvents();
+  }
+  void drag(const std::string& from, const std::string& to) { drag(square(from), square(to)); }
+  // Plays "e2e4 e7e5 ..." by dragging each man.
+  void drag_moves(const std::string& moves) {
+    for (size_t i = 0; i + 4 <= moves.size(); i += 5) drag(moves.substr(i, 2), moves.substr(i + 2, 2));
+  }
+
+  cgameline* line() { return game->Get_CurrentGameLine().get(); }
+  cmovelist& list() { return *line()->Get_MoveList(); }
+  cboard& board() { return *line()->Get_Board(); }
+  std::string man(const std::string& name) { return board().Get_Man(name); }
+  std::string image() { return game->Get_BoardImage(); }
+  std::string selected() {
+    const cmovecell* cell = list().Get_SelectedCell();
+    return cell ? cell->Get_Text() : "<none>";
+  }
+  std::string cell(int32_t row, int32_t col) {
+    const cmovecell* c = list().Get_MoveCell(row, col);
+    return c ? c->Get_Text() : "<none>";
+  }
+
+  // The centre of a grid cell in twips of the grid (the grid scrolled to its top).
+  void cell_point(int32_t row, int32_t col, float& x, float& y) {
+    plat::FlexGrid& grid = ctl->Get_kMoveGrid();
+    x = 0;
+    for (int32_t c = 0; c < col; ++c) x += static_cast<float>(grid.ColWidth(c));
+    x += static_cast<float>(grid.ColWidth(col)) / 2;
+    y = 0;
+    for (int32_t r = 0; r < row; ++r) y += static_cast<float>(grid.RowHeight(r));
+    y += static_cast<float>(grid.RowHeight(row)) / 2;
+  }
+  void click_cell(int32_t row, int32_t col, Qt::MouseButton button = Qt::LeftButton) {
+    float x, y;
+    cell_point(row, col, x, y);
+    plat::test::MouseClick(ctl->Get_kMoveGrid(), x, y, button);
+    QApplication::processEvents();
+  }
+  void double_click_cell(int32_t row, int32_t col) {
+    float x, y;
+    cell_point(row, col, x, y);
+    plat::test::MouseDoubleClick(ctl->Get_kMoveGrid(), x, y);
+    QApplication::processEvents();
+  }
+  // A key pressed while the table has the focus.
+  void key(int qt_key, const std::string& text = "") {
+    if (!ctl->Get_kTable().HasFocus()) ctl->Get_kTable().SetFocus();
+    QApplication::processEvents();
+    plat::test::SendKey(ctl->Get_kTable(), qt_key, text);
+    QApplication::processEvents();
+  }
+
+  std::string last_message() const {
+    return script.MsgBoxes().empty() ? std::string() : script.MsgBoxes().back().text;
+  }
+
+  plat::test::Script script;
+  std::unique_ptr<::tavrel::tavrel> ctl;
+  CGame* game = nullptr;
+  ctbl* table = nullptr;
+};
+
+}  // namespace tavrel::testing

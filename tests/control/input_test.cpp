@@ -1,0 +1,143 @@
+// Keys, clicks on the move grid and editing in the comment box, made as a user makes them.
+#include "control_fixture.h"
+
+namespace tavrel::testing {
+namespace {
+
+class InputTest : public ControlFixture {
+ public:
+  void SetUp() override {
+    ControlFixture::SetUp();
+    show();
+  }
+  // 1.e4 e5 2.Nf3, then a variation on 1...e5 holding 1...c5.
+  void with_variation() {
+    start_play();
+    drag_moves("e2e4 e7e5 g1f3");
+    click_cell(1, 2);
+    list().InsertVariation();
+    drag("c7", "c5");
+  }
+  std::string position() { return std::to_string(list().Get_SelectedRow()) + "," + std::to_string(list().Get_SelectedCol()); }
+};
+
+TEST_F(InputTest, NavigationKeysStepThroughTheMoves) {
+  start_play();
+  drag_moves("e2e4 e7e5 g1f3 b8c6");
+  struct Step {
+    int key;
+    const char* at;
+    const char* text;
+  };
+  const Step steps[] = {{Qt::Key_Home, "0,0", "[Home]"}, {Qt::Key_Down, "1,1", "e4"}, {Qt::Key_Down, "1,2", "e5"},
+                        {Qt::Key_End, "2,2", "Nc6"},     {Qt::Key_Up, "2,1", "Nf3"},  {Qt::Key_Up, "1,2", "e5"},
+                        {Qt::Key_Left, "1,2", "e5"},     {Qt::Key_Home, "0,0", "[Home]"}};
+  for (const Step& s : steps) {
+    key(s.key);
+    EXPECT_EQ(position(), s.at) << s.text;
+    EXPECT_EQ(selected(), s.text);
+  }
+  EXPECT_EQ(image().substr(8, 8), "PPPPPPPP");
+  // Shift does not matter.
+  plat::test::SendKey(ctl->Get_kTable(), Qt::Key_End, "", Qt::ShiftModifier);
+  EXPECT_EQ(selected(), "Nc6");
+  EXPECT_TRUE(ctl->Get_kTable().HasFocus());
+}
+
+TEST_F(InputTest, EnterAndDoubleClickOpenAVariationLine) {
+  with_variation();
+  ASSERT_EQ(game->Get_GameLines(), 2);
+  game->SelectGameLine(1);
+  // The variation cell sits below 1...e5.
+  const cmovecell* var = list().Get_MoveCell(2, 2);
+  ASSERT_EQ(var->Get_CellType(), 5);
+  click_cell(1, 2);
+  key(Qt::Key_Return);  // not on a variation cell: nothing
+  EXPECT_EQ(line()->Get_Index(), 1);
+  click_cell(2, 2);
+  EXPECT_EQ(line()->Get_Index(), 1);
+  key(Qt::Key_Return);
+  EXPECT_EQ(line()->Get_Index(), 2);
+  EXPECT_EQ(cell(1, 2), "c5");
+
+  key(Qt::Key_Home);  // "[Back]" returns to the main line
+  EXPECT_EQ(line()->Get_Index(), 1);
+  double_click_cell(1, 1);  // a move: only selects
+  EXPECT_EQ(line()->Get_Index(), 1);
+  EXPECT_EQ(selected(), "e4");
+  double_click_cell(2, 2);
+  EXPECT_EQ(line()->Get_Index(), 2);
+}
+
+TEST_F(InputTest, AGridClickSelectsTheMoveAndGivesTheFocusBack) {
+  start_play();
+  drag_moves("e2e4 e7e5 g1f3");
+  click_cell(1, 2);
+  EXPECT_EQ(selected(), "e5");
+  EXPECT_EQ(man("g1"), "N");
+  EXPECT_TRUE(ctl->Get_kTable().HasFocus());
+  click_cell(0, 1);
+  EXPECT_EQ(position(), "0,0");
+  ctl->Get_kMoveGrid().SetFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(ctl->Get_kTable().HasFocus());
+}
+
+TEST_F(InputTest, CommentEditingHoldsBackTheKeysAndEnterStoresTheComment) {
+  start_play();
+  drag_moves("e2e4 e7e5");
+  plat::TextBox& box = ctl->Get_kComment();
+  box.SetFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(ctl->Get_CommentEditing());
+  game->Let_Changed(false);
+  plat::test::TypeText(box, "Solid");
+  for (int k : {Qt::Key_Home, Qt::Key_Up, Qt::Key_Down, Qt::Key_End}) plat::test::SendKey(box, k);
+  EXPECT_EQ(selected(), "e5");
+  EXPECT_TRUE(game->Get_Changed());
+  plat::test::SendKey(box, Qt::Key_Return, "\r");
+  QApplication::processEvents();
+  EXPECT_FALSE(ctl->Get_CommentEditing());
+  EXPECT_TRUE(ctl->Get_kTable().HasFocus());
+  EXPECT_EQ(box.Text(), "Solid");
+  EXPECT_EQ(list().Get_SelectedCell()->Get_MoveDetail()->Get_Comment(), "Solid");
+  key(Qt::Key_Up);
+  EXPECT_EQ(selected(), "e4");
+  EXPECT_EQ(box.Text(), "");
+  key(Qt::Key_Down);
+  EXPECT_EQ(box.Text(), "Solid");
+}
+
+TEST_F(InputTest, ALockedCommentBoxSendsTheFocusBack) {
+  start_play();
+  drag_moves("e2e4 e7e5");
+  ctl->Get_kTable().SetFocus();
+  QApplication::processEvents();
+  ASSERT_FALSE(ctl->Get_CommentEditing());
+  game->Let_Locked(true);
+  ctl->Get_kComment().SetFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(ctl->Get_CommentEditing());
+  EXPECT_TRUE(ctl->Get_kTable().HasFocus());
+  key(Qt::Key_Up);
+  EXPECT_EQ(selected(), "e4");
+}
+
+TEST_F(InputTest, NothingHappensWithoutAGameLineOrWhileAFileLoads) {
+  ctl->Get_kMoveGrid().SetFocus();
+  QApplication::processEvents();
+  for (int k : {Qt::Key_Home, Qt::Key_Down, Qt::Key_Return}) key(k);
+  click_cell(0, 0);
+  EXPECT_EQ(game->Get_GameLines(), 0);
+
+  start_play();
+  drag_moves("e2e4 e7e5");
+  game->Let_PGNLoading(true);
+  key(Qt::Key_Home);
+  click_cell(1, 1);
+  game->Let_PGNLoading(false);
+  EXPECT_EQ(selected(), "e5");
+}
+
+}  // namespace
+}  // namespace tavrel::testing

@@ -1,0 +1,102 @@
+// The control's windows, their wiring into the table, showing, resizing and the minimum size.
+#include "control_fixture.h"
+
+namespace tavrel::testing {
+namespace {
+
+using LifeCycleTest = ControlFixture;
+
+TEST_F(LifeCycleTest, EachSquareLabelStandsForItsSquareIndex) {
+  CTblBoard& view = *table->Get_TblBoard();
+  EXPECT_EQ(view.Get_kBoard(), &ctl->Get_kBoard());
+  for (int16_t i = 0; i < 64; ++i) {
+    plat::Label& label = ctl->Get_kSquareLabel()[i];
+    EXPECT_EQ(label.Index(), i);
+    EXPECT_EQ(view.Get_TblSquare(i)->Get_kBoardSquare(), &label) << i;
+  }
+  // The start position shows through the labels: White's king on e1, Black's queen on d8.
+  game->SetStartingPosition();
+  EXPECT_EQ(square("e1").Caption(), table->Get_ChessFont()->Get_FontCharacter("K"));
+  EXPECT_EQ(square("d8").Caption(), table->Get_ChessFont()->Get_FontCharacter("q"));
+  EXPECT_EQ(square("e4").Caption(), "");
+  EXPECT_EQ(ctl->Get_kSquareLabel().Count(), 64);
+}
+
+TEST_F(LifeCycleTest, CreationBindsEveryViewAndLeavesTheTableHidden) {
+  for (int16_t i = 0; i < 2; ++i)
+    EXPECT_EQ(table->Get_TblTaken()->Get_kTakenLabel(i), &ctl->Get_kTakenLabel()[i]);
+  EXPECT_EQ(table->Get_TblComments()->Get_kComment(), &ctl->Get_kComment());
+  EXPECT_EQ(table->Get_TblGrid()->Get_kMoveGrid(), &ctl->Get_kMoveGrid());
+  EXPECT_EQ(ctl->Get_kRankLabel().Count(), 8);
+  EXPECT_EQ(ctl->Get_kFileLabel().Count(), 8);
+  EXPECT_EQ(ctl->Get_kBoxLabel().Count(), 12);
+  EXPECT_EQ(ctl->Get_kMoveGrid().Row(), 0);
+  EXPECT_EQ(ctl->Get_kMoveGrid().Col(), 0);
+  EXPECT_EQ(ctl->Get_kMoveGrid().TextMatrix(0, 0), "[Home]");
+  EXPECT_EQ(game->Get_AXControl(), ctl.get());
+  EXPECT_FALSE(game->Get_Changed());
+  EXPECT_EQ(game->Get_GameMode(), kelgmSetup);
+  EXPECT_EQ(game->Get_GameLines(), 0);
+  EXPECT_FALSE(ctl->Get_kTable().Visible());
+  EXPECT_FALSE(ctl->Get_kWorkLabel().Visible());
+  EXPECT_EQ(ctl->Get_MinWidth(), 0);
+  EXPECT_EQ(ctl->Get_MinHeight(), 0);
+  EXPECT_EQ(ctl->Get_ctlWidth(), 6735);
+  EXPECT_EQ(ctl->Get_ctlHeight(), 2790);
+}
+
+TEST_F(LifeCycleTest, FirstShowLaysOutTwiceAndLaterShowsOnceWhenTheBoardIsVisual) {
+  int32_t before = table->Get_DrawCount();
+  ctl->Surface().SetVisible(true);
+  QApplication::processEvents();
+  EXPECT_EQ(table->Get_DrawCount(), before + 2);
+  EXPECT_TRUE(ctl->Get_kTable().Visible());
+
+  // With a game line, the first Show makes its board visual; the next one only lays out.
+  game->SetStartingPosition();
+  ctl->Surface().SetVisible(false);
+  before = table->Get_DrawCount();
+  ctl->Surface().SetVisible(true);
+  QApplication::processEvents();
+  EXPECT_EQ(table->Get_DrawCount(), before + 2);
+  EXPECT_EQ(game->Get_AbstractionType(), atVisual);
+  ctl->Surface().SetVisible(false);
+  before = table->Get_DrawCount();
+  ctl->Surface().SetVisible(true);
+  QApplication::processEvents();
+  EXPECT_EQ(table->Get_DrawCount(), before + 1);
+
+  before = table->Get_DrawCount();
+  ctl->Surface().Move(0, 0.0f, 9000, 6000);
+  EXPECT_EQ(table->Get_DrawCount(), before + 1);
+  EXPECT_EQ(ctl->Get_ctlWidth(), 9000);
+  EXPECT_EQ(ctl->Get_ctlHeight(), 6000);
+}
+
+TEST_F(LifeCycleTest, ShrinkTableAddsThreePixelsAndPublishesTheMinimumSize) {
+  ASSERT_EQ(plat::Screen::TwipsPerPixelX(), 15.0f);
+  ASSERT_EQ(plat::Screen::TwipsPerPixelY(), 15.0f);
+  ctl->ShrinkTable(4000, 3000);
+  plat::PictureBox& box = ctl->Get_kTable();
+  EXPECT_EQ(box.Left(), 0);
+  EXPECT_EQ(box.Top(), 0);
+  EXPECT_EQ(box.Width(), 4045);
+  EXPECT_EQ(box.Height(), 3045);
+  EXPECT_EQ(ctl->Get_MinWidth(), 4045);
+  EXPECT_EQ(ctl->Get_MinHeight(), 3045);
+  // Halves go to the even neighbour: 4045.5 to 4046, 3046.5 to 3046.
+  ctl->ShrinkTable(4000.5f, 3001.5f);
+  EXPECT_EQ(ctl->Get_MinWidth(), 4046);
+  EXPECT_EQ(ctl->Get_MinHeight(), 3046);
+}
+
+TEST_F(LifeCycleTest, ReleaseSetsTheTraceLevelBackToZero) {
+  game->SetStartingPosition();
+  ctl->SetTraceLevel(1);
+  EXPECT_EQ(Module().TraceLevel, 1);
+  ctl.reset();
+  EXPECT_EQ(Module().TraceLevel, 0);
+}
+
+}  // namespace
+}  // namespace tavrel::testing

@@ -1,0 +1,305 @@
+// The grid menu and the board menu, opened with the right mouse button, and the annotation dialog.
+#include "control/fopinion.h"
+#include "control_fixture.h"
+
+namespace tavrel::testing {
+namespace {
+
+using Entries = std::vector<std::string>;
+
+class MenuTest : public ControlFixture {
+ public:
+  void SetUp() override {
+    ControlFixture::SetUp();
+    show();
+  }
+  // Right button on a grid cell; the menu is dismissed unless an entry is named.
+  Entries grid_menu(int32_t row, int32_t col, const std::string& pick = "") {
+    script.PickMenuEntry(pick);
+    click_cell(row, col, Qt::RightButton);
+    return script.Popups().empty() ? Entries{"<no menu>"} : script.Popups().back().entries;
+  }
+  Entries board_menu(plat::Control& over, const std::string& pick = "") {
+    script.PickMenuEntry(pick);
+    size_t before = script.Popups().size();
+    plat::test::MouseClick(over, 30, 30, Qt::RightButton);
+    QApplication::processEvents();
+    return script.Popups().size() == before ? Entries{"<no menu>"} : script.Popups().back().entries;
+  }
+  std::string tag(const std::string& name) { return game->Get_PGNFile()->Get_PGNTags()->Get_TagValue(name); }
+};
+
+const Entries kResults = {"Terminate.../1-0", "Terminate.../0-1", "Terminate.../1/2-1/2", "Terminate.../Abandon (*)"};
+Entries with_results(Entries before, Entries after) {
+  before.insert(before.end(), kResults.begin(), kResults.end());
+  before.insert(before.end(), after.begin(), after.end());
+  return before;
+}
+
+TEST_F(MenuTest, GridMenuEntriesFollowTheCellTheLineAndTheLock) {
+  start_play();
+  drag_moves("e2e4 e7e5 g1f3");
+  EXPECT_EQ(grid_menu(2, 1), with_results({"Insert Variation", "Add/Edit !?=", "Delete to end", "Terminate..."},
+                                          {"Add/Edit Tags"}));
+  EXPECT_EQ(ctl->Get_MenuRow(), 2);
+  EXPECT_EQ(ctl->Get_MenuCol(), 1);
+  // Not the last move: no result; on the main line's first move "Delete to end" stays.
+  EXPECT_EQ(grid_menu(1, 1), (Entries{"Insert Variation", "Add/Edit !?=", "Delete to end", "Add/Edit Tags"}));
+  EXPECT_EQ(selected(), "e4");
+  EXPECT_EQ(grid_menu(0, 2), (Entries{"Add/Edit Tags"}));
+  EXPECT_EQ(list().Get_SelectedRow(), 0);
+  EXPECT_EQ(grid_menu(1, 0), (Entries{"Add/Edit Tags"}));
+  EXPECT_EQ(grid_menu(2, 2), (Entries{"Add/Edit Tags"}));  // an empty cell
+
+  game->Let_Locked(true);
+  click_cell(2, 1);
+  std::string before = selected();
+  EXPECT_EQ(grid_menu(1, 1), (Entries{"View Tags"}));
+  EXPECT_EQ(selected(), before);
+  EXPECT_EQ(ctl->Get_MenuRow(), 0);
+  EXPECT_EQ(ctl->Get_MenuCol(), 0);
+  game->Let_Locked(false);
+
+  // A variation cell, and the first moves of a variation line.
+  click_cell(1, 1);
+  list().InsertVariation();
+  ASSERT_EQ(list().Get_MoveCell(2, 1)->Get_CellType(), 5);
+  EXPECT_EQ(grid_menu(2, 1), (Entries{"Insert Variation", "Delete to end", "Delete variation", "Add/Edit Tags"}));
+  drag("d2", "d4");
+  ASSERT_EQ(line()->Get_Index(), 2);
+  drag("d7", "d5");
+  EXPECT_EQ(grid_menu(1, 1), (Entries{"Insert Variation", "Add/Edit !?=", "Add/Edit Tags"}));
+  EXPECT_EQ(grid_menu(1, 2), (Entries{"Insert Variation", "Add/Edit !?=", "Delete to end", "Add/Edit Tags"}));
+
+  // The commands: a variation inserted at the selected cell, and one deleted with its line.
+  game->SelectGameLine(1);
+  auto variations = [&] {
+    int n = 0;
+    for (int32_t r = 1; r < list().Get_GridRows(); ++r)
+      for (int32_t c = 1; c <= 2; ++c) n += list().Get_MoveCell(r, c)->Get_CellType() == 5;
+    return n;
+  };
+  EXPECT_EQ(variations(), 1);
+  grid_menu(3, 2, "Insert Variation");  // on 1...e5, below the variation row on 1.e4
+  EXPECT_EQ(variations(), 2);
+  game->Let_Changed(false);
+  ASSERT_EQ(list().Get_MoveCell(2, 1)->Get_CellType(), 5);
+  grid_menu(2, 1, "Delete variation");
+  EXPECT_EQ(game->Get_GameLines(), 1);
+  EXPECT_TRUE(game->Get_Changed());
+}
+
+TEST_F(MenuTest, NoResultAfterMateAndTheResultCellOffersDeletionOnlyAfterAChosenResult) {
+  start_play();
+  drag_moves("f2f3 e7e5 g2g4 d8h4");
+  EXPECT_EQ(grid_menu(2, 2), (Entries{"Insert Variation", "Add/Edit !?=", "Delete to end", "Add/Edit Tags"}));
+  ASSERT_EQ(list().Get_MoveCell(3, 1)->Get_CellType(), 6);
+  EXPECT_EQ(grid_menu(3, 1), (Entries{"Add/Edit Tags"}));
+
+  start_play();
+  drag_moves("e2e4 e7e5");
+  grid_menu(1, 2, "1/2-1/2");
+  ASSERT_EQ(list().Get_MoveCell(2, 1)->Get_CellType(), 6);
+  EXPECT_EQ(grid_menu(2, 1), (Entries{"Delete to end", "Add/Edit Tags"}));
+}
+
+TEST_F(MenuTest, EachResultSetsTheTagAndTheCellAndMarksTheGameChanged) {
+  const std::pair<const char*, const char*> results[] = {
+      {"1-0", "1-0"}, {"0-1", "0-1"}, {"1/2-1/2", "1/2-1/2"}, {"Abandon (*)", "*"}};
+  for (const auto& [entry, text] : results) {
+    start_play();
+    drag_moves("e2e4 e7e5 g1f3");
+    grid_menu(2, 1, entry);
+    EXPECT_EQ(tag("Result"), text) << entry;
+    EXPECT_EQ(cell(2, 2), text) << entry;
+    EXPECT_TRUE(game->Get_Changed()) << entry;
+  }
+  // Delete to end from the menu cell takes the result with it.
+  grid_menu(1, 2, "Delete to end");
+  EXPECT_EQ(list().Get_PlyCount(), 1);
+  EXPECT_EQ(cell(1, 2), "");
+}
+
+TEST_F(MenuTest, BoardMenuShowsTheSetUpEntriesOnlyInSetUpMode) {
+  game->SetStartingPosition();
+  const Entries setup = {"Setup Window", "Clear Board", "Starting Position", "Setup Complete", "Flip board"};
+  EXPECT_EQ(board_menu(ctl->Get_kTable()), setup);
+  EXPECT_EQ(board_menu(square("e4")), setup);
+  EXPECT_EQ(board_menu(ctl->Get_kTakenLabel()[1]), setup);
+  game->Let_Locked(true);
+  EXPECT_EQ(board_menu(square("a8")), setup);
+  game->Let_Locked(false);
+  for (plat::Control* none : std::vector<plat::Control*>{&ctl->Get_kRankLabel()[0], &ctl->Get_kFileLabel()[0],
+                                                         &box_man(0), &ctl->Get_kComment()})
+    EXPECT_EQ(board_menu(*none), Entries{"<no menu>"}) << none->Name();
+  // The separators show with their entries.
+  for (const char* name : {"popM1L2", "popM1L1"}) EXPECT_TRUE(ctl->Get_popM1().Find(name)->Visible());
+
+  game->Let_GameMode(kelgmPlay);
+  EXPECT_EQ(board_menu(ctl->Get_kTable()), Entries{"Flip board"});
+  game->Let_Locked(true);
+  EXPECT_EQ(board_menu(square("e4")), Entries{"Flip board"});
+  for (const char* name : {"popM1L2", "popM1L1"}) EXPECT_FALSE(ctl->Get_popM1().Find(name)->Visible());
+}
+
+TEST_F(MenuTest, FlipBoardTurnsOneAndZeroToTwoAndTwoToOne) {
+  const std::pair<int32_t, int32_t> flips[] = {{1, 2}, {2, 1}, {0, 2}};
+  for (const auto& [from, to] : flips) {
+    game->Let_Orientation(from);
+    board_menu(ctl->Get_kTable(), "Flip board");
+    EXPECT_EQ(game->Get_Orientation(), to) << from;
+    EXPECT_EQ(table->Get_Orientation(), to) << from;
+  }
+}
+
+TEST_F(MenuTest, SetUpCommandsEditTheBoardAndCompleteOnlyAValidPosition) {
+  game->SetStartingPosition();
+  board_menu(ctl->Get_kTable(), "Setup Window");
+  EXPECT_EQ(script.ModalForms().size(), 1u);  // the main line's start-position dialog
+  game->Let_Changed(false);
+  board_menu(ctl->Get_kTable(), "Clear Board");
+  EXPECT_EQ(image(), std::string(64, ' '));
+  EXPECT_TRUE(game->Get_Changed());
+
+  drag(box_man(6), square("e8"));  // Black's king alone
+  board_menu(ctl->Get_kTable(), "Setup Complete");
+  ASSERT_EQ(script.MsgBoxes().size(), 1u);
+  EXPECT_EQ(script.MsgBoxes()[0].text, "No white king");
+  EXPECT_EQ(script.MsgBoxes()[0].title, "PGN/KEL ActiveX Control");
+  EXPECT_EQ(script.MsgBoxes()[0].buttons, plat::vbOKOnly);
+  EXPECT_EQ(game->Get_GameMode(), kelgmSetup);
+
+  // The start position over what stands: the knight on e4 stays.
+  drag(box_man(4), square("e4"));
+  game->Let_Changed(false);
+  board_menu(ctl->Get_kTable(), "Starting Position");
+  EXPECT_EQ(image(), std::string("RNBQKBNRPPPPPPPP") + std::string(12, ' ') + "N" + std::string(19, ' ') +
+                         "pppppppprnbqkbnr");
+  EXPECT_TRUE(game->Get_Changed());
+  board_menu(ctl->Get_kTable(), "Starting Position");  // no change: the mark stays as it is
+  game->Let_Changed(false);
+  board_menu(ctl->Get_kTable(), "Starting Position");
+  EXPECT_FALSE(game->Get_Changed());
+  board_menu(ctl->Get_kTable(), "Setup Complete");
+  EXPECT_EQ(last_message(), "Too many white men");
+
+  drag(square("e4"), ctl->Get_kTakenLabel()[0]);
+  board_menu(ctl->Get_kTable(), "Setup Complete");
+  EXPECT_EQ(script.MsgBoxes().size(), 2u);
+  EXPECT_EQ(game->Get_GameMode(), kelgmPlay);
+  drag("e2", "e3");
+  EXPECT_EQ(cell(1, 1), "e3");
+}
+
+TEST_F(MenuTest, NoBoardCommandActsWithoutAGameLineButFlip) {
+  for (const char* entry : {"Setup Window", "Clear Board", "Starting Position", "Setup Complete"})
+    board_menu(ctl->Get_kTable(), entry);
+  EXPECT_EQ(game->Get_GameLines(), 0);
+  EXPECT_EQ(game->Get_GameMode(), kelgmSetup);
+  EXPECT_TRUE(script.MsgBoxes().empty());
+  EXPECT_TRUE(script.ModalForms().empty());
+  board_menu(ctl->Get_kTable(), "Flip board");
+  EXPECT_EQ(game->Get_Orientation(), 2);
+}
+
+TEST_F(MenuTest, NoMenuCommandRunsWhileAFileLoads) {
+  start_play();
+  drag_moves("e2e4 e7e5");
+  game->Let_PGNLoading(true);
+  EXPECT_EQ(grid_menu(1, 2), Entries{"<no menu>"});
+  EXPECT_EQ(board_menu(ctl->Get_kTable()), Entries{"<no menu>"});
+  game->Let_PGNLoading(false);
+  EXPECT_EQ(list().Get_PlyCount(), 2);
+}
+
+// ---- annotation ----
+
+class AnnotationTest : public MenuTest {
+ public:
+  // Edits the annotation of the move at (row, col) through the grid menu; the handler works the
+  // dialog.
+  void annotate(int32_t row, int32_t col, std::function<void(fopinion&)> handler) {
+    script.OnModal([this, handler](plat::Form& form) {
+      auto& dialog = dynamic_cast<fopinion&>(form);
+      shown_text = dialog.kOpinion.Text();
+      title = dialog.kTitleLabel.Caption();
+      handler(dialog);
+    });
+    grid_menu(row, col, "Add/Edit !?=");
+  }
+  cmovedetail& record(int32_t row, int32_t col) { return *list().Get_MoveCell(row, col)->Get_MoveDetail(); }
+  std::string shown_text, title;
+};
+
+TEST_F(AnnotationTest, OkStoresTheTypedMarksCancelStoresNothing) {
+  start_play();
+  drag_moves("e2e4 e7e5");
+  game->Let_Changed(false);
+  annotate(1, 1, [](fopinion& d) {
+    plat::test::TypeText(d.kOpinion, "a!1 ?.");  // only the marks get through
+    EXPECT_EQ(d.kOpinion.Text(), "!?");
+    d.kOKButton.SetValue(true);
+  });
+  EXPECT_EQ(title, "Enter '!', '?' and/or '=' characters below (max 5).");
+  EXPECT_EQ(record(1, 1).Get_Opinion(), "!?");
+  EXPECT_EQ(cell(1, 1), "e4!?");
+  EXPECT_EQ(ctl->Get_kMoveGrid().TextMatrix(1, 1), "e4!?");
+  EXPECT_TRUE(game->Get_Changed());
+
+  game->Let_Changed(false);
+  annotate(1, 1, [](fopinion& d) {
+    plat::test::SendKey(d.kOpinion, Qt::Key_Backspace, "\b");
+    plat::test::TypeText(d.kOpinion, "=");
+    EXPECT_EQ(d.kOpinion.Text(), "!=");
+    d.kCancelButton.SetValue(true);
+  });
+  EXPECT_EQ(shown_text, "!?");
+  EXPECT_EQ(record(1, 1).Get_Opinion(), "!?");
+  EXPECT_EQ(cell(1, 1), "e4!?");
+  EXPECT_FALSE(game->Get_Changed());
+
+  // An emptied field takes the marks away.
+  annotate(1, 1, [](fopinion& d) {
+    d.kOpinion.SetText("");
+    d.kOKButton.SetValue(true);
+  });
+  EXPECT_EQ(cell(1, 1), "e4");
+  EXPECT_TRUE(game->Get_Changed());
+}
+
+TEST_F(AnnotationTest, PastedTextAndLongAnnotationsKeepOnlyFiveMarks) {
+  start_play();
+  drag_moves("e2e4 e7e5");
+  annotate(1, 2, [](fopinion& d) {
+    d.kOpinion.SetText("x?y=");  // a paste passes no key filter
+    d.kOKButton.SetValue(true);
+  });
+  EXPECT_EQ(record(1, 2).Get_Opinion(), "?=");
+  EXPECT_EQ(cell(1, 2), "e5?=");
+
+  record(1, 2).Let_Opinion("!!!???");
+  annotate(1, 2, [](fopinion& d) { d.kCancelButton.SetValue(true); });
+  EXPECT_EQ(record(1, 2).Get_Opinion(), "!!!???");
+  annotate(1, 2, [](fopinion& d) { d.kOKButton.SetValue(true); });
+  EXPECT_EQ(record(1, 2).Get_Opinion(), "!!!??");
+  EXPECT_EQ(cell(1, 2), "e5!!!??");
+
+  EXPECT_EQ(OpinionMarks("!a?b=c!d?e=f"), "!?=!?");
+  EXPECT_EQ(OpinionMarks(std::string("!\0?", 3)), "!?");
+}
+
+TEST_F(AnnotationTest, TheDialogIsCentredWithoutTitleBar) {
+  fopinion dialog;
+  script.OnModal([&](plat::Form& form) {
+    EXPECT_EQ(form.Caption(), "");
+    EXPECT_FALSE(form.ControlBox());
+    EXPECT_NEAR(form.Left() + form.Width() / 2, plat::Screen::Width() / 2, 1);
+    EXPECT_NEAR(form.Top() + form.Height() / 2, plat::Screen::Height() / 2, 1);
+    dynamic_cast<fopinion&>(form).kOKButton.SetValue(true);
+  });
+  EXPECT_EQ(dialog.GetOpinionString("="), "=");
+  EXPECT_EQ(script.ModalForms().size(), 1u);
+}
+
+}  // namespace
+}  // namespace tavrel::testing
