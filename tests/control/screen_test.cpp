@@ -1,0 +1,32 @@
+// The control as a user sees it after a few moves made with the mouse; the picture goes to
+// control_ruy_lopez.png in the test's working folder (the build tree), to be looked at.
+#include <QPixmap>
+
+#include "control_fixture.h"
+
+namespace tavrel::testing {
+namespace {
+
+using ScreenTest = ControlFixture;
+
+TEST_F(ScreenTest, PlaysTheExchangeRuyLopezByDraggingAndRendersTheControl) {
+  show();
+  start_play();
+  drag_moves("e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5c6");
+  // Ranks 1 to 8, files a to h.
+  EXPECT_EQ(image(), std::string("RNBQK  R") + "PPPP PPP" + "     N  " + "    P   " + "    p   " + "p B     " +
+                         " ppp ppp" + "r bqkbnr");
+  EXPECT_EQ(cell(1, 1), "e4");
+  EXPECT_EQ(cell(3, 2), "a6");
+  EXPECT_EQ(cell(4, 1), "Bxc6");
+  EXPECT_EQ(ctl->Get_kMoveGrid().TextMatrix(4, 1), "Bxc6");
+  EXPECT_EQ(table->Get_TblTaken()->Get_CapturedText(2), table->Get_ChessFont()->Get_FontCharacter("n"));
+  EXPECT_EQ(ctl->Get_kTakenLabel()[1].Caption(), table->Get_TblTaken()->Get_CapturedText(2));
+  EXPECT_EQ(square("c6").Caption(), table->Get_ChessFont()->Get_FontCharacter("B"));
+  QPixmap picture = ctl->Surface().Widget()->grab();
+  EXPECT_FALSE(picture.isNull());
+  EXPECT_TRUE(picture.save("control_ruy_lopez.png"));
+}
+
+}  // namespace
+}  // namespace tavrel::testing
