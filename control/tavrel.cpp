@@ -266,6 +266,7 @@ void tavrel::init_game() {
     Need(game_).Initialize(this);
     kMoveGrid->SetRow(0);
     kMoveGrid->SetCol(0);
+    tblbind::size_parts(table());
   });
 }
 

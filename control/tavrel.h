@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/forms/controlarray.h"
 #include "platform/forms/controls.h"
@@ -36,9 +37,10 @@ class tavrel : public ctblowner {
   // ---- Life cycle ----
   // The game the control owns for its whole life.
   CGame* Get_GameObject() const { return game_.get(); }
-  // The table's minimum size in twips, as the last layout left it (0 before the first layout).
-  int32_t Get_MinWidth() const { return MinWidth; }
-  int32_t Get_MinHeight() const { return MinHeight; }
+  // MinWidth and MinHeight as the last layout left them (0 before the first layout); the public
+  // readers belong to the control's public interface.
+  int32_t min_width() const { return MinWidth; }
+  int32_t min_height() const { return MinHeight; }
   // The table's owner: the control's size in whole twips, and the fit of kTable after each layout.
   int32_t Get_ctlWidth() override;
   int32_t Get_ctlHeight() override;

@@ -54,6 +54,18 @@ void box_square(Table& table, int32_t index, plat::Label* label) {
   }
 }
 
+// Draws the chess box and sizes the captured-men labels at once, so that both work before a host
+// sets a man size.
+template <class Table>
+void size_parts(Table& table) {
+  if constexpr (requires { table.Get_TblBox()->do_resize(); }) {
+    if (auto* view = table.Get_TblBox()) view->do_resize();
+  }
+  if constexpr (requires { table.Get_TblTaken()->do_resize(); }) {
+    if (auto* view = table.Get_TblTaken()) view->do_resize();
+  }
+}
+
 // The table's width and height of its last layout; 0 and 0 while the table keeps none.
 template <class Table>
 void table_size(Table& table, float& width, float& height) {

@@ -39,8 +39,8 @@ TEST_F(LifeCycleTest, CreationBindsEveryViewAndLeavesTheTableHidden) {
   EXPECT_EQ(game->Get_GameLines(), 0);
   EXPECT_FALSE(ctl->Get_kTable().Visible());
   EXPECT_FALSE(ctl->Get_kWorkLabel().Visible());
-  EXPECT_EQ(ctl->Get_MinWidth(), 0);
-  EXPECT_EQ(ctl->Get_MinHeight(), 0);
+  EXPECT_EQ(ctl->min_width(), 0);
+  EXPECT_EQ(ctl->min_height(), 0);
   EXPECT_EQ(ctl->Get_ctlWidth(), 6735);
   EXPECT_EQ(ctl->Get_ctlHeight(), 2790);
 }
@@ -82,12 +82,12 @@ TEST_F(LifeCycleTest, ShrinkTableAddsThreePixelsAndPublishesTheMinimumSize) {
   EXPECT_EQ(box.Top(), 0);
   EXPECT_EQ(box.Width(), 4045);
   EXPECT_EQ(box.Height(), 3045);
-  EXPECT_EQ(ctl->Get_MinWidth(), 4045);
-  EXPECT_EQ(ctl->Get_MinHeight(), 3045);
+  EXPECT_EQ(ctl->min_width(), 4045);
+  EXPECT_EQ(ctl->min_height(), 3045);
   // Halves go to the even neighbour: 4045.5 to 4046, 3046.5 to 3046.
   ctl->ShrinkTable(4000.5f, 3001.5f);
-  EXPECT_EQ(ctl->Get_MinWidth(), 4046);
-  EXPECT_EQ(ctl->Get_MinHeight(), 3046);
+  EXPECT_EQ(ctl->min_width(), 4046);
+  EXPECT_EQ(ctl->min_height(), 3046);
 }
 
 TEST_F(LifeCycleTest, ReleaseSetsTheTraceLevelBackToZero) {
