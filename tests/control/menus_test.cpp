@@ -1,5 +1,7 @@
 // The grid menu and the board menu, opened with the right mouse button, and the annotation dialog.
 #include "control/fopinion.h"
+#include <QPixmap>
+
 #include "control_fixture.h"
 
 namespace tavrel::testing {
@@ -16,8 +18,9 @@ class MenuTest : public ControlFixture {
   // Right button on a grid cell; the menu is dismissed unless an entry is named.
   Entries grid_menu(int32_t row, int32_t col, const std::string& pick = "") {
     script.PickMenuEntry(pick);
+    size_t before = script.Popups().size();
     click_cell(row, col, Qt::RightButton);
-    return script.Popups().empty() ? Entries{"<no menu>"} : script.Popups().back().entries;
+    return script.Popups().size() == before ? Entries{"<no menu>"} : script.Popups().back().entries;
   }
   Entries board_menu(plat::Control& over, const std::string& pick = "") {
     script.PickMenuEntry(pick);
@@ -200,6 +203,21 @@ TEST_F(MenuTest, NoBoardCommandActsWithoutAGameLineButFlip) {
   EXPECT_TRUE(script.ModalForms().empty());
   board_menu(ctl->Get_kTable(), "Flip board");
   EXPECT_EQ(game->Get_Orientation(), 2);
+  EXPECT_EQ(grid_menu(0, 0), Entries{"<no menu>"});
+}
+
+TEST_F(MenuTest, AVariationThatBeginsWithBlackOffersNoDeletionOnItsFirstMove) {
+  start_play();
+  drag_moves("e2e4 e7e5 g1f3");
+  click_cell(1, 2);
+  list().InsertVariation();
+  drag_moves("c7c5 g1f3 d7d6");
+  ASSERT_EQ(line()->Get_Index(), 2);
+  ASSERT_EQ(list().Get_MoveCell(1, 1)->Get_CellType(), 4);  // "..."
+  EXPECT_EQ(grid_menu(1, 2), (Entries{"Insert Variation", "Add/Edit !?=", "Add/Edit Tags"}));
+  EXPECT_EQ(grid_menu(2, 1), (Entries{"Insert Variation", "Add/Edit !?=", "Delete to end", "Add/Edit Tags"}));
+  // The last move of a variation offers no result: results belong to the main line.
+  EXPECT_EQ(grid_menu(2, 2), (Entries{"Insert Variation", "Add/Edit !?=", "Delete to end", "Add/Edit Tags"}));
 }
 
 TEST_F(MenuTest, NoMenuCommandRunsWhileAFileLoads) {
@@ -295,6 +313,9 @@ TEST_F(AnnotationTest, TheDialogIsCentredWithoutTitleBar) {
     EXPECT_FALSE(form.ControlBox());
     EXPECT_NEAR(form.Left() + form.Width() / 2, plat::Screen::Width() / 2, 1);
     EXPECT_NEAR(form.Top() + form.Height() / 2, plat::Screen::Height() / 2, 1);
+    EXPECT_EQ(form.ScaleWidth(), 4005);
+    EXPECT_EQ(form.ScaleHeight(), 1440);
+    EXPECT_TRUE(form.Widget()->grab().save("annotation_dialog.png"));
     dynamic_cast<fopinion&>(form).kOKButton.SetValue(true);
   });
   EXPECT_EQ(dialog.GetOpinionString("="), "=");
