@@ -43,6 +43,32 @@ void set_font(plat::Control& control, const char* name, float size) {
   control.Font()->SetName(name);
   control.Font()->SetSize(size);
 }
+
+// What the table asks of its owner, answered by the control.
+class owner_link final : public ctblowner {
+ public:
+  explicit owner_link(tavrel& control) : control_(control) {}
+  int32_t Get_ctlWidth() override { return control_.Get_ctlWidth(); }
+  int32_t Get_ctlHeight() override { return control_.Get_ctlHeight(); }
+  void ShrinkTable() override { control_.ShrinkTable(); }
+
+ private:
+  tavrel& control_;
+};
+
+// Hands the public interface the parts of the body it reaches, where the control has that interface.
+template <class Control>
+void bind_public_parts(Control& control, CGame* game, plat::UserControl* surface, plat::PictureBox* table,
+                       plat::Label* work_label) {
+  if constexpr (requires { typename Control::PublicParts; }) {
+    typename Control::PublicParts parts;
+    parts.game = game;
+    parts.surface = surface;
+    parts.kTable = table;
+    parts.kWorkLabel = work_label;
+    control.BindPublicParts(parts);
+  }
+}
 }  // namespace
 
 tavrel::tavrel() : tavrel(nullptr) {}
@@ -171,7 +197,9 @@ void tavrel::wire_events() {
   kBoard->DragDrop = offboard;
   kTable->DragDrop = offboard;
   kComment->DragDrop = offboard;
-  kTable->MouseUp = [this](int16_t button, int16_t shift, float x, float y) { kTable_MouseUp(button, shift, x, y); };
+  kTable->MouseUp = [this](int16_t button, int16_t shift, float x, float y) {
+    kTable_MouseUp(button, shift, x, y);
+  };
 
   kMoveGrid->Click = [this] { kMoveGrid_Click(); };
   kMoveGrid->DblClick = [this] { kMoveGrid_DblClick(); };
@@ -209,6 +237,7 @@ void tavrel::UserControl_Initialize() {
   game_ = std::make_unique<CGame>();
   init_game_table();
   init_game();
+  bind_public_parts(*this, game_.get(), surface_.get(), kTable.get(), kWorkLabel.get());
 }
 
 void tavrel::init_debug() {
@@ -230,7 +259,8 @@ ctbl& tavrel::table() { return Need(Need(game_).Get_tbl()); }
 void tavrel::init_game_table() {
   Frame(trace_, kClass, "init_game_table", {}, [&] {
     ctbl& tbl = table();
-    tblbind::owner(tbl, static_cast<ctblowner*>(this));
+    owner_link_ = std::make_unique<owner_link>(*this);
+    tblbind::owner(tbl, owner_link_.get());
     tblbind::table_box(tbl, kTable.get());
     CTblBoard& board = Need(tbl.Get_TblBoard());
     board.Let_kBoard(kBoard.get());

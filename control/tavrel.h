@@ -3,36 +3,33 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
+#include "game/CGame.h"
+#include "game/cmovelist.h"
 #include "platform/forms/controlarray.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/flexgrid.h"
 #include "platform/forms/menu.h"
+#include "view/ctbl.h"
 #include "view/ctblowner.h"
 
 namespace tavrel {
 
-class CGame;
-class ctbl;
-class cmovelist;
-
-class tavrel : public ctblowner {
+class tavrel {
  public:
-  // A control standing alone (its surface is a window of its own) or placed in a host container.
   tavrel();
+  // A control placed in a host container; without one its surface is a window of its own.
   explicit tavrel(plat::Container* host);
-  ~tavrel() override;
+  ~tavrel();
   tavrel(const tavrel&) = delete;
   tavrel& operator=(const tavrel&) = delete;
 
   // Sets the module's trace level and refreshes the trace object and every trace flag.
   void SetTraceLevel(int32_t level);
-
-  std::string Get_HelpFile() const { return help_file_; }
 
   // ---- Life cycle ----
   // The game the control owns for its whole life.
@@ -41,10 +38,11 @@ class tavrel : public ctblowner {
   // readers belong to the control's public interface.
   int32_t min_width() const { return MinWidth; }
   int32_t min_height() const { return MinHeight; }
-  // The table's owner: the control's size in whole twips, and the fit of kTable after each layout.
-  int32_t Get_ctlWidth() override;
-  int32_t Get_ctlHeight() override;
-  void ShrinkTable() override;
+  // For the table (its owner interface): the control's size in whole twips, and the fit of kTable
+  // after each layout.
+  int32_t Get_ctlWidth();
+  int32_t Get_ctlHeight();
+  void ShrinkTable();
   // The fit of kTable for a table of the given size in twips.
   void ShrinkTable(float table_width, float table_height);
 
@@ -78,17 +76,18 @@ class tavrel : public ctblowner {
   plat::Menu& Get_popM1() { return *popM1; }
   plat::Menu& Get_popG1() { return *popG1; }
 
+  std::string Get_HelpFile() const { return help_file_; }
+
  private:
-  // Life cycle.
+  void UserControl_Initialize();
+  void UserControl_Terminate();
+  void init_debug();
   void make_windows(plat::Container* host);
   void make_menus();
   void wire_events();
-  void UserControl_Initialize();
   void UserControl_Show();
   void UserControl_Resize();
   void UserControl_GotFocus();
-  void UserControl_Terminate();
-  void init_debug();
   void init_game_table();
   void init_game();
   void Let_abstraction_type(int32_t value);
@@ -170,7 +169,9 @@ class tavrel : public ctblowner {
   plat::Menu* popG1ET = nullptr;
   std::vector<std::unique_ptr<plat::Menu>> menu_entries_;
 
-  // The game, released at Terminate, before the windows it draws into.
+  // The game, released at Terminate, before the windows it draws into; the table reaches the
+  // control through the owner link.
+  std::unique_ptr<ctblowner> owner_link_;
   std::unique_ptr<CGame> game_;
   int32_t MinWidth = 0;
   int32_t MinHeight = 0;

@@ -64,8 +64,9 @@ TEST_F(DragDropTest, PlayModeDropsAreMovesCapturesOrRefusals) {
 TEST_F(DragDropTest, PlayModeIgnoresDropsOffTheBoardAndChessBoxMen) {
   start_play();
   std::string before = image();
-  for (plat::Control* target : std::vector<plat::Control*>{&ctl->Get_kRankLabel()[0], &ctl->Get_kFileLabel()[3],
-                                                           &ctl->Get_kTakenLabel()[1], &ctl->Get_kComment()})
+  for (plat::Control* target :
+       std::vector<plat::Control*>{&ctl->Get_kRankLabel()[0], &ctl->Get_kFileLabel()[3],
+                                   &ctl->Get_kTakenLabel()[1], &ctl->Get_kComment()})
     drag(square("e2"), *target);
   drag(square("e2"), ctl->Get_kTable(), ctl->Get_kTable().Width() - 30, ctl->Get_kTable().Height() - 30);
   drag(square("e2"), square("e2"));
@@ -108,7 +109,7 @@ TEST_F(DragDropTest, SetUpDropOffTheBoardTellsTheHostBeforeTheManGoes) {
     const char* square;
     plat::Control* control;
   };
-  std::vector<Target> targets = {{"a1", &ctl->Get_kRankLabel()[2]}, {"b1", &ctl->Get_kFileLabel()[7]},
+  std::vector<Target> targets = {{"a1", &ctl->Get_kRankLabel()[2]},  {"b1", &ctl->Get_kFileLabel()[7]},
                                  {"c1", &ctl->Get_kTakenLabel()[0]}, {"d1", &box_man(3)},
                                  {"e1", &ctl->Get_kComment()},       {"f1", &tbl}};
   for (const Target& t : targets) {

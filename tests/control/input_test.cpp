@@ -18,7 +18,9 @@ class InputTest : public ControlFixture {
     list().InsertVariation();
     drag("c7", "c5");
   }
-  std::string position() { return std::to_string(list().Get_SelectedRow()) + "," + std::to_string(list().Get_SelectedCol()); }
+  std::string position() {
+    return std::to_string(list().Get_SelectedRow()) + "," + std::to_string(list().Get_SelectedCol());
+  }
 };
 
 TEST_F(InputTest, NavigationKeysStepThroughTheMoves) {
@@ -29,8 +31,9 @@ TEST_F(InputTest, NavigationKeysStepThroughTheMoves) {
     const char* at;
     const char* text;
   };
-  const Step steps[] = {{Qt::Key_Home, "0,0", "[Home]"}, {Qt::Key_Down, "1,1", "e4"}, {Qt::Key_Down, "1,2", "e5"},
-                        {Qt::Key_End, "2,2", "Nc6"},     {Qt::Key_Up, "2,1", "Nf3"},  {Qt::Key_Up, "1,2", "e5"},
+  const Step steps[] = {{Qt::Key_Home, "0,0", "[Home]"}, {Qt::Key_Down, "1,1", "e4"},
+                        {Qt::Key_Down, "1,2", "e5"},     {Qt::Key_End, "2,2", "Nc6"},
+                        {Qt::Key_Up, "2,1", "Nf3"},      {Qt::Key_Up, "1,2", "e5"},
                         {Qt::Key_Left, "1,2", "e5"},     {Qt::Key_Home, "0,0", "[Home]"}};
   for (const Step& s : steps) {
     key(s.key);

@@ -53,12 +53,18 @@ template <class Table, class Board>
 void expect_bound(::tavrel::tavrel& ctl, Table& table, Board& board) {
   if constexpr (requires { table.Get_kTable(); }) EXPECT_EQ(table.Get_kTable(), &ctl.Get_kTable());
   for (int16_t i = 0; i < 8; ++i) {
-    if constexpr (requires { board.Get_kRankLabel(i); }) EXPECT_EQ(board.Get_kRankLabel(i), &ctl.Get_kRankLabel()[i]);
-    if constexpr (requires { board.Get_kFileLabel(i); }) EXPECT_EQ(board.Get_kFileLabel(i), &ctl.Get_kFileLabel()[i]);
+    if constexpr (requires { board.Get_kRankLabel(i); })
+      EXPECT_EQ(board.Get_kRankLabel(i), &ctl.Get_kRankLabel()[i]);
+    if constexpr (requires { board.Get_kFileLabel(i); })
+      EXPECT_EQ(board.Get_kFileLabel(i), &ctl.Get_kFileLabel()[i]);
   }
-  if constexpr (requires { table.Get_TblBox()->Get_kBox(); }) EXPECT_EQ(table.Get_TblBox()->Get_kBox(), &ctl.Get_kBox());
+  if constexpr (requires { table.Get_TblBox()->Get_kBox(); })
+    EXPECT_EQ(table.Get_TblBox()->Get_kBox(), &ctl.Get_kBox());
   // Every layout ends with the control's fit of the table picture box.
-  if constexpr (requires { table.Get_TableWidth(); table.Get_TableHeight(); }) {
+  if constexpr (requires {
+                  table.Get_TableWidth();
+                  table.Get_TableHeight();
+                }) {
     table.DrawControl();
     EXPECT_EQ(ctl.Get_kTable().Width(), table.Get_TableWidth() + 45);
     EXPECT_EQ(ctl.Get_kTable().Height(), table.Get_TableHeight() + 45);
@@ -66,9 +72,21 @@ void expect_bound(::tavrel::tavrel& ctl, Table& table, Board& board) {
   }
 }
 
+// The public interface, where the control has one, reaches the body's game and windows.
+template <class Control>
+void expect_public_parts(Control& ctl) {
+  if constexpr (requires { ctl.Get_PublicParts(); }) {
+    EXPECT_EQ(ctl.Get_PublicParts().game, ctl.Get_GameObject());
+    EXPECT_EQ(ctl.Get_PublicParts().surface, &ctl.Surface());
+    EXPECT_EQ(ctl.Get_PublicParts().kTable, &ctl.Get_kTable());
+    EXPECT_EQ(ctl.Get_PublicParts().kWorkLabel, &ctl.Get_kWorkLabel());
+  }
+}
+
 TEST_F(LifeCycleTest, TheWindowsReachEveryViewThatGivesThemBack) {
   ASSERT_EQ(plat::Screen::TwipsPerPixelX(), 15.0f);
   expect_bound(*ctl, *table, *table->Get_TblBoard());
+  expect_public_parts(*ctl);
 }
 
 TEST_F(LifeCycleTest, FirstShowLaysOutTwiceAndLaterShowsOnceWhenTheBoardIsVisual) {

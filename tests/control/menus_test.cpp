@@ -32,7 +32,8 @@ class MenuTest : public ControlFixture {
   std::string tag(const std::string& name) { return game->Get_PGNFile()->Get_PGNTags()->Get_TagValue(name); }
 };
 
-const Entries kResults = {"Terminate.../1-0", "Terminate.../0-1", "Terminate.../1/2-1/2", "Terminate.../Abandon (*)"};
+const Entries kResults = {"Terminate.../1-0", "Terminate.../0-1", "Terminate.../1/2-1/2",
+                          "Terminate.../Abandon (*)"};
 Entries with_results(Entries before, Entries after) {
   before.insert(before.end(), kResults.begin(), kResults.end());
   before.insert(before.end(), after.begin(), after.end());
@@ -42,8 +43,9 @@ Entries with_results(Entries before, Entries after) {
 TEST_F(MenuTest, GridMenuEntriesFollowTheCellTheLineAndTheLock) {
   start_play();
   drag_moves("e2e4 e7e5 g1f3");
-  EXPECT_EQ(grid_menu(2, 1), with_results({"Insert Variation", "Add/Edit !?=", "Delete to end", "Terminate..."},
-                                          {"Add/Edit Tags"}));
+  EXPECT_EQ(
+      grid_menu(2, 1),
+      with_results({"Insert Variation", "Add/Edit !?=", "Delete to end", "Terminate..."}, {"Add/Edit Tags"}));
   EXPECT_EQ(ctl->Get_MenuRow(), 2);
   EXPECT_EQ(ctl->Get_MenuCol(), 1);
   // Not the last move: no result; on the main line's first move "Delete to end" stays.
@@ -67,7 +69,8 @@ TEST_F(MenuTest, GridMenuEntriesFollowTheCellTheLineAndTheLock) {
   click_cell(1, 1);
   list().InsertVariation();
   ASSERT_EQ(list().Get_MoveCell(2, 1)->Get_CellType(), 5);
-  EXPECT_EQ(grid_menu(2, 1), (Entries{"Insert Variation", "Delete to end", "Delete variation", "Add/Edit Tags"}));
+  EXPECT_EQ(grid_menu(2, 1),
+            (Entries{"Insert Variation", "Delete to end", "Delete variation", "Add/Edit Tags"}));
   drag("d2", "d4");
   ASSERT_EQ(line()->Get_Index(), 2);
   drag("d7", "d5");
@@ -90,6 +93,31 @@ TEST_F(MenuTest, GridMenuEntriesFollowTheCellTheLineAndTheLock) {
   grid_menu(2, 1, "Delete variation");
   EXPECT_EQ(game->Get_GameLines(), 1);
   EXPECT_TRUE(game->Get_Changed());
+}
+
+// The tag dialog: read-only while the game is locked; an edit that stores a value marks the game
+// changed. Runs where the tag set has its dialogs.
+template <class Tags>
+void check_tag_dialogs(MenuTest& t, Tags& tags) {
+  if constexpr (requires { tags.EditTags(); tags.ViewTags(); }) {
+    t.script.OnModal([](plat::Form& form) { form.Hide(); });
+    t.game->Let_Locked(true);
+    t.grid_menu(1, 1, "View Tags");
+    EXPECT_EQ(t.script.ModalForms().size(), 1u);
+    EXPECT_FALSE(t.game->Get_Changed());
+    t.game->Let_Locked(false);
+    t.script.OnModal([](plat::Form& form) { form.Hide(); });
+    t.grid_menu(1, 1, "Add/Edit Tags");
+    EXPECT_EQ(t.script.ModalForms().size(), 2u);
+    EXPECT_EQ(t.game->Get_Changed(), tags.Get_Changed());
+  }
+}
+
+TEST_F(MenuTest, TagsEntryOpensTheTagDialog) {
+  start_play();
+  drag_moves("e2e4 e7e5");
+  game->Let_Changed(false);
+  check_tag_dialogs(*this, *game->Get_PGNFile()->Get_PGNTags());
 }
 
 TEST_F(MenuTest, NoResultAfterMateAndTheResultCellOffersDeletionOnlyAfterAChosenResult) {

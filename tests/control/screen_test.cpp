@@ -14,8 +14,8 @@ TEST_F(ScreenTest, PlaysTheExchangeRuyLopezByDraggingAndRendersTheControl) {
   start_play();
   drag_moves("e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5c6");
   // Ranks 1 to 8, files a to h.
-  EXPECT_EQ(image(), std::string("RNBQK  R") + "PPPP PPP" + "     N  " + "    P   " + "    p   " + "p B     " +
-                         " ppp ppp" + "r bqkbnr");
+  EXPECT_EQ(image(), std::string("RNBQK  R") + "PPPP PPP" + "     N  " + "    P   " + "    p   " +
+                         "p B     " + " ppp ppp" + "r bqkbnr");
   EXPECT_EQ(cell(1, 1), "e4");
   EXPECT_EQ(cell(3, 2), "a6");
   EXPECT_EQ(cell(4, 1), "Bxc6");
