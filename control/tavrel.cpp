@@ -93,10 +93,6 @@ void tavrel::make_windows(plat::Container* host) {
   s.SetKeyPreview(true);
   s.Move(0, 0.0f, kFirstWidth, kFirstHeight);
 
-  kComment = std::make_unique<plat::TextBox>(s, "kComment", true);
-  kComment->SetBorderStyle(plat::vbBSNone);
-  kMoveGrid = std::make_unique<plat::FlexGrid>(s, "kMoveGrid");
-
   kTable = std::make_unique<plat::PictureBox>(s, "kTable");
   kTable->SetBorderStyle(plat::vbBSNone);
   kTable->SetBackColor(kSurfaceColor);
@@ -136,6 +132,12 @@ void tavrel::make_windows(plat::Container* host) {
   plat::Label& taken0 = kTakenLabel->Add(0);
   taken0.SetBackStyle(plat::vbTransparent);
   set_font(taken0, "Courier New", 12);
+
+  // The comment box and the move grid stand above the table picture box, which the layout widens
+  // under the grid; the table comes first in the focus order.
+  kComment = std::make_unique<plat::TextBox>(s, "kComment", true);
+  kComment->SetBorderStyle(plat::vbBSNone);
+  kMoveGrid = std::make_unique<plat::FlexGrid>(s, "kMoveGrid");
 
   kWorkLabel = std::make_unique<plat::Label>(s, "kWorkLabel");
   kWorkLabel->SetVisible(false);

@@ -112,6 +112,10 @@ class ControlFixture : public ::testing::Test {
     game->Let_Changed(false);
   }
 
+  // Whether a control is on screen (the table view hides the chess box in play and the comment
+  // box and the grid in set-up).
+  static bool shown(plat::Control& control) { return control.Widget() && control.Widget()->isVisible(); }
+
   plat::Label& square(const std::string& name) { return ctl->Get_kSquareLabel()[sq(name)]; }
   plat::Label& box_man(int16_t index) { return ctl->Get_kBoxLabel()[index]; }
 

@@ -67,7 +67,7 @@ TEST_F(DragDropTest, PlayModeIgnoresDropsOffTheBoardAndChessBoxMen) {
   for (plat::Control* target :
        std::vector<plat::Control*>{&ctl->Get_kRankLabel()[0], &ctl->Get_kFileLabel()[3],
                                    &ctl->Get_kTakenLabel()[1], &ctl->Get_kComment()})
-    drag(square("e2"), *target);
+    if (shown(*target)) drag(square("e2"), *target);
   drag(square("e2"), ctl->Get_kTable(), ctl->Get_kTable().Width() - 30, ctl->Get_kTable().Height() - 30);
   drag(square("e2"), square("e2"));
   drag(box_man(1), square("e4"));
@@ -113,6 +113,7 @@ TEST_F(DragDropTest, SetUpDropOffTheBoardTellsTheHostBeforeTheManGoes) {
                                  {"c1", &ctl->Get_kTakenLabel()[0]}, {"d1", &box_man(3)},
                                  {"e1", &ctl->Get_kComment()},       {"f1", &tbl}};
   for (const Target& t : targets) {
+    if (!shown(*t.control)) continue;
     events.clear();
     std::string from = t.square;
     std::string expected_man = man(from);

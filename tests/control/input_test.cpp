@@ -89,6 +89,7 @@ TEST_F(InputTest, AGridClickSelectsTheMoveAndGivesTheFocusBack) {
 TEST_F(InputTest, CommentEditingHoldsBackTheKeysAndEnterStoresTheComment) {
   start_play();
   drag_moves("e2e4 e7e5");
+  EXPECT_FALSE(ctl->Get_CommentEditing());
   plat::TextBox& box = ctl->Get_kComment();
   box.SetFocus();
   QApplication::processEvents();
