@@ -352,6 +352,8 @@ void CTblBoard::size_board_squares() {
     a1.SetCaption("K");
     a1.Refresh();
     plat::DoEvents();
+    // A man drawn on "a1" while events ran would be measured in place of the "K".
+    if (a1.Caption() != "K") a1.SetCaption("K");
     const float height = a1.Height();
     const float width = a1.Width();
     restore.Run();

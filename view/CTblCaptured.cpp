@@ -57,6 +57,8 @@ void CTblCaptured::do_resize() {
     probe.SetCaption(kLargestLoss);
     probe.Refresh();
     plat::DoEvents();
+    // Captured men drawn while events ran would be measured in place of the largest loss.
+    probe.SetCaption(kLargestLoss);
     probe.SetAutoSize(true);
     const auto width = static_cast<float>(viewsizes::WholeTwips(probe.Width()));
     const auto height = static_cast<float>(viewsizes::WholeTwips(probe.Height()));

@@ -11,6 +11,7 @@
 #include <QRect>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game/CGame.h"
@@ -40,8 +41,12 @@ class TestOwner : public tavrel::ctblowner {
   TestOwner(plat::Container& surface, plat::PictureBox& table_box, tavrel::ctbl& table)
       : surface_(surface), table_box_(table_box), table_(table) {}
 
-  int32_t Get_ctlWidth() override { return static_cast<int32_t>(std::nearbyint(surface_.Width())); }
-  int32_t Get_ctlHeight() override { return static_cast<int32_t>(std::nearbyint(surface_.Height())); }
+  int32_t Get_ctlWidth() override {
+    return width ? *width : static_cast<int32_t>(std::nearbyint(surface_.Width()));
+  }
+  int32_t Get_ctlHeight() override {
+    return height ? *height : static_cast<int32_t>(std::nearbyint(surface_.Height()));
+  }
   void ShrinkTable() override {
     ++shrinks;
     const float width = table_.Get_TableWidth() + 3 * plat::Screen::TwipsPerPixelX();
@@ -51,6 +56,8 @@ class TestOwner : public tavrel::ctblowner {
   }
 
   int shrinks = 0;
+  // Sizes to report in place of the surface's, as a host may give them.
+  std::optional<int32_t> width, height;
 
  private:
   plat::Container& surface_;
