@@ -24,30 +24,6 @@ namespace {
 constexpr const char* kCls = "CTblBoard";
 constexpr const char* kLabelFont = "Courier New";
 
-// Runs the given action when the scope ends, also when an error leaves it.
-template <class F>
-class OnExit {
- public:
-  explicit OnExit(F f) : f_(std::move(f)) {}
-  OnExit(const OnExit&) = delete;
-  OnExit& operator=(const OnExit&) = delete;
-  ~OnExit() {
-    if (!armed_) return;
-    try {
-      f_();
-    } catch (...) {
-    }
-  }
-  void Run() {
-    if (!armed_) return;
-    armed_ = false;
-    f_();
-  }
-
- private:
-  F f_;
-  bool armed_ = true;
-};
 }  // namespace
 
 CTblBoard::CTblBoard() { SetTrace(); }
@@ -109,7 +85,7 @@ void CTblBoard::Let_ManSize(int32_t value) {
     ctbl& table = Need(table_);
     // Hidden while the squares change, so that the board is repainted once.
     if (kBoard) kBoard->SetVisible(false);
-    OnExit show([this] {
+    viewsizes::OnExit show([this] {
       if (kBoard) kBoard->SetVisible(true);
     });
     ManSize = value;
@@ -339,7 +315,7 @@ void CTblBoard::size_board_squares() {
     const std::string saved = a1.Caption();
     // Whatever happens, "a1" gets its caption back (the one its man gives now, as a move may have
     // been made while events ran) and stops sizing itself.
-    OnExit restore([&] {
+    viewsizes::OnExit restore([&] {
       a1.SetCaption(a1_caption(saved));
       a1.SetAutoSize(false);
     });

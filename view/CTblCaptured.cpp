@@ -49,6 +49,12 @@ void CTblCaptured::do_resize() {
     const std::string face = Need(Need(Need(table_).Get_ChessFont()).Get_Font()).Name();
     const auto points = static_cast<float>(ManSize);
     plat::Label& probe = Need(kTakenLabel[0]);
+    // Whatever happens, the label gets back the caption the board gives now (a move made while
+    // events ran has drawn it already) and stops sizing itself.
+    viewsizes::OnExit restore([&] {
+      probe.SetAutoSize(false);
+      probe.SetCaption(text_[0]);
+    });
     probe.SetAutoSize(false);
     probe.SetWidth(10);
     probe.SetHeight(10);
@@ -65,8 +71,7 @@ void CTblCaptured::do_resize() {
     probe.SetAutoSize(false);
     probe.Refresh();
     plat::DoEvents();
-    // The caption the board gives now: a move made while events ran has drawn it already.
-    probe.SetCaption(text_[0]);
+    restore.Run();
     for (plat::Label* label : kTakenLabel) {
       Need(label).SetAutoSize(false);
       label->SetWidth(width);

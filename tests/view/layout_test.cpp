@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QTimer>
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -377,6 +378,8 @@ struct StyleCase {
   bool shown;
   int32_t width;  // 0 not moved, 1 to the grid, 2 the control's width
 };
+
+void PrintTo(const StyleCase& c, std::ostream* out) { *out << "mode " << c.mode << " format " << c.format; }
 
 class CommentStyles : public Table, public ::testing::WithParamInterface<StyleCase> {};
 

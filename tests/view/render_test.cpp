@@ -3,6 +3,7 @@
 // colours, no label overlaps another, and every man's glyph stands inside its square.
 #include <QColor>
 #include <QImage>
+#include <ostream>
 #include <vector>
 
 #include "board/csquare.h"
@@ -23,6 +24,8 @@ struct Look {
   const char* face;
   float width, height;  // of the control, twips
 };
+
+void PrintTo(const Look& look, std::ostream* out) { *out << look.name; }
 
 class Rendered : public ::testing::TestWithParam<Look> {
  protected:
