@@ -351,6 +351,17 @@ TEST_F(TagDialogs, AddAcceptsSymbolNamesAndGivesUpQuietly) {
     a.Press("kOKButton");
   });
   EXPECT_EQ(tavrel::faddtag().GetTagname(&tags), "Black_Elo2");
+  // Enter answers OK, Esc Cancel.
+  Next([](Dialog& a) {
+    plat::test::TypeText(a.Box("kTagName"), "Remark");
+    plat::test::SendKey(a.Box("kTagName"), Qt::Key_Return);
+  });
+  EXPECT_EQ(tavrel::faddtag().GetTagname(&tags), "Remark");
+  Next([](Dialog& a) {
+    plat::test::TypeText(a.Box("kTagName"), "Remark");
+    plat::test::SendKey(a.Box("kTagName"), Qt::Key_Escape);
+  });
+  EXPECT_EQ(tavrel::faddtag().GetTagname(&tags), "");
   EXPECT_TRUE(script.MsgBoxes().empty());
   EXPECT_EQ(tags.Get_Tags(), 9);  // asking adds nothing by itself
 }
