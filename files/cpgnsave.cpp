@@ -1,5 +1,7 @@
 #include "files/cpgnsave.h"
 
+#include <utility>
+
 #include "files/cpgnfile.h"
 #include "files/cpgntags.h"
 #include "game/CGame.h"
@@ -97,6 +99,34 @@ std::string cpgnsave::add_crlfs(const std::string& text) {
     while (begin < end && rest[begin] == ' ') ++begin;
   } while (begin < end);
   return out;
+}
+
+void cpgnsave::set_copyright_text() {
+  Frame(false, kClass, "set_copyright_text", {}, [&] {
+    std::string text = Need(Game).Get_Copyright();
+    if (text.compare(0, 2, kCrLf) != 0) text = kCrLf + text;
+    if (text.compare(text.size() - 2, 2, kCrLf) != 0) text += kCrLf;
+    CopyrightText = text;
+  });
+}
+
+int32_t cpgnsave::random_integer(int32_t lowest, int32_t highest) {
+  if (highest < lowest) std::swap(lowest, highest);
+  return std::uniform_int_distribution<int32_t>(lowest, highest)(Random);
+}
+
+std::string cpgnsave::kel_header() {
+  return Frame(false, kClass, "kel_header", {}, std::string(), [&](std::string& result) {
+    const int32_t n = random_integer(10, 50);
+    std::string pattern;
+    for (int i = 0; i < 5; ++i) pattern += static_cast<char>(random_integer(1, 255));
+    const int32_t m = random_integer(20, 200);
+    std::string body;
+    body.reserve(static_cast<size_t>(5 * m));
+    for (int32_t i = 0; i < m; ++i) body += pattern;
+    body[static_cast<size_t>(n - 1)] = static_cast<char>(m);
+    result = static_cast<char>(n) + body;
+  });
 }
 
 std::string cpgnsave::pgn_to_kel(const std::string& /*text*/) {

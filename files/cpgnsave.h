@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 #include <string>
 
 namespace tavrel {
@@ -33,6 +34,14 @@ class cpgnsave {
 
   // The KEL conversion: the bytes of a KEL record holding the text, or "" when none can be made.
   std::string pgn_to_kel(const std::string& text);
+  // The game's copyright text with CR LF made sure at its beginning and at its end.
+  void set_copyright_text();
+  const std::string& Get_CopyrightText() const { return CopyrightText; }
+  // A new KEL header: n (10 to 50), then a pattern of five bytes (1 to 255) repeated m times
+  // (m 20 to 200), the byte at header position n + 1 replaced by m. 101 to 1001 bytes, none 0.
+  std::string kel_header();
+  // A random whole number from lowest to highest, both included.
+  int32_t random_integer(int32_t lowest, int32_t highest);
 
   std::string Get_Module() const { return "cpgnsave"; }
 
@@ -40,6 +49,10 @@ class cpgnsave {
   CGame* Game = nullptr;
   cpgnfile* File = nullptr;
   int32_t Format = 0;
+  std::string CopyrightText;
+  // Seeded once per writer: drawing every byte of a header from a clock reseeded each time would
+  // repeat the same value within a second.
+  std::mt19937 Random{std::random_device{}()};
 };
 
 }  // namespace tavrel

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -417,6 +418,47 @@ TEST(SaveLines, AddCrlfsBreaksAtBlanksWithinEightyCharacters) {
   // No blank within the first 80 characters: cut at 80.
   EXPECT_EQ(cpgnsave::add_crlfs(std::string(100, 'y') + " z"),
             std::string(80, 'y') + "\r\n" + std::string(20, 'y') + " z\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The header as a reader takes it apart: n, then m at position n + 1, then the text from
+// position 5m + 2 on.
+TEST(KelHeader, LayoutAsTheReaderTakesIt) {
+  CGame game;
+  game.Initialize(nullptr);
+  cpgnsave writer;
+  writer.Let_Game(&game);
+  std::set<std::string> headers;
+  for (int i = 0; i < 200; ++i) {
+    const std::string h = writer.kel_header();
+    const int n = static_cast<unsigned char>(h[0]);
+    ASSERT_GE(n, 10);
+    ASSERT_LE(n, 50);
+    const int m = static_cast<unsigned char>(h[static_cast<size_t>(n)]);  // position n + 1
+    ASSERT_GE(m, 20);
+    ASSERT_LE(m, 200);
+    ASSERT_EQ(h.size(), static_cast<size_t>(5 * m + 1));
+    EXPECT_EQ(h.find('\0'), std::string::npos);
+    // Five bytes repeated, but for the byte that carries m.
+    for (size_t p = 1; p + 5 < h.size(); ++p)
+      if (p != static_cast<size_t>(n) && p + 5 != static_cast<size_t>(n)) ASSERT_EQ(h[p], h[p + 5]) << p;
+    headers.insert(h);
+  }
+  EXPECT_GT(headers.size(), 190u);  // drawn anew for every header
+
+  writer.set_copyright_text();
+  EXPECT_EQ(writer.Get_CopyrightText(), "\r\n");
+  std::set<int32_t> seen;
+  for (int i = 0; i < 2000; ++i) {
+    const int32_t r = writer.random_integer(1, 5);
+    ASSERT_GE(r, 1);
+    ASSERT_LE(r, 5);
+    seen.insert(r);
+  }
+  EXPECT_EQ(seen.size(), 5u);
 }
 
 }  // namespace
