@@ -110,7 +110,7 @@ void fedittags::Form_Load() {
     kValueLabel.SetCaption("Tag value (without the quotes)");
     kViewOnlyLabel.SetBorderStyle(plat::vbBSNone);
     load_list();
-    kTagList.SetListIndex(0);
+    if (kTagList.ListCount() > 0) kTagList.SetListIndex(0);
     kTagValue.SetLocked(ViewOnly);
     for (plat::Control* c : std::vector<plat::Control*>{&kSaveButton, &kCancelButton, &kAddButton,
                                                         &kDeleteButton})
@@ -125,7 +125,7 @@ void fedittags::load_list() {
     cpgntags& tags = Need(Tags);
     kTagList.Clear();
     for (int32_t i = 0; i < tags.Get_Tags(); ++i) kTagList.AddItem(tags.Get_TagName(i));
-    kTagList.SetListIndex(0);
+    if (kTagList.ListCount() > 0) kTagList.SetListIndex(0);
   });
 }
 

@@ -387,4 +387,19 @@ TEST_F(TagDialogs, ViewOnlyBrowsesButTakesNoEdit) {
   EXPECT_TRUE(script.AllUsed());
 }
 
+// A set emptied by code still opens view-only with nothing to edit.
+TEST_F(TagDialogs, EmptySetOpensWithNothingToEdit) {
+  while (tags.Get_Tags() > 0) tags.DeleteTag(0);
+  Next([&](Dialog& d) {
+    EXPECT_EQ(d.List().ListCount(), 0);
+    EXPECT_TRUE(d.Box().Locked());
+    EXPECT_FALSE(d.Button("kSaveButton").Visible());
+    EXPECT_TRUE(d.Label("kViewOnlyLabel").Visible());
+    d.Press("kDoneButton");
+  });
+  tavrel::fedittags dialog;
+  dialog.View(&tags);
+  EXPECT_EQ(tags.Get_Tags(), 0);
+}
+
 }  // namespace
