@@ -1,9 +1,11 @@
 #include "files/cpgnsave.h"
 
+#include <climits>
 #include <utility>
 
 #include "files/cpgnfile.h"
 #include "files/cpgntags.h"
+#include "files/cplxa.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "game/cmovelist.h"
@@ -129,9 +131,33 @@ std::string cpgnsave::kel_header() {
   });
 }
 
-std::string cpgnsave::pgn_to_kel(const std::string& /*text*/) {
-  // The record wrapper that makes KEL records is not part of this build yet: no record, no save.
-  return std::string();
+std::string cpgnsave::pgn_to_kel(const std::string& text) {
+  return Frame(false, kClass, "pgn_to_kel", {}, std::string(), [&](std::string& result) {
+    set_copyright_text();
+    const std::string data = kel_header() + text;
+    if (data.size() > static_cast<size_t>(INT32_MAX) || CopyrightText.size() > static_cast<size_t>(INT32_MAX))
+      throw Error(errOverflow, "Game too large for a KEL record");
+    cplxa record;
+    // The record goes back to the library on every path, so that no slot of its table is lost.
+    struct Release {
+      cplxa& record;
+      ~Release() {
+        try {
+          record.FreePlx();
+        } catch (...) {
+        }
+      }
+    } release{record};
+    record.CreatePlx("KELPGN", 2);
+    record.Let_Segment(0);
+    record.Let_Compress(false);
+    record.WriteData(CopyrightText, 0, static_cast<int32_t>(CopyrightText.size()), 0);
+    record.Let_Segment(1);
+    record.Let_Compress(false);
+    record.WriteData(data, 0, static_cast<int32_t>(data.size()), 0);
+    record.Let_Compress(true);
+    result = record.Get_PlxString();
+  });
 }
 
 }  // namespace tavrel

@@ -18,6 +18,7 @@
 #include "files/cpgnfile.h"
 #include "files/cpgnsave.h"
 #include "files/cpgntags.h"
+#include "files/cplxa.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "game/cmovecell.h"
@@ -26,6 +27,7 @@
 #include "platform/forms/controls.h"
 #include "platform/sys/sysfiles.h"
 #include "platform/testing/script.h"
+#include "support/native_library.h"
 #include "support/tempdir.h"
 #include "view/CTblComments.h"
 #include "view/ctbl.h"
@@ -245,7 +247,7 @@ TEST_F(Save, CommentBeingEditedIsWritten) {
 }
 
 // Refused before anything is written: an unknown format, a game without lines, a game whose
-// movetext cannot be written whole, and (until the record library is linked in) a KEL file.
+// movetext cannot be written whole.
 TEST_F(Save, RefusedSavesWriteNothingAndKeepTheOldFile) {
   Play({{"e2", "e4"}});
   const std::string old_file = dir.file("old.pgn");
@@ -263,9 +265,6 @@ TEST_F(Save, RefusedSavesWriteNothingAndKeepTheOldFile) {
     EXPECT_EQ(SaveAs(dir.file("new.pgn"), format), 1) << format;
     unchanged("format");
   }
-  EXPECT_EQ(SaveAs(old_file, kelsfKEL), 1);
-  unchanged("kel");
-
   // A variation whose line is gone: the game cannot be written whole.
   cmovelist& list = *line->Get_MoveList();
   list.Let_GridRows(3);
@@ -279,7 +278,7 @@ TEST_F(Save, RefusedSavesWriteNothingAndKeepTheOldFile) {
   vary.Let_CellType(kCellVariation);
   vary.Let_Text("d4");
   vary.Let_MoveDetail(record);
-  for (int32_t format : {kelsfImport, kelsfExport}) {
+  for (int32_t format : {kelsfImport, kelsfExport, kelsfKEL}) {
     EXPECT_EQ(SaveAs(old_file, format), 1) << format;
     unchanged("incomplete");
   }
@@ -386,6 +385,100 @@ TEST_F(Save, SymbolicLinksAreFollowedToTheirFile) {
   EXPECT_EQ(Listing(dir.file("games")), (std::vector<std::string>{"new.pgn", "real.pgn"}));
   EXPECT_EQ(Listing(dir.file("links")),
             (std::vector<std::string>{"chain.pgn", "dangling.pgn", "loop1.pgn", "loop2.pgn", "relative.pgn"}));
+}
+
+// The PGN text a KEL file holds, read as a reader takes it: the record's segment 1, expanded, without
+// its header (n, then m at position n + 1, the text from position 5m + 2 on).
+struct KelFile {
+  std::string segment0;
+  bool compressed = false;
+  size_t header = 0;
+  std::string text;
+};
+KelFile ReadKel(const std::string& bytes) {
+  KelFile kel;
+  cplxa record;
+  record.Let_PlxString(bytes);
+  record.Let_Segment(0);
+  record.GetDataString(kel.segment0);
+  record.Let_Segment(1);
+  kel.compressed = record.Get_BlockSize() < 0;
+  std::string data;
+  EXPECT_EQ(record.ReadData(0, record.Get_DataSize(), data, 0), 0);
+  record.FreePlx();
+  if (data.size() < 2) return kel;
+  const size_t n = static_cast<unsigned char>(data[0]);
+  const size_t m = static_cast<unsigned char>(data[n]);
+  kel.header = 5 * m + 1;
+  if (data.size() >= kel.header) kel.text = data.substr(kel.header);
+  return kel;
+}
+
+class SaveKel : public Save {
+ protected:
+  void SetUp() override {
+    Save::SetUp();
+    ASSERT_TRUE(plx.loaded()) << plx.error();
+    open_before = OpenRecords();
+  }
+  void TearDown() override {
+    EXPECT_EQ(OpenRecords(), open_before) << "a record slot was lost";
+    Save::TearDown();
+  }
+  int32_t OpenRecords() { return NATIVE_EXPORT(plx, plx_PlxCount)(); }
+
+  testing_support::NativeLibrary plx{"libplxrec.so"};
+  int32_t open_before = 0;
+};
+
+// A KEL file is a record: segment 0 the copyright text (CR LF), segment 1 compressed, holding a
+// random header and the text of the export format. Two saves differ and hold the same game.
+TEST_F(SaveKel, RecordHoldsTheExportTextBehindARandomHeader) {
+  ScholarsMate();
+  tags().Let_TagValue(std::string("Site"), "K\xf8benhavn \"centre\"");
+  ASSERT_EQ(SaveAs(dir.file("game.pgn"), kelsfExport), 0);
+  const std::string text = Read(dir.file("game.pgn"));
+
+  ASSERT_EQ(SaveAs(dir.file("a.kel"), kelsfKEL), 0);
+  EXPECT_EQ(file().Get_FileType(), kelsfKEL);
+  EXPECT_EQ(file().Get_FileName(), dir.file("a.kel"));
+  ASSERT_EQ(SaveAs(dir.file("b.kel"), kelsfKEL), 0);
+  const std::string a = Read(dir.file("a.kel"));
+  const std::string b = Read(dir.file("b.kel"));
+  EXPECT_EQ(a.substr(0, 4), "PLXA");
+  EXPECT_NE(a, b);
+  for (const std::string* bytes : {&a, &b}) {
+    const KelFile kel = ReadKel(*bytes);
+    EXPECT_EQ(kel.segment0, "\r\n");
+    EXPECT_TRUE(kel.compressed);
+    EXPECT_GE(kel.header, 101u);
+    EXPECT_LE(kel.header, 1001u);
+    EXPECT_EQ(kel.text, text);
+  }
+}
+
+TEST_F(SaveKel, ManySavesKeepTheRecordTableFree) {
+  Play({{"e2", "e4"}, {"e7", "e5"}});
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(SaveAs(dir.file("a.kel"), kelsfKEL), 0) << i;
+  EXPECT_EQ(ReadKel(Read(dir.file("a.kel"))).text, kRoster1 + "e4 e5");
+}
+
+// Without a free record the KEL save fails and the old file stays as it was.
+TEST_F(SaveKel, NoFreeRecordFailsTheSave) {
+  Play({{"e2", "e4"}});
+  Write(dir.file("a.kel"), "old bytes");
+  std::vector<std::unique_ptr<cplxa>> held;
+  for (int32_t i = OpenRecords(); i < 99; ++i) {
+    held.push_back(std::make_unique<cplxa>());
+    held.back()->CreatePlx("FILL", 1);
+  }
+  EXPECT_EQ(SaveAs(dir.file("a.kel"), kelsfKEL), 1);
+  EXPECT_EQ(SaveAs(dir.file("b.kel"), kelsfKEL), 1);
+  for (auto& h : held) h->FreePlx();
+  EXPECT_EQ(Read(dir.file("a.kel")), "old bytes");
+  EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"a.kel"});
+  EXPECT_NE(file().Get_FileType(), kelsfKEL);
+  ASSERT_EQ(SaveAs(dir.file("a.kel"), kelsfKEL), 0);
 }
 
 TEST_F(Save, VariationLineTextBeginsWithItsMark) {
