@@ -3,7 +3,6 @@
 #include <cmath>
 #include <memory>
 
-#include "control/tblbind.h"
 #include "game/CGame.h"
 #include "platform/services/screen.h"
 #include "platform/services/vbtypes.h"
@@ -15,6 +14,7 @@
 #include "shared/modstate.h"
 #include "shared/text.h"
 #include "view/CTblBoard.h"
+#include "view/CTblBox.h"
 #include "view/CTblCaptured.h"
 #include "view/CTblComments.h"
 #include "view/CTblGrid.h"
@@ -262,8 +262,8 @@ void tavrel::init_game_table() {
   Frame(trace_, kClass, "init_game_table", {}, [&] {
     ctbl& tbl = table();
     owner_link_ = std::make_unique<owner_link>(*this);
-    tblbind::owner(tbl, owner_link_.get());
-    tblbind::table_box(tbl, kTable.get());
+    tbl.Let_Owner(owner_link_.get());
+    tbl.Let_kTable(kTable.get());
     CTblBoard& board = Need(tbl.Get_TblBoard());
     board.Let_kBoard(kBoard.get());
     for (int16_t i = 0; i <= 63; ++i) {
@@ -275,18 +275,19 @@ void tavrel::init_game_table() {
         kRankLabel->Load(i);
         kFileLabel->Load(i);
       }
-      tblbind::rank_label(board, i, &(*kRankLabel)[i]);
-      tblbind::file_label(board, i, &(*kFileLabel)[i]);
+      board.Let_kRankLabel(i, &(*kRankLabel)[i]);
+      board.Let_kFileLabel(i, &(*kFileLabel)[i]);
     }
     for (int16_t i = 0; i <= 1; ++i) {
       if (i > 0) kTakenLabel->Load(i);
       Need(tbl.Get_TblTaken()).Let_kTakenLabel(i, &(*kTakenLabel)[i]);
     }
     Need(tbl.Get_TblComments()).Let_kCommentText(kComment.get());
-    tblbind::box(tbl, kBox.get());
+    CTblBox& box = Need(tbl.Get_TblBox());
+    box.Let_kBox(kBox.get());
     for (int16_t i = 0; i <= 11; ++i) {
       if (i > 0) kBoxLabel->Load(i);
-      tblbind::box_square(tbl, i, &(*kBoxLabel)[i]);
+      box.Let_kBoxSquare(i, &(*kBoxLabel)[i]);
     }
     Need(tbl.Get_TblGrid()).Let_kMoveGrid(kMoveGrid.get());
     game_->Let_Changed(false);
@@ -298,7 +299,6 @@ void tavrel::init_game() {
     Need(game_).Initialize(this);
     kMoveGrid->SetRow(0);
     kMoveGrid->SetCol(0);
-    tblbind::size_parts(table());
   });
 }
 
@@ -348,10 +348,8 @@ int32_t tavrel::Get_ctlHeight() {
 
 void tavrel::ShrinkTable() {
   Frame(trace_, kClass, "ShrinkTable", {}, [&] {
-    float width = 0;
-    float height = 0;
-    tblbind::table_size(table(), width, height);
-    ShrinkTable(width, height);
+    ctbl& tbl = table();
+    ShrinkTable(tbl.Get_TableWidth(), tbl.Get_TableHeight());
   });
 }
 

@@ -27,19 +27,6 @@ constexpr int32_t kResultCell = 6;
 constexpr int32_t kCheckmate = 2;
 constexpr int32_t kStalemate = 3;
 
-// The tag dialog, read-only while the game is locked; edited tags mark the game changed.
-template <class Tags>
-void edit_tags(Tags& tags, CGame& game) {
-  if constexpr (requires { tags.ViewTags(); tags.EditTags(); tags.Get_Changed(); }) {
-    if (game.Get_Locked()) {
-      tags.ViewTags();
-    } else {
-      tags.EditTags();
-      if (tags.Get_Changed()) game.Let_Changed(true);
-    }
-  }
-}
-
 int32_t king_status(const cmovecell* cell) {
   auto record = cell ? cell->Get_MoveDetail() : nullptr;
   return Need(record).Get_KingStatus();
@@ -153,7 +140,13 @@ void tavrel::popG1ET_Click() {
   Frame(trace_, kClass, "popG1ET_Click", {}, [&] {
     if (loading()) return;
     CGame& game = Need(game_);
-    edit_tags(Need(Need(game.Get_PGNFile()).Get_PGNTags()), game);
+    cpgntags& tags = Need(Need(game.Get_PGNFile()).Get_PGNTags());
+    if (game.Get_Locked()) {
+      tags.ViewTags();
+    } else {
+      tags.EditTags();
+      if (tags.Get_Changed()) game.Let_Changed(true);
+    }
   });
 }
 

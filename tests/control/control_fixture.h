@@ -23,6 +23,7 @@
 #include "platform/services/screen.h"
 #include "platform/testing/script.h"
 #include "view/CTblBoard.h"
+#include "view/CTblBox.h"
 #include "view/CTblCaptured.h"
 #include "view/CTblComments.h"
 #include "view/CTblGrid.h"
@@ -51,58 +52,17 @@ class ControlFixture : public ::testing::Test {
     QApplication::processEvents();
   }
 
-  // Shows the control; where the table view has not placed the windows, places them as the
-  // table's layout does: captured men above and below the board, the chess box right of it, the
-  // move grid right of the table, the comment box below.
+  // What a host does at start-up (the label colour as the persisted properties give it, the man
+  // sizes and the comment style as Brevalt sets them), then the control shown on screen.
   void show() {
+    table->Get_TblBoard()->Let_LabelColor(0x00000000);
+    table->Get_TblBoard()->Let_ManSize(18);
+    table->Get_TblBox()->Let_ManSize(18);
+    table->Get_TblTaken()->Let_ManSize(14);
+    table->Get_TblComments()->Let_Style(1);  // normal: the box from the left edge to the grid
+    ctl->Surface().Move(0, 0.0f, 9600, 6600);
     ctl->Surface().SetVisible(true);
     QApplication::processEvents();
-    place_windows();
-    QApplication::processEvents();
-  }
-
-  void place_windows() {
-    auto& squares = ctl->Get_kSquareLabel();
-    if (squares[0].Width() > 0) return;  // the table view laid the table out
-    const float s = 480, l = 240, taken = 300;
-    plat::PictureBox& board = ctl->Get_kBoard();
-    board.Move(0, taken, l + 8 * s, 8 * s + l);
-    board.SetVisible(true);
-    for (int16_t i = 0; i < 8; ++i) {
-      ctl->Get_kRankLabel()[i].Move(0, (7 - i) * s, l, s);
-      ctl->Get_kRankLabel()[i].SetVisible(true);
-      ctl->Get_kFileLabel()[i].Move(l + i * s, 8 * s, s, l);
-      ctl->Get_kFileLabel()[i].SetVisible(true);
-    }
-    for (int16_t i = 0; i < 64; ++i) {
-      squares[i].Move(l + (i % 8) * s, (7 - i / 8) * s, s, s);
-      squares[i].SetVisible(true);
-    }
-    auto& taken_labels = ctl->Get_kTakenLabel();
-    taken_labels[0].Move(0, 0.0f, 8 * s, taken);
-    taken_labels[1].Move(0, taken + 8 * s + l, 8 * s, taken);
-    for (int16_t i = 0; i < 2; ++i) taken_labels[i].SetVisible(true);
-    plat::PictureBox& box = ctl->Get_kBox();
-    box.Move(l + 8 * s + 120, taken, 2 * s + 60, 6 * s + 60);
-    box.SetVisible(true);
-    const std::string men = "KQRBNPkqrbnp";
-    for (int16_t i = 0; i < 12; ++i) {
-      plat::Label& label = ctl->Get_kBoxLabel()[i];
-      label.SetAutoSize(false);
-      label.Move((i / 6) * s, (i % 6) * s, s, s);
-      if (label.Tag().empty()) label.SetTag(men.substr(static_cast<size_t>(i), 1));
-      if (label.Caption().empty()) label.SetCaption(men.substr(static_cast<size_t>(i), 1));
-      label.SetVisible(true);
-    }
-    const float table_width = box.Left() + box.Width() + 600, table_height = 2 * taken + 8 * s + l + 600;
-    ctl->ShrinkTable(table_width, table_height);
-    plat::FlexGrid& grid = ctl->Get_kMoveGrid();
-    grid.Move(table_width + 120, 0.0f, 3000, table_height);
-    grid.SetVisible(true);
-    plat::TextBox& comment = ctl->Get_kComment();
-    comment.Move(0, table_height + 45, table_width, 900);
-    comment.SetVisible(true);
-    ctl->Surface().Move(0, 0.0f, grid.Left() + grid.Width(), comment.Top() + comment.Height());
   }
 
   // A new game at the start position in play mode.

@@ -22,6 +22,7 @@ class DragDropTest : public ControlFixture {
   // A set-up board: the start position in set-up mode.
   void start_setup() {
     game->SetStartingPosition();
+    game->Let_GameMode(kelgmSetup);  // the chess box shows
     game->Let_Changed(false);
   }
 

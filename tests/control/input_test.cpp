@@ -128,8 +128,6 @@ TEST_F(InputTest, ALockedCommentBoxSendsTheFocusBack) {
 }
 
 TEST_F(InputTest, NothingHappensWithoutAGameLineOrWhileAFileLoads) {
-  ctl->Get_kMoveGrid().SetFocus();
-  QApplication::processEvents();
   for (int k : {Qt::Key_Home, Qt::Key_Down, Qt::Key_Return}) key(k);
   click_cell(0, 0);
   EXPECT_EQ(game->Get_GameLines(), 0);

@@ -47,29 +47,27 @@ TEST_F(LifeCycleTest, CreationBindsEveryViewAndLeavesTheTableHidden) {
   EXPECT_EQ(ctl->Get_ctlHeight(), 2790);
 }
 
-// The windows reach every view that can give them back; a view that offers a reader but was not
-// bound (a setter the control does not call) fails here.
-template <class Table, class Board>
-void expect_bound(::tavrel::tavrel& ctl, Table& table, Board& board) {
-  if constexpr (requires { table.Get_kTable(); }) EXPECT_EQ(table.Get_kTable(), &ctl.Get_kTable());
+// Every view holds the window the control gave it, and every layout ends with the control's fit of
+// the table picture box.
+void expect_bound(::tavrel::tavrel& ctl, ctbl& table) {
+  CTblBoard& board = *table.Get_TblBoard();
+  EXPECT_EQ(table.Get_kTable(), &ctl.Get_kTable());
   for (int16_t i = 0; i < 8; ++i) {
-    if constexpr (requires { board.Get_kRankLabel(i); })
-      EXPECT_EQ(board.Get_kRankLabel(i), &ctl.Get_kRankLabel()[i]);
-    if constexpr (requires { board.Get_kFileLabel(i); })
-      EXPECT_EQ(board.Get_kFileLabel(i), &ctl.Get_kFileLabel()[i]);
+    EXPECT_EQ(board.Get_kRankLabel(i), &ctl.Get_kRankLabel()[i]);
+    EXPECT_EQ(board.Get_kFileLabel(i), &ctl.Get_kFileLabel()[i]);
   }
-  if constexpr (requires { table.Get_TblBox()->Get_kBox(); })
-    EXPECT_EQ(table.Get_TblBox()->Get_kBox(), &ctl.Get_kBox());
-  // Every layout ends with the control's fit of the table picture box.
-  if constexpr (requires {
-                  table.Get_TableWidth();
-                  table.Get_TableHeight();
-                }) {
-    table.DrawControl();
-    EXPECT_EQ(ctl.Get_kTable().Width(), table.Get_TableWidth() + 45);
-    EXPECT_EQ(ctl.Get_kTable().Height(), table.Get_TableHeight() + 45);
-    EXPECT_EQ(ctl.min_width(), static_cast<int32_t>(std::nearbyint(table.Get_TableWidth() + 45)));
-  }
+  EXPECT_EQ(table.Get_TblBox()->Get_kBox(), &ctl.Get_kBox());
+  for (int16_t i = 0; i < 12; ++i) EXPECT_EQ(table.Get_TblBox()->Get_kBoxSquare(i), &ctl.Get_kBoxLabel()[i]);
+  EXPECT_EQ(table.Get_Owner() != nullptr, true);
+  table.DrawControl();
+  EXPECT_EQ(ctl.Get_kTable().Width(), table.Get_TableWidth() + 45);
+  EXPECT_EQ(ctl.Get_kTable().Height(), table.Get_TableHeight() + 45);
+  EXPECT_EQ(ctl.min_width(), static_cast<int32_t>(std::nearbyint(table.Get_TableWidth() + 45)));
+  EXPECT_EQ(ctl.min_height(), static_cast<int32_t>(std::nearbyint(table.Get_TableHeight() + 45)));
+  EXPECT_GT(ctl.min_width(), 45);
+  // The table asks the control for its size.
+  EXPECT_EQ(table.Get_Owner()->Get_ctlWidth(), ctl.Get_ctlWidth());
+  EXPECT_EQ(table.Get_Owner()->Get_ctlHeight(), ctl.Get_ctlHeight());
 }
 
 // The public interface, where the control has one, reaches the body's game and windows.
@@ -85,7 +83,7 @@ void expect_public_parts(Control& ctl) {
 
 TEST_F(LifeCycleTest, TheWindowsReachEveryViewThatGivesThemBack) {
   ASSERT_EQ(plat::Screen::TwipsPerPixelX(), 15.0f);
-  expect_bound(*ctl, *table, *table->Get_TblBoard());
+  expect_bound(*ctl, *table);
   expect_public_parts(*ctl);
 }
 

@@ -95,29 +95,32 @@ TEST_F(MenuTest, GridMenuEntriesFollowTheCellTheLineAndTheLock) {
   EXPECT_TRUE(game->Get_Changed());
 }
 
-// The tag dialog: read-only while the game is locked; an edit that stores a value marks the game
-// changed. Runs where the tag set has its dialogs.
-template <class Tags>
-void check_tag_dialogs(MenuTest& t, Tags& tags) {
-  if constexpr (requires { tags.EditTags(); tags.ViewTags(); }) {
-    t.script.OnModal([](plat::Form& form) { form.Hide(); });
-    t.game->Let_Locked(true);
-    t.grid_menu(1, 1, "View Tags");
-    EXPECT_EQ(t.script.ModalForms().size(), 1u);
-    EXPECT_FALSE(t.game->Get_Changed());
-    t.game->Let_Locked(false);
-    t.script.OnModal([](plat::Form& form) { form.Hide(); });
-    t.grid_menu(1, 1, "Add/Edit Tags");
-    EXPECT_EQ(t.script.ModalForms().size(), 2u);
-    EXPECT_EQ(t.game->Get_Changed(), tags.Get_Changed());
-  }
-}
-
-TEST_F(MenuTest, TagsEntryOpensTheTagDialog) {
+TEST_F(MenuTest, TheTagsEntryViewsTheTagsOfALockedGameAndEditsTheOthers) {
   start_play();
   drag_moves("e2e4 e7e5");
   game->Let_Changed(false);
-  check_tag_dialogs(*this, *game->Get_PGNFile()->Get_PGNTags());
+  auto done = [](plat::Form& form) { form.Find<plat::CommandButton>("kDoneButton")->SetValue(true); };
+  game->Let_Locked(true);
+  script.OnModal(done);
+  EXPECT_EQ(grid_menu(1, 1, "View Tags"), Entries{"View Tags"});
+  ASSERT_EQ(script.ModalForms().size(), 1u);
+  EXPECT_FALSE(game->Get_Changed());
+
+  game->Let_Locked(false);
+  script.OnModal(done);
+  grid_menu(1, 1, "Add/Edit Tags");
+  EXPECT_EQ(script.ModalForms().size(), 2u);
+  EXPECT_FALSE(game->Get_Changed());  // closed without a stored value
+
+  script.OnModal([](plat::Form& form) {
+    form.Find<plat::ComboBox>("kTagList")->SetListIndex(0);
+    form.Find<plat::TextBox>("kTagValue")->SetText("Club match");
+    form.Find<plat::CommandButton>("kSaveButton")->SetValue(true);
+    form.Find<plat::CommandButton>("kDoneButton")->SetValue(true);
+  });
+  grid_menu(0, 0, "Add/Edit Tags");
+  EXPECT_EQ(tag("Event"), "Club match");
+  EXPECT_TRUE(game->Get_Changed());
 }
 
 TEST_F(MenuTest, NoResultAfterMateAndTheResultCellOffersDeletionOnlyAfterAChosenResult) {
@@ -185,6 +188,7 @@ TEST_F(MenuTest, FlipBoardTurnsOneAndZeroToTwoAndTwoToOne) {
 
 TEST_F(MenuTest, SetUpCommandsEditTheBoardAndCompleteOnlyAValidPosition) {
   game->SetStartingPosition();
+  game->Let_GameMode(kelgmSetup);
   board_menu(ctl->Get_kTable(), "Setup Window");
   EXPECT_EQ(script.ModalForms().size(), 1u);  // the main line's start-position dialog
   game->Let_Changed(false);

@@ -10,6 +10,10 @@ namespace {
 using ScreenTest = ControlFixture;
 
 TEST_F(ScreenTest, PlaysTheExchangeRuyLopezByDraggingAndRendersTheControl) {
+  // The chess font as Brevalt sets it: "Chess Cases" draws White's men with k q r b n p and Black's
+  // with l w t v m o.
+  table->Get_ChessFont()->Get_Font()->SetName("Chess Cases");
+  table->Get_ChessFont()->Let_FontString("kqrbnplwtvmo");
   show();
   start_play();
   drag_moves("e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5c6");
