@@ -70,6 +70,17 @@ TEST_F(InputTest, EnterAndDoubleClickOpenAVariationLine) {
   EXPECT_EQ(selected(), "e4");
   double_click_cell(2, 2);
   EXPECT_EQ(line()->Get_Index(), 2);
+
+  // A variation cell whose line has no move yet opens nothing.
+  game->SelectGameLine(1);
+  click_cell(1, 1);
+  list().InsertVariation();
+  ASSERT_EQ(list().Get_MoveCell(2, 1)->Get_CellType(), 5);
+  click_cell(2, 1);
+  key(Qt::Key_Return);
+  double_click_cell(2, 1);
+  EXPECT_EQ(line()->Get_Index(), 1);
+  EXPECT_EQ(game->Get_GameLines(), 2);
 }
 
 TEST_F(InputTest, AGridClickSelectsTheMoveAndGivesTheFocusBack) {
