@@ -56,6 +56,21 @@ void cpgnparse::major_error() {
   LoadAborted = true;
 }
 
+// A pawn move to the last rank written without "=" before its new man ("e8Q", "exd1N+").
+std::string cpgnparse::promotion_with_equals(const std::string& text) {
+  auto file = [](char c) { return c >= 'a' && c <= 'h'; };
+  if (text.size() < 3 || !file(text[0])) return text;
+  size_t p = 1;
+  if (text[1] == 'x' && text.size() >= 5 && file(text[2])) p = 3;
+  if (p + 1 >= text.size() || (text[p] != '1' && text[p] != '8')) return text;
+  if (std::string_view("QRBNqrbn").find(text[p + 1]) == std::string_view::npos) return text;
+  for (size_t i = p + 2; i < text.size(); ++i)
+    if (std::string_view("+#!?").find(text[i]) == std::string_view::npos) return text;
+  std::string result = text;
+  result.insert(p + 1, 1, '=');
+  return result;
+}
+
 void cpgnparse::add_move(std::string text) {
   Chunk chunk;
   if (ColorToggle == 2) {
@@ -65,7 +80,7 @@ void cpgnparse::add_move(std::string text) {
     chunk.Kind = ckFirstMove;
   }
   ColorToggle = other_color(ColorToggle);
-  chunk.Text = Trim(text);
+  chunk.Text = promotion_with_equals(Trim(text));
   Chunks.push_back(std::move(chunk));
 }
 

@@ -51,6 +51,9 @@ class cpgnparse {
   // $10 "="; "" for every other number.
   static std::string nag_glyph(std::string_view digits);
 
+  // "e8Q" as "e8=Q": a pawn move to the last rank that names its new man without "=".
+  static std::string promotion_with_equals(const std::string& text);
+
   int32_t Get_ChunkCount() const { return static_cast<int32_t>(Chunks.size()); }
 
   std::string LineBuffer;

@@ -69,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"1/2", 1, "4:1/2"},
         // Castling written with zeros is castling, for both colours and both sides.
         Case{"10. 0-0 0-0-0+", 1, "4:10. | 5:O-O | 6:O-O-O+"},
+        // Promotions written without "=" read as promotions; other moves stay as written.
+        Case{"e8Q exd1n+ e8=Q Qe8 e8 h1R!", 1, "5:e8=Q | 6:exd1=n+ | 5:e8=Q | 6:Qe8 | 5:e8 | 6:h1=R!"},
         // Tags: FEN by its exact prefix; a game-line mark in file text is an ordinary tag.
         Case{"[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"] e4", 1,
              "2:[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"] | 5:e4"},
