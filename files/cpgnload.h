@@ -70,8 +70,10 @@ class cpgnload {
   // "b"); `first_color` is the colour of the main line's first move.
   static bool check_fen(const Prepared& text, int32_t& first_color);
   static int32_t fen_field_count(std::string_view value);
-  // The PGN text a KEL file carries.
+  // The PGN text a KEL file carries; empty when it carries none.
   static std::string kel_to_pgn(const std::string& bytes);
+  // The data of a KEL record's segment 1 without its header.
+  static std::string do_kel_header(const std::string& data);
 
  private:
   struct Run;

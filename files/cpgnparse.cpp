@@ -81,27 +81,30 @@ void cpgnparse::add_move(std::string text) {
   }
   ColorToggle = other_color(ColorToggle);
   chunk.Text = promotion_with_equals(Trim(text));
-  Chunks.push_back(std::move(chunk));
+  push(std::move(chunk));
 }
 
-// A numeric annotation belongs to the move before it; without one it is dropped.
+// A numeric annotation belongs to the move before it, when only comments stand between them and
+// the move carries no annotation yet; otherwise it is dropped.
 void cpgnparse::add_nag(std::string_view digits) {
-  const std::string glyph = nag_glyph(digits);
-  if (glyph.empty()) return;
-  for (size_t i = Chunks.size(); i-- > 0;) {
-    const int32_t kind = Chunks[i].Kind;
-    if (kind == ckFirstMove || kind == ckSecondMove) {
-      Chunks[i].Text += glyph;
-      return;
-    }
-    // Only comments may stand between a move and its annotation.
-    if (kind != ckComment) return;
-  }
+  if (nag_target_ >= Chunks.size()) return;
+  std::string& move = Chunks[nag_target_].Text;
+  if (!move.empty() && (move.back() == '!' || move.back() == '?' || move.back() == '=')) return;
+  move += nag_glyph(digits);
+}
+
+void cpgnparse::push(Chunk chunk) {
+  if (chunk.Kind == ckFirstMove || chunk.Kind == ckSecondMove)
+    nag_target_ = Chunks.size();
+  else if (chunk.Kind != ckComment)
+    nag_target_ = std::string::npos;
+  Chunks.push_back(std::move(chunk));
 }
 
 void cpgnparse::parse_line_buffer() {
   Chunks.clear();
   Chunks.reserve(100);
+  nag_target_ = std::string::npos;
   const std::string buf = std::move(LineBuffer);
   LineBuffer.clear();
   const std::string_view b(buf);
@@ -123,7 +126,7 @@ void cpgnparse::parse_line_buffer() {
         pos = q;
       } else if (pos + 8 <= end && b[pos + 1] == '[' && is_digit(b[pos + 2]) && is_digit(b[pos + 3]) &&
                  is_digit(b[pos + 4]) && is_digit(b[pos + 5]) && b[pos + 6] == ']' && b[pos + 7] == '$') {
-        Chunks.push_back({ckVariation, std::string(b.substr(pos, 8))});
+        push({ckVariation, std::string(b.substr(pos, 8))});
         pos += 8;
       } else {
         ++pos;  // a "$" that is neither an annotation nor a variation mark
@@ -135,7 +138,7 @@ void cpgnparse::parse_line_buffer() {
         break;
       }
       const std::string_view text = b.substr(pos, close - pos + 1);
-      Chunks.push_back({starts_with(text, 0, "[FEN") ? ckFEN : ckTag, Trim(text)});
+      push({starts_with(text, 0, "[FEN") ? ckFEN : ckTag, Trim(text)});
       pos = close + 1;
     } else if (c == '{') {
       const size_t close = b.find('}', pos);
@@ -144,7 +147,7 @@ void cpgnparse::parse_line_buffer() {
         break;
       }
       std::string text = Trim(b.substr(pos + 1, close - pos - 1));
-      if (!text.empty()) Chunks.push_back({ckComment, std::move(text)});
+      if (!text.empty()) push({ckComment, std::move(text)});
       pos = close + 1;
     } else if (starts_with(b.substr(0, end), pos, "e.p.")) {
       pos += 4;
@@ -153,7 +156,7 @@ void cpgnparse::parse_line_buffer() {
                starts_with(b.substr(0, end), pos, "1/2-1/2")) {
       size_t blank = b.find(' ', pos);
       if (blank == std::string_view::npos || blank > end) blank = end;
-      Chunks.push_back({ckResult, Trim(b.substr(pos, blank - pos))});
+      push({ckResult, Trim(b.substr(pos, blank - pos))});
       pos = blank;
     } else {
       size_t blank = b.find(' ', pos);
@@ -172,13 +175,13 @@ void cpgnparse::parse_line_buffer() {
           token = token.substr(0, dot + 1);  // the rest is the next token
           next = pos + dot + 1;
         }
-        Chunks.push_back({ckNumber, std::string(token)});
+        push({ckNumber, std::string(token)});
         ColorToggle = 1;
       } else if (token[0] == '.') {
         size_t dots = 0;
         while (dots < token.size() && token[dots] == '.') ++dots;
         next = pos + dots;
-        Chunks.push_back({ckDots, std::string()});
+        push({ckDots, std::string()});
         ColorToggle = other_color(ColorToggle);
       } else {
         const std::string upper = UCase(token);

@@ -67,6 +67,9 @@ class cpgnparse {
   void major_error();
   void add_move(std::string text);
   void add_nag(std::string_view digits);
+  void push(Chunk chunk);
+
+  size_t nag_target_ = std::string::npos;  // the move chunk a numeric annotation would go to
 };
 
 }  // namespace tavrel

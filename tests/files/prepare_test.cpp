@@ -152,6 +152,27 @@ TEST(Buffers, LimitsOfCountAndDepth) {
   EXPECT_EQ(cpgnload::build_gameline_buffers(flat(10000), b), 1);
 }
 
+// A KEL header as the writer makes it: n, then m patterns of five bytes with m at position n + 1.
+std::string KelHeader(int n, int m, const std::string& pattern) {
+  std::string body;
+  for (int i = 0; i < m; ++i) body += pattern;
+  body[static_cast<size_t>(n - 1)] = static_cast<char>(m);
+  return std::string(1, static_cast<char>(n)) + body;
+}
+
+TEST(Kel, HeaderIsSkipped) {
+  for (auto [n, m] : {std::pair{10, 20}, std::pair{50, 200}, std::pair{50, 20}, std::pair{10, 200}}) {
+    const std::string header = KelHeader(n, m, "\x01\xFFxyz");
+    ASSERT_EQ(header.size(), static_cast<size_t>(5 * m + 1));
+    EXPECT_EQ(cpgnload::do_kel_header(header + "[Event \"K\"] 1. e4 *"), "[Event \"K\"] 1. e4 *") << n << " " << m;
+    EXPECT_EQ(cpgnload::do_kel_header(header), "");
+    // A header cut short, or pointing past the data, gives nothing.
+    EXPECT_EQ(cpgnload::do_kel_header(header.substr(0, header.size() - 1)), "");
+  }
+  EXPECT_EQ(cpgnload::do_kel_header(""), "");
+  EXPECT_EQ(cpgnload::do_kel_header(std::string(1, '\x40') + "short"), "");
+}
+
 TEST(Fen, TagIsCheckedBeforeTheGameIsReplaced) {
   struct Case {
     const char* fen;

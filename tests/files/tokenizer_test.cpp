@@ -88,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"e4 $14 e5 $146 Nf3", 1, "5:e4 | 6:e5 | 5:Nf3"},
         Case{"e4 {good} $1 e5", 1, "5:e4! | 10:good | 6:e5"},
         Case{"$1 1. e4", 1, "4:1. | 5:e4"},
+        Case{"e4! $2 e5 $1 $2 Nf3 $19 $6 1. $1", 1, "5:e4! | 6:e5! | 5:Nf3?! | 4:1."},
         // The loader's variation mark, and "$" text that is no mark.
         Case{"e4 $[0002]$ e5", 1, "5:e4 | 7:$[0002]$ | 6:e5"},
         Case{"e4 $[02]$ e5 $ Nf3", 1, "5:e4 | 1:[02] | 6:e5 | 5:Nf3"},
