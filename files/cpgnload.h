@@ -104,6 +104,7 @@ class cpgnload {
   int32_t MainFirstColor = 1;
   Prepared Text;
   std::vector<std::string> Buffers;
+  std::vector<bool> Reached;  // by line index: the line's variation mark has been read
 
   // State of one build (on the scratch game, then on the game itself).
   CGame* Target = nullptr;
