@@ -6,6 +6,7 @@
 
 #include "board/cboard.h"
 #include "files/cpgnfile.h"
+#include "files/cplxa.h"
 #include "files/cpgnmove.h"
 #include "files/cpgntags.h"
 #include "game/CGame.h"
@@ -61,6 +62,34 @@ int32_t cpgnload::LoadPGNText(const std::string& bytes, cpgnfile* facade) {
     DetectedType = -1;
     result = load_bytes(bytes);
   });
+}
+
+// A KEL file is a record whose segment 1 holds the KEL header and the PGN text. The record is
+// released on every path; a file that is no such record carries no text.
+std::string cpgnload::kel_to_pgn(const std::string& bytes) {
+  std::string data;
+  try {
+    cplxa record;
+    struct Release {
+      cplxa& record;
+      ~Release() {
+        try {
+          record.FreePlx();
+        } catch (...) {
+        }
+      }
+    } release{record};
+    record.Let_PlxString(bytes);
+    record.Let_Segment(1);
+    const int32_t size = record.Get_DataSize();
+    if (size > 0) {
+      std::string buffer(static_cast<size_t>(size), '\0');
+      if (record.ReadData(0, size, buffer, 0) == 0) data = std::move(buffer);
+    }
+  } catch (...) {
+    data.clear();
+  }
+  return do_kel_header(data);
 }
 
 int32_t cpgnload::load_bytes(std::string_view bytes) {

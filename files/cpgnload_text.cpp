@@ -307,10 +307,6 @@ int32_t cpgnload::build_gameline_buffers(const std::string& s, std::vector<std::
   return 0;
 }
 
-// A KEL file reaches the loader as the PGN text its record carries. Until the record reader is
-// linked in, a KEL file carries none and is refused.
-std::string cpgnload::kel_to_pgn(const std::string& /*bytes*/) { return std::string(); }
-
 // The KEL header: its first byte n, at position n + 1 the count m of its five-byte patterns; the
 // PGN text follows the 5m + 1 bytes of the header.
 std::string cpgnload::do_kel_header(const std::string& data) {
