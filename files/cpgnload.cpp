@@ -108,26 +108,24 @@ int32_t cpgnload::load_bytes(std::string_view bytes) {
   {
     CGame scratch;
     scratch.Initialize(nullptr);
-    const bool ok = run(scratch, *Need(scratch.Get_PGNFile()).Get_PGNTags(), false);
-    CurrentLine.reset();
-    PendingMove.reset();
-    VaryQueue.clear();
-    LastMove.reset();
-    scratch.ClearGame();
-    if (!ok) return 1;
+    // Nothing of the scratch game outlives it, also when a step fails.
+    struct Done {
+      cpgnload& loader;
+      CGame& scratch;
+      ~Done() {
+        loader.release_build_state();
+        scratch.ClearGame();
+      }
+    } done{*this, scratch};
+    if (!run(scratch, *Need(scratch.Get_PGNFile()).Get_PGNTags(), false)) return 1;
   }
 
   cpgntags& tags = Need(facade.Get_PGNTags());
   tags.Reset();
   game.clear_lines();
-  if (!run(game, tags, true)) {
-    // The same text loaded on the scratch game: this does not happen.
-    game.Let_PGNLoading(false);
-  }
-  CurrentLine.reset();
-  PendingMove.reset();
-  VaryQueue.clear();
-  LastMove.reset();
+  // The same text built on the scratch game: it builds here too.
+  run(game, tags, true);
+  release_build_state();
   facade.Let_FileType(DetectedType);
   game.SelectGameLine(1);
   game.Let_GameMode(kelgmPlay);
@@ -153,6 +151,11 @@ bool cpgnload::run(CGame& game, cpgntags& tags, bool quiet) {
 
   Reached.assign(Buffers.size() + 1, false);
   game.Let_PGNLoading(true);
+  // The loading mark goes with the build, however it ends.
+  struct Loading {
+    CGame& game;
+    ~Loading() { game.Let_PGNLoading(false); }
+  } loading{game};
   for (size_t i = 0; i < Buffers.size(); ++i) {
     auto line = game.CreateGameLine(buffer_key(static_cast<int32_t>(i) + 1));
     if (!line) {
@@ -166,8 +169,14 @@ bool cpgnload::run(CGame& game, cpgntags& tags, bool quiet) {
     do_vary_cells();
     select_first_move();
   }
-  game.Let_PGNLoading(false);
   return !Parser.LoadAborted;
+}
+
+void cpgnload::release_build_state() {
+  CurrentLine.reset();
+  PendingMove.reset();
+  VaryQueue.clear();
+  LastMove.reset();
 }
 
 std::shared_ptr<cgameline> cpgnload::line_by_key(const std::string& key) {

@@ -80,6 +80,8 @@ class cpgnload {
   int32_t load_bytes(std::string_view bytes);
   std::shared_ptr<cgameline> line_by_key(const std::string& key);
   bool run(CGame& game, cpgntags& tags, bool quiet);
+  // Drops what the build holds of the game it built.
+  void release_build_state();
   void do_gameline_buffers();
   void do_vary_cells();
   void do_detail_move(cmovedetail& record);
