@@ -29,6 +29,11 @@ constexpr const char* kErrorTitle = "PGN File Error";
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// Puts the image on the board unless it stands there already (each man set is a new man object).
+void set_image(cboard& board, const std::string& image) {
+  if (board.Get_BoardImage() != image) board.Let_BoardImage(image);
+}
+
 std::string joined(const std::string& a, const std::string& b) { return a.empty() ? b : a + " " + b; }
 
 }  // namespace
@@ -367,7 +372,7 @@ std::string cpgnload::read_move(const std::string& image, const cmovedetail& d) 
   cpgnmove& reader = Need(MoveReader);
   cboard& board = Need(LoadBoard);
   reader.Let_Board(&board);
-  board.Let_BoardImage(image);
+  set_image(board, image);
   const int32_t color = d.Get_MoveColor();
   if (color == 1 || color == 2) reader.Let_PGNMove((color == 1 ? "W" : "B") + d.Get_PGNMove());
   return board.Get_BoardImage();
@@ -412,7 +417,7 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
 
     CGame& game = Need(Target);
     if (game.Get_GameMode() != kelgmPlay) game.Let_GameMode(kelgmPlay);
-    Need(line.Get_Board()).Let_BoardImage(CurrentImage);
+    set_image(Need(line.Get_Board()), CurrentImage);
     line.Let_CastlingFlags(CurrentCastling);
     line.Let_EPSquare(CurrentEPSquare);
     const int32_t r = line.MovePiece(from, to, promote, d->Get_Comment(), d->Get_Opinion());
