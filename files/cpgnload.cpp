@@ -235,7 +235,7 @@ void cpgnload::apply_tag_section() {
     if (tag.name == "FEN")
       add_fen("[FEN \"" + tag.value + "\"]");
     else
-      Need(LoadTags).Let_TagValue(tag.name, tag.value);
+      Need(LoadTags).StoreFormattedRecord("[" + tag.name + " \"" + cpgntags::EscapeValue(tag.value) + "\"]");
   }
 }
 

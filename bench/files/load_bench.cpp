@@ -3,7 +3,6 @@
 // series may take at most twice the time of the step before.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -139,11 +138,3 @@ void BM_NAGs(benchmark::State& state) {
 BENCHMARK(BM_NAGs)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

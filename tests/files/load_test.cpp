@@ -88,7 +88,10 @@ TEST_F(LoadTest, EveryLineEndAndAByteOrderMark) {
 TEST_F(LoadTest, NamesAndCommentsKeepTheirBytes) {
   const std::string latin1 = "Nimzowitsch, Aron \xE9\xFC";
   const std::string utf8 = "R\xC3\xA9ti, Richard \xC5\x81\xC3\xB3";
-  ASSERT_EQ(Load("[White \"" + latin1 + "\"]\r\n[Black \"" + utf8 + "\"]\r\n\r\n1. e4 {caf\xC3\xA9 \xE0} *\r\n"), 0);
+  ASSERT_EQ(Load("[White \"" + latin1 + "\"]\r\n[Black \"" + utf8 +
+                 "\"]\r\n[Event \"\\\"Quoted\\\" \\\\ (x) {y} ; z\"]\r\n\r\n1. e4 {caf\xC3\xA9 \xE0} *\r\n"),
+            0);
+  EXPECT_EQ(Tag("Event"), "\"Quoted\" \\ (x) {y} ; z");
   EXPECT_EQ(Tag("White"), latin1);
   EXPECT_EQ(Tag("Black"), utf8);
   EXPECT_EQ(LastRecord(Line(1))->Get_Comment(), "caf\xC3\xA9 \xE0");
