@@ -73,3 +73,41 @@ TEST_F(LoadTest, KelLoadsReleaseTheirRecords) {
 }
 
 }  // namespace loadtest
+
+namespace loadtest {
+
+// A game saved in each format loads back as the same game.
+TEST_F(LoadTest, SavedGamesLoadBackAsTheSameGame) {
+  const std::string original =
+      "[Event \"Round \\\"trip\\\"\"]\n[White \"R\xC3\xA9ti\"]\n[Annotator \"me\"]\n\n"
+      "{Before} 1. e4 {king pawn} e5 (1... c5 {Sicilian} 2. Nf3 (2. c3 d5) d6) 2. Nf3 $1 Nc6 "
+      "3. Bb5 a6 4. O-O Nf6 1/2-1/2 {agreed}\n";
+  ASSERT_EQ(Load(original), 0);
+  auto snapshot = [this] {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= game->Get_GameLines(); ++i) {
+      std::string text = Line(i)->Get_GamelineKey() + ":" + Line(i)->Get_Comment() + ":";
+      for (const std::string& m : Moves(Line(i))) text += m + " ";
+      tavrel::cmovelist& list = *Line(i)->Get_MoveList();
+      for (int r = 1; r < list.Get_GridRows(); ++r)
+        for (int c = 1; c <= 2; ++c)
+          if (auto* cell = list.Get_MoveCell(r, c); cell && cell->Get_MoveDetail())
+            text += "[" + cell->Get_Text() + "|" + cell->Get_MoveDetail()->Get_Comment() + "]";
+      lines.push_back(text);
+    }
+    lines.push_back(Tag("Event") + "|" + Tag("White") + "|" + Tag("Annotator") + "|" + Tag("Result"));
+    return lines;
+  };
+  const std::vector<std::string> before = snapshot();
+  ASSERT_EQ(before.size(), 4u);
+  for (int format : {tavrel::kelsfImport, tavrel::kelsfExport, tavrel::kelsfKEL}) {
+    const std::string path = dir.file("saved" + std::to_string(format));
+    ASSERT_EQ(game->SavePGNFile(path, format), 0) << format;
+    ASSERT_EQ(game->LoadPGNFile(path), 0) << format;
+    EXPECT_EQ(snapshot(), before) << format;
+    EXPECT_EQ(game->Get_PGNFile()->Get_FileType(), format == tavrel::kelsfImport ? 0 : format);
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+}  // namespace loadtest
