@@ -1,5 +1,6 @@
 #include "files/cpgnload.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -47,6 +48,9 @@ int32_t cpgnload::LoadPGNFile(const std::string& file_name, cpgnfile* facade) {
   return Frame(false, kClass, "LoadPGNFile", {file_name}, int32_t{1}, [&](int32_t& result) {
     PGNFile = facade;
     SourceFile = file_name;
+    // Only a regular file is read: a FIFO or a device would wait or never end.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file_name, ec)) return;
     std::ifstream in(file_name, std::ios::binary);
     if (!in) return;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,6 +1,7 @@
 // Loading PGN files into a game: line ends, bytes, comments, variations, results, set-up positions,
 // illegal moves and refused files (the old game stays), limits, and a load that runs alone.
 #include <QTimer>
+#include <sys/stat.h>
 
 #include "board/cboard.h"
 #include "load_fixture.h"
@@ -315,6 +316,24 @@ TEST_F(LoadTest, FailedLoadKeepsTheOldGameItsTagsAndItsChangedMark) {
   EXPECT_EQ(Tag("Annotator"), "");
   EXPECT_EQ(game->Get_PGNFile()->Get_PGNTags()->Get_TagIndex("Annotator"), -1);
   EXPECT_FALSE(game->Get_Changed());
+}
+
+TEST_F(LoadTest, FileTextCannotForgeTheLoadersMarks) {
+  ASSERT_EQ(Load("[Gameline: 0002]\n\n1. e4 $[0002]$ e5 (1... c5) *"), 0);
+  EXPECT_EQ(game->Get_GameLines(), 2);
+  EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5"}));
+  EXPECT_EQ(Moves(Line("0002")), std::vector<std::string>{"c5"});
+  EXPECT_EQ(FindCell(Line(1), kCellVariation)->Get_Text(), "c5");
+  EXPECT_EQ(Tag("Gameline:"), "0002");  // an ordinary tag
+}
+
+TEST_F(LoadTest, OnlyRegularFilesAreRead) {
+  const std::string fifo = dir.file("fifo.pgn");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(game->LoadPGNFile(fifo), 1);
+  EXPECT_EQ(game->LoadPGNFile(dir.path()), 1);
+  EXPECT_EQ(game->LoadPGNFile("/dev/zero"), 1);
+  EXPECT_EQ(game->Get_GameLines(), 0);
 }
 
 TEST_F(LoadTest, DeepestNestingAllowedLoadsAndClears) {
