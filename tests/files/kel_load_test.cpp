@@ -111,3 +111,23 @@ TEST_F(LoadTest, SavedGamesLoadBackAsTheSameGame) {
 }
 
 }  // namespace loadtest
+
+namespace loadtest {
+
+TEST_F(LoadTest, SavedSetUpGamesLoadBackFromTheirPosition) {
+  ASSERT_EQ(Load("[SetUp \"1\"]\n[FEN \"4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 30\"]\n\n30... exd3 31. Kd2 Kd7 *"), 0);
+  const std::vector<std::string> moves = MainMoves();
+  ASSERT_EQ(moves.size(), 3u);
+  for (int format : {tavrel::kelsfImport, tavrel::kelsfExport, tavrel::kelsfKEL}) {
+    const std::string path = dir.file("setup" + std::to_string(format));
+    ASSERT_EQ(game->SavePGNFile(path, format), 0) << format;
+    ASSERT_EQ(game->LoadPGNFile(path), 0) << format;
+    EXPECT_EQ(MainMoves(), moves) << format;
+    EXPECT_EQ(Line(1)->Get_FirstMoveNumber(), 30) << format;
+    EXPECT_EQ(Line(1)->Get_FirstMoveColor(), 2) << format;
+    EXPECT_EQ(Tag("SetUp"), "1");
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+}  // namespace loadtest
