@@ -265,7 +265,9 @@ TEST_F(LoadTest, IllegalMoveMessageNamesTheSideAndTheMove) {
   };
   for (const Case& c : {Case{"1. Nf3 Nf6 2. Nf3 *", "White's move 'Nf3' is illegal."},
                         Case{"1. e4 Nf3 *", "Black's move 'Nf3' is illegal."},
-                        Case{"1. e4 e5 2. Nf6 *", "White's move 'Nf6' is illegal."}}) {
+                        Case{"1. e4 e5 2. Nf6 *", "White's move 'Nf6' is illegal."},
+                        // A game has no null moves.
+                        Case{"1. e4 -- 2. Nf3 *", "Black's move '--' is illegal."}}) {
     plat::test::Script local;
     EXPECT_EQ(Load(c.text), 1) << c.text;
     ASSERT_FALSE(local.MsgBoxes().empty());

@@ -92,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The loader's variation mark, and "$" text that is no mark.
         Case{"e4 $[0002]$ e5", 1, "5:e4 | 7:$[0002]$ | 6:e5"},
         Case{"e4 $[02]$ e5 $ Nf3", 1, "5:e4 | 1:[02] | 6:e5 | 5:Nf3"},
+        // A null move is a move token of its colour: the colours after it stay right.
+        Case{"1. e4 -- 2. Nf3 --", 1, "4:1. | 5:e4 | 6:-- | 4:2. | 5:Nf3 | 6:--"},
         // Parentheses left in the text are parts of move tokens.
         Case{"e4 (d4", 1, "5:e4 | 6:(d4"},
         Case{"", 1, ""}, Case{"     ", 2, ""}),
