@@ -125,8 +125,9 @@ std::string csquare::Get_Man() {
 
 void csquare::Let_Man(const std::string& man) {
   Frame(trace_, kCls, "Let_Man", {}, [&] {
-    // Only the twelve man letters make a man; anything else leaves the square empty.
-    std::string letter = Trim(man);
+    // Only the twelve man letters, exactly as they are, make a man; anything else (a blank
+    // beside a letter included) leaves the square empty.
+    std::string letter = man;
     if (!(letter.size() == 1 && std::string_view("KQRBNPkqrbnp").find(letter[0]) != std::string_view::npos))
       letter.clear();
     Man = letter;

@@ -86,21 +86,30 @@ TEST(BoardSquares, ManLetterColourAndManObject) {
   EXPECT_EQ(s.Get_ShortMove(), "");
 }
 
-// A letter that is no man letter leaves no phantom man behind: the square is empty.
-TEST(BoardSquares, NonManLetterEmptiesTheSquare) {
+// The twelve man letters, each exactly one character, are the only letters that make a man; any
+// other text leaves no phantom man behind: the square is empty.
+TEST(BoardSquares, OnlyTheTwelveManLettersMakeAMan) {
+  struct Case {
+    const char* letter;
+    const char* piece;
+    int32_t color;
+  } cases[] = {{"K", "K", 1}, {"Q", "Q", 1}, {"R", "R", 1}, {"B", "B", 1}, {"N", "N", 1},
+               {"P", "P", 1}, {"k", "K", 2}, {"q", "Q", 2}, {"r", "R", 2}, {"b", "B", 2},
+               {"n", "N", 2}, {"p", "P", 2}, {"", "", 0},    {" k", "", 0}, {"k ", "", 0},
+               {" n ", "", 0}, {" ", "", 0},  {"x", "", 0},  {"Z", "", 0},  {"KK", "", 0},
+               {"1", "", 0},  {"?", "", 0},  {"kq", "", 0}, {"\t", "", 0}};
   cboard board;
-  for (const char* letter : {"x", "Z", "KK", "1", "?", "kq"}) {
+  for (const Case& c : cases) {
     board.Let_Man("e4", "R");
-    board.Let_Man("e4", letter);
+    board.Let_Man("e4", c.letter);
     csquare& s = *board.Get_Square("e4");
-    EXPECT_EQ(s.Get_Man(), "") << letter;
-    EXPECT_EQ(s.Get_Piece(), "") << letter;
-    EXPECT_EQ(s.Get_ManColor(), 0) << letter;
-    EXPECT_EQ(s.Get_EligibleSquares(), "") << letter;
-    EXPECT_EQ(board.Get_BoardImage(), kEmpty) << letter;
+    const bool man = c.color != 0;
+    EXPECT_EQ(s.Get_Man(), man ? c.letter : "") << "'" << c.letter << "'";
+    EXPECT_EQ(s.Get_Piece(), c.piece) << "'" << c.letter << "'";
+    EXPECT_EQ(s.Get_ManColor(), c.color) << "'" << c.letter << "'";
+    EXPECT_EQ(s.Get_EligibleSquares().empty(), !man) << "'" << c.letter << "'";
+    if (!man) EXPECT_EQ(board.Get_BoardImage(), kEmpty) << "'" << c.letter << "'";
   }
-  board.Let_Man("e4", " n ");
-  EXPECT_EQ(board.Get_Man("e4"), "n");
 }
 
 TEST(BoardSquares, SameLetterTwiceMakesANewManWithoutAMove) {
