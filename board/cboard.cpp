@@ -40,24 +40,28 @@ struct ScratchGuard {
 
 cboard::cboard() {
   SetTrace();
-  abstraction_type_ = 0;
-  controls_ready_ = false;
-  position_ = std::make_unique<cposition>();
-  for (int32_t i = 0; i < 64; ++i) {
-    squares_[i] = std::make_unique<csquare>();
-    squares_[i]->Let_Board(this);
-    squares_[i]->Let_SquareIndex(i);
-    squares_[i]->Let_Man("");
-  }
-  stack_.clear();
+  Frame(trace_, kCls, "Class_Initialize", {}, [&] {
+    abstraction_type_ = 0;
+    controls_ready_ = false;
+    position_ = std::make_unique<cposition>();
+    for (int32_t i = 0; i < 64; ++i) {
+      squares_[i] = std::make_unique<csquare>();
+      squares_[i]->Let_Board(this);
+      squares_[i]->Let_SquareIndex(i);
+      squares_[i]->Let_Man("");
+    }
+    stack_.clear();
+  });
 }
 
 // An owner frees the board (FreeObjects) while its game is alive. Should it not have, the squares
 // are released here without painting: the game and its table may already be gone.
 cboard::~cboard() {
-  if (position_) position_->FreeObjects();
-  for (auto& square : squares_)
-    if (square) square->Let_Board(nullptr);
+  Frame(trace_, kCls, "Class_Terminate", {}, [&] {
+    if (position_) position_->FreeObjects();
+    for (auto& square : squares_)
+      if (square) square->Let_Board(nullptr);
+  });
 }
 
 csquare& cboard::need_square(int32_t index) {
@@ -298,14 +302,16 @@ std::string cboard::Get_Module() {
   return Frame(trace_, kCls, "Get_Module", {}, std::string(), [&](std::string& r) { r = "cboard"; });
 }
 
+// The exit line carries no value: the square is an object.
 csquare* cboard::Get_Square(const SquareArg& square) {
-  return Frame(trace_, kCls, "Get_Square", {shown(square)}, static_cast<csquare*>(nullptr),
-               [&](csquare*& r) {
-                 int32_t index = -1;
-                 std::string name;
-                 BStatic::GetSquareIndexAndAN(square, index, name);
-                 if (index >= 0 && index <= 63) r = squares_[index].get();
-               });
+  csquare* r = nullptr;
+  Frame(trace_, kCls, "Get_Square", {shown(square)}, [&] {
+    int32_t index = -1;
+    std::string name;
+    BStatic::GetSquareIndexAndAN(square, index, name);
+    if (index >= 0 && index <= 63) r = squares_[index].get();
+  });
+  return r;
 }
 
 void cboard::Let_Locked(bool value) {

@@ -35,6 +35,10 @@ int32_t cman::Get_MoveType() {
   return Frame(trace_, cls(), "Get_MoveType", {}, int32_t{0}, [&](int32_t& r) { r = MoveType_; });
 }
 
+std::string cman::Get_Module() {
+  return Frame(trace_, cls(), "Get_Module", {}, std::string(), [&](std::string& r) { r = cls(); });
+}
+
 csquare& cman::square_of(const std::string& name) { return Need(Need(Board).Get_Square(name)); }
 
 void cman::ExecuteMove(const std::string& szFromSquare, const std::string& szToSquare) {
@@ -73,20 +77,21 @@ std::string clineman::box_the_compass() {
 }
 
 std::string clineman::ray(const Step& step) {
-  std::string result;
-  int32_t file = File + step.file;
-  int32_t rank = Rank + step.rank;
-  while (file >= 1 && file <= 8 && rank >= 1 && rank <= 8) {
-    std::string name = BGenUtil::SquareName(file, rank);
-    result += name;
-    // A knight's jump is one square; a line ends on its first occupied square, whoever's man it is.
-    if (!slides_) break;
-    int32_t color = Need(Board).Get_ManColor(name);
-    if (color == ManColor || color == EnemyColor) break;
-    file += step.file;
-    rank += step.rank;
-  }
-  return result;
+  return Frame(trace_, cls(), step.name, {}, std::string(), [&](std::string& result) {
+    int32_t file = File + step.file;
+    int32_t rank = Rank + step.rank;
+    while (file >= 1 && file <= 8 && rank >= 1 && rank <= 8) {
+      std::string name = BGenUtil::SquareName(file, rank);
+      result += name;
+      // A knight's jump is one square; a line ends on its first occupied square, whoever's man
+      // it is.
+      if (!slides_) break;
+      int32_t color = Need(Board).Get_ManColor(name);
+      if (color == ManColor || color == EnemyColor) break;
+      file += step.file;
+      rank += step.rank;
+    }
+  });
 }
 
 void clineman::execute_move(csquare& from, csquare& to) {
@@ -157,10 +162,16 @@ std::string clineman::Get_PathToKing(const std::string& szFromSquare, const std:
 }
 
 namespace {
-constexpr clineman::Step kBishopSteps[] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
-constexpr clineman::Step kRookSteps[] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
-constexpr clineman::Step kQueenSteps[] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
-constexpr clineman::Step kKnightSteps[] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+constexpr clineman::Step kBishopSteps[] = {
+    {1, 1, "squares_ne"}, {1, -1, "squares_se"}, {-1, -1, "squares_sw"}, {-1, 1, "squares_nw"}};
+constexpr clineman::Step kRookSteps[] = {
+    {0, 1, "squares_n"}, {1, 0, "squares_e"}, {0, -1, "squares_s"}, {-1, 0, "squares_w"}};
+constexpr clineman::Step kQueenSteps[] = {
+    {0, 1, "squares_n"},  {1, 1, "squares_ne"},   {1, 0, "squares_e"},  {1, -1, "squares_se"},
+    {0, -1, "squares_s"}, {-1, -1, "squares_sw"}, {-1, 0, "squares_w"}, {-1, 1, "squares_nw"}};
+constexpr clineman::Step kKnightSteps[] = {
+    {1, 2, "square_ur"},   {2, 1, "square_ru"},   {2, -1, "square_rd"}, {1, -2, "square_dr"},
+    {-1, -2, "square_dl"}, {-2, -1, "square_ld"}, {-2, 1, "square_lu"}, {-1, 2, "square_ul"}};
 }  // namespace
 
 cbishop::cbishop() : clineman(kBishopSteps, 4, true) {}

@@ -38,7 +38,12 @@ size_t count_of(const std::string& image, char letter) {
 }
 }  // namespace
 
-cposition::cposition() { SetTrace(); }
+cposition::cposition() {
+  SetTrace();
+  Frame(trace_, kCls, "Class_Initialize", {}, [] {});
+}
+
+cposition::~cposition() { Frame(trace_, kCls, "Class_Terminate", {}, [] {}); }
 
 void cposition::SetTrace() { trace_ = TraceFlag(); }
 

@@ -36,6 +36,7 @@ enum enumKingStatus : int32_t { ksNone = 0, ksCheck = 1, ksCheckmate = 2, ksStal
 class cposition {
  public:
   cposition();
+  ~cposition();
   void Setup(cgameline* line);
   void FreeObjects();
   // 0 for a position that may be played with firstMoveColor to move, else the first defect found.

@@ -27,10 +27,10 @@ constexpr const char* kCls = "csquare";
 
 csquare::csquare() {
   SetTrace();
-  Man.clear();
+  Frame(trace_, kCls, "Class_Initialize", {}, [&] { Man.clear(); });
 }
 
-csquare::~csquare() = default;
+csquare::~csquare() { Frame(trace_, kCls, "Class_Terminate", {}, [] {}); }
 
 void csquare::Setup(cgameline* line) {
   Frame(trace_, kCls, "Setup", {}, [&] { game_ = Need(line).Get_Game(); });
@@ -115,8 +115,8 @@ void csquare::SetTrace() {
 }
 
 plat::Label* csquare::Get_SquareControl() {
-  return Frame(trace_, kCls, "Get_SquareControl", {}, static_cast<plat::Label*>(nullptr),
-               [&](plat::Label*& r) { r = SquareControl; });
+  Frame(trace_, kCls, "Get_SquareControl", {}, [] {});
+  return SquareControl;
 }
 
 std::string csquare::Get_Man() {
@@ -145,8 +145,8 @@ void csquare::Let_Man(const std::string& man) {
 }
 
 cboard* csquare::Get_Board() {
-  return Frame(trace_, kCls, "Get_Board", {}, static_cast<cboard*>(nullptr),
-               [&](cboard*& r) { r = Board; });
+  Frame(trace_, kCls, "Get_Board", {}, [] {});
+  return Board;
 }
 
 void csquare::Let_Board(cboard* board) {

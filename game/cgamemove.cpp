@@ -37,7 +37,12 @@ constexpr CastlingCase kCastlings[] = {
 };
 }  // namespace
 
-cgamemove::cgamemove() { SetTrace(); }
+cgamemove::cgamemove() {
+  SetTrace();
+  Frame(trace_, kClass, "Class_Initialize", {}, [] {});
+}
+
+cgamemove::~cgamemove() { Frame(trace_, kClass, "Class_Terminate", {}, [] {}); }
 
 void cgamemove::SetTrace() { trace_ = TraceFlag(); }
 

@@ -85,19 +85,21 @@ int32_t leading_number(const std::string& text) {
 
 cmovelist::cmovelist() {
   SetTrace();
-  Let_GridRows(1);
-  mvarSelectedRow = 0;
-  mvarSelectedCol = 0;
-  const char* header[3] = {"[Home]", "White", "Black"};
-  for (int32_t c = 0; c < 3; ++c) {
-    cmovecell* cell = Get_MoveCell(0, c);
-    if (!cell) continue;
-    cell->Let_Text(header[c]);
-    cell->Let_CellType(kCellHeader);
-  }
+  Frame(trace_, kClass, "Class_Initialize", {}, [&] {
+    Let_GridRows(1);
+    mvarSelectedRow = 0;
+    mvarSelectedCol = 0;
+    const char* header[3] = {"[Home]", "White", "Black"};
+    for (int32_t c = 0; c < 3; ++c) {
+      cmovecell* cell = Get_MoveCell(0, c);
+      if (!cell) continue;
+      cell->Let_Text(header[c]);
+      cell->Let_CellType(kCellHeader);
+    }
+  });
 }
 
-cmovelist::~cmovelist() = default;
+cmovelist::~cmovelist() { Frame(trace_, kClass, "Class_Terminate", {}, [] {}); }
 
 void cmovelist::SetTrace() { trace_ = TraceFlag(); }
 

@@ -108,7 +108,9 @@ TEST(BoardSquares, OnlyTheTwelveManLettersMakeAMan) {
     EXPECT_EQ(s.Get_Piece(), c.piece) << "'" << c.letter << "'";
     EXPECT_EQ(s.Get_ManColor(), c.color) << "'" << c.letter << "'";
     EXPECT_EQ(s.Get_EligibleSquares().empty(), !man) << "'" << c.letter << "'";
-    if (!man) EXPECT_EQ(board.Get_BoardImage(), kEmpty) << "'" << c.letter << "'";
+    if (!man) {
+      EXPECT_EQ(board.Get_BoardImage(), kEmpty) << "'" << c.letter << "'";
+    }
   }
 }
 
@@ -298,9 +300,12 @@ TEST(BoardTrace, BoardSquaresAndMenTraceWhileTheLevelIsRaised) {
   Module().TraceLevel = 1;
   {
     cboard board;
-    Place(board, "Nb1");
+    Place(board, "Nb1 Bc1 Rh1 Qd1");
     board.Get_Man("b1");
     board.Get_Square("b1")->ExecuteMove("c3");
+    board.Get_Square("c1")->Get_EligibleSquares();
+    board.Get_Square("h1")->Get_EligibleSquares();
+    board.Get_Square("d1")->Get_EligibleSquares();
   }
   Module() = saved;
   auto has = [&](const std::string& line) {
@@ -311,6 +316,48 @@ TEST(BoardTrace, BoardSquaresAndMenTraceWhileTheLevelIsRaised) {
   EXPECT_TRUE(has("> csquare.ExecuteMove[c3]"));
   EXPECT_TRUE(has("> cknight.ExecuteMove[b1][c3]"));
   EXPECT_TRUE(has("< cknight.execute_move"));
+  // Creation and release of the traced classes.
+  EXPECT_TRUE(has("> cboard.Class_Initialize"));
+  EXPECT_TRUE(has("< csquare.Class_Initialize"));
+  EXPECT_TRUE(has("> cposition.Class_Initialize"));
+  EXPECT_TRUE(has("> cboard.Class_Terminate"));
+  EXPECT_TRUE(has("< csquare.Class_Terminate"));
+  // Each ray and each jump is a procedure of its own, with the squares it found as its result.
+  for (const char* jump : {"ur", "ru", "rd", "dr", "dl", "ld", "lu", "ul"})
+    EXPECT_TRUE(has(std::string("> cknight.square_") + jump)) << jump;
+  EXPECT_TRUE(has("< cknight.square_ur[c3]"));
+  EXPECT_TRUE(has("< cknight.square_dl[]")) << "off the board";
+  for (const char* ray : {"ne", "se", "sw", "nw"})
+    EXPECT_TRUE(has(std::string("> cbishop.squares_") + ray)) << ray;
+  EXPECT_TRUE(has("< cbishop.squares_nw[b2a3]"));
+  for (const char* ray : {"n", "e", "s", "w"})
+    EXPECT_TRUE(has(std::string("> crook.squares_") + ray)) << ray;
+  EXPECT_TRUE(has("< crook.squares_w[g1f1e1d1]"));
+  for (const char* ray : {"n", "ne", "e", "se", "s", "sw", "w", "nw"})
+    EXPECT_TRUE(has(std::string("> cqueen.squares_") + ray)) << ray;
+  EXPECT_TRUE(has("< cqueen.squares_w[c1]"));
+  // A square is an object: the exit line of Get_Square carries no value.
+  EXPECT_TRUE(has("> cboard.Get_Square[b1]"));
+  EXPECT_TRUE(has("< cboard.Get_Square"));
+  for (const std::string& line : trace->lines)
+    EXPECT_EQ(line.find("[Object]"), std::string::npos) << line;
+}
+
+// With the trace level at 0 no procedure reaches the trace object.
+TEST(BoardTrace, NothingIsTracedWhileTheLevelIsZero) {
+  auto trace = std::make_shared<RecordingTrace>();
+  ModuleState saved = Module();
+  Module().TraceObject = trace;
+  Module().TraceLevel = 0;
+  {
+    cboard board;
+    board.SetStartingPosition();
+    board.Get_KingStatus(1, 2);
+    board.Get_Square("b1")->ExecuteMove("c3");
+    board.Get_Square("d1")->Get_EligibleSquares();
+  }
+  Module() = saved;
+  EXPECT_TRUE(trace->lines.empty()) << trace->lines.front();
 }
 
 }  // namespace
