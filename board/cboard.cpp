@@ -23,7 +23,7 @@ constexpr std::string_view kManLetters = "KQRBNPkqrbnp";
 bool is_man_letter(char c) { return kManLetters.find(c) != std::string_view::npos; }
 
 TraceValue shown(const SquareArg& square) {
-  if (square.is_text()) return TraceValue(square.text());
+  if (square.is_text()) return TraceValue(square.text_view());
   if (square.is_number()) return TraceValue(square.number());
   return TraceValue();
 }
@@ -63,6 +63,13 @@ cboard::~cboard() {
       if (square) square->Let_Board(nullptr);
   });
 }
+
+bool cboard::KingInCheck(int32_t color) {
+  return position_ && position_->KingInCheck(*this, color);
+}
+
+char cboard::LetterAt(int32_t index) const { return squares_[static_cast<size_t>(index)]->Letter(); }
+int32_t cboard::ColorAt(int32_t index) const { return squares_[static_cast<size_t>(index)]->Color(); }
 
 csquare& cboard::need_square(int32_t index) {
   if (index < 0 || index > 63) throw Error(errSubscript, "Subscript out of range");
@@ -106,6 +113,8 @@ int32_t cboard::Get_PositionState() {
 
 void cboard::FreeObjects() {
   Frame(trace_, kCls, "FreeObjects", {}, [&] {
+    if (kept_scratch_) kept_scratch_->FreeObjects();
+    kept_scratch_.reset();
     if (position_) position_->FreeObjects();
     position_.reset();
     for (auto& square : squares_) {
@@ -147,6 +156,19 @@ bool cboard::Get_Locked() {
 int32_t cboard::Get_KingStatus(int32_t kingColor, int32_t moverColor, const std::string& epSquare) {
   return Frame(trace_, kCls, "Get_KingStatus", {kingColor, moverColor, epSquare}, int32_t{0},
                [&](int32_t& r) {
+                 if (!trace_ && !TraceFlag() && !scratch_busy_) {
+                   // Untraced, one scratch board serves every test of this board: it is set
+                   // from the image each time, as a new one would be.
+                   scratch_busy_ = true;
+                   struct Release {
+                     bool& busy;
+                     ~Release() { busy = false; }
+                   } release{scratch_busy_};
+                   if (!kept_scratch_ || kept_scratch_->trace_) kept_scratch_ = std::make_unique<cboard>();
+                   kept_scratch_->Let_BoardImage(Get_BoardImage());
+                   r = Need(position_).Get_KingStatus(kept_scratch_.get(), kingColor, moverColor, epSquare);
+                   return;
+                 }
                  ScratchGuard guard{scratch_};
                  scratch_ = std::make_unique<cboard>();
                  scratch_->Let_BoardImage(Get_BoardImage());
@@ -200,6 +222,14 @@ std::string cboard::Get_CapturedManString(int32_t color) {
     else if (color == 2) set = "kqrrbbnnpppppppp";
     else return;
     for (int32_t i = 0; i < 64; ++i) {
+      if (!trace_) {
+        // Untraced: the same strike-out on the letters themselves.
+        const char man = LetterAt(i);
+        if (man == ' ') continue;
+        size_t at = set.find(man);
+        if (at != std::string::npos) set[at] = ' ';
+        continue;
+      }
       std::string man = Get_Man(i);
       if (Trim(man).empty()) continue;
       size_t at = set.find(man);
@@ -232,6 +262,10 @@ int32_t cboard::Get_ManColor(const SquareArg& square) {
   return Frame(trace_, kCls, "Get_ManColor", {shown(square)}, int32_t{0}, [&](int32_t& r) {
     csquare* s = Get_Square(square);
     if (!s) return;
+    if (!s->Traced()) {
+      r = s->Color();  // kept by the square: 1 for an upper-case letter, 2 for a lower-case one
+      return;
+    }
     std::string man = s->Get_Man();
     if (man.empty()) return;
     r = (man == UCase(man)) ? 1 : 2;
@@ -264,8 +298,8 @@ std::string cboard::Get_BoardImage() {
     std::string image;
     image.reserve(64);
     for (int32_t i = 0; i < 64; ++i) {
-      std::string man = need_square(i).Get_Man();
-      image += (man.size() == 1 && is_man_letter(man[0])) ? man[0] : ' ';
+      const char man = need_square(i).Letter();
+      image += is_man_letter(man) ? man : ' ';
     }
     r = image;
   });
@@ -274,9 +308,12 @@ std::string cboard::Get_BoardImage() {
 void cboard::Let_BoardImage(const std::string& image) {
   Frame(trace_, kCls, "Let_BoardImage", {image}, [&] {
     for (int32_t i = 0; i < 64; ++i) {
-      std::string man;
-      if (static_cast<size_t>(i) < image.size() && is_man_letter(image[i])) man = image.substr(i, 1);
-      need_square(i).Let_Man(man);
+      const char c = static_cast<size_t>(i) < image.size() ? image[static_cast<size_t>(i)] : ' ';
+      const bool man = is_man_letter(c);
+      csquare& square = need_square(i);
+      // A square without a label that keeps its letter only starts its man afresh.
+      if (square.RenewSameLetter(man ? c : ' ')) continue;
+      square.Let_Man(man ? std::string(1, c) : std::string());
     }
   });
 }
@@ -306,9 +343,7 @@ std::string cboard::Get_Module() {
 csquare* cboard::Get_Square(const SquareArg& square) {
   csquare* r = nullptr;
   Frame(trace_, kCls, "Get_Square", {shown(square)}, [&] {
-    int32_t index = -1;
-    std::string name;
-    BStatic::GetSquareIndexAndAN(square, index, name);
+    const int32_t index = BStatic::SquareIndexOf(square);
     if (index >= 0 && index <= 63) r = squares_[index].get();
   });
   return r;

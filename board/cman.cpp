@@ -76,7 +76,39 @@ std::string clineman::box_the_compass() {
   });
 }
 
+namespace {
+// The 64 square names, "a1" to "h8", by index.
+struct SquareNames {
+  char names[64][3];
+  SquareNames() {
+    for (int i = 0; i < 64; ++i) {
+      names[i][0] = static_cast<char>('a' + i % 8);
+      names[i][1] = static_cast<char>('1' + i / 8);
+      names[i][2] = 0;
+    }
+  }
+};
+const SquareNames kSquareNames;
+}  // namespace
+
 std::string clineman::ray(const Step& step) {
+  cboard* board = Board;
+  if (!trace_ && board && !board->Traced()) {
+    // Untraced: the same walk on indexes, reading the colours straight from the board.
+    std::string result;
+    int32_t file = File + step.file;
+    int32_t rank = Rank + step.rank;
+    while (file >= 1 && file <= 8 && rank >= 1 && rank <= 8) {
+      const int32_t index = (rank - 1) * 8 + file - 1;
+      result.append(kSquareNames.names[index], 2);
+      if (!slides_) break;
+      const int32_t color = board->ColorAt(index);
+      if (color == ManColor || color == EnemyColor) break;
+      file += step.file;
+      rank += step.rank;
+    }
+    return result;
+  }
   return Frame(trace_, cls(), step.name, {}, std::string(), [&](std::string& result) {
     int32_t file = File + step.file;
     int32_t rank = Rank + step.rank;
@@ -124,8 +156,9 @@ std::string clineman::dup_moves(csquare& from, csquare& to) {
     std::string to_name = to.Get_ANSquare();
     std::string letter = from.Get_Man();
     cboard& board = Need(Board);
+    const bool fast = !trace_ && !board.Traced() && letter.size() == 1;
     for (int32_t i = 0; i < 64; ++i) {
-      if (board.Get_Man(i) != letter) continue;
+      if (fast ? board.LetterAt(i) != letter[0] : board.Get_Man(i) != letter) continue;
       std::string name = BStatic::SquareAN(i);
       if (name == from_name) continue;
       ManColor = from.Get_ManColor();

@@ -34,6 +34,10 @@ class cman : public ichessman {
     return Get_PathToKing(szFromSquare, szToSquare);
   }
   std::string ShortMove() override { return Get_ShortMove(); }
+  void Renew() override {
+    ShortMove_.clear();
+    MoveType_ = 0;
+  }
 
  protected:
   cman();

@@ -1,5 +1,7 @@
 #include "board/cposition.h"
 
+#include <cstdlib>
+
 #include "board/cboard.h"
 #include "board/cman.h"
 #include "board/csquare.h"
@@ -30,6 +32,19 @@ class ImageGuard {
   cboard& board_;
   std::string image_;
 };
+
+// Whether a man of this letter on square `from` can lie on a line to square `to` at all; True for
+// the kings and pawns, which are always asked.
+bool may_reach(char letter, int32_t from, int32_t to) {
+  const int32_t df = std::abs(from % 8 - to % 8), dr = std::abs(from / 8 - to / 8);
+  switch (letter) {
+    case 'R': case 'r': return df == 0 || dr == 0;
+    case 'B': case 'b': return df == dr;
+    case 'Q': case 'q': return df == 0 || dr == 0 || df == dr;
+    case 'N': case 'n': return (df == 1 && dr == 2) || (df == 2 && dr == 1);
+    default: return true;
+  }
+}
 
 size_t count_of(const std::string& image, char letter) {
   size_t n = 0;
@@ -164,8 +179,9 @@ int32_t cposition::Get_KingStatus(cboard* board, int32_t kingColor, int32_t move
 std::string cposition::king_square(int32_t color, cboard& board) {
   return Frame(trace_, kCls, "king_square", {color}, std::string(), [&](std::string& r) {
     std::string letter = king_letter(color);
+    const bool fast = !trace_ && !board.Traced();
     for (int32_t i = 0; i < 64; ++i)
-      if (board.Get_Man(i) == letter) {
+      if (fast ? board.LetterAt(i) == letter[0] : board.Get_Man(i) == letter) {
         r = BStatic::SquareAN(i);
         return;
       }
@@ -175,14 +191,25 @@ std::string cposition::king_square(int32_t color, cboard& board) {
 std::string cposition::king_check_paths(cboard& board, int32_t color, const std::string& kingSquare) {
   return Frame(trace_, kCls, "king_check_paths", {color, kingSquare}, std::string(), [&](std::string& r) {
     int32_t enemy = enemy_of(color);
+    const bool fast = !trace_ && !board.Traced();
+    const int32_t king = fast ? BStatic::SquareIndexOf(kingSquare) : -1;
     for (int32_t i = 0; i < 64; ++i) {
-      if (board.Get_ManColor(i) != enemy) continue;
-      std::string path = Need(board.Get_Square(BStatic::SquareAN(i))).Get_PathToKing(kingSquare);
+      if ((fast ? board.ColorAt(i) : board.Get_ManColor(i)) != enemy) continue;
+      // Untraced, a rook, bishop, queen or knight that does not stand in line with the king's
+      // square (or a knight's jump from it) has no path to it: it is not asked.
+      if (fast && king >= 0 && !may_reach(board.LetterAt(i), i, king)) continue;
+      std::string path = fast ? Need(board.Get_Square(i)).Get_PathToKing(kingSquare)
+                              : Need(board.Get_Square(BStatic::SquareAN(i))).Get_PathToKing(kingSquare);
       if (path.empty()) continue;
       if (!r.empty()) r += ",";
       r += path;
     }
   });
+}
+
+bool cposition::KingInCheck(cboard& board, int32_t color) {
+  const std::string king = king_square(color == 1 ? 1 : 2, board);
+  return !king.empty() && !king_check_paths(board, color == 1 ? 1 : 2, king).empty();
 }
 
 bool cposition::is_check(cboard& board, int32_t color, const std::string& kingSquare) {
@@ -205,6 +232,22 @@ bool cposition::is_checkmate(cboard& board, int32_t color, const std::string& ki
 
 bool cposition::trial_escapes(cboard& board, int32_t color, const std::string& from,
                               const std::string& to, const std::string& checkSquare) {
+  if (!trace_ && !board.Traced()) {
+    // Untraced: only the two squares of the trial change, so only they are put back.
+    const std::string was_from = board.Get_Man(from);
+    const std::string was_to = board.Get_Man(to);
+    struct Restore {
+      cboard& b;
+      const std::string &from, &to, &was_from, &was_to;
+      ~Restore() {
+        b.Let_Man(to, was_to);
+        b.Let_Man(from, was_from);
+      }
+    } restore{board, from, to, was_from, was_to};
+    board.Let_Man(to, was_from);
+    board.Let_Man(from, "");
+    return king_check_paths(board, color, checkSquare).empty();
+  }
   ImageGuard guard(board);
   board.Let_Man(to, board.Get_Man(from));
   board.Let_Man(from, "");

@@ -58,6 +58,13 @@ class cposition {
   std::string king_square(int32_t color, cboard& board);
   std::string king_check_paths(cboard& board, int32_t color, const std::string& kingSquare);
   bool is_check(cboard& board, int32_t color, const std::string& kingSquare);
+
+ public:
+  // Whether the king of the colour stands in check on the board (which is not changed); False
+  // without that king. For the untraced move executor.
+  bool KingInCheck(cboard& board, int32_t color);
+
+ private:
   bool is_checkmate(cboard& board, int32_t color, const std::string& kingSquare,
                     const std::string& paths);
   bool can_move_king(cboard& board, int32_t color, const std::string& kingSquare);

@@ -120,23 +120,37 @@ plat::Label* csquare::Get_SquareControl() {
 }
 
 std::string csquare::Get_Man() {
-  return Frame(trace_, kCls, "Get_Man", {}, std::string(), [&](std::string& r) { r = Trim(Man); });
+  // Man holds a man letter or nothing (Let_Man takes nothing else), so there is nothing to trim.
+  return Frame(trace_, kCls, "Get_Man", {}, std::string(), [&](std::string& r) { r = Man; });
 }
 
 void csquare::Let_Man(const std::string& man) {
   Frame(trace_, kCls, "Let_Man", {}, [&] {
     // Only the twelve man letters, exactly as they are, make a man; anything else (a blank
     // beside a letter included) leaves the square empty.
-    std::string letter = man;
-    if (!(letter.size() == 1 && std::string_view("KQRBNPkqrbnp").find(letter[0]) != std::string_view::npos))
-      letter.clear();
-    Man = letter;
-    Piece = UCase(letter);
+    const char letter = (man.size() == 1 && std::string_view("KQRBNPkqrbnp").find(man[0]) !=
+                                                 std::string_view::npos)
+                            ? man[0]
+                            : '\0';
+    const char piece = letter >= 'a' ? static_cast<char>(letter - 'a' + 'A') : letter;
+    const bool same_kind = man_ && letter && Piece.size() == 1 && Piece[0] == piece;
+    if (letter) {
+      if (Man.size() != 1 || Man[0] != letter) Man.assign(1, letter);
+      if (!same_kind) Piece.assign(1, piece);
+    } else {
+      Man.clear();
+      Piece.clear();
+    }
     if (Piece.empty()) {
       ManColor = 0;
       man_.reset();
     } else {
-      man_ = get_man_object();
+      if (same_kind && !trace_) {
+        // The same kind again: the man starts afresh without a new object (its board is the same).
+        man_->Renew();
+      } else {
+        man_ = get_man_object();
+      }
       Need(man_).SetTrace();
       ManColor = (Man == Piece) ? 1 : 2;
     }
@@ -147,6 +161,15 @@ void csquare::Let_Man(const std::string& man) {
 cboard* csquare::Get_Board() {
   Frame(trace_, kCls, "Get_Board", {}, [] {});
   return Board;
+}
+
+bool csquare::RenewSameLetter(char letter) {
+  if (trace_ || SquareControl || Letter() != letter) return false;
+  if (man_) {
+    man_->Renew();
+    man_->SetTrace();
+  }
+  return true;
 }
 
 void csquare::Let_Board(cboard* board) {

@@ -46,6 +46,14 @@ class csquare {
   plat::Label* Get_SquareControl();
   void Let_SquareControl(plat::Label* label);
   std::string Get_Man();
+  // The man letter as one character, ' ' on an empty square; no frame, for the board's image.
+  char Letter() const { return Man.empty() ? ' ' : Man[0]; }
+  // Without a frame, for the board's untraced procedures: the colour field and the trace flag.
+  int32_t Color() const { return ManColor; }
+  bool Traced() const { return trace_; }
+  // Sets a letter equal to the one standing here on an untraced square without a label, as
+  // Let_Man does: the man starts afresh. False (and nothing done) in any other case.
+  bool RenewSameLetter(char letter);
   // Any text that is not one of the twelve man letters (blanks around it aside) empties the square.
   void Let_Man(const std::string& man);
   cboard* Get_Board();

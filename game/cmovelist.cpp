@@ -257,7 +257,12 @@ bool cmovelist::is_main_line() const { return Need(mvarGameline).Get_Index() == 
 void cmovelist::RestoreGrid() {
   Frame(trace_, kClass, "RestoreGrid", {}, [&] {
     if (!is_current_line()) return;
-    plat::FlexGrid& g = Need(mvarMoveGrid);
+    if (!mvarMoveGrid) {
+      // No grid to write: the same error as a missing object, reported without raising it.
+      frame_detail::report_error(kClass, "RestoreGrid", Error(errObjectMissing, "Object variable not set"));
+      return;
+    }
+    plat::FlexGrid& g = *mvarMoveGrid;
     g.SetRows(1);
     Let_GridRows(Get_GridRows());
     if (g.Rows() != mvarGridRows) g.SetRows(mvarGridRows);
@@ -279,7 +284,12 @@ void cmovelist::UpdateGrid() {
   Frame(trace_, kClass, "UpdateGrid", {}, [&] {
     if (Need(mvarGame).Get_PGNLoading()) return;
     if (!is_current_line()) return;
-    plat::FlexGrid& g = Need(mvarMoveGrid);
+    if (!mvarMoveGrid) {
+      // No grid to write: the same error as a missing object, reported without raising it.
+      frame_detail::report_error(kClass, "UpdateGrid", Error(errObjectMissing, "Object variable not set"));
+      return;
+    }
+    plat::FlexGrid& g = *mvarMoveGrid;
     Let_GridRows(Get_GridRows());
     if (g.Rows() != mvarGridRows) g.SetRows(mvarGridRows);
     if (mvarGridRows < 2) return;
