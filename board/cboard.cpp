@@ -18,9 +18,16 @@ namespace tavrel {
 
 namespace {
 constexpr const char* kCls = "cboard";
-constexpr std::string_view kManLetters = "KQRBNPkqrbnp";
 
-bool is_man_letter(char c) { return kManLetters.find(c) != std::string_view::npos; }
+bool is_man_letter(char c) {
+  switch (c) {
+    case 'K': case 'Q': case 'R': case 'B': case 'N': case 'P':
+    case 'k': case 'q': case 'r': case 'b': case 'n': case 'p':
+      return true;
+    default:
+      return false;
+  }
+}
 
 TraceValue shown(const SquareArg& square) {
   if (square.is_text()) return TraceValue(square.text_view());
@@ -68,8 +75,6 @@ bool cboard::KingInCheck(int32_t color) {
   return position_ && position_->KingInCheck(*this, color);
 }
 
-char cboard::LetterAt(int32_t index) const { return squares_[static_cast<size_t>(index)]->Letter(); }
-int32_t cboard::ColorAt(int32_t index) const { return squares_[static_cast<size_t>(index)]->Color(); }
 
 csquare& cboard::need_square(int32_t index) {
   if (index < 0 || index > 63) throw Error(errSubscript, "Subscript out of range");
@@ -295,13 +300,12 @@ uint32_t cboard::norm_square_color(const std::string& squareName) {
 
 std::string cboard::Get_BoardImage() {
   return Frame(trace_, kCls, "Get_BoardImage", {}, std::string(), [&](std::string& r) {
-    std::string image;
-    image.reserve(64);
-    for (int32_t i = 0; i < 64; ++i) {
-      const char man = need_square(i).Letter();
-      image += is_man_letter(man) ? man : ' ';
+    std::string image(64, ' ');
+    for (size_t i = 0; i < 64; ++i) {
+      const char man = Need(squares_[i]).Letter();
+      if (is_man_letter(man)) image[i] = man;
     }
-    r = image;
+    r = std::move(image);
   });
 }
 

@@ -72,8 +72,8 @@ class cboard {
   // king of the colour stands in check. Untraced callers only.
   bool KingInCheck(int32_t color);
   bool Traced() const { return trace_; }
-  char LetterAt(int32_t index) const;
-  int32_t ColorAt(int32_t index) const;
+  inline char LetterAt(int32_t index) const;  // defined with csquare
+  inline int32_t ColorAt(int32_t index) const;
 
  private:
   uint32_t norm_square_color(const std::string& squareName);

@@ -318,14 +318,17 @@ bool cposition::is_stalemate(cboard& board, int32_t color, const std::string& ki
   return Frame(trace_, kCls, "is_stalemate", {color, kingSquare}, false, [&](bool& r) {
     r = true;
     ImageGuard guard(board);
+    const bool fast = !trace_ && !board.Traced();
     for (int32_t i = 0; i < 64 && r; ++i) {
-      if (board.Get_ManColor(i) != color) continue;
+      if ((fast ? board.ColorAt(i) : board.Get_ManColor(i)) != color) continue;
       std::string from = BStatic::SquareAN(i);
-      bool is_king = board.Get_Piece(from) == "K";
+      bool is_king = fast ? (board.LetterAt(i) == 'K' || board.LetterAt(i) == 'k')
+                          : board.Get_Piece(from) == "K";
       std::string squares = Need(board.Get_Square(from)).Get_EligibleSquares();
       for (size_t j = 0; j + 1 < squares.size() && r; j += 2) {
         std::string to = squares.substr(j, 2);
-        if (board.Get_ManColor(to) == color) continue;
+        const int32_t at = fast ? BStatic::SquareIndexOf(to) : -1;
+        if ((at >= 0 ? board.ColorAt(at) : board.Get_ManColor(to)) == color) continue;
         if (trial_escapes(board, color, from, to, is_king ? to : kingSquare)) r = false;
       }
     }

@@ -128,10 +128,17 @@ void csquare::Let_Man(const std::string& man) {
   Frame(trace_, kCls, "Let_Man", {}, [&] {
     // Only the twelve man letters, exactly as they are, make a man; anything else (a blank
     // beside a letter included) leaves the square empty.
-    const char letter = (man.size() == 1 && std::string_view("KQRBNPkqrbnp").find(man[0]) !=
-                                                 std::string_view::npos)
-                            ? man[0]
-                            : '\0';
+    char letter = '\0';
+    if (man.size() == 1) {
+      switch (man[0]) {
+        case 'K': case 'Q': case 'R': case 'B': case 'N': case 'P':
+        case 'k': case 'q': case 'r': case 'b': case 'n': case 'p':
+          letter = man[0];
+          break;
+        default:
+          break;
+      }
+    }
     const char piece = letter >= 'a' ? static_cast<char>(letter - 'a' + 'A') : letter;
     const bool same_kind = man_ && letter && Piece.size() == 1 && Piece[0] == piece;
     if (letter) {

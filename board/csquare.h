@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "board/cboard.h"
 #include "board/ichessman.h"
 
 namespace plat {
@@ -88,5 +89,12 @@ class csquare {
   uint32_t normal_color_ = kDarkSquareColor;
   bool HighlightSquare = false;
 };
+
+inline char cboard::LetterAt(int32_t index) const {
+  return squares_[static_cast<size_t>(index)]->Letter();
+}
+inline int32_t cboard::ColorAt(int32_t index) const {
+  return squares_[static_cast<size_t>(index)]->Color();
+}
 
 }  // namespace tavrel

@@ -92,7 +92,10 @@ TEST_P(MoveListEnd, OnAListWithAResultSelectsTheLastMove) {
 
 INSTANTIATE_TEST_SUITE_P(BothColours, MoveListEnd,
                          ::testing::Values(std::make_pair("e2e4 e7e5", "e5"),
-                                           std::make_pair("e2e4 e7e5 g1f3", "Nf3")));
+                                           std::make_pair("e2e4 e7e5 g1f3", "Nf3")),
+                         [](const auto& info) {
+                           return std::string(info.index == 0 ? "BlackMovedLast" : "WhiteMovedLast");
+                         });
 
 // Showing a variation line that stands at its start shows that line: redisplaying its kept
 // selection is not a click on its "[Back]" cell, which would hand the grid back to the parent line.
