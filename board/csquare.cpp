@@ -148,6 +148,7 @@ void csquare::Let_Man(const std::string& man) {
       Man.clear();
       Piece.clear();
     }
+    letter_ = letter ? letter : ' ';
     if (Piece.empty()) {
       ManColor = 0;
       man_.reset();

@@ -48,7 +48,7 @@ class csquare {
   void Let_SquareControl(plat::Label* label);
   std::string Get_Man();
   // The man letter as one character, ' ' on an empty square; no frame, for the board's image.
-  char Letter() const { return Man.empty() ? ' ' : Man[0]; }
+  char Letter() const { return letter_; }
   // Without a frame, for the board's untraced procedures: the colour field and the trace flag.
   int32_t Color() const { return ManColor; }
   bool Traced() const { return trace_; }
@@ -81,6 +81,7 @@ class csquare {
   std::string ANRank;
   std::string ANFile;
   std::string Man;
+  char letter_ = ' ';  // Man as one character, ' ' when empty
   std::string Piece;
   std::unique_ptr<ichessman> man_;
   int32_t ManColor = 0;
