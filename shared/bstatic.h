@@ -4,17 +4,19 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 namespace tavrel {
 
 // A square given by its name (a text) or by its index (a number); `Nothing` names no square.
-// An argument given as a text or a number. It refers to the text it was given rather than copying
-// it: it is made for the one call it is passed to.
+// An argument given as a text or a number. It keeps its own copy of a text (a square name fits the
+// string's inner buffer, so that copy allocates nothing).
 class SquareArg {
  public:
   SquareArg() = default;
   SquareArg(const std::string& name) : kind_(kText), text_(name) {}
+  SquareArg(std::string&& name) : kind_(kText), text_(std::move(name)) {}
   SquareArg(std::string_view name) : kind_(kText), text_(name) {}
   SquareArg(const char* name) : kind_(kText), text_(name ? name : "") {}
   SquareArg(int32_t index) : kind_(kNumber), number_(index) {}
@@ -23,14 +25,14 @@ class SquareArg {
 
   bool is_text() const { return kind_ == kText; }
   bool is_number() const { return kind_ == kNumber; }
-  std::string text() const { return std::string(text_); }
+  const std::string& text() const { return text_; }
   std::string_view text_view() const { return text_; }
   double number() const { return number_; }
 
  private:
   enum Kind : uint8_t { kNothing, kText, kNumber };
   Kind kind_ = kNothing;
-  std::string_view text_;
+  std::string text_;
   double number_ = 0;
 };
 
