@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "files/cpgntags.h"
+#include "files/faddtag.h"
+#include "files/fedittags.h"
 #include "game/cfen.h"
 #include "game/feditfen.h"
 #include "game/fpromote.h"
@@ -110,6 +113,27 @@ TEST(FormCaptions, PromotionDialogGlyphsFit) {
   });
   fpromote dialog;
   dialog.AskWhitePiece();
+  EXPECT_TRUE(clipped.empty()) << ::testing::PrintToString(clipped);
+}
+
+TEST(FormCaptions, TagDialogsCaptionsFit) {
+  tavrel::cpgntags tags;
+  plat::test::Script script;
+  std::vector<std::string> clipped;
+  script.OnModal([&](plat::Form& f) {
+    check_captions(f, clipped);
+    snapshot(f, "pgn_tags.png");
+    f.Find<plat::CommandButton>("kDoneButton")->SetValue(true);
+  });
+  tavrel::fedittags edit;
+  edit.Edit(&tags);
+  script.OnModal([&](plat::Form& f) {
+    check_captions(f, clipped);
+    snapshot(f, "add_tag.png");
+    f.Find<plat::CommandButton>("kCancelButton")->SetValue(true);
+  });
+  EXPECT_EQ(tavrel::faddtag().GetTagname(&tags), "");
+  EXPECT_EQ(script.ModalForms(), (std::vector<std::string>{"fedittags", "faddtag"}));
   EXPECT_TRUE(clipped.empty()) << ::testing::PrintToString(clipped);
 }
 
