@@ -226,15 +226,24 @@ std::string cboard::Get_CapturedManString(int32_t color) {
     if (color == 1) set = "KQRRBBNNPPPPPPPP";
     else if (color == 2) set = "kqrrbbnnpppppppp";
     else return;
-    for (int32_t i = 0; i < 64; ++i) {
-      if (!trace_) {
-        // Untraced: the same strike-out on the letters themselves.
+    if (!trace_) {
+      // Untraced: the same strike-out by counting the board's letters; the first free letter of
+      // the set goes for each man on the board, so what remains keeps its order.
+      int32_t count[128] = {};
+      for (int32_t i = 0; i < 64; ++i) {
         const char man = LetterAt(i);
-        if (man == ' ') continue;
-        size_t at = set.find(man);
-        if (at != std::string::npos) set[at] = ' ';
-        continue;
+        if (man != ' ') ++count[static_cast<unsigned char>(man) & 127];
       }
+      for (char c : set) {
+        int32_t& n = count[static_cast<unsigned char>(c) & 127];
+        if (n > 0)
+          --n;
+        else
+          r += c;
+      }
+      return;
+    }
+    for (int32_t i = 0; i < 64; ++i) {
       std::string man = Get_Man(i);
       if (Trim(man).empty()) continue;
       size_t at = set.find(man);
@@ -311,12 +320,13 @@ std::string cboard::Get_BoardImage() {
 
 void cboard::Let_BoardImage(const std::string& image) {
   Frame(trace_, kCls, "Let_BoardImage", {image}, [&] {
+    const bool traced = TraceFlag();
     for (int32_t i = 0; i < 64; ++i) {
       const char c = static_cast<size_t>(i) < image.size() ? image[static_cast<size_t>(i)] : ' ';
       const bool man = is_man_letter(c);
       csquare& square = need_square(i);
       // A square without a label that keeps its letter only starts its man afresh.
-      if (square.RenewSameLetter(man ? c : ' ')) continue;
+      if (square.RenewSameLetter(man ? c : ' ', traced)) continue;
       square.Let_Man(man ? std::string(1, c) : std::string());
     }
   });

@@ -111,7 +111,10 @@ int32_t csquare::Get_ManColor() {
 
 void csquare::SetTrace() {
   trace_ = TraceFlag();
-  if (man_) man_->SetTrace();
+  if (man_) {
+    man_->SetTrace();
+    man_traced_ = TraceFlag();
+  }
 }
 
 plat::Label* csquare::Get_SquareControl() {
@@ -160,6 +163,7 @@ void csquare::Let_Man(const std::string& man) {
         man_ = get_man_object();
       }
       Need(man_).SetTrace();
+      man_traced_ = TraceFlag();
       ManColor = (Man == Piece) ? 1 : 2;
     }
     paint_caption();
@@ -169,15 +173,6 @@ void csquare::Let_Man(const std::string& man) {
 cboard* csquare::Get_Board() {
   Frame(trace_, kCls, "Get_Board", {}, [] {});
   return Board;
-}
-
-bool csquare::RenewSameLetter(char letter) {
-  if (trace_ || SquareControl || Letter() != letter) return false;
-  if (man_) {
-    man_->Renew();
-    man_->SetTrace();
-  }
-  return true;
 }
 
 void csquare::Let_Board(cboard* board) {

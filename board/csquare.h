@@ -54,7 +54,18 @@ class csquare {
   bool Traced() const { return trace_; }
   // Sets a letter equal to the one standing here on an untraced square without a label, as
   // Let_Man does: the man starts afresh. False (and nothing done) in any other case.
-  bool RenewSameLetter(char letter);
+  // `traced` is TraceFlag(), read once by the caller for all its squares.
+  bool RenewSameLetter(char letter, bool traced) {
+    if (trace_ || SquareControl || letter_ != letter) return false;
+    if (man_) {
+      man_->Renew();
+      if (man_traced_ != traced) {
+        man_->SetTrace();
+        man_traced_ = traced;
+      }
+    }
+    return true;
+  }
   // Any text that is not one of the twelve man letters (blanks around it aside) empties the square.
   void Let_Man(const std::string& man);
   cboard* Get_Board();
@@ -82,6 +93,7 @@ class csquare {
   std::string ANFile;
   std::string Man;
   char letter_ = ' ';  // Man as one character, ' ' when empty
+  bool man_traced_ = false;  // the trace flag last given to the man
   std::string Piece;
   std::unique_ptr<ichessman> man_;
   int32_t ManColor = 0;
