@@ -24,16 +24,18 @@ constexpr int32_t kKeyRound = 10000;  // four-digit keys: 0000 to 9999
 
 CGame::CGame() {
   SetTrace();
-  tbl_ = std::make_unique<ctbl>();
-  tbl_->Initialize(this);
-  LineCount = 0;
-  Lines.assign(1, nullptr);
-  CurrentIndex = 0;
-  Orientation = 1;
+  Frame(trace_, kClass, "Class_Initialize", {}, [&] {
+    tbl_ = std::make_unique<ctbl>();
+    tbl_->Initialize(this);
+    LineCount = 0;
+    Lines.assign(1, nullptr);
+    CurrentIndex = 0;
+    Orientation = 1;
+  });
 }
 
 // The lines, the file object and the table end with the game; the lines go before the table.
-CGame::~CGame() = default;
+CGame::~CGame() { Frame(trace_, kClass, "Class_Terminate", {}, [] {}); }
 
 void CGame::Initialize(tavrel* control) {
   Frame(trace_, kClass, "Initialize", {}, [&] {
