@@ -1,0 +1,59 @@
+// A game loaded from a file and locked, as Brevalt shows it: the keys replay it, the board and the
+// grid menu take no edit.
+#include <fstream>
+
+#include "control_fixture.h"
+#include "support/tempdir.h"
+
+namespace tavrel::testing {
+namespace {
+
+// The first game of the 1886 match, as the sample file holds it.
+constexpr const char* kGame =
+    "[Event \"World Championship 1st\"]\r\n[Site \"USA\"]\r\n[Date \"1886.??.??\"]\r\n[Round \"1\"]\r\n"
+    "[White \"Zukertort, Johannes Hermann\"]\r\n[Black \"Steinitz, William\"]\r\n[Result \"0-1\"]\r\n\r\n"
+    "1.d4 d5 2.c4 c6 3.e3 Bf5 4.Nc3 e6 5.Nf3 Nd7 6.a3 Bd6 7.c5 Bc7 8.b4 e5 9.Be2 Ngf6\r\n"
+    "10.Bb2 e4 11.Nd2 h5 12.h3 Nf8 13.a4 Ng6 14.b5 Nh4 15.g3 Ng2+ 16.Kf1 Nxe3+\r\n"
+    "17.fxe3 Bxg3 18.Kg2 Bc7 19.Qg1 Rh6 20.Kf1 Rg6 21.Qf2 Qd7 22.bxc6 bxc6 23.Rg1 Bxh3+\r\n"
+    "24.Ke1 Ng4 25.Bxg4 Bxg4 26.Ne2 Qe7 27.Nf4 Rh6 28.Bc3 g5 29.Ne2 Rf6 30.Qg2 Rf3\r\n"
+    "31.Nf1 Rb8 32.Kd2 f5 33.a5 f4 34.Rh1 Qf7 35.Re1 fxe3+ 36.Nxe3 Rf2 37.Qxf2 Qxf2\r\n"
+    "38.Nxg4 Bf4+ 39.Kc2 hxg4 40.Bd2 e3 41.Bc1 Qg2 42.Kc3 Kd7 43.Rh7+ Ke6 44.Rh6+ Kf5\r\n"
+    "45.Bxe3 Bxe3 46.Rf1+ Bf4  0-1\r\n";
+
+class LoadedGameTest : public ControlFixture {
+ public:
+  void SetUp() override {
+    ControlFixture::SetUp();
+    show();
+    std::string path = dir.file("game1.pgn");
+    std::ofstream(path, std::ios::binary) << kGame;
+    ASSERT_EQ(game->LoadPGNFile(path), 0);
+    game->Let_Locked(true);
+  }
+  testing_support::TempDir dir;
+};
+
+TEST_F(LoadedGameTest, KeysReplayALockedGameThatTakesNoEdit) {
+  EXPECT_EQ(game->Get_GameMode(), kelgmPlay);
+  EXPECT_EQ(list().Get_PlyCount(), 92);
+  key(Qt::Key_End);
+  EXPECT_EQ(selected(), "Bf4");
+  key(Qt::Key_Home);
+  EXPECT_EQ(image().substr(8, 8), "PPPPPPPP");
+  key(Qt::Key_Down);
+  EXPECT_EQ(selected(), "d4");
+  EXPECT_EQ(man("d4"), "P");
+
+  std::string before = image();
+  drag("d7", "d5");
+  EXPECT_EQ(image(), before);
+  EXPECT_EQ(list().Get_PlyCount(), 92);
+  script.PickMenuEntry("");
+  click_cell(1, 1, Qt::RightButton);
+  ASSERT_FALSE(script.Popups().empty());
+  EXPECT_EQ(script.Popups().back().entries, std::vector<std::string>{"View Tags"});
+  EXPECT_FALSE(game->Get_Changed());
+}
+
+}  // namespace
+}  // namespace tavrel::testing
