@@ -1,6 +1,6 @@
 /* Helpers shared by both native libraries (libplxrec.so and libvesklib.so).
  *
- * Everything here is plain C, has no state of its own beyond what is written below, and is compiled
+ * Everything here has no state of its own beyond what is written below, and is compiled
  * with hidden visibility: a library links the static target `native_common` and exports only its own
  * front ends (see each library's version script).
  *

@@ -1,6 +1,6 @@
 /* Inner workings of the segmented-record library: record format, open-record table, block
  * compression, LZW coder, segment data operations, transfers and record files. The exports in
- * plxrec_exports.c run these under the library's one lock. */
+ * exports.cpp run these under the library's one lock. */
 #ifndef NATIVE_PLXREC_INTERNAL_H
 #define NATIVE_PLXREC_INTERNAL_H
 
@@ -78,13 +78,8 @@ typedef struct RecordPrefix {
 } RecordPrefix;
 #pragma pack(pop)
 
-#ifdef __cplusplus
 static_assert(sizeof(SegmentDescriptor) == 16, "descriptor is 16 bytes");
 static_assert(sizeof(RecordPrefix) == PLX_PREFIX_SIZE, "prefix is 68 bytes");
-#else
-_Static_assert(sizeof(SegmentDescriptor) == 16, "descriptor is 16 bytes");
-_Static_assert(sizeof(RecordPrefix) == PLX_PREFIX_SIZE, "prefix is 68 bytes");
-#endif
 
 /* The library's one compression work area. */
 typedef struct WorkArea {

@@ -1,5 +1,4 @@
 /* Memory variables and address checks. */
-#define _GNU_SOURCE
 #include "native/common/ncommon.h"
 
 #include <stdio.h>
@@ -12,7 +11,7 @@ typedef struct mv_header {
   uint64_t check;
 } mv_header;
 
-_Static_assert(sizeof(mv_header) == NC_MEMVAR_HEADER, "memory variable header is 16 bytes");
+static_assert(sizeof(mv_header) == NC_MEMVAR_HEADER, "memory variable header is 16 bytes");
 
 #define MV_CHECK_KEY 0x9E3779B97F4A7C15ull
 

@@ -21,9 +21,9 @@ enum {
   DEC_STACK_AT = 24576
 };
 
-_Static_assert(ENC_HASH_AT + HASH_BUCKETS * BUCKET_BYTES <= ENC_CODES_AT, "hash fits");
-_Static_assert(ENC_CODES_AT + 2 * PACKET_CODES <= PLX_CODER_TABLES, "code buffer fits");
-_Static_assert(DEC_STACK_AT + 2 * CODE_LIMIT <= PLX_CODER_TABLES, "decoder tables fit");
+static_assert(ENC_HASH_AT + HASH_BUCKETS * BUCKET_BYTES <= ENC_CODES_AT, "hash fits");
+static_assert(ENC_CODES_AT + 2 * PACKET_CODES <= PLX_CODER_TABLES, "code buffer fits");
+static_assert(DEC_STACK_AT + 2 * CODE_LIMIT <= PLX_CODER_TABLES, "decoder tables fit");
 
 static unsigned WidthFor(unsigned next_code) {
   if (next_code < 512) return 9;
@@ -116,7 +116,7 @@ int16_t LzwEncode(uint8_t* tables, const uint8_t* plain, int32_t n, uint8_t* cod
       if (e.ncodes == PACKET_CODES) {
         /* The decoder advances its next code for the code that closed the packet, so the last
          * packet starts one further on, wrapping as the dictionary does. */
-        unsigned start = next + 1 == CODE_LIMIT ? FIRST_CODE : next + 1;
+        unsigned start = next + 1 == CODE_LIMIT ? unsigned{FIRST_CODE} : next + 1;
         Flush(&e, start);
         if (e.total > n) return PLX_LZW_NOT_SMALLER;
       }
@@ -133,7 +133,7 @@ int16_t LzwEncode(uint8_t* tables, const uint8_t* plain, int32_t n, uint8_t* cod
   }
   e.codes[e.ncodes++] = (uint16_t)w;
   Flush(&e, next);
-  return e.total > n ? PLX_LZW_NOT_SMALLER : (int16_t)e.total;
+  return e.total > n ? int16_t{PLX_LZW_NOT_SMALLER} : (int16_t)e.total;
 }
 
 int LzwDecode(uint8_t* tables, const uint8_t* coded, int32_t coded_len, int32_t m, uint8_t* out) {

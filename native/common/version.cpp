@@ -1,5 +1,4 @@
 /* Reading the version section back from an ELF file by path. */
-#define _GNU_SOURCE
 #include "native/common/ncommon.h"
 #include "native/common/version_note.h"
 
@@ -76,10 +75,10 @@ static int parse_desc(const unsigned char* d, uint32_t size, nc_version_info* in
   const char* p = (const char*)d + 24;
   const char* end = (const char*)d + size;
   while (p < end) {
-    const char* key_end = memchr(p, '\0', (size_t)(end - p));
+    const char* key_end = static_cast<const char*>(memchr(p, '\0', (size_t)(end - p)));
     if (!key_end || key_end == p) break;
     const char* value = key_end + 1;
-    const char* value_end = value < end ? memchr(value, '\0', (size_t)(end - value)) : NULL;
+    const char* value_end = value < end ? static_cast<const char*>(memchr(value, 0, (size_t)(end - value))) : nullptr;
     if (!value_end) break;
     size_t key_len = (size_t)(key_end - p), value_len = (size_t)(value_end - value);
 #define KEY_IS(k) (key_len == sizeof(k) - 1 && memcmp(p, k, key_len) == 0)

@@ -1,5 +1,4 @@
 /* The record format: making, stamping, writing (scrambled) and reading the 68-byte prefix. */
-#define _GNU_SOURCE
 #include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -34,7 +33,7 @@ static void StoreWords(uint8_t* bytes, const uint16_t* words, unsigned count) {
 }
 
 static unsigned ScrambledSegments(const RecordPrefix* p) {
-  return p->SegmentCount > PLX_MAX_SEGMENTS ? PLX_MAX_SEGMENTS : p->SegmentCount;
+  return p->SegmentCount > PLX_MAX_SEGMENTS ? unsigned{PLX_MAX_SEGMENTS} : p->SegmentCount;
 }
 
 void ScramblePrefix(RecordPrefix* image) {

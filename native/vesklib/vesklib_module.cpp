@@ -1,6 +1,5 @@
 /* The utility library: start-up and shut-down, and its exports. Everything it does with memory
  * variables, texts, base 36, version sections and system facts is done by native/common. */
-#define _GNU_SOURCE
 #include "native/vesklib/vesklib.h"
 
 #include <dlfcn.h>

@@ -1,5 +1,4 @@
 /* File helpers by name and by descriptor. */
-#define _GNU_SOURCE
 #include "native/common/ncommon.h"
 
 #include <errno.h>

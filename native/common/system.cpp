@@ -1,5 +1,4 @@
 /* Facts about the system that both libraries gather the same way. */
-#define _GNU_SOURCE
 #include "native/common/ncommon.h"
 
 #include <dlfcn.h>
