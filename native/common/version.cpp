@@ -179,7 +179,7 @@ static int find_note(int fd, nc_version_info* info) {
 int nc_version_read(const char* path, nc_version_info* info) {
   if (!info) return -1;
   memset(info, 0, sizeof *info);
-  if (!path || !*path) return -1;
+  if (!path || nc_text_length(path) < 1) return -1; /* no name, or one that cannot be read */
   /* Opened without waiting (a FIFO would block until a writer came); only a regular file is read. */
   int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
@@ -192,7 +192,9 @@ int nc_version_read(const char* path, nc_version_info* info) {
 
 int16_t nc_text_to_buffer(const char* text, char* buf) {
   if (!buf) return 0;
-  size_t capacity = strlen(buf);
+  int64_t held = nc_text_length(buf);
+  if (held < 0 || !nc_range_writable(buf, held + 1)) return 0; /* not a buffer that can be used */
+  size_t capacity = (size_t)held;
   size_t len = text ? strlen(text) : 0;
   if (len <= capacity) {
     memcpy(buf, text ? text : "", len + 1);

@@ -19,7 +19,10 @@ uint8_t* RecordBase(const OpenRecord* r) {
 nc_memvar AllocRecordBlock(int64_t size) {
   if (size < PLX_PREFIX_SIZE || size > PLX_MAX_RECORD) return 0;
   nc_memvar block = nc_memvar_alloc(size);
-  if (block) memcpy((void*)block, "PLXA", 4);
+  if (block) {
+    memcpy((void*)block, "PLXA", 4);
+    nc_memvar_hold(block, 1); /* a record's block: the free exports refuse it */
+  }
   return block;
 }
 
@@ -107,9 +110,10 @@ int CheckRecordShape(const RecordPrefix* p, int64_t held, int load_state) {
   return need <= held ? PLX_OK : PLX_INVALID;
 }
 
+/* The block was checked with nc_memvar_valid by the caller, outside the library's lock. */
 int ValidateRecordBlock(nc_memvar block, int mode) {
-  if (!nc_memvar_valid(block)) return PLX_INVALID;
-  int64_t size = nc_memvar_size(block);
+  if (!block) return PLX_INVALID;
+  int64_t size = nc_memvar_size_trusted(block);
   RecordPrefix scratch;
   int32_t start = 0;
   int status = ReadPrefix((const uint8_t*)block, size, &scratch, &start);
@@ -135,6 +139,7 @@ int AdoptRecordBlock(OpenRecord* r, nc_memvar block, int mode) {
   status = ReadPrefix((const uint8_t*)block, nc_memvar_size_trusted(block), &r->prefix, &start);
   if (status != PLX_OK) return status;
   AttachBlock(r, block, start);
+  nc_memvar_hold(block, 1);
   r->LoadState = (int16_t)mode;
   return PLX_OK;
 }
