@@ -111,7 +111,7 @@ int16_t kovSeekFile(int fd, int64_t pos) {
   return lseek(fd, (off_t)pos, SEEK_SET) == (off_t)pos ? 0 : 1;
 }
 
-static int write_all(int fd, const void* buf, int64_t n) {
+int nc_write_all(int fd, const void* buf, int64_t n) {
   const char* p = (const char*)buf;
   int64_t done = 0;
   while (done < n) {
@@ -125,50 +125,5 @@ static int write_all(int fd, const void* buf, int64_t n) {
 
 int16_t kovWriteFile(int fd, const void* buf, int32_t n) {
   if (n < 0 || fd < 0 || (n > 0 && !buf)) return 1;
-  return (int16_t)write_all(fd, buf, n);
-}
-
-/* The process's umask, read without changing it (umask() would, for a moment, for every thread). */
-static mode_t current_umask(void) {
-  mode_t mask = 022;
-  FILE* status = fopen("/proc/self/status", "re");
-  if (!status) return mask;
-  char line[256];
-  while (fgets(line, sizeof line, status)) {
-    unsigned int value;
-    if (sscanf(line, "Umask: %o", &value) == 1) {
-      mask = (mode_t)value;
-      break;
-    }
-  }
-  fclose(status);
-  return mask;
-}
-
-int nc_replace_file(const char* name, const void* data, int64_t size) {
-  if (!name || !*name || size < 0 || (size > 0 && !data)) return 1;
-  size_t len = strlen(name);
-  char* tmp = (char*)malloc(len + 16);
-  if (!tmp) return 1;
-  memcpy(tmp, name, len);
-  memcpy(tmp + len, ".tmp-XXXXXX", 12);
-  int fd = mkostemp(tmp, O_CLOEXEC);
-  if (fd < 0) {
-    free(tmp);
-    return 1;
-  }
-  /* Keep the old file's permission bits where there is one; else the usual 0666 less umask. */
-  struct stat st;
-  mode_t mode;
-  if (stat(name, &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode = 0666 & ~current_umask();
-  }
-  int failed = fchmod(fd, mode) != 0 || write_all(fd, data, size) != 0 || fsync(fd) != 0;
-  if (close(fd) != 0) failed = 1;
-  if (!failed && rename(tmp, name) != 0) failed = 1;
-  if (failed) unlink(tmp);
-  free(tmp);
-  return failed ? 2 : 0;
+  return (int16_t)nc_write_all(fd, buf, n);
 }

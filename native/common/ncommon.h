@@ -152,9 +152,15 @@ int16_t kovReadFile(int fd, void* buf, int32_t n);
 int16_t kovSeekFile(int fd, int64_t pos);
 /* 0 when all n bytes were written, else 1: short and failed writes are reported. */
 int16_t kovWriteFile(int fd, const void* buf, int32_t n);
-/* Writes `size` bytes as the whole new content of `name`: a temporary file in the same folder is
- * written, synced and renamed over the old one, so a failure leaves the old file as it was.
- * 0 success, 1 the temporary file cannot be created, 2 writing or renaming failed. */
+/* Writes all n bytes at the current position, again after an interruption: 0, or 1 when a write
+ * failed or came up short. */
+int nc_write_all(int fd, const void* buf, int64_t n);
+/* Writes `size` bytes as the whole new content of `name`. A name that is a symbolic link stands for
+ * the file it names (the link stays). The new content goes into an unnamed file in the target's
+ * folder, is synced, linked in and renamed over the target, and the folder is synced: a failure,
+ * or the process killed at any moment, leaves the old file whole. The permission bits of an old
+ * file are kept. 0 success; 1 the target exists but is not a regular file, or the new file cannot
+ * be created; 2 writing, linking or renaming failed. */
 int nc_replace_file(const char* name, const void* data, int64_t size);
 
 /* ---------------------------------------------------------------------------------------------

@@ -1,0 +1,155 @@
+// Replacing a file's whole content so that no moment leaves a half-written file behind.
+//
+// The new bytes go into an unnamed file (O_TMPFILE) in the target's folder; only when they are all
+// written and synced does the file get a name, next to the target, and is renamed over it. A
+// process killed before that leaves nothing behind; the short step between link and rename leaves
+// at most a complete file named ".<target>.<pid>.new", which the next save into that folder
+// removes once its process is gone. Where the file system has no unnamed files, a named one of the
+// same kind is written instead.
+#include "native/common/ncommon.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "native/common/guards.h"
+
+namespace {
+
+using native::FileHandle;
+
+constexpr int kMaxLinks = 40;  // as the kernel's own limit on symbolic links in one lookup
+
+// The file a name stands for: symbolic links followed (a dangling one names the file it would
+// make). False for a loop of links or a link that cannot be read.
+bool ResolveTarget(const char* name, std::string& path) {
+  path = name;
+  for (int hops = 0; hops <= kMaxLinks; hops++) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    ssize_t n = readlink(path.c_str(), link.data(), link.size());
+    if (n <= 0 || static_cast<size_t>(n) >= link.size()) return false;
+    link.resize(static_cast<size_t>(n));
+    if (link[0] == '/') {
+      path = link;
+    } else {
+      size_t slash = path.rfind('/');
+      path = slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+    }
+  }
+  return false;
+}
+
+// The process's umask, read without changing it (umask() would, for a moment, for every thread).
+mode_t CurrentUmask() {
+  mode_t mask = 022;
+  FILE* status = std::fopen("/proc/self/status", "re");
+  if (!status) return mask;
+  char line[256];
+  while (std::fgets(line, sizeof line, status)) {
+    unsigned int value;
+    if (std::sscanf(line, "Umask: %o", &value) == 1) {
+      mask = static_cast<mode_t>(value);
+      break;
+    }
+  }
+  std::fclose(status);
+  return mask;
+}
+
+std::string TemporaryName(const std::string& base, long pid) {
+  return "." + base + "." + std::to_string(pid) + ".new";
+}
+
+// Removes what saves of processes that no longer run left in the folder.
+void RemoveLeftovers(int dir_fd, const std::string& base) {
+  int fd = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    close(fd);
+    return;
+  }
+  std::string head = "." + base + ".";
+  while (dirent* entry = readdir(dir)) {
+    std::string entry_name = entry->d_name;
+    if (entry_name.size() <= head.size() + 4 || entry_name.compare(0, head.size(), head) != 0 ||
+        entry_name.compare(entry_name.size() - 4, 4, ".new") != 0)
+      continue;
+    std::string digits = entry_name.substr(head.size(), entry_name.size() - head.size() - 4);
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    long pid = std::strtol(digits.c_str(), nullptr, 10);
+    if (pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      unlinkat(dir_fd, entry_name.c_str(), 0);
+  }
+  closedir(dir);
+}
+
+// Gives the unnamed file `fd` the name `temp` in the folder.
+bool LinkIn(int fd, int dir_fd, const std::string& temp) {
+  std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (linkat(AT_FDCWD, self.c_str(), dir_fd, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  return linkat(fd, "", dir_fd, temp.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+}  // namespace
+
+int nc_replace_file(const char* name, const void* data, int64_t size) {
+  if (!name || !*name || size < 0 || (size > 0 && !data)) return 1;
+  std::string path;
+  if (!ResolveTarget(name, path)) return 1;
+
+  // Keep the old file's permission bits where there is one; else the usual 0666 less umask. A
+  // target that is there but is not a regular file (a folder, a device, a FIFO) is left alone.
+  struct stat old_st;
+  bool exists = stat(path.c_str(), &old_st) == 0;
+  if (exists && !S_ISREG(old_st.st_mode)) return 1;
+  if (!exists && errno != ENOENT) return 1;
+  mode_t mode = exists ? (old_st.st_mode & 07777) : (0666 & ~CurrentUmask());
+
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (base.empty()) return 1;
+  FileHandle dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir) return 1;
+  RemoveLeftovers(dir.get(), base);
+
+  std::string temp = TemporaryName(base, getpid());
+  unlinkat(dir.get(), temp.c_str(), 0);  // this process's own leftover, if any
+  FileHandle file(openat(dir.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+  bool named = false;
+  if (!file) {
+    // No unnamed files here: a named one, removed again on every failure below.
+    file.reset(openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (!file) return 1;
+    named = true;
+  }
+  if (exists && fchown(file.get(), old_st.st_uid, old_st.st_gid) != 0) {
+    // Another owner cannot be given by an ordinary user; the file is then the saver's.
+  }
+  bool failed = fchmod(file.get(), mode) != 0 || nc_write_all(file.get(), data, size) != 0 ||
+                fsync(file.get()) != 0;
+  if (!failed && !named) {
+    failed = !LinkIn(file.get(), dir.get(), temp);
+    named = !failed;
+  }
+  if (close(file.release()) != 0) failed = true;
+  if (!failed && renameat(dir.get(), temp.c_str(), dir.get(), base.c_str()) != 0) failed = true;
+  if (failed) {
+    if (named) unlinkat(dir.get(), temp.c_str(), 0);
+    return 2;
+  }
+  fsync(dir.get());
+  return 0;
+}
