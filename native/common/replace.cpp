@@ -2,9 +2,10 @@
 //
 // The new bytes go into an unnamed file (O_TMPFILE) in the target's folder; only when they are all
 // written and synced does the file get a name, next to the target, and is renamed over it. A
-// process killed before that leaves nothing behind; the short step between link and rename leaves
-// at most a complete file named ".<target>.<pid>.new", which the next save into that folder
-// removes once its process is gone. Where the file system has no unnamed files, a named one of the
+// process killed before that leaves nothing behind; one killed in the short step between link and
+// rename leaves a complete file named ".<target>.<pid>.new" (Linux has no call that links a file
+// over an existing name), which the next load or save of that target removes once its process is
+// gone. Where the file system has no unnamed files, a named one of the
 // same kind is written instead.
 #include "native/common/ncommon.h"
 
@@ -144,12 +145,22 @@ int nc_replace_file(const char* name, const void* data, int64_t size) {
     failed = !LinkIn(file.get(), dir.get(), temp);
     named = !failed;
   }
-  if (close(file.release()) != 0) failed = true;
   if (!failed && renameat(dir.get(), temp.c_str(), dir.get(), base.c_str()) != 0) failed = true;
+  if (close(file.release()) != 0) failed = true;
   if (failed) {
     if (named) unlinkat(dir.get(), temp.c_str(), 0);
     return 2;
   }
   fsync(dir.get());
   return 0;
+}
+
+void nc_remove_replace_leftovers(const char* name) {
+  std::string path;
+  if (!name || !*name || !ResolveTarget(name, path)) return;
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  FileHandle dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir && !base.empty()) RemoveLeftovers(dir.get(), base);
 }

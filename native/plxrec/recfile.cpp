@@ -65,6 +65,7 @@ static int LoadPart(OpenRecord* r, int fd, int64_t size, int mode) {
 
 int LoadRecordFile(OpenRecord* r, const char* name, int mode) {
   if (!name || !kovFileExists(name)) return PLX_OK;
+  nc_remove_replace_leftovers(name);
   int64_t size = nc_file_size_by_name64(name);
   if (size < 1) return PLX_OK;
   if (size >= NC_FILE_TOO_BIG) return PLX_IO_FAILED;
