@@ -67,8 +67,7 @@ int CompressBlocks(const uint8_t* data, int32_t size, int32_t b, WorkArea* wa, n
   int32_t done = 0, appended = 0;
   for (int32_t k = 0; k < n; k++) {
     int32_t len = size - done < b ? size - done : b;
-    memcpy(wa->PlainBuffer, data + done, (size_t)len);
-    int16_t r = CodeBlock(wa, len);
+    int16_t r = len <= 2 ? int16_t{-1} : LzwEncode(wa->CoderTables, data + done, len, wa->CodedBuffer);
     if (r > 0 && r < len) {
       memcpy(out + appended, wa->CodedBuffer + 2, (size_t)(r - 2));
       PutEntry(table, k, 1 + appended);
@@ -113,10 +112,10 @@ static void BlockEntry(int32_t k, BlockCursor* c) {
   c->coded = !negative;
 }
 
-/* One block of plain length p into dst (direct mode) or into the plain buffer. The stored bytes must
- * lie inside [area, area + blocks_end). */
-static int ExpandBlock(const uint8_t* area, int64_t blocks_end, int32_t p, const BlockCursor* c,
-                       WorkArea* wa, uint8_t* dst) {
+/* The first `want` bytes of one block of plain length p into dst (direct mode) or into the plain
+ * buffer. The stored bytes must lie inside [area, area + blocks_end). */
+static int ExpandBlock(const uint8_t* area, int64_t blocks_end, int32_t p, int32_t want,
+                       const BlockCursor* c, WorkArea* wa, uint8_t* dst) {
   if (EntryMagnitude(c->table, 0, NULL) != 1) return PLX_INVALID;
   uint8_t* out = dst ? dst : wa->PlainBuffer;
   if (c->offset < 0 || c->offset > blocks_end) return PLX_INVALID;
@@ -127,11 +126,11 @@ static int ExpandBlock(const uint8_t* area, int64_t blocks_end, int32_t p, const
     wa->CodedBuffer[0] = (uint8_t)p;
     wa->CodedBuffer[1] = (uint8_t)(p >> 8);
     memcpy(wa->CodedBuffer + 2, area + c->offset, (size_t)c->stored_length);
-    if (LzwDecode(wa->CoderTables, wa->CodedBuffer, (int32_t)c->stored_length + 2, p, out) != 0)
+    if (LzwDecode(wa->CoderTables, wa->CodedBuffer, (int32_t)c->stored_length + 2, want, out) != 0)
       return PLX_INVALID;
   } else {
     if (p > blocks_end - c->offset) return PLX_INVALID;
-    memmove(out, area + c->offset, (size_t)p);
+    memmove(out, area + c->offset, (size_t)want);
   }
   return PLX_OK;
 }
@@ -159,7 +158,7 @@ int ExpandAllArea(const uint8_t* area, int64_t stored, int32_t d, int32_t b, Wor
   for (int32_t k = 0; done < d; k++) {
     int32_t p = d - done < b ? d - done : b;
     BlockEntry(k, &c);
-    status = ExpandBlock(area, blocks_end, p, &c, wa, dst + done);
+    status = ExpandBlock(area, blocks_end, p, p, &c, wa, dst + done);
     if (status != PLX_OK) return status;
     done += p;
   }
@@ -179,7 +178,7 @@ int ExpandRangeArea(const uint8_t* area, int64_t stored, int32_t d, int32_t b, W
     int32_t p = (k == c.n - 1) ? d - (c.n - 1) * b : b;
     int32_t take = p - from < length - copied ? p - from : length - copied;
     BlockEntry(k, &c);
-    status = ExpandBlock(area, blocks_end, p, &c, wa, NULL);
+    status = ExpandBlock(area, blocks_end, p, from + take, &c, wa, NULL);
     if (status != PLX_OK) return status;
     memmove(dst + copied, wa->PlainBuffer + from, (size_t)take);
     copied += take;
