@@ -1,9 +1,12 @@
 /* Block compression of segment data: blocks coded where that pays, a table of where each block lies,
  * and expansion of all data or of a range. Every table entry and block length read from a record is
  * checked against the stored area before use. */
-#include <string.h>
+#include <cstring>
 
+#include "native/common/guards.h"
 #include "native/plxrec/plxrec_internal.h"
+
+using native::MemBlock;
 
 int32_t BlockCount(int32_t block_size, int32_t data_size) {
   if (block_size <= 0 || data_size <= 0) return 0;
@@ -56,14 +59,10 @@ int CompressBlocks(const uint8_t* data, int32_t size, int32_t b, WorkArea* wa, n
   int32_t n = BlockCount(b, size);
   int64_t table_bytes = 4 * ((int64_t)n + 1);
   if ((int64_t)size + table_bytes > PLX_MAX_RECORD) return PLX_NO_MEMORY;
-  nc_memvar table_h = 0, out_h = 0;
-  uint8_t* table = (uint8_t*)kovAllocFixed(&table_h, (int32_t)table_bytes);
-  uint8_t* out = (uint8_t*)kovAllocFixed(&out_h, (int32_t)(size + table_bytes));
-  if (!table || !out) {
-    kovFreeBlock(&table_h);
-    kovFreeBlock(&out_h);
-    return PLX_NO_MEMORY;
-  }
+  MemBlock table_block(table_bytes), out_block(size + table_bytes);
+  uint8_t* table = table_block.data();
+  uint8_t* out = out_block.data();
+  if (!table || !out) return PLX_NO_MEMORY;
   int32_t done = 0, appended = 0;
   for (int32_t k = 0; k < n; k++) {
     int32_t len = size - done < b ? size - done : b;
@@ -81,8 +80,7 @@ int CompressBlocks(const uint8_t* data, int32_t size, int32_t b, WorkArea* wa, n
   }
   PutEntry(table, n, 1 + appended);
   memcpy(out + appended, table, (size_t)table_bytes);
-  kovFreeBlock(&table_h);
-  *area_out = out_h;
+  *area_out = out_block.release();
   *length_out = appended + (int32_t)table_bytes;
   return PLX_OK;
 }

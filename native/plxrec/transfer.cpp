@@ -1,6 +1,10 @@
-/* Moving the data of a segment to and from memory blocks and data files, and switching the data
- * segment between raw and block-compressed storage. */
+// Moving the data of a segment to and from memory blocks and data files, and switching the data
+// segment between raw and block-compressed storage.
+#include "native/common/guards.h"
 #include "native/plxrec/plxrec_internal.h"
+
+using native::FileHandle;
+using native::MemBlock;
 
 int ReadDataToBlock(OpenRecord* r, int32_t offset, int32_t length, nc_memvar* handle_out) {
   *handle_out = 0;
@@ -10,15 +14,11 @@ int ReadDataToBlock(OpenRecord* r, int32_t offset, int32_t length, nc_memvar* ha
   if (n < 1) n = ds - offset;
   if ((int64_t)offset + n > ds) n = ds - offset;
   if (n < 0 || n > PLX_MAX_RECORD) return PLX_NO_MEMORY;
-  nc_memvar h = 0;
-  uint8_t* buf = (uint8_t*)kovAllocFixed(&h, (int32_t)n);
+  MemBlock buf(n);
   if (!buf) return PLX_NO_MEMORY;
-  int status = ReadSegmentData(r, offset, (int32_t)n, buf);
-  if (status != PLX_OK) {
-    kovFreeBlock(&h);
-    return status;
-  }
-  *handle_out = h;
+  int status = ReadSegmentData(r, offset, (int32_t)n, buf.data());
+  if (status != PLX_OK) return status;
+  *handle_out = buf.release();
   return PLX_OK;
 }
 
@@ -37,76 +37,59 @@ int LoadSegmentFromFile(OpenRecord* r, int segment, const char* name, int32_t fi
     n = length;
   }
   if (n <= 0) return PLX_OK;
-  int fd = 0;
-  if (kovOpenFile(name, 0, 64, &fd) != 0) return PLX_OPEN_FAILED;
-  nc_memvar h = 0;
-  uint8_t* buf = (uint8_t*)kovAllocFixed(&h, (int32_t)n);
-  int status = PLX_OK;
-  if (!buf) {
-    status = PLX_NO_MEMORY;
-  } else if (kovSeekFile(fd, file_offset) != 0 || kovReadFile(fd, buf, (int32_t)n) != 0) {
-    status = PLX_IO_FAILED;
+  int opened = 0;
+  if (kovOpenFile(name, 0, 64, &opened) != 0) return PLX_OPEN_FAILED;
+  MemBlock buf;
+  {
+    FileHandle file(opened);
+    MemBlock read(n);
+    if (!read) return PLX_NO_MEMORY;
+    if (kovSeekFile(file.get(), file_offset) != 0 || kovReadFile(file.get(), read.data(), (int32_t)n) != 0)
+      return PLX_IO_FAILED;
+    *buf.out() = read.release();
   }
-  kovCloseFile(fd);
-  if (status == PLX_OK) {
-    status = segment == 0 ? ReplaceSegment0(r, buf, (int32_t)n)
-                          : ReplaceSegmentData(r, buf, (int32_t)n, compress);
-  }
-  kovFreeBlock(&h);
-  return status;
+  return segment == 0 ? ReplaceSegment0(r, buf.data(), (int32_t)n)
+                      : ReplaceSegmentData(r, buf.data(), (int32_t)n, compress);
 }
 
 int SaveSegmentToFile(OpenRecord* r, int segment, const char* name, int32_t file_offset,
                       int32_t length) {
   if (!name || !*name) return PLX_OPEN_FAILED;
   if (!r) {
-    int fd = kovCreateFile(name);
-    if (fd == NC_INVALID_FILE) return PLX_OPEN_FAILED;
-    kovCloseFile(fd);
-    return PLX_OK;
+    FileHandle file(kovCreateFile(name));
+    return file ? PLX_OK : PLX_OPEN_FAILED;
   }
   if (length < -1) return PLX_NEGATIVE;
   if (file_offset < 0) return PLX_RANGE;
   int32_t n = (int32_t)r->prefix.Segment[segment].DataSize;
   if (length != -1 && length < n) n = length;
-  nc_memvar h = 0;
-  uint8_t* buf = NULL;
+  MemBlock buf;
   if (n > 0) {
-    buf = (uint8_t*)kovAllocFixed(&h, n);
-    if (!buf) return PLX_NO_MEMORY;
-    int status = ReadSegment(r, segment, 0, n, buf);
-    if (status != PLX_OK) {
-      kovFreeBlock(&h);
-      return status;
-    }
+    if (!kovAllocFixed(buf.out(), n)) return PLX_NO_MEMORY;
+    int status = ReadSegment(r, segment, 0, n, buf.data());
+    if (status != PLX_OK) return status;
   }
-  int fd = 0;
+  FileHandle file;
   if (kovFileExists(name)) {
-    if (kovOpenFile(name, 2, 16, &fd) != 0) fd = NC_INVALID_FILE;
+    int opened = 0;
+    if (kovOpenFile(name, 2, 16, &opened) == 0) file.reset(opened);
   } else {
-    fd = kovCreateFile(name);
+    file.reset(kovCreateFile(name));
   }
-  if (fd == NC_INVALID_FILE) {
-    kovFreeBlock(&h);
-    return PLX_OPEN_FAILED;
-  }
-  int status = PLX_OK;
-  if (n > 0 && (kovSeekFile(fd, file_offset) != 0 || kovWriteFile(fd, buf, n) != 0))
-    status = PLX_IO_FAILED;
-  kovCloseFile(fd);
-  kovFreeBlock(&h);
-  return status;
+  if (!file) return PLX_OPEN_FAILED;
+  if (n > 0 && (kovSeekFile(file.get(), file_offset) != 0 || kovWriteFile(file.get(), buf.data(), n) != 0))
+    return PLX_IO_FAILED;
+  return PLX_OK;
 }
 
 int SetSegmentCompression(OpenRecord* r, int flag) {
   const SegmentDescriptor* d = &r->prefix.Segment[1];
   int marked = SegmentIsCompressed(d);
   if ((marked && !flag) || (!marked && d->DataSize > 0 && flag)) {
-    nc_memvar h = 0;
+    MemBlock data;
     int32_t size = 0;
-    int status = SegmentDataToBlock(r, &h, &size);
-    if (status == PLX_OK) status = ReplaceSegmentData(r, (const uint8_t*)h, size, flag != 0);
-    kovFreeBlock(&h);
+    int status = SegmentDataToBlock(r, data.out(), &size);
+    if (status == PLX_OK) status = ReplaceSegmentData(r, data.data(), size, flag != 0);
     return status;
   }
   return PLX_OK;
