@@ -197,3 +197,84 @@ int ExpandRange(OpenRecord* r, int32_t offset, int32_t length, uint8_t* dst) {
   return ExpandRangeArea(SegmentArea(r, 1), d->StoredSize, (int32_t)d->DataSize,
                          SegmentBlockSize(d), r->work, offset, length, dst);
 }
+
+/* Overwrites [o, o + length) inside the data of a compressed area by coding again only the blocks
+ * that range touches: the bytes of the blocks before and after are moved as they are and their
+ * table entries shifted. The result is a new area, laid out as CompressBlocks lays it out. */
+int RecodeRangeArea(const uint8_t* area, int64_t stored, int32_t d, int32_t b, WorkArea* wa,
+                    const uint8_t* src, int32_t o, int32_t length, nc_memvar* area_out,
+                    int32_t* length_out) {
+  *area_out = 0;
+  *length_out = 0;
+  if (!WorkAreaReady(wa)) return PLX_NO_MEMORY;
+  if (o < 0 || length < 1 || o > d || length > d - o) return PLX_RANGE;
+  BlockCursor c;
+  int64_t blocks_end = 0;
+  int status = OpenTable(area, stored, d, b, &c, &blocks_end);
+  if (status != PLX_OK) return status;
+  int32_t k0 = o / b, k1 = (o + length - 1) / b;
+  /* Where the untouched bytes before and after the blocks lie must make sense. */
+  int64_t before = EntryMagnitude(c.table, k0, NULL) - 1;
+  int64_t after = EntryMagnitude(c.table, k1 + 1, NULL) - 1;
+  if (EntryMagnitude(c.table, 0, NULL) != 1 || before < 0 || after < before || after > blocks_end)
+    return PLX_INVALID;
+
+  int32_t first = k0 * b;
+  int32_t last_end = (k1 == c.n - 1) ? d : (k1 + 1) * b;
+  MemBlock plain(last_end - first), coded(2 * (int64_t)(last_end - first) + 4 * (int64_t)(k1 - k0 + 1));
+  if (!plain || !coded) return PLX_NO_MEMORY;
+  int32_t done = 0;
+  for (int32_t k = k0; k <= k1; k++) {
+    int32_t p = (k == c.n - 1) ? d - k * b : b;
+    BlockEntry(k, &c);
+    status = ExpandBlock(area, blocks_end, p, p, &c, wa, plain.data() + done);
+    if (status != PLX_OK) return status;
+    done += p;
+  }
+  memcpy(plain.data() + (o - first), src, (size_t)length);
+
+  /* The touched blocks coded again, with their new entries (relative to `before`). */
+  MemBlock entries(4 * (int64_t)(k1 - k0 + 1));
+  if (!entries) return PLX_NO_MEMORY;
+  int32_t appended = 0;
+  done = 0;
+  for (int32_t k = k0; k <= k1; k++) {
+    int32_t len = (k == c.n - 1) ? d - k * b : b;
+    const uint8_t* block = plain.data() + done;
+    int16_t r = len <= 2 ? int16_t{-1} : LzwEncode(wa->CoderTables, block, len, wa->CodedBuffer);
+    int64_t at = before + appended;
+    if (r > 0 && r < len) {
+      memcpy(coded.data() + appended, wa->CodedBuffer + 2, (size_t)(r - 2));
+      PutEntry(entries.data(), k - k0, (int32_t)(1 + at));
+      appended += r - 2;
+    } else {
+      memcpy(coded.data() + appended, block, (size_t)len);
+      PutEntry(entries.data(), k - k0, (int32_t)-(1 + at));
+      appended += len;
+    }
+    done += len;
+  }
+
+  int64_t delta = (before + appended) - after;
+  int64_t table_bytes = 4 * ((int64_t)c.n + 1);
+  int64_t new_len = before + appended + (blocks_end - after) + table_bytes;
+  if (new_len > PLX_MAX_RECORD) return PLX_NO_MEMORY;
+  MemBlock out(new_len);
+  if (!out) return PLX_NO_MEMORY;
+  uint8_t* q = out.data();
+  memcpy(q, area, (size_t)before);
+  memcpy(q + before, coded.data(), (size_t)appended);
+  memcpy(q + before + appended, area + after, (size_t)(blocks_end - after));
+  uint8_t* table = q + before + appended + (blocks_end - after);
+  memcpy(table, c.table, (size_t)table_bytes);
+  memcpy(table + 4 * k0, entries.data(), 4 * (size_t)(k1 - k0 + 1));
+  for (int32_t k = k1 + 1; k <= c.n; k++) {
+    int negative = 0;
+    int64_t magnitude = EntryMagnitude(c.table, k, &negative) + delta;
+    if (magnitude < 1 || magnitude > PLX_MAX_RECORD) return PLX_INVALID;
+    PutEntry(table, k, (int32_t)(negative ? -magnitude : magnitude));
+  }
+  *length_out = (int32_t)new_len;
+  *area_out = out.release();
+  return PLX_OK;
+}

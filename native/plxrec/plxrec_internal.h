@@ -157,6 +157,11 @@ int ExpandAllArea(const uint8_t* area, int64_t stored, int32_t data_size, int32_
                   WorkArea* wa, uint8_t* dst);
 int ExpandRangeArea(const uint8_t* area, int64_t stored, int32_t data_size, int32_t block_size,
                     WorkArea* wa, int32_t offset, int32_t length, uint8_t* dst);
+/* A new compressed area equal to the old one with [offset, offset + length) of its data replaced by
+ * src; only the blocks the range touches are coded again. */
+int RecodeRangeArea(const uint8_t* area, int64_t stored, int32_t data_size, int32_t block_size,
+                    WorkArea* wa, const uint8_t* src, int32_t offset, int32_t length,
+                    nc_memvar* area_out, int32_t* length_out);
 int ExpandAll(OpenRecord* r, uint8_t* dst);
 int ExpandRange(OpenRecord* r, int32_t offset, int32_t length, uint8_t* dst);
 

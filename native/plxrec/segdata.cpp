@@ -218,6 +218,26 @@ int SetSegmentDataSize(OpenRecord* r, int32_t size) {
   return PLX_OK;
 }
 
+/* A write inside the data of a compressed segment: only the blocks it touches are coded again. */
+static int RecodeSegmentRange(OpenRecord* r, const uint8_t* src, int32_t length, int32_t offset) {
+  SegmentDescriptor* d = &r->prefix.Segment[1];
+  MemBlock area;
+  int32_t area_len = 0;
+  int status = RecodeRangeArea(SegmentArea(r, 1), d->StoredSize, (int32_t)d->DataSize, SegmentBlockSize(d),
+                               r->work, src, offset, length, area.out(), &area_len);
+  if (status != PLX_OK) return status;
+  int64_t head = PLX_PREFIX_SIZE + (int64_t)r->prefix.Segment[0].StoredSize;
+  nc_memvar block = AllocRecordBlock(head + area_len + PLX_TRAILER_SIZE);
+  if (!block) return PLX_NO_MEMORY;
+  uint8_t* nb = (uint8_t*)block;
+  memcpy(nb, RecordBase(r), (size_t)head);
+  memcpy(nb + head, area.data(), (size_t)area_len);
+  SwapBlock(r, block);
+  d->StoredSize = (uint32_t)area_len;
+  SetStamp(&r->prefix);
+  return PLX_OK;
+}
+
 int WriteSegmentData(OpenRecord* r, const uint8_t* src, int32_t length, int32_t write_offset) {
   if (length < 0) return PLX_NEGATIVE;
   if (write_offset < 0) return PLX_RANGE;
@@ -242,6 +262,7 @@ int WriteSegmentData(OpenRecord* r, const uint8_t* src, int32_t length, int32_t 
     SetStamp(&r->prefix);
     return PLX_OK;
   }
+  if (end <= d->DataSize && SegmentBlockSize(d) == WritingBlockSize(d)) return RecodeSegmentRange(r, src, length, write_offset);
   MemBlock work = WorkBuffer(new_size);
   uint8_t* buf = work.data();
   if (!buf) return PLX_NO_MEMORY;
