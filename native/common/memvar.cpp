@@ -1,8 +1,8 @@
 /* Memory variables and address checks. */
 #include "native/common/ncommon.h"
 
-#include <stdlib.h>
-#include <string.h>
+#include <cstdlib>
+#include <cstring>
 
 typedef struct mv_header {
   uint32_t magic;
@@ -41,7 +41,7 @@ int nc_memvar_valid(nc_memvar h) {
          (int64_t)head.size <= NC_MEMVAR_MAX_SIZE;
 }
 
-void* nc_memvar_ptr(nc_memvar h) { return nc_memvar_valid(h) ? (void*)h : NULL; }
+void* nc_memvar_ptr(nc_memvar h) { return nc_memvar_valid(h) ? (void*)h : nullptr; }
 
 int32_t nc_memvar_size(nc_memvar h) {
   return nc_memvar_valid(h) ? (int32_t)mv_header_of(h)->size : 0;

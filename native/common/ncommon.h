@@ -162,7 +162,8 @@ int nc_write_all(int fd, const void* buf, int64_t n);
  * file are kept. 0 success; 1 the target exists but is not a regular file, or the new file cannot
  * be created; 2 writing, linking or renaming failed. */
 int nc_replace_file(const char* name, const void* data, int64_t size);
-/* Removes what replacements of `name` by processes that no longer run left in its folder. */
+/* Removes the temporary file a replacement of `name` left when its process was killed between
+ * naming the new file and the rename (one that no running replacement holds). */
 void nc_remove_replace_leftovers(const char* name);
 
 /* ---------------------------------------------------------------------------------------------

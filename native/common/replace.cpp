@@ -1,17 +1,16 @@
 // Replacing a file's whole content so that no moment leaves a half-written file behind.
 //
 // The new bytes go into an unnamed file (O_TMPFILE) in the target's folder; only when they are all
-// written and synced does the file get a name, next to the target, and is renamed over it. A
-// process killed before that leaves nothing behind; one killed in the short step between link and
-// rename leaves a complete file named ".<target>.<pid>.new" (Linux has no call that links a file
-// over an existing name), which the next load or save of that target removes once its process is
-// gone. Where the file system has no unnamed files, a named one of the
-// same kind is written instead.
+// written and synced does the file get a name, ".<target>.new" next to the target, and is renamed
+// over it. A process killed before that leaves nothing behind. Linux has no call that links a file
+// over an existing name, so one killed in the short step between link and rename leaves a whole
+// copy under the temporary name: the saver holds a lock on its file until the end, and the next
+// load or save of that target removes a temporary file that no live save holds. Where the file
+// system has no unnamed files, the temporary name is used from the start.
 #include "native/common/ncommon.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,40 +66,31 @@ mode_t CurrentUmask() {
   return mask;
 }
 
-std::string TemporaryName(const std::string& base, long pid) {
-  return "." + base + "." + std::to_string(pid) + ".new";
+// The name the new file has between link and rename.
+std::string TemporaryName(const std::string& base) { return "." + base + ".new"; }
+
+// Removes the temporary name when it names a leftover: a regular file that no save holds locked.
+// True when the name is free afterwards.
+bool ClearLeftover(int dir_fd, const std::string& temp) {
+  FileHandle file(openat(dir_fd, temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!file) return errno == ENOENT;
+  struct stat held, named;
+  if (fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode)) return false;  // not ours
+  if (flock(file.get(), LOCK_EX | LOCK_NB) != 0) return false;               // a save is under way
+  if (fstatat(dir_fd, temp.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  if (named.st_ino != held.st_ino || named.st_dev != held.st_dev) return false;
+  return unlinkat(dir_fd, temp.c_str(), 0) == 0 || errno == ENOENT;
 }
 
-// Removes what saves of processes that no longer run left in the folder.
-void RemoveLeftovers(int dir_fd, const std::string& base) {
-  int fd = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  DIR* dir = fdopendir(fd);
-  if (!dir) {
-    close(fd);
-    return;
-  }
-  std::string head = "." + base + ".";
-  while (dirent* entry = readdir(dir)) {
-    std::string entry_name = entry->d_name;
-    if (entry_name.size() <= head.size() + 4 || entry_name.compare(0, head.size(), head) != 0 ||
-        entry_name.compare(entry_name.size() - 4, 4, ".new") != 0)
-      continue;
-    std::string digits = entry_name.substr(head.size(), entry_name.size() - head.size() - 4);
-    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
-      continue;
-    long pid = std::strtol(digits.c_str(), nullptr, 10);
-    if (pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-      unlinkat(dir_fd, entry_name.c_str(), 0);
-  }
-  closedir(dir);
-}
-
-// Gives the unnamed file `fd` the name `temp` in the folder.
+// Gives the unnamed file `fd` the name `temp` in the folder, clearing a leftover under that name.
 bool LinkIn(int fd, int dir_fd, const std::string& temp) {
   std::string self = "/proc/self/fd/" + std::to_string(fd);
-  if (linkat(AT_FDCWD, self.c_str(), dir_fd, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-  return linkat(fd, "", dir_fd, temp.c_str(), AT_EMPTY_PATH) == 0;
+  for (int attempt = 0; attempt < 2; attempt++) {
+    if (linkat(AT_FDCWD, self.c_str(), dir_fd, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST && linkat(fd, "", dir_fd, temp.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno != EEXIST || !ClearLeftover(dir_fd, temp)) return false;
+  }
+  return false;
 }
 
 }  // namespace
@@ -124,17 +114,21 @@ int nc_replace_file(const char* name, const void* data, int64_t size) {
   if (base.empty()) return 1;
   FileHandle dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir) return 1;
-  RemoveLeftovers(dir.get(), base);
 
-  std::string temp = TemporaryName(base, getpid());
-  unlinkat(dir.get(), temp.c_str(), 0);  // this process's own leftover, if any
+  std::string temp = TemporaryName(base);
   FileHandle file(openat(dir.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
   bool named = false;
   if (!file) {
     // No unnamed files here: a named one, removed again on every failure below.
+    if (!ClearLeftover(dir.get(), temp)) return 1;
     file.reset(openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (!file) return 1;
     named = true;
+  }
+  // Held until the file is renamed and closed: a lock that no one holds marks a leftover.
+  if (flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (named) unlinkat(dir.get(), temp.c_str(), 0);
+    return 1;
   }
   if (exists && fchown(file.get(), old_st.st_uid, old_st.st_gid) != 0) {
     // Another owner cannot be given by an ordinary user; the file is then the saver's.
@@ -162,5 +156,5 @@ void nc_remove_replace_leftovers(const char* name) {
   std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   FileHandle dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir && !base.empty()) RemoveLeftovers(dir.get(), base);
+  if (dir && !base.empty()) ClearLeftover(dir.get(), TemporaryName(base));
 }

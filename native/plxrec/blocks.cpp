@@ -29,7 +29,7 @@ int AllocWorkArea(WorkArea* wa, uint16_t capacity) {
 static void FreeWorkBlock(nc_memvar* handle, uint8_t** address) {
   if (*handle && nc_memvar_ptr(*handle) == (void*)*address) kovFreeBlock(handle);
   *handle = 0;
-  *address = NULL;
+  *address = nullptr;
 }
 
 void FreeWorkArea(WorkArea* wa) {
@@ -104,7 +104,7 @@ static int64_t EntryMagnitude(const uint8_t* table, int32_t k, int* negative) {
 static void BlockEntry(int32_t k, BlockCursor* c) {
   int negative = 0;
   int64_t here = EntryMagnitude(c->table, k, &negative);
-  int64_t there = EntryMagnitude(c->table, k + 1, NULL);
+  int64_t there = EntryMagnitude(c->table, k + 1, nullptr);
   c->offset = here - 1;
   c->stored_length = there - here;
   c->coded = !negative;
@@ -114,7 +114,7 @@ static void BlockEntry(int32_t k, BlockCursor* c) {
  * buffer. The stored bytes must lie inside [area, area + blocks_end). */
 static int ExpandBlock(const uint8_t* area, int64_t blocks_end, int32_t p, int32_t want,
                        const BlockCursor* c, WorkArea* wa, uint8_t* dst) {
-  if (EntryMagnitude(c->table, 0, NULL) != 1) return PLX_INVALID;
+  if (EntryMagnitude(c->table, 0, nullptr) != 1) return PLX_INVALID;
   uint8_t* out = dst ? dst : wa->PlainBuffer;
   if (c->offset < 0 || c->offset > blocks_end) return PLX_INVALID;
   if (c->coded) {
@@ -176,7 +176,7 @@ int ExpandRangeArea(const uint8_t* area, int64_t stored, int32_t d, int32_t b, W
     int32_t p = (k == c.n - 1) ? d - (c.n - 1) * b : b;
     int32_t take = p - from < length - copied ? p - from : length - copied;
     BlockEntry(k, &c);
-    status = ExpandBlock(area, blocks_end, p, from + take, &c, wa, NULL);
+    status = ExpandBlock(area, blocks_end, p, from + take, &c, wa, nullptr);
     if (status != PLX_OK) return status;
     memmove(dst + copied, wa->PlainBuffer + from, (size_t)take);
     copied += take;
@@ -214,9 +214,9 @@ int RecodeRangeArea(const uint8_t* area, int64_t stored, int32_t d, int32_t b, W
   if (status != PLX_OK) return status;
   int32_t k0 = o / b, k1 = (o + length - 1) / b;
   /* Where the untouched bytes before and after the blocks lie must make sense. */
-  int64_t before = EntryMagnitude(c.table, k0, NULL) - 1;
-  int64_t after = EntryMagnitude(c.table, k1 + 1, NULL) - 1;
-  if (EntryMagnitude(c.table, 0, NULL) != 1 || before < 0 || after < before || after > blocks_end)
+  int64_t before = EntryMagnitude(c.table, k0, nullptr) - 1;
+  int64_t after = EntryMagnitude(c.table, k1 + 1, nullptr) - 1;
+  if (EntryMagnitude(c.table, 0, nullptr) != 1 || before < 0 || after < before || after > blocks_end)
     return PLX_INVALID;
 
   int32_t first = k0 * b;

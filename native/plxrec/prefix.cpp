@@ -1,9 +1,9 @@
 /* The record format: making, stamping, writing (scrambled) and reading the 68-byte prefix. */
-#include <ctype.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <time.h>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 #include "native/plxrec/plxrec_internal.h"
 
@@ -126,7 +126,7 @@ void StampFromTime(RecordPrefix* prefix, int64_t unix_seconds) {
   prefix->Stamp[7] = 0;
 }
 
-void SetStamp(RecordPrefix* prefix) { StampFromTime(prefix, (int64_t)time(NULL)); }
+void SetStamp(RecordPrefix* prefix) { StampFromTime(prefix, (int64_t)time(nullptr)); }
 
 int64_t RecordTotalSize(const RecordPrefix* p) {
   int64_t total = PLX_PREFIX_SIZE + PLX_TRAILER_SIZE;

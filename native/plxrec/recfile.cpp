@@ -85,7 +85,7 @@ int LoadRecordFile(OpenRecord* r, const char* name, int mode) {
 
 int SaveRecordFile(OpenRecord* r, const char* name) {
   if (!name || !*name) return PLX_OPEN_FAILED;
-  if (!r) return nc_replace_file(name, NULL, 0) == 0 ? PLX_OK : PLX_OPEN_FAILED;
+  if (!r) return nc_replace_file(name, nullptr, 0) == 0 ? PLX_OK : PLX_OPEN_FAILED;
   if (r->LoadState != 0) return PLX_NOT_LOADED;
   WritePrefix(r);
   int64_t total = RecordTotalSize(&r->prefix);

@@ -22,7 +22,7 @@ static int32_t WritingBlockSize(const SegmentDescriptor* d) {
 
 uint8_t* SegmentArea(const OpenRecord* r, int segment) {
   uint8_t* base = RecordBase(r);
-  if (!base) return NULL;
+  if (!base) return nullptr;
   return base + PLX_PREFIX_SIZE + (segment == 1 ? r->prefix.Segment[0].StoredSize : 0);
 }
 

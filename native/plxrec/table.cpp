@@ -1,5 +1,5 @@
 /* The open-record table and the life of a record in it. */
-#include <string.h>
+#include <cstring>
 
 #include "native/plxrec/plxrec_internal.h"
 
@@ -12,7 +12,7 @@ WorkArea* SharedWorkArea(void) { return &g_work_area; }
 void SetRecordIdCounter(uint32_t value) { g_id_counter = value; }
 
 uint8_t* RecordBase(const OpenRecord* r) {
-  if (!r || !r->block) return NULL;
+  if (!r || !r->block) return nullptr;
   return (uint8_t*)r->block + r->start;
 }
 
@@ -145,7 +145,7 @@ int AdoptRecordBlock(OpenRecord* r, nc_memvar block, int mode) {
 }
 
 int LookupRecord(int32_t id, OpenRecord** out) {
-  *out = NULL;
+  *out = nullptr;
   if (id == 0) return PLX_OK;
   for (int i = 1; i <= PLX_SLOTS; i++) {
     if (g_slots[i] && g_slots[i]->RecordId == (uint32_t)id) {
@@ -175,7 +175,7 @@ static void FreeSlot(int i) {
   OpenRecord* r = g_slots[i];
   FreeRecordBlock(&r->block);
   nc_memvar h = (nc_memvar)r;
-  g_slots[i] = NULL;
+  g_slots[i] = nullptr;
   kovFreeBlock(&h);
 }
 
@@ -197,6 +197,6 @@ void ReleaseAllRecords(void) {
 
 int32_t RecordCount(void) {
   int32_t n = 0;
-  for (int i = 1; i <= PLX_SLOTS; i++) n += g_slots[i] != NULL;
+  for (int i = 1; i <= PLX_SLOTS; i++) n += g_slots[i] != nullptr;
   return n;
 }

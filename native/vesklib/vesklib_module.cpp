@@ -3,10 +3,10 @@
 #include "native/vesklib/vesklib.h"
 
 #include <dlfcn.h>
-#include <limits.h>
+#include <climits>
 #include <link.h>
-#include <stdlib.h>
-#include <string.h>
+#include <cstdlib>
+#include <cstring>
 #include <sys/statvfs.h>
 
 #include <mutex>
@@ -209,10 +209,10 @@ NC_EXPORT int32_t vesk_GetDllPath(const char* name, char* buffer) {
   if (!name || nc_text_length(name) < 1) return 1;
   void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
   if (!library) return 1;
-  struct link_map* map = NULL;
+  struct link_map* map = nullptr;
   const char* loaded = "";
   if (dlinfo(library, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name) loaded = map->l_name;
-  char* full = realpath(*loaded ? loaded : "/proc/self/exe", NULL);
+  char* full = realpath(*loaded ? loaded : "/proc/self/exe", nullptr);
   nc_text_to_buffer(full ? full : loaded, buffer);
   free(full);
   dlclose(library);
