@@ -4,6 +4,8 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -145,6 +147,30 @@ TEST_F(Hardening, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
     ASSERT_TRUE(data == text_a || data == text_b) << "round " << round << ": " << data.size() << " bytes";
     ASSERT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"record.kel"}) << "round " << round;
   }
+}
+
+// The copy a killed save leaves under its temporary name goes at the next load or save; one that a
+// running save holds locked stays.
+TEST_F(Hardening, ALoadOrSaveClearsTheTemporaryFileOfAKilledSaveOnly) {
+  const Bytes text = plxtest::PgnLike(3000);
+  int32_t id = WithText(text);
+  std::string path = dir.file("games.kel"), temp = dir.file(".games.kel.new");
+  ASSERT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 0);
+  std::ofstream(temp) << "left by a killed save";
+  EXPECT_EQ(LoadAndRead(path), text);
+  EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"games.kel"});
+
+  std::ofstream(temp) << "a save under way";
+  int held = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  EXPECT_EQ(LoadAndRead(path), text);
+  EXPECT_EQ(FolderEntries(dir.path()).size(), 2u) << "a locked temporary file is left alone";
+  EXPECT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 127) << "a second save at the same time gives way";
+  EXPECT_EQ(LoadAndRead(path), text);
+  close(held);
+  EXPECT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 0);
+  EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"games.kel"});
 }
 
 // Pages that are not there and pages that cannot be written, for the address tables below.
