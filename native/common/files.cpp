@@ -1,5 +1,6 @@
 /* File helpers by name and by descriptor. */
 #include "native/common/ncommon.h"
+#include "native/common/guards.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -26,15 +27,13 @@ static int take_share_lock(int fd, int exclusive) {
 
 int kovCreateFile(const char* name) {
   if (!name || !*name) return NC_INVALID_FILE;
-  int fd = open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return NC_INVALID_FILE;
+  native::FileHandle file(open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  if (!file) return NC_INVALID_FILE;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || take_share_lock(fd, 1) != 0 ||
-      ftruncate(fd, 0) != 0) {
-    close(fd);
+  if (fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || take_share_lock(file.get(), 1) != 0 ||
+      ftruncate(file.get(), 0) != 0)
     return NC_INVALID_FILE;
-  }
-  return fd;
+  return file.release();
 }
 
 int32_t kovFileExists(const char* name) {
@@ -77,18 +76,17 @@ int16_t kovOpenFile(const char* name, int16_t access, int16_t share, int* fd) {
     default: flags = -1; break;
   }
   int exclusive = !(share == 0 || share == 32 || share == 48 || share == 64);
-  int f = -1;
+  native::FileHandle file;
   /* Opened without waiting: a FIFO would otherwise block until another process opens its other
    * end. A FIFO is refused, as is a folder; the descriptor then blocks again as usual. */
-  if (name && *name && flags >= 0) f = open(name, flags | O_CLOEXEC | O_NONBLOCK);
-  if (f >= 0) {
+  if (name && *name && flags >= 0) file.reset(open(name, flags | O_CLOEXEC | O_NONBLOCK));
+  if (file) {
     struct stat st;
-    if (fstat(f, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) ||
-        take_share_lock(f, exclusive) != 0 || fcntl(f, F_SETFL, flags) != 0) {
-      close(f);
-      f = -1;
-    }
+    if (fstat(file.get(), &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) ||
+        take_share_lock(file.get(), exclusive) != 0 || fcntl(file.get(), F_SETFL, flags) != 0)
+      file.reset();
   }
+  int f = file.release();
   if (fd) *fd = f >= 0 ? f : 0;
   return f >= 0 ? 0 : 4;
 }

@@ -1,5 +1,6 @@
 /* Reading the version section back from an ELF file by path. */
 #include "native/common/ncommon.h"
+#include "native/common/guards.h"
 #include "native/common/version_note.h"
 
 #include <elf.h>
@@ -181,11 +182,10 @@ int nc_version_read(const char* path, nc_version_info* info) {
   memset(info, 0, sizeof *info);
   if (!path || nc_text_length(path) < 1) return -1; /* no name, or one that cannot be read */
   /* Opened without waiting (a FIFO would block until a writer came); only a regular file is read. */
-  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return -1;
+  native::FileHandle file(open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file) return -1;
   struct stat st;
-  int rc = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? find_note(fd, info) : -1;
-  close(fd);
+  int rc = fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode) ? find_note(file.get(), info) : -1;
   if (rc != 0) memset(info, 0, sizeof *info);
   return rc;
 }
