@@ -4,7 +4,10 @@
 // offsets of a compressed segment, as a game list makes them.
 #include <benchmark/benchmark.h>
 
+#include <sys/mman.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -156,7 +159,26 @@ class CompressedRecord {
   int32_t id_ = 0;
 };
 
+// Separate mappings in the process (alternating permissions keep neighbours from merging): the
+// address checks must cost the same with 6,000 of them as with none.
+class Mappings {
+ public:
+  explicit Mappings(int64_t count) {
+    for (int64_t i = 0; i < count; i++) {
+      void* p = mmap(nullptr, 4096, (i % 2) ? PROT_READ : PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (p != MAP_FAILED) pages_.push_back(p);
+    }
+  }
+  ~Mappings() {
+    for (void* p : pages_) munmap(p, 4096);
+  }
+
+ private:
+  std::vector<void*> pages_;
+};
+
 void BM_ScatteredRead64(benchmark::State& state) {
+  Mappings mappings(state.range(0));
   CompressedRecord record;
   Random r(7);
   uint8_t buffer[64];
@@ -167,7 +189,15 @@ void BM_ScatteredRead64(benchmark::State& state) {
     benchmark::DoNotOptimize(buffer);
   }
 }
-BENCHMARK(BM_ScatteredRead64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScatteredRead64)->Arg(0)->Arg(6000)->Unit(benchmark::kMicrosecond);
+
+// The check alone: a 64-byte output buffer, as every read export makes it.
+void BM_AddressCheck64(benchmark::State& state) {
+  Mappings mappings(state.range(0));
+  uint8_t buffer[64];
+  for (auto _ : state) benchmark::DoNotOptimize(kovIsValidBuffer(buffer, sizeof buffer));
+}
+BENCHMARK(BM_AddressCheck64)->Arg(0)->Arg(6000)->Unit(benchmark::kMicrosecond);
 
 void BM_ScatteredWrite64(benchmark::State& state) {
   CompressedRecord record;
