@@ -3,8 +3,8 @@
 // dictionary's next code at the packet start. No clear code, no end code.
 //
 // The encoder finds a (string code, next byte) pair through an open-addressing hash of the whole
-// pair, half full at most; the decoder knows each code's length and first byte, so it writes a
-// string straight into place, back to front, without a stack.
+// pair, half full at most. The decoder keeps no strings: each code's string is a run of the
+// block's output already written, so a code is a copy from where and how long.
 #include <cstring>
 
 #include "native/plxrec/plxrec_internal.h"
@@ -23,12 +23,10 @@ constexpr size_t kEncKeysAt = kEncSlotsAt + 2 * kHashSlots;      // uint32 pair 
 constexpr size_t kEncPacketAt = kEncKeysAt + 4 * kCodeLimit;     // uint16 codes of the packet
 static_assert(kEncPacketAt + 2 * kPacketCodes <= PLX_CODER_TABLES, "encoder tables fit");
 
-// Decoder places.
-constexpr size_t kDecPrefixAt = 0;                               // uint16 per code
-constexpr size_t kDecLengthAt = kDecPrefixAt + 2 * kCodeLimit;   // uint16 per code
-constexpr size_t kDecSuffixAt = kDecLengthAt + 2 * kCodeLimit;   // uint8 per code: last byte
-constexpr size_t kDecFirstAt = kDecSuffixAt + kCodeLimit;        // uint8 per code: first byte
-static_assert(kDecFirstAt + kCodeLimit <= PLX_CODER_TABLES, "decoder tables fit");
+// Decoder places: where in the block's output each code's string lies, and its length.
+constexpr size_t kDecPlaceAt = 0;                                // uint32 per code
+constexpr size_t kDecLengthAt = kDecPlaceAt + 4 * kCodeLimit;    // uint16 per code
+static_assert(kDecLengthAt + 2 * kCodeLimit <= PLX_CODER_TABLES, "decoder tables fit");
 
 unsigned WidthFor(unsigned next_code) {
   if (next_code < 512) return 9;
@@ -142,16 +140,11 @@ int16_t LzwEncode(uint8_t* tables, const uint8_t* plain, int32_t n, uint8_t* cod
 
 int LzwDecode(uint8_t* tables, const uint8_t* coded, int32_t coded_len, int32_t m, uint8_t* out) {
   if (m <= 0) return 0;
-  auto* prefix = reinterpret_cast<uint16_t*>(tables + kDecPrefixAt);
+  auto* place = reinterpret_cast<uint32_t*>(tables + kDecPlaceAt);
   auto* length = reinterpret_cast<uint16_t*>(tables + kDecLengthAt);
-  uint8_t* suffix = tables + kDecSuffixAt;
-  uint8_t* first = tables + kDecFirstAt;
-  for (unsigned c = 0; c < kFirstCode; c++) {
-    suffix[c] = first[c] = (uint8_t)c;
-    length[c] = 1;
-  }
   unsigned next = kFirstCode;
-  int32_t count = 0;
+  uint32_t count = 0;
+  const uint32_t want = (uint32_t)m;
   int64_t packet = 2;
   for (;;) {
     unsigned w = WidthFor(next);
@@ -169,36 +162,29 @@ int LzwDecode(uint8_t* tables, const uint8_t* coded, int32_t coded_len, int32_t 
       }
       unsigned c = (v >> (bit % 8)) & mask;
       if (c >= next) return -1;  // names an entry not made yet
-      // The entry being made is c's string plus the first byte of the string that follows; the
-      // previous entry gets its last byte now, which is c's first (also when c is that entry).
-      prefix[next] = (uint16_t)c;
-      length[next] = (uint16_t)(length[c] + 1);
-      first[next] = first[c];
-      if (next > kFirstCode) suffix[next - 1] = first[c];
-      unsigned n = length[c];
-      if (n <= (unsigned)(m - count)) {
-        uint8_t* p = out + count + n - 1;
-        unsigned x = c;
-        while (x >= kFirstCode) {
-          *p-- = suffix[x];
-          x = prefix[x];
-        }
-        *p = (uint8_t)x;
-        count += (int32_t)n;
-        if (count == m) return 0;
+      // Every entry's string lies in the output already: the entry being made is c's string plus
+      // the byte that follows it there, that is the bytes from here on.
+      uint32_t n = c < kFirstCode ? 1 : length[c];
+      place[next] = count;
+      length[next] = (uint16_t)(n + 1);
+      uint32_t room = want - count;
+      uint32_t take = n < room ? n : room;
+      if (c < kFirstCode) {
+        out[count] = (uint8_t)c;
       } else {
-        // Only the front of the string is wanted: its tail is skipped on the way back.
-        unsigned keep = (unsigned)(m - count);
-        unsigned x = c;
-        for (unsigned skip = n - keep; skip > 0; skip--) x = prefix[x];
-        uint8_t* p = out + count + keep - 1;
-        while (x >= kFirstCode) {
-          *p-- = suffix[x];
-          x = prefix[x];
+        uint32_t from = place[c];
+        uint8_t* dst = out + count;
+        const uint8_t* src = out + from;
+        if (count - from >= 8 && take + 8 <= room) {
+          // Eight bytes at a time: the source is wholly behind, the spill lands in unwritten room.
+          for (uint32_t k = 0; k < take; k += 8) memcpy(dst + k, src + k, 8);
+        } else {
+          // Also the string that ends with its own first byte (its entry is the one just made).
+          for (uint32_t k = 0; k < take; k++) dst[k] = src[k];
         }
-        *p = (uint8_t)x;
-        return 0;
       }
+      count += take;
+      if (count == want) return 0;
       if (++next == kCodeLimit) next = kFirstCode;
     }
     packet += 32 * (int64_t)w;

@@ -459,6 +459,7 @@ TEST_F(Vesklib, GarbageAddressesGiveTheSpecifiedAnswerNeverACrash) {
     std::string buffer = Blanks(20);
     EXPECT_EQ(exe_version(bad, buffer.data()), 0);
     EXPECT_EQ(TextOf(buffer), "");
+    EXPECT_EQ(file_version(bad, buffer.data()), 0);
     EXPECT_EQ(file_copyright(bad, buffer.data()), 0);
     EXPECT_EQ(dll_path(bad, buffer.data()), 1);
     EXPECT_EQ(b36_value(bad), 0);
