@@ -66,6 +66,13 @@ mode_t CurrentUmask() {
   return mask;
 }
 
+// The folder of a path ("." when it names none) and the last name in it.
+void SplitPath(const std::string& path, std::string& folder, std::string& base) {
+  size_t slash = path.rfind('/');
+  folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  base = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // The name the new file has between link and rename.
 std::string TemporaryName(const std::string& base) { return "." + base + ".new"; }
 
@@ -93,9 +100,7 @@ bool LinkIn(int fd, int dir_fd, const std::string& temp) {
   return false;
 }
 
-}  // namespace
-
-int nc_replace_file(const char* name, const void* data, int64_t size) {
+int ReplaceFile(const char* name, const void* data, int64_t size) {
   if (!name || !*name || size < 0 || (size > 0 && !data)) return 1;
   std::string path;
   if (!ResolveTarget(name, path)) return 1;
@@ -108,9 +113,8 @@ int nc_replace_file(const char* name, const void* data, int64_t size) {
   if (!exists && errno != ENOENT) return 1;
   mode_t mode = exists ? (old_st.st_mode & 07777) : (0666 & ~CurrentUmask());
 
-  size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string folder, base;
+  SplitPath(path, folder, base);
   if (base.empty()) return 1;
   FileHandle dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir) return 1;
@@ -149,12 +153,29 @@ int nc_replace_file(const char* name, const void* data, int64_t size) {
   return 0;
 }
 
-void nc_remove_replace_leftovers(const char* name) {
+void RemoveReplaceLeftovers(const char* name) {
   std::string path;
   if (!name || !*name || !ResolveTarget(name, path)) return;
-  size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string folder, base;
+  SplitPath(path, folder, base);
   FileHandle dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir && !base.empty()) ClearLeftover(dir.get(), TemporaryName(base));
+}
+
+}  // namespace
+
+int nc_replace_file(const char* name, const void* data, int64_t size) {
+  try {
+    return ReplaceFile(name, data, size);
+  } catch (...) {
+    return 1;  // no memory for a name: nothing was touched
+  }
+}
+
+void nc_remove_replace_leftovers(const char* name) {
+  try {
+    RemoveReplaceLeftovers(name);
+  } catch (...) {
+    // no memory for a name: the leftover stays for the next time
+  }
 }

@@ -27,7 +27,7 @@ static int16_t os_type;
 static int16_t zulu_dif;
 
 /* Reads this library's version text into a new 200-byte block (199 characters at most). */
-static void read_library_version(void) {
+static void read_library_version(void) noexcept {
   char own_path[PATH_MAX + 1];
   if (nc_module_path((const void*)&version_lock, own_path, sizeof own_path) != 0) own_path[0] = '\0';
   nc_memvar block = 0;
@@ -38,9 +38,13 @@ static void read_library_version(void) {
     nc_file_version_text(own_path, text);
     /* A text cut at the capacity carries no terminator of its own; the block's last byte is 0. */
   }
-  std::lock_guard<std::mutex> guard(version_lock);
-  kovFreeBlock(&version_block);
-  version_block = block;
+  try {
+    std::lock_guard<std::mutex> guard(version_lock);
+    kovFreeBlock(&version_block);
+    version_block = block;
+  } catch (...) {
+    kovFreeBlock(&block); /* the lock cannot be had: no version text */
+  }
 }
 
 __attribute__((constructor)) static void start_up(void) {
@@ -50,9 +54,13 @@ __attribute__((constructor)) static void start_up(void) {
 }
 
 /* Frees the version block; a second shut-down finds nothing to free. */
-static void shut_down(void) {
-  std::lock_guard<std::mutex> guard(version_lock);
-  kovFreeBlock(&version_block);
+static void shut_down(void) noexcept {
+  try {
+    std::lock_guard<std::mutex> guard(version_lock);
+    kovFreeBlock(&version_block);
+  } catch (...) {
+    /* the lock cannot be had: the block stays until the process ends */
+  }
 }
 
 __attribute__((destructor)) static void unload(void) { shut_down(); }
