@@ -1,7 +1,6 @@
 #include "game/CGame.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "board/cboard.h"
 #include "files/cpgnfile.h"
@@ -64,10 +63,7 @@ void CGame::Let_PGNLoading(bool value) { PGNLoading = value; }
 
 std::string CGame::Get_UniqueKey() {
   return Frame(trace_, kClass, "Get_UniqueKey", {}, std::string(), [&](std::string& result) {
-    std::unordered_set<std::string> used;
-    for (int32_t i = 1; i <= LineCount; ++i)
-      if (Lines[static_cast<size_t>(i)])
-        used.insert(Lines[static_cast<size_t>(i)]->Get_GamelineKey());
+    const auto& used = key_index();
     // One round over every four-digit key at most: when all are in use there is none to give.
     for (int32_t tries = 0; tries < kKeyRound; ++tries) {
       KeyCounter = KeyCounter == 2147483647 ? 1 : KeyCounter + 1;
@@ -82,7 +78,26 @@ std::string CGame::Get_UniqueKey() {
   });
 }
 
+const std::unordered_map<std::string, int32_t>& CGame::key_index() {
+  if (!KeyIndexValid) {
+    KeyIndex.clear();
+    for (int32_t i = 1; i <= LineCount; ++i)
+      if (const auto& line = Lines[static_cast<size_t>(i)]) KeyIndex.emplace(line->Get_GamelineKey(), i);
+    KeyIndexValid = true;
+  }
+  return KeyIndex;
+}
+
 std::shared_ptr<cgameline> CGame::GamelineKeyToObject(const std::string& key) {
+  const auto& index = key_index();
+  auto found = index.find(key);
+  if (found == index.end()) return nullptr;
+  if (found->second <= LineCount) {
+    const auto& line = Lines[static_cast<size_t>(found->second)];
+    if (line && line->Get_GamelineKey() == key) return line;
+  }
+  // Not as kept: the lines are asked one by one.
+  KeyIndexValid = false;
   for (int32_t i = 1; i <= LineCount; ++i) {
     auto& line = Lines[static_cast<size_t>(i)];
     if (line && line->Get_GamelineKey() == key) return line;
@@ -120,6 +135,8 @@ std::shared_ptr<cgameline> CGame::CreateGameLine(const std::string& key) {
                  if (LineCount == 1) CurrentIndex = 1;
                  line->Let_Index(LineCount);
                  line->Let_GamelineKey(key);
+                 // Later lines never come before an earlier one of the same key.
+                 if (KeyIndexValid) KeyIndex.emplace(key, LineCount);
                  line->Initialize(this);
                  result = line;
                });
@@ -142,6 +159,7 @@ void CGame::DeleteGameLine(cgameline* line) {
       }
     if (position == 0) return;
     line->FreeObjects();
+    KeyIndexValid = false;
     Lines.erase(Lines.begin() + position);
     for (int32_t i = position; i < LineCount; ++i) Lines[static_cast<size_t>(i)]->Let_Index(i);
     --LineCount;
@@ -168,6 +186,7 @@ void CGame::clear_lines() {
       if (line) line->FreeObjects();
     LineCount = 0;
     Lines.assign(1, nullptr);
+    KeyIndexValid = false;
     CurrentIndex = 0;
     // The tags belong to the game that went: a new or loaded game starts from the bare roster.
     if (PGNFile) Need(PGNFile->Get_PGNTags()).Reset();
