@@ -3,6 +3,9 @@
 // series may take at most twice the time of the step before.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -136,5 +139,48 @@ void BM_NAGs(benchmark::State& state) {
   Report(state, plies);
 }
 BENCHMARK(BM_NAGs)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+namespace {
+
+// Bytes the allocator holds for the program now.
+size_t HeldBytes() {
+  malloc_trim(0);
+  return mallinfo2().uordblks;
+}
+
+// A game of n plies on its main line with v variations of two plies spread over it: the memory
+// that the loaded game holds beyond an empty game (kept_bytes), and per ply of the main line.
+void BM_LoadedGameMemory(benchmark::State& state) {
+  const int64_t plies = state.range(0);
+  const int64_t groups = plies / 4;
+  const int64_t variations = std::min(state.range(1), groups);
+  std::string text;
+  for (int64_t i = 0; i < groups; ++i)
+    text += variations > 0 && i * variations / groups != (i + 1) * variations / groups ? "Nf3 (Nc3 Nc6) Nf6 Ng1 Ng8\n"
+                                                                                       : "Nf3 Nf6 Ng1 Ng8\n";
+  const std::string path = WriteFile("memory.pgn", text + "*\n");
+  size_t kept = 0;
+  for (auto _ : state) {
+    plat::test::Script script;
+    auto game = std::make_unique<tavrel::CGame>();
+    game->Initialize(nullptr);
+    game->NewGame();
+    const size_t empty = HeldBytes();
+    if (game->LoadPGNFile(path) != 0) state.SkipWithError("not loaded");
+    kept = HeldBytes() - empty;
+    state.counters["lines"] = game->Get_GameLines();
+    game.reset();
+  }
+  state.counters["kept_bytes"] = static_cast<double>(kept);
+  state.counters["bytes_per_ply"] = static_cast<double>(kept) / static_cast<double>(plies);
+}
+BENCHMARK(BM_LoadedGameMemory)
+    ->Args({1000, 0})
+    ->Args({1000, 100})
+    ->Args({2000, 200})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
