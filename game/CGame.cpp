@@ -142,21 +142,25 @@ std::shared_ptr<cgameline> CGame::CreateGameLine(const std::string& key) {
                });
 }
 
+// A line's place is its index while the game holds it; a line the game does not hold has none (0).
+int32_t CGame::find_line(const cgameline* line) const {
+  const int32_t hint = line->Get_Index();
+  if (hint >= 1 && hint <= LineCount && Lines[static_cast<size_t>(hint)].get() == line) return hint;
+  for (int32_t i = 1; i <= LineCount; ++i)
+    if (Lines[static_cast<size_t>(i)].get() == line) return i;
+  return 0;
+}
+
 void CGame::DeleteGameLine(cgameline* line) {
   Frame(trace_, kClass, "DeleteGameLine", {}, [&] {
     if (!line) return;
     // Keeps the line alive while its variations go and it is taken out.
     std::shared_ptr<cgameline> keep;
-    for (int32_t i = 1; i <= LineCount; ++i)
-      if (Lines[static_cast<size_t>(i)].get() == line) keep = Lines[static_cast<size_t>(i)];
+    int32_t position = find_line(line);
+    if (position > 0) keep = Lines[static_cast<size_t>(position)];
     if (line->Get_MoveList()) line->Get_MoveList()->ClearMovelist();
     std::shared_ptr<cgameline> current = CurrentIndex > 0 ? Get_CurrentGameLine() : nullptr;
-    int32_t position = 0;
-    for (int32_t i = 1; i <= LineCount; ++i)
-      if (Lines[static_cast<size_t>(i)].get() == line) {
-        position = i;
-        break;
-      }
+    position = find_line(line);
     if (position == 0) return;
     line->FreeObjects();
     KeyIndexValid = false;
@@ -164,11 +168,7 @@ void CGame::DeleteGameLine(cgameline* line) {
     for (int32_t i = position; i < LineCount; ++i) Lines[static_cast<size_t>(i)]->Let_Index(i);
     --LineCount;
     Lines.resize(static_cast<size_t>(LineCount) + 1);
-    if (current) {
-      CurrentIndex = 0;
-      for (int32_t i = 1; i <= LineCount; ++i)
-        if (Lines[static_cast<size_t>(i)] == current) CurrentIndex = i;
-    }
+    if (current) CurrentIndex = find_line(current.get());
   });
 }
 

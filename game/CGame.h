@@ -94,6 +94,7 @@ class CGame {
   void clear_lines();
   // The first line of each key, built again when it is not up to date.
   const std::unordered_map<std::string, int32_t>& key_index();
+  int32_t find_line(const cgameline* line) const;
 
   tavrel* Control = nullptr;
   std::unique_ptr<ctbl> tbl_;
