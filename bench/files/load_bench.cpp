@@ -17,7 +17,14 @@
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "game/cmovelist.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/flexgrid.h"
+#include "platform/forms/form.h"
 #include "platform/testing/script.h"
+#include "view/CTblBoard.h"
+#include "view/CTblComments.h"
+#include "view/CTblGrid.h"
+#include "view/ctbl.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -182,5 +189,69 @@ BENCHMARK(BM_LoadedGameMemory)
     ->Args({2000, 200})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+}  // namespace
+
+namespace {
+
+// A game whose table has the control's board box, comment box and move grid: a load ends with the
+// grid written, as in the control.
+struct BoundGame {
+  BoundGame() {
+    game.Get_tbl()->Get_TblBoard()->Let_kBoard(&board);
+    game.Get_tbl()->Get_TblComments()->Let_kCommentText(&comment);
+    game.Get_tbl()->Get_TblGrid()->Let_kMoveGrid(&grid);
+    game.Initialize(nullptr);
+  }
+  plat::test::Script script;
+  plat::Form form{"fControl"};
+  plat::PictureBox board{form, "kBoard"};
+  plat::TextBox comment{form, "kComment", true};
+  plat::FlexGrid grid{form, "kMoveGrid"};
+  tavrel::CGame game;
+};
+
+void BM_CorpusGameBound(benchmark::State& state) {
+  static const std::vector<std::string> games = CorpusGames();
+  const auto index = static_cast<size_t>(state.range(0));
+  if (index >= games.size()) {
+    state.SkipWithError("sample game files not found");
+    return;
+  }
+  const std::string path = WriteFile("bound" + std::to_string(index) + ".pgn", games[index]);
+  int64_t plies = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto bound = std::make_unique<BoundGame>();
+    state.ResumeTiming();
+    if (bound->game.LoadPGNFile(path) != 0) state.SkipWithError("not loaded");
+    state.PauseTiming();
+    plies = bound->game.Get_GameLine(1)->Get_MoveList()->Get_PlyCount();
+    bound.reset();
+    state.ResumeTiming();
+  }
+  Report(state, plies);
+}
+BENCHMARK(BM_CorpusGameBound)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// Knights out and back, n plies, into a game with its grid.
+void BM_PliesBound(benchmark::State& state) {
+  std::string text;
+  for (int64_t i = 0; i < state.range(0) / 4; ++i) text += "Nf3 Nf6 Ng1 Ng8\n";
+  const std::string path = WriteFile("pliesbound.pgn", text + "*\n");
+  int64_t plies = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto bound = std::make_unique<BoundGame>();
+    state.ResumeTiming();
+    if (bound->game.LoadPGNFile(path) != 0) state.SkipWithError("not loaded");
+    state.PauseTiming();
+    plies = bound->game.Get_GameLine(1)->Get_MoveList()->Get_PlyCount();
+    bound.reset();
+    state.ResumeTiming();
+  }
+  Report(state, plies);
+}
+BENCHMARK(BM_PliesBound)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
