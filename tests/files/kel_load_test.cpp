@@ -54,12 +54,13 @@ void Put32(std::string& b, size_t at, uint32_t v) {
 // A KEL record written byte by byte: a prefix stored plain (its two header keys are 0), segment 0
 // of CR LF, and segment 1 stored compressed by blocks of `block` bytes in `area`, declaring
 // `data_size` bytes of data.
-std::string HandMadeKel(uint32_t data_size, const std::string& area, int16_t block = 32767) {
+std::string HandMadeKel(uint32_t data_size, const std::string& area, int16_t block = 32767,
+                        const char* type = "KELPGN  ") {
   std::string b(68, '\0');
   b.replace(0, 4, "PLXA");
   Put16(b, 4, 1);  // version
   Put16(b, 6, 2);  // segments
-  b.replace(12, 8, "KELPGN  ");
+  b.replace(12, 8, type);
   Put32(b, 36, 68);
   Put32(b, 40, 2);
   Put32(b, 44, 2);
@@ -142,6 +143,10 @@ TEST_F(LoadTest, HandMadeKelRecordsLoad) {
   // The record form the corruption cases below start from.
   const std::string data = KelHeader(23, 77) + kGame;
   ASSERT_EQ(Load(HandMadeKel(static_cast<uint32_t>(data.size()), StoredBlock(data))), 0);
+  EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5", "Nf3", "Nc6"}));
+  // The record's type is not looked at.
+  ASSERT_EQ(Load("1. d4 *"), 0);
+  ASSERT_EQ(Load(HandMadeKel(static_cast<uint32_t>(data.size()), StoredBlock(data), 32767, "OTHER   ")), 0);
   EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5", "Nf3", "Nc6"}));
 }
 
@@ -245,7 +250,7 @@ TEST_F(LoadTest, SavedGamesLoadBackAsTheSameGame) {
   const std::string original =
       "[Event \"Round \\\"trip\\\"\"]\n[White \"R\xE9ti\"]\n[Black \"M\xFCller\"]\n[Annotator \"me\"]\n"
       "[FEN \"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1\"]\n\n"
-      "{Before} 1... e5 {king pawn} (1... c5 {Sicilian} 2. Nf3 (2. c3 d5 (2... Nf6 3. e5 Nd5)) d6) "
+      "{Before} 1... e5 {king pawn} (1... c5!? {Sicilian \xE0 la} 2. Nf3 (2. c3 d5 (2... Nf6 3. e5 Nd5)) d6) "
       "2. Nf3 $1 Nc6!? 3. Bb5 a6?? 4. O-O Nf6 1/2-1/2 {agreed}\n";
   ASSERT_EQ(Load(original), 0);
   // A comment typed by a user may hold "}"; PGN cannot, so it is written with ")" in its place.
@@ -259,6 +264,7 @@ TEST_F(LoadTest, SavedGamesLoadBackAsTheSameGame) {
     FAIL() << "no Nf3";
   };
   comment_on_nf3(typed);
+  Line("0003")->Let_Comment("a } line");
 
   auto snapshot = [this] {
     std::vector<std::string> lines;
@@ -288,6 +294,8 @@ TEST_F(LoadTest, SavedGamesLoadBackAsTheSameGame) {
   size_t typed_at = expected[0].find(typed);
   ASSERT_NE(typed_at, std::string::npos);
   expected[0].replace(typed_at, typed.size(), "develops ) and {guards)");
+  ASSERT_EQ(expected[2].substr(0, 17), "0003:21:a } line:");
+  expected[2].replace(0, 17, "0003:21:a ) line:");
   auto bytes = [](const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -296,6 +304,7 @@ TEST_F(LoadTest, SavedGamesLoadBackAsTheSameGame) {
     SCOPED_TRACE(format);
     ASSERT_EQ(Load(original), 0);
     comment_on_nf3(typed);
+    Line("0003")->Let_Comment("a } line");
     const std::string first = dir.file("first" + std::to_string(format));
     const std::string second = dir.file("second" + std::to_string(format));
     ASSERT_EQ(game->SavePGNFile(first, format), 0);
