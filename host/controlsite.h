@@ -3,9 +3,10 @@
 // how the control is reached. The site also places the control on its window (the container's
 // Move, in twips).
 //
-// Until the component layer offers the control, the site keeps the values itself and shows a plain
-// surface of the table's colour in the control's place, so the host runs and can be tested; a game
-// "loads" when its file can be read and is not empty.
+// The control is made by its program id through the component layer and every member is called by
+// name (late binding). Where the component layer is not built in, or the control cannot be made,
+// the site keeps the values itself and shows a plain surface of the table's colour in the
+// control's place, so the host still runs; a game then "loads" when its file is not empty.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +31,7 @@ class ControlSite {
   ControlSite& operator=(const ControlSite&) = delete;
 
   // Whether a real control stands here (false while the site keeps the values itself).
-  bool HasControl() const;
+  bool HasControl() const { return dispatch_ != nullptr; }
 
   // The control's own properties.
   std::string ChessFontName() const;
@@ -79,14 +80,13 @@ class ControlSite {
   float Top() const;
   float Width() const;
   float Height() const;
-  // What the control shows now, as an image (for screenshots).
-  plat::PictureBox& Surface() const;
-
  private:
   struct Values;
+  struct Dispatch;
   void paint();
   std::unique_ptr<Values> values_;
-  std::unique_ptr<plat::PictureBox> surface_;
+  std::unique_ptr<plat::PictureBox> surface_;  // in the control's place while there is none
+  std::unique_ptr<Dispatch> dispatch_;
 };
 
 }  // namespace brevalt

@@ -243,7 +243,7 @@ TEST_F(HostTest, AFileThatDoesNotLoadIsReportedAndLeavesTheList) {
   EXPECT_EQ(Key("Paths", "PGNLoad"), dir.path() + "/sub/");
 
   // The last file failing too empties the list and hides the lower separator.
-  ASSERT_TRUE(plat::sys::WriteWholeFile(good, ""));
+  plat::sys::DeleteFileQuietly(good);
   script.AnswerMsgBox(plat::vbOK);
   Pick(w.mnuMF[1]);
   EXPECT_EQ(script.MsgBoxes().size(), 2u);

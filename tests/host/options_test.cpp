@@ -254,17 +254,18 @@ TEST_F(OptionsTest, BothWindowsOnScreen) {
   QImage shot = w.Widget()->grab().toImage();
   ASSERT_FALSE(shot.isNull());
   EXPECT_TRUE(shot.save(BREVALT_SCREENSHOT_DIR "/brevalt-main.png"));
-  // The control's surface covers the inner area below the menu bar in the table's colour.
-  const QImage inner = Kel().Surface().Widget()->grab().toImage();
+  // The inner area below the menu bar: the board with its men when the control stands there
+  // (more than the table's one colour), else a plain surface in the table's colour.
+  const QImage inner = w.ClientWidget()->grab().toImage();
   ASSERT_FALSE(inner.isNull());
-  EXPECT_EQ(inner.pixelColor(inner.width() / 2, inner.height() / 2), QColor(192, 192, 192));
-  if (Kel().HasControl()) {
-    // The board with its men: more than the table's one colour.
-    int others = 0;
-    for (int y = 0; y < inner.height(); y += 4)
-      for (int x = 0; x < inner.width(); x += 4) others += inner.pixelColor(x, y) != QColor(192, 192, 192);
+  const QColor table(192, 192, 192);
+  int others = 0;
+  for (int y = 0; y < inner.height(); y += 4)
+    for (int x = 0; x < inner.width(); x += 4) others += inner.pixelColor(x, y) != table;
+  if (Kel().HasControl())
     EXPECT_GT(others, 100);
-  }
+  else
+    EXPECT_EQ(others, 0);
 
   brevalt::fOptions& o = Open();
   plat::DoEvents();
