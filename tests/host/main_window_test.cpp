@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include "host_fixture.h"
@@ -415,6 +417,33 @@ TEST_F(HostTest, ClosingWhileMaximizedKeepsTheLastNormalRectangle) {
   EXPECT_NEAR(p.width, 6000, kPixel);
   EXPECT_NEAR(p.height, 4500, kPixel);
   EXPECT_EQ(Key("ManSizes", "Board"), "24");
+}
+
+}  // namespace
+
+namespace {
+
+// Help through the real viewer: the topic "READ THIS FIRST" opens, then the contents page.
+TEST(HostHelp, TheHelpEntriesOpenTheirTopicsInTheViewer) {
+  testing_support::TempDir dir;
+  brevalt::Paths() = {dir.path() + "/", dir.path() + "/", dir.file("brevalt.ini"), BREVALT_HELP_FILE};
+  brevalt::fMain w;
+  w.EndProgram = [] {};
+  w.Show();
+  w.mnuHR.Action()->trigger();
+  plat::HelpViewerState s = plat::HelpViewer();
+  EXPECT_TRUE(s.open);
+  EXPECT_EQ(s.file, BREVALT_HELP_FILE);
+  EXPECT_EQ(s.anchor, "context-1");
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* browser = qobject_cast<QTextBrowser*>(top)) {
+      EXPECT_EQ(browser->documentTitle().toStdString(), "Brevalt Help");
+      browser->grab().save(BREVALT_SCREENSHOT_DIR "/brevalt-help.png");
+    }
+  w.mnuHC.Action()->trigger();
+  EXPECT_EQ(plat::HelpViewer().anchor, "");
+  plat::WinHelp(BREVALT_HELP_FILE, plat::HELP_QUIT, 0);
+  EXPECT_FALSE(plat::HelpViewer().open);
 }
 
 }  // namespace
