@@ -52,7 +52,7 @@ fMain::~fMain() {
 }
 
 void fMain::Form_Load() {
-  // 1. Placement: the one saved, or on the first run the middle 80% of the screen.
+  // Placement: the one saved, or on the first run the middle 80% of the screen.
   int16_t state = 0;
   if (!ReadIni("MainWindow", "WindowState", "").empty()) {
     Placement p = ReadWindowPlacement("MainWindow");
@@ -68,24 +68,24 @@ void fMain::Form_Load() {
     kept_left_ = (w - kept_width_) / 2;
     kept_top_ = (h - kept_height_) / 2;
   }
-  // 2. - 4.
+  // Caption, display settings and the recent-file count.
   UpdateCaption();
   LoadSettings();
   // The count shows at most the ten slots there are; none at 0 or less.
   const double count = std::clamp(LeadingNumber(ReadIni("Files", "Files", "10")), 0.0, double(kRecentSlots));
   RecentCount_ = static_cast<int32_t>(std::nearbyint(count));
-  // 5.
+  // The window takes its place, then its state.
   const float left = kept_left_, top = kept_top_, width = kept_width_, height = kept_height_;
   plat::Control::Move(left, top, width, height);
   SetWindowState(state);
-  // 6. - 9. The font and the sizes once more; the chess box always at 18 points.
+  // The font and the sizes once more; the chess box always at 18 points.
   kKel->SetChessFontName(ReadIni("ChessFont", "FontName", "Chess Cases"));
   kKel->SetChessFontString(ReadIni("ChessFont", "FontString", "kqrbnplwtvmo"));
   kKel->SetBoardManSize(
       RoundedInRange(LeadingNumber(ReadIni("ManSizes", "Board", "18")), kMinManSize, kMaxManSize).value_or(18));
   kKel->SetChessboxManSize(18);
   kKel->SetCapturedManSize(ReadIniWhole("ManSizes", "Captured", 14, kMinManSize, kMaxManSize));
-  // 10. The recent-file menu and list.
+  // The recent-file menu and list.
   for (int16_t i = 1; i <= RecentCount_; ++i) {
     if (i >= 2) mnuMF.Load(i);
     mnuMF[i].SetVisible(false);

@@ -103,7 +103,7 @@ TEST_F(OptionsTest, OpeningSelectsTheNextLargerSizeOrNoneAndMirrorsTheControl) {
   EXPECT_FLOAT_EQ(Kel().Height(), main->ScaleHeight());
 }
 
-TEST_F(OptionsTest, EachControlSetsItsPartOfTheControl) {
+TEST_F(OptionsTest, EachControlSetsItsSettingOnTheControl) {
   brevalt::fOptions& o = Open();
   o.kBoardSize.SetListIndex(11);
   EXPECT_EQ(Kel().BoardManSize(), 24);
