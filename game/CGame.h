@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "shared/bstatic.h"
@@ -14,6 +15,7 @@ namespace tavrel {
 class ctbl;
 class cgameline;
 class cpgnfile;
+class cpgnload;
 class tavrel;
 
 enum enumGameMode : int32_t { kelgmSetup = 0, kelgmPlay = 1 };
@@ -53,6 +55,9 @@ class CGame {
   void DeleteGameLine(cgameline* line);
   bool Get_PGNLoading();
   void Let_PGNLoading(bool value);
+  // True while a file loads: a second load, a save, a new game, clearing the game and board
+  // changes are refused meanwhile.
+  bool Get_LoadRunning() const { return LoadRunning; }
   std::string Get_Copyright() const { return Copyright; }
   cpgnfile* Get_PGNFile() const { return PGNFile.get(); }
 
@@ -77,10 +82,20 @@ class CGame {
   void SetTrace();
   std::string Get_Module() const { return "CGame"; }
 
+  // A line's key changed: the lines are looked up by key afresh.
+  void key_changed() { KeyIndexValid = false; }
+
   // The key counter (the last number tried for a key).
   int32_t key_counter() const { return KeyCounter; }
 
  private:
+  friend class cpgnload;
+  // Deletes every game line; the loader's own clearing, also while the load runs.
+  void clear_lines();
+  // The first line of each key, built again when it is not up to date.
+  const std::unordered_map<std::string, int32_t>& key_index();
+  int32_t find_line(const cgameline* line) const;
+
   tavrel* Control = nullptr;
   std::unique_ptr<ctbl> tbl_;
   int32_t LineCount = 0;
@@ -92,10 +107,15 @@ class CGame {
   bool Locked = false;
   std::string Copyright;
   bool PGNLoading = false;
+  bool LoadRunning = false;
   int32_t MoveMode = 0;
   int32_t Orientation = 1;
   bool Initialized = false;
   int32_t KeyCounter = 0;
+  // The index of the first line holding each key, for GamelineKeyToObject; built again after a
+  // line goes or a key changes.
+  std::unordered_map<std::string, int32_t> KeyIndex;
+  bool KeyIndexValid = false;
   bool trace_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "game/cmovelist.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -85,19 +86,21 @@ int32_t leading_number(const std::string& text) {
 
 cmovelist::cmovelist() {
   SetTrace();
-  Let_GridRows(1);
-  mvarSelectedRow = 0;
-  mvarSelectedCol = 0;
-  const char* header[3] = {"[Home]", "White", "Black"};
-  for (int32_t c = 0; c < 3; ++c) {
-    cmovecell* cell = Get_MoveCell(0, c);
-    if (!cell) continue;
-    cell->Let_Text(header[c]);
-    cell->Let_CellType(kCellHeader);
-  }
+  Frame(trace_, kClass, "Class_Initialize", {}, [&] {
+    Let_GridRows(1);
+    mvarSelectedRow = 0;
+    mvarSelectedCol = 0;
+    const char* header[3] = {"[Home]", "White", "Black"};
+    for (int32_t c = 0; c < 3; ++c) {
+      cmovecell* cell = Get_MoveCell(0, c);
+      if (!cell) continue;
+      cell->Let_Text(header[c]);
+      cell->Let_CellType(kCellHeader);
+    }
+  });
 }
 
-cmovelist::~cmovelist() = default;
+cmovelist::~cmovelist() { Frame(trace_, kClass, "Class_Terminate", {}, [] {}); }
 
 void cmovelist::SetTrace() { trace_ = TraceFlag(); }
 
@@ -135,9 +138,14 @@ void cmovelist::Let_GridRows(int32_t n) {
         for (int32_t c = 0; c < 3; ++c) cell_destroy(r, c);
       mvarCells.resize(static_cast<size_t>(n) + 1);
       if (n > old_highest) {
-        for (int32_t r = 0; r < n; ++r)
+        // Every row above n gets its missing cells; the rows below mvarFullRows hold all theirs
+        // already, so a list that grows one row at a time does not look at every row again.
+        for (int32_t r = mvarFullRows; r < n; ++r)
           for (int32_t c = 0; c < 3; ++c)
             if (!mvarCells[r][c]) cell_create(r, c);
+        mvarFullRows = n;
+      } else {
+        mvarFullRows = std::min(mvarFullRows, n + 1);
       }
     }
     mvarGridRows = n;
@@ -191,6 +199,7 @@ void cmovelist::cell_destroy(int32_t row, int32_t col) {
   if (row < 0 || row > highest_row() || col < 0 || col > 2) return;
   auto& slot = mvarCells[row][col];
   if (!slot) return;
+  mvarFullRows = std::min(mvarFullRows, row);
   slot->Let_MoveList(nullptr);
   slot->Let_MoveDetail(nullptr);
   slot.reset();
@@ -255,7 +264,12 @@ bool cmovelist::is_main_line() const { return Need(mvarGameline).Get_Index() == 
 void cmovelist::RestoreGrid() {
   Frame(trace_, kClass, "RestoreGrid", {}, [&] {
     if (!is_current_line()) return;
-    plat::FlexGrid& g = Need(mvarMoveGrid);
+    if (!mvarMoveGrid) {
+      // No grid to write: the same error as a missing object, reported without raising it.
+      frame_detail::report_error(kClass, "RestoreGrid", Error(errObjectMissing, "Object variable not set"));
+      return;
+    }
+    plat::FlexGrid& g = *mvarMoveGrid;
     g.SetRows(1);
     Let_GridRows(Get_GridRows());
     if (g.Rows() != mvarGridRows) g.SetRows(mvarGridRows);
@@ -277,7 +291,12 @@ void cmovelist::UpdateGrid() {
   Frame(trace_, kClass, "UpdateGrid", {}, [&] {
     if (Need(mvarGame).Get_PGNLoading()) return;
     if (!is_current_line()) return;
-    plat::FlexGrid& g = Need(mvarMoveGrid);
+    if (!mvarMoveGrid) {
+      // No grid to write: the same error as a missing object, reported without raising it.
+      frame_detail::report_error(kClass, "UpdateGrid", Error(errObjectMissing, "Object variable not set"));
+      return;
+    }
+    plat::FlexGrid& g = *mvarMoveGrid;
     Let_GridRows(Get_GridRows());
     if (g.Rows() != mvarGridRows) g.SetRows(mvarGridRows);
     if (mvarGridRows < 2) return;
@@ -296,7 +315,9 @@ void cmovelist::UpdateGrid() {
 }
 
 // Selects the kept selection again. A variation line kept at its start shows its start through a
-// header cell other than "[Back]", so that showing the line does not leave it for its parent.
+// header cell other than "[Back]": showing a line is not a click on its "[Back]" cell, and taken
+// as one it would hand the grid straight back to the parent line, so a line being filled while a
+// file loads, or any line shown at its start, could never become the current line.
 void cmovelist::reselect() {
   if (mvarSelectedRow == 0 && mvarSelectedCol == 0 && !is_main_line())
     SelectCell(0, 1);
@@ -550,38 +571,52 @@ bool cmovelist::CanAddResult(int32_t row, int32_t col) const {
   });
 }
 
+void cmovelist::place_result_cell(int32_t& row, int32_t& col) {
+  int32_t r = 0, c = 0;
+  get_last_move_rc(r, c);
+  if (c == 1) {
+    c = 2;
+  } else if (r >= 1 && Get_LastGridRow() - r >= 2) {
+    // Several variation rows follow the last Black move: the result gets a row of its own after
+    // them, so that none of them is lost; a later result takes the same row.
+    const cmovecell* last = Get_MoveCell(Get_LastGridRow(), 1);
+    if (last && last->Get_CellType() == kCellResult) {
+      r = Get_LastGridRow();
+    } else {
+      r = Get_GridRows();
+      Let_GridRows(r + 1);
+    }
+    c = 1;
+  } else {
+    r = r + 1;
+    Let_GridRows(r + 1);
+    c = 1;
+  }
+  cell_create(r, c);
+  cmovecell* cell = cell_at(r, c);
+  cell->Let_CellType(kCellResult);
+  cell->Let_Text(mvarResult);
+  row = r;
+  col = c;
+}
+
+bool cmovelist::has_result_cell() const {
+  for (int32_t r = 1; r < mvarGridRows; ++r)
+    for (int32_t c = 1; c <= 2; ++c) {
+      const cmovecell* cell = Get_MoveCell(r, c);
+      if (cell && cell->Get_CellType() == kCellResult) return true;
+    }
+  return false;
+}
+
 void cmovelist::AddResult(const std::string& text) {
   Frame(trace_, kClass, "AddResult", {text}, [&] {
     if (!is_main_line()) return;
     mvarResult = Trim(text);
-    int32_t r = 0, c = 0;
-    get_last_move_rc(r, c);
-    if (c == 1) {
-      c = 2;
-    } else if (r >= 1 && Get_LastGridRow() - r >= 2) {
-      // Several variation rows follow the last Black move: the result gets a row of its own after
-      // them, so that none of them is lost; a later result takes the same row.
-      const cmovecell* last = Get_MoveCell(Get_LastGridRow(), 1);
-      if (last && last->Get_CellType() == kCellResult) {
-        r = Get_LastGridRow();
-      } else {
-        r = Get_GridRows();
-        Let_GridRows(r + 1);
-      }
-      c = 1;
-    } else {
-      r = r + 1;
-      Let_GridRows(r + 1);
-      c = 1;
-    }
-    cell_create(r, c);
-    cmovecell* cell = cell_at(r, c);
-    cell->Let_CellType(kCellResult);
-    cell->Let_Text(mvarResult);
-    mvarSelectedRow = r;
-    mvarSelectedCol = c;
+    place_result_cell(mvarSelectedRow, mvarSelectedCol);
     Need(mvarGame).Let_Changed(true);
     UpdateGrid();
+    int32_t r = 0, c = 0;
     get_last_move_rc(r, c);
     SelectCell(r, c);
   });
@@ -830,7 +865,14 @@ void cmovelist::MovePrevious() {
 }
 
 void cmovelist::MoveLast() {
-  Frame(trace_, kClass, "MoveLast", {}, [&] { SelectCell(Get_LastGridRow(), Get_LastGridCol()); });
+  Frame(trace_, kClass, "MoveLast", {}, [&] {
+    int32_t row = Get_LastGridRow();
+    int32_t col = Get_LastGridCol();
+    // A result cell is never selected: End goes to the last move, the final position.
+    const cmovecell* last = Get_MoveCell(row, col);
+    if (last && last->Get_CellType() == kCellResult) get_last_move_rc(row, col);
+    SelectCell(row, col);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1021,15 +1063,23 @@ void cmovelist::DeleteVariation(int32_t row, int32_t col) {
       delete_variation_white(row, col);
     else if (col == 2)
       delete_variation_black(row, col);
+    // The result can stand in the removed row, in place of its "...": it goes where it stands
+    // without that variation, so that the list keeps showing the line's result.
+    if (!mvarResult.empty() && !has_result_cell()) {
+      int32_t result_row = 0, result_col = 0;
+      place_result_cell(result_row, result_col);
+    }
     RestoreGrid();
     if (row < mvarGridRows - 1)
       SelectCell(row, col);
     else
       SelectCell(mvarGridRows - 1, col);
-    // A selection left on a cell that no longer holds a move or variation (the deleted variation
-    // itself, with nothing moved into its place) falls back to the last move left.
+    // A selection left on a place where nothing shows (the deleted variation itself, with no
+    // cell or only a blank one moved into its place) falls back to the last move left. A cell
+    // that shows something there ("..." of a continuation row) keeps the selection.
+    const cmovecell* selected = Get_SelectedCell();
     if (!(mvarSelectedRow == 0 && mvarSelectedCol == 0) &&
-        !is_move_or_variation(Get_SelectedCell())) {
+        (!selected || selected->Get_CellType() == kCellEmpty)) {
       int32_t last_row = 0, last_col = 0;
       get_last_move_rc(last_row, last_col);
       SelectCell(last_row, last_col);
@@ -1046,6 +1096,7 @@ void cmovelist::move_rows_up(int32_t row, int32_t k) {
       for (int32_t c = 0; c < 3; ++c) {
         cell_destroy(i, c);
         mvarCells[i][c] = std::move(mvarCells[i + k][c]);
+        mvarFullRows = std::min(mvarFullRows, i);
         if (cmovecell* cell = mvarCells[i][c].get()) {
           cell->Let_Row(i);
           cell->Let_Col(c);
@@ -1080,6 +1131,7 @@ void cmovelist::delete_variation_white(int32_t row, int32_t col) {
     if (!mvarCells[row + 1][2]) throw Error(errObjectMissing, "Object variable not set");
     cell_destroy(row - 1, 2);
     mvarCells[row - 1][2] = std::move(mvarCells[row + 1][2]);
+    mvarFullRows = std::min(mvarFullRows, row + 1);
     mvarCells[row - 1][2]->Let_Row(row - 1);
     mvarCells[row - 1][2]->Let_Col(2);
     cell_create(row + 1, 2);
@@ -1211,6 +1263,7 @@ void cmovelist::ClearMovelist() {
     for (int32_t r = 0; r <= highest_row(); ++r)
       for (int32_t c = 0; c < 3; ++c) cell_destroy(r, c);
     mvarCells.clear();
+    mvarFullRows = 0;
     Let_GridRows(2);
     mvarSelectedRow = 0;
     mvarSelectedCol = 0;
