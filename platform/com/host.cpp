@@ -151,9 +151,21 @@ HRESULT ControlSite::Create(const std::string& prog_id, QWidget* parent, IProper
   Close();
   if (width < 0 || height < 0) return E_INVALIDARG;
   IDispatch* raw = nullptr;
-  HRESULT hr = CreateInstance(prog_id, IDispatch::iid, reinterpret_cast<void**>(&raw), &library_);
+  std::string library;
+  HRESULT hr = CreateInstance(prog_id, IDispatch::iid, reinterpret_cast<void**>(&raw), &library);
   if (Failed(hr)) return hr;
-  auto object = ComPtr<IDispatch>::Attach(raw);
+  hr = Place(ComPtr<IDispatch>::Attach(raw), parent, bag, left, top, width, height);
+  if (Succeeded(hr)) library_ = library;
+  return hr;
+}
+
+HRESULT ControlSite::Place(ComPtr<IDispatch> object, QWidget* parent, IPropertyBag* bag, int32_t left,
+                           int32_t top, int32_t width, int32_t height) {
+  Close();
+  library_.clear();
+  if (!object) return E_POINTER;
+  if (width < 0 || height < 0) return E_INVALIDARG;
+  HRESULT hr = S_OK;
   auto control = object.As<IControl>();
   if (!control) return E_NOINTERFACE;
   object_ = object;

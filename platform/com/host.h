@@ -58,6 +58,9 @@ class ControlSite {
   // the place given; SetVisible. A failure leaves the site empty.
   HRESULT Create(const std::string& prog_id, QWidget* parent, IPropertyBag* bag, int32_t left, int32_t top,
                  int32_t width, int32_t height);
+  // The same for a control object the caller already made.
+  HRESULT Place(ComPtr<IDispatch> object, QWidget* parent, IPropertyBag* bag, int32_t left, int32_t top,
+                int32_t width, int32_t height);
   // The control's default interface; null while the site is empty.
   IDispatch* Object() const { return object_.get(); }
   template <class T>
