@@ -138,6 +138,7 @@ class ComPtr {
 
   T* get() const { return p_; }
   T* operator->() const { return p_; }
+  T& operator*() const { return *p_; }
   explicit operator bool() const { return p_ != nullptr; }
   // Releases what it holds and gives the address for an out argument.
   T** put() {
