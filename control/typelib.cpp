@@ -163,4 +163,26 @@ const InterfaceInfo& CTblGridInterface() { return kCTblGrid; }
 const InterfaceInfo& EventInterface() { return kEvents; }
 const ClassInfo& tavrelClass() { return ktavrelClass; }
 
+// A small board of 4 x 4 squares of 3 x 3 pixels inside a black frame, in the 16 colours of
+// the standard palette.
+QImage ToolboxPicture() {
+  static const QRgb kPalette[16] = {0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080,
+                                    0xFF008080, 0xFFC0C0C0, 0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00,
+                                    0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
+  QImage image(16, 15, QImage::Format_Indexed8);
+  image.setColorTable(QList<QRgb>(std::begin(kPalette), std::end(kPalette)));
+  for (int y = 0; y < 15; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      int index = 7;  // light grey around the board
+      if (x >= 1 && x <= 14 && y >= 1 && y <= 14) {
+        bool frame = x == 1 || x == 14 || y == 1 || y == 14;
+        bool dark = (((x - 2) / 3) + ((y - 2) / 3)) % 2 == 1;
+        index = frame ? 0 : dark ? 1 : 15;
+      }
+      image.setPixel(x, y, static_cast<uint>(index));
+    }
+  }
+  return image;
+}
+
 }  // namespace tavrel::typelib

@@ -1,6 +1,8 @@
 // The type information of the control library: the type library PTavrel 1.0 as static tables.
 #pragma once
 
+#include <QImage>
+
 #include "platform/com/dispatch.h"
 
 namespace tavrel::typelib {
@@ -17,5 +19,10 @@ const plat::com::InterfaceInfo& CTblGridInterface();
 const plat::com::InterfaceInfo& EventInterface();
 
 const plat::com::ClassInfo& tavrelClass();
+
+// The picture design environments show for the control in their toolbox: 16 x 15 pixels in 16
+// colours, resource number 30000.
+constexpr int kToolboxResource = 30000;
+QImage ToolboxPicture();
 
 }  // namespace tavrel::typelib

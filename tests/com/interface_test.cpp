@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 
+#include <QCoreApplication>
+
 #include "control/ptavrel.h"
 #include "control/public_objects.h"
 #include "control/tavrel.h"
@@ -227,6 +229,34 @@ TEST(ComInterfaceTest, BoardChangedReachesTheSinksByReference) {
   EXPECT_EQ(heard, (std::vector<std::string>{"e4", "P", "", ""}));
   EXPECT_EQ(target_square, "e5");
   EXPECT_EQ(source_square, "e4");
+}
+
+TEST(ComInterfaceTest, AHostThatLetsTheControlGoInItsHandlerDoesNotEndItUnderTheRaiser) {
+  Held h;
+  ASSERT_EQ(h.Place(), S_OK);
+  const int32_t before = LiveObjects();
+  auto sink = Make<EventSink>([&](DISPID, DispParams& params) {
+    h.site.Close();
+    h.iface = nullptr;
+    h.object = nullptr;  // the host's last reference
+    params[0].str_ref() = "d2";
+  });
+  uint32_t cookie = 0;
+  {
+    auto points = h.object.As<IConnectionPointContainer>();
+    IConnectionPoint* raw = nullptr;
+    ASSERT_EQ(points->FindConnectionPoint(ptavrel::DIID_tavrelEvents, &raw), S_OK);
+    ASSERT_EQ(ComPtr<IConnectionPoint>::Attach(raw)->Advise(sink.get(), &cookie), S_OK);
+  }
+  std::string source_square = "e4", source_man = "P", target_square, target_man;
+  h.control.BoardChanged(source_square, source_man, target_square, target_man);
+  // The raiser goes on with a live control: the texts come back, and the control ends later.
+  EXPECT_EQ(source_square, "d2");
+  EXPECT_TRUE(h.control.BoardChanged);
+  QCoreApplication::sendPostedEvents(nullptr, 0);
+  EXPECT_FALSE(h.control.BoardChanged);  // the component let the control go
+  sink = nullptr;
+  EXPECT_LT(LiveObjects(), before);
 }
 
 TEST(ComInterfaceTest, PublicObjectsAreTheGamesOwnAndAnswerBothWays) {
@@ -460,6 +490,14 @@ TEST(ComTypeLibraryTest, LibraryClassesInterfacesAndEnumerations) {
     EXPECT_TRUE(m.params[1].optional);
     EXPECT_EQ(m.params[1].default_value, ptavrel::kelsfExport);
   }
+}
+
+TEST(ComTypeLibraryTest, ToolboxPictureIs16By15In16Colours) {
+  QImage picture = tavrel::typelib::ToolboxPicture();
+  EXPECT_EQ(picture.width(), 16);
+  EXPECT_EQ(picture.height(), 15);
+  EXPECT_EQ(picture.colorCount(), 16);
+  EXPECT_EQ(tavrel::typelib::kToolboxResource, 30000);
 }
 
 TEST(ComTypeLibraryTest, VersionIsMajorMinorRevisionWithoutLeadingZeros) {
