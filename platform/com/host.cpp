@@ -1,11 +1,14 @@
 #include "platform/com/host.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <limits.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/com/server.h"
 #include "platform/sys/sysfiles.h"
@@ -47,6 +50,47 @@ void unload(const std::string& path) {
   if (it == loaded().end()) return;
   ::dlclose(it->second);
   loaded().erase(it);
+}
+
+// Whether the 64-bit ELF file defines the dynamic symbol `wanted`, read from its section headers
+// without loading it, so that no library's start-up code runs merely for being looked at. Any
+// file that is not such an ELF file, or whose tables do not fit in it, answers false.
+bool exports_symbol(const std::string& path, const char* wanted) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  file.seekg(0, std::ios::end);
+  const uint64_t size = static_cast<uint64_t>(file.tellg());
+  auto read_at = [&](uint64_t offset, void* out, uint64_t length) {
+    if (offset > size || length > size - offset) return false;
+    file.seekg(static_cast<std::streamoff>(offset));
+    return static_cast<bool>(file.read(static_cast<char*>(out), static_cast<std::streamsize>(length)));
+  };
+  Elf64_Ehdr header;
+  if (!read_at(0, &header, sizeof header)) return false;
+  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
+      header.e_ident[EI_DATA] != ELFDATA2LSB || header.e_shentsize != sizeof(Elf64_Shdr))
+    return false;
+  std::vector<Elf64_Shdr> sections(header.e_shnum);
+  if (!read_at(header.e_shoff, sections.data(), sections.size() * sizeof(Elf64_Shdr))) return false;
+  const size_t wanted_length = std::strlen(wanted);
+  for (const Elf64_Shdr& symbols : sections) {
+    if (symbols.sh_type != SHT_DYNSYM || symbols.sh_entsize != sizeof(Elf64_Sym)) continue;
+    if (symbols.sh_link >= sections.size()) return false;
+    const Elf64_Shdr& strings = sections[symbols.sh_link];
+    if (symbols.sh_size > size || strings.sh_size > size) return false;
+    std::vector<Elf64_Sym> table(symbols.sh_size / sizeof(Elf64_Sym));
+    std::string names(strings.sh_size, '\0');
+    if (!read_at(symbols.sh_offset, table.data(), table.size() * sizeof(Elf64_Sym)) ||
+        !read_at(strings.sh_offset, names.data(), names.size()))
+      return false;
+    for (const Elf64_Sym& sym : table) {
+      if (sym.st_shndx == SHN_UNDEF || sym.st_name >= names.size()) continue;
+      if (names.size() - sym.st_name > wanted_length && names.compare(sym.st_name, wanted_length, wanted) == 0 &&
+          names[sym.st_name + wanted_length] == '\0')
+        return true;
+    }
+  }
+  return false;
 }
 
 HRESULT create_from(void* handle, const CLSID& clsid, const IID& iid, void** out) {
@@ -98,6 +142,7 @@ HRESULT CreateInstance(const std::string& prog_id, const IID& iid, void** out, s
   }
   std::sort(candidates.begin(), candidates.end());
   for (const std::string& path : candidates) {
+    if (!exports_symbol(path, "DllGetClassObject")) continue;  // not a component library
     bool fresh = false;
     void* handle = load(path, fresh);
     if (!handle) continue;

@@ -3,6 +3,8 @@
 // handler, the registration file, and a container driving a control through its life cycle.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <memory>
 
@@ -408,6 +410,11 @@ TEST_F(ComRegistrationTest, AProgramIdThatNoLibraryServesIsNotRegistered) {
             S_OK);
   EXPECT_EQ(CreateInstance("Nobody.Here", IDispatch::iid, &out), REGDB_E_CLASSNOTREG);
   EXPECT_EQ(CreateInstanceFrom(dir_.file("libgone.so"), GUID_NULL, IDispatch::iid, &out), CO_E_DLLNOTFOUND);
+  // The search leaves no library loaded that is not a component library.
+  std::string native = plat::sys::ExecutableFolder() + "/libplxrec.so";
+  if (plat::sys::FileExists(native)) {
+    EXPECT_EQ(::dlopen(native.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+  }
 }
 
 // ---- the container ----
