@@ -25,7 +25,8 @@ HRESULT CreateInstance(const std::string& prog_id, const IID& iid, void** out, s
 HRESULT CreateInstanceFrom(const std::string& path, const CLSID& clsid, const IID& iid, void** out);
 // The program id's class id as a host finds it: the registered one, else the one it gives.
 CLSID ClassIdOf(const std::string& prog_id);
-// Unloads the libraries loaded for objects whose DllCanUnloadNow answers S_OK.
+// Lets go of the libraries loaded for objects whose DllCanUnloadNow answers S_OK (the system may
+// keep a library that holds unique symbols loaded all the same).
 void FreeUnusedLibraries();
 
 // A sink for a control's events: each call of the event interface reaches the handler with the
@@ -54,8 +55,9 @@ class ControlSite {
   ControlSite& operator=(const ControlSite&) = delete;
 
   // Creates the control by program id, then: SetSite; Load from `bag` when one is given (the
-  // control reads its properties), else InitNew (a new instance); Attach to `parent`; SetExtent at
-  // the place given; SetVisible. A failure leaves the site empty.
+  // control reads its properties), else InitNew (a new instance); Attach to `parent` (a form's or
+  // picture box's client widget, Container::ClientWidget()); SetExtent at the place given, in twips
+  // of that client area; SetVisible. A failure leaves the site empty.
   HRESULT Create(const std::string& prog_id, QWidget* parent, IPropertyBag* bag, int32_t left, int32_t top,
                  int32_t width, int32_t height);
   // The same for a control object the caller already made.
