@@ -4,6 +4,7 @@
 // end with the control, and the type library's tables.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -335,6 +336,85 @@ TEST(ComInterfaceTest, PublicObjectsAreTheGamesOwnAndAnswerBothWays) {
   DispParams none;
   EXPECT_EQ(grid_v.object_value()->Invoke(0, DISPATCH_PROPERTYGET, none, &r), DISP_E_MEMBERNOTFOUND);
   EXPECT_TRUE(grid_v.object_value().As<ptavrel::ICTblGrid>());
+}
+
+// Each read of a public object gives the same result (code and value) by name and through its
+// table of functions.
+TEST(ComInterfaceTest, PublicObjectReadsAnswerTheSameBothWays) {
+  Held h;
+  ASSERT_EQ(h.Place(), S_OK);
+  h.game->Let_Locked(true);
+  auto object = [&](const char* name) { return get(h.object.get(), name).object_value(); };
+  struct Read {
+    const char* property;
+    const char* member;
+    std::function<std::pair<HRESULT, Variant>(IDispatch*)> through_vtable;
+  };
+  auto flag = [](auto reader) {
+    return [reader](IDispatch* d) {
+      VARIANT_BOOL v = 0;
+      HRESULT hr = reader(d, &v);
+      return std::make_pair(hr, Succeeded(hr) ? Variant::Bool(v != 0) : Variant());
+    };
+  };
+  auto number = [](auto reader) {
+    return [reader](IDispatch* d) {
+      int32_t v = 0;
+      HRESULT hr = reader(d, &v);
+      return std::make_pair(hr, Succeeded(hr) ? Variant::I4(v) : Variant());
+    };
+  };
+  using namespace ptavrel;
+  auto game = [](IDispatch* d) { return static_cast<ICGame*>(d); };
+  auto board = [](IDispatch* d) { return static_cast<ICTblBoard*>(d); };
+  auto captured = [](IDispatch* d) { return static_cast<ICTblCaptured*>(d); };
+  auto comments = [](IDispatch* d) { return static_cast<ICTblComments*>(d); };
+  const Read reads[] = {
+      {"Game", "Locked", flag([&](IDispatch* d, VARIANT_BOOL* v) { return game(d)->Get_Locked(v); })},
+      {"Game", "Changed", flag([&](IDispatch* d, VARIANT_BOOL* v) { return game(d)->Get_Changed(v); })},
+      {"Game", "GameMode", number([&](IDispatch* d, int32_t* v) {
+         enumGameMode m{};
+         HRESULT hr = game(d)->Get_GameMode(&m);
+         *v = m;
+         return hr;
+       })},
+      {"Board", "HighlightMoves", flag([&](IDispatch* d, VARIANT_BOOL* v) { return board(d)->Get_HighlightMoves(v); })},
+      {"Board", "Orientation", number([&](IDispatch* d, int32_t* v) {
+         enumWBColor o{};
+         HRESULT hr = board(d)->Get_Orientation(&o);
+         *v = o;
+         return hr;
+       })},
+      {"Board", "ShowLabels", flag([&](IDispatch* d, VARIANT_BOOL* v) { return board(d)->Get_ShowLabels(v); })},
+      {"Board", "ManSize", number([&](IDispatch* d, int32_t* v) { return board(d)->Get_ManSize(v); })},
+      {"Captured", "Visible", flag([&](IDispatch* d, VARIANT_BOOL* v) { return captured(d)->Get_Visible(v); })},
+      {"Captured", "ManSize", number([&](IDispatch* d, int32_t* v) { return captured(d)->Get_ManSize(v); })},
+      {"Comments", "Style", number([&](IDispatch* d, int32_t* v) {
+         enumCommentStyle st{};
+         HRESULT hr = comments(d)->Get_Style(&st);
+         *v = st;
+         return hr;
+       })},
+  };
+  for (const Read& read : reads) {
+    ComPtr<IDispatch> target = object(read.property);
+    ASSERT_TRUE(target) << read.property;
+    Variant by_name;
+    HRESULT hr = CallByName(target.get(), read.member, DISPATCH_PROPERTYGET, {}, &by_name);
+    auto [vtable_hr, by_vtable] = read.through_vtable(target.get());
+    EXPECT_EQ(hr, vtable_hr) << read.property << "." << read.member;
+    if (Succeeded(hr)) {
+      EXPECT_TRUE(by_name == by_vtable) << read.property << "." << read.member;
+    }
+  }
+  // The comments' font: the same font object both ways.
+  ComPtr<IDispatch> comments_object = object("Comments");
+  IDispatch* raw = nullptr;
+  ASSERT_EQ(comments(comments_object.get())->Get_Font(&raw), S_OK);
+  auto font = ComPtr<IDispatch>::Attach(raw);
+  ASSERT_TRUE(font);
+  EXPECT_EQ(get(font.get(), "Name").str_value(),
+            get(get(comments_object.get(), "Font").object_value().get(), "Name").str_value());
 }
 
 TEST(ComInterfaceTest, PublicObjectsOfAReleasedControlAnswerNotConnected) {
