@@ -52,14 +52,15 @@ void unload(const std::string& path) {
   loaded().erase(it);
 }
 
-// Whether the 64-bit ELF file defines the dynamic symbol `wanted`, read from its section headers
-// without loading it, so that no library's start-up code runs merely for being looked at. Any
-// file that is not such an ELF file, or whose tables do not fit in it, answers false.
-bool exports_symbol(const std::string& path, const char* wanted) {
+}  // namespace
+
+bool LibraryExports(const std::string& path, const char* wanted) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return false;
   file.seekg(0, std::ios::end);
-  const uint64_t size = static_cast<uint64_t>(file.tellg());
+  const std::streamoff end = file.tellg();
+  if (end <= 0) return false;
+  const uint64_t size = static_cast<uint64_t>(end);
   auto read_at = [&](uint64_t offset, void* out, uint64_t length) {
     if (offset > size || length > size - offset) return false;
     file.seekg(static_cast<std::streamoff>(offset));
@@ -92,6 +93,8 @@ bool exports_symbol(const std::string& path, const char* wanted) {
   }
   return false;
 }
+
+namespace {
 
 HRESULT create_from(void* handle, const CLSID& clsid, const IID& iid, void** out) {
   auto* get = reinterpret_cast<GetClassObjectFn*>(::dlsym(handle, "DllGetClassObject"));
@@ -142,7 +145,7 @@ HRESULT CreateInstance(const std::string& prog_id, const IID& iid, void** out, s
   }
   std::sort(candidates.begin(), candidates.end());
   for (const std::string& path : candidates) {
-    if (!exports_symbol(path, "DllGetClassObject")) continue;  // not a component library
+    if (!LibraryExports(path, "DllGetClassObject")) continue;  // not a component library
     bool fresh = false;
     void* handle = load(path, fresh);
     if (!handle) continue;

@@ -417,6 +417,43 @@ TEST_F(ComRegistrationTest, AProgramIdThatNoLibraryServesIsNotRegistered) {
   }
 }
 
+TEST(ComLibraryExportsTest, ReadsTheExportsOfAnElfFileAndRefusesBrokenOnes) {
+  const std::string exe = plat::sys::ExecutablePath();
+  // This test program is an ELF file too; it defines `main` but exports no entry point.
+  EXPECT_FALSE(LibraryExports(exe, "DllGetClassObject"));
+  const std::string native = plat::sys::ExecutableFolder() + "/libplxrec.so";
+  if (plat::sys::FileExists(native)) {
+    EXPECT_TRUE(LibraryExports(native, "plx_CreatePlx"));
+    EXPECT_FALSE(LibraryExports(native, "plx_Create"));  // a prefix of an export is not one
+    EXPECT_FALSE(LibraryExports(native, "DllGetClassObject"));
+  }
+  std::string image;
+  ASSERT_TRUE(plat::sys::ReadWholeFile(native, image) || plat::sys::ReadWholeFile(exe, image));
+  testing_support::TempDir dir;
+  auto broken = [&](const std::string& name, std::string bytes) {
+    std::string path = dir.file(name);
+    EXPECT_TRUE(plat::sys::WriteWholeFile(path, bytes));
+    return path;
+  };
+  auto with = [&](size_t offset, uint64_t value, size_t width) {
+    std::string copy = image;
+    for (size_t i = 0; i < width; ++i) copy[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return copy;
+  };
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", ""},
+      {"header only", image.substr(0, 64)},
+      {"cut in the middle", image.substr(0, image.size() / 2)},
+      {"not elf", std::string(4096, 'x')},
+      {"sections far out", with(0x28, 0x7FFFFFFFFFFFFF00ull, 8)},        // e_shoff
+      {"too many sections", with(0x3C, 0xFFFF, 2)},                      // e_shnum
+      {"wrong section size", with(0x3A, 12, 2)},                         // e_shentsize
+  };
+  for (const auto& [name, bytes] : cases) EXPECT_FALSE(LibraryExports(broken(name, bytes), "plx_CreatePlx")) << name;
+  EXPECT_FALSE(LibraryExports(dir.path(), "plx_CreatePlx"));  // a folder
+  EXPECT_FALSE(LibraryExports(dir.file("missing"), "plx_CreatePlx"));
+}
+
 // ---- the container ----
 
 TEST(ComControlSiteTest, DrivesTheLifeCycleInOrderAndKeepsTheExtender) {
