@@ -1,5 +1,8 @@
 #include "files/cpgnfile.h"
 
+#include "files/cpgnsave.h"
+#include "shared/frame.h"
+
 namespace tavrel {
 
 cpgnfile::cpgnfile() : tags_(std::make_unique<cpgntags>()) {}
@@ -9,6 +12,14 @@ int32_t cpgnfile::LoadFile(const std::string& /*file_name*/) {
   return 1;
 }
 
-int32_t cpgnfile::SaveFile(const std::string& /*file_name*/, int32_t /*format*/) { return 1; }
+int32_t cpgnfile::SaveFile(const std::string& file_name, int32_t format) {
+  return Frame(false, "cpgnfile", "SaveFile", {}, int32_t{1}, [&](int32_t& result) {
+    cpgnsave writer;
+    writer.Let_Game(game_);
+    std::string name = file_name;
+    result = writer.SavePGNFile(name, this, format);
+    if (result == 0) file_name_ = file_name;
+  });
+}
 
 }  // namespace tavrel

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "files/fedittags.h"
 #include "shared/frame.h"
 #include "shared/text.h"
 
@@ -10,6 +11,17 @@ namespace tavrel {
 namespace {
 constexpr const char* kClass = "cpgntags";
 constexpr char kQuote = '"';
+constexpr char kBackslash = '\\';
+constexpr const char* kCrLf = "\r\n";
+constexpr int32_t kRosterLast = 6;  // "Result"
+
+// A number that names an index in 0 to count - 1, or -1.
+int32_t number_index(const SquareArg& ref, size_t count) {
+  if (!ref.is_number() || !std::isfinite(ref.number())) return -1;
+  double n = std::nearbyint(ref.number());
+  if (n < 0 || n >= static_cast<double>(count)) return -1;
+  return static_cast<int32_t>(n);
+}
 }  // namespace
 
 cpgntags::cpgntags() { Reset(); }
@@ -19,6 +31,7 @@ int32_t cpgntags::Get_Tags() const { return static_cast<int32_t>(tags_.size()); 
 void cpgntags::Reset() {
   Frame(false, kClass, "Reset", {}, [&] {
     tags_.clear();
+    keys_.clear();
     for (const char* name : {"Event", "Site", "Date", "Round", "White", "Black", "Result"})
       Let_TagValue(std::string(name), "");
   });
@@ -32,11 +45,50 @@ std::string cpgntags::trim_quotes(const std::string& text) {
   return s;
 }
 
-int32_t cpgntags::lookup(const std::string& name) const {
-  std::string key = UCase(Trim(name));
+std::string cpgntags::EscapeValue(const std::string& value) {
+  std::string out;
+  out.reserve(value.size() + 8);
+  for (char ch : value) {
+    if (ch == kQuote || ch == kBackslash) out += kBackslash;
+    out += ch;
+  }
+  return out;
+}
+
+std::string cpgntags::read_value(const std::string& text) {
+  std::string s = Trim(text);
+  if (s.size() >= 2 && s.front() == kQuote) {
+    std::string out;
+    out.reserve(s.size());
+    size_t i = 1;
+    while (i < s.size()) {
+      char ch = s[i];
+      if (ch == kBackslash && i + 1 < s.size() && (s[i + 1] == kQuote || s[i + 1] == kBackslash)) {
+        out += s[i + 1];
+        i += 2;
+      } else if (ch == kQuote) {
+        break;
+      } else {
+        out += ch;
+        ++i;
+      }
+    }
+    // A string closed by its last character is a PGN string; a quote met earlier means the value
+    // was written with bare quotes inside, which is read as the text between the outer quotes.
+    if (i == s.size() - 1) return out;
+  }
+  return trim_quotes(s);
+}
+
+void cpgntags::reindex() {
+  keys_.clear();
   for (size_t i = 0; i < tags_.size(); ++i)
-    if (tags_[i].key == key) return static_cast<int32_t>(i);
-  return -1;
+    keys_.emplace(tags_[i].key, static_cast<int32_t>(i));
+}
+
+int32_t cpgntags::lookup(const std::string& name) const {
+  auto it = keys_.find(UCase(Trim(name)));
+  return it == keys_.end() ? -1 : it->second;
 }
 
 int32_t cpgntags::id_index(const std::string& name) {
@@ -44,7 +96,14 @@ int32_t cpgntags::id_index(const std::string& name) {
   if (i >= 0) return i;
   std::string trimmed = Trim(name);
   tags_.push_back({trimmed, UCase(trimmed), std::string()});
-  return static_cast<int32_t>(tags_.size()) - 1;
+  i = static_cast<int32_t>(tags_.size()) - 1;
+  keys_.emplace(tags_.back().key, i);
+  return i;
+}
+
+bool cpgntags::id_exists(const SquareArg& ref, int32_t& index) const {
+  index = ref.is_text() ? lookup(ref.text()) : number_index(ref, tags_.size());
+  return index >= 0;
 }
 
 int32_t cpgntags::Get_TagIndex(const std::string& name) const {
@@ -60,26 +119,83 @@ std::string cpgntags::Get_TagName(int32_t index) const {
 std::string cpgntags::Get_TagValue(const SquareArg& ref) const {
   return Frame(false, kClass, "Get_TagValue", {}, std::string(), [&](std::string& result) {
     int32_t i = -1;
-    if (ref.is_text()) {
-      i = lookup(ref.text());
-    } else if (ref.is_number() && std::isfinite(ref.number())) {
-      double n = std::nearbyint(ref.number());
-      if (n >= 0 && n < static_cast<double>(tags_.size())) i = static_cast<int32_t>(n);
-    }
-    if (i >= 0) result = tags_[static_cast<size_t>(i)].value;
+    if (id_exists(ref, i)) result = tags_[static_cast<size_t>(i)].value;
   });
 }
 
 void cpgntags::Let_TagValue(const SquareArg& ref, const std::string& value) {
   Frame(false, kClass, "Let_TagValue", {}, [&] {
-    int32_t i = -1;
-    if (ref.is_text()) {
-      i = id_index(ref.text());
-    } else if (ref.is_number() && std::isfinite(ref.number())) {
-      double n = std::nearbyint(ref.number());
-      if (n >= 0 && n < static_cast<double>(tags_.size())) i = static_cast<int32_t>(n);
-    }
+    int32_t i = ref.is_text() ? id_index(ref.text()) : number_index(ref, tags_.size());
     if (i >= 0) tags_[static_cast<size_t>(i)].value = trim_quotes(value);
+  });
+}
+
+void cpgntags::AddTag(const std::string& name, int32_t selected_index) {
+  Frame(false, kClass, "AddTag", {}, [&] {
+    std::string n = Trim(name);
+    if (lookup(n) >= 0) return;
+    int32_t p = (selected_index > kRosterLast ? selected_index : kRosterLast) + 1;
+    // A selection beyond the set appends: nothing is ever left between the tags.
+    if (p > Get_Tags()) p = Get_Tags();
+    tags_.insert(tags_.begin() + p, TagRecord{n, UCase(n), std::string()});
+    reindex();
+  });
+}
+
+void cpgntags::DeleteTag(const SquareArg& ref) {
+  Frame(false, kClass, "DeleteTag", {}, [&] {
+    int32_t i = -1;
+    if (!id_exists(ref, i)) return;
+    tags_.erase(tags_.begin() + i);
+    reindex();
+  });
+}
+
+void cpgntags::StoreFormattedRecord(const std::string& record) {
+  Frame(false, kClass, "StoreFormattedRecord", {}, [&] {
+    std::string r = Trim(record);
+    if (r.empty() || r.front() != '[') return;
+    r = Trim(std::string_view(r).substr(1, r.size() >= 2 ? r.size() - 2 : 0));
+    if (r.empty()) return;
+    size_t p = r.find(' ');
+    if (p == std::string::npos) return;
+    std::string name = Trim(std::string_view(r).substr(0, p));
+    if (name.empty()) return;
+    std::string value = read_value(r.substr(p));
+    tags_[static_cast<size_t>(id_index(name))].value = value;
+  });
+}
+
+std::string cpgntags::formatted_record(int32_t index) const {
+  if (index < 0 || index >= Get_Tags()) return std::string();
+  const TagRecord& tag = tags_[static_cast<size_t>(index)];
+  return "[" + tag.name + " " + kQuote + EscapeValue(tag.value) + kQuote + "]";
+}
+
+std::string cpgntags::Get_TagsBuffer(int32_t format) const {
+  return Frame(false, kClass, "Get_TagsBuffer", {format}, std::string(), [&](std::string& result) {
+    if (format < 0 || format > 2) return;
+    for (int32_t i = 0; i < Get_Tags(); ++i) {
+      result += formatted_record(i);
+      if (format == 0) result += kCrLf;
+    }
+  });
+}
+
+void cpgntags::EditTags() {
+  Frame(false, kClass, "EditTags", {}, [&] {
+    Changed = false;
+    fedittags dialog;
+    dialog.Edit(this);
+    Changed = dialog.Get_Changed();
+  });
+}
+
+void cpgntags::ViewTags() {
+  Frame(false, kClass, "ViewTags", {}, [&] {
+    Changed = false;
+    fedittags dialog;
+    dialog.View(this);
   });
 }
 

@@ -1,9 +1,11 @@
 // The game's tag set: the PGN tag pairs, led by the seven-tag roster, looked up by name without
-// regard to letter case or by index.
+// regard to letter case or by index. Values are kept as plain text; they are written as PGN strings
+// (with the escapes \" and \\) and read back from them.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "shared/bstatic.h"
@@ -14,9 +16,26 @@ class cpgntags {
  public:
   cpgntags();
 
+  // True when the last EditTags ended with the dialog reporting a stored value.
+  bool Get_Changed() const { return Changed; }
   int32_t Get_Tags() const;
   // Drops every tag and rebuilds the roster with empty values.
   void Reset();
+  // Inserts a new tag with an empty value right after the selected tag, never inside the roster;
+  // nothing when a tag of that name exists.
+  void AddTag(const std::string& name, int32_t selected_index);
+  // Removes the tag, if there is one.
+  void DeleteTag(const SquareArg& ref);
+  // Shows the "PGN Tags" dialog in edit mode, then takes its changed flag.
+  void EditTags();
+  // Shows the "PGN Tags" dialog view-only; the changed flag becomes false.
+  void ViewTags();
+  // Stores the value of one tag-pair text ("[Name "value"]") under its name; a malformed text is
+  // ignored.
+  void StoreFormattedRecord(const std::string& record);
+  // Every tag as tag-pair text: format 0 each followed by CR LF, formats 1 and 2 back to back,
+  // any other format empty.
+  std::string Get_TagsBuffer(int32_t format) const;
   int32_t Get_TagIndex(const std::string& name) const;
   std::string Get_TagName(int32_t index) const;
   // A tag given by name (a text) or by index (a number); "" when it names no tag.
@@ -25,6 +44,9 @@ class cpgntags {
   void Let_TagValue(const SquareArg& ref, const std::string& value);
   std::string Get_Module() const { return "cpgntags"; }
 
+  // A value as the inside of a PGN string: '\' and '"' escaped with a backslash.
+  static std::string EscapeValue(const std::string& value);
+
  private:
   struct TagRecord {
     std::string name;
@@ -32,9 +54,19 @@ class cpgntags {
     std::string value;
   };
   static std::string trim_quotes(const std::string& text);
+  // The value part of a tag pair: a well-formed PGN string is unescaped; anything else is taken
+  // as trim_quotes takes it.
+  static std::string read_value(const std::string& text);
   int32_t lookup(const std::string& name) const;
   int32_t id_index(const std::string& name);
+  bool id_exists(const SquareArg& ref, int32_t& index) const;
+  std::string formatted_record(int32_t index) const;
+  void reindex();
+
   std::vector<TagRecord> tags_;
+  // Key to index, so that a file with many tags is read in linear time.
+  std::unordered_map<std::string, int32_t> keys_;
+  bool Changed = false;
 };
 
 }  // namespace tavrel

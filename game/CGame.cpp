@@ -160,6 +160,8 @@ void CGame::ClearGame() {
     LineCount = 0;
     Lines.assign(1, nullptr);
     CurrentIndex = 0;
+    // The tags belong to the game that went: a new or loaded game starts from the bare roster.
+    if (PGNFile) Need(PGNFile->Get_PGNTags()).Reset();
   });
 }
 

@@ -32,6 +32,22 @@ bool ends_with_crlf(const std::string& s) {
   return s.size() >= 2 && s[s.size() - 2] == '\r' && s[s.size() - 1] == '\n';
 }
 
+// crlf_right on the buffer itself: blanks trimmed at both ends and CR LF added, unless the text
+// already ends with a line break. Only the first call can find leading blanks to drop, so writing
+// a line stays linear in its length.
+void crlf_right_in_place(std::string& text) {
+  if (text.size() > 2 && ends_with_crlf(text)) return;
+  const size_t last = text.find_last_not_of(' ');
+  if (last == std::string::npos) {
+    text.clear();
+  } else {
+    text.resize(last + 1);
+    const size_t first = text.find_first_not_of(' ');
+    if (first > 0) text.erase(0, first);
+  }
+  text += "\r\n";
+}
+
 // PGN has no escape inside braces: a "}" in a comment is written as ")".
 std::string brace_safe(std::string text) {
   for (char& ch : text)
@@ -480,7 +496,7 @@ std::string cgameline::save_buffer_import(int32_t row, int32_t col, bool& comple
           std::string t = cell->Get_Text();
           int32_t value = leading_number(t);
           if (t.compare(0, 3, "---") != 0 && value != previous) {
-            buffer = crlf_right(buffer);
+            crlf_right_in_place(buffer);
             previous = value;
             piece = t;
           }
@@ -500,7 +516,8 @@ std::string cgameline::save_buffer_import(int32_t row, int32_t col, bool& comple
         case kCellVariation: {
           std::string text;
           if (cell_variation(*cell, 0, complete, text)) {
-            buffer = crlf_right(buffer) + "(";
+            crlf_right_in_place(buffer);
+            buffer += "(";
             piece = text + kCrLf + ")" + kCrLf;
           }
           break;

@@ -1,21 +1,30 @@
 #include "view/CTblBoard.h"
 
-#include "shared/error.h"
-#include "shared/frame.h"
-#include "shared/modstate.h"
+#include <string>
+
 #include "board/cboard.h"
+#include "board/csquare.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "game/cmovelist.h"
+#include "platform/forms/controls.h"
+#include "platform/services/screen.h"
+#include "shared/error.h"
+#include "shared/frame.h"
+#include "shared/modstate.h"
+#include "view/cchessfont.h"
+#include "view/cdiagram.h"
 #include "view/ctbl.h"
 #include "view/ctblsquare.h"
-#include "platform/forms/controls.h"
+#include "view/viewsizes.h"
 
 namespace tavrel {
 
 namespace {
 constexpr const char* kCls = "CTblBoard";
-}
+constexpr const char* kLabelFont = "Courier New";
+
+}  // namespace
 
 CTblBoard::CTblBoard() { SetTrace(); }
 
@@ -31,24 +40,77 @@ void CTblBoard::Setup(ctbl* table) {
   });
 }
 
-ctblsquare* CTblBoard::Get_TblSquare(int32_t index) {
-  return Frame(trace_, kCls, "Get_TblSquare", {index}, static_cast<ctblsquare*>(nullptr),
-               [&](ctblsquare*& r) {
-                 if (index < 0 || index > 63) return;
-                 r = TblSquare[index].get();
-               });
-}
+void CTblBoard::SetTrace() { trace_ = TraceFlag(); }
 
-uint32_t CTblBoard::Get_HighlightColor() { return HighlightColor; }
+// ---- public interface ----
 
 void CTblBoard::Let_HighlightMoves(bool value) {
   Frame(trace_, kCls, "Let_HighlightMoves", {value}, [&] {
     HighlightMoves = value;
-    auto line = Need(Need(table_).Get_Game()).Get_CurrentGameLine();
-    if (!line) return;
-    if (value) Need(line->Get_MoveList()).HighlightCurrentMove();
-    else Need(line->Get_Board()).ResetHighlight();
+    refresh_highlight();
   });
+}
+
+int32_t CTblBoard::Get_Orientation() {
+  return Frame(trace_, kCls, "Get_Orientation", {}, int32_t{0},
+               [&](int32_t& r) { r = Need(Need(table_).Get_Game()).Get_Orientation(); });
+}
+
+void CTblBoard::Let_Orientation(int32_t value) {
+  Frame(trace_, kCls, "Let_Orientation", {value},
+        [&] { Need(Need(table_).Get_Game()).Let_Orientation(value); });
+}
+
+bool CTblBoard::Get_ShowLabels() {
+  return Frame(trace_, kCls, "Get_ShowLabels", {}, false,
+               [&](bool& r) { r = Need(table_).Get_ShowBoardLabels(); });
+}
+
+void CTblBoard::Let_ShowLabels(bool value) {
+  Frame(trace_, kCls, "Let_ShowLabels", {value}, [&] { Need(table_).Let_ShowBoardLabels(value); });
+}
+
+StdPicture CTblBoard::Picture(bool bIncludeTakenMen) {
+  return Frame(trace_, kCls, "Picture", {bIncludeTakenMen}, StdPicture(), [&](StdPicture& r) {
+    auto maker = std::make_unique<cdiagram>();
+    maker->Setup(table_);
+    r = maker->GetBoardPicture(bIncludeTakenMen);
+  });
+}
+
+void CTblBoard::Let_ManSize(int32_t value) {
+  Frame(trace_, kCls, "Let_ManSize", {value}, [&] {
+    // A size the font cannot take would leave the board without its squares' size: ignored.
+    if (!viewsizes::UsableManSize(value)) return;
+    ctbl& table = Need(table_);
+    // Hidden while the squares change, so that the board is repainted once.
+    if (kBoard) kBoard->SetVisible(false);
+    viewsizes::OnExit show([this] {
+      if (kBoard) kBoard->SetVisible(true);
+    });
+    ManSize = value;
+    size_board_squares();
+    table.DrawControl();
+    show.Run();
+  });
+}
+
+// ---- for the control library ----
+
+uint32_t CTblBoard::Get_HighlightColor() { return HighlightColor; }
+
+void CTblBoard::Let_HighlightColor(uint32_t value) {
+  Frame(trace_, kCls, "Let_HighlightColor", {static_cast<int64_t>(value)}, [&] {
+    HighlightColor = value;
+    refresh_highlight();
+  });
+}
+
+void CTblBoard::refresh_highlight() {
+  auto line = Need(Need(table_).Get_Game()).Get_CurrentGameLine();
+  if (!line) return;
+  if (HighlightMoves) Need(line->Get_MoveList()).HighlightCurrentMove();
+  else Need(line->Get_Board()).ResetHighlight();
 }
 
 void CTblBoard::Let_LineLocked(bool value) {
@@ -62,14 +124,238 @@ void CTblBoard::Let_LineLocked(bool value) {
 void CTblBoard::Let_GameLocked(bool value) {
   Frame(trace_, kCls, "Let_GameLocked", {value}, [&] {
     GameLocked = value;
-    if (kBoard) kBoard->SetEnabled(!GameLocked && !LineLocked);
+    Need(kBoard).SetEnabled(!GameLocked && !LineLocked);
   });
+}
+
+void CTblBoard::DrawControls() {
+  Frame(trace_, kCls, "DrawControls", {}, [&] {
+    draw_rank_labels();
+    draw_file_labels();
+    draw_squares();
+    size_board();
+  });
+}
+
+// Rank labels down the left edge, centred on their rows: "8" at the top with White at the bottom,
+// "1" with Black at the bottom.
+void CTblBoard::draw_rank_labels() {
+  Frame(trace_, kCls, "draw_rank_labels", {}, [&] {
+    const float side = Need(kRankLabel[0]).Height();
+    const float square = Need(Need(TblSquare[0]).Get_kBoardSquare()).Width();
+    const ctbl& table = Need(table_);
+    const int32_t orientation = table.Get_Orientation();
+    if (orientation != 1 && orientation != 2) {
+      for (plat::Label* label : kRankLabel) Need(label).SetVisible(false);
+      return;
+    }
+    for (int32_t k = 0; k < 8; ++k) {
+      plat::Label& label = Need(kRankLabel[static_cast<size_t>(orientation == 1 ? k : 7 - k)]);
+      label.SetVisible(table.Get_ShowBoardLabels());
+      label.Move(0, side + (square - side) / 2 + static_cast<float>(k) * square, side);
+    }
+  });
+}
+
+// File labels under the bottom row: "a" to "h" from the left with White at the bottom, "h" to "a"
+// with Black at the bottom.
+void CTblBoard::draw_file_labels() {
+  Frame(trace_, kCls, "draw_file_labels", {}, [&] {
+    const float side = Need(kRankLabel[0]).Height();
+    const float square = Need(Need(TblSquare[0]).Get_kBoardSquare()).Width();
+    const ctbl& table = Need(table_);
+    const int32_t orientation = table.Get_Orientation();
+    if (orientation != 1 && orientation != 2) {
+      for (plat::Label* label : kFileLabel) Need(label).SetVisible(false);
+      return;
+    }
+    for (int32_t k = 0; k < 8; ++k) {
+      plat::Label& label = Need(kFileLabel[static_cast<size_t>(orientation == 1 ? k : 7 - k)]);
+      label.SetVisible(table.Get_ShowBoardLabels());
+      label.Move(side + static_cast<float>(k) * square, 8 * square + side, square, side);
+    }
+  });
+}
+
+// The squares right of the rank labels and above the file labels: "a8" top left with White at the
+// bottom, "h1" top left with Black at the bottom.
+void CTblBoard::draw_squares() {
+  Frame(trace_, kCls, "draw_squares", {}, [&] {
+    const float side = Need(kRankLabel[0]).Height();
+    const float square = Need(Need(TblSquare[0]).Get_kBoardSquare()).Width();
+    const int32_t orientation = Need(table_).Get_Orientation();
+    if (orientation != 1 && orientation != 2) {
+      for (auto& view : TblSquare) Need(Need(view).Get_kBoardSquare()).SetVisible(false);
+      return;
+    }
+    for (int32_t r = 0; r < 8; ++r) {
+      for (int32_t c = 0; c < 8; ++c) {
+        const int32_t index = orientation == 1 ? (7 - r) * 8 + c : r * 8 + (7 - c);
+        plat::Label& label = Need(Need(TblSquare[static_cast<size_t>(index)]).Get_kBoardSquare());
+        label.SetVisible(true);
+        label.Move(side + static_cast<float>(c) * square, side + static_cast<float>(r) * square);
+      }
+    }
+  });
+}
+
+// The board picture box holds 8 squares, a label strip on each side and its 2-pixel border on
+// each side. Width and height change together or not at all.
+void CTblBoard::size_board() {
+  Frame(trace_, kCls, "size_board", {}, [&] {
+    const float side = Need(kRankLabel[0]).Height();
+    const float square = Need(Need(TblSquare[0]).Get_kBoardSquare()).Width();
+    const plat::Label& file = Need(kFileLabel[0]);
+    const float margin = 4 * Module().TwipsPerPixelX;
+    plat::PictureBox& board = Need(kBoard);
+    const float width = 8 * square + 2 * side + margin;
+    const float height = file.Top() + file.Height() + margin;
+    board.Move(board.Left(), board.Top(), width, height);
+  });
+}
+
+void CTblBoard::Let_BoardColor(uint32_t value) {
+  Frame(trace_, kCls, "Let_BoardColor", {static_cast<int64_t>(value)}, [&] {
+    if (value == BoardColor) return;
+    BoardColor = value;
+    Need(kBoard).SetBackColor(value);
+  });
+}
+
+void CTblBoard::Let_LabelColor(uint32_t value) {
+  Frame(trace_, kCls, "Let_LabelColor", {static_cast<int64_t>(value)}, [&] {
+    LabelColor = value;
+    for (size_t i = 0; i < 8; ++i) {
+      Need(kRankLabel[i]).SetForeColor(value);
+      Need(kFileLabel[i]).SetForeColor(value);
+    }
+    Resize();
+  });
+}
+
+ctblsquare* CTblBoard::Get_TblSquare(int32_t index) {
+  return Frame(trace_, kCls, "Get_TblSquare", {index}, static_cast<ctblsquare*>(nullptr),
+               [&](ctblsquare*& r) {
+                 if (index < 0 || index > 63) return;
+                 r = TblSquare[static_cast<size_t>(index)].get();
+               });
 }
 
 plat::PictureBox* CTblBoard::Get_kBoard() { return kBoard; }
 
 void CTblBoard::Let_kBoard(plat::PictureBox* box) { kBoard = box; }
 
-void CTblBoard::SetTrace() { trace_ = TraceFlag(); }
+plat::Label* CTblBoard::Get_kFileLabel(int32_t index) const {
+  return index >= 0 && index <= 7 ? kFileLabel[static_cast<size_t>(index)] : nullptr;
+}
+
+void CTblBoard::Let_kFileLabel(int32_t index, plat::Label* label) {
+  if (index >= 0 && index <= 7) kFileLabel[static_cast<size_t>(index)] = label;
+}
+
+plat::Label* CTblBoard::Get_kRankLabel(int32_t index) const {
+  return index >= 0 && index <= 7 ? kRankLabel[static_cast<size_t>(index)] : nullptr;
+}
+
+void CTblBoard::Let_kRankLabel(int32_t index, plat::Label* label) {
+  if (index >= 0 && index <= 7) kRankLabel[static_cast<size_t>(index)] = label;
+}
+
+void CTblBoard::Resize() {
+  Frame(trace_, kCls, "Resize", {}, [&] { do_resize(); });
+}
+
+void CTblBoard::do_resize() {
+  Frame(trace_, kCls, "do_resize", {}, [&] {
+    size_board_labels();
+    size_board_squares();
+  });
+}
+
+// The label side L is the height of a "1" in "Courier New" at the labels' own point size; the
+// file labels are as wide as that "1".
+void CTblBoard::size_board_labels() {
+  Frame(trace_, kCls, "size_board_labels", {}, [&] {
+    plat::Label& first = Need(kRankLabel[0]);
+    const float left = static_cast<float>(viewsizes::WholeTwips(first.Left()));
+    first.SetAutoSize(false);
+    first.Font()->SetName(kLabelFont);
+    first.SetCaption("1");
+    first.SetAutoSize(true);
+    first.SetLeft(left);
+    const float one_width = static_cast<float>(viewsizes::WholeTwips(first.Width()));
+    const float side = static_cast<float>(viewsizes::WholeTwips(first.Height()));
+    for (int32_t i = 0; i < 8; ++i) {
+      plat::Label& label = Need(kRankLabel[static_cast<size_t>(i)]);
+      label.SetAutoSize(false);
+      label.Font()->SetName(kLabelFont);
+      label.SetCaption(std::to_string(8 - i));
+      label.SetWidth(side);
+      label.SetHeight(side);
+      label.SetForeColor(LabelColor);
+      label.SetVisible(true);
+    }
+    for (int32_t i = 0; i < 8; ++i) {
+      plat::Label& label = Need(kFileLabel[static_cast<size_t>(i)]);
+      label.Font()->SetName(kLabelFont);
+      label.SetCaption(std::string(1, static_cast<char>('a' + i)));
+      label.SetWidth(one_width);
+      label.SetHeight(side);
+      label.SetForeColor(LabelColor);
+      label.SetVisible(true);
+    }
+  });
+}
+
+// The square side S is the larger of the width and height of a "K" in the chess font at the man
+// size, measured on square "a1" itself.
+void CTblBoard::size_board_squares() {
+  Frame(trace_, kCls, "size_board_squares", {}, [&] {
+    plat::Label& a1 = Need(Need(TblSquare[0]).Get_kBoardSquare());
+    const std::string saved = a1.Caption();
+    // Whatever happens, "a1" gets its caption back (the one its man gives now, as a move may have
+    // been made while events ran) and stops sizing itself.
+    viewsizes::OnExit restore([&] {
+      a1.SetCaption(a1_caption(saved));
+      a1.SetAutoSize(false);
+    });
+    a1.SetCaption("");
+    a1.SetAutoSize(false);
+    a1.Font()->SetSize(static_cast<float>(ManSize));
+    a1.Refresh();
+    plat::DoEvents();
+    a1.SetAutoSize(true);
+    a1.SetCaption("K");
+    a1.Refresh();
+    plat::DoEvents();
+    // A man drawn on "a1" while events ran would be measured in place of the "K".
+    if (a1.Caption() != "K") a1.SetCaption("K");
+    const float height = a1.Height();
+    const float width = a1.Width();
+    restore.Run();
+    const float side = height > width ? height : width;
+    for (auto& view : TblSquare) {
+      plat::Label& label = Need(Need(view).Get_kBoardSquare());
+      label.SetAutoSize(false);
+      // The squares share the chess font: one change of its size reaches all of them.
+      if (label.Font()->Size() != static_cast<float>(ManSize)) label.Font()->SetSize(static_cast<float>(ManSize));
+      label.SetWidth(side);
+      label.SetHeight(side);
+      label.SetVisible(true);
+    }
+  });
+}
+
+std::string CTblBoard::a1_caption(const std::string& shown) {
+  CGame* game = table_ ? table_->Get_Game() : nullptr;
+  // While a file loads the board paints nothing: the label keeps what it showed.
+  if (!game || game->Get_PGNLoading()) return shown;
+  auto line = game->Get_CurrentGameLine();
+  cboard* board = line ? line->Get_Board() : nullptr;
+  csquare* square = board ? board->Get_Square(int32_t{0}) : nullptr;
+  plat::Label* label = TblSquare[0] ? TblSquare[0]->Get_kBoardSquare() : nullptr;
+  if (!square || !label || square->Get_SquareControl() != label) return shown;
+  return Need(table_->Get_ChessFont()).Get_FontCharacter(square->Get_Man());
+}
 
 }  // namespace tavrel

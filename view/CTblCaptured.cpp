@@ -3,17 +3,21 @@
 #include "board/cboard.h"
 #include "game/CGame.h"
 #include "platform/forms/controls.h"
+#include "platform/services/screen.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
 #include "view/cchessfont.h"
 #include "view/ctbl.h"
+#include "view/viewsizes.h"
 
 namespace tavrel {
 
 namespace {
 constexpr const char* kCls = "CTblCaptured";
 constexpr std::string_view kManLetters = "KQRBNPkqrbnp";
+// The most a side can miss: its pieces on one line, its pawns on the other.
+constexpr const char* kLargestLoss = "kqrrbbnn\r\npppppppp";
 }  // namespace
 
 CTblCaptured::CTblCaptured() { SetTrace(); }
@@ -21,6 +25,68 @@ CTblCaptured::CTblCaptured() { SetTrace(); }
 void CTblCaptured::SetTrace() { trace_ = TraceFlag(); }
 
 void CTblCaptured::Setup(ctbl* table) { table_ = table; }
+
+bool CTblCaptured::Get_Visible() {
+  return Frame(trace_, kCls, "Get_Visible", {}, false, [&](bool& r) { r = Need(table_).Get_ShowCapturedMen(); });
+}
+
+void CTblCaptured::Let_Visible(bool value) {
+  Frame(trace_, kCls, "Let_Visible", {value}, [&] { Need(table_).Let_ShowCapturedMen(value); });
+}
+
+void CTblCaptured::Let_ManSize(int32_t value) {
+  Frame(trace_, kCls, "Let_ManSize", {value}, [&] {
+    // A size the font cannot take is ignored: the labels keep their last good size.
+    if (!viewsizes::UsableManSize(value)) return;
+    ManSize = value;
+    do_resize();
+    Need(table_).DrawControl();
+  });
+}
+
+void CTblCaptured::do_resize() {
+  Frame(trace_, kCls, "do_resize", {}, [&] {
+    const std::string face = Need(Need(Need(table_).Get_ChessFont()).Get_Font()).Name();
+    const auto points = static_cast<float>(ManSize);
+    plat::Label& probe = Need(kTakenLabel[0]);
+    // Whatever happens, the label gets back the caption the board gives now (a move made while
+    // events ran has drawn it already) and stops sizing itself.
+    viewsizes::OnExit restore([&] {
+      probe.SetAutoSize(false);
+      probe.SetCaption(text_[0]);
+    });
+    probe.SetAutoSize(false);
+    probe.SetWidth(10);
+    probe.SetHeight(10);
+    probe.Font()->SetName(face);
+    probe.Font()->SetSize(points);
+    probe.SetCaption(kLargestLoss);
+    probe.Refresh();
+    plat::DoEvents();
+    // Captured men drawn while events ran would be measured in place of the largest loss.
+    probe.SetCaption(kLargestLoss);
+    probe.SetAutoSize(true);
+    const auto width = static_cast<float>(viewsizes::WholeTwips(probe.Width()));
+    const auto height = static_cast<float>(viewsizes::WholeTwips(probe.Height()));
+    probe.SetAutoSize(false);
+    probe.Refresh();
+    plat::DoEvents();
+    restore.Run();
+    for (plat::Label* label : kTakenLabel) {
+      Need(label).SetAutoSize(false);
+      label->SetWidth(width);
+      label->SetHeight(height);
+    }
+    for (plat::Label* label : kTakenLabel) {
+      const std::string caption = Need(label).Caption();
+      label->SetAutoSize(false);
+      label->Font()->SetName(face);
+      label->Font()->SetSize(points);
+      label->SetVisible(true);
+      label->SetCaption(caption);
+    }
+  });
+}
 
 plat::Label* CTblCaptured::Get_kTakenLabel(int32_t index) const {
   return index == 0 || index == 1 ? kTakenLabel[static_cast<size_t>(index)] : nullptr;
@@ -30,8 +96,10 @@ void CTblCaptured::Let_kTakenLabel(int32_t index, plat::Label* label) {
   Frame(trace_, kCls, "Let_kTakenLabel", {index}, [&] {
     if (index != 0 && index != 1) throw Error(errSubscript, "Subscript out of range");
     kTakenLabel[static_cast<size_t>(index)] = label;
+    text_[static_cast<size_t>(index)].clear();
     if (label) label->SetCaption("");
   });
+  if (index == 1 && kTakenLabel[0] && kTakenLabel[1] && table_) do_resize();
 }
 
 std::string CTblCaptured::Get_CapturedText(int32_t color) const {

@@ -19,15 +19,24 @@ class CTblCaptured {
  public:
   CTblCaptured();
   void Setup(ctbl* table);
+  // The table's ShowCapturedMen; a write lays the table out.
+  bool Get_Visible();
+  void Let_Visible(bool value);
+  // Point size of the captured men (14 at creation). A write sizes the two labels for the largest
+  // loss and lays the table out; a size the font cannot take (below 1 or above 2048) is ignored.
+  int32_t Get_ManSize() const { return ManSize; }
+  void Let_ManSize(int32_t value);
+  // Sizes the two labels for two lines of eight men at the man size in the chess font's face.
+  void do_resize();
   // Label 0 shows the White men missing from the board, label 1 the Black ones.
   plat::Label* Get_kTakenLabel(int32_t index) const;
-  // Keeps the label and empties its caption.
+  // Keeps the label and empties its caption. Once both labels are bound they are sized, so that
+  // the table has its captured men before any host sets a man size.
   void Let_kTakenLabel(int32_t index, plat::Label* label);
   // Writes both captions from the board; nothing while a game file loads.
   void DrawCapturedMen(cboard* board);
   // The caption text of a colour (1 White, 2 Black) as last built from a board.
   std::string Get_CapturedText(int32_t color) const;
-  int32_t Get_ManSize() const { return ManSize; }
   void SetTrace();
   std::string Get_Module() const { return "CTblCaptured"; }
 

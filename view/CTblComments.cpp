@@ -24,6 +24,14 @@ void CTblComments::Setup(ctbl* table) {
   Frame(trace_, kCls, "Setup", {}, [&] { table_ = table; });
 }
 
+int32_t CTblComments::Get_Style() {
+  return Frame(trace_, kCls, "Get_Style", {}, int32_t{0}, [&](int32_t& r) { r = Need(table_).Get_CommentFormat(); });
+}
+
+void CTblComments::Let_Style(int32_t value) {
+  Frame(trace_, kCls, "Let_Style", {value}, [&] { Need(table_).Let_CommentFormat(value); });
+}
+
 void CTblComments::Let_kCommentText(plat::TextBox* box) {
   Frame(trace_, kCls, "Let_kCommentText", {}, [&] {
     kComment = box;

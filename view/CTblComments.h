@@ -23,6 +23,11 @@ class CTblComments {
   CTblComments(const CTblComments&) = delete;
   CTblComments& operator=(const CTblComments&) = delete;
 
+  // The comment style, enumCommentStyle: 0 none, 1 normal (the box runs from the left edge to the
+  // move grid), 2 wide (across the control). It is the table's CommentFormat: a write stores any
+  // number and lays the table out; before the table is set it reads 0 and ignores writes.
+  int32_t Get_Style();
+  void Let_Style(int32_t value);
   // Keeps the table.
   void Setup(ctbl* table);
   // Binds the comment box: the box is emptied and CommentChanged is False.

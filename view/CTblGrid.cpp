@@ -1,10 +1,18 @@
 #include "view/CTblGrid.h"
 
+#include <cstdint>
+
 #include "platform/forms/flexgrid.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
+#include "game/CGame.h"
+#include "platform/forms/controls.h"
+#include "view/CTblBoard.h"
+#include "view/CTblCaptured.h"
 #include "view/ctbl.h"
+#include "view/ctblowner.h"
+#include "view/viewsizes.h"
 
 namespace tavrel {
 
@@ -37,6 +45,55 @@ void CTblGrid::Let_kMoveGrid(plat::FlexGrid* grid) {
       g.SetCellFontBold(true);
       g.SetText(header[c]);
     }
+  });
+}
+
+void CTblGrid::DrawGrid() {
+  Frame(trace_, kCls, "DrawGrid", {}, [&] {
+    ctbl& table = Need(table_);
+    CGame& game = Need(game_);
+    plat::FlexGrid& grid = Need(kMoveGrid);
+    const int32_t style = game.Get_GameMode() == kelgmSetup ? 0 : table.Get_CommentFormat();
+
+    // As wide as the three columns and 20 pixels for the scroll bar and the lines.
+    const int64_t columns = int64_t{grid.ColWidth(0)} + grid.ColWidth(1) + grid.ColWidth(2);
+    if (columns > INT32_MAX || columns < INT32_MIN) throw Error(errOverflow, "Overflow");
+    grid.SetWidth(static_cast<float>(columns) + 20 * Module().TwipsPerPixelX);
+
+    if (!table.Get_ShowMoveGrid()) {
+      grid.SetVisible(false);
+      return;
+    }
+    grid.SetVisible(true);
+
+    ctblowner& owner = Need(table.Get_Owner());
+    const float width = grid.Width();
+    const float left = static_cast<float>(owner.Get_ctlWidth()) - width;
+    const float top = 0;
+    const bool to_bottom = style == 0 || style == 1;
+
+    float height;
+    if (table.Get_CommentFormat() <= 0) {
+      height = static_cast<float>(owner.Get_ctlHeight());
+    } else if (to_bottom) {
+      height = static_cast<float>(owner.Get_ctlHeight()) - top;
+    } else if (table.Get_ShowCapturedMen()) {
+      // The table's lower edge: the captured-men label under the board.
+      const plat::Label& lower = Need(Need(table.Get_TblTaken()).Get_kTakenLabel(table.Get_Orientation() == 1 ? 1 : 0));
+      height = lower.Top() + lower.Height();
+    } else {
+      const plat::PictureBox& board = Need(Need(table.Get_TblBoard()).Get_kBoard());
+      height = board.Top() + board.Height();
+    }
+
+    // Whole rows, each as high as the header row. A height that cannot be used (no rows, rows of
+    // no height, a negative or oversized result) leaves the grid where it was.
+    const int32_t row = grid.RowHeight(0);
+    if (row <= 0) throw Error(errInvalidCall, "Invalid procedure call or argument");
+    const int64_t rows = int64_t{viewsizes::WholeTwips(height)} / row;
+    const int64_t whole = rows * row;
+    if (whole < 0 || whole > INT32_MAX) throw Error(errOverflow, "Overflow");
+    grid.Move(left, top, width, static_cast<float>(whole));
   });
 }
 

@@ -26,6 +26,10 @@ class CTblGrid {
   // Binds the grid and writes its header: one row, three columns, "[Home]", "White", "Black".
   void Let_kMoveGrid(plat::FlexGrid* grid);
   plat::FlexGrid* Get_kMoveGrid() const { return kMoveGrid; }
+  // Places the grid at the control's top right corner, as wide as its three columns and 20 pixels,
+  // down to the control's bottom, or to the table's lower edge in play mode with the wide comment
+  // style, cut to whole rows; or hides it when the table shows no grid.
+  void DrawGrid();
 
  private:
   plat::FlexGrid* kMoveGrid = nullptr;

@@ -1,12 +1,18 @@
 #include "view/ctbl.h"
 
+#include "game/CGame.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/flexgrid.h"
+#include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
 #include "view/CTblBoard.h"
+#include "view/CTblBox.h"
 #include "view/CTblCaptured.h"
 #include "view/CTblComments.h"
 #include "view/CTblGrid.h"
 #include "view/cchessfont.h"
+#include "view/ctblowner.h"
 
 namespace tavrel {
 
@@ -28,6 +34,8 @@ void ctbl::Initialize(CGame* game) {
     TblBoard->Setup(this);
     TblTaken = std::make_unique<CTblCaptured>();
     TblTaken->Setup(this);
+    TblBox = std::make_unique<CTblBox>();
+    TblBox->Setup(this);
     TblComments = std::make_unique<CTblComments>();
     TblComments->Setup(this);
     TblGrid = std::make_unique<CTblGrid>();
@@ -44,15 +52,33 @@ CTblBoard* ctbl::Get_TblBoard() { return TblBoard.get(); }
 
 CTblCaptured* ctbl::Get_TblTaken() { return TblTaken.get(); }
 
+CTblBox* ctbl::Get_TblBox() { return TblBox.get(); }
+
 CTblComments* ctbl::Get_TblComments() { return TblComments.get(); }
 
 CTblGrid* ctbl::Get_TblGrid() { return TblGrid.get(); }
 
 void ctbl::SetTrace() {
   trace_ = TraceFlag();
-  if (initialised_ && TblBoard) TblBoard->SetTrace();
-  if (initialised_ && TblTaken) TblTaken->SetTrace();
-  if (initialised_ && TblComments) TblComments->SetTrace();
+  if (!initialised_) return;
+  if (TblBoard) TblBoard->SetTrace();
+  if (TblComments) TblComments->SetTrace();
+  if (TblTaken) TblTaken->SetTrace();
+  if (TblBox) TblBox->SetTrace();
+}
+
+void ctbl::Let_ShowBoardLabels(bool value) {
+  Frame(trace_, kCls, "Let_ShowBoardLabels", {value}, [&] {
+    ShowBoardLabels = value;
+    DrawControl();
+  });
+}
+
+void ctbl::Let_ShowCapturedMen(bool value) {
+  Frame(trace_, kCls, "Let_ShowCapturedMen", {value}, [&] {
+    ShowCapturedMen = value;
+    DrawControl();
+  });
 }
 
 void ctbl::Let_ShowMoveGrid(bool value) {
@@ -69,6 +95,13 @@ void ctbl::Let_ShowChessBox(bool value) {
   });
 }
 
+void ctbl::Let_CommentFormat(int32_t value) {
+  Frame(trace_, kCls, "Let_CommentFormat", {value}, [&] {
+    CommentFormat = value;
+    DrawControl();
+  });
+}
+
 void ctbl::Let_Orientation(int32_t value) {
   Frame(trace_, kCls, "Let_Orientation", {value}, [&] {
     if (value == Orientation) return;
@@ -78,8 +111,98 @@ void ctbl::Let_Orientation(int32_t value) {
 }
 
 void ctbl::DrawControl() {
-  // The layout of the table's parts comes with the table view.
-  Frame(trace_, kCls, "DrawControl", {}, [&] { ++draw_count_; });
+  ++draw_count_;
+  Frame(trace_, kCls, "DrawControl", {}, [&] { draw_control(); });
+}
+
+// A failing step ends the layout there: the table's width and height are stored, and the owner
+// asked to fit the table, only when every step before has run.
+void ctbl::draw_control() {
+  CGame& game = Need(Game);
+  CTblBoard& board = Need(TblBoard);
+  CTblCaptured& taken = Need(TblTaken);
+  const float tppx = Module().TwipsPerPixelX;
+
+  const int32_t style = game.Get_GameMode() == kelgmSetup ? 0 : CommentFormat;
+
+  for (int32_t i = 0; i < 8; ++i) {
+    Need(board.Get_kRankLabel(i)).SetVisible(ShowBoardLabels);
+    Need(board.Get_kFileLabel(i)).SetVisible(ShowBoardLabels);
+  }
+
+  // White at the bottom: White's losses (label 0) above the board, Black's below.
+  plat::Label& upper = Need(taken.Get_kTakenLabel(Orientation == 1 ? 0 : 1));
+  plat::Label& lower = Need(taken.Get_kTakenLabel(Orientation == 1 ? 1 : 0));
+  float y = 0;
+  if (ShowCapturedMen) {
+    upper.Move(0, 0.0f);
+    upper.SetVisible(true);
+    y = upper.Height();
+  } else {
+    upper.SetVisible(false);
+  }
+
+  plat::PictureBox& kBoard = Need(board.Get_kBoard());
+  kBoard.Move(0, y);
+  board.DrawControls();
+  const float board_bottom = kBoard.Top() + kBoard.Height();
+
+  float table_height;
+  if (ShowCapturedMen) {
+    lower.Move(0, board_bottom);
+    lower.SetVisible(true);
+    table_height = lower.Top() + lower.Height();
+  } else {
+    lower.SetVisible(false);
+    table_height = board_bottom;
+  }
+
+  // The chess box right of the board, centred on it vertically.
+  plat::PictureBox& box = Need(Need(TblBox).Get_kBox());
+  float x = kBoard.Left() + kBoard.Width();
+  y = (kBoard.Height() - box.Height()) / 2 + kBoard.Top();
+  float table_width;
+  if (ShowChessBox) {
+    box.Move(x, y);
+    box.SetVisible(true);
+    table_width = box.Left() + box.Width();
+  } else {
+    box.SetVisible(false);
+    table_width = kBoard.Width();
+  }
+
+  CTblGrid& grid_view = Need(TblGrid);
+  grid_view.DrawGrid();
+  plat::FlexGrid& grid = Need(grid_view.Get_kMoveGrid());
+  if (ShowMoveGrid) table_width = grid.Left() + grid.Width();
+
+  // The comment box: from the left edge to the grid (normal) or across the control (wide), from
+  // three pixels below the table down to the control's bottom.
+  plat::TextBox& comment = Need(Need(TblComments).Get_kComment());
+  x = 0;
+  float width = 0;
+  if (style == 1) width = grid.Left() - x;
+  else if (style == 2) width = static_cast<float>(Need(owner_).Get_ctlWidth());
+  if (style > 0) {
+    if (!ShowCapturedMen) {
+      y = board_bottom;
+    } else {
+      plat::Label& below = Need(taken.Get_kTakenLabel(game.Get_Orientation() == 1 ? 1 : 0));
+      y = below.Top() + below.Height();
+    }
+    y += 3 * tppx;
+    const float height = static_cast<float>(Need(owner_).Get_ctlHeight()) - y;
+    // A box too small to use keeps its last place and size.
+    if (width > 5 && height > 5) comment.Move(x, y, width, height);
+    comment.SetVisible(true);
+  } else {
+    comment.SetVisible(false);
+  }
+
+  ctblowner& owner = Need(owner_);
+  TableWidth = table_width;
+  TableHeight = table_height;
+  owner.ShrinkTable();
 }
 
 }  // namespace tavrel

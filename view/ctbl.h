@@ -1,17 +1,24 @@
-// The chess table: owner of the chess font and of the views of the table.
+// The chess table: owner of the chess font and of the views of the table, holder of the layout
+// flags, and the one layout of the table (DrawControl).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+
+namespace plat {
+class PictureBox;
+}
 
 namespace tavrel {
 
 class CGame;
 class cchessfont;
 class CTblBoard;
+class CTblBox;
 class CTblCaptured;
 class CTblComments;
 class CTblGrid;
+class ctblowner;
 
 class ctbl {
  public:
@@ -27,31 +34,64 @@ class ctbl {
   CTblBoard* Get_TblBoard();
   // The captured-men view.
   CTblCaptured* Get_TblTaken();
+  CTblBox* Get_TblBox();
   CTblComments* Get_TblComments();
   CTblGrid* Get_TblGrid();
   void SetTrace();
-  // Whether the move grid and the chess box show; each change redraws the table.
+
+  // The table's picture box, which holds the board, the chess box and the captured-men labels.
+  plat::PictureBox* Get_kTable() const { return kTable; }
+  void Let_kTable(plat::PictureBox* box) { kTable = box; }
+  // The control that owns the table: gives its size and fits kTable after each layout.
+  ctblowner* Get_Owner() const { return owner_; }
+  void Let_Owner(ctblowner* owner) { owner_ = owner; }
+
+  // The layout flags. Each setter stores the value and lays the table out, also when the value
+  // is unchanged.
+  bool Get_ShowBoardLabels() const { return ShowBoardLabels; }
+  void Let_ShowBoardLabels(bool value);
+  bool Get_ShowCapturedMen() const { return ShowCapturedMen; }
+  void Let_ShowCapturedMen(bool value);
   bool Get_ShowMoveGrid() const { return ShowMoveGrid; }
   void Let_ShowMoveGrid(bool value);
   bool Get_ShowChessBox() const { return ShowChessBox; }
   void Let_ShowChessBox(bool value);
+  // enumCommentStyle: 0 none, 1 normal, 2 wide; any number is stored as it comes.
+  int32_t Get_CommentFormat() const { return CommentFormat; }
+  void Let_CommentFormat(int32_t value);
   int32_t Get_Orientation() const { return Orientation; }
-  // Stores a new orientation and redraws; the same value again changes nothing.
+  // Stores a new orientation and lays the table out; the same value again changes nothing.
   void Let_Orientation(int32_t value);
-  // Lays out and draws the table; counts its runs.
+
+  // Width and height of the table in twips as the last finished layout left them (0 before).
+  float Get_TableWidth() const { return TableWidth; }
+  float Get_TableHeight() const { return TableHeight; }
+
+  // Lays the table out and has the owner fit the table picture box to it.
   void DrawControl();
+  // How many layouts were started.
   int32_t Get_DrawCount() const { return draw_count_; }
 
  private:
+  void draw_control();
+
   CGame* Game = nullptr;
   std::unique_ptr<cchessfont> ChessFont;
   std::unique_ptr<CTblBoard> TblBoard;
   std::unique_ptr<CTblCaptured> TblTaken;
+  std::unique_ptr<CTblBox> TblBox;
   std::unique_ptr<CTblComments> TblComments;
   std::unique_ptr<CTblGrid> TblGrid;
-  bool ShowMoveGrid = false;
+  plat::PictureBox* kTable = nullptr;
+  ctblowner* owner_ = nullptr;
+  bool ShowBoardLabels = true;
+  bool ShowCapturedMen = true;
   bool ShowChessBox = false;
+  bool ShowMoveGrid = false;
+  int32_t CommentFormat = 0;
   int32_t Orientation = 1;
+  float TableWidth = 0;
+  float TableHeight = 0;
   int32_t draw_count_ = 0;
   bool initialised_ = false;
   bool trace_ = false;

@@ -33,6 +33,46 @@ bool write_all(int fd, const char* data, size_t size) {
   return true;
 }
 
+std::string join_path(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// The file that a write to `path` really changes: symbolic links are followed to the file they
+// name (which may not exist yet). False when the links loop or end at something that is not a
+// regular file.
+bool resolve_write_target(const std::string& path, std::string& target, std::string* error) {
+  std::string current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0) {
+      // Missing: the write creates it (a missing folder fails when the write begins).
+      target = current;
+      return true;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        set_error(error, "not a regular file:", path);
+        return false;
+      }
+      target = current;
+      return true;
+    }
+    std::string link(4096, '\0');
+    ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
+    if (n < 0 || static_cast<size_t>(n) >= link.size()) {
+      set_error(error, "cannot read the link", current);
+      return false;
+    }
+    link.resize(static_cast<size_t>(n));
+    current = link.front() == '/' ? link : join_path(FolderOf(current), link);
+  }
+  errno = ELOOP;
+  set_error(error, "cannot follow the links of", path);
+  return false;
+}
+
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::string& data, std::string* error) {
@@ -59,7 +99,10 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string* erro
   return true;
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& data, std::string* error) {
+bool WriteWholeFile(const std::string& given_path, const std::string& data, std::string* error) {
+  // Through a symbolic link the file it names is replaced; the link stays.
+  std::string path;
+  if (!resolve_write_target(given_path, path, error)) return false;
   std::string folder = FolderOf(path);
   std::string base = FileNameOf(path);
   std::random_device rd;
@@ -93,8 +136,17 @@ bool WriteWholeFile(const std::string& path, const std::string& data, std::strin
     set_error(error, "cannot replace", path);
     ok = false;
   }
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // The rename lasts through a crash only once the folder is on disk.
+  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
 }
 
 bool AppendToFile(const std::string& path, const std::string& text) {

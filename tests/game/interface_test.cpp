@@ -54,7 +54,7 @@ TEST_F(GameTest, OrientationRedrawsOnlyOnChange) {
 TEST_F(GameTest, LoadAndSaveResults) {
   ASSERT_EQ(Play("e2", "e4"), 0);
   EXPECT_TRUE(game->Get_Changed());
-  EXPECT_EQ(game->SavePGNFile("game.pgn"), 1);  // no writer linked in yet: not written
+  EXPECT_EQ(game->SavePGNFile("no-such-folder/game.pgn"), 1);  // a failed save keeps the mark
   EXPECT_TRUE(game->Get_Changed());
   EXPECT_EQ(game->LoadPGNFile("missing.pgn"), 1);
   EXPECT_FALSE(game->Get_Changed());

@@ -1,0 +1,289 @@
+#include "files/cpgnmove.h"
+
+#include <string_view>
+
+#include "board/cboard.h"
+#include "board/csquare.h"
+#include "shared/bstatic.h"
+#include "shared/error.h"
+#include "shared/frame.h"
+
+namespace tavrel {
+
+namespace {
+
+constexpr const char* kClass = "cpgnmove";
+
+// Removes blanks at both ends, in place.
+void trim(std::string& s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  size_t lead = 0;
+  while (lead < s.size() && s[lead] == ' ') ++lead;
+  if (lead) s.erase(0, lead);
+}
+
+bool is_file(char c) { return c >= 'a' && c <= 'h'; }
+bool is_rank(char c) { return c >= '1' && c <= '8'; }
+bool is_officer(char c) { return c == 'K' || c == 'Q' || c == 'R' || c == 'B' || c == 'N'; }
+
+// Index of a lower-case square name such as "e4"; -1 for any other text.
+int32_t square_index(std::string_view name) {
+  if (name.size() != 2 || !is_file(name[0]) || !is_rank(name[1])) return -1;
+  return (name[1] - '1') * 8 + (name[0] - 'a');
+}
+
+// The square of the pawn taken en passant: the target's file on the capturing pawn's rank.
+int32_t captured_square(int32_t origin, int32_t target) { return origin / 8 * 8 + target % 8; }
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Whether `list`, square names of two characters written one after another, holds `name`.
+bool list_has(const std::string& list, std::string_view name) {
+  for (size_t i = 0; i + 1 < list.size(); i += 2)
+    if (list[i] == name[0] && list[i + 1] == name[1]) return true;
+  return false;
+}
+
+}  // namespace
+
+void cpgnmove::Let_PGNMove(const std::string& text) {
+  PGNMove = text;
+  FromSquare.clear();
+  Frame(false, kClass, "Let_PGNMove", {}, [&] {
+    std::string move = text;
+    trim(move);
+    color_ = (!move.empty() && move[0] == 'W') ? 1 : 2;
+    move_kind_ = 0;
+    if (!move.empty()) move.erase(0, 1);
+    strip_x(move);
+    strip_opinion_string(move);
+    check_move_suffix(move);
+    check_promote(move);
+    check_castle(move);
+    check_ep_capture(move);
+    if (move_kind_ == 0) move_kind_ = 1;
+    trim(move);
+    bare_move_ = std::move(move);
+    set_move_qualifier();
+    switch (move_kind_) {
+      case 2:
+        do_castle();
+        break;
+      case 3:
+        do_ep_capture();
+        break;
+      case 4:
+        do_promotion();
+        break;
+      default:
+        do_standard_move();
+        break;
+    }
+  });
+}
+
+void cpgnmove::strip_x(std::string& move) {
+  trim(move);
+  size_t at = move.find('x');
+  if (at == std::string::npos) at = move.find('X');
+  if (at != std::string::npos) move.erase(at, 1);
+}
+
+void cpgnmove::strip_opinion_string(std::string& move) {
+  // The run is gathered from its end and turned round once, so a long run costs no more than its
+  // length.
+  std::string reversed;
+  for (;;) {
+    while (!move.empty() && move.back() == ' ') move.pop_back();
+    if (move.empty()) break;
+    char c = move.back();
+    if (c != '!' && c != '?' && c != '=') break;
+    reversed.push_back(c);
+    move.pop_back();
+  }
+  Opinion.assign(reversed.rbegin(), reversed.rend());
+  trim(move);
+}
+
+void cpgnmove::check_move_suffix(std::string& move) {
+  while (!move.empty() && (move.back() == '+' || move.back() == '#' || move.back() == ' '))
+    move.pop_back();
+  trim(move);
+}
+
+void cpgnmove::check_promote(std::string& move) {
+  trim(move);
+  PromoteTo.clear();
+  const size_t n = move.size();
+  if (n >= 2 && move[n - 2] == '=') {
+    move_kind_ = 4;
+    PromoteTo = move.substr(n - 1);
+    move.resize(n - 2);
+    return;
+  }
+  // A promotion written without "=": a pawn move onto a last rank followed by a man letter.
+  if (n >= 3 && is_file(move[0]) && (move[n - 2] == '8' || move[n - 2] == '1')) {
+    char c = upper(move[n - 1]);
+    if (c == 'Q' || c == 'R' || c == 'B' || c == 'N') {
+      move_kind_ = 4;
+      PromoteTo = move.substr(n - 1);
+      move.resize(n - 1);
+    }
+  }
+}
+
+void cpgnmove::check_castle(std::string& move) {
+  trim(move);
+  // Letter O as the standard writes it, or the digit zero as many programs do.
+  if (move == "O-O" || move == "O-O-O" || move == "0-0" || move == "0-0-0") move_kind_ = 2;
+}
+
+void cpgnmove::check_ep_capture(std::string& move) {
+  trim(move);
+  if (move.size() != 3 || move.compare(1, 2, EPSquare) != 0) return;
+  if (!is_file(move[0])) return;
+  int diff = static_cast<unsigned char>(move[0]) - static_cast<unsigned char>(move[1]);
+  if (diff == 1 || diff == -1) move_kind_ = 3;
+}
+
+void cpgnmove::set_move_qualifier() {
+  qualifier_.clear();
+  if (bare_move_.empty() || !is_officer(bare_move_[0])) return;
+  if (bare_move_.size() == 4) {
+    qualifier_ = bare_move_.substr(1, 1);
+  } else if (bare_move_.size() == 5) {
+    // The whole origin square, as in "Qh4e1".
+    qualifier_ = bare_move_.substr(1, 2);
+  }
+}
+
+void cpgnmove::set_men(const std::vector<Change>& changes) {
+  cboard& board = Need(Board);
+  for (const Change& c : changes) board.Let_Man(c.first, c.second);
+}
+
+bool cpgnmove::king_safe_after(const std::vector<Change>& changes) {
+  cboard& board = Need(Board);
+  std::vector<Change> undo;
+  undo.reserve(changes.size());
+  for (const Change& c : changes) undo.emplace_back(c.first, board.Get_Man(c.first));
+  set_men(changes);
+  bool safe = true;
+  try {
+    const std::string king = (color_ == 1) ? "K" : "k";
+    const int32_t enemy = (color_ == 1) ? 2 : 1;
+    int32_t king_at = -1;
+    for (int32_t i = 0; i < 64 && king_at < 0; ++i)
+      if (board.Get_Man(i) == king) king_at = i;
+    // A board without the mover's king has no check to look for.
+    if (king_at >= 0) {
+      const std::string king_square = BStatic::SquareAN(king_at);
+      for (int32_t i = 0; i < 64 && safe; ++i) {
+        if (board.Get_ManColor(i) != enemy) continue;
+        if (!Need(board.Get_Square(i)).Get_PathToKing(king_square).empty()) safe = false;
+      }
+    }
+  } catch (...) {
+    for (auto it = undo.rbegin(); it != undo.rend(); ++it) board.Let_Man(it->first, it->second);
+    throw;
+  }
+  for (auto it = undo.rbegin(); it != undo.rend(); ++it) board.Let_Man(it->first, it->second);
+  return safe;
+}
+
+int32_t cpgnmove::find_origin(const std::string& man, int32_t target, const std::string& test,
+                              const std::string& target_man, bool en_passant) {
+  if (target < 0) return -1;
+  cboard& board = Need(Board);
+  const std::string target_name = BStatic::SquareAN(target);
+  for (int32_t i = 0; i < 64; ++i) {
+    if (board.Get_Man(i) != man) continue;
+    csquare& square = Need(board.Get_Square(i));
+    if (!list_has(square.Get_EligibleSquares(), target_name)) continue;
+    if (!test.empty() && square.Get_ANSquare().find(test) == std::string::npos) continue;
+    std::vector<Change> changes{{i, ""}, {target, target_man}};
+    if (en_passant) changes.emplace_back(captured_square(i, target), "");
+    if (king_safe_after(changes)) return i;
+  }
+  return -1;
+}
+
+void cpgnmove::do_standard_move() {
+  Frame(false, kClass, "do_standard_move", {}, [&] {
+    const std::string& m = bare_move_;
+    const bool officer = !m.empty() && is_officer(m[0]);
+    std::string man(1, officer ? m[0] : 'P');
+    if (color_ != 1) man[0] = lower(man[0]);
+    ToSquare = m.size() >= 2 ? m.substr(m.size() - 2) : m;
+    const int32_t target = square_index(ToSquare);
+    const std::string test = officer ? qualifier_ : m.substr(0, 1);
+    const int32_t origin = find_origin(man, target, test, man, false);
+    if (origin < 0) return;
+    set_men({{origin, ""}, {target, man}});
+    FromSquare = BStatic::SquareAN(origin);
+  });
+}
+
+void cpgnmove::do_ep_capture() {
+  Frame(false, kClass, "do_ep_capture", {}, [&] {
+    const std::string& m = bare_move_;
+    const std::string pawn = (color_ == 1) ? "P" : "p";
+    ToSquare = m.size() >= 2 ? m.substr(m.size() - 2) : m;
+    const int32_t target = square_index(ToSquare);
+    if (target < 0) return;
+    cboard& board = Need(Board);
+    // A pawn lists a diagonal square only when an enemy man stands there: one is put there for the
+    // scan, and the target gets back what it held when no pawn can make the capture.
+    const std::string held = board.Get_Man(target);
+    board.Let_Man(target, (color_ == 1) ? "p" : "P");
+    const int32_t origin = find_origin(pawn, target, m.substr(0, 1), pawn, true);
+    if (origin < 0) {
+      board.Let_Man(target, held);
+      return;
+    }
+    set_men({{origin, ""}, {target, pawn}, {captured_square(origin, target), ""}});
+    FromSquare = BStatic::SquareAN(origin);
+  });
+}
+
+void cpgnmove::do_promotion() {
+  Frame(false, kClass, "do_promotion", {}, [&] {
+    const std::string& m = bare_move_;
+    const std::string pawn = (color_ == 1) ? "P" : "p";
+    ToSquare = m.size() >= 2 ? m.substr(m.size() - 2) : m;
+    // A pawn becomes a queen, rook, bishop or knight of its own colour, whatever case was written.
+    char c = PromoteTo.size() == 1 ? upper(PromoteTo[0]) : '\0';
+    if (c != 'Q' && c != 'R' && c != 'B' && c != 'N') {
+      PromoteTo.clear();
+      return;
+    }
+    PromoteTo.assign(1, color_ == 1 ? c : lower(c));
+    const int32_t target = square_index(ToSquare);
+    const int32_t origin = find_origin(pawn, target, m.substr(0, 1), PromoteTo, false);
+    if (origin < 0) return;
+    set_men({{origin, ""}, {target, PromoteTo}});
+    FromSquare = BStatic::SquareAN(origin);
+  });
+}
+
+void cpgnmove::do_castle() {
+  Frame(false, kClass, "do_castle", {}, [&] {
+    const bool king_side = bare_move_ == "O-O" || bare_move_ == "0-0";
+    const bool white = color_ == 1;
+    const int32_t base = white ? 0 : 56;
+    const std::string king = white ? "K" : "k";
+    const std::string rook = white ? "R" : "r";
+    const int32_t e = base + 4;
+    if (king_side) {
+      ToSquare = BStatic::SquareAN(base + 6);
+      set_men({{e, ""}, {base + 7, ""}, {base + 6, king}, {base + 5, rook}});
+    } else {
+      ToSquare = BStatic::SquareAN(base + 2);
+      set_men({{e, ""}, {base, ""}, {base + 2, king}, {base + 3, rook}});
+    }
+    FromSquare = BStatic::SquareAN(e);
+  });
+}
+
+}  // namespace tavrel

@@ -1,0 +1,74 @@
+// The SAN move reader of the PGN loader: turns one move of movetext, prefixed with the letter of the
+// side that plays it ("W" White, any other letter Black), into origin and target squares, the
+// promotion man and the annotation, and plays it on the board its caller binds by moving the men.
+//
+// Among the men that can reach the target, the reader takes the first (in square-index order) whose
+// move leaves its own king out of check; a man written with its whole origin square ("Qh4e1") must
+// stand there. Castling is played without any test: the caller's game line settles the rules.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tavrel {
+
+class cboard;
+
+class cpgnmove {
+ public:
+  // The board is not owned; it is held until the next Let_Board.
+  void Let_Board(cboard* board) { Board = board; }
+  cboard* Get_Board() const { return Board; }
+  // The en passant target square of the position before the move ("-" when none).
+  void Let_EPSquare(const std::string& square) { EPSquare = square; }
+  std::string Get_EPSquare() const { return EPSquare; }
+  // Reads the move and plays it on the bound board. An empty FromSquare afterwards means that the
+  // move was not found; the board is then left as it was.
+  void Let_PGNMove(const std::string& text);
+  std::string Get_PGNMove() const { return PGNMove; }
+  std::string Get_FromSquare() const { return FromSquare; }
+  std::string Get_ToSquare() const { return ToSquare; }
+  std::string Get_PromoteTo() const { return PromoteTo; }
+  std::string Get_Opinion() const { return Opinion; }
+  std::string Get_Module() const { return "cpgnmove"; }
+
+ private:
+  // One square and the man letter it gets ("" empties it).
+  using Change = std::pair<int32_t, std::string>;
+
+  void strip_x(std::string& move);
+  void strip_opinion_string(std::string& move);
+  void check_move_suffix(std::string& move);
+  void check_promote(std::string& move);
+  void check_castle(std::string& move);
+  void check_ep_capture(std::string& move);
+  void set_move_qualifier();
+  void do_standard_move();
+  void do_castle();
+  void do_ep_capture();
+  void do_promotion();
+  // The first square (index order) holding `man` whose eligible squares hold `target`, whose name
+  // contains `test` (when not empty) and whose move leaves the mover's king safe; -1 when none.
+  // The target gets `target_man`; an en passant capture also empties the captured pawn's square.
+  int32_t find_origin(const std::string& man, int32_t target, const std::string& test,
+                      const std::string& target_man, bool en_passant);
+  // Whether the mover's king is out of check once `changes` are made; the board is put back.
+  bool king_safe_after(const std::vector<Change>& changes);
+  void set_men(const std::vector<Change>& changes);
+
+  std::string PGNMove;
+  cboard* Board = nullptr;
+  std::string EPSquare;
+  int32_t color_ = 0;
+  int32_t move_kind_ = 0;  // 0 unknown, 1 standard, 2 castling, 3 en passant, 4 promotion
+  std::string bare_move_;
+  std::string qualifier_;
+  std::string Opinion;
+  std::string FromSquare;
+  std::string ToSquare;
+  std::string PromoteTo;
+};
+
+}  // namespace tavrel

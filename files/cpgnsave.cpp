@@ -1,0 +1,163 @@
+#include "files/cpgnsave.h"
+
+#include <climits>
+#include <utility>
+
+#include "files/cpgnfile.h"
+#include "files/cpgntags.h"
+#include "files/cplxa.h"
+#include "game/CGame.h"
+#include "game/cgameline.h"
+#include "game/cmovelist.h"
+#include "platform/sys/sysfiles.h"
+#include "shared/error.h"
+#include "shared/frame.h"
+#include "shared/text.h"
+
+namespace tavrel {
+
+namespace {
+constexpr const char* kClass = "cpgnsave";
+constexpr const char* kCrLf = "\r\n";
+constexpr size_t kLineLength = 80;
+}  // namespace
+
+int32_t cpgnsave::SavePGNFile(std::string& file_name, cpgnfile* file, int32_t format) {
+  return Frame(false, kClass, "SavePGNFile", {}, int32_t{1}, [&](int32_t& result) {
+    if (format < kelsfImport || format > kelsfKEL) return;
+    CGame& game = Need(Game);
+    auto current = game.Get_CurrentGameLine();
+    if (!current || !game.Get_GameLine(1)) return;
+    // A comment still open in the comment box belongs to the game before it is written.
+    Need(current->Get_MoveList()).FlushComments();
+    File = &Need(file);
+    Format = format;
+    bool complete = true;
+    std::string text = make_pgn_buffer(complete);
+    if (!complete) return;
+    if (format == kelsfKEL) {
+      text = pgn_to_kel(text);
+      if (text.empty()) return;
+    } else if (format == kelsfImport) {
+      text += kCrLf;
+    }
+    if (!plat::sys::WriteWholeFile(file_name, text)) return;
+    File->Let_FileType(format);
+    result = 0;
+  });
+}
+
+std::string cpgnsave::make_pgn_buffer(bool& complete) {
+  std::string text;
+  complete = false;
+  Frame(false, kClass, "make_pgn_buffer", {}, [&] {
+    const cpgntags& tags = Need(Need(File).Get_PGNTags());
+    text = tags.Get_TagsBuffer(Format);
+    cgameline& main = Need(Need(Game).Get_GameLine(1));
+    const std::string kept_fen = main.Get_FENString();
+    const bool set_up = main.Get_BoardSetup() == 1;
+    const std::string separator = Format == kelsfImport ? kCrLf : "";
+    // Readers look for the start position only where SetUp says there is one.
+    if ((!kept_fen.empty() || set_up) && tags.Get_TagIndex("SetUp") < 0)
+      text += "[SetUp \"1\"]" + separator;
+    if (!kept_fen.empty()) text += kept_fen + separator;
+    bool line_complete = true;
+    text += gameline_buffer(main, line_complete);
+    complete = line_complete;
+  });
+  return text;
+}
+
+std::string cpgnsave::gameline_buffer(cgameline& line, bool& complete) {
+  std::string mark;
+  if (line.Get_Index() != 1) {
+    std::string digits = "0000" + std::to_string(line.Get_Index());
+    mark = std::string(kCrLf) + "[Gameline: " + digits.substr(digits.size() - 4) + "]" + kCrLf;
+  }
+  return mark + line.Get_SaveBuffer(0, 0, Format, &complete);
+}
+
+std::string cpgnsave::add_crlfs(const std::string& text) {
+  std::string out;
+  const std::string rest = Trim(text);
+  size_t begin = 0;
+  const size_t end = rest.size();
+  do {
+    size_t line_end = end;
+    size_t next = end;
+    if (end - begin > kLineLength) {
+      // The last blank among the first 80 characters; without one the line is cut at 80.
+      size_t blank = rest.rfind(' ', begin + kLineLength - 1);
+      if (blank == std::string::npos || blank < begin) {
+        line_end = next = begin + kLineLength;
+      } else {
+        line_end = next = blank;
+      }
+    }
+    while (line_end > begin && rest[line_end - 1] == ' ') --line_end;
+    out.append(rest, begin, line_end - begin);
+    out += kCrLf;
+    begin = next;
+    while (begin < end && rest[begin] == ' ') ++begin;
+  } while (begin < end);
+  return out;
+}
+
+void cpgnsave::set_copyright_text() {
+  Frame(false, kClass, "set_copyright_text", {}, [&] {
+    std::string text = Need(Game).Get_Copyright();
+    if (text.compare(0, 2, kCrLf) != 0) text = kCrLf + text;
+    if (text.compare(text.size() - 2, 2, kCrLf) != 0) text += kCrLf;
+    CopyrightText = text;
+  });
+}
+
+int32_t cpgnsave::random_integer(int32_t lowest, int32_t highest) {
+  if (highest < lowest) std::swap(lowest, highest);
+  return std::uniform_int_distribution<int32_t>(lowest, highest)(Random);
+}
+
+std::string cpgnsave::kel_header() {
+  return Frame(false, kClass, "kel_header", {}, std::string(), [&](std::string& result) {
+    const int32_t n = random_integer(10, 50);
+    std::string pattern;
+    for (int i = 0; i < 5; ++i) pattern += static_cast<char>(random_integer(1, 255));
+    const int32_t m = random_integer(20, 200);
+    std::string body;
+    body.reserve(static_cast<size_t>(5 * m));
+    for (int32_t i = 0; i < m; ++i) body += pattern;
+    body[static_cast<size_t>(n - 1)] = static_cast<char>(m);
+    result = static_cast<char>(n) + body;
+  });
+}
+
+std::string cpgnsave::pgn_to_kel(const std::string& text) {
+  return Frame(false, kClass, "pgn_to_kel", {}, std::string(), [&](std::string& result) {
+    set_copyright_text();
+    const std::string data = kel_header() + text;
+    if (data.size() > static_cast<size_t>(INT32_MAX) || CopyrightText.size() > static_cast<size_t>(INT32_MAX))
+      throw Error(errOverflow, "Game too large for a KEL record");
+    cplxa record;
+    // The record goes back to the library on every path, so that no slot of its table is lost.
+    struct Release {
+      cplxa& record;
+      ~Release() {
+        try {
+          record.FreePlx();
+        } catch (...) {
+        }
+      }
+    } release{record};
+    record.CreatePlx("KELPGN", 2);
+    record.Let_Segment(0);
+    record.Let_Compress(false);
+    record.WriteData(CopyrightText, 0, static_cast<int32_t>(CopyrightText.size()), 0);
+    record.Let_Segment(1);
+    record.Let_Compress(false);
+    record.WriteData(data, 0, static_cast<int32_t>(data.size()), 0);
+    record.Let_Compress(true);
+    result = record.Get_PlxString();
+  });
+}
+
+}  // namespace tavrel

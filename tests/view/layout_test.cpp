@@ -1,0 +1,650 @@
+// The layout of the chess table: the flags, the captured-men labels, the board, the chess box, the
+// comment box and the move grid, as the table places them in the control's windows.
+#include <QFontMetrics>
+#include <QTimer>
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "board/cboard.h"
+#include "tablerig.h"
+#include "view/cchessfont.h"
+
+namespace viewtest {
+namespace {
+
+using tavrel::Module;
+
+// Module twips per pixel set for one test and put back after it.
+class FixedTwips {
+ public:
+  explicit FixedTwips(float tpp) : x_(Module().TwipsPerPixelX), y_(Module().TwipsPerPixelY) {
+    Module().TwipsPerPixelX = tpp;
+    Module().TwipsPerPixelY = tpp;
+  }
+  ~FixedTwips() {
+    Module().TwipsPerPixelX = x_;
+    Module().TwipsPerPixelY = y_;
+  }
+
+ private:
+  float x_, y_;
+};
+
+class Table : public ::testing::Test {
+ protected:
+  void SetUp() override { rig.Show(); }
+
+  // The captions of the visible labels of an array, ordered by their place (left to right, then
+  // top to bottom).
+  static std::string CaptionsInPlaceOrder(plat::ControlArray<plat::Label>& labels, bool by_top) {
+    std::vector<std::pair<float, std::string>> placed;
+    for (auto& [i, label] : labels)
+      if (label->Visible()) placed.emplace_back(by_top ? label->Top() : label->Left(), label->Caption());
+    std::sort(placed.begin(), placed.end());
+    std::string out;
+    for (auto& p : placed) out += p.second;
+    return out;
+  }
+
+  // The square name of the visible square label at a row and column of the board (0 to 7 each,
+  // counted from the top left).
+  std::string SquareAt(int row, int col) {
+    const float side = rig.kSquareLabel[0].Width();
+    const float strip = rig.kRankLabel[0].Height();
+    for (auto& [i, label] : rig.kSquareLabel)
+      if (label->Visible() && label->Left() == strip + static_cast<float>(col) * side &&
+          label->Top() == strip + static_cast<float>(row) * side)
+        return tavrel::BStatic::SquareAN(i);
+    return "";
+  }
+
+  TableRig rig;
+};
+
+// ---- the board ----
+
+TEST_F(Table, OrientationPlacesSquaresAndLabels) {
+  struct Case {
+    int32_t orientation;
+    const char *top_left, *top_right, *bottom_left, *bottom_right, *ranks, *files;
+  };
+  for (const Case& c : {Case{1, "a8", "h8", "a1", "h1", "87654321", "abcdefgh"},
+                        Case{2, "h1", "a1", "h8", "a8", "12345678", "hgfedcba"}}) {
+    SCOPED_TRACE(c.orientation);
+    rig.board().Let_Orientation(c.orientation);
+    EXPECT_EQ(rig.board().Get_Orientation(), c.orientation);
+    EXPECT_EQ(SquareAt(0, 0), c.top_left);
+    EXPECT_EQ(SquareAt(0, 7), c.top_right);
+    EXPECT_EQ(SquareAt(7, 0), c.bottom_left);
+    EXPECT_EQ(SquareAt(7, 7), c.bottom_right);
+    EXPECT_EQ(CaptionsInPlaceOrder(rig.kRankLabel, true), c.ranks);
+    EXPECT_EQ(CaptionsInPlaceOrder(rig.kFileLabel, false), c.files);
+    // Each rank label stands beside its own rank, each file label under its own file.
+    const plat::Label& rank_label = rig.kRankLabel[7];  // "1"
+    const plat::Label& first_rank = rig.square("c1");
+    EXPECT_FLOAT_EQ(rank_label.Top() + rank_label.Height() / 2, first_rank.Top() + first_rank.Height() / 2);
+    EXPECT_FLOAT_EQ(rig.kFileLabel[4].Left(), rig.square("e6").Left());  // "e"
+  }
+}
+
+TEST_F(Table, OrientationZeroHidesTheBoardsSquaresAndLabels) {
+  rig.board().Let_Orientation(0);
+  EXPECT_EQ(rig.board().Get_Orientation(), 0);
+  EXPECT_EQ(rig.table().Get_Orientation(), 0);
+  for (auto& [i, label] : rig.kSquareLabel) EXPECT_FALSE(label->Visible()) << i;
+  for (int16_t i = 0; i < 8; ++i) {
+    EXPECT_FALSE(rig.kRankLabel[i].Visible());
+    EXPECT_FALSE(rig.kFileLabel[i].Visible());
+  }
+  EXPECT_TRUE(rig.kBoard.Visible());
+  rig.board().Let_Orientation(1);
+  for (auto& [i, label] : rig.kSquareLabel) EXPECT_TRUE(label->Visible()) << i;
+  EXPECT_TRUE(rig.kRankLabel[0].Visible());
+}
+
+// Squares of 480 twips and labels of 240 at 15 twips per pixel.
+TEST_F(Table, BoardPlacementOfTheWorkedSizes) {
+  FixedTwips tpp(15);
+  rig.kRankLabel[0].SetHeight(240);
+  rig.kSquareLabel[0].SetWidth(480);
+  rig.kBoard.Move(100, 200.0f);
+  rig.board().DrawControls();
+  for (int16_t i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(rig.kRankLabel[i].Top(), 360.0f + 480.0f * i) << i;
+  EXPECT_FLOAT_EQ(rig.kFileLabel[0].Top(), 4080);
+  EXPECT_FLOAT_EQ(rig.kFileLabel[7].Left(), 240 + 7 * 480);
+  EXPECT_FLOAT_EQ(rig.square("a8").Left(), 240);
+  EXPECT_FLOAT_EQ(rig.square("a8").Top(), 240);
+  EXPECT_FLOAT_EQ(rig.square("h1").Top(), 240 + 7 * 480);
+  EXPECT_FLOAT_EQ(rig.kBoard.Width(), 4380);
+  EXPECT_FLOAT_EQ(rig.kBoard.Height(), 4380);
+  EXPECT_FLOAT_EQ(rig.kBoard.Left(), 100);  // sized, not moved
+  EXPECT_FLOAT_EQ(rig.kBoard.Top(), 200);
+}
+
+// The board picture box measured on screen: 8 squares, 2 label strips and a 2-pixel border on each
+// side, the square a "K" of the chess font with its label border, the strip a "1" of the labels' font.
+TEST_F(Table, BoardBoxIsEightSquaresTwoLabelsAndTheBorder) {
+  for (int32_t size : {18, 28}) {
+    SCOPED_TRACE(size);
+    rig.board().Let_ManSize(size);
+    QFont label_font("Liberation Mono");
+    label_font.setPointSizeF(9.75);
+    const int strip = QFontMetrics(label_font).height();
+    QFont man_font("Liberation Mono");
+    man_font.setPointSizeF(size);
+    const QFontMetrics men(man_font);
+    const int square = std::max(men.horizontalAdvance('K'), men.height()) + 4;
+    EXPECT_EQ(rig.PixelRect(rig.kSquareLabel[0]).width(), square);
+    EXPECT_EQ(rig.PixelRect(rig.kRankLabel[0]).height(), strip);
+    EXPECT_EQ(rig.PixelRect(rig.kBoard).width(), 8 * square + 2 * strip + 4);
+    EXPECT_EQ(rig.PixelRect(rig.kBoard).height(), 8 * square + 2 * strip + 4);
+    // The squares fill the box inside its border and label strips.
+    EXPECT_EQ(rig.PixelRect(rig.square("h1")).right() + 1 + strip + 2, rig.PixelRect(rig.kBoard).right() + 1);
+  }
+}
+
+TEST_F(Table, HidingTheLabelsKeepsTheSquaresAndTheBox) {
+  const float a8_left = rig.square("a8").Left(), h1_top = rig.square("h1").Top();
+  const float width = rig.kBoard.Width(), height = rig.kBoard.Height();
+  rig.board().Let_ShowLabels(false);
+  EXPECT_FALSE(rig.board().Get_ShowLabels());
+  EXPECT_FALSE(rig.table().Get_ShowBoardLabels());
+  for (int16_t i = 0; i < 8; ++i) {
+    EXPECT_FALSE(rig.kRankLabel[i].Visible());
+    EXPECT_FALSE(rig.kFileLabel[i].Visible());
+  }
+  EXPECT_FLOAT_EQ(rig.square("a8").Left(), a8_left);
+  EXPECT_FLOAT_EQ(rig.square("h1").Top(), h1_top);
+  EXPECT_FLOAT_EQ(rig.kBoard.Width(), width);
+  EXPECT_FLOAT_EQ(rig.kBoard.Height(), height);
+  rig.board().Let_ShowLabels(true);
+  EXPECT_TRUE(rig.kRankLabel[3].Visible());
+}
+
+TEST_F(Table, BoardColourChangesOnlyOnANewValue) {
+  EXPECT_EQ(rig.board().Get_BoardColor(), 0x00FFFFFFu);
+  rig.kBoard.SetBackColor(0x00123456);
+  rig.board().Let_BoardColor(0x00FFFFFF);  // the value it holds: nothing happens
+  EXPECT_EQ(rig.kBoard.BackColor(), 0x00123456u);
+  rig.board().Let_BoardColor(0x0000FF00);
+  EXPECT_EQ(rig.kBoard.BackColor(), 0x0000FF00u);
+  EXPECT_EQ(rig.board().Get_BoardColor(), 0x0000FF00u);
+}
+
+TEST_F(Table, LabelColourAlwaysMeasuresAnew) {
+  const float strip = rig.kRankLabel[0].Height(), side = rig.kSquareLabel[0].Width();
+  const uint32_t colour = rig.board().Get_LabelColor();
+  rig.kRankLabel[0].SetHeight(999);
+  rig.kFileLabel[5].SetCaption("?");
+  rig.kSquareLabel[0].SetWidth(1);
+  rig.kSquareLabel[63].SetHeight(1);
+  rig.board().Let_LabelColor(colour);  // unchanged, and still measured
+  EXPECT_FLOAT_EQ(rig.kRankLabel[0].Height(), strip);
+  EXPECT_EQ(rig.kFileLabel[5].Caption(), "f");
+  EXPECT_FLOAT_EQ(rig.kSquareLabel[0].Width(), side);
+  EXPECT_FLOAT_EQ(rig.kSquareLabel[63].Height(), side);
+  rig.board().Let_LabelColor(0x000000FF);
+  for (int16_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(rig.kRankLabel[i].ForeColor(), 0x000000FFu);
+    EXPECT_EQ(rig.kFileLabel[i].ForeColor(), 0x000000FFu);
+  }
+}
+
+// The board takes drops only while neither the game nor the line is locked, whatever the order.
+TEST_F(Table, LocksOfGameAndLine) {
+  tavrel::CTblBoard& board = rig.board();
+  for (int game_first = 0; game_first < 2; ++game_first)
+    for (int g = 0; g < 2; ++g)
+      for (int l = 0; l < 2; ++l) {
+        SCOPED_TRACE(::testing::Message() << "game first " << game_first << " game " << g << " line " << l);
+        if (game_first) {
+          board.Let_GameLocked(g);
+          board.Let_LineLocked(l);
+        } else {
+          board.Let_LineLocked(l);
+          board.Let_GameLocked(g);
+        }
+        EXPECT_EQ(rig.kBoard.Enabled(), !g && !l);
+      }
+  // The Part's sequences.
+  board.Let_LineLocked(false);
+  board.Let_GameLocked(true);
+  board.Let_LineLocked(false);
+  EXPECT_FALSE(rig.kBoard.Enabled());
+  board.Let_GameLocked(false);
+  EXPECT_TRUE(rig.kBoard.Enabled());
+  board.Let_LineLocked(true);
+  board.Let_GameLocked(false);
+  EXPECT_FALSE(rig.kBoard.Enabled());
+}
+
+TEST_F(Table, ManSizeResizesTheSquaresAndKeepsTheirMen) {
+  rig.game->SetStartingPosition();
+  const float side = rig.kSquareLabel[0].Width();
+  const float strip = rig.kRankLabel[0].Height();
+  const int shrinks = rig.owner->shrinks;
+  rig.board().Let_ManSize(24);
+  EXPECT_EQ(rig.board().Get_ManSize(), 24);
+  EXPECT_GT(rig.kSquareLabel[0].Width(), side);
+  EXPECT_FLOAT_EQ(rig.kSquareLabel[0].Width(), rig.kSquareLabel[0].Height());
+  EXPECT_FLOAT_EQ(rig.kSquareLabel[63].Width(), rig.kSquareLabel[0].Width());
+  EXPECT_FLOAT_EQ(rig.kRankLabel[0].Height(), strip);
+  EXPECT_EQ(rig.owner->shrinks, shrinks + 1);
+  EXPECT_TRUE(rig.kBoard.Visible());
+  EXPECT_EQ(rig.square("a1").Caption(), "R");
+  EXPECT_FALSE(rig.square("a1").AutoSize());
+  EXPECT_FLOAT_EQ(rig.table().Get_ChessFont()->Get_Font()->Size(), 24);
+}
+
+// Sizes the font cannot take leave the board as it was, "a1" with its man.
+TEST_F(Table, UnusableManSizesAreIgnored) {
+  rig.game->SetStartingPosition();
+  const float side = rig.kSquareLabel[0].Width();
+  for (int32_t size : {0, -18, 2049, INT32_MIN, INT32_MAX}) {
+    SCOPED_TRACE(size);
+    const int shrinks = rig.owner->shrinks;
+    rig.board().Let_ManSize(size);
+    EXPECT_EQ(rig.board().Get_ManSize(), 18);
+    EXPECT_FLOAT_EQ(rig.kSquareLabel[0].Width(), side);
+    EXPECT_EQ(rig.square("a1").Caption(), "R");
+    EXPECT_TRUE(rig.kBoard.Visible());
+    EXPECT_EQ(rig.owner->shrinks, shrinks);
+    rig.box().Let_ManSize(size);
+    EXPECT_EQ(rig.box().Get_ManSize(), 18);
+    rig.taken().Let_ManSize(size);
+    EXPECT_EQ(rig.taken().Get_ManSize(), 14);
+  }
+  rig.board().Let_ManSize(1);  // the smallest size the font takes
+  EXPECT_EQ(rig.board().Get_ManSize(), 1);
+  EXPECT_LT(rig.kSquareLabel[0].Width(), side);
+}
+
+// A man that leaves "a1" while the squares are measured (events run meanwhile) is not put back.
+TEST_F(Table, SquareA1ShowsTheManTheBoardHasAfterMeasuring) {
+  rig.game->SetStartingPosition();
+  QTimer::singleShot(0, [this] { rig.line()->Get_Board()->Let_Man("a1", ""); });
+  rig.board().Let_ManSize(20);
+  EXPECT_EQ(rig.line()->Get_Board()->Get_Man("a1"), "");
+  EXPECT_EQ(rig.square("a1").Caption(), "");
+  QTimer::singleShot(0, [this] { rig.line()->Get_Board()->Let_Man("a1", "q"); });
+  rig.board().Resize();
+  EXPECT_EQ(rig.square("a1").Caption(), "q");
+}
+
+// ---- the table ----
+
+TEST(TableFlags, DefaultsBeforeAnyLayout) {
+  tavrel::CGame game;
+  tavrel::ctbl& table = *game.Get_tbl();
+  EXPECT_TRUE(table.Get_ShowBoardLabels());
+  EXPECT_TRUE(table.Get_ShowCapturedMen());
+  EXPECT_FALSE(table.Get_ShowChessBox());
+  EXPECT_FALSE(table.Get_ShowMoveGrid());
+  EXPECT_EQ(table.Get_CommentFormat(), 0);
+  EXPECT_EQ(table.Get_Orientation(), 1);
+  EXPECT_EQ(table.Get_TableWidth(), 0);
+  EXPECT_EQ(table.Get_TableHeight(), 0);
+  EXPECT_EQ(table.Get_Owner(), nullptr);
+  EXPECT_NE(table.Get_TblBox(), nullptr);
+  // Without windows a layout ends early and leaves the sizes.
+  table.DrawControl();
+  EXPECT_EQ(table.Get_TableWidth(), 0);
+  EXPECT_EQ(table.Get_ChessFont()->Get_Font()->Name(), "Courier New");
+}
+
+TEST_F(Table, EverySetterLaysOutButAnUnchangedOrientation) {
+  tavrel::ctbl& t = rig.table();
+  const std::vector<std::function<void()>> setters = {
+      [&] { t.Let_ShowBoardLabels(t.Get_ShowBoardLabels()); }, [&] { t.Let_ShowCapturedMen(t.Get_ShowCapturedMen()); },
+      [&] { t.Let_ShowChessBox(t.Get_ShowChessBox()); },       [&] { t.Let_ShowMoveGrid(t.Get_ShowMoveGrid()); },
+      [&] { t.Let_CommentFormat(t.Get_CommentFormat()); },     [&] { rig.comments().Let_Style(0); },
+      [&] { rig.taken().Let_Visible(true); },                   [&] { rig.board().Let_ShowLabels(true); },
+      [&] { rig.box().Let_ManSize(18); },                       [&] { rig.taken().Let_ManSize(14); }};
+  for (size_t i = 0; i < setters.size(); ++i) {
+    const int shrinks = rig.owner->shrinks;
+    setters[i]();
+    EXPECT_EQ(rig.owner->shrinks, shrinks + 1) << i;
+  }
+  const int shrinks = rig.owner->shrinks;
+  t.Let_Orientation(1);
+  EXPECT_EQ(rig.owner->shrinks, shrinks);
+  t.Let_Orientation(2);
+  EXPECT_EQ(rig.owner->shrinks, shrinks + 1);
+}
+
+TEST_F(Table, CapturedMenLabelsSwapWithTheOrientation) {
+  struct Case {
+    int32_t orientation;
+    int16_t upper, lower;
+  };
+  for (const Case& c : {Case{1, 0, 1}, Case{2, 1, 0}, Case{0, 1, 0}, Case{7, 1, 0}}) {
+    SCOPED_TRACE(c.orientation);
+    rig.game->Let_Orientation(c.orientation);
+    const plat::Label& upper = rig.kTakenLabel[c.upper];
+    const plat::Label& lower = rig.kTakenLabel[c.lower];
+    EXPECT_TRUE(upper.Visible());
+    EXPECT_TRUE(lower.Visible());
+    EXPECT_FLOAT_EQ(upper.Left(), 0);
+    EXPECT_FLOAT_EQ(upper.Top(), 0);
+    EXPECT_FLOAT_EQ(rig.kBoard.Top(), upper.Height());
+    EXPECT_FLOAT_EQ(lower.Top(), rig.kBoard.Top() + rig.kBoard.Height());
+    EXPECT_FLOAT_EQ(rig.table().Get_TableHeight(), lower.Top() + lower.Height());
+  }
+  rig.taken().Let_Visible(false);
+  EXPECT_FALSE(rig.taken().Get_Visible());
+  EXPECT_FALSE(rig.kTakenLabel[0].Visible());
+  EXPECT_FALSE(rig.kTakenLabel[1].Visible());
+  EXPECT_FLOAT_EQ(rig.kBoard.Top(), 0);
+  EXPECT_FLOAT_EQ(rig.table().Get_TableHeight(), rig.kBoard.Height());
+  // Sizing the labels shows them, and the layout that follows hides them again.
+  rig.taken().Let_ManSize(16);
+  EXPECT_FALSE(rig.kTakenLabel[0].Visible());
+  EXPECT_FALSE(rig.kTakenLabel[1].Visible());
+}
+
+TEST_F(Table, ChessBoxStandsRightOfTheBoardCentredOnIt) {
+  rig.game->SetStartingPosition();
+  rig.game->Let_GameMode(tavrel::kelgmSetup);
+  ASSERT_TRUE(rig.kBox.Visible());
+  EXPECT_FLOAT_EQ(rig.kBox.Left(), rig.kBoard.Left() + rig.kBoard.Width());
+  EXPECT_FLOAT_EQ(rig.kBox.Top() + rig.kBox.Height() / 2, rig.kBoard.Top() + rig.kBoard.Height() / 2);
+  EXPECT_FLOAT_EQ(rig.table().Get_TableWidth(), rig.kBox.Left() + rig.kBox.Width());
+  EXPECT_FALSE(rig.kMoveGrid.Visible());
+  EXPECT_FALSE(rig.kComment.Visible());
+  // The table picture box reaches 3 pixels beyond the table.
+  const float tx = plat::Screen::TwipsPerPixelX(), ty = plat::Screen::TwipsPerPixelY();
+  EXPECT_FLOAT_EQ(rig.kTable.Width(), rig.table().Get_TableWidth() + 3 * tx);
+  EXPECT_FLOAT_EQ(rig.kTable.Height(), rig.table().Get_TableHeight() + 3 * ty);
+  // A box taller than the board stands above the board's top.
+  rig.board().Let_ManSize(6);
+  rig.box().Let_ManSize(40);
+  ASSERT_GT(rig.kBox.Height(), rig.kBoard.Height());
+  EXPECT_LT(rig.kBox.Top(), rig.kBoard.Top());
+  EXPECT_FLOAT_EQ(rig.kBox.Top() + rig.kBox.Height() / 2, rig.kBoard.Top() + rig.kBoard.Height() / 2);
+  // Neither box nor grid: the table is as wide as the board.
+  rig.table().Let_ShowChessBox(false);
+  EXPECT_FALSE(rig.kBox.Visible());
+  EXPECT_FLOAT_EQ(rig.table().Get_TableWidth(), rig.kBoard.Width());
+  // With the grid the table reaches the grid's right edge, the control's.
+  rig.table().Let_ShowChessBox(true);
+  rig.table().Let_ShowMoveGrid(true);
+  EXPECT_FLOAT_EQ(rig.table().Get_TableWidth(), rig.surface.Width());
+}
+
+struct StyleCase {
+  int32_t mode, format;
+  bool shown;
+  int32_t width;  // 0 not moved, 1 to the grid, 2 the control's width
+};
+
+void PrintTo(const StyleCase& c, std::ostream* out) { *out << "mode " << c.mode << " format " << c.format; }
+
+class CommentStyles : public Table, public ::testing::WithParamInterface<StyleCase> {};
+
+TEST_P(CommentStyles, PlaceTheCommentBox) {
+  const StyleCase& c = GetParam();
+  rig.game->SetStartingPosition();
+  rig.game->Let_GameMode(c.mode);
+  rig.kComment.Move(11, 22.0f, 33, 44);
+  rig.comments().Let_Style(c.format);
+  EXPECT_EQ(rig.comments().Get_Style(), c.format);
+  EXPECT_EQ(rig.table().Get_CommentFormat(), c.format);
+  EXPECT_EQ(rig.kComment.Visible(), c.shown);
+  if (c.width == 0) {
+    EXPECT_FLOAT_EQ(rig.kComment.Left(), 11);
+    EXPECT_FLOAT_EQ(rig.kComment.Width(), 33);
+    EXPECT_FLOAT_EQ(rig.kComment.Height(), 44);
+    return;
+  }
+  const float top = rig.kTakenLabel[1].Top() + rig.kTakenLabel[1].Height() + 3 * Module().TwipsPerPixelX;
+  EXPECT_FLOAT_EQ(rig.kComment.Left(), 0);
+  EXPECT_FLOAT_EQ(rig.kComment.Top(), top);
+  EXPECT_FLOAT_EQ(rig.kComment.Height(), rig.surface.Height() - top);
+  EXPECT_FLOAT_EQ(rig.kComment.Width(), c.width == 1 ? rig.kMoveGrid.Left() : rig.surface.Width());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommentStyles,
+                         ::testing::Values(StyleCase{0, 1, false, 0}, StyleCase{0, 2, false, 0},
+                                           StyleCase{1, 0, false, 0}, StyleCase{1, 1, true, 1},
+                                           StyleCase{1, 2, true, 2}, StyleCase{1, 3, true, 0},
+                                           StyleCase{1, -1, false, 0}));
+
+TEST_F(Table, CommentBoxBelowTheBoardWhenCapturedMenAreHidden) {
+  rig.game->SetStartingPosition();
+  rig.game->Let_GameMode(1);
+  rig.taken().Let_Visible(false);
+  rig.comments().Let_Style(1);
+  EXPECT_FLOAT_EQ(rig.kComment.Top(), rig.kBoard.Height() + 3 * Module().TwipsPerPixelX);
+  // Black at the bottom: the lower label is label 0.
+  rig.taken().Let_Visible(true);
+  rig.board().Let_Orientation(2);
+  EXPECT_FLOAT_EQ(rig.kComment.Top(), rig.kTakenLabel[0].Top() + rig.kTakenLabel[0].Height() + 3 * Module().TwipsPerPixelX);
+}
+
+TEST_F(Table, CommentBoxTooSmallIsShownWhereItWas) {
+  rig.game->SetStartingPosition();
+  rig.game->Let_GameMode(1);
+  rig.comments().Let_Style(2);
+  const float top = rig.kComment.Top();
+  // The table's bottom plus 5 twips: a box 5 twips high is not made.
+  rig.surface.SetHeight(top + 5);
+  rig.kComment.Move(1, 2.0f, 3, 4);
+  rig.table().DrawControl();
+  EXPECT_TRUE(rig.kComment.Visible());
+  EXPECT_FLOAT_EQ(rig.kComment.Top(), 2);
+  rig.surface.SetHeight(top + 6);
+  rig.table().DrawControl();
+  EXPECT_FLOAT_EQ(rig.kComment.Top(), top);
+  EXPECT_FLOAT_EQ(rig.kComment.Height(), 6);
+  // A control so small that the grid's left edge is left of the table: the normal box keeps its place.
+  rig.comments().Let_Style(1);
+  rig.surface.SetWidth(rig.kMoveGrid.Width() + 5);
+  rig.kComment.Move(1, 2.0f, 3, 4);
+  rig.table().DrawControl();
+  EXPECT_FLOAT_EQ(rig.kComment.Width(), 3);
+  EXPECT_TRUE(rig.kComment.Visible());
+}
+
+TEST_F(Table, AFailingStepKeepsTheLastTableSize) {
+  const float width = rig.table().Get_TableWidth(), height = rig.table().Get_TableHeight();
+  const int shrinks = rig.owner->shrinks;
+  rig.comments().Let_kCommentText(nullptr);
+  rig.taken().Let_Visible(false);
+  EXPECT_FLOAT_EQ(rig.table().Get_TableWidth(), width);
+  EXPECT_FLOAT_EQ(rig.table().Get_TableHeight(), height);
+  EXPECT_EQ(rig.owner->shrinks, shrinks);
+}
+
+// ---- the move grid ----
+
+class Grid : public Table {
+ protected:
+  void SetUp() override {
+    Table::SetUp();
+    rig.game->SetStartingPosition();
+    rig.game->Let_GameMode(1);
+    rig.kMoveGrid.SetColWidth(0, 600);
+    rig.kMoveGrid.SetColWidth(1, 900);
+    rig.kMoveGrid.SetColWidth(2, 900);
+    rig.kMoveGrid.SetRowHeight(0, 240);
+  }
+  FixedTwips tpp{15};
+};
+
+TEST_F(Grid, WidthOfItsColumnsAtTheControlsRightEdge) {
+  rig.surface.Move(0, 0.0f, 9000, 3000);
+  rig.grid().DrawGrid();
+  EXPECT_TRUE(rig.kMoveGrid.Visible());
+  EXPECT_FLOAT_EQ(rig.kMoveGrid.Width(), 2700);
+  EXPECT_FLOAT_EQ(rig.kMoveGrid.Left(), 9000 - 2700);
+  EXPECT_FLOAT_EQ(rig.kMoveGrid.Top(), 0);
+  EXPECT_FLOAT_EQ(rig.kMoveGrid.Height(), 2880);  // 12 whole rows of 240
+  // Narrower than the grid: the right edges still meet.
+  rig.surface.Move(0, 0.0f, 2000, 3000);
+  rig.grid().DrawGrid();
+  EXPECT_FLOAT_EQ(rig.kMoveGrid.Left(), -700);
+  // Below one row.
+  rig.surface.Move(0, 0.0f, 9000, 239);
+  rig.grid().DrawGrid();
+  EXPECT_FLOAT_EQ(rig.kMoveGrid.Height(), 0);
+}
+
+TEST_F(Grid, HeightByCommentStyle) {
+  rig.surface.Move(0, 0.0f, 9000, 5000);
+  struct Case {
+    int32_t mode, format;
+    bool captured;
+    float height;  // < 0: the lower edge of the table cut to rows
+  };
+  for (const Case& c : {Case{1, 0, true, 4800}, Case{1, 1, true, 4800}, Case{1, -4, true, 4800},
+                        Case{0, 2, true, 4800}, Case{1, 2, true, -1}, Case{1, 3, true, -1}, Case{1, 2, false, -1}}) {
+    SCOPED_TRACE(::testing::Message() << c.mode << " " << c.format << " " << c.captured);
+    rig.game->Let_GameMode(c.mode);
+    rig.table().Let_ShowMoveGrid(true);
+    rig.table().Let_ShowCapturedMen(c.captured);
+    rig.table().Let_CommentFormat(c.format);
+    if (c.height >= 0) {
+      EXPECT_FLOAT_EQ(rig.kMoveGrid.Height(), c.height);
+      continue;
+    }
+    // Place the lower edge where the Part's example has it and place the grid alone.
+    if (c.captured) rig.kTakenLabel[1].Move(0, 3400.0f, 500, 300);
+    else rig.kBoard.Move(0, 0.0f, 3500, 3711);
+    rig.grid().DrawGrid();
+    EXPECT_FLOAT_EQ(rig.kMoveGrid.Height(), c.captured ? 3600 : 3600);
+  }
+}
+
+TEST_F(Grid, HiddenGridKeepsItsPlaceAndHeight) {
+  rig.surface.Move(0, 0.0f, 9000, 3000);
+  rig.grid().DrawGrid();
+  rig.kMoveGrid.SetColWidth(0, 300);
+  rig.game->Let_GameMode(0);
+  EXPECT_FALSE(rig.kMoveGrid.Visible());
+  EXPECT_FLOAT_EQ(rig.kMoveGrid.Width(), 2400);  // the width follows the columns
+  EXPECT_FLOAT_EQ(rig.kMoveGrid.Left(), 6300);
+  EXPECT_FLOAT_EQ(rig.kMoveGrid.Height(), 2880);
+}
+
+// Without rows, or with rows of no height, the grid is shown at its new width where it was.
+TEST_F(Grid, NoUsableRowsLeaveTheGridWhereItWas) {
+  rig.surface.Move(0, 0.0f, 9000, 3000);
+  rig.grid().DrawGrid();
+  rig.kMoveGrid.SetRowHeight(0, 0);
+  rig.kMoveGrid.SetColWidth(2, 1200);
+  rig.surface.Move(0, 0.0f, 8000, 4000);
+  rig.grid().DrawGrid();
+  EXPECT_FLOAT_EQ(rig.kMoveGrid.Width(), 3000);
+  EXPECT_FLOAT_EQ(rig.kMoveGrid.Left(), 6300);
+  EXPECT_FLOAT_EQ(rig.kMoveGrid.Height(), 2880);
+  rig.kMoveGrid.SetFixedRows(0);
+  rig.kMoveGrid.SetRows(0);
+  rig.grid().DrawGrid();
+  EXPECT_TRUE(rig.kMoveGrid.Visible());
+  EXPECT_FLOAT_EQ(rig.kMoveGrid.Left(), 6300);
+  EXPECT_FLOAT_EQ(rig.kMoveGrid.Height(), 2880);
+  // Nor can a negative height.
+  rig.kMoveGrid.SetRows(1);
+  rig.kMoveGrid.SetFixedRows(1);
+  rig.kMoveGrid.SetRowHeight(0, 240);
+  rig.owner->height = -300;
+  rig.grid().DrawGrid();
+  EXPECT_FLOAT_EQ(rig.kMoveGrid.Top(), 0);
+  EXPECT_FLOAT_EQ(rig.kMoveGrid.Height(), 2880);
+  rig.owner->height = 239;
+  rig.grid().DrawGrid();
+  EXPECT_FLOAT_EQ(rig.kMoveGrid.Height(), 0);
+}
+
+// ---- the chess box ----
+
+TEST_F(Table, ChessBoxIsDrawnAtStartUp) {
+  const std::string men = "KQRBNPkqrbnp";
+  const plat::Label& first = rig.kBoxLabel[0];
+  EXPECT_GT(first.Width(), 0);
+  EXPECT_FLOAT_EQ(first.Width(), first.Height());
+  for (int16_t i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    const plat::Label& label = rig.kBoxLabel[i];
+    EXPECT_TRUE(label.Visible());
+    EXPECT_EQ(label.Tag(), men.substr(static_cast<size_t>(i), 1));
+    EXPECT_EQ(label.Caption(), men.substr(static_cast<size_t>(i), 1));  // the default glyphs
+    EXPECT_FLOAT_EQ(label.Left(), i < 6 ? 0 : first.Width());          // White left, Black right
+    EXPECT_FLOAT_EQ(label.Top(), static_cast<float>(i % 6) * first.Height());
+    EXPECT_FLOAT_EQ(label.Width(), first.Width());
+  }
+  EXPECT_FLOAT_EQ(rig.kBox.Width(), 2 * first.Width());
+  EXPECT_FLOAT_EQ(rig.kBox.Height(), 6 * first.Height());
+}
+
+TEST_F(Table, ChessBoxManSizeRedrawsInTheChessFontsFace) {
+  tavrel::cchessfont& font = *rig.table().Get_ChessFont();
+  font.Get_Font()->SetName("Arial");
+  font.Let_FontString("ABCDEF");  // no glyphs for Black's men
+  rig.box().Let_ManSize(30);
+  EXPECT_EQ(rig.box().Get_ManSize(), 30);
+  // The cell is as high and as wide as an auto-sized "Q" of that face at that size is high.
+  QFont arial("Liberation Sans");
+  arial.setPointSizeF(30);
+  const float cell = static_cast<float>(QFontMetrics(arial).height() + 4) * plat::Screen::TwipsPerPixelY();
+  for (int16_t i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    const plat::Label& label = rig.kBoxLabel[i];
+    EXPECT_EQ(label.Font()->Name(), "Arial");
+    EXPECT_FLOAT_EQ(label.Font()->Size(), 30);
+    EXPECT_FLOAT_EQ(label.Width(), cell);
+    EXPECT_FLOAT_EQ(label.Height(), cell);
+    EXPECT_EQ(label.Caption(), i < 6 ? std::string(1, static_cast<char>('A' + i)) : "");
+    EXPECT_EQ(label.Tag(), std::string(1, "KQRBNPkqrbnp"[i]));
+  }
+  EXPECT_NE(rig.kBoxLabel[0].Font(), font.Get_Font());  // a face copied, not the object
+}
+
+// ---- the captured men ----
+
+TEST_F(Table, CapturedMenLabelsAreSizedAtStartUpForTheLargestLoss) {
+  QFont courier("Liberation Mono");
+  courier.setPointSizeF(14);
+  const QFontMetrics fm(courier);
+  for (int16_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const plat::Label& label = rig.kTakenLabel[i];
+    EXPECT_FLOAT_EQ(label.Width(), static_cast<float>(fm.horizontalAdvance("kqrrbbnn")) * plat::Screen::TwipsPerPixelX());
+    EXPECT_FLOAT_EQ(label.Height(), static_cast<float>(2 * fm.height()) * plat::Screen::TwipsPerPixelY());
+    EXPECT_FLOAT_EQ(label.Font()->Size(), 14);
+    EXPECT_EQ(label.Caption(), "");
+    EXPECT_FALSE(label.AutoSize());
+  }
+}
+
+TEST_F(Table, CapturedMenShowWhatTheBoardSaysAfterMeasuring) {
+  rig.game->SetStartingPosition();
+  rig.game->Let_GameMode(1);
+  ASSERT_EQ(rig.line()->MovePiece("e2", "e4", "", "", ""), 0);
+  ASSERT_EQ(rig.line()->MovePiece("d7", "d5", "", "", ""), 0);
+  ASSERT_EQ(rig.line()->MovePiece("e4", "d5", "", "", ""), 0);
+  EXPECT_EQ(rig.kTakenLabel[1].Caption(), "\r\np");
+  // White loses its queen while the labels are measured.
+  QTimer::singleShot(0, [this] {
+    tavrel::cboard& board = *rig.line()->Get_Board();
+    board.Let_Man("d1", "");
+    rig.taken().DrawCapturedMen(&board);
+  });
+  rig.taken().Let_ManSize(18);
+  EXPECT_EQ(rig.kTakenLabel[0].Caption(), "Q");
+  EXPECT_EQ(rig.kTakenLabel[1].Caption(), "\r\np");
+  // Measured for the largest loss all the same.
+  QFont courier("Liberation Mono");
+  courier.setPointSizeF(18);
+  const QFontMetrics fm(courier);
+  for (int16_t i = 0; i < 2; ++i) {
+    EXPECT_FLOAT_EQ(rig.kTakenLabel[i].Font()->Size(), 18);
+    EXPECT_FLOAT_EQ(rig.kTakenLabel[i].Width(), static_cast<float>(fm.horizontalAdvance("kqrrbbnn")) * plat::Screen::TwipsPerPixelX());
+    EXPECT_FLOAT_EQ(rig.kTakenLabel[i].Height(), static_cast<float>(2 * fm.height()) * plat::Screen::TwipsPerPixelY());
+  }
+}
+
+}  // namespace
+}  // namespace viewtest
