@@ -4,6 +4,7 @@
 #include "game/CGame.h"
 #include "platform/com/objects.h"
 #include "view/CTblBoard.h"
+#include "view/CTblBox.h"
 #include "view/CTblCaptured.h"
 #include "view/CTblComments.h"
 #include "view/CTblGrid.h"
@@ -139,11 +140,8 @@ HRESULT CGame_object::Call(const MemberInfo& m, DispParams& args, Variant& resul
 }
 
 // ---- the board ----
-// The board view does not yet offer ShowLabels, Picture and ManSize: those members answer
-// E_NOTIMPL until it does.
 
-CTblBoard_object::CTblBoard_object(CTblBoard* board, CGame* game)
-    : PublicObject(typelib::CTblBoardInterface(), board), game_(game) {}
+CTblBoard_object::CTblBoard_object(CTblBoard* board) : PublicObject(typelib::CTblBoardInterface(), board) {}
 
 HRESULT CTblBoard_object::Get_HighlightMoves(VARIANT_BOOL* value) {
   if (!value) return E_POINTER;
@@ -160,36 +158,52 @@ HRESULT CTblBoard_object::Let_HighlightMoves(VARIANT_BOOL value) {
 
 HRESULT CTblBoard_object::Get_Orientation(ptavrel::enumWBColor* value) {
   if (!value) return E_POINTER;
-  if (!target_ || !game_) return CO_E_OBJNOTCONNECTED;
-  *value = static_cast<ptavrel::enumWBColor>(game_->Get_Orientation());
+  if (!target_) return CO_E_OBJNOTCONNECTED;
+  *value = static_cast<ptavrel::enumWBColor>(target_->Get_Orientation());
   return S_OK;
 }
 
 HRESULT CTblBoard_object::Let_Orientation(ptavrel::enumWBColor value) {
-  if (!target_ || !game_) return CO_E_OBJNOTCONNECTED;
-  game_->Let_Orientation(value);
+  if (!target_) return CO_E_OBJNOTCONNECTED;
+  target_->Let_Orientation(value);
   return S_OK;
 }
 
 HRESULT CTblBoard_object::Get_ShowLabels(VARIANT_BOOL* value) {
   if (!value) return E_POINTER;
-  return target_ ? E_NOTIMPL : CO_E_OBJNOTCONNECTED;
+  if (!target_) return CO_E_OBJNOTCONNECTED;
+  *value = ToVariantBool(target_->Get_ShowLabels());
+  return S_OK;
 }
 
-HRESULT CTblBoard_object::Let_ShowLabels(VARIANT_BOOL) { return target_ ? E_NOTIMPL : CO_E_OBJNOTCONNECTED; }
+HRESULT CTblBoard_object::Let_ShowLabels(VARIANT_BOOL value) {
+  if (!target_) return CO_E_OBJNOTCONNECTED;
+  target_->Let_ShowLabels(value != 0);
+  return S_OK;
+}
 
-HRESULT CTblBoard_object::Picture(VARIANT_BOOL, IDispatch** picture) {
+// The host owns the picture object it receives; no picture made gives Nothing.
+HRESULT CTblBoard_object::Picture(VARIANT_BOOL bIncludeTakenMen, IDispatch** picture) {
   if (!picture) return E_POINTER;
   *picture = nullptr;
-  return target_ ? E_NOTIMPL : CO_E_OBJNOTCONNECTED;
+  if (!target_) return CO_E_OBJNOTCONNECTED;
+  StdPicture taken = target_->Picture(bIncludeTakenMen != 0);
+  if (!taken.IsNull()) *picture = MakePicture(taken.Image()).Detach();
+  return S_OK;
 }
 
 HRESULT CTblBoard_object::Get_ManSize(int32_t* value) {
   if (!value) return E_POINTER;
-  return target_ ? E_NOTIMPL : CO_E_OBJNOTCONNECTED;
+  if (!target_) return CO_E_OBJNOTCONNECTED;
+  *value = target_->Get_ManSize();
+  return S_OK;
 }
 
-HRESULT CTblBoard_object::Let_ManSize(int32_t) { return target_ ? E_NOTIMPL : CO_E_OBJNOTCONNECTED; }
+HRESULT CTblBoard_object::Let_ManSize(int32_t value) {
+  if (!target_) return CO_E_OBJNOTCONNECTED;
+  target_->Let_ManSize(value);
+  return S_OK;
+}
 
 HRESULT CTblBoard_object::Call(const MemberInfo& m, DispParams& args, Variant& result) {
   namespace id = ptavrel::dispid_CTblBoard;
@@ -217,16 +231,21 @@ HRESULT CTblBoard_object::Call(const MemberInfo& m, DispParams& args, Variant& r
 }
 
 // ---- the chess box ----
-// The table has no chess box view yet: its members answer E_NOTIMPL until it does.
 
 CTblBox_object::CTblBox_object(CTblBox* box) : PublicObject(typelib::CTblBoxInterface(), box) {}
 
 HRESULT CTblBox_object::Get_ManSize(int32_t* value) {
   if (!value) return E_POINTER;
-  return target_ ? E_NOTIMPL : CO_E_OBJNOTCONNECTED;
+  if (!target_) return CO_E_OBJNOTCONNECTED;
+  *value = target_->Get_ManSize();
+  return S_OK;
 }
 
-HRESULT CTblBox_object::Let_ManSize(int32_t) { return target_ ? E_NOTIMPL : CO_E_OBJNOTCONNECTED; }
+HRESULT CTblBox_object::Let_ManSize(int32_t value) {
+  if (!target_) return CO_E_OBJNOTCONNECTED;
+  target_->Let_ManSize(value);
+  return S_OK;
+}
 
 HRESULT CTblBox_object::Call(const MemberInfo& m, DispParams& args, Variant& result) {
   if (m.id != ptavrel::dispid_CTblBox::ManSize) return DISP_E_MEMBERNOTFOUND;
@@ -235,17 +254,22 @@ HRESULT CTblBox_object::Call(const MemberInfo& m, DispParams& args, Variant& res
 }
 
 // ---- the captured men ----
-// The captured-men view does not yet offer Visible or a ManSize write: those answer E_NOTIMPL.
 
 CTblCaptured_object::CTblCaptured_object(CTblCaptured* captured)
     : PublicObject(typelib::CTblCapturedInterface(), captured) {}
 
 HRESULT CTblCaptured_object::Get_Visible(VARIANT_BOOL* value) {
   if (!value) return E_POINTER;
-  return target_ ? E_NOTIMPL : CO_E_OBJNOTCONNECTED;
+  if (!target_) return CO_E_OBJNOTCONNECTED;
+  *value = ToVariantBool(target_->Get_Visible());
+  return S_OK;
 }
 
-HRESULT CTblCaptured_object::Let_Visible(VARIANT_BOOL) { return target_ ? E_NOTIMPL : CO_E_OBJNOTCONNECTED; }
+HRESULT CTblCaptured_object::Let_Visible(VARIANT_BOOL value) {
+  if (!target_) return CO_E_OBJNOTCONNECTED;
+  target_->Let_Visible(value != 0);
+  return S_OK;
+}
 
 HRESULT CTblCaptured_object::Get_ManSize(int32_t* value) {
   if (!value) return E_POINTER;
@@ -254,7 +278,11 @@ HRESULT CTblCaptured_object::Get_ManSize(int32_t* value) {
   return S_OK;
 }
 
-HRESULT CTblCaptured_object::Let_ManSize(int32_t) { return target_ ? E_NOTIMPL : CO_E_OBJNOTCONNECTED; }
+HRESULT CTblCaptured_object::Let_ManSize(int32_t value) {
+  if (!target_) return CO_E_OBJNOTCONNECTED;
+  target_->Let_ManSize(value);
+  return S_OK;
+}
 
 HRESULT CTblCaptured_object::Call(const MemberInfo& m, DispParams& args, Variant& result) {
   namespace id = ptavrel::dispid_CTblCaptured;
@@ -270,7 +298,6 @@ HRESULT CTblCaptured_object::Call(const MemberInfo& m, DispParams& args, Variant
 }
 
 // ---- the comments ----
-// The table does not yet keep a comment format: Style answers E_NOTIMPL until it does.
 
 CTblComments_object::CTblComments_object(CTblComments* comments)
     : PublicObject(typelib::CTblCommentsInterface(), comments) {}
@@ -288,11 +315,15 @@ HRESULT CTblComments_object::Get_Font(IDispatch** font) {
 
 HRESULT CTblComments_object::Get_Style(ptavrel::enumCommentStyle* value) {
   if (!value) return E_POINTER;
-  return target_ ? E_NOTIMPL : CO_E_OBJNOTCONNECTED;
+  if (!target_) return CO_E_OBJNOTCONNECTED;
+  *value = static_cast<ptavrel::enumCommentStyle>(target_->Get_Style());
+  return S_OK;
 }
 
-HRESULT CTblComments_object::Let_Style(ptavrel::enumCommentStyle) {
-  return target_ ? E_NOTIMPL : CO_E_OBJNOTCONNECTED;
+HRESULT CTblComments_object::Let_Style(ptavrel::enumCommentStyle value) {
+  if (!target_) return CO_E_OBJNOTCONNECTED;
+  target_->Let_Style(value);
+  return S_OK;
 }
 
 HRESULT CTblComments_object::Call(const MemberInfo& m, DispParams& args, Variant& result) {

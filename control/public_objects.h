@@ -50,8 +50,7 @@ class CGame_object : public PublicObject<ptavrel::ICGame, CGame> {
 
 class CTblBoard_object : public PublicObject<ptavrel::ICTblBoard, CTblBoard> {
  public:
-  // The orientation is the game's.
-  CTblBoard_object(CTblBoard* board, CGame* game);
+  explicit CTblBoard_object(CTblBoard* board);
   plat::com::HRESULT Get_HighlightMoves(plat::com::VARIANT_BOOL* value) override;
   plat::com::HRESULT Let_HighlightMoves(plat::com::VARIANT_BOOL value) override;
   plat::com::HRESULT Get_Orientation(ptavrel::enumWBColor* value) override;
@@ -65,9 +64,6 @@ class CTblBoard_object : public PublicObject<ptavrel::ICTblBoard, CTblBoard> {
  protected:
   plat::com::HRESULT Call(const plat::com::MemberInfo& member, plat::com::DispParams& args,
                           plat::com::Variant& result) override;
-
- private:
-  CGame* game_;
 };
 
 class CTblBox_object : public PublicObject<ptavrel::ICTblBox, CTblBox> {

@@ -81,8 +81,10 @@ CTblBoard* tavrel::Get_Board() {
                [&](CTblBoard*& result) { result = table_of(public_.game).Get_TblBoard(); });
 }
 
-// The table has no chess box view yet: there is no object to hand out.
-CTblBox* tavrel::Get_Chessbox() { return nullptr; }
+CTblBox* tavrel::Get_Chessbox() {
+  return Frame(trace_, kClass, "Get_Chessbox", {}, static_cast<CTblBox*>(nullptr),
+               [&](CTblBox*& result) { result = table_of(public_.game).Get_TblBox(); });
+}
 
 std::string tavrel::Get_Version() {
   return VersionText(kVersionMajor, kVersionMinor, kVersionRevision);
@@ -112,8 +114,7 @@ void tavrel::Let_ChessFontName(std::string& name) {
     } restore{probe_font, kept};
     if (!offered) return;
     Need(Need(table_of(public_.game).Get_ChessFont()).Get_Font()).SetName(name);
-    // The board view's resize of its labels and squares follows a new face; the view offers none
-    // yet, so the squares keep their sizes until the next layout.
+    Need(table_of(public_.game).Get_TblBoard()).Resize();
     PropertyChanged("ChessFontName");
   });
 }
@@ -149,40 +150,36 @@ uint32_t tavrel::Get_HighlightColor() {
   });
 }
 
-// The board view keeps its highlight, board and label colours; until it takes them, a write
-// fails at its first step and tells the container nothing.
 void tavrel::Let_HighlightColor(uint32_t colour) {
   Frame(trace_, kClass, "Let_HighlightColor", {colour}, [&] {
-    Need(table_of(public_.game).Get_TblBoard());
-    throw Error(errInvalidCall, "The board view takes no highlight colour");
+    Need(table_of(public_.game).Get_TblBoard()).Let_HighlightColor(colour);
+    PropertyChanged("HighlightColor");
   });
 }
 
 uint32_t tavrel::Get_BoardColor() {
-  return Frame(trace_, kClass, "Get_BoardColor", {}, uint32_t{0}, [&](uint32_t&) {
-    Need(table_of(public_.game).Get_TblBoard());
-    throw Error(errInvalidCall, "The board view has no board colour");
+  return Frame(trace_, kClass, "Get_BoardColor", {}, uint32_t{0}, [&](uint32_t& result) {
+    result = Need(table_of(public_.game).Get_TblBoard()).Get_BoardColor();
   });
 }
 
 void tavrel::Let_BoardColor(uint32_t colour) {
   Frame(trace_, kClass, "Let_BoardColor", {colour}, [&] {
-    Need(table_of(public_.game).Get_TblBoard());
-    throw Error(errInvalidCall, "The board view has no board colour");
+    Need(table_of(public_.game).Get_TblBoard()).Let_BoardColor(colour);
+    PropertyChanged("BoardColor");
   });
 }
 
 uint32_t tavrel::Get_LabelColor() {
-  return Frame(trace_, kClass, "Get_LabelColor", {}, uint32_t{0}, [&](uint32_t&) {
-    Need(table_of(public_.game).Get_TblBoard());
-    throw Error(errInvalidCall, "The board view has no label colour");
+  return Frame(trace_, kClass, "Get_LabelColor", {}, uint32_t{0}, [&](uint32_t& result) {
+    result = Need(table_of(public_.game).Get_TblBoard()).Get_LabelColor();
   });
 }
 
 void tavrel::Let_LabelColor(uint32_t colour) {
   Frame(trace_, kClass, "Let_LabelColor", {colour}, [&] {
-    Need(table_of(public_.game).Get_TblBoard());
-    throw Error(errInvalidCall, "The board view has no label colour");
+    Need(table_of(public_.game).Get_TblBoard()).Let_LabelColor(colour);
+    PropertyChanged("LabelColor");
   });
 }
 

@@ -100,7 +100,7 @@ HRESULT tavrel_object::Get_Game(ptavrel::ICGame** value) {
 
 HRESULT tavrel_object::Get_Board(ptavrel::ICTblBoard** value) {
   CTblBoard* board = control_->Get_Board();
-  return hand_out(board_, value, board, board, control_->Get_Game());
+  return hand_out(board_, value, board, board);
 }
 
 HRESULT tavrel_object::Get_Chessbox(ptavrel::ICTblBox** value) {

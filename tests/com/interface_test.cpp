@@ -4,11 +4,13 @@
 // end with the control, and the type library's tables.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
 
 #include <QCoreApplication>
+#include <QWidget>
 
 #include "control/ptavrel.h"
 #include "control/public_objects.h"
@@ -19,6 +21,7 @@
 #include "game/CGame.h"
 #include "platform/com/host.h"
 #include "platform/forms/controls.h"
+#include "view/CTblBoard.h"
 #include "view/CTblComments.h"
 #include "view/cchessfont.h"
 #include "view/ctbl.h"
@@ -35,8 +38,11 @@ struct Held {
     kWorkLabel = std::make_unique<plat::Label>(*surface, "kWorkLabel");
     kWorkLabel->SetVisible(false);
     kComment = std::make_unique<plat::TextBox>(*surface, "kComment", true);
+    kBoard = std::make_unique<plat::PictureBox>(*kTable, "kBoard");
     game = std::make_unique<tavrel::CGame>();
     game->Initialize(&control);
+    game->Get_tbl()->Let_kTable(kTable.get());
+    game->Get_tbl()->Get_TblBoard()->Let_kBoard(kBoard.get());
     game->Get_tbl()->Get_TblComments()->Let_kCommentText(kComment.get());
     control.BindPublicParts({game.get(), surface.get(), kTable.get(), kWorkLabel.get()});
     object = ComPtr<IDispatch>(static_cast<ptavrel::Itavrel*>(new tavrel::tavrel_object(control)));
@@ -55,6 +61,7 @@ struct Held {
   std::unique_ptr<plat::PictureBox> kTable;
   std::unique_ptr<plat::Label> kWorkLabel;
   std::unique_ptr<plat::TextBox> kComment;
+  std::unique_ptr<plat::PictureBox> kBoard;
   std::unique_ptr<tavrel::CGame> game;
   ComPtr<IDispatch> object;
   ComPtr<ptavrel::Itavrel> iface;
@@ -73,14 +80,44 @@ HRESULT let(IDispatch* object, const std::string& name, Variant value) {
 
 std::string chess_font_name(Held& h) { return h.game->Get_tbl()->Get_ChessFont()->Get_Font()->Name(); }
 
-TEST(ComInterfaceTest, ANewInstanceTakesItsStartingValues) {
+// OLE colours &H00BBGGRR of the starting values: light grey, RGB(128, 0, 0), RGB(240, 0, 0), white.
+constexpr uint32_t kLightGrey = 0x00C0C0C0, kMaroon = 0x00000080, kRed240 = 0x000000F0, kWhite = 0x00FFFFFF;
+
+TEST(ComInterfaceTest, ANewInstanceTakesItsStartingValuesAndTellsTheContainerOfEach) {
   Held h;
   ASSERT_EQ(h.Place(), S_OK);
-  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "BackColor").int_value()), 0xC0C0C0u);
-  EXPECT_EQ(h.surface->BackColor(), 0xC0C0C0u);  // the control's own background too
+  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "BackColor").int_value()), kLightGrey);
+  EXPECT_EQ(h.surface->BackColor(), kLightGrey);  // the control's own background too
+  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "BoardColor").int_value()), kMaroon);
+  EXPECT_EQ(h.kBoard->BackColor(), kMaroon);
+  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "HighlightColor").int_value()), kRed240);
+  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "LabelColor").int_value()), kWhite);
   EXPECT_EQ(get(h.object.get(), "ChessFontName").str_value(), "Courier New");
   EXPECT_EQ(get(h.object.get(), "ChessFontString").str_value(), "KQRBNPkqrbnp");
   EXPECT_EQ(get(h.object.get(), "Enabled").int_value(), VARIANT_TRUE);
+
+  // Each writer tells the container, in the order the values are given.
+  ASSERT_EQ(h.object.As<IControl>()->InitNew(), S_OK);
+  const std::vector<std::string> want = {"BackColor", "BoardColor",     "ChessFontName", "ChessFontString",
+                                         "Enabled",   "HighlightColor", "LabelColor"};
+  EXPECT_EQ(h.site.Changed(), want);
+}
+
+TEST(ComInterfaceTest, BoardColoursGoToTheBoardView) {
+  Held h;
+  ASSERT_EQ(h.Place(), S_OK);
+  tavrel::CTblBoard& board = *h.game->Get_tbl()->Get_TblBoard();
+  EXPECT_EQ(let(h.object.get(), "HighlightColor", Variant::I4(0x0000FF00)), S_OK);
+  EXPECT_EQ(board.Get_HighlightColor(), 0x0000FF00u);
+  EXPECT_EQ(h.iface->Let_BoardColor(0x00404040), S_OK);
+  EXPECT_EQ(board.Get_BoardColor(), 0x00404040u);
+  EXPECT_EQ(h.kBoard->BackColor(), 0x00404040u);
+  ptavrel::OLE_COLOR colour = 0;
+  EXPECT_EQ(h.iface->Get_BoardColor(&colour), S_OK);
+  EXPECT_EQ(colour, 0x00404040u);
+  EXPECT_EQ(let(h.object.get(), "LabelColor", Variant::I4(0x00000001)), S_OK);
+  EXPECT_EQ(board.Get_LabelColor(), 0x00000001u);
+  EXPECT_EQ(h.site.Changed(), (std::vector<std::string>{"HighlightColor", "BoardColor", "LabelColor"}));
 }
 
 TEST(ComInterfaceTest, ChessFontNameTakesOnlyAFaceTheFontSystemOffers) {
@@ -191,11 +228,17 @@ TEST(ComInterfaceTest, ABagWithNamesMissingGivesTheStartingValues) {
   h.iface->Let_ChessFontName(face);
   ASSERT_EQ(chess_font_name(h), "Arial");
 
+  h.iface->Let_BoardColor(0x00010101);
+  h.iface->Let_HighlightColor(0x00020202);
+
   auto bag = Make<PropertyBag>();
-  bag->Write("LabelColor", Variant::I4(0x00FFFFFF), nullptr);  // only one of the seven names
+  bag->Write("LabelColor", Variant::I4(0x00123456), nullptr);  // only one of the seven names
   auto control = h.object.As<IControl>();
   ASSERT_EQ(control->Load(bag.get()), S_OK);
+  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "LabelColor").int_value()), 0x00123456u);
   EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "BackColor").int_value()), 0xC0C0C0u);
+  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "BoardColor").int_value()), kMaroon);
+  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "HighlightColor").int_value()), kRed240);
   EXPECT_EQ(get(h.object.get(), "ChessFontString").str_value(), "KQRBNPkqrbnp");
   EXPECT_EQ(get(h.object.get(), "ChessFontName").str_value(), "Courier New");
   EXPECT_EQ(get(h.object.get(), "Enabled").int_value(), VARIANT_TRUE);
@@ -313,10 +356,22 @@ TEST(ComInterfaceTest, PublicObjectsAreTheGamesOwnAndAnswerBothWays) {
   EXPECT_EQ(board_i->Get_Orientation(&orientation), S_OK);
   EXPECT_EQ(orientation, ptavrel::kelwbcBlack);
 
-  // The captured men start at 14 points.
+  // Labels and man sizes of the board, the chess box (18 at the start) and the captured men (14).
+  EXPECT_EQ(let(board, "ShowLabels", Variant::Bool(false)), S_OK);
+  EXPECT_FALSE(h.game->Get_tbl()->Get_ShowBoardLabels());
+  EXPECT_EQ(get(board, "ShowLabels").int_value(), VARIANT_FALSE);
+  EXPECT_EQ(get(board, "ManSize").int_value(), 18);
+  Variant box_v = get(h.object.get(), "Chessbox");
+  ASSERT_TRUE(box_v.object_value());
+  EXPECT_EQ(get(box_v.object_value().get(), "ManSize").int_value(), 18);
+  EXPECT_EQ(let(box_v.object_value().get(), "ManSize", Variant::I4(20)), S_OK);
+  EXPECT_EQ(get(box_v.object_value().get(), "ManSize").int_value(), 20);
   Variant captured_v = get(h.object.get(), "Captured");
   ASSERT_TRUE(captured_v.object_value());
   EXPECT_EQ(get(captured_v.object_value().get(), "ManSize").int_value(), 14);
+  EXPECT_EQ(let(captured_v.object_value().get(), "Visible", Variant::Bool(true)), S_OK);
+  EXPECT_TRUE(h.game->Get_tbl()->Get_ShowCapturedMen());
+  EXPECT_EQ(get(captured_v.object_value().get(), "Visible").int_value(), VARIANT_TRUE);
 
   // The comments' font is the box's own font object.
   Variant comments_v = get(h.object.get(), "Comments");
@@ -326,6 +381,10 @@ TEST(ComInterfaceTest, PublicObjectsAreTheGamesOwnAndAnswerBothWays) {
   EXPECT_EQ(let(font_v.object_value().get(), "Bold", Variant::Bool(true)), S_OK);
   EXPECT_TRUE(h.kComment->Font()->Bold());
   EXPECT_EQ(get(font_v.object_value().get(), "Name").str_value(), h.kComment->Font()->Name());
+  // Style is the table's comment format; any number is kept.
+  EXPECT_EQ(let(comments_v.object_value().get(), "Style", Variant::I4(ptavrel::kelcsWide)), S_OK);
+  EXPECT_EQ(h.game->Get_tbl()->Get_CommentFormat(), ptavrel::kelcsWide);
+  EXPECT_EQ(get(comments_v.object_value().get(), "Style").int_value(), ptavrel::kelcsWide);
 
   // The move list: an object on which nothing can be called.
   Variant grid_v = get(h.object.get(), "MoveList");
@@ -415,6 +474,40 @@ TEST(ComInterfaceTest, PublicObjectReadsAnswerTheSameBothWays) {
   ASSERT_TRUE(font);
   EXPECT_EQ(get(font.get(), "Name").str_value(),
             get(get(comments_object.get(), "Font").object_value().get(), "Name").str_value());
+}
+
+TEST(ComInterfaceTest, BoardPictureComesAsAPictureObject) {
+  Held h;
+  QWidget window;
+  window.resize(800, 600);
+  window.show();
+  ASSERT_EQ(h.site.Place(h.object, &window, nullptr, 0, 0, 9000, 6000), S_OK);
+  h.kTable->Move(0, 0, 6000, 5000);
+  h.kBoard->Move(0, 0, 3000, 3000);
+  h.kTable->SetVisible(true);
+  Variant board_v = get(h.object.get(), "Board");
+  Variant picture;
+  ASSERT_EQ(CallByName(board_v.object_value().get(), "Picture", DISPATCH_METHOD, {Variant::Bool(false)}, &picture),
+            S_OK);
+  EXPECT_EQ(picture.vt(), VT_DISPATCH);
+  ASSERT_TRUE(picture.object_value());
+  EXPECT_EQ(get(picture.object_value().get(), "Type").int_value(), 1);  // a bitmap
+  auto image = picture.object_value().As<IPicture>();
+  ASSERT_TRUE(image);
+  ASSERT_FALSE(image->Image().isNull());
+  // Width and height in HIMETRIC: 2540 to the inch at 96 pixels to the inch.
+  EXPECT_EQ(get(picture.object_value().get(), "Width").int_value(),
+            static_cast<int32_t>(std::lround(image->Image().width() * 2540.0 / 96.0)));
+  EXPECT_EQ(get(picture.object_value().get(), "Height").int_value(),
+            static_cast<int32_t>(std::lround(image->Image().height() * 2540.0 / 96.0)));
+  auto board_i = board_v.object_value().As<ptavrel::ICTblBoard>();
+  IDispatch* raw = nullptr;
+  EXPECT_EQ(board_i->Picture(VARIANT_TRUE, &raw), S_OK);
+  auto with_captured = ComPtr<IDispatch>::Attach(raw);
+  ASSERT_TRUE(with_captured);
+  // Each call makes a new picture the host owns; the captured-men rows make it taller.
+  EXPECT_NE(with_captured.get(), picture.object_value().get());
+  EXPECT_GE(with_captured.As<IPicture>()->Image().height(), image->Image().height());
 }
 
 TEST(ComInterfaceTest, PublicObjectsOfAReleasedControlAnswerNotConnected) {
