@@ -8,7 +8,6 @@ namespace tavrel {
 class cbishop : public clineman {
  public:
   cbishop();
-  std::string Get_Module() override { return "cbishop"; }
 
  protected:
   const char* cls() const override { return "cbishop"; }

@@ -18,12 +18,19 @@ namespace tavrel {
 
 namespace {
 constexpr const char* kCls = "cboard";
-constexpr std::string_view kManLetters = "KQRBNPkqrbnp";
 
-bool is_man_letter(char c) { return kManLetters.find(c) != std::string_view::npos; }
+bool is_man_letter(char c) {
+  switch (c) {
+    case 'K': case 'Q': case 'R': case 'B': case 'N': case 'P':
+    case 'k': case 'q': case 'r': case 'b': case 'n': case 'p':
+      return true;
+    default:
+      return false;
+  }
+}
 
 TraceValue shown(const SquareArg& square) {
-  if (square.is_text()) return TraceValue(square.text());
+  if (square.is_text()) return TraceValue(square.text_view());
   if (square.is_number()) return TraceValue(square.number());
   return TraceValue();
 }
@@ -40,25 +47,34 @@ struct ScratchGuard {
 
 cboard::cboard() {
   SetTrace();
-  abstraction_type_ = 0;
-  controls_ready_ = false;
-  position_ = std::make_unique<cposition>();
-  for (int32_t i = 0; i < 64; ++i) {
-    squares_[i] = std::make_unique<csquare>();
-    squares_[i]->Let_Board(this);
-    squares_[i]->Let_SquareIndex(i);
-    squares_[i]->Let_Man("");
-  }
-  stack_.clear();
+  Frame(trace_, kCls, "Class_Initialize", {}, [&] {
+    abstraction_type_ = 0;
+    controls_ready_ = false;
+    position_ = std::make_unique<cposition>();
+    for (int32_t i = 0; i < 64; ++i) {
+      squares_[i] = std::make_unique<csquare>();
+      squares_[i]->Let_Board(this);
+      squares_[i]->Let_SquareIndex(i);
+      squares_[i]->Let_Man("");
+    }
+    stack_.clear();
+  });
 }
 
 // An owner frees the board (FreeObjects) while its game is alive. Should it not have, the squares
 // are released here without painting: the game and its table may already be gone.
 cboard::~cboard() {
-  if (position_) position_->FreeObjects();
-  for (auto& square : squares_)
-    if (square) square->Let_Board(nullptr);
+  Frame(trace_, kCls, "Class_Terminate", {}, [&] {
+    if (position_) position_->FreeObjects();
+    for (auto& square : squares_)
+      if (square) square->Let_Board(nullptr);
+  });
 }
+
+bool cboard::KingInCheck(int32_t color) {
+  return position_ && position_->KingInCheck(*this, color);
+}
+
 
 csquare& cboard::need_square(int32_t index) {
   if (index < 0 || index > 63) throw Error(errSubscript, "Subscript out of range");
@@ -102,6 +118,8 @@ int32_t cboard::Get_PositionState() {
 
 void cboard::FreeObjects() {
   Frame(trace_, kCls, "FreeObjects", {}, [&] {
+    if (kept_scratch_) kept_scratch_->FreeObjects();
+    kept_scratch_.reset();
     if (position_) position_->FreeObjects();
     position_.reset();
     for (auto& square : squares_) {
@@ -143,6 +161,19 @@ bool cboard::Get_Locked() {
 int32_t cboard::Get_KingStatus(int32_t kingColor, int32_t moverColor, const std::string& epSquare) {
   return Frame(trace_, kCls, "Get_KingStatus", {kingColor, moverColor, epSquare}, int32_t{0},
                [&](int32_t& r) {
+                 if (!trace_ && !TraceFlag() && !scratch_busy_) {
+                   // Untraced, one scratch board serves every test of this board: it is set
+                   // from the image each time, as a new one would be.
+                   scratch_busy_ = true;
+                   struct Release {
+                     bool& busy;
+                     ~Release() { busy = false; }
+                   } release{scratch_busy_};
+                   if (!kept_scratch_ || kept_scratch_->trace_) kept_scratch_ = std::make_unique<cboard>();
+                   kept_scratch_->Let_BoardImage(Get_BoardImage());
+                   r = Need(position_).Get_KingStatus(kept_scratch_.get(), kingColor, moverColor, epSquare);
+                   return;
+                 }
                  ScratchGuard guard{scratch_};
                  scratch_ = std::make_unique<cboard>();
                  scratch_->Let_BoardImage(Get_BoardImage());
@@ -195,6 +226,23 @@ std::string cboard::Get_CapturedManString(int32_t color) {
     if (color == 1) set = "KQRRBBNNPPPPPPPP";
     else if (color == 2) set = "kqrrbbnnpppppppp";
     else return;
+    if (!trace_) {
+      // Untraced: the same strike-out by counting the board's letters; the first free letter of
+      // the set goes for each man on the board, so what remains keeps its order.
+      int32_t count[128] = {};
+      for (int32_t i = 0; i < 64; ++i) {
+        const char man = LetterAt(i);
+        if (man != ' ') ++count[static_cast<unsigned char>(man) & 127];
+      }
+      for (char c : set) {
+        int32_t& n = count[static_cast<unsigned char>(c) & 127];
+        if (n > 0)
+          --n;
+        else
+          r += c;
+      }
+      return;
+    }
     for (int32_t i = 0; i < 64; ++i) {
       std::string man = Get_Man(i);
       if (Trim(man).empty()) continue;
@@ -228,6 +276,10 @@ int32_t cboard::Get_ManColor(const SquareArg& square) {
   return Frame(trace_, kCls, "Get_ManColor", {shown(square)}, int32_t{0}, [&](int32_t& r) {
     csquare* s = Get_Square(square);
     if (!s) return;
+    if (!s->Traced()) {
+      r = s->Color();  // kept by the square: 1 for an upper-case letter, 2 for a lower-case one
+      return;
+    }
     std::string man = s->Get_Man();
     if (man.empty()) return;
     r = (man == UCase(man)) ? 1 : 2;
@@ -257,22 +309,25 @@ uint32_t cboard::norm_square_color(const std::string& squareName) {
 
 std::string cboard::Get_BoardImage() {
   return Frame(trace_, kCls, "Get_BoardImage", {}, std::string(), [&](std::string& r) {
-    std::string image;
-    image.reserve(64);
-    for (int32_t i = 0; i < 64; ++i) {
-      std::string man = need_square(i).Get_Man();
-      image += (man.size() == 1 && is_man_letter(man[0])) ? man[0] : ' ';
+    std::string image(64, ' ');
+    for (size_t i = 0; i < 64; ++i) {
+      const char man = Need(squares_[i]).Letter();
+      if (is_man_letter(man)) image[i] = man;
     }
-    r = image;
+    r = std::move(image);
   });
 }
 
 void cboard::Let_BoardImage(const std::string& image) {
   Frame(trace_, kCls, "Let_BoardImage", {image}, [&] {
+    const bool traced = TraceFlag();
     for (int32_t i = 0; i < 64; ++i) {
-      std::string man;
-      if (static_cast<size_t>(i) < image.size() && is_man_letter(image[i])) man = image.substr(i, 1);
-      need_square(i).Let_Man(man);
+      const char c = static_cast<size_t>(i) < image.size() ? image[static_cast<size_t>(i)] : ' ';
+      const bool man = is_man_letter(c);
+      csquare& square = need_square(i);
+      // A square without a label that keeps its letter only starts its man afresh.
+      if (square.RenewSameLetter(man ? c : ' ', traced)) continue;
+      square.Let_Man(man ? std::string(1, c) : std::string());
     }
   });
 }
@@ -298,14 +353,14 @@ std::string cboard::Get_Module() {
   return Frame(trace_, kCls, "Get_Module", {}, std::string(), [&](std::string& r) { r = "cboard"; });
 }
 
+// The exit line carries no value: the square is an object.
 csquare* cboard::Get_Square(const SquareArg& square) {
-  return Frame(trace_, kCls, "Get_Square", {shown(square)}, static_cast<csquare*>(nullptr),
-               [&](csquare*& r) {
-                 int32_t index = -1;
-                 std::string name;
-                 BStatic::GetSquareIndexAndAN(square, index, name);
-                 if (index >= 0 && index <= 63) r = squares_[index].get();
-               });
+  csquare* r = nullptr;
+  Frame(trace_, kCls, "Get_Square", {shown(square)}, [&] {
+    const int32_t index = BStatic::SquareIndexOf(square);
+    if (index >= 0 && index <= 63) r = squares_[index].get();
+  });
+  return r;
 }
 
 void cboard::Let_Locked(bool value) {

@@ -66,6 +66,15 @@ class cboard {
   // The square named by a name ("e4", "E4") or an index 0 to 63; nullptr for anything else.
   csquare* Get_Square(const SquareArg& square);
 
+  // For the untraced rule code: whether this board traces, and the letter (' ' for none) and
+  // colour of the man on a square given by index 0 to 63, without a frame or a text.
+  // Get_KingStatus(color, color) != 0 without a scratch board or the mate search: whether the
+  // king of the colour stands in check. Untraced callers only.
+  bool KingInCheck(int32_t color);
+  bool Traced() const { return trace_; }
+  inline char LetterAt(int32_t index) const;  // defined with csquare
+  inline int32_t ColorAt(int32_t index) const;
+
  private:
   uint32_t norm_square_color(const std::string& squareName);
   csquare& need_square(int32_t index);
@@ -78,6 +87,8 @@ class cboard {
   std::unique_ptr<cposition> position_;
   bool controls_ready_ = false;
   std::unique_ptr<cboard> scratch_;
+  std::unique_ptr<cboard> kept_scratch_;  // the scratch board kept for untraced king-status tests
+  bool scratch_busy_ = false;
   std::vector<std::string> stack_;  // back() is the top
   bool trace_ = false;
 };

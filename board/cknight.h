@@ -8,7 +8,6 @@ namespace tavrel {
 class cknight : public clineman {
  public:
   cknight();
-  std::string Get_Module() override { return "cknight"; }
 
  protected:
   const char* cls() const override { return "cknight"; }

@@ -35,6 +35,10 @@ int32_t cman::Get_MoveType() {
   return Frame(trace_, cls(), "Get_MoveType", {}, int32_t{0}, [&](int32_t& r) { r = MoveType_; });
 }
 
+std::string cman::Get_Module() {
+  return Frame(trace_, cls(), "Get_Module", {}, std::string(), [&](std::string& r) { r = cls(); });
+}
+
 csquare& cman::square_of(const std::string& name) { return Need(Need(Board).Get_Square(name)); }
 
 void cman::ExecuteMove(const std::string& szFromSquare, const std::string& szToSquare) {
@@ -72,21 +76,54 @@ std::string clineman::box_the_compass() {
   });
 }
 
-std::string clineman::ray(const Step& step) {
-  std::string result;
-  int32_t file = File + step.file;
-  int32_t rank = Rank + step.rank;
-  while (file >= 1 && file <= 8 && rank >= 1 && rank <= 8) {
-    std::string name = BGenUtil::SquareName(file, rank);
-    result += name;
-    // A knight's jump is one square; a line ends on its first occupied square, whoever's man it is.
-    if (!slides_) break;
-    int32_t color = Need(Board).Get_ManColor(name);
-    if (color == ManColor || color == EnemyColor) break;
-    file += step.file;
-    rank += step.rank;
+namespace {
+// The 64 square names, "a1" to "h8", by index.
+struct SquareNames {
+  char names[64][3];
+  SquareNames() {
+    for (int i = 0; i < 64; ++i) {
+      names[i][0] = static_cast<char>('a' + i % 8);
+      names[i][1] = static_cast<char>('1' + i / 8);
+      names[i][2] = 0;
+    }
   }
-  return result;
+};
+const SquareNames kSquareNames;
+}  // namespace
+
+std::string clineman::ray(const Step& step) {
+  cboard* board = Board;
+  if (!trace_ && board && !board->Traced()) {
+    // Untraced: the same walk on indexes, reading the colours straight from the board.
+    std::string result;
+    int32_t file = File + step.file;
+    int32_t rank = Rank + step.rank;
+    while (file >= 1 && file <= 8 && rank >= 1 && rank <= 8) {
+      const int32_t index = (rank - 1) * 8 + file - 1;
+      result.append(kSquareNames.names[index], 2);
+      if (!slides_) break;
+      const int32_t color = board->ColorAt(index);
+      if (color == ManColor || color == EnemyColor) break;
+      file += step.file;
+      rank += step.rank;
+    }
+    return result;
+  }
+  return Frame(trace_, cls(), step.name, {}, std::string(), [&](std::string& result) {
+    int32_t file = File + step.file;
+    int32_t rank = Rank + step.rank;
+    while (file >= 1 && file <= 8 && rank >= 1 && rank <= 8) {
+      std::string name = BGenUtil::SquareName(file, rank);
+      result += name;
+      // A knight's jump is one square; a line ends on its first occupied square, whoever's man
+      // it is.
+      if (!slides_) break;
+      int32_t color = Need(Board).Get_ManColor(name);
+      if (color == ManColor || color == EnemyColor) break;
+      file += step.file;
+      rank += step.rank;
+    }
+  });
 }
 
 void clineman::execute_move(csquare& from, csquare& to) {
@@ -119,8 +156,9 @@ std::string clineman::dup_moves(csquare& from, csquare& to) {
     std::string to_name = to.Get_ANSquare();
     std::string letter = from.Get_Man();
     cboard& board = Need(Board);
+    const bool fast = !trace_ && !board.Traced() && letter.size() == 1;
     for (int32_t i = 0; i < 64; ++i) {
-      if (board.Get_Man(i) != letter) continue;
+      if (fast ? board.LetterAt(i) != letter[0] : board.Get_Man(i) != letter) continue;
       std::string name = BStatic::SquareAN(i);
       if (name == from_name) continue;
       ManColor = from.Get_ManColor();
@@ -157,10 +195,16 @@ std::string clineman::Get_PathToKing(const std::string& szFromSquare, const std:
 }
 
 namespace {
-constexpr clineman::Step kBishopSteps[] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
-constexpr clineman::Step kRookSteps[] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
-constexpr clineman::Step kQueenSteps[] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
-constexpr clineman::Step kKnightSteps[] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+constexpr clineman::Step kBishopSteps[] = {
+    {1, 1, "squares_ne"}, {1, -1, "squares_se"}, {-1, -1, "squares_sw"}, {-1, 1, "squares_nw"}};
+constexpr clineman::Step kRookSteps[] = {
+    {0, 1, "squares_n"}, {1, 0, "squares_e"}, {0, -1, "squares_s"}, {-1, 0, "squares_w"}};
+constexpr clineman::Step kQueenSteps[] = {
+    {0, 1, "squares_n"},  {1, 1, "squares_ne"},   {1, 0, "squares_e"},  {1, -1, "squares_se"},
+    {0, -1, "squares_s"}, {-1, -1, "squares_sw"}, {-1, 0, "squares_w"}, {-1, 1, "squares_nw"}};
+constexpr clineman::Step kKnightSteps[] = {
+    {1, 2, "square_ur"},   {2, 1, "square_ru"},   {2, -1, "square_rd"}, {1, -2, "square_dr"},
+    {-1, -2, "square_dl"}, {-2, -1, "square_ld"}, {-2, 1, "square_lu"}, {-1, 2, "square_ul"}};
 }  // namespace
 
 cbishop::cbishop() : clineman(kBishopSteps, 4, true) {}

@@ -20,7 +20,7 @@ class cman : public ichessman {
   virtual std::string Get_EligibleSquares(const std::string& szFromSquare) = 0;
   virtual std::string Get_PathToKing(const std::string& szFromSquare,
                                      const std::string& szToSquare) = 0;
-  virtual std::string Get_Module() = 0;
+  std::string Get_Module();  // the class name
   // Judges the move from one square to another: clears the last outcome, then the man's own rules.
   void ExecuteMove(const std::string& szFromSquare, const std::string& szToSquare) override;
 
@@ -34,6 +34,10 @@ class cman : public ichessman {
     return Get_PathToKing(szFromSquare, szToSquare);
   }
   std::string ShortMove() override { return Get_ShortMove(); }
+  void Renew() override {
+    ShortMove_.clear();
+    MoveType_ = 0;
+  }
 
  protected:
   cman();
@@ -60,6 +64,7 @@ class clineman : public cman {
   struct Step {
     int32_t file;
     int32_t rank;
+    const char* name;  // the procedure that draws this ray or jump, in trace lines
   };
   std::string Get_EligibleSquares(const std::string& szFromSquare) override;
   std::string Get_PathToKing(const std::string& szFromSquare, const std::string& szToSquare) override;

@@ -33,9 +33,18 @@ std::string cpawn::Get_PathToKing(const std::string& szFromSquare, const std::st
     int32_t ahead = (square.Get_ManColor() == 1) ? 1 : -1;
     std::string enemy_king = (square.Get_ManColor() == 1) ? "k" : "K";
     std::string found;
-    if (board.Get_Man(name_of(f + 1, k + ahead)) == enemy_king) found = square.Get_ANSquare();
-    if (found.empty() && board.Get_Man(name_of(f - 1, k + ahead)) == enemy_king)
-      found = square.Get_ANSquare();
+    if (!trace_ && !board.Traced()) {
+      // Untraced: the two squares read by index; a square off the board holds no king.
+      auto king_at = [&](int32_t file, int32_t rank) {
+        return file >= 1 && file <= 8 && rank >= 1 && rank <= 8 &&
+               board.LetterAt((rank - 1) * 8 + file - 1) == enemy_king[0];
+      };
+      if (king_at(f + 1, k + ahead) || king_at(f - 1, k + ahead)) found = square.Get_ANSquare();
+    } else {
+      if (board.Get_Man(name_of(f + 1, k + ahead)) == enemy_king) found = square.Get_ANSquare();
+      if (found.empty() && board.Get_Man(name_of(f - 1, k + ahead)) == enemy_king)
+        found = square.Get_ANSquare();
+    }
     if (!found.empty()) r = square.Get_Man() + square.Get_ANSquare() + found;
   });
 }

@@ -11,7 +11,6 @@ class cpawn : public cman {
   cpawn();
   std::string Get_EligibleSquares(const std::string& szFromSquare) override;
   std::string Get_PathToKing(const std::string& szFromSquare, const std::string& szToSquare) override;
-  std::string Get_Module() override { return "cpawn"; }
 
  protected:
   const char* cls() const override { return "cpawn"; }

@@ -1,5 +1,7 @@
 #include "board/cposition.h"
 
+#include <cstdlib>
+
 #include "board/cboard.h"
 #include "board/cman.h"
 #include "board/csquare.h"
@@ -31,6 +33,34 @@ class ImageGuard {
   std::string image_;
 };
 
+// Whether the man of this letter on square `from` can have a path to the king on square `to`: a
+// rook, bishop, queen or knight only in line with that square (or a knight's jump from it); a pawn
+// or a king only with a king of the other colour on a square it attacks, the square its own path
+// procedure looks at. Where this answers False the path procedure finds nothing either.
+bool may_attack(const cboard& board, char letter, int32_t from, int32_t to) {
+  const int32_t ff = from % 8, fr = from / 8;
+  const int32_t df = std::abs(ff - to % 8), dr = std::abs(fr - to / 8);
+  auto holds = [&](int32_t file, int32_t rank, char king) {
+    return file >= 0 && file < 8 && rank >= 0 && rank < 8 && board.LetterAt(rank * 8 + file) == king;
+  };
+  switch (letter) {
+    case 'R': case 'r': return df == 0 || dr == 0;
+    case 'B': case 'b': return df == dr;
+    case 'Q': case 'q': return df == 0 || dr == 0 || df == dr;
+    case 'N': case 'n': return (df == 1 && dr == 2) || (df == 2 && dr == 1);
+    case 'P': return holds(ff - 1, fr + 1, 'k') || holds(ff + 1, fr + 1, 'k');
+    case 'p': return holds(ff - 1, fr - 1, 'K') || holds(ff + 1, fr - 1, 'K');
+    case 'K': case 'k': {
+      const char king = letter == 'K' ? 'k' : 'K';
+      for (int32_t f = ff - 1; f <= ff + 1; ++f)
+        for (int32_t r = fr - 1; r <= fr + 1; ++r)
+          if ((f != ff || r != fr) && holds(f, r, king)) return true;
+      return false;
+    }
+    default: return true;
+  }
+}
+
 size_t count_of(const std::string& image, char letter) {
   size_t n = 0;
   for (char c : image) n += (c == letter);
@@ -38,7 +68,12 @@ size_t count_of(const std::string& image, char letter) {
 }
 }  // namespace
 
-cposition::cposition() { SetTrace(); }
+cposition::cposition() {
+  SetTrace();
+  Frame(trace_, kCls, "Class_Initialize", {}, [] {});
+}
+
+cposition::~cposition() { Frame(trace_, kCls, "Class_Terminate", {}, [] {}); }
 
 void cposition::SetTrace() { trace_ = TraceFlag(); }
 
@@ -159,8 +194,9 @@ int32_t cposition::Get_KingStatus(cboard* board, int32_t kingColor, int32_t move
 std::string cposition::king_square(int32_t color, cboard& board) {
   return Frame(trace_, kCls, "king_square", {color}, std::string(), [&](std::string& r) {
     std::string letter = king_letter(color);
+    const bool fast = !trace_ && !board.Traced();
     for (int32_t i = 0; i < 64; ++i)
-      if (board.Get_Man(i) == letter) {
+      if (fast ? board.LetterAt(i) == letter[0] : board.Get_Man(i) == letter) {
         r = BStatic::SquareAN(i);
         return;
       }
@@ -170,14 +206,24 @@ std::string cposition::king_square(int32_t color, cboard& board) {
 std::string cposition::king_check_paths(cboard& board, int32_t color, const std::string& kingSquare) {
   return Frame(trace_, kCls, "king_check_paths", {color, kingSquare}, std::string(), [&](std::string& r) {
     int32_t enemy = enemy_of(color);
+    const bool fast = !trace_ && !board.Traced();
+    const int32_t king = fast ? BStatic::SquareIndexOf(kingSquare) : -1;
     for (int32_t i = 0; i < 64; ++i) {
-      if (board.Get_ManColor(i) != enemy) continue;
-      std::string path = Need(board.Get_Square(BStatic::SquareAN(i))).Get_PathToKing(kingSquare);
+      if ((fast ? board.ColorAt(i) : board.Get_ManColor(i)) != enemy) continue;
+      // Untraced, a man that cannot attack the king's square (may_attack) is not asked.
+      if (fast && king >= 0 && !may_attack(board, board.LetterAt(i), i, king)) continue;
+      std::string path = fast ? Need(board.Get_Square(i)).Get_PathToKing(kingSquare)
+                              : Need(board.Get_Square(BStatic::SquareAN(i))).Get_PathToKing(kingSquare);
       if (path.empty()) continue;
       if (!r.empty()) r += ",";
       r += path;
     }
   });
+}
+
+bool cposition::KingInCheck(cboard& board, int32_t color) {
+  const std::string king = king_square(color == 1 ? 1 : 2, board);
+  return !king.empty() && !king_check_paths(board, color == 1 ? 1 : 2, king).empty();
 }
 
 bool cposition::is_check(cboard& board, int32_t color, const std::string& kingSquare) {
@@ -200,6 +246,22 @@ bool cposition::is_checkmate(cboard& board, int32_t color, const std::string& ki
 
 bool cposition::trial_escapes(cboard& board, int32_t color, const std::string& from,
                               const std::string& to, const std::string& checkSquare) {
+  if (!trace_ && !board.Traced()) {
+    // Untraced: only the two squares of the trial change, so only they are put back.
+    const std::string was_from = board.Get_Man(from);
+    const std::string was_to = board.Get_Man(to);
+    struct Restore {
+      cboard& b;
+      const std::string &from, &to, &was_from, &was_to;
+      ~Restore() {
+        b.Let_Man(to, was_to);
+        b.Let_Man(from, was_from);
+      }
+    } restore{board, from, to, was_from, was_to};
+    board.Let_Man(to, was_from);
+    board.Let_Man(from, "");
+    return king_check_paths(board, color, checkSquare).empty();
+  }
   ImageGuard guard(board);
   board.Let_Man(to, board.Get_Man(from));
   board.Let_Man(from, "");
@@ -270,14 +332,17 @@ bool cposition::is_stalemate(cboard& board, int32_t color, const std::string& ki
   return Frame(trace_, kCls, "is_stalemate", {color, kingSquare}, false, [&](bool& r) {
     r = true;
     ImageGuard guard(board);
+    const bool fast = !trace_ && !board.Traced();
     for (int32_t i = 0; i < 64 && r; ++i) {
-      if (board.Get_ManColor(i) != color) continue;
+      if ((fast ? board.ColorAt(i) : board.Get_ManColor(i)) != color) continue;
       std::string from = BStatic::SquareAN(i);
-      bool is_king = board.Get_Piece(from) == "K";
+      bool is_king = fast ? (board.LetterAt(i) == 'K' || board.LetterAt(i) == 'k')
+                          : board.Get_Piece(from) == "K";
       std::string squares = Need(board.Get_Square(from)).Get_EligibleSquares();
       for (size_t j = 0; j + 1 < squares.size() && r; j += 2) {
         std::string to = squares.substr(j, 2);
-        if (board.Get_ManColor(to) == color) continue;
+        const int32_t at = fast ? BStatic::SquareIndexOf(to) : -1;
+        if ((at >= 0 ? board.ColorAt(at) : board.Get_ManColor(to)) == color) continue;
         if (trial_escapes(board, color, from, to, is_king ? to : kingSquare)) r = false;
       }
     }

@@ -36,6 +36,7 @@ enum enumKingStatus : int32_t { ksNone = 0, ksCheck = 1, ksCheckmate = 2, ksStal
 class cposition {
  public:
   cposition();
+  ~cposition();
   void Setup(cgameline* line);
   void FreeObjects();
   // 0 for a position that may be played with firstMoveColor to move, else the first defect found.
@@ -57,6 +58,13 @@ class cposition {
   std::string king_square(int32_t color, cboard& board);
   std::string king_check_paths(cboard& board, int32_t color, const std::string& kingSquare);
   bool is_check(cboard& board, int32_t color, const std::string& kingSquare);
+
+ public:
+  // Whether the king of the colour stands in check on the board (which is not changed); False
+  // without that king. For the untraced move executor.
+  bool KingInCheck(cboard& board, int32_t color);
+
+ private:
   bool is_checkmate(cboard& board, int32_t color, const std::string& kingSquare,
                     const std::string& paths);
   bool can_move_king(cboard& board, int32_t color, const std::string& kingSquare);

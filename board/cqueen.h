@@ -8,7 +8,6 @@ namespace tavrel {
 class cqueen : public clineman {
  public:
   cqueen();
-  std::string Get_Module() override { return "cqueen"; }
 
  protected:
   const char* cls() const override { return "cqueen"; }

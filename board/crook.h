@@ -8,7 +8,6 @@ namespace tavrel {
 class crook : public clineman {
  public:
   crook();
-  std::string Get_Module() override { return "crook"; }
 
  protected:
   const char* cls() const override { return "crook"; }

@@ -27,10 +27,10 @@ constexpr const char* kCls = "csquare";
 
 csquare::csquare() {
   SetTrace();
-  Man.clear();
+  Frame(trace_, kCls, "Class_Initialize", {}, [&] { Man.clear(); });
 }
 
-csquare::~csquare() = default;
+csquare::~csquare() { Frame(trace_, kCls, "Class_Terminate", {}, [] {}); }
 
 void csquare::Setup(cgameline* line) {
   Frame(trace_, kCls, "Setup", {}, [&] { game_ = Need(line).Get_Game(); });
@@ -111,32 +111,59 @@ int32_t csquare::Get_ManColor() {
 
 void csquare::SetTrace() {
   trace_ = TraceFlag();
-  if (man_) man_->SetTrace();
+  if (man_) {
+    man_->SetTrace();
+    man_traced_ = TraceFlag();
+  }
 }
 
 plat::Label* csquare::Get_SquareControl() {
-  return Frame(trace_, kCls, "Get_SquareControl", {}, static_cast<plat::Label*>(nullptr),
-               [&](plat::Label*& r) { r = SquareControl; });
+  Frame(trace_, kCls, "Get_SquareControl", {}, [] {});
+  return SquareControl;
 }
 
 std::string csquare::Get_Man() {
-  return Frame(trace_, kCls, "Get_Man", {}, std::string(), [&](std::string& r) { r = Trim(Man); });
+  // Man holds a man letter or nothing (Let_Man takes nothing else), so there is nothing to trim.
+  return Frame(trace_, kCls, "Get_Man", {}, std::string(), [&](std::string& r) { r = Man; });
 }
 
 void csquare::Let_Man(const std::string& man) {
   Frame(trace_, kCls, "Let_Man", {}, [&] {
-    // Only the twelve man letters make a man; anything else leaves the square empty.
-    std::string letter = Trim(man);
-    if (!(letter.size() == 1 && std::string_view("KQRBNPkqrbnp").find(letter[0]) != std::string_view::npos))
-      letter.clear();
-    Man = letter;
-    Piece = UCase(letter);
+    // Only the twelve man letters, exactly as they are, make a man; anything else (a blank
+    // beside a letter included) leaves the square empty.
+    char letter = '\0';
+    if (man.size() == 1) {
+      switch (man[0]) {
+        case 'K': case 'Q': case 'R': case 'B': case 'N': case 'P':
+        case 'k': case 'q': case 'r': case 'b': case 'n': case 'p':
+          letter = man[0];
+          break;
+        default:
+          break;
+      }
+    }
+    const char piece = letter >= 'a' ? static_cast<char>(letter - 'a' + 'A') : letter;
+    const bool same_kind = man_ && letter && Piece.size() == 1 && Piece[0] == piece;
+    if (letter) {
+      if (Man.size() != 1 || Man[0] != letter) Man.assign(1, letter);
+      if (!same_kind) Piece.assign(1, piece);
+    } else {
+      Man.clear();
+      Piece.clear();
+    }
+    letter_ = letter ? letter : ' ';
     if (Piece.empty()) {
       ManColor = 0;
       man_.reset();
     } else {
-      man_ = get_man_object();
+      if (same_kind && !trace_) {
+        // The same kind again: the man starts afresh without a new object (its board is the same).
+        man_->Renew();
+      } else {
+        man_ = get_man_object();
+      }
       Need(man_).SetTrace();
+      man_traced_ = TraceFlag();
       ManColor = (Man == Piece) ? 1 : 2;
     }
     paint_caption();
@@ -144,8 +171,8 @@ void csquare::Let_Man(const std::string& man) {
 }
 
 cboard* csquare::Get_Board() {
-  return Frame(trace_, kCls, "Get_Board", {}, static_cast<cboard*>(nullptr),
-               [&](cboard*& r) { r = Board; });
+  Frame(trace_, kCls, "Get_Board", {}, [] {});
+  return Board;
 }
 
 void csquare::Let_Board(cboard* board) {

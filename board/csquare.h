@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "board/cboard.h"
 #include "board/ichessman.h"
 
 namespace plat {
@@ -46,6 +47,25 @@ class csquare {
   plat::Label* Get_SquareControl();
   void Let_SquareControl(plat::Label* label);
   std::string Get_Man();
+  // The man letter as one character, ' ' on an empty square; no frame, for the board's image.
+  char Letter() const { return letter_; }
+  // Without a frame, for the board's untraced procedures: the colour field and the trace flag.
+  int32_t Color() const { return ManColor; }
+  bool Traced() const { return trace_; }
+  // Sets a letter equal to the one standing here on an untraced square without a label, as
+  // Let_Man does: the man starts afresh. False (and nothing done) in any other case.
+  // `traced` is TraceFlag(), read once by the caller for all its squares.
+  bool RenewSameLetter(char letter, bool traced) {
+    if (trace_ || SquareControl || letter_ != letter) return false;
+    if (man_) {
+      man_->Renew();
+      if (man_traced_ != traced) {
+        man_->SetTrace();
+        man_traced_ = traced;
+      }
+    }
+    return true;
+  }
   // Any text that is not one of the twelve man letters (blanks around it aside) empties the square.
   void Let_Man(const std::string& man);
   cboard* Get_Board();
@@ -72,6 +92,8 @@ class csquare {
   std::string ANRank;
   std::string ANFile;
   std::string Man;
+  char letter_ = ' ';  // Man as one character, ' ' when empty
+  bool man_traced_ = false;  // the trace flag last given to the man
   std::string Piece;
   std::unique_ptr<ichessman> man_;
   int32_t ManColor = 0;
@@ -80,5 +102,12 @@ class csquare {
   uint32_t normal_color_ = kDarkSquareColor;
   bool HighlightSquare = false;
 };
+
+inline char cboard::LetterAt(int32_t index) const {
+  return squares_[static_cast<size_t>(index)]->Letter();
+}
+inline int32_t cboard::ColorAt(int32_t index) const {
+  return squares_[static_cast<size_t>(index)]->Color();
+}
 
 }  // namespace tavrel

@@ -33,6 +33,8 @@ class ichessman {
   virtual std::string PathToKing(const std::string& szFromSquare, const std::string& szToSquare) = 0;
   virtual void SetTrace() = 0;
   virtual std::string ShortMove() = 0;
+  // Forgets the last judged move, as a new man of the same kind on the same board starts.
+  virtual void Renew() = 0;
 };
 
 }  // namespace tavrel

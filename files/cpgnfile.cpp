@@ -1,5 +1,6 @@
 #include "files/cpgnfile.h"
 
+#include "files/cpgnload.h"
 #include "files/cpgnsave.h"
 #include "shared/frame.h"
 
@@ -7,9 +8,15 @@ namespace tavrel {
 
 cpgnfile::cpgnfile() : tags_(std::make_unique<cpgntags>()) {}
 
-int32_t cpgnfile::LoadFile(const std::string& /*file_name*/) {
-  file_name_.clear();
-  return 1;
+// A fresh loader for each load. A failed load leaves the game as it was, and with it the name of
+// its file.
+int32_t cpgnfile::LoadFile(const std::string& file_name) {
+  return Frame(false, "cpgnfile", "LoadFile", {file_name}, int32_t{1}, [&](int32_t& result) {
+    auto loader = std::make_unique<cpgnload>();
+    loader->Let_Game(game_);
+    result = loader->LoadPGNFile(file_name, this);
+    if (result == 0) file_name_ = file_name;
+  });
 }
 
 int32_t cpgnfile::SaveFile(const std::string& file_name, int32_t format) {

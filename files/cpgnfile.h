@@ -23,9 +23,11 @@ class cpgnfile {
   cpgntags* Get_PGNTags() const { return tags_.get(); }
   CGame* Get_Game() const { return game_; }
   void Let_Game(CGame* game) { game_ = game; }
-  // Loading and saving go through the loader and the writer of the game files; until they are
-  // linked in, both answer 1 (not loaded, not written) and leave the game and the file alone.
+  // Loads the file into the game: 0 when the game now holds the file's game, 1 when the file
+  // cannot be read or is refused (the game is then left as it was).
   int32_t LoadFile(const std::string& file_name);
+  // Saving goes through the writer of the game files; until it is linked in it answers 1 (not
+  // written) and leaves the file alone.
   int32_t SaveFile(const std::string& file_name, int32_t format);
 
  private:

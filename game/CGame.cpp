@@ -24,16 +24,18 @@ constexpr int32_t kKeyRound = 10000;  // four-digit keys: 0000 to 9999
 
 CGame::CGame() {
   SetTrace();
-  tbl_ = std::make_unique<ctbl>();
-  tbl_->Initialize(this);
-  LineCount = 0;
-  Lines.assign(1, nullptr);
-  CurrentIndex = 0;
-  Orientation = 1;
+  Frame(trace_, kClass, "Class_Initialize", {}, [&] {
+    tbl_ = std::make_unique<ctbl>();
+    tbl_->Initialize(this);
+    LineCount = 0;
+    Lines.assign(1, nullptr);
+    CurrentIndex = 0;
+    Orientation = 1;
+  });
 }
 
 // The lines, the file object and the table end with the game; the lines go before the table.
-CGame::~CGame() = default;
+CGame::~CGame() { Frame(trace_, kClass, "Class_Terminate", {}, [] {}); }
 
 void CGame::Initialize(tavrel* control) {
   Frame(trace_, kClass, "Initialize", {}, [&] {
@@ -154,6 +156,13 @@ void CGame::DeleteGameLine(cgameline* line) {
 
 void CGame::ClearGame() {
   Frame(trace_, kClass, "ClearGame", {}, [&] {
+    if (LoadRunning) return;
+    clear_lines();
+  });
+}
+
+void CGame::clear_lines() {
+  Frame(trace_, kClass, "clear_lines", {}, [&] {
     if (LineCount > 0) DeleteGameLine(Lines[1].get());
     for (auto& line : Lines)
       if (line) line->FreeObjects();
@@ -183,7 +192,14 @@ void CGame::Let_GameMode(int32_t mode) {
       table.Let_ShowMoveGrid(false);
       table.Let_ShowChessBox(true);
     } else if (mode == kelgmPlay) {
-      table.Let_ShowMoveGrid(!PGNLoading);
+      if (PGNLoading) {
+        // While a file loads the table is laid out once, at the end of the load.
+        if (table.Get_ShowMoveGrid()) table.Let_ShowMoveGrid(false);
+        if (table.Get_ShowChessBox()) table.Let_ShowChessBox(false);
+        Need(Get_GameLine(1)).StartPlay();
+        return;
+      }
+      table.Let_ShowMoveGrid(true);
       table.Let_ShowChessBox(false);
       Need(Get_GameLine(1)).StartPlay();
     }
@@ -192,21 +208,28 @@ void CGame::Let_GameMode(int32_t mode) {
 }
 
 int32_t CGame::LoadPGNFile(const std::string& szPGNFile) {
+  // One load at a time: a load asked for while one runs is refused.
+  if (LoadRunning) return 1;
+  LoadRunning = true;
   int32_t result = Frame(trace_, kClass, "LoadPGNFile", {szPGNFile}, int32_t{1}, [&](int32_t& res) {
     Need(tbl_).DrawControl();
     res = Need(PGNFile).LoadFile(szPGNFile);
   });
-  Changed = false;
+  LoadRunning = false;
+  // A failed load leaves the game as it was, its changed mark too.
+  if (result == 0) Changed = false;
   return result;
 }
 
 int32_t CGame::SavePGNFile(const std::string& szPGNFile, int32_t eSaveFormat) {
+  if (LoadRunning) return 1;
   return Frame(trace_, kClass, "SavePGNFile", {szPGNFile, eSaveFormat}, int32_t{1},
                [&](int32_t& res) { res = Need(PGNFile).SaveFile(szPGNFile, eSaveFormat); });
 }
 
 void CGame::NewGame() {
   Frame(trace_, kClass, "NewGame", {}, [&] {
+    if (LoadRunning) return;
     ClearGame();
     auto line = CreateGameLine("MAIN");
     Changed = false;
@@ -216,6 +239,7 @@ void CGame::NewGame() {
 
 void CGame::SetStartingPosition() {
   Frame(trace_, kClass, "SetStartingPosition", {}, [&] {
+    if (LoadRunning) return;
     // The main line must be line 1: lines held before go first.
     if (LineCount > 0) ClearGame();
     auto line = CreateGameLine("MAIN");
@@ -273,6 +297,7 @@ void CGame::Let_AbstractionType(int32_t value) {
 void CGame::ManMoved(const std::string& sourceSquare, const std::string& sourceMan,
                      const std::string& targetSquare, const std::string& targetMan) {
   Frame(trace_, kClass, "ManMoved", {}, [&] {
+    if (LoadRunning) return;
     auto line = Get_CurrentGameLine();
     if (line) line->ManMoved(sourceSquare, sourceMan, targetSquare, targetMan);
   });

@@ -14,6 +14,7 @@ namespace tavrel {
 class ctbl;
 class cgameline;
 class cpgnfile;
+class cpgnload;
 class tavrel;
 
 enum enumGameMode : int32_t { kelgmSetup = 0, kelgmPlay = 1 };
@@ -53,6 +54,9 @@ class CGame {
   void DeleteGameLine(cgameline* line);
   bool Get_PGNLoading();
   void Let_PGNLoading(bool value);
+  // True while a file loads: a second load, a save, a new game, clearing the game and board
+  // changes are refused meanwhile.
+  bool Get_LoadRunning() const { return LoadRunning; }
   std::string Get_Copyright() const { return Copyright; }
   cpgnfile* Get_PGNFile() const { return PGNFile.get(); }
 
@@ -81,6 +85,10 @@ class CGame {
   int32_t key_counter() const { return KeyCounter; }
 
  private:
+  friend class cpgnload;
+  // Deletes every game line; the loader's own clearing, also while the load runs.
+  void clear_lines();
+
   tavrel* Control = nullptr;
   std::unique_ptr<ctbl> tbl_;
   int32_t LineCount = 0;
@@ -92,6 +100,7 @@ class CGame {
   bool Locked = false;
   std::string Copyright;
   bool PGNLoading = false;
+  bool LoadRunning = false;
   int32_t MoveMode = 0;
   int32_t Orientation = 1;
   bool Initialized = false;

@@ -65,17 +65,19 @@ int32_t leading_number(const std::string& text) {
 
 cgameline::cgameline() {
   SetTrace();
-  FENString.clear();
-  Comment.clear();
-  WhiteCanOO = WhiteCanOOO = BlackCanOO = BlackCanOOO = true;
-  CastlingFlags = castling_string();
-  FirstMoveNumber = 1;
-  FirstMoveColor = 1;
+  Frame(trace_, kClass, "Class_Initialize", {}, [&] {
+    FENString.clear();
+    Comment.clear();
+    WhiteCanOO = WhiteCanOOO = BlackCanOO = BlackCanOOO = true;
+    CastlingFlags = castling_string();
+    FirstMoveNumber = 1;
+    FirstMoveColor = 1;
+  });
 }
 
 // A line that was never freed (the game itself ends) releases its parts without painting or
 // calling anything: they go with the line.
-cgameline::~cgameline() = default;
+cgameline::~cgameline() { Frame(trace_, kClass, "Class_Terminate", {}, [] {}); }
 
 void cgameline::SetTrace() {
   trace_ = TraceFlag();

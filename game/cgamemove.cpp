@@ -37,7 +37,12 @@ constexpr CastlingCase kCastlings[] = {
 };
 }  // namespace
 
-cgamemove::cgamemove() { SetTrace(); }
+cgamemove::cgamemove() {
+  SetTrace();
+  Frame(trace_, kClass, "Class_Initialize", {}, [] {});
+}
+
+cgamemove::~cgamemove() { Frame(trace_, kClass, "Class_Terminate", {}, [] {}); }
 
 void cgamemove::SetTrace() { trace_ = TraceFlag(); }
 
@@ -113,7 +118,11 @@ void cgamemove::Move(csquare* fromSquare, csquare* toSquare, const std::string& 
         break;
     }
 
-    if (!refused && board.Get_KingStatus(mover, mover) != 0) refused = true;
+    // The mover's own king: any status but 0 is check (a stalemate is only the other side's).
+    if (!refused) {
+      const bool traced = trace_ || board.Traced();
+      if (traced ? board.Get_KingStatus(mover, mover) != 0 : board.KingInCheck(mover)) refused = true;
+    }
 
     if (refused) {
       ShowMessage(kIllegalMove);

@@ -15,6 +15,7 @@ class csquare;
 class cgamemove {
  public:
   cgamemove();
+  ~cgamemove();
   void Initialize(cgameline* line);
   // Plays the move; an empty promotion letter leaves the choice to the promotion dialog.
   void Move(csquare* fromSquare, csquare* toSquare, const std::string& promoteTo);

@@ -7,11 +7,16 @@
 
 namespace tavrel {
 
-cmovecell::cmovecell() { SetTrace(); }
+cmovecell::cmovecell() {
+  SetTrace();
+  Frame(trace_, "cmovecell", "Class_Initialize", {}, [] {});
+}
 
 cmovecell::~cmovecell() {
-  move_detail_.reset();
-  move_list_ = nullptr;
+  Frame(trace_, "cmovecell", "Class_Terminate", {}, [&] {
+    move_detail_.reset();
+    move_list_ = nullptr;
+  });
 }
 
 void cmovecell::FreeObjects() { move_list_ = nullptr; }

@@ -16,10 +16,10 @@ void check_index(int32_t index) {
 
 cmovedetail::cmovedetail() {
   SetTrace();
-  if (trace_) frame_detail::enter(kClass, "Class_Initialize", {});
+  Frame(trace_, kClass, "Class_Initialize", {}, [] {});
 }
 
-cmovedetail::~cmovedetail() = default;
+cmovedetail::~cmovedetail() { Frame(trace_, kClass, "Class_Terminate", {}, [] {}); }
 
 void cmovedetail::SetTrace() { trace_ = TraceFlag(); }
 

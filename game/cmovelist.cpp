@@ -85,19 +85,21 @@ int32_t leading_number(const std::string& text) {
 
 cmovelist::cmovelist() {
   SetTrace();
-  Let_GridRows(1);
-  mvarSelectedRow = 0;
-  mvarSelectedCol = 0;
-  const char* header[3] = {"[Home]", "White", "Black"};
-  for (int32_t c = 0; c < 3; ++c) {
-    cmovecell* cell = Get_MoveCell(0, c);
-    if (!cell) continue;
-    cell->Let_Text(header[c]);
-    cell->Let_CellType(kCellHeader);
-  }
+  Frame(trace_, kClass, "Class_Initialize", {}, [&] {
+    Let_GridRows(1);
+    mvarSelectedRow = 0;
+    mvarSelectedCol = 0;
+    const char* header[3] = {"[Home]", "White", "Black"};
+    for (int32_t c = 0; c < 3; ++c) {
+      cmovecell* cell = Get_MoveCell(0, c);
+      if (!cell) continue;
+      cell->Let_Text(header[c]);
+      cell->Let_CellType(kCellHeader);
+    }
+  });
 }
 
-cmovelist::~cmovelist() = default;
+cmovelist::~cmovelist() { Frame(trace_, kClass, "Class_Terminate", {}, [] {}); }
 
 void cmovelist::SetTrace() { trace_ = TraceFlag(); }
 
@@ -255,7 +257,12 @@ bool cmovelist::is_main_line() const { return Need(mvarGameline).Get_Index() == 
 void cmovelist::RestoreGrid() {
   Frame(trace_, kClass, "RestoreGrid", {}, [&] {
     if (!is_current_line()) return;
-    plat::FlexGrid& g = Need(mvarMoveGrid);
+    if (!mvarMoveGrid) {
+      // No grid to write: the same error as a missing object, reported without raising it.
+      frame_detail::report_error(kClass, "RestoreGrid", Error(errObjectMissing, "Object variable not set"));
+      return;
+    }
+    plat::FlexGrid& g = *mvarMoveGrid;
     g.SetRows(1);
     Let_GridRows(Get_GridRows());
     if (g.Rows() != mvarGridRows) g.SetRows(mvarGridRows);
@@ -277,7 +284,12 @@ void cmovelist::UpdateGrid() {
   Frame(trace_, kClass, "UpdateGrid", {}, [&] {
     if (Need(mvarGame).Get_PGNLoading()) return;
     if (!is_current_line()) return;
-    plat::FlexGrid& g = Need(mvarMoveGrid);
+    if (!mvarMoveGrid) {
+      // No grid to write: the same error as a missing object, reported without raising it.
+      frame_detail::report_error(kClass, "UpdateGrid", Error(errObjectMissing, "Object variable not set"));
+      return;
+    }
+    plat::FlexGrid& g = *mvarMoveGrid;
     Let_GridRows(Get_GridRows());
     if (g.Rows() != mvarGridRows) g.SetRows(mvarGridRows);
     if (mvarGridRows < 2) return;
@@ -296,7 +308,9 @@ void cmovelist::UpdateGrid() {
 }
 
 // Selects the kept selection again. A variation line kept at its start shows its start through a
-// header cell other than "[Back]", so that showing the line does not leave it for its parent.
+// header cell other than "[Back]": showing a line is not a click on its "[Back]" cell, and taken
+// as one it would hand the grid straight back to the parent line, so a line being filled while a
+// file loads, or any line shown at its start, could never become the current line.
 void cmovelist::reselect() {
   if (mvarSelectedRow == 0 && mvarSelectedCol == 0 && !is_main_line())
     SelectCell(0, 1);
@@ -550,38 +564,52 @@ bool cmovelist::CanAddResult(int32_t row, int32_t col) const {
   });
 }
 
+void cmovelist::place_result_cell(int32_t& row, int32_t& col) {
+  int32_t r = 0, c = 0;
+  get_last_move_rc(r, c);
+  if (c == 1) {
+    c = 2;
+  } else if (r >= 1 && Get_LastGridRow() - r >= 2) {
+    // Several variation rows follow the last Black move: the result gets a row of its own after
+    // them, so that none of them is lost; a later result takes the same row.
+    const cmovecell* last = Get_MoveCell(Get_LastGridRow(), 1);
+    if (last && last->Get_CellType() == kCellResult) {
+      r = Get_LastGridRow();
+    } else {
+      r = Get_GridRows();
+      Let_GridRows(r + 1);
+    }
+    c = 1;
+  } else {
+    r = r + 1;
+    Let_GridRows(r + 1);
+    c = 1;
+  }
+  cell_create(r, c);
+  cmovecell* cell = cell_at(r, c);
+  cell->Let_CellType(kCellResult);
+  cell->Let_Text(mvarResult);
+  row = r;
+  col = c;
+}
+
+bool cmovelist::has_result_cell() const {
+  for (int32_t r = 1; r < mvarGridRows; ++r)
+    for (int32_t c = 1; c <= 2; ++c) {
+      const cmovecell* cell = Get_MoveCell(r, c);
+      if (cell && cell->Get_CellType() == kCellResult) return true;
+    }
+  return false;
+}
+
 void cmovelist::AddResult(const std::string& text) {
   Frame(trace_, kClass, "AddResult", {text}, [&] {
     if (!is_main_line()) return;
     mvarResult = Trim(text);
-    int32_t r = 0, c = 0;
-    get_last_move_rc(r, c);
-    if (c == 1) {
-      c = 2;
-    } else if (r >= 1 && Get_LastGridRow() - r >= 2) {
-      // Several variation rows follow the last Black move: the result gets a row of its own after
-      // them, so that none of them is lost; a later result takes the same row.
-      const cmovecell* last = Get_MoveCell(Get_LastGridRow(), 1);
-      if (last && last->Get_CellType() == kCellResult) {
-        r = Get_LastGridRow();
-      } else {
-        r = Get_GridRows();
-        Let_GridRows(r + 1);
-      }
-      c = 1;
-    } else {
-      r = r + 1;
-      Let_GridRows(r + 1);
-      c = 1;
-    }
-    cell_create(r, c);
-    cmovecell* cell = cell_at(r, c);
-    cell->Let_CellType(kCellResult);
-    cell->Let_Text(mvarResult);
-    mvarSelectedRow = r;
-    mvarSelectedCol = c;
+    place_result_cell(mvarSelectedRow, mvarSelectedCol);
     Need(mvarGame).Let_Changed(true);
     UpdateGrid();
+    int32_t r = 0, c = 0;
     get_last_move_rc(r, c);
     SelectCell(r, c);
   });
@@ -830,7 +858,14 @@ void cmovelist::MovePrevious() {
 }
 
 void cmovelist::MoveLast() {
-  Frame(trace_, kClass, "MoveLast", {}, [&] { SelectCell(Get_LastGridRow(), Get_LastGridCol()); });
+  Frame(trace_, kClass, "MoveLast", {}, [&] {
+    int32_t row = Get_LastGridRow();
+    int32_t col = Get_LastGridCol();
+    // A result cell is never selected: End goes to the last move, the final position.
+    const cmovecell* last = Get_MoveCell(row, col);
+    if (last && last->Get_CellType() == kCellResult) get_last_move_rc(row, col);
+    SelectCell(row, col);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1021,15 +1056,23 @@ void cmovelist::DeleteVariation(int32_t row, int32_t col) {
       delete_variation_white(row, col);
     else if (col == 2)
       delete_variation_black(row, col);
+    // The result can stand in the removed row, in place of its "...": it goes where it stands
+    // without that variation, so that the list keeps showing the line's result.
+    if (!mvarResult.empty() && !has_result_cell()) {
+      int32_t result_row = 0, result_col = 0;
+      place_result_cell(result_row, result_col);
+    }
     RestoreGrid();
     if (row < mvarGridRows - 1)
       SelectCell(row, col);
     else
       SelectCell(mvarGridRows - 1, col);
-    // A selection left on a cell that no longer holds a move or variation (the deleted variation
-    // itself, with nothing moved into its place) falls back to the last move left.
+    // A selection left on a place where nothing shows (the deleted variation itself, with no
+    // cell or only a blank one moved into its place) falls back to the last move left. A cell
+    // that shows something there ("..." of a continuation row) keeps the selection.
+    const cmovecell* selected = Get_SelectedCell();
     if (!(mvarSelectedRow == 0 && mvarSelectedCol == 0) &&
-        !is_move_or_variation(Get_SelectedCell())) {
+        (!selected || selected->Get_CellType() == kCellEmpty)) {
       int32_t last_row = 0, last_col = 0;
       get_last_move_rc(last_row, last_col);
       SelectCell(last_row, last_col);

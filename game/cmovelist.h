@@ -75,6 +75,8 @@ class cmovelist {
   // Checks and counts.
   void TestTheGrid();
   int32_t Get_PlyCount() const;
+  // True for a variation cell still waiting for its first move ("???").
+  bool is_empty_variation(int32_t row, int32_t col) const;
 
   // Readers of the selection and the result, for the control shell and tests.
   int32_t Get_SelectedRow() const { return mvarSelectedRow; }
@@ -144,7 +146,9 @@ class cmovelist {
   void delete_cell_line(int32_t row, int32_t col);
   void blank_first_row();
   void clear_variations();
-  bool is_empty_variation(int32_t row, int32_t col) const;
+  // Puts the result cell where AddResult puts it after the last move; the text is mvarResult.
+  void place_result_cell(int32_t& row, int32_t& col);  // gives the cell's place
+  bool has_result_cell() const;
 
  private:
   std::vector<Row> mvarCells;

@@ -35,9 +35,9 @@ void GetSquareIndexAndAN(const SquareArg& square, int32_t& index, std::string& n
   std::string work_name;
   Frame(g_bstatic_trace, kModule, "GetSquareIndexAndAN", {}, [&] {
     if (square.is_text()) {
-      std::string t = LCase(Trim(square.text()));
+      std::string t = LCase(Trim(square.text_view()));
       if (t.size() == 2 && t[0] >= 'a' && t[0] <= 'h' && t.back() >= '1' && t.back() <= '8') {
-        work_name = LCase(square.text());
+        work_name = LCase(square.text_view());
         work_index = ANSquareIndex(work_name);
       }
     } else if (square.is_number()) {
@@ -50,6 +50,27 @@ void GetSquareIndexAndAN(const SquareArg& square, int32_t& index, std::string& n
   });
   index = work_index;
   name = work_name;
+}
+
+int32_t SquareIndexOf(const SquareArg& square) {
+  if (square.is_text()) {
+    std::string_view t = square.text_view();
+    if (t.size() == 2) {
+      const char file = static_cast<char>(t[0] | 0x20);  // either case
+      if (file >= 'a' && file <= 'h' && t[1] >= '1' && t[1] <= '8') return (t[1] - '1') * 8 + (file - 'a');
+    }
+  } else if (square.is_number()) {
+    const double n = square.number();
+    if (n >= -0.5 && n <= 63.5) {
+      const double r = std::nearbyint(n);
+      if (r >= 0 && r <= 63) return static_cast<int32_t>(r);
+    }
+  }
+  // Anything else (blanks around a name, an odd number) takes the full road.
+  int32_t index = -1;
+  std::string name;
+  GetSquareIndexAndAN(square, index, name);
+  return index;
 }
 
 bool ValidSquare(const SquareArg& square) {

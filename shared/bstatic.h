@@ -4,29 +4,36 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 namespace tavrel {
 
 // A square given by its name (a text) or by its index (a number); `Nothing` names no square.
+// An argument given as a text or a number. It keeps its own copy of a text (a square name fits the
+// string's inner buffer, so that copy allocates nothing).
 class SquareArg {
  public:
-  struct Nothing {};
-  SquareArg() : v_(Nothing{}) {}
-  SquareArg(const std::string& name) : v_(name) {}
-  SquareArg(std::string_view name) : v_(std::string(name)) {}
-  SquareArg(const char* name) : v_(std::string(name ? name : "")) {}
-  SquareArg(int32_t index) : v_(static_cast<double>(index)) {}
-  SquareArg(int64_t index) : v_(static_cast<double>(index)) {}
-  SquareArg(double number) : v_(number) {}
+  SquareArg() = default;
+  SquareArg(const std::string& name) : kind_(kText), text_(name) {}
+  SquareArg(std::string&& name) : kind_(kText), text_(std::move(name)) {}
+  SquareArg(std::string_view name) : kind_(kText), text_(name) {}
+  SquareArg(const char* name) : kind_(kText), text_(name ? name : "") {}
+  SquareArg(int32_t index) : kind_(kNumber), number_(index) {}
+  SquareArg(int64_t index) : kind_(kNumber), number_(static_cast<double>(index)) {}
+  SquareArg(double number) : kind_(kNumber), number_(number) {}
 
-  bool is_text() const { return std::holds_alternative<std::string>(v_); }
-  bool is_number() const { return std::holds_alternative<double>(v_); }
-  const std::string& text() const { return std::get<std::string>(v_); }
-  double number() const { return std::get<double>(v_); }
+  bool is_text() const { return kind_ == kText; }
+  bool is_number() const { return kind_ == kNumber; }
+  const std::string& text() const { return text_; }
+  std::string_view text_view() const { return text_; }
+  double number() const { return number_; }
 
  private:
-  std::variant<Nothing, std::string, double> v_;
+  enum Kind : uint8_t { kNothing, kText, kNumber };
+  Kind kind_ = kNothing;
+  std::string text_;
+  double number_ = 0;
 };
 
 namespace BStatic {
@@ -39,6 +46,9 @@ int32_t ANRank(std::string_view name);
 void ANFileRank(std::string_view name, int32_t& file, int32_t& rank);
 void ANToFileRank(std::string_view name, int32_t& file, int32_t& rank);
 std::string SquareAN(int32_t index);
+// The index 0 to 63 of a square argument, -1 when it names no square: GetSquareIndexAndAN without
+// the name, and without building any text for a plain name or index.
+int32_t SquareIndexOf(const SquareArg& square);
 }  // namespace BStatic
 
 namespace BGenUtil {

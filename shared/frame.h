@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "shared/error.h"
 #include "shared/tracevalue.h"
 
 namespace tavrel {
@@ -27,6 +28,8 @@ void enter(std::string_view cls, std::string_view proc, std::initializer_list<Tr
 void exit(std::string_view cls, std::string_view proc, const TraceValue& result);
 // Called inside a catch block: hands the current exception to the trace object's error entry.
 void report_current_error(std::string_view cls, std::string_view proc) noexcept;
+// The same for an error of the system's own kind, caught as such (no second throw to inspect it).
+void report_error(std::string_view cls, std::string_view proc, const Error& error) noexcept;
 }  // namespace frame_detail
 
 // A procedure without a result.
@@ -37,6 +40,8 @@ void Frame(bool traced, std::string_view cls, std::string_view proc,
   if (traced) frame_detail::enter(cls, proc, values);
   try {
     body();
+  } catch (const Error& e) {
+    frame_detail::report_error(cls, proc, e);
   } catch (...) {
     frame_detail::report_current_error(cls, proc);
   }
@@ -52,6 +57,8 @@ R Frame(bool traced, std::string_view cls, std::string_view proc,
   if (traced) frame_detail::enter(cls, proc, values);
   try {
     body(result);
+  } catch (const Error& e) {
+    frame_detail::report_error(cls, proc, e);
   } catch (...) {
     frame_detail::report_current_error(cls, proc);
   }

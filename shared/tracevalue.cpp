@@ -17,6 +17,7 @@ std::string TraceValue::rendered() const {
   struct Render {
     std::string operator()(std::monostate) const { return {}; }
     std::string operator()(const std::string& s) const { return "[" + s + "]"; }
+    std::string operator()(std::string_view s) const { return "[" + std::string(s) + "]"; }
     std::string operator()(int64_t v) const { return "[" + std::to_string(v) + "]"; }
     std::string operator()(uint64_t v) const { return "[" + std::to_string(v) + "]"; }
     std::string operator()(double v) const { return "[" + shortest(v) + "]"; }

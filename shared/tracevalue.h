@@ -1,5 +1,7 @@
 // One value of a trace report: missing, or rendered as "[" text "]". Numbers are kept as numbers and
-// turned into text only when a line is really written, so untraced procedures pay almost nothing.
+// turned into text only when a line is really written, and a text that outlives the report is
+// referred to rather than copied, so untraced procedures pay almost nothing. A value is made for
+// the one report it goes into: it may refer to its argument, and is not kept beyond that call.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +18,10 @@ class TraceValue {
  public:
   TraceValue() = default;  // a missing value: adds nothing to the line
   TraceValue(std::nullopt_t) {}
-  TraceValue(const std::string& s) : v_(s) {}
+  TraceValue(const std::string& s) : v_(std::string_view(s)) {}
   TraceValue(std::string&& s) : v_(std::move(s)) {}
-  TraceValue(std::string_view s) : v_(std::string(s)) {}
-  TraceValue(const char* s) : v_(std::string(s ? s : "")) {}
+  TraceValue(std::string_view s) : v_(s) {}
+  TraceValue(const char* s) : v_(std::string_view(s ? s : "")) {}
   TraceValue(bool b) : v_(b) {}
   template <class T>
     requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
@@ -34,16 +36,16 @@ class TraceValue {
   TraceValue(T v) : v_(static_cast<double>(v)) {}
   // Objects are shown by kind only.
   template <class T>
-  TraceValue(const std::shared_ptr<T>& p) : v_(std::string(p ? "Object" : "Nothing")) {}
+  TraceValue(const std::shared_ptr<T>& p) : v_(std::string_view(p ? "Object" : "Nothing")) {}
   template <class T>
-  TraceValue(T* p) : v_(std::string(p ? "Object" : "Nothing")) {}
+  TraceValue(T* p) : v_(std::string_view(p ? "Object" : "Nothing")) {}
 
   bool missing() const { return std::holds_alternative<std::monostate>(v_); }
   // "" for a missing value, "[text]" otherwise (numbers in decimal, Booleans as True or False).
   std::string rendered() const;
 
  private:
-  std::variant<std::monostate, std::string, int64_t, uint64_t, double, bool> v_;
+  std::variant<std::monostate, std::string, std::string_view, int64_t, uint64_t, double, bool> v_;
 };
 
 }  // namespace tavrel

@@ -11,18 +11,30 @@
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "game/perft.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/form.h"
+#include "view/CTblBoard.h"
+#include "view/CTblComments.h"
+#include "view/ctbl.h"
 #include "platform/testing/script.h"
 
 namespace {
 
+// A game as the control holds it: its table has the board's picture box and the comment box that
+// every move's selection sets (the move grid and the labels stay unbound: no drawing is timed).
 struct Game {
   Game() {
+    game.Get_tbl()->Get_TblBoard()->Let_kBoard(&board);
+    game.Get_tbl()->Get_TblComments()->Let_kCommentText(&comment);
     game.Initialize(nullptr);
     game.SetStartingPosition();
     game.Let_GameMode(tavrel::kelgmPlay);
     line = game.Get_GameLine(1);
   }
   plat::test::Script script;
+  plat::Form form{"fControl"};
+  plat::PictureBox board{form, "kBoard"};
+  plat::TextBox comment{form, "kComment", true};
   tavrel::CGame game;
   std::shared_ptr<tavrel::cgameline> line;
 };

@@ -32,6 +32,11 @@ class ControlEvents : public QObject {
     QWidget* w = qobject_cast<QWidget*>(watched);
     if (!w || destroying > 0) return false;
     QPointer<QWidget> alive(w);  // a handler may unload the form the widget stands on
+    if (is_mouse(event->type()) && !control_->EffectivelyEnabled()) {
+      pass_to_enabled_container(static_cast<QMouseEvent*>(event));
+      event->accept();
+      return true;
+    }
     bool done;
     switch (event->type()) {
       case QEvent::MouseButtonPress: done = mouse_press(w, static_cast<QMouseEvent*>(event)); break;
@@ -57,6 +62,33 @@ class ControlEvents : public QObject {
   }
 
  private:
+  static bool is_mouse(QEvent::Type type) {
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+           type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick;
+  }
+
+  // A disabled control takes no mouse input: the event goes to the nearest container around it
+  // that is enabled, at the same place on the screen, as if the control were not there.
+  void pass_to_enabled_container(QMouseEvent* e) {
+    Container* target = control_->Parent();
+    while (target && !target->EffectivelyEnabled()) target = target->Parent();
+    if (!target) return;
+    std::vector<QWidget*> widgets = target->EventWidgets();
+    QWidget* tw = nullptr;
+    for (QWidget* candidate : widgets) {
+      if (!candidate) continue;
+      if (!tw) tw = candidate;
+      if (candidate->rect().contains(candidate->mapFromGlobal(e->globalPosition()).toPoint())) {
+        tw = candidate;
+        break;
+      }
+    }
+    if (!tw) return;
+    QMouseEvent passed(e->type(), tw->mapFromGlobal(e->globalPosition()), e->globalPosition(),
+                       e->button(), e->buttons(), e->modifiers());
+    QCoreApplication::sendEvent(tw, &passed);
+  }
+
   void twips_of(QWidget* w, QPointF local, float& x, float& y) {
     QWidget* own = control_->Widget();
     QPointF p = (own && w != own) ? QPointF(w->mapTo(own, local.toPoint())) : local;
@@ -393,12 +425,23 @@ void Control::ApplyColors() {
   QWidget* w = Widget();
   if (!w) return;
   QPalette p = w->palette();
-  p.setColor(QPalette::Window, ToQColor(back_color_));
-  p.setColor(QPalette::Base, ToQColor(back_color_));
-  p.setColor(QPalette::Button, ToQColor(back_color_));
-  p.setColor(QPalette::WindowText, ToQColor(fore_color_));
-  p.setColor(QPalette::Text, ToQColor(fore_color_));
-  p.setColor(QPalette::ButtonText, ToQColor(fore_color_));
+  // The back colour holds in every state; the fore colour only while the control is enabled: a
+  // disabled control writes its texts in the system's grey, as Windows draws them.
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    p.setColor(group, QPalette::Window, ToQColor(back_color_));
+    p.setColor(group, QPalette::Base, ToQColor(back_color_));
+    p.setColor(group, QPalette::Button, ToQColor(back_color_));
+  }
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    p.setColor(group, QPalette::WindowText, ToQColor(fore_color_));
+    p.setColor(group, QPalette::Text, ToQColor(fore_color_));
+    p.setColor(group, QPalette::ButtonText, ToQColor(fore_color_));
+  }
+  const QColor gray_text(128, 128, 128);
+  p.setColor(QPalette::Disabled, QPalette::WindowText, gray_text);
+  p.setColor(QPalette::Disabled, QPalette::Text, gray_text);
+  p.setColor(QPalette::Disabled, QPalette::ButtonText, gray_text);
+  p.setColor(QPalette::Disabled, QPalette::Light, QColor(255, 255, 255));
   w->setPalette(p);
   w->update();
 }

@@ -25,15 +25,19 @@ struct Alias {
   const char* key;       // lower-case face name as the Parts write it
   const char* canonical; // the face name as reported
   const char* family;    // the installed family that draws it
+  int stretch;           // width of its glyphs in percent, so that texts take the original's room
 };
 
+// "MS Sans Serif" is a narrow bitmap face: at the same height its texts take about 88 in 100 of
+// the width that Liberation Sans needs, so its stand-in is drawn condensed to that width and the
+// captions laid out for the original fit their controls.
 constexpr Alias kAliases[] = {
-    {"chess cases", "Chess Cases", "DejaVu Sans"},
-    {"courier new", "Courier New", "Liberation Mono"},
-    {"courier", "Courier", "Liberation Mono"},
-    {"arial", "Arial", "Liberation Sans"},
-    {"ms sans serif", "MS Sans Serif", "Liberation Sans"},
-    {"times new roman", "Times New Roman", "Liberation Serif"},
+    {"chess cases", "Chess Cases", "DejaVu Sans", 100},
+    {"courier new", "Courier New", "Liberation Mono", 100},
+    {"courier", "Courier", "Liberation Mono", 100},
+    {"arial", "Arial", "Liberation Sans", 100},
+    {"ms sans serif", "MS Sans Serif", "Liberation Sans", 88},
+    {"times new roman", "Times New Roman", "Liberation Serif", 100},
 };
 
 const Alias* alias_of(const std::string& name) {
@@ -112,9 +116,17 @@ QFont Font::ToQFont() const {
   QFont f;
   if (const Alias* a = alias_of(name_)) {
     f.setFamily(QString::fromLatin1(a->family));
+    if (a->stretch != 100) f.setStretch(a->stretch);
   } else {
     QString fam = installed_family(name_);
-    f.setFamily(fam.isEmpty() ? QStringLiteral("Liberation Sans") : fam);
+    if (fam.isEmpty()) {
+      // A face that is not installed is drawn as "MS Sans Serif", the name it reports.
+      const Alias* fallback = alias_of("MS Sans Serif");
+      f.setFamily(QString::fromLatin1(fallback->family));
+      f.setStretch(fallback->stretch);
+    } else {
+      f.setFamily(fam);
+    }
   }
   f.setPointSizeF(size_);
   f.setBold(bold_);

@@ -86,21 +86,32 @@ TEST(BoardSquares, ManLetterColourAndManObject) {
   EXPECT_EQ(s.Get_ShortMove(), "");
 }
 
-// A letter that is no man letter leaves no phantom man behind: the square is empty.
-TEST(BoardSquares, NonManLetterEmptiesTheSquare) {
+// The twelve man letters, each exactly one character, are the only letters that make a man; any
+// other text leaves no phantom man behind: the square is empty.
+TEST(BoardSquares, OnlyTheTwelveManLettersMakeAMan) {
+  struct Case {
+    const char* letter;
+    const char* piece;
+    int32_t color;
+  } cases[] = {{"K", "K", 1}, {"Q", "Q", 1}, {"R", "R", 1}, {"B", "B", 1}, {"N", "N", 1},
+               {"P", "P", 1}, {"k", "K", 2}, {"q", "Q", 2}, {"r", "R", 2}, {"b", "B", 2},
+               {"n", "N", 2}, {"p", "P", 2}, {"", "", 0},    {" k", "", 0}, {"k ", "", 0},
+               {" n ", "", 0}, {" ", "", 0},  {"x", "", 0},  {"Z", "", 0},  {"KK", "", 0},
+               {"1", "", 0},  {"?", "", 0},  {"kq", "", 0}, {"\t", "", 0}};
   cboard board;
-  for (const char* letter : {"x", "Z", "KK", "1", "?", "kq"}) {
+  for (const Case& c : cases) {
     board.Let_Man("e4", "R");
-    board.Let_Man("e4", letter);
+    board.Let_Man("e4", c.letter);
     csquare& s = *board.Get_Square("e4");
-    EXPECT_EQ(s.Get_Man(), "") << letter;
-    EXPECT_EQ(s.Get_Piece(), "") << letter;
-    EXPECT_EQ(s.Get_ManColor(), 0) << letter;
-    EXPECT_EQ(s.Get_EligibleSquares(), "") << letter;
-    EXPECT_EQ(board.Get_BoardImage(), kEmpty) << letter;
+    const bool man = c.color != 0;
+    EXPECT_EQ(s.Get_Man(), man ? c.letter : "") << "'" << c.letter << "'";
+    EXPECT_EQ(s.Get_Piece(), c.piece) << "'" << c.letter << "'";
+    EXPECT_EQ(s.Get_ManColor(), c.color) << "'" << c.letter << "'";
+    EXPECT_EQ(s.Get_EligibleSquares().empty(), !man) << "'" << c.letter << "'";
+    if (!man) {
+      EXPECT_EQ(board.Get_BoardImage(), kEmpty) << "'" << c.letter << "'";
+    }
   }
-  board.Let_Man("e4", " n ");
-  EXPECT_EQ(board.Get_Man("e4"), "n");
 }
 
 TEST(BoardSquares, SameLetterTwiceMakesANewManWithoutAMove) {
@@ -289,9 +300,12 @@ TEST(BoardTrace, BoardSquaresAndMenTraceWhileTheLevelIsRaised) {
   Module().TraceLevel = 1;
   {
     cboard board;
-    Place(board, "Nb1");
+    Place(board, "Nb1 Bc1 Rh1 Qd1");
     board.Get_Man("b1");
     board.Get_Square("b1")->ExecuteMove("c3");
+    board.Get_Square("c1")->Get_EligibleSquares();
+    board.Get_Square("h1")->Get_EligibleSquares();
+    board.Get_Square("d1")->Get_EligibleSquares();
   }
   Module() = saved;
   auto has = [&](const std::string& line) {
@@ -302,6 +316,48 @@ TEST(BoardTrace, BoardSquaresAndMenTraceWhileTheLevelIsRaised) {
   EXPECT_TRUE(has("> csquare.ExecuteMove[c3]"));
   EXPECT_TRUE(has("> cknight.ExecuteMove[b1][c3]"));
   EXPECT_TRUE(has("< cknight.execute_move"));
+  // Creation and release of the traced classes.
+  EXPECT_TRUE(has("> cboard.Class_Initialize"));
+  EXPECT_TRUE(has("< csquare.Class_Initialize"));
+  EXPECT_TRUE(has("> cposition.Class_Initialize"));
+  EXPECT_TRUE(has("> cboard.Class_Terminate"));
+  EXPECT_TRUE(has("< csquare.Class_Terminate"));
+  // Each ray and each jump is a procedure of its own, with the squares it found as its result.
+  for (const char* jump : {"ur", "ru", "rd", "dr", "dl", "ld", "lu", "ul"})
+    EXPECT_TRUE(has(std::string("> cknight.square_") + jump)) << jump;
+  EXPECT_TRUE(has("< cknight.square_ur[c3]"));
+  EXPECT_TRUE(has("< cknight.square_dl[]")) << "off the board";
+  for (const char* ray : {"ne", "se", "sw", "nw"})
+    EXPECT_TRUE(has(std::string("> cbishop.squares_") + ray)) << ray;
+  EXPECT_TRUE(has("< cbishop.squares_nw[b2a3]"));
+  for (const char* ray : {"n", "e", "s", "w"})
+    EXPECT_TRUE(has(std::string("> crook.squares_") + ray)) << ray;
+  EXPECT_TRUE(has("< crook.squares_w[g1f1e1d1]"));
+  for (const char* ray : {"n", "ne", "e", "se", "s", "sw", "w", "nw"})
+    EXPECT_TRUE(has(std::string("> cqueen.squares_") + ray)) << ray;
+  EXPECT_TRUE(has("< cqueen.squares_w[c1]"));
+  // A square is an object: the exit line of Get_Square carries no value.
+  EXPECT_TRUE(has("> cboard.Get_Square[b1]"));
+  EXPECT_TRUE(has("< cboard.Get_Square"));
+  for (const std::string& line : trace->lines)
+    EXPECT_EQ(line.find("[Object]"), std::string::npos) << line;
+}
+
+// With the trace level at 0 no procedure reaches the trace object.
+TEST(BoardTrace, NothingIsTracedWhileTheLevelIsZero) {
+  auto trace = std::make_shared<RecordingTrace>();
+  ModuleState saved = Module();
+  Module().TraceObject = trace;
+  Module().TraceLevel = 0;
+  {
+    cboard board;
+    board.SetStartingPosition();
+    board.Get_KingStatus(1, 2);
+    board.Get_Square("b1")->ExecuteMove("c3");
+    board.Get_Square("d1")->Get_EligibleSquares();
+  }
+  Module() = saved;
+  EXPECT_TRUE(trace->lines.empty()) << trace->lines.front();
 }
 
 }  // namespace

@@ -113,6 +113,17 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"BishopTakesRookH8", "Ke1 Bb2 ke8 rh8", 1, "KQkq", "-", "b2", "h8", "", "Bxh8", "Ke1 Bh8 ke8", "KQq", "-", 0},
         MoveCase{"RookTakesRookA8", "Ke1 Ra1 ke8 ra8", 1, "KQkq", "-", "a1", "a8", "", "Rxa8+", "Ke1 Ra8 ke8", "Kk", "-", 1},
         MoveCase{"RookFromH1", "Ke1 Rh1 ke8", 1, "KQkq", "-", "h1", "h2", "", "Rh2", "Ke1 Rh2 ke8", "Qkq", "-", 0},
+        MoveCase{"RookFromA1", "Ke1 Ra1 ke8", 1, "KQkq", "-", "a1", "a2", "", "Ra2", "Ke1 Ra2 ke8", "Kkq", "-", 0},
+        MoveCase{"RookFromH8", "Ke1 ke8 rh8", 2, "KQkq", "-", "h8", "h7", "", "Rh7", "Ke1 ke8 rh7", "KQq", "-", 0},
+        MoveCase{"RookFromA8", "Ke1 ke8 ra8", 2, "KQkq", "-", "a8", "a7", "", "Ra7", "Ke1 ke8 ra7", "KQk", "-", 0},
+        MoveCase{"BishopTakesRookH1", "Ke1 Rh1 ke8 bb7", 2, "KQkq", "-", "b7", "h1", "", "Bxh1", "Ke1 bh1 ke8", "Qkq", "-", 0},
+        MoveCase{"KnightTakesRookA1", "Ke1 Ra1 ke8 nb3", 2, "KQkq", "-", "b3", "a1", "", "Nxa1", "Ke1 na1 ke8", "Kkq", "-", 0},
+        MoveCase{"BishopTakesRookA8", "Ke1 Bg2 ke8 ra8", 1, "KQkq", "-", "g2", "a8", "", "Bxa8", "Ke1 Ba8 ke8", "KQk", "-", 0},
+        // Mate and stalemate where the only squares of the defender's men hold men of its own.
+        MoveCase{"BackRankMateWhite", "Kg1 Rd1 kg8 pf7 pg7 ph7", 1, "-", "-", "d1", "d8", "", "Rd8#", "Kg1 Rd8 kg8 pf7 pg7 ph7", "-", "-", 2},
+        MoveCase{"BackRankMateBlack", "Kg1 Pf2 Pg2 Ph2 kg8 rd8", 2, "-", "-", "d8", "d1", "", "Rd1#", "Kg1 Pf2 Pg2 Ph2 kg8 rd1", "-", "-", 2},
+        MoveCase{"HemmedInStalemateBlack", "Kg1 Pa6 Pc6 ka8 pa7 bb8 pc7", 1, "-", "-", "g1", "h1", "", "Kh1", "Kh1 Pa6 Pc6 ka8 pa7 bb8 pc7", "-", "-", 3},
+        MoveCase{"HemmedInStalemateWhite", "Ka1 Pa2 Bb1 Pc2 pa3 pc3 kg8", 2, "-", "-", "g8", "h8", "", "Kh8", "Ka1 Pa2 Bb1 Pc2 pa3 pc3 kh8", "-", "-", 3},
         // Refused by the man.
         MoveCase{"EmptySquare", kKings, 1, "KQkq", "-", "d4", "d5", "", "", "", "", "", 0},
         MoveCase{"ManRefuses", "Ke1 Nb1 ke8", 1, "KQkq", "-", "b1", "b3", "", "", "", "", "", 0},

@@ -57,7 +57,7 @@ TEST_F(GameTest, LoadAndSaveResults) {
   EXPECT_EQ(game->SavePGNFile("no-such-folder/game.pgn"), 1);  // a failed save keeps the mark
   EXPECT_TRUE(game->Get_Changed());
   EXPECT_EQ(game->LoadPGNFile("missing.pgn"), 1);
-  EXPECT_FALSE(game->Get_Changed());
+  EXPECT_TRUE(game->Get_Changed());  // a failed load leaves the game as it was
   EXPECT_EQ(game->Get_PGNFile()->Get_FileName(), "");
 }
 

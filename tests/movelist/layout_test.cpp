@@ -204,6 +204,24 @@ TEST_F(MoveListLayout, InsertOnWhiteMoveSplitsItsRow) {
   EXPECT_EQ(grid_check(), "Checked OK");
 }
 
+// Only a variation cell reading exactly "???" waits for its first move.
+TEST_F(MoveListLayout, EmptyVariationTest) {
+  play_all("e2e4 e7e5");
+  list().InsertVariation();
+  cmovelist& l = main_list();
+  EXPECT_TRUE(l.is_empty_variation(2, 2));
+  EXPECT_FALSE(l.is_empty_variation(1, 2)) << "a move cell";
+  EXPECT_FALSE(l.is_empty_variation(2, 1)) << "a gap";
+  EXPECT_FALSE(l.is_empty_variation(9, 2)) << "outside the list";
+  l.Get_MoveCell(1, 2)->Let_Text("???");
+  EXPECT_FALSE(l.is_empty_variation(1, 2)) << "\"???\" in a move cell";
+  l.Get_MoveCell(2, 2)->Let_Text("??" "?!");
+  EXPECT_FALSE(l.is_empty_variation(2, 2));
+  l.Get_MoveCell(2, 2)->Let_Text("???");
+  play_all("c7c5");
+  EXPECT_FALSE(l.is_empty_variation(2, 2)) << "filled by its first move";
+}
+
 TEST_F(MoveListLayout, InsertOnLastWhiteMoveOpensOneRow) {
   play_all("e2e4");
   list().InsertVariation();
@@ -352,6 +370,55 @@ TEST_F(MoveListLayout, DeletingTheSelectedVariationShowsAMoveThatIsLeft) {
   EXPECT_FALSE(locked());
   play_all("b8c6");
   EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "2.|Nf3|Nc6"}));
+}
+
+// The result stands in the only Black variation row under the last move: deleting that variation
+// keeps the result, in the row it takes without the variation, and the list, the tag and the menu
+// agree.
+TEST_F(MoveListLayout, DeletingTheVariationRowThatHoldsTheResultKeepsTheResult) {
+  play_all("e2e4 e7e5");
+  list().InsertVariation();
+  play_all("c7c5");
+  game->SelectGameLine(1);
+  main().Let_Result("1-0");
+  ASSERT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|1-0|c5"}));
+  main_list().SelectCell(2, 2);
+  main_list().DeleteVariation(2, 2);
+  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "|1-0|"}));
+  EXPECT_EQ(grid_rows(), (Rows{"[Home]|White|Black", "1.|e4|e5", "|1-0|"}));
+  ASSERT_EQ(main_list().Get_GridRows(), 3);
+  EXPECT_EQ(main_list().Get_MoveCell(2, 1)->Get_CellType(), kCellResult);
+  EXPECT_EQ(main_list().Get_Result(), "1-0");
+  EXPECT_EQ(game->Get_PGNFile()->Get_PGNTags()->Get_TagValue("Result"), "1-0");
+  EXPECT_EQ(selected_text(), "e5");
+  EXPECT_TRUE(locked()) << "no move may follow the result";
+  // A new result replaces the one shown, in the same place.
+  main().Let_Result("0-1");
+  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "|0-1|"}));
+}
+
+// Deleting the last of two White variations of a move with a continuation row: the "..." of the
+// continuation row takes its place, so the selection stays there and the board keeps its position.
+TEST_F(MoveListLayout, DeletingTheLowerOfTwoWhiteVariationsKeepsTheSelection) {
+  play_all("e2e4 e7e5");
+  list().SelectCell(1, 1);
+  list().InsertVariation();
+  play_all("d2d4");
+  game->SelectGameLine(1);
+  main_list().SelectCell(2, 1);
+  main_list().InsertVariation();
+  play_all("c2c4");
+  game->SelectGameLine(1);
+  ASSERT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|d4|...",
+                                      "--->1.|c4|...", "1.|...|e5"}));
+  main_list().SelectCell(3, 1);
+  const std::string shown = image();
+  main_list().DeleteVariation(3, 1);
+  EXPECT_EQ(cells(main_list()),
+            (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|d4|...", "1.|...|e5"}));
+  EXPECT_EQ(main_list().Get_SelectedRow(), 3);
+  EXPECT_EQ(main_list().Get_SelectedCol(), 1);
+  EXPECT_EQ(image(), shown);
 }
 
 TEST_F(MoveListLayout, DeleteEmptyVariationDeletesNoLine) {

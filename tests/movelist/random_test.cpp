@@ -1,8 +1,10 @@
 // A seeded run of a few hundred operations of a user (play a legal move, insert a variation, play
 // into one, delete to the end, delete a variation, add a result, navigate). After each one every
 // cell stands where it says, each line's ply count matches the moves played into it, and selecting
-// each move of the current line shows the position replayed from the line's start.
+// each move of the current line shows the position replayed from the line's start on plain board
+// images, apart from the move executor.
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <random>
 
@@ -32,16 +34,8 @@ class MoveListRandom : public MoveListFixture, public ::testing::WithParamInterf
  public:
   void SetUp() override {
     MoveListFixture::SetUp();
-    scratch = std::make_unique<CGame>();
-    scratch->Initialize(nullptr);
-    scratch->SetStartingPosition();
-    scratch->Let_GameMode(kelgmPlay);
     model["MAIN"] = LineModel{{kStart, "KQkq", "-"}, 1, {}, {}};
     rng.seed(GetParam());
-  }
-  void TearDown() override {
-    scratch.reset();
-    MoveListFixture::TearDown();
   }
 
   int32_t pick(int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(rng); }
@@ -195,22 +189,57 @@ class MoveListRandom : public MoveListFixture, public ::testing::WithParamInterf
     }
   }
 
-  // The positions after each move of a line, replayed from its start on a game of its own.
+  // A move played on a 64-character image by the rules alone, written apart from the move
+  // executor: the man moves; a king's two-file step brings its rook round; a pawn's diagonal step
+  // onto an empty square takes the pawn beside it; a pawn on the last rank becomes the promotion
+  // letter of its colour. A double step leaves the square behind it as the en passant square, and
+  // any move from or onto a king's or rook's home square strikes the rights that start there.
+  static Position plain_move(const Position& before, const Move& m) {
+    auto at = [](const std::string& square) {
+      return static_cast<size_t>((square[1] - '1') * 8 + (square[0] - 'a'));
+    };
+    Position after = before;
+    std::string& b = after.image;
+    const size_t from = at(m.from), to = at(m.to);
+    const char man = b[from];
+    const bool white = man >= 'A' && man <= 'Z';
+    const int file_step = (m.to[0] - m.from[0]), rank_step = (m.to[1] - m.from[1]);
+    if ((man == 'P' || man == 'p') && file_step != 0 && b[to] == ' ')
+      b[at(std::string{m.to[0], m.from[1]})] = ' ';
+    if ((man == 'K' || man == 'k') && (file_step == 2 || file_step == -2)) {
+      const char rank = m.from[1];
+      const std::string rook_from{file_step > 0 ? 'h' : 'a', rank};
+      const std::string rook_to{file_step > 0 ? 'f' : 'd', rank};
+      b[at(rook_to)] = b[at(rook_from)];
+      b[at(rook_from)] = ' ';
+    }
+    b[to] = man;
+    b[from] = ' ';
+    if ((man == 'P' && m.to[1] == '8') || (man == 'p' && m.to[1] == '1')) {
+      const char letter = m.promote.empty() ? 'Q' : m.promote[0];
+      b[to] = static_cast<char>(white ? std::toupper(letter) : std::tolower(letter));
+    }
+    after.ep = "-";
+    if ((man == 'P' || man == 'p') && (rank_step == 2 || rank_step == -2))
+      after.ep = std::string{m.from[0], static_cast<char>(m.from[1] + rank_step / 2)};
+    std::string rights = before.castling == "-" ? "" : before.castling;
+    const std::pair<const char*, const char*> homes[] = {
+        {"e1", "KQ"}, {"h1", "K"}, {"a1", "Q"}, {"e8", "kq"}, {"h8", "k"}, {"a8", "q"}};
+    for (const auto& [home, struck] : homes)
+      if (m.from == home || m.to == home)
+        for (const char* c = struck; *c; ++c) std::erase(rights, *c);
+    after.castling = rights.empty() ? "-" : rights;
+    return after;
+  }
+
+  // The positions after each move of a line, played from its start on plain images.
   void replay(LineModel& m) {
     if (m.replayed.size() == m.moves.size()) return;
-    cgameline& line = *scratch->Get_GameLine(1);
-    line.ClearLine();
-    line.Let_BoardImage(m.start.image);
-    line.Let_CastlingFlags(m.start.castling);
-    line.Let_EPSquare(m.start.ep);
-    line.Let_FirstMoveColor(m.first_color);
-    line.Let_FirstMoveNumber(1);
-    line.Get_MoveList()->InitFirstRow();
     m.replayed.clear();
+    Position p = m.start;
     for (const Move& move : m.moves) {
-      ASSERT_EQ(line.MovePiece(move.from, move.to, move.promote, "", ""), 0)
-          << move.from << move.to;
-      m.replayed.push_back({line.Get_BoardImage(), line.Get_CastlingFlags(), line.Get_EPSquare()});
+      p = plain_move(p, move);
+      m.replayed.push_back(p);
     }
   }
 
@@ -250,6 +279,13 @@ class MoveListRandom : public MoveListFixture, public ::testing::WithParamInterf
     auto moves = cells_of(l, {kCellMove});
     ASSERT_EQ(moves.size(), m.replayed.size());
     for (size_t k = 0; k < moves.size(); ++k) {
+      // The move's record holds the positions before and after it.
+      auto record = l.Get_MoveCell(moves[k].first, moves[k].second)->Get_MoveDetail();
+      const Position& before = k == 0 ? m.start : m.replayed[k - 1];
+      EXPECT_EQ(record->Get_BeforeImage(0), before.image) << "move " << k + 1;
+      EXPECT_EQ(record->Get_BeforeImage(1), m.replayed[k].image) << "move " << k + 1;
+      EXPECT_EQ(record->Get_CastlingFlags(1), m.replayed[k].castling) << "move " << k + 1;
+      EXPECT_EQ(record->Get_EPSquare(1), m.replayed[k].ep) << "move " << k + 1;
       l.SelectCell(moves[k].first, moves[k].second);
       EXPECT_EQ(image(), m.replayed[k].image) << "move " << k + 1;
       EXPECT_EQ(current().Get_CastlingFlags(), m.replayed[k].castling) << "move " << k + 1;
@@ -260,7 +296,6 @@ class MoveListRandom : public MoveListFixture, public ::testing::WithParamInterf
     if (row != 0 || col != 0 || current().Get_Index() == 1) l.SelectCell(row, col);
   }
 
-  std::unique_ptr<CGame> scratch;
   std::map<std::string, LineModel> model;
   std::mt19937 rng;
   int32_t last_op = 0;

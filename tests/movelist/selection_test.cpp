@@ -74,12 +74,44 @@ TEST_F(MoveListSelection, DownUpAndEndWalkTheMoves) {
   EXPECT_EQ(selected_text(), "d4");
 }
 
-TEST_F(MoveListSelection, EndOnAListWithAResultKeepsTheSelection) {
-  play_all("e2e4 e7e5");
+// End reaches the final position of a finished game, whichever side made the last move.
+class MoveListEnd : public MoveListFixture,
+                    public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(MoveListEnd, OnAListWithAResultSelectsTheLastMove) {
+  const auto [moves, last] = GetParam();
+  play_all(moves);
+  const std::string final_image = image();
   main().Let_Result("1/2-1/2");
-  list().SelectCell(1, 1);
+  list().SelectCell(0, 0);
   list().MoveLast();
-  EXPECT_EQ(selected_text(), "e4");
+  EXPECT_EQ(selected_text(), last);
+  EXPECT_EQ(image(), final_image);
+  EXPECT_TRUE(locked()) << "no move may follow the result";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothColours, MoveListEnd,
+                         ::testing::Values(std::make_pair("e2e4 e7e5", "e5"),
+                                           std::make_pair("e2e4 e7e5 g1f3", "Nf3")),
+                         [](const auto& param) {
+                           return std::string(param.index == 0 ? "BlackMovedLast" : "WhiteMovedLast");
+                         });
+
+// Showing a variation line that stands at its start shows that line: redisplaying its kept
+// selection is not a click on its "[Back]" cell, which would hand the grid back to the parent line.
+TEST_F(MoveListSelection, ShowingAVariationAtItsStartStaysOnIt) {
+  play_all("e2e4 e7e5");
+  auto vary = game->CreateGameLine("0042");
+  vary->Let_BackLine(game->Get_GameLine(1));
+  vary->Let_BoardImage(image());
+  game->SelectGameLine(vary->Get_Index());
+  EXPECT_EQ(game->Get_CurrentGameLine(), vary);
+  EXPECT_EQ(grid_rows().front(), "[Back]|White|Black");
+  EXPECT_EQ(vary->Get_MoveList()->Get_SelectedRow(), 0);
+  EXPECT_EQ(vary->Get_MoveList()->Get_SelectedCol(), 0);
+  // Its "[Back]" cell still leaves it for the parent.
+  vary->Get_MoveList()->SelectCell(0, 0);
+  EXPECT_EQ(game->Get_CurrentGameLine().get(), &main());
 }
 
 TEST_F(MoveListSelection, UpOnBlackFirstLineGoesHome) {

@@ -54,6 +54,16 @@ TEST_F(GridTest, RowsKeepsTheRowsBelowAndAddsBlankOnes) {
   grid.SetRow(3);
   grid.SetRows(2);
   EXPECT_EQ(grid.Row(), 1);
+  // Rows set to exactly the current row: that row is gone, the last one becomes current.
+  grid.SetRows(4);
+  grid.SetRow(3);
+  grid.SetRows(3);
+  EXPECT_EQ(grid.Row(), 2);
+  // One more than the current row keeps it.
+  grid.SetRows(3);
+  grid.SetRow(2);
+  grid.SetRows(3);
+  EXPECT_EQ(grid.Row(), 2);
 }
 
 TEST_F(GridTest, TheCurrentCellTakesTextAlignmentAndBoldness) {

@@ -360,6 +360,68 @@ TEST(MouseEvents, StayWithTheControlUnderTheMouse) {
                                               "table up 1", "table click"}));
 }
 
+// A disabled control takes no mouse input: the click goes to the nearest enabled container around
+// it, at the same place. A locked board (disabled, with its squares) still lets the table hear the
+// right button that opens the board menu.
+TEST(MouseEvents, ClickOverADisabledControlGoesToTheNearestEnabledContainer) {
+  Form form("fMouse");
+  PictureBox table(form, "kTable");
+  table.Move(0, 0, 3000, 3000);
+  PictureBox board(table, "kBoard");
+  board.Move(600, 600, 1800, 1800);
+  Label square(board, "kSquareLabel");
+  square.Move(300, 300, 600, 600);
+  square.SetDragMode(vbAutomatic);
+  Label loose(table, "kLabel");
+  loose.Move(2400, 0, 600, 300);
+  std::vector<std::string> events;
+  auto record = [&](const std::string& who) {
+    return [&events, who](int16_t button, int16_t, float x, float y) {
+      events.push_back(who + " " + std::to_string(button) + " " + std::to_string(int(x)) + "," +
+                       std::to_string(int(y)));
+    };
+  };
+  square.MouseDown = record("square down");
+  square.MouseUp = record("square up");
+  board.MouseUp = record("board up");
+  table.MouseUp = record("table up");
+  loose.MouseUp = record("loose up");
+  table.Click = [&] { events.push_back("table click"); };
+  form.Show();
+  const float tx = Screen::TwipsPerPixelX(), ty = Screen::TwipsPerPixelY();
+  // What a container reports for a click at the place of pixel (x, y) of a control inside it.
+  const auto seen_by = [&](Control& inner, Control& outer, const std::string& who, int x, int y) {
+    QPoint p = inner.Widget()->mapTo(outer.Widget(), QPoint(x, y));
+    return who + " " + std::to_string(int(p.x() * tx)) + "," + std::to_string(int(p.y() * ty));
+  };
+  const auto at = [](float x, float y) { return std::to_string(int(x)) + "," + std::to_string(int(y)); };
+
+  board.SetEnabled(false);  // the square inside is disabled with it
+  test::MouseClick(square, 10 * tx, 20 * ty, Qt::RightButton);
+  EXPECT_EQ(events, (std::vector<std::string>{seen_by(square, table, "table up 2", 10, 20)}));
+
+  events.clear();
+  board.SetEnabled(true);
+  square.SetEnabled(false);
+  test::MouseClick(square, 10 * tx, 20 * ty, Qt::RightButton);
+  EXPECT_EQ(events, (std::vector<std::string>{seen_by(square, board, "board up 2", 10, 20)}));
+
+  events.clear();
+  loose.SetEnabled(false);
+  test::MouseClick(loose, 5 * tx, 5 * ty);
+  EXPECT_EQ(events, (std::vector<std::string>{seen_by(loose, table, "table up 1", 5, 5), "table click"}));
+
+  // Enabled again, each control hears its own clicks.
+  events.clear();
+  square.SetEnabled(true);
+  loose.SetEnabled(true);
+  test::MouseClick(square, 10 * tx, 20 * ty, Qt::RightButton);
+  test::MouseClick(loose, 5 * tx, 5 * ty);
+  EXPECT_EQ(events, (std::vector<std::string>{"square down 2 " + at(10 * tx, 20 * ty),
+                                              "square up 2 " + at(10 * tx, 20 * ty),
+                                              "loose up 1 " + at(5 * tx, 5 * ty)}));
+}
+
 }  // namespace
 
 namespace {

@@ -10,6 +10,9 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <string>
+#include <utility>
+
 #include "platform/forms/controlarray.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
@@ -21,6 +24,29 @@ namespace {
 
 using namespace plat;
 
+// A bounded wait for a nested event loop that a zero timer is meant to answer: should the answer
+// not come (a failed check inside the timer, a dialog that did not open), the loop is closed after
+// a few seconds with a failure that says which one, instead of blocking until the run times out.
+class Watchdog {
+ public:
+  explicit Watchdog(std::string what, Form* form = nullptr) : what_(std::move(what)), form_(form) {
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      ADD_FAILURE() << what_ << " was not answered within " << kSeconds << " s";
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+      if (form_ && form_->Visible()) form_->Hide();
+    });
+    timer_.start(kSeconds * 1000);
+  }
+
+ private:
+  static constexpr int kSeconds = 5;
+  std::string what_;
+  Form* form_;
+  QTimer timer_;
+};
+
 TEST(Unscripted, ModalShowRunsUntilTheFormIsHidden) {
   Form dialog("fpromote");
   CommandButton pick(dialog, "kPick");
@@ -29,6 +55,7 @@ TEST(Unscripted, ModalShowRunsUntilTheFormIsHidden) {
     choice = "N";
     dialog.Hide();
   };
+  Watchdog watchdog("the modal form", &dialog);
   QTimer::singleShot(0, [&] {
     EXPECT_TRUE(dialog.Modal());
     EXPECT_TRUE(dialog.Widget()->isVisible());
@@ -72,6 +99,7 @@ TEST(Unscripted, MessageBoxAnswersWithTheButtonPressed) {
   SetAppTitle("Brevalt");
   QString title, text;
   int buttons = 0;
+  Watchdog watchdog("the message box");
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
@@ -95,6 +123,7 @@ TEST(Unscripted, PopupMenuRunsThePickedEntry) {
   Menu flip(pop, "popM1F", "Flip board");
   int flips = 0;
   flip.Click = [&] { ++flips; };
+  Watchdog watchdog("the pop-up menu");
   QTimer::singleShot(0, [&] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);

@@ -1,6 +1,8 @@
 // Memory variables, address checks, base 36, blank squeezing, comparisons and file helpers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -215,9 +217,17 @@ static bool ReturnsWithoutWaiting(const std::string& fifo, const std::function<v
   for (int i = 0; i < 500 && !done; i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   bool returned = done;
   int writer = -1;
-  while (!done) {
+  // The writer frees a call that waits for one; a call that stays blocked even then cannot be
+  // joined, and the run ends here with a message rather than at the suite's time limit.
+  for (int i = 0; i < 500 && !done; i++) {
     if (writer < 0) writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!done) {
+    std::fprintf(stderr, "FAILED: a call on the FIFO %s still blocks after its writer opened\n",
+                 fifo.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
   }
   worker.join();
   if (writer >= 0) ::close(writer);

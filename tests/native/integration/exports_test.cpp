@@ -49,7 +49,7 @@ TEST(NativeExports, VesklibExportsExactlyItsNames) {
 
 TEST(NativeExports, PlxrecExportsExactlyItsNames) {
   Names exported = testing_support::ExportedNames(LibraryPath("libplxrec.so"), BREVALT_NM);
-  if (exported.count("plx_CreatePlx") == 0) GTEST_SKIP() << "the record library has no exports yet";
+  ASSERT_FALSE(exported.empty()) << "nm could not read the library";
   EXPECT_EQ(exported, kPlxrecExports);
 }
 
@@ -58,7 +58,6 @@ TEST(NativeExports, EveryNameCanBeLookedUp) {
                              std::pair{"libplxrec.so", &kPlxrecExports}}) {
     testing_support::NativeLibrary lib(file);
     ASSERT_TRUE(lib.loaded()) << lib.error();
-    if (std::string(file) == "libplxrec.so" && !lib.Get<void()>("plx_CreatePlx")) continue;
     for (const std::string& name : *names)
       EXPECT_NE(lib.Get<void()>(name.c_str()), nullptr) << file << ": " << name;
     // Helpers of native/common are hidden in both libraries.

@@ -137,11 +137,23 @@ TEST_F(Lzw, CorruptStreamsAreRefused) {
   Bytes packed = plxtest::Pack(plxtest::ReferenceCodes(plain).codes, plain.size());
   EXPECT_EQ(Decode(Bytes(packed.begin(), packed.end() - 3), plain.size(), out), -1);
   EXPECT_EQ(Decode(Bytes(packed.begin(), packed.begin() + 2), 10, out), -1);
-  // Garbage of every kind never runs out of bounds (checked by the sanitizers) and ends.
+  // Garbage of every kind ends with an answer and never runs out of bounds. A stream starts with
+  // its two length bytes and then a nine-bit code, low bits first; an empty dictionary knows only
+  // the 256 single bytes, so a first code above 255 is refused, and one below is the first byte.
+  int refused = 0;
   for (uint32_t seed = 1; seed < 200; seed++) {
     Bytes junk = plxtest::Noise(40 + seed * 7, seed);
-    Decode(junk, 5000, out);
+    const unsigned first = junk[2] | ((junk[3] & 1u) << 8);
+    const int status = Decode(junk, 5000, out);
+    ASSERT_TRUE(status == 0 || status == -1) << "seed " << seed << ": " << status;
+    if (first > 255) {
+      EXPECT_EQ(status, -1) << "seed " << seed << ": first code " << first;
+    } else if (status == 0) {
+      EXPECT_EQ(out[0], first) << "seed " << seed;
+    }
+    if (status != 0) ++refused;
   }
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace

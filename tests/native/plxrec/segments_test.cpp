@@ -348,6 +348,9 @@ TEST_F(Segments, BadStoredAreasGiveInvalidRecord) {
   Bytes rec = RecordBytes(id);
   SegmentDescriptor d = Segment(id, 1);
   size_t table_at = 68 + d.StoredSize - 16;
+  const int32_t block = d.BlockSize < 0 ? -d.BlockSize : d.BlockSize;
+  ASSERT_EQ((70000 + block - 1) / block, 3) << "three blocks, four table entries";
+  const int32_t last_length = 70000 - 2 * block;
   auto put = [](Bytes& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); };
   struct Case {
     const char* what;
@@ -360,7 +363,11 @@ TEST_F(Segments, BadStoredAreasGiveInvalidRecord) {
                {"entry backwards", 2, 2, false},
                {"end entry short", 3, 100, true},
                {"end entry huge", 3, -2147483647 - 1, true},
-               {"raw block past the table", 2, -(static_cast<int32_t>(d.StoredSize)), true}};
+               {"raw block past the table", 2, -(static_cast<int32_t>(d.StoredSize)), true},
+               // The last block, stored raw, starts 8 bytes short of its plain length before the
+               // table: its bytes run into the table but stay inside the record, so only the
+               // length check can refuse it.
+               {"raw block into the table", 2, -(static_cast<int32_t>(d.StoredSize - 16) - last_length + 8 + 1), true}};
   for (const auto& c : cases) {
     Bytes bad = rec;
     put(bad, table_at + 4 * c.entry, c.value);
@@ -377,7 +384,9 @@ TEST_F(Segments, BadStoredAreasGiveInvalidRecord) {
     EXPECT_EQ(ReadAll(r, 0).size(), 0u);
     plx_ReleasePlx(r);
   }
-  // A coded block whose bytes are garbage.
+  // A coded block whose bytes are garbage: its first nine-bit code, read low bits first from the
+  // bytes 212 and 249, is 468, which names no entry of a dictionary that holds only the 256 single
+  // bytes yet.
   Bytes bad = rec;
   for (size_t i = 68; i < 68 + 50; i++) bad[i] = static_cast<uint8_t>(i * 37);
   intptr_t h = kovAllocMemVar(static_cast<int32_t>(bad.size()), 0);
@@ -385,8 +394,9 @@ TEST_F(Segments, BadStoredAreasGiveInvalidRecord) {
   int32_t r = 0;
   ASSERT_EQ(plx_HPLXToPlx(h, 0, 0, &r), 0);
   Bytes out(70000);
-  int status = plx_ReadData(r, 0, 1, 0, 70000, out.data(), 0);
-  EXPECT_TRUE(status == 0 || status == 122);
+  ASSERT_EQ(bad[68], 212);
+  ASSERT_EQ(bad[69], 249);
+  EXPECT_EQ(plx_ReadData(r, 0, 1, 0, 70000, out.data(), 0), 122);
   plx_ReleasePlx(r);
 }
 

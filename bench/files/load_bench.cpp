@@ -1,0 +1,140 @@
+// Loading game files: time per ply for each sample game, and series that double the size of one
+// part of a file (plies, variations, a comment, ";" comments, numeric annotations): each step of a
+// series may take at most twice the time of the step before.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/cpgnfile.h"
+#include "game/CGame.h"
+#include "game/cgameline.h"
+#include "game/cmovelist.h"
+#include "platform/testing/script.h"
+#include "support/tempdir.h"
+
+namespace {
+
+testing_support::TempDir& Dir() {
+  static testing_support::TempDir dir;
+  return dir;
+}
+
+std::string WriteFile(const std::string& name, const std::string& text) {
+  const std::string path = Dir().file(name);
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+// Loads the file into a new game and answers the number of plies of its main line.
+int64_t LoadOnce(benchmark::State& state, const std::string& path) {
+  state.PauseTiming();
+  plat::test::Script script;
+  auto game = std::make_unique<tavrel::CGame>();
+  game->Initialize(nullptr);
+  state.ResumeTiming();
+  if (game->LoadPGNFile(path) != 0) state.SkipWithError("not loaded");
+  state.PauseTiming();
+  int64_t plies = 0;
+  if (auto line = game->Get_GameLine(1)) plies = line->Get_MoveList()->Get_PlyCount();
+  game.reset();
+  state.ResumeTiming();
+  return plies;
+}
+
+void Report(benchmark::State& state, int64_t plies) {
+  state.counters["plies"] = static_cast<double>(plies);
+  state.counters["us_per_ply"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * plies), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+std::vector<std::string> CorpusGames() {
+  const std::string path = std::string(BREVALT_CORPUS_DIR) + "/worldchamp1886.pgn";
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string all = text.str();
+  std::vector<std::string> games;
+  size_t start = all.find("[Event ");
+  while (start != std::string::npos) {
+    size_t next = all.find("\n[Event ", start);
+    games.push_back(all.substr(start, next == std::string::npos ? std::string::npos : next + 1 - start));
+    start = next == std::string::npos ? next : next + 1;
+  }
+  return games;
+}
+
+void BM_CorpusGame(benchmark::State& state) {
+  static const std::vector<std::string> games = CorpusGames();
+  const auto index = static_cast<size_t>(state.range(0));
+  if (index >= games.size()) {
+    state.SkipWithError("sample game files not found");
+    return;
+  }
+  const std::string path = WriteFile("corpus" + std::to_string(index) + ".pgn", games[index]);
+  int64_t plies = 0;
+  for (auto _ : state) plies = LoadOnce(state, path);
+  Report(state, plies);
+}
+BENCHMARK(BM_CorpusGame)->DenseRange(0, 19)->Unit(benchmark::kMillisecond);
+
+// Knights out and back: n plies on the main line.
+void BM_Plies(benchmark::State& state) {
+  std::string text;
+  for (int64_t i = 0; i < state.range(0) / 4; ++i) text += "Nf3 Nf6 Ng1 Ng8\n";
+  const std::string path = WriteFile("plies.pgn", text + "*\n");
+  int64_t plies = 0;
+  for (auto _ : state) plies = LoadOnce(state, path);
+  Report(state, plies);
+}
+BENCHMARK(BM_Plies)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// n variations, one under every fourth ply.
+void BM_Variations(benchmark::State& state) {
+  std::string text;
+  for (int64_t i = 0; i < state.range(0); ++i) text += "Nf3 (Nc3 Nc6) Nf6 Ng1 Ng8\n";
+  const std::string path = WriteFile("variations.pgn", text + "*\n");
+  int64_t plies = 0;
+  for (auto _ : state) plies = LoadOnce(state, path);
+  Report(state, plies);
+}
+BENCHMARK(BM_Variations)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One comment of n bytes.
+void BM_Comment(benchmark::State& state) {
+  std::string comment;
+  for (int64_t i = 0; i < state.range(0) / 8; ++i) comment += "word  ( ";
+  const std::string path = WriteFile("comment.pgn", "1. e4 {" + comment + "} e5 *\n");
+  int64_t plies = 0;
+  for (auto _ : state) plies = LoadOnce(state, path);
+  Report(state, plies);
+}
+BENCHMARK(BM_Comment)->Arg(1 << 20)->Arg(2 << 20)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// n ";" comments after one move.
+void BM_SemicolonComments(benchmark::State& state) {
+  std::string text = "1. e4\n";
+  for (int64_t i = 0; i < state.range(0); ++i) text += "; a comment {with} braces\n";
+  const std::string path = WriteFile("semicolons.pgn", text + "e5 *\n");
+  int64_t plies = 0;
+  for (auto _ : state) plies = LoadOnce(state, path);
+  Report(state, plies);
+}
+BENCHMARK(BM_SemicolonComments)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// n numeric annotations after one move.
+void BM_NAGs(benchmark::State& state) {
+  std::string text = "1. e4";
+  for (int64_t i = 0; i < state.range(0); ++i) text += " $" + std::to_string(i % 20);
+  const std::string path = WriteFile("nags.pgn", text + " e5 *\n");
+  int64_t plies = 0;
+  for (auto _ : state) plies = LoadOnce(state, path);
+  Report(state, plies);
+}
+BENCHMARK(BM_NAGs)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

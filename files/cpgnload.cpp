@@ -1,0 +1,531 @@
+#include "files/cpgnload.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+#include "board/cboard.h"
+#include "files/cpgnfile.h"
+#include "files/cplxa.h"
+#include "files/cpgnmove.h"
+#include "files/cpgntags.h"
+#include "game/CGame.h"
+#include "game/cfen.h"
+#include "game/cgameline.h"
+#include "game/cmovecell.h"
+#include "game/cmovedetail.h"
+#include "game/cmovelist.h"
+#include "platform/services/msgbox.h"
+#include "shared/error.h"
+#include "shared/frame.h"
+#include "shared/text.h"
+
+namespace tavrel {
+
+namespace {
+
+constexpr const char* kClass = "cpgnload";
+constexpr const char* kErrorTitle = "PGN File Error";
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Puts the image on the board unless it stands there already (each man set is a new man object).
+void set_image(cboard& board, const std::string& image) {
+  if (board.Get_BoardImage() != image) board.Let_BoardImage(image);
+}
+
+std::string joined(const std::string& a, const std::string& b) { return a.empty() ? b : a + " " + b; }
+
+}  // namespace
+
+cpgnload::cpgnload() = default;
+cpgnload::~cpgnload() = default;
+
+// ---- the load ----
+
+int32_t cpgnload::LoadPGNFile(const std::string& file_name, cpgnfile* facade) {
+  return Frame(false, kClass, "LoadPGNFile", {file_name}, int32_t{1}, [&](int32_t& result) {
+    PGNFile = facade;
+    SourceFile = file_name;
+    // Only a regular file is read: a FIFO or a device would wait or never end.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file_name, ec)) return;
+    std::ifstream in(file_name, std::ios::binary);
+    if (!in) return;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad() || bytes.empty()) return;
+    if (bytes.compare(0, 4, "PLXA") == 0) {
+      DetectedType = kelsfKEL;
+      bytes = kel_to_pgn(bytes);
+    } else {
+      DetectedType = -1;
+    }
+    result = load_bytes(bytes);
+  });
+}
+
+int32_t cpgnload::LoadPGNText(const std::string& bytes, cpgnfile* facade) {
+  return Frame(false, kClass, "LoadPGNText", {}, int32_t{1}, [&](int32_t& result) {
+    PGNFile = facade;
+    DetectedType = -1;
+    result = load_bytes(bytes);
+  });
+}
+
+// A KEL file is a record whose segment 1 holds the KEL header and the PGN text. The record is
+// released on every path; a file that is no such record carries no text.
+std::string cpgnload::kel_to_pgn(const std::string& bytes) {
+  std::string data;
+  try {
+    cplxa record;
+    struct Release {
+      cplxa& record;
+      ~Release() {
+        try {
+          record.FreePlx();
+        } catch (...) {
+        }
+      }
+    } release{record};
+    record.Let_PlxString(bytes);
+    record.Let_Segment(1);
+    const int32_t size = record.Get_DataSize();
+    if (size > 0) {
+      std::string buffer(static_cast<size_t>(size), '\0');
+      if (record.ReadData(0, size, buffer, 0) == 0) data = std::move(buffer);
+    }
+  } catch (...) {
+    data.clear();
+  }
+  return do_kel_header(data);
+}
+
+int32_t cpgnload::load_bytes(std::string_view bytes) {
+  CGame& game = Need(Game);
+  cpgnfile& facade = Need(PGNFile);
+  if (DetectedType < 0) {
+    std::string_view t = bytes;
+    if (t.substr(0, 3) == "\xEF\xBB\xBF") t.remove_prefix(3);
+    DetectedType = file_type(t);
+  }
+  if (prepare_text(bytes, Text, false) != 0) return 1;
+  if (build_gameline_buffers(Text.movetext, Buffers) != 0) return 1;
+  if (!check_fen(Text, MainFirstColor)) return 1;
+
+  // The whole game is built on a scratch game first: only a file that loads replaces the game.
+  {
+    CGame scratch;
+    scratch.Initialize(nullptr);
+    // Nothing of the scratch game outlives it, also when a step fails.
+    struct Done {
+      cpgnload& loader;
+      CGame& scratch;
+      ~Done() {
+        loader.release_build_state();
+        scratch.ClearGame();
+      }
+    } done{*this, scratch};
+    if (!run(scratch, *Need(scratch.Get_PGNFile()).Get_PGNTags(), false)) return 1;
+  }
+
+  cpgntags& tags = Need(facade.Get_PGNTags());
+  tags.Reset();
+  game.clear_lines();
+  // The same text built on the scratch game: it builds here too.
+  run(game, tags, true);
+  release_build_state();
+  facade.Let_FileType(DetectedType);
+  game.SelectGameLine(1);
+  game.Let_GameMode(kelgmPlay);
+  return 0;
+}
+
+bool cpgnload::run(CGame& game, cpgntags& tags, bool quiet) {
+  Target = &game;
+  LoadTags = &tags;
+  Quiet = quiet;
+  Parser = cpgnparse{};
+  Parser.Quiet = quiet;
+  MoveReader = std::make_unique<cpgnmove>();
+  LoadBoard = std::make_unique<cboard>();
+  LoadBoard->SetStartingPosition();
+  CurrentImage = LoadBoard->Get_BoardImage();
+  MoveSeen = false;
+  ResultSeen = false;
+  PendingMove.reset();
+  VaryQueue.clear();
+  LastMove.reset();
+  CurrentLine.reset();
+
+  Reached.assign(Buffers.size() + 1, false);
+  game.Let_PGNLoading(true);
+  // The loading mark goes with the build, however it ends.
+  struct Loading {
+    CGame& game;
+    ~Loading() { game.Let_PGNLoading(false); }
+  } loading{game};
+  for (size_t i = 0; i < Buffers.size(); ++i) {
+    auto line = game.CreateGameLine(buffer_key(static_cast<int32_t>(i) + 1));
+    if (!line) {
+      Parser.LoadAborted = true;
+      break;
+    }
+    line->Let_PGNBuffer(Buffers[i]);
+  }
+  if (!Parser.LoadAborted) {
+    do_gameline_buffers();
+    do_vary_cells();
+    select_first_move();
+  }
+  return !Parser.LoadAborted;
+}
+
+void cpgnload::release_build_state() {
+  CurrentLine.reset();
+  PendingMove.reset();
+  VaryQueue.clear();
+  LastMove.reset();
+}
+
+std::shared_ptr<cgameline> cpgnload::line_by_key(const std::string& key) {
+  if (key.size() != 4) return nullptr;
+  for (char c : key)
+    if (!is_digit(c)) return nullptr;
+  int32_t n = std::stoi(key);
+  if (n < 2) n += 10000;
+  auto line = Need(Target).Get_GameLine(n);
+  if (line && line->Get_GamelineKey() == key) return line;
+  return nullptr;
+}
+
+void cpgnload::do_gameline_buffers() {
+  Frame(false, kClass, "do_gameline_buffers", {}, [&] {
+    CGame& game = Need(Target);
+    const int32_t count = game.Get_GameLines();
+    for (int32_t i = 1; i <= count; ++i) {
+      // A variation whose mark was never read (it stood after the main line's result) is not built.
+      if (i > 1 && (static_cast<size_t>(i) >= Reached.size() || !Reached[static_cast<size_t>(i)])) continue;
+      CurrentLine = game.Get_GameLine(i);
+      cgameline& line = Need(CurrentLine);
+      game.SelectGameLine(i);
+      Parser.ColorToggle = line.Get_FirstMoveColor();
+      // The main line's first colour is the FEN's, known before its movetext is read.
+      if (i == 1) Parser.ColorToggle = MainFirstColor;
+      Parser.LineBuffer = line.Get_PGNBuffer();
+      Parser.parse_line_buffer();
+      Parser.comments_trim();
+      Parser.comments_consolidate();
+      if (i > 1) CurrentImage = line.Get_BoardImage();
+      CurrentCastling = line.Get_CastlingFlags();
+      CurrentEPSquare = line.Get_EPSquare();
+      PendingMove.reset();
+      VaryQueue.clear();
+      LastMove.reset();
+      ResultSeen = false;
+      if (i == 1) {
+        // The main line's first row takes its number and colour; a FEN tag sets them again.
+        Need(line.Get_MoveList()).InitFirstRow();
+        apply_tag_section();
+      }
+      if (!Parser.LoadAborted) chunks_to_objects();
+      if (Parser.LoadAborted) return;
+    }
+  });
+}
+
+void cpgnload::apply_tag_section() {
+  for (const TagPair& tag : Text.tags) {
+    if (tag.name == "FEN")
+      add_fen("[FEN \"" + tag.value + "\"]");
+    else
+      Need(LoadTags).StoreFormattedRecord("[" + tag.name + " \"" + cpgntags::EscapeValue(tag.value) + "\"]");
+  }
+}
+
+void cpgnload::chunks_to_objects() {
+  Frame(false, kClass, "chunks_to_objects", {}, [&] {
+    cgameline& line = Need(CurrentLine);
+    const bool main_line = line.Get_Index() == 1;
+    for (const Chunk& chunk : Parser.Chunks) {
+      // The main line's movetext ends with its result; only comments still belong to it.
+      if (ResultSeen && main_line && chunk.Kind != ckComment) continue;
+      switch (chunk.Kind) {
+        case ckNumber:
+          if (!MoveSeen && main_line && line.Get_FirstMoveNumber() <= 1) {
+            int64_t value = 0;
+            for (char c : chunk.Text) {
+              if (!is_digit(c)) break;
+              value = value * 10 + (c - '0');
+              if (value > std::numeric_limits<int32_t>::max()) break;
+            }
+            if (value >= 1 && value <= std::numeric_limits<int32_t>::max()) {
+              line.Let_FirstMoveNumber(static_cast<int32_t>(value));
+              Need(line.Get_MoveList()).InitFirstRow();
+            }
+          }
+          break;
+        case ckFirstMove:
+          add_move(1, chunk.Text);
+          break;
+        case ckSecondMove:
+          add_move(2, chunk.Text);
+          break;
+        case ckVariation:
+          add_variation(chunk.Text);
+          break;
+        case ckResult:
+          add_result(chunk.Text);
+          break;
+        case ckComment:
+          add_comment(chunk.Text);
+          break;
+        default:
+          // Tag pairs are read from the tag section; the loader's own marks never come from text.
+          break;
+      }
+      if (Parser.LoadAborted) break;
+    }
+    if (!Parser.LoadAborted && PendingMove) {
+      auto pending = std::move(PendingMove);
+      PendingMove.reset();
+      complete_the_move(pending);
+    }
+  });
+}
+
+void cpgnload::add_fen(const std::string& value) {
+  Frame(false, kClass, "add_fen", {value}, [&] {
+    cgameline& line = Need(CurrentLine);
+    cfen fen;
+    fen.Let_FENString(value);
+    // A FEN without a (valid) move number starts at move 1.
+    int32_t number = fen.Get_FullMoves();
+    if (fen_field_count(value.substr(6)) < 6 || number < 1) number = 1;
+    line.Let_FENString(value);
+    line.Let_FirstMoveNumber(number);
+    line.Let_FirstMoveColor(fen.Get_ColorToMove());
+    Need(line.Get_MoveList()).InitFirstRow();
+    CurrentImage = fen.Get_B64Board();
+    line.Let_BoardImage(CurrentImage);
+    CurrentCastling = fen.Get_CastlingFlags();
+    CurrentEPSquare = fen.Get_EPSquare().empty() ? "-" : fen.Get_EPSquare();
+    // The line starts with the FEN's rights and en passant square, so its first move uses them.
+    line.Let_CastlingFlags(CurrentCastling);
+    line.Let_EPSquare(CurrentEPSquare);
+  });
+}
+
+void cpgnload::add_move(int32_t color, const std::string& text) {
+  MoveSeen = true;
+  if (PendingMove) {
+    auto pending = std::move(PendingMove);
+    PendingMove.reset();
+    complete_the_move(pending);
+  }
+  PendingMove = std::make_shared<cmovedetail>();
+  PendingMove->Let_MoveColor(color);
+  PendingMove->Let_PGNMove(text);
+}
+
+void cpgnload::add_variation(const std::string& text) {
+  Frame(false, kClass, "add_variation", {text}, [&] {
+    if (text.size() != 8) return;
+    const std::string key = text.substr(2, 4);
+    auto line = line_by_key(key);
+    if (!line) return;
+    Reached[static_cast<size_t>(line->Get_Index())] = true;
+    line->Let_BoardImage(CurrentImage);
+    if (!PendingMove) return;
+    auto v = std::make_shared<cmovedetail>();
+    v->CopyFrom(PendingMove.get());
+    v->Let_VaryLineKey(key);
+    VaryQueue.push_back(v);
+  });
+}
+
+void cpgnload::add_comment(const std::string& text) {
+  Frame(false, kClass, "add_comment", {}, [&] {
+    if (PendingMove) {
+      PendingMove->Let_Comment(joined(PendingMove->Get_Comment(), text));
+    } else if (LastMove) {
+      // A comment after the result belongs to the last move.
+      LastMove->Let_Comment(joined(LastMove->Get_Comment(), text));
+    } else {
+      cgameline& line = Need(CurrentLine);
+      line.Let_Comment(joined(line.Get_Comment(), text));
+    }
+  });
+}
+
+void cpgnload::add_result(const std::string& text) {
+  Frame(false, kClass, "add_result", {text}, [&] {
+    const std::string result = Trim(text);
+    if (PendingMove) {
+      auto pending = std::move(PendingMove);
+      PendingMove.reset();
+      complete_the_move(pending);
+    }
+    cgameline& line = Need(CurrentLine);
+    line.Let_Result(result);
+    if (line.Get_Index() == 1) ResultSeen = true;
+  });
+}
+
+std::string cpgnload::read_move(const std::string& image, const cmovedetail& d) {
+  cpgnmove& reader = Need(MoveReader);
+  cboard& board = Need(LoadBoard);
+  reader.Let_Board(&board);
+  set_image(board, image);
+  const int32_t color = d.Get_MoveColor();
+  if (color == 1 || color == 2) reader.Let_PGNMove((color == 1 ? "W" : "B") + d.Get_PGNMove());
+  return board.Get_BoardImage();
+}
+
+void cpgnload::fail_move(const std::string& move_text) {
+  Parser.LoadAborted = true;
+  ErrorText = make_error_text(move_text);
+  if (!Quiet) plat::MsgBox(ErrorText, plat::vbOKOnly, std::string(kErrorTitle));
+}
+
+void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
+  Frame(false, kClass, "complete_the_move", {}, [&] {
+    cgameline& line = Need(CurrentLine);
+    cpgnmove& reader = Need(MoveReader);
+    const std::string before_image = CurrentImage;
+    const std::string castling_before = line.Get_CastlingFlags();
+    const std::string ep_before = line.Get_EPSquare();
+    reader.Let_EPSquare(ep_before);
+    AfterImage = read_move(CurrentImage, *d);
+    const std::string from = reader.Get_FromSquare();
+    if (from.empty()) {
+      fail_move(reader.Get_PGNMove());
+      return;
+    }
+    const std::string to = reader.Get_ToSquare();
+    const std::string promote = reader.Get_PromoteTo();
+    // A pawn that reaches its last rank must name its new man: no dialog opens during a load.
+    const int32_t index = from.size() == 2 ? (from[1] - '1') * 8 + (from[0] - 'a') : -1;
+    const char man = index >= 0 && index < static_cast<int32_t>(before_image.size())
+                         ? before_image[static_cast<size_t>(index)]
+                         : ' ';
+    if (promote.empty() && to.size() == 2 &&
+        ((man == 'P' && to[1] == '8') || (man == 'p' && to[1] == '1'))) {
+      fail_move(reader.Get_PGNMove());
+      return;
+    }
+    d->Let_MoveSquare(0, from);
+    d->Let_MoveSquare(1, to);
+    d->Let_PromoteTo(promote);
+    d->Let_Opinion(reader.Get_Opinion());
+
+    CGame& game = Need(Target);
+    if (game.Get_GameMode() != kelgmPlay) game.Let_GameMode(kelgmPlay);
+    set_image(Need(line.Get_Board()), CurrentImage);
+    line.Let_CastlingFlags(CurrentCastling);
+    line.Let_EPSquare(CurrentEPSquare);
+    const int32_t r = line.MovePiece(from, to, promote, d->Get_Comment(), d->Get_Opinion());
+    CurrentCastling = line.Get_CastlingFlags();
+    CurrentEPSquare = line.Get_EPSquare();
+    if (r != 0) {
+      fail_move(reader.Get_PGNMove());
+      return;
+    }
+    cmovelist& list = Need(line.Get_MoveList());
+    cmovecell* played = list.Get_LastMoveCell();
+    LastMove = played ? played->Get_MoveDetail() : nullptr;
+
+    // The variations that replace this move, the last one read first.
+    for (auto it = VaryQueue.rbegin(); it != VaryQueue.rend(); ++it) {
+      cmovedetail& v = Need(*it);
+      if (auto vary = line_by_key(v.Get_VaryLineKey())) {
+        vary->Let_FirstMoveColor(v.Get_MoveColor());
+        vary->Let_CastlingFlags(castling_before);
+        vary->Let_EPSquare(ep_before);
+      }
+      v.Let_BeforeImage(0, before_image);
+      v.Let_CastlingFlags(0, castling_before);
+      v.Let_EPSquare(0, ep_before);
+      complete_vary_move(v);
+      list.InsertVariation();
+      list.AddRecord(*it);
+    }
+    VaryQueue.clear();
+    CurrentImage = AfterImage;
+  });
+}
+
+void cpgnload::complete_vary_move(cmovedetail& v) {
+  Frame(false, kClass, "complete_vary_move", {}, [&] {
+    cpgnmove& reader = Need(MoveReader);
+    const std::string after = read_move(CurrentImage, v);
+    v.Let_BeforeImage(0, CurrentImage);
+    v.Let_MoveSquare(0, reader.Get_FromSquare());
+    v.Let_MoveSquare(1, reader.Get_ToSquare());
+    v.Let_BeforeImage(1, after);
+  });
+}
+
+void cpgnload::do_vary_cells() {
+  Frame(false, kClass, "do_vary_cells", {}, [&] {
+    CGame& game = Need(Target);
+    const int32_t count = game.Get_GameLines();
+    for (int32_t i = 1; i <= count; ++i) {
+      auto line = game.Get_GameLine(i);
+      cmovelist* list = line ? line->Get_MoveList() : nullptr;
+      if (!list) continue;
+      const int32_t rows = list->Get_GridRows();
+      for (int32_t row = 1; row < rows; ++row) {
+        for (int32_t col = 1; col <= 2; ++col) {
+          cmovecell* cell = list->Get_MoveCell(row, col);
+          if (!cell || cell->Get_CellType() != kCellVariation) continue;
+          auto record = cell->Get_MoveDetail();
+          if (!record) continue;
+          auto vary = line_by_key(record->Get_VaryLineKey());
+          cmovelist* vary_list = vary ? vary->Get_MoveList() : nullptr;
+          cmovecell* first = vary_list ? vary_list->Get_MoveCell(1, col) : nullptr;
+          auto first_record = first ? first->Get_MoveDetail() : nullptr;
+          // An empty variation has no first move: only its own cell keeps its text.
+          if (!first_record) continue;
+          record->Let_PGNMove(first_record->Get_PGNMove());
+          record->Let_Opinion(first_record->Get_Opinion());
+          record->Let_MoveSquare(0, first_record->Get_MoveSquare(0));
+          record->Let_MoveSquare(1, first_record->Get_MoveSquare(1));
+          cell->Let_Text(first_record->Get_PGNMove() + first_record->Get_Opinion());
+          do_detail_move(*record);
+        }
+      }
+    }
+  });
+}
+
+void cpgnload::do_detail_move(cmovedetail& record) {
+  Frame(false, kClass, "do_detail_move", {}, [&] {
+    // The variation's first move is read against the en passant square of its own position.
+    Need(MoveReader).Let_EPSquare(record.Get_EPSquare(0));
+    record.Let_BeforeImage(1, read_move(record.Get_BeforeImage(0), record));
+  });
+}
+
+void cpgnload::select_first_move() {
+  Frame(false, kClass, "select_first_move", {}, [&] {
+    CGame& game = Need(Target);
+    const int32_t count = game.Get_GameLines();
+    for (int32_t i = 1; i <= count; ++i) {
+      auto line = game.Get_GameLine(i);
+      cmovelist* list = line ? line->Get_MoveList() : nullptr;
+      if (!list) continue;
+      if (i == 1) {
+        list->SelectCell(0, 0);
+      } else {
+        cmovecell* cell = list->Get_MoveCell(1, 1);
+        if (cell && cell->Get_CellType() == kCellMove)
+          list->SelectCell(1, 1);
+        else
+          list->SelectCell(1, 2);
+      }
+    }
+  });
+}
+
+}  // namespace tavrel

@@ -1,0 +1,131 @@
+// The PGN loader: reads one game file into a game. It prepares the file's text (tag section,
+// movetext, line ends, comments), cuts every variation into a buffer of its own, checks the whole
+// game on a scratch game first and only then replaces the game shown: a file that cannot be read,
+// is refused or holds an illegal move leaves the old game, its tags and its changed mark as they
+// were. A loader serves one load.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/cpgnparse.h"
+
+namespace tavrel {
+
+class CGame;
+class cboard;
+class cgameline;
+class cmovedetail;
+class cpgnfile;
+class cpgnmove;
+class cpgntags;
+
+class cpgnload {
+ public:
+  // Limits of what a file may hold: more variations, or variations nested deeper, refuse the file.
+  static constexpr int32_t kMaxVariations = 9999;
+  static constexpr int32_t kMaxDepth = 256;
+
+  cpgnload();
+  ~cpgnload();
+  cpgnload(const cpgnload&) = delete;
+  cpgnload& operator=(const cpgnload&) = delete;
+
+  void Let_Game(CGame* game) { Game = game; }
+  CGame* Get_Game() const { return Game; }
+  // 0 when the game now holds the file's game, 1 when the file cannot be read or is refused.
+  int32_t LoadPGNFile(const std::string& file_name, cpgnfile* facade);
+  // The same for the bytes of a file already read.
+  int32_t LoadPGNText(const std::string& bytes, cpgnfile* facade);
+
+  // 1 (one line) when the text has no CR LF before its closing one, else 0 (several lines).
+  static int32_t file_type(std::string_view text);
+  // True when every byte is a printing character (any byte above 127 too), TAB, CR or LF.
+  static bool is_text_file(std::string_view sample);
+  static std::string make_error_text(const std::string& move_text);
+
+  // A tag pair of the file's tag section.
+  struct TagPair {
+    std::string name;
+    std::string value;
+  };
+  // The file's text prepared: its tag pairs and its movetext, on one line, with ";" comments turned
+  // into brace comments, "%" lines dropped and everything from a second game's tags on left out.
+  struct Prepared {
+    std::vector<TagPair> tags;
+    std::string movetext;
+  };
+  // 0 and the prepared text, or 1 when the text is refused (empty, bytes not allowed, a tag pair
+  // without its "]").
+  static int32_t prepare_text(std::string_view bytes, Prepared& out, bool quiet);
+  // Cuts the variations out of the movetext: buffer 0 is the main line, every further buffer one
+  // variation, in key order. 1 when the file holds too many variations or nests them too deep.
+  static int32_t build_gameline_buffers(const std::string& movetext, std::vector<std::string>& buffers);
+  // The game-line key of buffer n (1 for the main line).
+  static std::string buffer_key(int32_t n);
+  // A FEN tag must give a board of eight ranks of eight squares and the colour to move ("w" or
+  // "b"); `first_color` is the colour of the main line's first move.
+  static bool check_fen(const Prepared& text, int32_t& first_color);
+  static int32_t fen_field_count(std::string_view value);
+  // The PGN text a KEL file carries; empty when it carries none.
+  static std::string kel_to_pgn(const std::string& bytes);
+  // The data of a KEL record's segment 1 without its header.
+  static std::string do_kel_header(const std::string& data);
+
+ private:
+  struct Run;
+  int32_t load_bytes(std::string_view bytes);
+  std::shared_ptr<cgameline> line_by_key(const std::string& key);
+  bool run(CGame& game, cpgntags& tags, bool quiet);
+  // Drops what the build holds of the game it built.
+  void release_build_state();
+  void do_gameline_buffers();
+  void do_vary_cells();
+  void do_detail_move(cmovedetail& record);
+  void select_first_move();
+  void apply_tag_section();
+  void chunks_to_objects();
+  void add_fen(const std::string& value);
+  void add_move(int32_t color, const std::string& text);
+  void add_variation(const std::string& text);
+  void add_comment(const std::string& text);
+  void add_result(const std::string& text);
+  void complete_the_move(const std::shared_ptr<cmovedetail>& d);
+  void complete_vary_move(cmovedetail& v);
+  void fail_move(const std::string& move_text);
+  // Plays "W..." or "B..." on the reader's board set to `image`; the image after it.
+  std::string read_move(const std::string& image, const cmovedetail& d);
+
+  CGame* Game = nullptr;
+  cpgnfile* PGNFile = nullptr;
+  std::string SourceFile;
+  int32_t DetectedType = 0;
+  int32_t MainFirstColor = 1;
+  Prepared Text;
+  std::vector<std::string> Buffers;
+  std::vector<bool> Reached;  // by line index: the line's variation mark has been read
+
+  // State of one build (on the scratch game, then on the game itself).
+  CGame* Target = nullptr;
+  cpgntags* LoadTags = nullptr;
+  bool Quiet = false;
+  cpgnparse Parser;
+  std::unique_ptr<cpgnmove> MoveReader;
+  std::unique_ptr<cboard> LoadBoard;
+  std::shared_ptr<cgameline> CurrentLine;
+  std::string CurrentImage;
+  std::string AfterImage;
+  std::string CurrentCastling;
+  std::string CurrentEPSquare;
+  std::shared_ptr<cmovedetail> PendingMove;
+  std::vector<std::shared_ptr<cmovedetail>> VaryQueue;
+  std::shared_ptr<cmovedetail> LastMove;  // the record of the line's last move played
+  bool MoveSeen = false;
+  bool ResultSeen = false;  // the main line's result has been read: its movetext ends there
+  std::string ErrorText;
+};
+
+}  // namespace tavrel

@@ -1,0 +1,338 @@
+#include "files/cpgnload.h"
+
+#include "platform/services/msgbox.h"
+#include "shared/text.h"
+
+namespace tavrel {
+
+namespace {
+
+constexpr const char* kErrorTitle = "PGN File Error";
+constexpr std::string_view kBOM = "\xEF\xBB\xBF";
+
+bool is_break(char c) { return c == '\r' || c == '\n' || c == '\0'; }
+bool is_space(char c) { return c == ' ' || c == '\t' || is_break(c); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A "[" followed by a tag name: the tag section of the next game.
+bool starts_tag_pair(std::string_view t, size_t i) {
+  ++i;
+  while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+  return i < t.size() && is_letter(t[i]);
+}
+
+std::string trim_view(std::string_view s) { return Trim(s); }
+
+// The value of a tag pair read the old way, from its brackets: blanks and one enclosing quote at
+// each end dropped.
+std::string trim_quotes(std::string_view text) {
+  std::string s = Trim(text);
+  if (s == "\"\"") return std::string();
+  if (s.size() > 1 && s.front() == '"') s.erase(0, 1);
+  if (s.size() > 1 && s.back() == '"') s.pop_back();
+  return s;
+}
+
+// A FEN board of eight ranks of eight squares each, of man letters and the digits 1 to 8.
+bool fen_board_ok(std::string_view board) {
+  int ranks = 1, squares = 0;
+  for (char c : board) {
+    if (c == '/') {
+      if (squares != 8) return false;
+      ++ranks;
+      squares = 0;
+    } else if (c >= '1' && c <= '8') {
+      squares += c - '0';
+    } else if (std::string_view("KQRBNPkqrbnp").find(c) != std::string_view::npos) {
+      ++squares;
+    } else {
+      return false;
+    }
+    if (squares > 8) return false;
+  }
+  return ranks == 8 && squares == 8;
+}
+
+std::vector<std::string> fen_fields(std::string_view value) {
+  std::vector<std::string> fields;
+  size_t i = 0;
+  while (i < value.size()) {
+    while (i < value.size() && value[i] == ' ') ++i;
+    size_t j = i;
+    while (j < value.size() && value[j] != ' ') ++j;
+    if (j > i) fields.emplace_back(value.substr(i, j - i));
+    i = j;
+  }
+  return fields;
+}
+
+}  // namespace
+
+// ---- text preparation ----
+
+int32_t cpgnload::file_type(std::string_view text) {
+  const size_t p = text.find("\r\n");
+  if (p == std::string_view::npos) return 1;
+  // Only a closing CR LF: one line.
+  return p + 2 >= text.size() ? 1 : 0;
+}
+
+bool cpgnload::is_text_file(std::string_view sample) {
+  for (char ch : sample) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\t' || c == '\r' || c == '\n') continue;
+    if (c < 32 || c == 127) return false;
+  }
+  return true;
+}
+
+std::string cpgnload::make_error_text(const std::string& move_text) {
+  std::string text;
+  if (!move_text.empty() && move_text[0] == 'W') text = "White's";
+  if (!move_text.empty() && move_text[0] == 'B') text = "Black's";
+  text += " move '";
+  if (move_text.size() > 1) text += move_text.substr(1);
+  text += "' is illegal.";
+  return text;
+}
+
+int32_t cpgnload::prepare_text(std::string_view t, Prepared& out, bool quiet) {
+  out = Prepared{};
+  if (t.substr(0, kBOM.size()) == kBOM) t.remove_prefix(kBOM.size());
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  if (t.empty()) return 1;
+  if (!is_text_file(t.substr(0, 1000))) return 1;
+
+  const size_t n = t.size();
+  auto line_start = [&](size_t p) { return p == 0 || is_break(t[p - 1]); };
+  auto skip_line = [&](size_t p) {
+    while (p < n && !is_break(t[p])) ++p;
+    return p;
+  };
+
+  // The tag section: tag pairs read as a name and a quoted value with the escapes \" and \\.
+  size_t pos = 0;
+  while (true) {
+    while (pos < n && is_space(t[pos])) ++pos;
+    if (pos < n && t[pos] == '%' && line_start(pos)) {
+      pos = skip_line(pos);
+      continue;
+    }
+    if (pos >= n || t[pos] != '[') break;
+    size_t p = pos + 1;
+    auto skip_blanks = [&] {
+      while (p < n && (t[p] == ' ' || t[p] == '\t')) ++p;
+    };
+    skip_blanks();
+    const size_t name_start = p;
+    while (p < n && !is_space(t[p]) && t[p] != '"' && t[p] != ']' && t[p] != '[') ++p;
+    TagPair pair{std::string(t.substr(name_start, p - name_start)), std::string()};
+    skip_blanks();
+    bool ok = false;
+    if (!pair.name.empty() && p < n && t[p] == '"') {
+      ++p;
+      bool closed = false;
+      while (p < n && !is_break(t[p])) {
+        if (t[p] == '\\' && p + 1 < n && (t[p + 1] == '"' || t[p + 1] == '\\')) {
+          pair.value += t[p + 1];
+          p += 2;
+        } else if (t[p] == '"') {
+          ++p;
+          closed = true;
+          break;
+        } else {
+          pair.value += t[p++];
+        }
+      }
+      skip_blanks();
+      if (closed && p < n && t[p] == ']') {
+        ok = true;
+        pos = p + 1;
+      }
+    }
+    if (!ok) {
+      // Not a name and a quoted value: the pair reaches as far as its first "]".
+      const size_t close = t.find(']', pos);
+      if (close == std::string_view::npos) {
+        if (!quiet) plat::MsgBox("Major error", plat::vbOKOnly, std::string(kErrorTitle));
+        return 1;
+      }
+      const std::string inner = Trim(t.substr(pos + 1, close - pos - 1));
+      const size_t blank = inner.find(' ');
+      pair = TagPair{};
+      if (blank != std::string::npos) {
+        pair.name = Trim(std::string_view(inner).substr(0, blank));
+        pair.value = trim_quotes(std::string_view(inner).substr(blank));
+      }
+      pos = close + 1;
+    }
+    if (!pair.name.empty()) out.tags.push_back(std::move(pair));
+  }
+
+  // The movetext, on one line: ";" comments become brace comments (braces inside them blanked),
+  // "%" lines go, line ends and tabs become blanks, and a tag pair outside a comment begins the
+  // next game, which is not read. A "$" that does not begin a numeric annotation is blanked, so that
+  // file text never reads as a variation mark.
+  std::string& m = out.movetext;
+  m.reserve(n - pos + 16);
+  bool brace = false;
+  size_t i = pos;
+  while (i < n) {
+    const char c = t[i];
+    if (brace) {
+      if (c == '}') {
+        brace = false;
+        m += "} ";
+      } else {
+        m += (is_break(c) || c == '\t') ? ' ' : c;
+      }
+      ++i;
+      continue;
+    }
+    if (c == '%' && line_start(i)) {
+      i = skip_line(i);
+      continue;
+    }
+    if (c == '[' && starts_tag_pair(t, i)) break;
+    if (c == '{') {
+      brace = true;
+      m += " {";
+    } else if (c == ';') {
+      m += " {";
+      ++i;
+      while (i < n && !is_break(t[i])) {
+        const char d = t[i++];
+        m += (d == '{' || d == '}' || d == '\t') ? ' ' : d;
+      }
+      m += "} ";
+      continue;
+    } else if (c == '$') {
+      m += (i + 1 < n && is_digit(t[i + 1])) ? " $" : " ";
+    } else {
+      m += (is_break(c) || c == '\t') ? ' ' : c;
+    }
+    ++i;
+  }
+  m = Trim(m);
+  if (m.empty() && out.tags.empty()) return 1;
+  return 0;
+}
+
+// ---- variations ----
+
+std::string cpgnload::buffer_key(int32_t n) {
+  if (n == 1) return "MAIN";
+  std::string digits = "0000" + std::to_string(n);
+  return digits.substr(digits.size() - 4);
+}
+
+// One pass over the text with a stack of open variations. The buffers and their keys are those of
+// cutting the outermost variations of each buffer from left to right, buffer after buffer: the
+// keys follow the tree of variations level by level. A "(" without its ")" leaves the text from it
+// on as it is.
+int32_t cpgnload::build_gameline_buffers(const std::string& s, std::vector<std::string>& buffers) {
+  struct Node {
+    std::vector<std::string_view> parts;  // the texts around the variations, parts = children + 1
+    std::vector<int32_t> children;
+    size_t open = 0;
+    int32_t depth = 0;
+  };
+  buffers.clear();
+  const std::string_view text(s);
+  std::vector<Node> nodes(1);
+  std::vector<int32_t> stack{0};
+  size_t seg = 0;
+  bool brace = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '{') {
+      brace = true;
+    } else if (c == '}') {
+      brace = false;
+    } else if (!brace && c == '(') {
+      const int32_t parent = stack.back();
+      nodes[static_cast<size_t>(parent)].parts.push_back(text.substr(seg, i - seg));
+      Node node;
+      node.open = i;
+      node.depth = nodes[static_cast<size_t>(parent)].depth + 1;
+      nodes.push_back(std::move(node));
+      stack.push_back(static_cast<int32_t>(nodes.size()) - 1);
+      seg = i + 1;
+    } else if (!brace && c == ')' && stack.size() > 1) {
+      const int32_t id = stack.back();
+      nodes[static_cast<size_t>(id)].parts.push_back(text.substr(seg, i - seg));
+      stack.pop_back();
+      nodes[static_cast<size_t>(stack.back())].children.push_back(id);
+      seg = i + 1;
+    }
+  }
+  if (stack.size() > 1) {
+    // The first "(" left open keeps its place in the main line's text with all that follows it;
+    // every variation opened after it lies inside it.
+    const auto open = static_cast<size_t>(stack[1]);
+    std::string_view& last = nodes[0].parts.back();
+    last = text.substr(static_cast<size_t>(last.data() - text.data()));
+    (void)open;
+    nodes.resize(open);
+  } else {
+    nodes[0].parts.push_back(text.substr(seg));
+  }
+
+  if (static_cast<int64_t>(nodes.size()) - 1 > kMaxVariations) return 1;
+  for (const Node& node : nodes)
+    if (node.depth > kMaxDepth) return 1;
+
+  // Buffer numbers level by level, children left to right.
+  std::vector<int32_t> order{0};
+  std::vector<int32_t> number(nodes.size(), 0);
+  for (size_t k = 0; k < order.size(); ++k) {
+    number[static_cast<size_t>(order[k])] = static_cast<int32_t>(k) + 1;
+    for (int32_t child : nodes[static_cast<size_t>(order[k])].children) order.push_back(child);
+  }
+  buffers.reserve(order.size());
+  for (int32_t id : order) {
+    const Node& node = nodes[static_cast<size_t>(id)];
+    std::string b = trim_view(node.parts[0]);
+    for (size_t j = 0; j < node.children.size(); ++j) {
+      b += " $[";
+      b += buffer_key(number[static_cast<size_t>(node.children[j])]);
+      b += "]$ ";
+      b += trim_view(node.parts[j + 1]);
+    }
+    buffers.push_back(Trim(b));
+  }
+  return 0;
+}
+
+// The KEL header: its first byte n, at position n + 1 the count m of its five-byte patterns; the
+// PGN text follows the 5m + 1 bytes of the header.
+std::string cpgnload::do_kel_header(const std::string& data) {
+  if (data.empty()) return std::string();
+  const auto n = static_cast<size_t>(static_cast<unsigned char>(data[0]));
+  if (n + 7 > data.size()) return std::string();
+  const auto m = static_cast<size_t>(static_cast<unsigned char>(data[n]));
+  const size_t start = 5 * m + 1;
+  if (start >= data.size()) return std::string();
+  return data.substr(start);
+}
+
+int32_t cpgnload::fen_field_count(std::string_view value) {
+  return static_cast<int32_t>(fen_fields(value).size());
+}
+
+bool cpgnload::check_fen(const Prepared& text, int32_t& first_color) {
+  first_color = 1;
+  for (const TagPair& tag : text.tags) {
+    if (tag.name != "FEN") continue;
+    const std::vector<std::string> fields = fen_fields(tag.value);
+    if (fields.size() < 2 || !fen_board_ok(fields[0])) return false;
+    if (fields[1] != "w" && fields[1] != "b") return false;
+    first_color = fields[1] == "b" ? 2 : 1;
+  }
+  return true;
+}
+
+}  // namespace tavrel

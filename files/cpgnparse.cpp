@@ -1,0 +1,237 @@
+#include "files/cpgnparse.h"
+
+#include "platform/services/msgbox.h"
+#include "shared/text.h"
+
+namespace tavrel {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool starts_with(std::string_view text, size_t pos, std::string_view prefix) {
+  return text.size() - pos >= prefix.size() && text.compare(pos, prefix.size(), prefix) == 0;
+}
+
+int32_t other_color(int32_t color) { return color == 1 ? 2 : color == 2 ? 1 : 0; }
+
+}  // namespace
+
+bool cpgnparse::is_number(std::string_view text) { return !text.empty() && is_digit(text[0]); }
+
+std::string cpgnparse::split_number_move(const std::string& text) {
+  const size_t dot = text.find('.');
+  if (dot == std::string::npos || dot + 1 >= text.size() || text[dot + 1] == ' ') return text;
+  std::string result = text;
+  result.insert(dot + 1, 1, ' ');
+  return result;
+}
+
+std::string cpgnparse::split_null_move(const std::string& text) {
+  size_t dots = 0;
+  while (dots < text.size() && text[dots] == '.') ++dots;
+  if (dots == 0 || dots == text.size()) return text;
+  std::string result = text;
+  result.insert(dots, 1, ' ');
+  return result;
+}
+
+std::string cpgnparse::nag_glyph(std::string_view digits) {
+  // Leading zeros aside, only the short numbers have a glyph.
+  size_t i = 0;
+  while (i + 1 < digits.size() && digits[i] == '0') ++i;
+  const std::string_view n = digits.substr(i);
+  if (n == "1") return "!";
+  if (n == "2") return "?";
+  if (n == "3") return "!!";
+  if (n == "4") return "??";
+  if (n == "5") return "!?";
+  if (n == "6") return "?!";
+  if (n == "10") return "=";
+  return std::string();
+}
+
+void cpgnparse::major_error() {
+  if (!Quiet) plat::MsgBox("Major error", plat::vbOKOnly, std::string("PGN File Error"));
+  LoadAborted = true;
+}
+
+// A pawn move to the last rank written without "=" before its new man ("e8Q", "exd1N+").
+std::string cpgnparse::promotion_with_equals(const std::string& text) {
+  auto file = [](char c) { return c >= 'a' && c <= 'h'; };
+  if (text.size() < 3 || !file(text[0])) return text;
+  size_t p = 1;
+  if (text[1] == 'x' && text.size() >= 5 && file(text[2])) p = 3;
+  if (p + 1 >= text.size() || (text[p] != '1' && text[p] != '8')) return text;
+  if (std::string_view("QRBNqrbn").find(text[p + 1]) == std::string_view::npos) return text;
+  for (size_t i = p + 2; i < text.size(); ++i)
+    if (std::string_view("+#!?").find(text[i]) == std::string_view::npos) return text;
+  std::string result = text;
+  result.insert(p + 1, 1, '=');
+  return result;
+}
+
+void cpgnparse::add_move(std::string text) {
+  Chunk chunk;
+  if (ColorToggle == 2) {
+    chunk.Kind = ckSecondMove;
+  } else {
+    ColorToggle = 1;
+    chunk.Kind = ckFirstMove;
+  }
+  ColorToggle = other_color(ColorToggle);
+  chunk.Text = promotion_with_equals(Trim(text));
+  push(std::move(chunk));
+}
+
+// A numeric annotation belongs to the move before it, when only comments stand between them and
+// the move carries no annotation yet; otherwise it is dropped.
+void cpgnparse::add_nag(std::string_view digits) {
+  if (nag_target_ >= Chunks.size()) return;
+  std::string& move = Chunks[nag_target_].Text;
+  if (!move.empty() && (move.back() == '!' || move.back() == '?' || move.back() == '=')) return;
+  move += nag_glyph(digits);
+}
+
+void cpgnparse::push(Chunk chunk) {
+  if (chunk.Kind == ckFirstMove || chunk.Kind == ckSecondMove)
+    nag_target_ = Chunks.size();
+  else if (chunk.Kind != ckComment)
+    nag_target_ = std::string::npos;
+  Chunks.push_back(std::move(chunk));
+}
+
+void cpgnparse::parse_line_buffer() {
+  Chunks.clear();
+  Chunks.reserve(100);
+  nag_target_ = std::string::npos;
+  const std::string buf = std::move(LineBuffer);
+  LineBuffer.clear();
+  const std::string_view b(buf);
+  size_t end = b.size();
+  while (end > 0 && b[end - 1] == ' ') --end;
+  size_t pos = 0;
+  auto skip_blanks = [&] {
+    while (pos < end && b[pos] == ' ') ++pos;
+  };
+  skip_blanks();
+
+  while (pos < end && !LoadAborted) {
+    const char c = b[pos];
+    if (c == '$') {
+      if (pos + 1 < end && is_digit(b[pos + 1])) {
+        size_t q = pos + 1;
+        while (q < end && is_digit(b[q])) ++q;
+        add_nag(b.substr(pos + 1, q - pos - 1));
+        pos = q;
+      } else if (pos + 8 <= end && b[pos + 1] == '[' && is_digit(b[pos + 2]) && is_digit(b[pos + 3]) &&
+                 is_digit(b[pos + 4]) && is_digit(b[pos + 5]) && b[pos + 6] == ']' && b[pos + 7] == '$') {
+        push({ckVariation, std::string(b.substr(pos, 8))});
+        pos += 8;
+      } else {
+        ++pos;  // a "$" that is neither an annotation nor a variation mark
+      }
+    } else if (c == '[') {
+      const size_t close = b.find(']', pos);
+      if (close == std::string_view::npos || close >= end) {
+        major_error();
+        break;
+      }
+      const std::string_view text = b.substr(pos, close - pos + 1);
+      push({starts_with(text, 0, "[FEN") ? ckFEN : ckTag, Trim(text)});
+      pos = close + 1;
+    } else if (c == '{') {
+      const size_t close = b.find('}', pos);
+      if (close == std::string_view::npos || close >= end) {
+        major_error();
+        break;
+      }
+      std::string text = Trim(b.substr(pos + 1, close - pos - 1));
+      if (!text.empty()) push({ckComment, std::move(text)});
+      pos = close + 1;
+    } else if (starts_with(b.substr(0, end), pos, "e.p.")) {
+      pos += 4;
+    } else if (c == '*' || starts_with(b.substr(0, end), pos, "1-0") ||
+               starts_with(b.substr(0, end), pos, "0-1") ||
+               starts_with(b.substr(0, end), pos, "1/2-1/2")) {
+      size_t blank = b.find(' ', pos);
+      if (blank == std::string_view::npos || blank > end) blank = end;
+      push({ckResult, Trim(b.substr(pos, blank - pos))});
+      pos = blank;
+    } else {
+      size_t blank = b.find(' ', pos);
+      if (blank == std::string_view::npos || blank > end) blank = end;
+      std::string_view token = b.substr(pos, blank - pos);
+      size_t next = blank;
+      if (is_number(token) && starts_with(token, 0, "0-0")) {
+        // Castling written with zeros.
+        std::string move(token);
+        const size_t letters = starts_with(token, 0, "0-0-0") ? 5 : 3;
+        for (size_t i = 0; i < letters; i += 2) move[i] = 'O';
+        add_move(std::move(move));
+      } else if (is_number(token)) {
+        const size_t dot = token.find('.');
+        if (dot != std::string_view::npos && dot + 1 < token.size()) {
+          token = token.substr(0, dot + 1);  // the rest is the next token
+          next = pos + dot + 1;
+        }
+        push({ckNumber, std::string(token)});
+        ColorToggle = 1;
+      } else if (token[0] == '.') {
+        size_t dots = 0;
+        while (dots < token.size() && token[dots] == '.') ++dots;
+        next = pos + dots;
+        push({ckDots, std::string()});
+        ColorToggle = other_color(ColorToggle);
+      } else {
+        const std::string upper = UCase(token);
+        if (upper != "E.P." && upper != "EP") add_move(std::string(token));
+      }
+      pos = next;
+    }
+    skip_blanks();
+  }
+  // After an abort the unread rest stays in the buffer.
+  if (pos < end) LineBuffer.assign(b.substr(pos, end - pos));
+  Chunks.shrink_to_fit();
+}
+
+void cpgnparse::comments_trim() {
+  for (Chunk& chunk : Chunks) {
+    if (chunk.Kind != ckComment) continue;
+    const std::string& t = chunk.Text;
+    if (t.find("  ") == std::string::npos) continue;
+    std::string out;
+    out.reserve(t.size());
+    for (size_t i = 0; i < t.size(); ++i)
+      if (t[i] != ' ' || out.empty() || out.back() != ' ') out += t[i];
+    chunk.Text = Trim(out);
+  }
+}
+
+void cpgnparse::comments_consolidate() {
+  const size_t n = Chunks.size();
+  size_t i = 0;
+  while (i < n) {
+    if (Chunks[i].Kind != ckComment) {
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < n && Chunks[j].Kind == ckComment) ++j;
+    if (j - i > 1) {
+      size_t total = 0;
+      for (size_t k = i; k < j; ++k) total += Chunks[k].Text.size() + 1;
+      std::string& text = Chunks[i].Text;
+      text.reserve(total);
+      for (size_t k = i + 1; k < j; ++k) {
+        text += ' ';
+        text += Chunks[k].Text;
+        Chunks[k] = Chunk{};
+      }
+    }
+    i = j;
+  }
+}
+
+}  // namespace tavrel

@@ -1,0 +1,75 @@
+// The movetext tokenizer of the PGN loader: cuts the movetext of one game line into typed chunks
+// (tag pairs, move numbers, moves of either colour, variation marks, dots, results, comments) by
+// their first characters only. It knows nothing of chess: whether a move is legal is decided when
+// the loader plays it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrel {
+
+enum ChunkKind : int32_t {
+  ckEmpty = 0,       // a comment merged into the one before it
+  ckTag = 1,         // "[" ... "]"
+  ckFEN = 2,         // "[FEN" ... "]"
+  ckGameline = 3,    // never made: file text cannot name a game line
+  ckNumber = 4,      // a token that begins with a digit
+  ckFirstMove = 5,   // a move read while White is to move
+  ckSecondMove = 6,  // a move read while Black is to move
+  ckVariation = 7,   // the loader's own variation mark "$[nnnn]$"
+  ckDots = 8,        // a run of "." (its text is empty)
+  ckResult = 9,      // "*", "1-0", "0-1", "1/2-1/2"
+  ckComment = 10     // the text between "{" and "}"
+};
+
+struct Chunk {
+  int32_t Kind = ckEmpty;
+  std::string Text;  // trimmed of blanks at both ends
+};
+
+class cpgnparse {
+ public:
+  // Cuts LineBuffer into Chunks, from ColorToggle (1 White, 2 Black) on. A "[" or "{" without its
+  // closer shows "Major error" and sets LoadAborted; the chunks read before it stay.
+  void parse_line_buffer();
+  // Every run of blanks inside a comment becomes one blank.
+  void comments_trim();
+  // Adjacent comments become one, joined by blanks; the later ones become empty chunks.
+  void comments_consolidate();
+
+  // True when the text begins with a digit.
+  static bool is_number(std::string_view text);
+  // Puts a blank right after the first "." of the text when it is not its last character and no
+  // blank follows it already ("12.e4" gives "12. e4").
+  static std::string split_number_move(const std::string& text);
+  // Separates the run of "." at the start of the text from what follows by one blank.
+  static std::string split_null_move(const std::string& text);
+  // The glyph of a numeric annotation: $1 "!", $2 "?", $3 "!!", $4 "??", $5 "!?", $6 "?!",
+  // $10 "="; "" for every other number.
+  static std::string nag_glyph(std::string_view digits);
+
+  // "e8Q" as "e8=Q": a pawn move to the last rank that names its new man without "=".
+  static std::string promotion_with_equals(const std::string& text);
+
+  int32_t Get_ChunkCount() const { return static_cast<int32_t>(Chunks.size()); }
+
+  std::string LineBuffer;
+  std::vector<Chunk> Chunks;
+  int32_t ColorToggle = 1;
+  bool LoadAborted = false;
+  // When set, the "Major error" message is not shown (the load has shown it already).
+  bool Quiet = false;
+
+ private:
+  void major_error();
+  void add_move(std::string text);
+  void add_nag(std::string_view digits);
+  void push(Chunk chunk);
+
+  size_t nag_target_ = std::string::npos;  // the move chunk a numeric annotation would go to
+};
+
+}  // namespace tavrel

@@ -1,0 +1,88 @@
+// The sample game files: every game loads, and the moves played on its main line are the moves its
+// movetext gives, in order, as the game's own rules write them.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "load_fixture.h"
+
+namespace loadtest {
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// The games of a file: each begins with its "[Event" tag at the start of a line.
+std::vector<std::string> SplitGames(const std::string& text) {
+  std::vector<size_t> starts;
+  for (size_t p = text.find("[Event "); p != std::string::npos; p = text.find("[Event ", p + 1))
+    if (p == 0 || text[p - 1] == '\n') starts.push_back(p);
+  std::vector<std::string> games;
+  for (size_t i = 0; i < starts.size(); ++i)
+    games.push_back(text.substr(starts[i], (i + 1 < starts.size() ? starts[i + 1] : text.size()) - starts[i]));
+  return games;
+}
+
+// The SAN moves of a game's movetext, read plainly: the text after the tag section, split at white
+// space, move numbers ("12." and "12...") cut off, the result left out.
+std::vector<std::string> SanMoves(const std::string& game) {
+  size_t p = 0;
+  while (true) {
+    size_t line_end = game.find('\n', p);
+    if (line_end == std::string::npos || game[p] != '[') break;
+    p = line_end + 1;
+  }
+  std::istringstream in(game.substr(p));
+  std::vector<std::string> moves;
+  std::string token;
+  while (in >> token) {
+    size_t i = 0;
+    while (i < token.size() && std::isdigit(static_cast<unsigned char>(token[i]))) ++i;
+    if (i > 0 && i < token.size() && token[i] == '.') {
+      while (i < token.size() && token[i] == '.') ++i;
+      token = token.substr(i);
+    }
+    if (token.empty() || token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "*") continue;
+    moves.push_back(token);
+  }
+  return moves;
+}
+
+std::string TagOf(const std::string& game, const std::string& name) {
+  const std::string key = "[" + name + " \"";
+  size_t p = game.find(key);
+  if (p == std::string::npos) return std::string();
+  p += key.size();
+  return game.substr(p, game.find('"', p) - p);
+}
+
+}  // namespace
+
+TEST_F(LoadTest, EveryCorpusGameLoadsAndReplaysItsMoves) {
+  const std::string path = std::string(BREVALT_CORPUS_DIR) + "/worldchamp1886.pgn";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "sample game files not found at " << path;
+  const std::string text = ReadFile(path);
+  const std::vector<std::string> games = SplitGames(text);
+  ASSERT_EQ(games.size(), 20u);
+  for (size_t i = 0; i < games.size(); ++i) {
+    const std::string& g = games[i];
+    ASSERT_EQ(Load(g), 0) << "game " << i + 1;
+    EXPECT_EQ(MainMoves(), SanMoves(g)) << "game " << i + 1;
+    EXPECT_EQ(Tag("White"), TagOf(g, "White"));
+    EXPECT_EQ(Tag("Round"), TagOf(g, "Round"));
+    EXPECT_EQ(Tag("Result"), TagOf(g, "Result"));
+    EXPECT_EQ(Line(1)->Get_MoveList()->Get_Result(), TagOf(g, "Result"));
+    EXPECT_EQ(game->Get_PGNFile()->Get_FileType(), tavrel::kelsfImport);
+  }
+  // The whole file loads its first game.
+  ASSERT_EQ(Load(text), 0);
+  EXPECT_EQ(MainMoves(), SanMoves(games[0]));
+  EXPECT_TRUE(Messages().empty());
+}
+
+}  // namespace loadtest

@@ -1,0 +1,96 @@
+// Helpers of the loader tests: a game, a folder for its files, and readers of the lines it holds.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/cboard.h"
+#include "files/cpgnfile.h"
+#include "files/cpgntags.h"
+#include "game/CGame.h"
+#include "game/cgameline.h"
+#include "game/cmovecell.h"
+#include "game/cmovedetail.h"
+#include "game/cmovelist.h"
+#include "platform/testing/script.h"
+#include "support/tempdir.h"
+
+namespace loadtest {
+
+class LoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game = std::make_unique<tavrel::CGame>();
+    game->Initialize(nullptr);
+  }
+  void TearDown() override { game.reset(); }
+
+  std::string Write(const std::string& text) {
+    std::string path = dir.file("game" + std::to_string(++files_) + ".pgn");
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  int Load(const std::string& text) { return game->LoadPGNFile(Write(text)); }
+
+  std::shared_ptr<tavrel::cgameline> Line(int index) { return game->Get_GameLine(index); }
+  std::shared_ptr<tavrel::cgameline> Line(const std::string& key) { return game->GamelineKeyToObject(key); }
+
+  // The move texts of a line's move cells, in grid order (variation cells left out).
+  static std::vector<std::string> Moves(const std::shared_ptr<tavrel::cgameline>& line) {
+    std::vector<std::string> moves;
+    if (!line) return moves;
+    tavrel::cmovelist& list = *line->Get_MoveList();
+    for (int r = 1; r < list.Get_GridRows(); ++r)
+      for (int c = 1; c <= 2; ++c) {
+        tavrel::cmovecell* cell = list.Get_MoveCell(r, c);
+        if (cell && cell->Get_CellType() == tavrel::kCellMove && cell->Get_MoveDetail())
+          moves.push_back(cell->Get_MoveDetail()->Get_PGNMove());
+      }
+    return moves;
+  }
+  std::vector<std::string> MainMoves() { return Moves(Line(1)); }
+
+  // The first cell of the given type in a line's grid.
+  static tavrel::cmovecell* FindCell(const std::shared_ptr<tavrel::cgameline>& line, int type) {
+    tavrel::cmovelist& list = *line->Get_MoveList();
+    for (int r = 1; r < list.Get_GridRows(); ++r)
+      for (int c = 1; c <= 2; ++c) {
+        tavrel::cmovecell* cell = list.Get_MoveCell(r, c);
+        if (cell && cell->Get_CellType() == type) return cell;
+      }
+    return nullptr;
+  }
+
+  std::string Tag(const std::string& name) {
+    return game->Get_PGNFile()->Get_PGNTags()->Get_TagValue(name);
+  }
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> texts;
+    for (const auto& call : script.MsgBoxes()) texts.push_back(call.text);
+    return texts;
+  }
+
+  plat::test::Script script;
+  testing_support::TempDir dir;
+  std::unique_ptr<tavrel::CGame> game;
+
+ private:
+  int files_ = 0;
+};
+
+// The board image of a man-letter list "Ke1 ke8 Pe2" (blank-separated).
+inline std::string Image(const std::string& men) {
+  std::string image(64, ' ');
+  std::istringstream in(men);
+  std::string token;
+  while (in >> token)
+    image[static_cast<size_t>((token[2] - '1') * 8 + (token[1] - 'a'))] = token[0];
+  return image;
+}
+
+}  // namespace loadtest

@@ -1,0 +1,394 @@
+// Loading PGN files into a game: line ends, bytes, comments, variations, results, set-up positions,
+// illegal moves and refused files (the old game stays), limits, and a load that runs alone.
+#include <QTimer>
+#include <sys/stat.h>
+
+#include "board/cboard.h"
+#include "load_fixture.h"
+#include "platform/services/msgbox.h"
+#include "view/ctbl.h"
+
+namespace loadtest {
+
+using tavrel::kCellMove;
+using tavrel::kCellResult;
+using tavrel::kCellVariation;
+
+namespace {
+
+const char* kTags =
+    "[Event \"Line ends\"]\n[Site \"Here\"]\n[Date \"2001.02.03\"]\n[Round \"1\"]\n"
+    "[White \"W\"]\n[Black \"B\"]\n[Result \"1/2-1/2\"]\n\n";
+
+// Replaces every "\n" by the given line end.
+std::string WithLineEnds(const std::string& text, const std::string& end) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n')
+      out += end;
+    else
+      out += c;
+  }
+  return out;
+}
+
+// The image of a FEN board field.
+std::string ImageFromFen(const std::string& board) {
+  std::string image(64, ' ');
+  int rank = 7, file = 0;
+  for (char c : board) {
+    if (c == '/') {
+      --rank;
+      file = 0;
+    } else if (c >= '1' && c <= '8') {
+      file += c - '0';
+    } else {
+      image[static_cast<size_t>(rank * 8 + file++)] = c;
+    }
+  }
+  return image;
+}
+
+// Moves a man on an image from one square to another ("e2", "e4").
+void Move(std::string& image, const char* from, const char* to) {
+  auto at = [](const char* sq) { return static_cast<size_t>((sq[1] - '1') * 8 + (sq[0] - 'a')); };
+  image[at(to)] = image[at(from)];
+  image[at(from)] = ' ';
+}
+
+std::shared_ptr<tavrel::cmovedetail> LastRecord(const std::shared_ptr<tavrel::cgameline>& line) {
+  tavrel::cmovecell* cell = line->Get_MoveList()->Get_LastMoveCell();
+  return cell ? cell->Get_MoveDetail() : nullptr;
+}
+
+}  // namespace
+
+TEST_F(LoadTest, EveryLineEndAndAByteOrderMark) {
+  const std::string text = std::string(kTags) + "1. e4 e5\n2. Nf3 Nc6\n3. Bb5 a6 1/2-1/2\n";
+  struct Case {
+    std::string prefix, end;
+    int type;
+  };
+  for (const Case& c : {Case{"", "\r\n", 0}, Case{"", "\n", 1}, Case{"", "\r", 1},
+                        Case{"\xEF\xBB\xBF", "\r\n", 0}}) {
+    ASSERT_EQ(Load(c.prefix + WithLineEnds(text, c.end)), 0) << c.end.size();
+    EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5", "Nf3", "Nc6", "Bb5", "a6"}));
+    EXPECT_EQ(Tag("Event"), "Line ends");
+    EXPECT_EQ(Tag("Round"), "1");
+    EXPECT_EQ(Tag("Result"), "1/2-1/2");
+    EXPECT_EQ(game->Get_PGNFile()->Get_FileType(), c.type);
+    EXPECT_EQ(game->Get_GameMode(), tavrel::kelgmPlay);
+    // The main line is shown at its start.
+    EXPECT_EQ(game->Get_CurrentGameLine(), Line(1));
+    EXPECT_EQ(Line(1)->Get_MoveList()->Get_SelectedRow(), 0);
+    EXPECT_EQ(game->Get_BoardImage(), tavrel::kStartImage);
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(LoadTest, NamesAndCommentsKeepTheirBytes) {
+  const std::string latin1 = "Nimzowitsch, Aron \xE9\xFC";
+  const std::string utf8 = "R\xC3\xA9ti, Richard \xC5\x81\xC3\xB3";
+  ASSERT_EQ(Load("[White \"" + latin1 + "\"]\r\n[Black \"" + utf8 +
+                 "\"]\r\n[Event \"\\\"Quoted\\\" \\\\ (x) {y} ; z\"]\r\n\r\n1. e4 {caf\xC3\xA9 \xE0} *\r\n"),
+            0);
+  EXPECT_EQ(Tag("Event"), "\"Quoted\" \\ (x) {y} ; z");
+  EXPECT_EQ(Tag("White"), latin1);
+  EXPECT_EQ(Tag("Black"), utf8);
+  EXPECT_EQ(LastRecord(Line(1))->Get_Comment(), "caf\xC3\xA9 \xE0");
+}
+
+TEST_F(LoadTest, CommentsBeforeTheFirstMoveOnMovesAndAfterTheResult) {
+  ASSERT_EQ(Load("{Opening words} 1. e4 {first} e5 ; a {nested} b\n{later} 2. Nf3 1-0 {final words}"), 0);
+  auto main = Line(1);
+  EXPECT_EQ(main->Get_Comment(), "Opening words");
+  tavrel::cmovelist& list = *main->Get_MoveList();
+  EXPECT_EQ(list.Get_MoveCell(1, 1)->Get_MoveDetail()->Get_Comment(), "first");
+  // A ";" comment with braces inside it, and a later comment joined to it.
+  EXPECT_EQ(list.Get_MoveCell(1, 2)->Get_MoveDetail()->Get_Comment(), "a nested b later");
+  EXPECT_EQ(LastRecord(main)->Get_PGNMove(), "Nf3");
+  EXPECT_EQ(LastRecord(main)->Get_Comment(), "final words");
+  EXPECT_EQ(Tag("Result"), "1-0");
+}
+
+TEST_F(LoadTest, NestedVariationsThreeDeep) {
+  ASSERT_EQ(Load("1. e4 (1. d4 (1. c4 (1. Nf3 Nf6) c5) d5) e5 2. Nf3 *"), 0);
+  ASSERT_EQ(game->Get_GameLines(), 4);
+  EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5", "Nf3"}));
+  EXPECT_EQ(Moves(Line("0002")), (std::vector<std::string>{"d4", "d5"}));
+  EXPECT_EQ(Moves(Line("0003")), (std::vector<std::string>{"c4", "c5"}));
+  EXPECT_EQ(Moves(Line("0004")), (std::vector<std::string>{"Nf3", "Nf6"}));
+  // Each parent shows the variation's first move under the move it replaces.
+  struct Link {
+    const char* parent;
+    const char* key;
+    const char* text;
+    const char* from;
+    const char* to;
+  };
+  for (const Link& l : {Link{"MAIN", "0002", "d4", "d2", "d4"}, Link{"0002", "0003", "c4", "c2", "c4"},
+                        Link{"0003", "0004", "Nf3", "g1", "f3"}}) {
+    tavrel::cmovecell* cell = FindCell(Line(l.parent), kCellVariation);
+    ASSERT_NE(cell, nullptr) << l.parent;
+    EXPECT_EQ(cell->Get_Col(), 1);
+    EXPECT_EQ(cell->Get_Text(), l.text);
+    auto record = cell->Get_MoveDetail();
+    EXPECT_EQ(record->Get_VaryLineKey(), l.key);
+    EXPECT_EQ(record->Get_MoveSquare(0), l.from);
+    EXPECT_EQ(record->Get_MoveSquare(1), l.to);
+    std::string after = tavrel::kStartImage;
+    Move(after, l.from, l.to);
+    EXPECT_EQ(record->Get_BeforeImage(0), tavrel::kStartImage);
+    EXPECT_EQ(record->Get_BeforeImage(1), after);
+  }
+}
+
+TEST_F(LoadTest, VariationThatStartsWithBlack) {
+  ASSERT_EQ(Load("1. e4 e5 (1... c5 2. Nf3 d6) 2. Nf3 *"), 0);
+  auto vary = Line("0002");
+  ASSERT_TRUE(vary);
+  EXPECT_EQ(vary->Get_FirstMoveColor(), 2);
+  EXPECT_EQ(Moves(vary), (std::vector<std::string>{"c5", "Nf3", "d6"}));
+  EXPECT_EQ(vary->Get_MoveList()->Get_MoveCell(1, 2)->Get_CellType(), kCellMove);
+  EXPECT_EQ(vary->Get_MoveList()->Get_SelectedRow(), 1);
+  EXPECT_EQ(vary->Get_MoveList()->Get_SelectedCol(), 2);
+  tavrel::cmovecell* cell = FindCell(Line(1), kCellVariation);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->Get_Col(), 2);
+  EXPECT_EQ(cell->Get_Text(), "c5");
+  EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5", "Nf3"}));
+}
+
+TEST_F(LoadTest, EmptyVariationSkipsOnlyItsOwnCell) {
+  ASSERT_EQ(Load("1. e4 () e5 (1... c5) 2. Nf3 *"), 0);
+  ASSERT_EQ(game->Get_GameLines(), 3);
+  EXPECT_TRUE(Moves(Line("0002")).empty());
+  EXPECT_EQ(Moves(Line("0003")), std::vector<std::string>{"c5"});
+  tavrel::cmovelist& list = *Line(1)->Get_MoveList();
+  std::vector<std::string> cells;
+  for (int r = 1; r < list.Get_GridRows(); ++r)
+    for (int c = 1; c <= 2; ++c)
+      if (list.Get_MoveCell(r, c) && list.Get_MoveCell(r, c)->Get_CellType() == kCellVariation)
+        cells.push_back(list.Get_MoveCell(r, c)->Get_MoveDetail()->Get_VaryLineKey() + ":" +
+                        list.Get_MoveCell(r, c)->Get_Text());
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(cells[1], "0003:c5");
+  EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5", "Nf3"}));
+}
+
+TEST_F(LoadTest, EveryResult) {
+  for (const char* result : {"1-0", "0-1", "1/2-1/2", "*"}) {
+    ASSERT_EQ(Load(std::string("[Result \"?\"]\n1. e4 e5 ") + result), 0) << result;
+    EXPECT_EQ(Tag("Result"), result);
+    EXPECT_EQ(Line(1)->Get_MoveList()->Get_Result(), result);
+    tavrel::cmovecell* cell = FindCell(Line(1), kCellResult);
+    ASSERT_NE(cell, nullptr) << result;
+    EXPECT_EQ(cell->Get_Text(), result);
+  }
+  // The main line ends with its result: moves and variations after it are not read.
+  ASSERT_EQ(Load("1. e4 e5 1-0 2. Nf3 (2. d4 d5) Nc6"), 0);
+  EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5"}));
+  EXPECT_TRUE(Moves(Line("0002")).empty());
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(LoadTest, SetUpWithBlackToMoveAndAnEnPassantSquare) {
+  const std::string board = "rnbqkbnr/pppp1ppp/8/8/3Pp3/2N2N2/PPP1PPPP/R1BQKB1R";
+  const std::string tags = "[SetUp \"1\"]\n[FEN \"" + board + " b KQkq d3 0 3\"]\n\n";
+  // The position after 3... exd3 e.p. 4. exd3 Nf6.
+  std::string expected = ImageFromFen(board);
+  Move(expected, "e4", "d3");
+  expected[static_cast<size_t>(3 * 8 + 3)] = ' ';  // the pawn taken en passant on d4
+  Move(expected, "e2", "d3");
+  Move(expected, "g8", "f6");
+  for (const char* movetext : {"3... exd3 4. exd3 Nf6 *", "exd3 exd3 Nf6 *"}) {
+    ASSERT_EQ(Load(tags + movetext), 0) << movetext;
+    auto main = Line(1);
+    EXPECT_EQ(main->Get_FirstMoveNumber(), 3);
+    EXPECT_EQ(main->Get_FirstMoveColor(), 2);
+    // The game writes an en passant capture with its mark.
+    EXPECT_EQ(MainMoves(), (std::vector<std::string>{"exd3 e.p.", "exd3", "Nf6"})) << movetext;
+    EXPECT_EQ(main->Get_MoveList()->Get_MoveCell(1, 2)->Get_CellType(), kCellMove);
+    ASSERT_TRUE(LastRecord(main));
+    EXPECT_EQ(LastRecord(main)->Get_BeforeImage(1), expected) << movetext;
+    EXPECT_EQ(Tag("SetUp"), "1");
+  }
+  // A FEN without its move number starts at move 1.
+  ASSERT_EQ(Load("[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - -\"]\n\ne4 Kd7 *"), 0);
+  EXPECT_EQ(Line(1)->Get_FirstMoveNumber(), 1);
+  EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "Kd7"}));
+}
+
+TEST_F(LoadTest, TwoGamesInOneFileLoadTheFirst) {
+  ASSERT_EQ(Load("[Event \"One\"]\n[Result \"1-0\"]\n\n1. e4 e5 1-0\n\n[Event \"Two\"]\n[Result \"0-1\"]\n\n1. d4 d5 0-1\n"),
+            0);
+  EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5"}));
+  EXPECT_EQ(Tag("Event"), "One");
+  EXPECT_EQ(Tag("Result"), "1-0");
+}
+
+TEST_F(LoadTest, AnnotationsCastlingWithZerosAndPromotions) {
+  ASSERT_EQ(Load("1. e4 $1 e5 $2 2. Nf3 Nc6 3. Bc4 Nf6 4. 0-0 Be7 5. d4 0-0 *"), 0);
+  auto main = Line(1);
+  EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5", "Nf3", "Nc6", "Bc4", "Nf6", "O-O", "Be7", "d4", "O-O"}));
+  EXPECT_EQ(main->Get_MoveList()->Get_MoveCell(1, 1)->Get_MoveDetail()->Get_Opinion(), "!");
+  EXPECT_EQ(main->Get_MoveList()->Get_MoveCell(1, 2)->Get_MoveDetail()->Get_Opinion(), "?");
+  EXPECT_EQ(main->Get_MoveList()->Get_MoveCell(1, 2)->Get_Text(), "e5?");
+  for (const char* move : {"e8=Q+", "e8Q+", "e8Q"}) {
+    ASSERT_EQ(Load(std::string("[FEN \"7k/4P3/8/8/8/8/8/K7 w - - 0 1\"]\n1. ") + move + " *"), 0) << move;
+    EXPECT_EQ(MainMoves(), std::vector<std::string>{"e8=Q+"});
+  }
+  EXPECT_TRUE(script.ModalForms().empty());
+}
+
+TEST_F(LoadTest, PromotionWithoutItsManIsIllegalAndOpensNoDialog) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  for (const Case& c : {Case{"[FEN \"7k/4P3/8/8/8/8/8/K7 w - - 0 1\"]\n1. e8 *", "White's move 'e8' is illegal."},
+                        Case{"[FEN \"7k/4P3/8/8/8/8/8/K7 w - - 0 1\"]\n1. e8= *", "White's move 'e8=' is illegal."},
+                        Case{"[FEN \"k7/8/8/8/8/8/3p4/7K b - - 0 1\"]\n1... d1 *", "Black's move 'd1' is illegal."}}) {
+    plat::test::Script local;
+    EXPECT_EQ(Load(c.text), 1) << c.text;
+    ASSERT_FALSE(local.MsgBoxes().empty()) << c.text;
+    EXPECT_EQ(local.MsgBoxes().back().text, c.message);
+    EXPECT_TRUE(local.ModalForms().empty());
+    EXPECT_EQ(game->Get_GameLines(), 0);
+  }
+}
+
+TEST_F(LoadTest, IllegalMoveMessageNamesTheSideAndTheMove) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  for (const Case& c : {Case{"1. Nf3 Nf6 2. Nf3 *", "White's move 'Nf3' is illegal."},
+                        Case{"1. e4 Nf3 *", "Black's move 'Nf3' is illegal."},
+                        Case{"1. e4 e5 2. Nf6 *", "White's move 'Nf6' is illegal."},
+                        // A game has no null moves.
+                        Case{"1. e4 -- 2. Nf3 *", "Black's move '--' is illegal."}}) {
+    plat::test::Script local;
+    EXPECT_EQ(Load(c.text), 1) << c.text;
+    ASSERT_FALSE(local.MsgBoxes().empty());
+    EXPECT_EQ(local.MsgBoxes().back().text, c.message);
+    EXPECT_EQ(local.MsgBoxes().back().title, "PGN File Error");
+    EXPECT_EQ(local.MsgBoxes().back().buttons, plat::vbOKOnly);
+  }
+}
+
+TEST_F(LoadTest, FailedLoadKeepsTheOldGameItsTagsAndItsChangedMark) {
+  const std::string old_path = Write("[Event \"Old\"]\n[Annotator \"A\"]\n\n1. e4 (1. d4) e5 *\n");
+  ASSERT_EQ(game->LoadPGNFile(old_path), 0);
+  auto main = Line(1);
+  game->Get_PGNFile()->Get_PGNTags()->Let_TagValue(std::string("Annotator"), "changed");
+  game->Let_Changed(true);
+  std::string deep = "1. e4";
+  for (int i = 0; i < 300; ++i) deep += " (1. d4";
+  for (int i = 0; i < 300; ++i) deep += ")";
+  std::string many = "1. e4";
+  for (int i = 0; i < 10000; ++i) many += " (1. d4)";
+  const std::vector<std::string> bad = {
+      dir.file("missing.pgn"),
+      Write(""),
+      Write("   \r\n\r\n"),
+      Write("[Event \"New\"]\n1. e4 \x01 e5 *"),
+      Write("[Event \"New\"]\n1. e4 e5 2. Ke3 *"),
+      Write("[Event \"New\"]\n1. e4 {never closed e5 *"),
+      Write("[Event \"New\"]\n[FEN \"8/8/8 w - - 0 1\"]\n1. e4 *"),
+      Write("[Event \"New\"]\n[FEN \"4k3/8/8/8/8/8/8/4K3 x - - 0 1\"]\n1. Kd2 *"),
+      Write("PLXA\x01\x02\x03"),
+      Write("[Event \"New\"]\n" + deep),
+      Write("[Event \"New\"]\n" + many),
+  };
+  for (const std::string& path : bad) {
+    plat::test::Script local;
+    EXPECT_EQ(game->LoadPGNFile(path), 1) << path;
+    EXPECT_EQ(game->Get_GameLines(), 2);
+    EXPECT_EQ(Line(1), main);
+    EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5"}));
+    EXPECT_EQ(Tag("Event"), "Old");
+    EXPECT_EQ(Tag("Annotator"), "changed");
+    EXPECT_TRUE(game->Get_Changed());
+    EXPECT_EQ(game->Get_PGNFile()->Get_FileName(), old_path);
+  }
+  // A good file replaces it, with a tag set of its own.
+  ASSERT_EQ(Load("[Event \"New\"]\n1. d4 *"), 0);
+  EXPECT_EQ(Tag("Event"), "New");
+  EXPECT_EQ(Tag("Annotator"), "");
+  EXPECT_EQ(game->Get_PGNFile()->Get_PGNTags()->Get_TagIndex("Annotator"), -1);
+  EXPECT_FALSE(game->Get_Changed());
+}
+
+TEST_F(LoadTest, FileTextCannotForgeTheLoadersMarks) {
+  ASSERT_EQ(Load("[Gameline: 0002]\n\n1. e4 $[0002]$ e5 (1... c5) *"), 0);
+  EXPECT_EQ(game->Get_GameLines(), 2);
+  EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5"}));
+  EXPECT_EQ(Moves(Line("0002")), std::vector<std::string>{"c5"});
+  EXPECT_EQ(FindCell(Line(1), kCellVariation)->Get_Text(), "c5");
+  EXPECT_EQ(Tag("Gameline:"), "0002");  // an ordinary tag
+}
+
+TEST_F(LoadTest, OnlyRegularFilesAreRead) {
+  const std::string fifo = dir.file("fifo.pgn");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(game->LoadPGNFile(fifo), 1);
+  EXPECT_EQ(game->LoadPGNFile(dir.path()), 1);
+  EXPECT_EQ(game->LoadPGNFile("/dev/zero"), 1);
+  EXPECT_EQ(game->Get_GameLines(), 0);
+}
+
+TEST_F(LoadTest, DeepestNestingAllowedLoadsAndClears) {
+  std::string deep = "1. e4";
+  for (int i = 0; i < 256; ++i) deep += " (1. d4";
+  for (int i = 0; i < 256; ++i) deep += ")";
+  ASSERT_EQ(Load(deep + " e5 *"), 0);
+  EXPECT_EQ(game->Get_GameLines(), 257);
+  EXPECT_EQ(Moves(Line(257)), std::vector<std::string>{"d4"});
+  game->ClearGame();
+  EXPECT_EQ(game->Get_GameLines(), 0);
+}
+
+TEST_F(LoadTest, FirstMoveNumberFromTheText) {
+  ASSERT_EQ(Load("23. e4 e5 24. Nf3 *"), 0);
+  EXPECT_EQ(Line(1)->Get_FirstMoveNumber(), 23);
+  // A FEN's own number wins over the text's.
+  ASSERT_EQ(Load("[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 0 40\"]\n7. e4 *"), 0);
+  EXPECT_EQ(Line(1)->Get_FirstMoveNumber(), 40);
+}
+
+TEST_F(LoadTest, TableIsLaidOutOnceWhateverTheLength) {
+  tavrel::ctbl& table = *game->Get_tbl();
+  ASSERT_EQ(Load("1. e4 *"), 0);
+  int before = table.Get_DrawCount();
+  ASSERT_EQ(Load("1. e4 *"), 0);
+  const int short_game = table.Get_DrawCount() - before;
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "Nf3 Nf6 Ng1 Ng8 ";
+  before = table.Get_DrawCount();
+  ASSERT_EQ(Load(text + "(1. e4) *"), 0);
+  EXPECT_EQ(MainMoves().size(), 120u);
+  EXPECT_EQ(table.Get_DrawCount() - before, short_game);
+}
+
+TEST_F(LoadTest, CommandsAreRefusedWhileALoadRuns) {
+  const std::string other = Write("1. d4 d5 *");
+  int nested_load = -1;
+  bool fired = false;
+  QTimer::singleShot(0, [&] {
+    fired = true;
+    nested_load = game->LoadPGNFile(other);
+    game->NewGame();
+    game->ClearGame();
+    game->SetStartingPosition();
+    EXPECT_EQ(game->SavePGNFile(dir.file("saved.pgn")), 1);
+  });
+  ASSERT_EQ(Load("1. e4 (1. c4) (1. Nf3) e5 *"), 0);
+  ASSERT_TRUE(fired);
+  EXPECT_EQ(nested_load, 1);
+  EXPECT_EQ(game->Get_GameLines(), 3);
+  EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5"}));
+  EXPECT_FALSE(game->Get_LoadRunning());
+}
+
+}  // namespace loadtest

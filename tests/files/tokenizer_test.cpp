@@ -1,0 +1,152 @@
+// The movetext tokenizer: chunk kinds and texts, the running colour, comments, numeric annotations
+// and the "Major error" of an unclosed bracket or brace.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "files/cpgnparse.h"
+#include "platform/services/msgbox.h"
+#include "platform/testing/script.h"
+
+namespace {
+
+using tavrel::Chunk;
+using tavrel::cpgnparse;
+
+// The chunks as "kind:text" joined by " | ".
+std::string Tokens(const std::string& text, int toggle = 1, cpgnparse* out = nullptr) {
+  cpgnparse p;
+  p.LineBuffer = text;
+  p.ColorToggle = toggle;
+  p.parse_line_buffer();
+  p.comments_trim();
+  p.comments_consolidate();
+  std::string result;
+  for (const Chunk& c : p.Chunks) {
+    if (!result.empty()) result += " | ";
+    result += std::to_string(c.Kind) + ":" + c.Text;
+  }
+  if (out) *out = p;
+  return result;
+}
+
+struct Case {
+  const char* text;
+  int toggle;
+  const char* chunks;
+};
+
+class TokenizerTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(TokenizerTable, Chunks) {
+  plat::test::Script script;
+  const Case& c = GetParam();
+  EXPECT_EQ(Tokens(c.text, c.toggle), c.chunks) << c.text;
+  EXPECT_TRUE(script.MsgBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Movetext, TokenizerTable,
+    ::testing::Values(
+        // Numbers glued to moves, dots after a number, dots alone.
+        Case{"1.e4 e5 2.Nf3", 1, "4:1. | 5:e4 | 6:e5 | 4:2. | 5:Nf3"},
+        Case{"12...Nf6", 1, "4:12. | 8: | 6:Nf6"},
+        Case{"1. ... e5", 1, "4:1. | 8: | 6:e5"},
+        Case{"1...e5 2.Nf3", 1, "4:1. | 8: | 6:e5 | 4:2. | 5:Nf3"},
+        // Without numbers the colours come from the toggle alone, for either start.
+        Case{"e5 Nf3", 2, "6:e5 | 5:Nf3"},
+        Case{"e5 Nf3", 1, "5:e5 | 6:Nf3"},
+        // En passant marks make no chunk and leave the colour; a mark without its last dot is a move.
+        Case{"exd6 e.p. Nf3", 1, "5:exd6 | 6:Nf3"},
+        Case{"exd6 EP Nf3 ep e.P. E.P. c5", 1, "5:exd6 | 6:Nf3 | 5:c5"},
+        Case{"exd6 e.p", 1, "5:exd6 | 6:e.p"},
+        // Results; a lone "1/2" is a number.
+        Case{"1-0 {final}", 1, "9:1-0 | 10:final"},
+        Case{"1/2-1/2", 1, "9:1/2-1/2"},
+        Case{"e4 0-1", 1, "5:e4 | 9:0-1"},
+        Case{"e4 *", 2, "6:e4 | 9:*"},
+        Case{"1/2", 1, "4:1/2"},
+        // Castling written with zeros is castling, for both colours and both sides.
+        Case{"10. 0-0 0-0-0+", 1, "4:10. | 5:O-O | 6:O-O-O+"},
+        // Promotions written without "=" read as promotions; other moves stay as written.
+        Case{"e8Q exd1n+ e8=Q Qe8 e8 h1R!", 1, "5:e8=Q | 6:exd1=n+ | 5:e8=Q | 6:Qe8 | 5:e8 | 6:h1=R!"},
+        // Tags: FEN by its exact prefix; a game-line mark in file text is an ordinary tag.
+        Case{"[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"] e4", 1,
+             "2:[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"] | 5:e4"},
+        Case{"[Fen \"x\"]", 1, "1:[Fen \"x\"]"},
+        Case{"[Gameline: 0002] e4", 1, "1:[Gameline: 0002] | 5:e4"},
+        // Comments: before the first move, blanks collapsed, runs joined, empty ones dropped.
+        Case{"{opening} 1. e4", 1, "10:opening | 4:1. | 5:e4"},
+        Case{"e4 {a   b}", 1, "5:e4 | 10:a b"},
+        Case{"e4 {a} {b} {c} e5", 1, "5:e4 | 10:a b c | 0: | 0: | 6:e5"},
+        Case{"e4 {} {   } e5", 1, "5:e4 | 6:e5"},
+        Case{"e4 {a} 1... {b}", 1, "5:e4 | 10:a | 4:1. | 8: | 10:b"},
+        // Numeric annotations belong to the move before them and leave the colour alone.
+        Case{"e4 $1 e5 $2 Nf3 $3 Nc6 $4 Bb5 $5 a6 $6 Ba4 $10 Nf6", 1,
+             "5:e4! | 6:e5? | 5:Nf3!! | 6:Nc6?? | 5:Bb5!? | 6:a6?! | 5:Ba4= | 6:Nf6"},
+        Case{"e4 $14 e5 $146 Nf3", 1, "5:e4 | 6:e5 | 5:Nf3"},
+        Case{"e4 {good} $1 e5", 1, "5:e4! | 10:good | 6:e5"},
+        Case{"$1 1. e4", 1, "4:1. | 5:e4"},
+        Case{"e4! $2 e5 $1 $2 Nf3 $19 $6 1. $1", 1, "5:e4! | 6:e5! | 5:Nf3?! | 4:1."},
+        // The loader's variation mark, and "$" text that is no mark.
+        Case{"e4 $[0002]$ e5", 1, "5:e4 | 7:$[0002]$ | 6:e5"},
+        Case{"e4 $[02]$ e5 $ Nf3", 1, "5:e4 | 1:[02] | 6:e5 | 5:Nf3"},
+        // A null move is a move token of its colour: the colours after it stay right.
+        Case{"1. e4 -- 2. Nf3 --", 1, "4:1. | 5:e4 | 6:-- | 4:2. | 5:Nf3 | 6:--"},
+        // Parentheses left in the text are parts of move tokens.
+        Case{"e4 (d4", 1, "5:e4 | 6:(d4"},
+        Case{"", 1, ""}, Case{"     ", 2, ""}),
+    [](const ::testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
+
+TEST(Tokenizer, MissingCloserShowsMajorErrorOnceAndKeepsEarlierChunks) {
+  for (const char* text : {"1. e4 {unclosed e5 2. Nf3", "1. e4 [Event \"x\" e5"}) {
+    plat::test::Script script;
+    cpgnparse p;
+    EXPECT_EQ(Tokens(text, 1, &p), "4:1. | 5:e4") << text;
+    EXPECT_TRUE(p.LoadAborted);
+    ASSERT_EQ(script.MsgBoxes().size(), 1u);
+    EXPECT_EQ(script.MsgBoxes()[0].text, "Major error");
+    EXPECT_EQ(script.MsgBoxes()[0].title, "PGN File Error");
+    EXPECT_EQ(script.MsgBoxes()[0].buttons, plat::vbOKOnly);
+  }
+}
+
+TEST(Tokenizer, ColourToggleCarriesAcrossNumbersDotsAndMoves) {
+  cpgnparse p;
+  p.LineBuffer = "e4 1... e5 Nf3";
+  p.ColorToggle = 2;
+  p.parse_line_buffer();
+  ASSERT_EQ(p.Get_ChunkCount(), 5);
+  EXPECT_EQ(p.Chunks[0].Kind, tavrel::ckSecondMove);
+  EXPECT_EQ(p.Chunks[3].Kind, tavrel::ckSecondMove);
+  EXPECT_EQ(p.Chunks[4].Kind, tavrel::ckFirstMove);
+  EXPECT_EQ(p.ColorToggle, 2);
+}
+
+TEST(Tokenizer, ManyChunksAreAllKept) {
+  std::string text;
+  for (int i = 1; i <= 150; ++i) text += std::to_string(i) + ". e4 e5 ";
+  cpgnparse p;
+  p.LineBuffer = text;
+  p.parse_line_buffer();
+  EXPECT_EQ(p.Get_ChunkCount(), 450);
+  EXPECT_EQ(p.Chunks.back().Text, "e5");
+  EXPECT_TRUE(p.LineBuffer.empty());
+}
+
+TEST(Tokenizer, SplitHelpers) {
+  EXPECT_EQ(cpgnparse::split_number_move("12.e4 e5"), "12. e4 e5");
+  EXPECT_EQ(cpgnparse::split_number_move("12...Nf6"), "12. ..Nf6");
+  EXPECT_EQ(cpgnparse::split_number_move("1. e4"), "1. e4");
+  EXPECT_EQ(cpgnparse::split_number_move("23."), "23.");
+  EXPECT_EQ(cpgnparse::split_null_move("..Nf6"), ".. Nf6");
+  EXPECT_EQ(cpgnparse::split_null_move("... e5"), "...  e5");
+  EXPECT_EQ(cpgnparse::split_null_move("..."), "...");
+  EXPECT_TRUE(cpgnparse::is_number("0"));
+  EXPECT_TRUE(cpgnparse::is_number("9x"));
+  EXPECT_FALSE(cpgnparse::is_number(""));
+  EXPECT_FALSE(cpgnparse::is_number("a1"));
+}
+
+}  // namespace
