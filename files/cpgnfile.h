@@ -26,8 +26,8 @@ class cpgnfile {
   // Loads the file into the game: 0 when the game now holds the file's game, 1 when the file
   // cannot be read or is refused (the game is then left as it was).
   int32_t LoadFile(const std::string& file_name);
-  // Saving goes through the writer of the game files; until it is linked in it answers 1 (not
-  // written) and leaves the file alone.
+  // Writes the game in the format (import, export or KEL): 0 when written, 1 when not (the old
+  // file is then left as it was).
   int32_t SaveFile(const std::string& file_name, int32_t format);
 
  private:

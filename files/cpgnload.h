@@ -38,7 +38,7 @@ class cpgnload {
   CGame* Get_Game() const { return Game; }
   // 0 when the game now holds the file's game, 1 when the file cannot be read or is refused.
   int32_t LoadPGNFile(const std::string& file_name, cpgnfile* facade);
-  // The same for the bytes of a file already read.
+  // The same for the bytes of a file already read (a KEL file's too).
   int32_t LoadPGNText(const std::string& bytes, cpgnfile* facade);
 
   // 1 (one line) when the text has no CR LF before its closing one, else 0 (several lines).
@@ -70,13 +70,17 @@ class cpgnload {
   // "b"); `first_color` is the colour of the main line's first move.
   static bool check_fen(const Prepared& text, int32_t& first_color);
   static int32_t fen_field_count(std::string_view value);
-  // The PGN text a KEL file carries; empty when it carries none.
+  // The PGN text a KEL file carries; empty when it carries none, or when its record claims more
+  // data than the file's bytes can expand to.
   static std::string kel_to_pgn(const std::string& bytes);
+  // The most data a record of that many bytes can hold once expanded.
+  static uint64_t kel_size_limit(uint64_t file_size);
   // The data of a KEL record's segment 1 without its header.
   static std::string do_kel_header(const std::string& data);
 
  private:
   struct Run;
+  int32_t load_file_bytes(const std::string& bytes);
   int32_t load_bytes(std::string_view bytes);
   std::shared_ptr<cgameline> line_by_key(const std::string& key);
   bool run(CGame& game, cpgntags& tags, bool quiet);

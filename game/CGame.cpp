@@ -1,7 +1,6 @@
 #include "game/CGame.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "board/cboard.h"
 #include "files/cpgnfile.h"
@@ -64,10 +63,7 @@ void CGame::Let_PGNLoading(bool value) { PGNLoading = value; }
 
 std::string CGame::Get_UniqueKey() {
   return Frame(trace_, kClass, "Get_UniqueKey", {}, std::string(), [&](std::string& result) {
-    std::unordered_set<std::string> used;
-    for (int32_t i = 1; i <= LineCount; ++i)
-      if (Lines[static_cast<size_t>(i)])
-        used.insert(Lines[static_cast<size_t>(i)]->Get_GamelineKey());
+    const auto& used = key_index();
     // One round over every four-digit key at most: when all are in use there is none to give.
     for (int32_t tries = 0; tries < kKeyRound; ++tries) {
       KeyCounter = KeyCounter == 2147483647 ? 1 : KeyCounter + 1;
@@ -82,7 +78,26 @@ std::string CGame::Get_UniqueKey() {
   });
 }
 
+const std::unordered_map<std::string, int32_t>& CGame::key_index() {
+  if (!KeyIndexValid) {
+    KeyIndex.clear();
+    for (int32_t i = 1; i <= LineCount; ++i)
+      if (const auto& line = Lines[static_cast<size_t>(i)]) KeyIndex.emplace(line->Get_GamelineKey(), i);
+    KeyIndexValid = true;
+  }
+  return KeyIndex;
+}
+
 std::shared_ptr<cgameline> CGame::GamelineKeyToObject(const std::string& key) {
+  const auto& index = key_index();
+  auto found = index.find(key);
+  if (found == index.end()) return nullptr;
+  if (found->second <= LineCount) {
+    const auto& line = Lines[static_cast<size_t>(found->second)];
+    if (line && line->Get_GamelineKey() == key) return line;
+  }
+  // Not as kept: the lines are asked one by one.
+  KeyIndexValid = false;
   for (int32_t i = 1; i <= LineCount; ++i) {
     auto& line = Lines[static_cast<size_t>(i)];
     if (line && line->Get_GamelineKey() == key) return line;
@@ -120,9 +135,20 @@ std::shared_ptr<cgameline> CGame::CreateGameLine(const std::string& key) {
                  if (LineCount == 1) CurrentIndex = 1;
                  line->Let_Index(LineCount);
                  line->Let_GamelineKey(key);
+                 // Later lines never come before an earlier one of the same key.
+                 if (KeyIndexValid) KeyIndex.emplace(key, LineCount);
                  line->Initialize(this);
                  result = line;
                });
+}
+
+// A line's place is its index while the game holds it; a line the game does not hold has none (0).
+int32_t CGame::find_line(const cgameline* line) const {
+  const int32_t hint = line->Get_Index();
+  if (hint >= 1 && hint <= LineCount && Lines[static_cast<size_t>(hint)].get() == line) return hint;
+  for (int32_t i = 1; i <= LineCount; ++i)
+    if (Lines[static_cast<size_t>(i)].get() == line) return i;
+  return 0;
 }
 
 void CGame::DeleteGameLine(cgameline* line) {
@@ -130,27 +156,19 @@ void CGame::DeleteGameLine(cgameline* line) {
     if (!line) return;
     // Keeps the line alive while its variations go and it is taken out.
     std::shared_ptr<cgameline> keep;
-    for (int32_t i = 1; i <= LineCount; ++i)
-      if (Lines[static_cast<size_t>(i)].get() == line) keep = Lines[static_cast<size_t>(i)];
+    int32_t position = find_line(line);
+    if (position > 0) keep = Lines[static_cast<size_t>(position)];
     if (line->Get_MoveList()) line->Get_MoveList()->ClearMovelist();
     std::shared_ptr<cgameline> current = CurrentIndex > 0 ? Get_CurrentGameLine() : nullptr;
-    int32_t position = 0;
-    for (int32_t i = 1; i <= LineCount; ++i)
-      if (Lines[static_cast<size_t>(i)].get() == line) {
-        position = i;
-        break;
-      }
+    position = find_line(line);
     if (position == 0) return;
     line->FreeObjects();
+    KeyIndexValid = false;
     Lines.erase(Lines.begin() + position);
     for (int32_t i = position; i < LineCount; ++i) Lines[static_cast<size_t>(i)]->Let_Index(i);
     --LineCount;
     Lines.resize(static_cast<size_t>(LineCount) + 1);
-    if (current) {
-      CurrentIndex = 0;
-      for (int32_t i = 1; i <= LineCount; ++i)
-        if (Lines[static_cast<size_t>(i)] == current) CurrentIndex = i;
-    }
+    if (current) CurrentIndex = find_line(current.get());
   });
 }
 
@@ -168,6 +186,7 @@ void CGame::clear_lines() {
       if (line) line->FreeObjects();
     LineCount = 0;
     Lines.assign(1, nullptr);
+    KeyIndexValid = false;
     CurrentIndex = 0;
     // The tags belong to the game that went: a new or loaded game starts from the bare roster.
     if (PGNFile) Need(PGNFile->Get_PGNTags()).Reset();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "shared/bstatic.h"
@@ -81,6 +82,9 @@ class CGame {
   void SetTrace();
   std::string Get_Module() const { return "CGame"; }
 
+  // A line's key changed: the lines are looked up by key afresh.
+  void key_changed() { KeyIndexValid = false; }
+
   // The key counter (the last number tried for a key).
   int32_t key_counter() const { return KeyCounter; }
 
@@ -88,6 +92,9 @@ class CGame {
   friend class cpgnload;
   // Deletes every game line; the loader's own clearing, also while the load runs.
   void clear_lines();
+  // The first line of each key, built again when it is not up to date.
+  const std::unordered_map<std::string, int32_t>& key_index();
+  int32_t find_line(const cgameline* line) const;
 
   tavrel* Control = nullptr;
   std::unique_ptr<ctbl> tbl_;
@@ -105,6 +112,10 @@ class CGame {
   int32_t Orientation = 1;
   bool Initialized = false;
   int32_t KeyCounter = 0;
+  // The index of the first line holding each key, for GamelineKeyToObject; built again after a
+  // line goes or a key changes.
+  std::unordered_map<std::string, int32_t> KeyIndex;
+  bool KeyIndexValid = false;
   bool trace_ = false;
 };
 

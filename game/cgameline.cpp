@@ -89,6 +89,11 @@ void cgameline::SetTrace() {
 }
 
 CGame* cgameline::Get_Game() { return Game; }
+
+void cgameline::Let_GamelineKey(const std::string& value) {
+  GamelineKey = value;
+  if (Game) Game->key_changed();
+}
 cboard* cgameline::Get_Board() { return Board.get(); }
 cmovelist* cgameline::Get_MoveList() { return MoveList.get(); }
 

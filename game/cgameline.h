@@ -50,7 +50,8 @@ class cgameline : public std::enable_shared_from_this<cgameline> {
   std::string Get_PGNBuffer() const { return PGNBuffer; }
   void Let_PGNBuffer(const std::string& value);
   std::string Get_GamelineKey() const { return GamelineKey; }
-  void Let_GamelineKey(const std::string& value) { GamelineKey = value; }
+  // The game that holds the line learns of the new key.
+  void Let_GamelineKey(const std::string& value);
   // The parent line of a variation while the game holds it; none for the main line.
   std::shared_ptr<cgameline> Get_BackLine() const { return BackLine.lock(); }
   void Let_BackLine(const std::shared_ptr<cgameline>& line) { BackLine = line; }

@@ -125,7 +125,8 @@ void cgamemove::Move(csquare* fromSquare, csquare* toSquare, const std::string& 
     }
 
     if (refused) {
-      ShowMessage(kIllegalMove);
+      // While a file loads, the loader reports the refused move itself.
+      if (!loading()) ShowMessage(kIllegalMove);
       text.clear();
       board.Let_BoardImage(image);
       return;

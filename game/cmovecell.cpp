@@ -27,7 +27,10 @@ void cmovecell::Restore(plat::FlexGrid* grid) {
     g.SetRow(row_);
     g.SetCol(col_);
     g.SetCellAlignment(static_cast<int16_t>(cell_alignment()));
-    Need(g.Font()).SetBold(bold_);
+    // The grid's font applies to the whole grid: set again to what it holds, it changes nothing
+    // but would lay the grid's font out again for every cell.
+    auto& font = Need(g.Font());
+    if (font.Bold() != bold_) font.SetBold(bold_);
     g.SetText(text_);
     changed_ = false;
   });

@@ -1,5 +1,6 @@
 #include "game/cmovelist.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -137,9 +138,14 @@ void cmovelist::Let_GridRows(int32_t n) {
         for (int32_t c = 0; c < 3; ++c) cell_destroy(r, c);
       mvarCells.resize(static_cast<size_t>(n) + 1);
       if (n > old_highest) {
-        for (int32_t r = 0; r < n; ++r)
+        // Every row above n gets its missing cells; the rows below mvarFullRows hold all theirs
+        // already, so a list that grows one row at a time does not look at every row again.
+        for (int32_t r = mvarFullRows; r < n; ++r)
           for (int32_t c = 0; c < 3; ++c)
             if (!mvarCells[r][c]) cell_create(r, c);
+        mvarFullRows = n;
+      } else {
+        mvarFullRows = std::min(mvarFullRows, n + 1);
       }
     }
     mvarGridRows = n;
@@ -193,6 +199,7 @@ void cmovelist::cell_destroy(int32_t row, int32_t col) {
   if (row < 0 || row > highest_row() || col < 0 || col > 2) return;
   auto& slot = mvarCells[row][col];
   if (!slot) return;
+  mvarFullRows = std::min(mvarFullRows, row);
   slot->Let_MoveList(nullptr);
   slot->Let_MoveDetail(nullptr);
   slot.reset();
@@ -1089,6 +1096,7 @@ void cmovelist::move_rows_up(int32_t row, int32_t k) {
       for (int32_t c = 0; c < 3; ++c) {
         cell_destroy(i, c);
         mvarCells[i][c] = std::move(mvarCells[i + k][c]);
+        mvarFullRows = std::min(mvarFullRows, i);
         if (cmovecell* cell = mvarCells[i][c].get()) {
           cell->Let_Row(i);
           cell->Let_Col(c);
@@ -1123,6 +1131,7 @@ void cmovelist::delete_variation_white(int32_t row, int32_t col) {
     if (!mvarCells[row + 1][2]) throw Error(errObjectMissing, "Object variable not set");
     cell_destroy(row - 1, 2);
     mvarCells[row - 1][2] = std::move(mvarCells[row + 1][2]);
+    mvarFullRows = std::min(mvarFullRows, row + 1);
     mvarCells[row - 1][2]->Let_Row(row - 1);
     mvarCells[row - 1][2]->Let_Col(2);
     cell_create(row + 1, 2);
@@ -1254,6 +1263,7 @@ void cmovelist::ClearMovelist() {
     for (int32_t r = 0; r <= highest_row(); ++r)
       for (int32_t c = 0; c < 3; ++c) cell_destroy(r, c);
     mvarCells.clear();
+    mvarFullRows = 0;
     Let_GridRows(2);
     mvarSelectedRow = 0;
     mvarSelectedCol = 0;

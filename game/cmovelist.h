@@ -152,6 +152,8 @@ class cmovelist {
 
  private:
   std::vector<Row> mvarCells;
+  // The rows below this one hold all three of their cells.
+  int32_t mvarFullRows = 0;
   int32_t mvarGridRows = 0;
   cgameline* mvarGameline = nullptr;
   CGame* mvarGame = nullptr;

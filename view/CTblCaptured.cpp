@@ -106,7 +106,18 @@ std::string CTblCaptured::Get_CapturedText(int32_t color) const {
   return color == 1 || color == 2 ? text_[static_cast<size_t>(color - 1)] : std::string();
 }
 
+// While a file loads the labels keep their text: the men are only worked out for the traces and
+// errors that this gives. Untraced, with the board and the font there, it gives none and is skipped.
+bool CTblCaptured::nothing_to_draw(const cboard* board) const {
+  if (trace_ || !board || board->Traced() || !table_) return false;
+  CGame* game = table_->Get_Game();
+  if (!game || !game->Get_PGNLoading()) return false;
+  const cchessfont* font = table_->Get_ChessFont();
+  return font && !font->Traced();
+}
+
 void CTblCaptured::DrawCapturedMen(cboard* board) {
+  if (nothing_to_draw(board)) return;
   for (int32_t color = 1; color <= 2; ++color) {
     // Each colour on its own: a failure with one does not keep the other from being drawn.
     Frame(trace_, kCls, "DrawCapturedMen", {color}, [&] {

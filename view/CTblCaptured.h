@@ -41,6 +41,8 @@ class CTblCaptured {
   std::string Get_Module() const { return "CTblCaptured"; }
 
  private:
+  bool nothing_to_draw(const cboard* board) const;
+
   int32_t ManSize = 14;
   ctbl* table_ = nullptr;
   std::array<plat::Label*, 2> kTakenLabel{};

@@ -51,7 +51,14 @@ std::string CTblComments::Get_Comment() {
 
 void CTblComments::Let_Comment(const std::string& text) {
   Frame(trace_, kCls, "Let_Comment", {text}, [&] {
-    plat::TextBox& box = Need(kComment);
+    if (!kComment) {
+      // No comment box bound: the error of a missing object, reported without raising it, as the
+      // comment is shown on every selection.
+      if (Module().TraceObject)
+        frame_detail::report_error(kCls, "Let_Comment", Error(errObjectMissing, "Object variable not set"));
+      return;
+    }
+    plat::TextBox& box = *kComment;
     showing_ = true;
     box.SetText(Trim(text));
     showing_ = false;

@@ -22,6 +22,7 @@ class cchessfont {
   // The glyph of a man letter; "" for an empty text, a non-man letter or a short glyph string.
   std::string Get_FontCharacter(const std::string& man);
   std::string Get_ManString();
+  bool Traced() const { return trace_; }
 
  private:
   plat::FontPtr Font;

@@ -3,6 +3,9 @@
 // series may take at most twice the time of the step before.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,7 +17,14 @@
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "game/cmovelist.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/flexgrid.h"
+#include "platform/forms/form.h"
 #include "platform/testing/script.h"
+#include "view/CTblBoard.h"
+#include "view/CTblComments.h"
+#include "view/CTblGrid.h"
+#include "view/ctbl.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -136,5 +146,112 @@ void BM_NAGs(benchmark::State& state) {
   Report(state, plies);
 }
 BENCHMARK(BM_NAGs)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+namespace {
+
+// Bytes the allocator holds for the program now.
+size_t HeldBytes() {
+  malloc_trim(0);
+  return mallinfo2().uordblks;
+}
+
+// A game of n plies on its main line with v variations of two plies spread over it: the memory
+// that the loaded game holds beyond an empty game (kept_bytes), and per ply of the main line.
+void BM_LoadedGameMemory(benchmark::State& state) {
+  const int64_t plies = state.range(0);
+  const int64_t groups = plies / 4;
+  const int64_t variations = std::min(state.range(1), groups);
+  std::string text;
+  for (int64_t i = 0; i < groups; ++i)
+    text += variations > 0 && i * variations / groups != (i + 1) * variations / groups ? "Nf3 (Nc3 Nc6) Nf6 Ng1 Ng8\n"
+                                                                                       : "Nf3 Nf6 Ng1 Ng8\n";
+  const std::string path = WriteFile("memory.pgn", text + "*\n");
+  size_t kept = 0;
+  for (auto _ : state) {
+    plat::test::Script script;
+    auto game = std::make_unique<tavrel::CGame>();
+    game->Initialize(nullptr);
+    game->NewGame();
+    const size_t empty = HeldBytes();
+    if (game->LoadPGNFile(path) != 0) state.SkipWithError("not loaded");
+    kept = HeldBytes() - empty;
+    state.counters["lines"] = game->Get_GameLines();
+    game.reset();
+  }
+  state.counters["kept_bytes"] = static_cast<double>(kept);
+  state.counters["bytes_per_ply"] = static_cast<double>(kept) / static_cast<double>(plies);
+}
+BENCHMARK(BM_LoadedGameMemory)
+    ->Args({1000, 0})
+    ->Args({1000, 100})
+    ->Args({2000, 200})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace
+
+namespace {
+
+// A game whose table has the control's board box, comment box and move grid: a load ends with the
+// grid written, as in the control.
+struct BoundGame {
+  BoundGame() {
+    game.Get_tbl()->Get_TblBoard()->Let_kBoard(&board);
+    game.Get_tbl()->Get_TblComments()->Let_kCommentText(&comment);
+    game.Get_tbl()->Get_TblGrid()->Let_kMoveGrid(&grid);
+    game.Initialize(nullptr);
+  }
+  plat::test::Script script;
+  plat::Form form{"fControl"};
+  plat::PictureBox board{form, "kBoard"};
+  plat::TextBox comment{form, "kComment", true};
+  plat::FlexGrid grid{form, "kMoveGrid"};
+  tavrel::CGame game;
+};
+
+void BM_CorpusGameBound(benchmark::State& state) {
+  static const std::vector<std::string> games = CorpusGames();
+  const auto index = static_cast<size_t>(state.range(0));
+  if (index >= games.size()) {
+    state.SkipWithError("sample game files not found");
+    return;
+  }
+  const std::string path = WriteFile("bound" + std::to_string(index) + ".pgn", games[index]);
+  int64_t plies = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto bound = std::make_unique<BoundGame>();
+    state.ResumeTiming();
+    if (bound->game.LoadPGNFile(path) != 0) state.SkipWithError("not loaded");
+    state.PauseTiming();
+    plies = bound->game.Get_GameLine(1)->Get_MoveList()->Get_PlyCount();
+    bound.reset();
+    state.ResumeTiming();
+  }
+  Report(state, plies);
+}
+BENCHMARK(BM_CorpusGameBound)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// Knights out and back, n plies, into a game with its grid.
+void BM_PliesBound(benchmark::State& state) {
+  std::string text;
+  for (int64_t i = 0; i < state.range(0) / 4; ++i) text += "Nf3 Nf6 Ng1 Ng8\n";
+  const std::string path = WriteFile("pliesbound.pgn", text + "*\n");
+  int64_t plies = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto bound = std::make_unique<BoundGame>();
+    state.ResumeTiming();
+    if (bound->game.LoadPGNFile(path) != 0) state.SkipWithError("not loaded");
+    state.PauseTiming();
+    plies = bound->game.Get_GameLine(1)->Get_MoveList()->Get_PlyCount();
+    bound.reset();
+    state.ResumeTiming();
+  }
+  Report(state, plies);
+}
+BENCHMARK(BM_PliesBound)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

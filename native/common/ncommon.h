@@ -1,6 +1,6 @@
 /* Helpers shared by both native libraries (libplxrec.so and libvesklib.so).
  *
- * Everything here is plain C, has no state of its own beyond what is written below, and is compiled
+ * Everything here has no state of its own beyond what is written below, and is compiled
  * with hidden visibility: a library links the static target `native_common` and exports only its own
  * front ends (see each library's version script).
  *
@@ -38,7 +38,8 @@ typedef intptr_t nc_memvar; /* 0 = no block */
 enum {
   NC_MEMVAR_HEADER = 16,
   NC_MEMVAR_MAGIC = 0x5241564Du, /* "MVAR" */
-  NC_MEMVAR_DEAD = 0x44414544u   /* "DEAD": written over the magic when a block is freed */
+  NC_MEMVAR_DEAD = 0x44414544u,  /* "DEAD": written over the magic when a block is freed */
+  NC_MEMVAR_HELD = 0x444C4856u   /* "VHLD": a live block that an open record holds */
 };
 /* Largest data size of one block: sizes are 32-bit and signed at the interfaces. */
 #define NC_MEMVAR_MAX_SIZE ((int64_t)INT32_MAX - NC_MEMVAR_HEADER)
@@ -56,8 +57,12 @@ int32_t nc_memvar_size(nc_memvar h);
  * On success *h is the (possibly new) handle and the result is 0; on failure the block and *h stay
  * as they were and the result is -1. */
 int nc_memvar_resize(nc_memvar* h, int64_t new_size);
-/* Frees a valid block; anything else is ignored. */
-void nc_memvar_free(nc_memvar h);
+/* Frees a valid block; anything else is ignored (0). A block that an open record holds is not
+ * freed: -1. */
+int nc_memvar_free(nc_memvar h);
+/* Marks a live block as held by an open record (held != 0) or as free to be freed again. The mark
+ * lives in the block's header, so both libraries see it. */
+void nc_memvar_hold(nc_memvar h, int held);
 
 /* The same for a block the caller made or already checked (its own blocks): no look at the process
  * mappings, only at the header, so they are cheap. A header that is not a live block's makes them
@@ -75,13 +80,20 @@ void* kovAllocFixed(nc_memvar* var, int32_t size);
 void kovFreeBlock(nc_memvar* var);
 
 /* ---------------------------------------------------------------------------------------------
- * Address checks: nothing is dereferenced, the process's mappings are consulted.
+ * Address checks: caller memory is probed through the kernel, which reports a bad address
+ * instead of faulting; the cost follows the size of the range, not the process's mappings, and
+ * no lock is taken.
  * ------------------------------------------------------------------------------------------- */
 
 /* 1 when every byte of [p, p + n) lies in readable (writable) mapped memory; a count of 0 is always
- * accepted, a negative count never. */
+ * accepted, a negative count never. The writable check writes one byte of each page back with the
+ * value it has. */
 int nc_range_readable(const void* p, int64_t n);
 int nc_range_writable(const void* p, int64_t n);
+/* Copies n bytes from p into out when all of them are readable: 1, else 0 (out then undefined). */
+int nc_read_checked(const void* p, void* out, int64_t n);
+/* Length of a zero-ended text when the text and its terminator are readable, else -1. */
+int64_t nc_text_length(const char* text);
 
 /* ---------------------------------------------------------------------------------------------
  * Bytes and numbers
@@ -140,10 +152,19 @@ int16_t kovReadFile(int fd, void* buf, int32_t n);
 int16_t kovSeekFile(int fd, int64_t pos);
 /* 0 when all n bytes were written, else 1: short and failed writes are reported. */
 int16_t kovWriteFile(int fd, const void* buf, int32_t n);
-/* Writes `size` bytes as the whole new content of `name`: a temporary file in the same folder is
- * written, synced and renamed over the old one, so a failure leaves the old file as it was.
- * 0 success, 1 the temporary file cannot be created, 2 writing or renaming failed. */
+/* Writes all n bytes at the current position, again after an interruption: 0, or 1 when a write
+ * failed or came up short. */
+int nc_write_all(int fd, const void* buf, int64_t n);
+/* Writes `size` bytes as the whole new content of `name`. A name that is a symbolic link stands for
+ * the file it names (the link stays). The new content goes into an unnamed file in the target's
+ * folder, is synced, linked in and renamed over the target, and the folder is synced: a failure,
+ * or the process killed at any moment, leaves the old file whole. The permission bits of an old
+ * file are kept. 0 success; 1 the target exists but is not a regular file, or the new file cannot
+ * be created; 2 writing, linking or renaming failed. */
 int nc_replace_file(const char* name, const void* data, int64_t size);
+/* Removes the temporary file a replacement of `name` left when its process was killed between
+ * naming the new file and the rename (one that no running replacement holds). */
+void nc_remove_replace_leftovers(const char* name);
 
 /* ---------------------------------------------------------------------------------------------
  * Version section (docs/version-section.md). A deliverable carries it through NC_VERSION_NOTE in

@@ -69,7 +69,8 @@ PLX_API int32_t WEP(int32_t unused);
 
 /* Memory variables and helpers. */
 PLX_API intptr_t kovAllocMemVar(int32_t size, int32_t flag);
-PLX_API void kovFreeMemVar(intptr_t handle);
+/* 0, or 122 for a block that an open record holds (it is not freed). */
+PLX_API int32_t kovFreeMemVar(intptr_t handle);
 PLX_API int32_t kovIsValidBuffer(void* address, int32_t size);
 PLX_API int32_t kovIsValidMemVar(intptr_t handle);
 PLX_API int32_t kovMemCopy(void* destination, int32_t destination_offset, const void* source,

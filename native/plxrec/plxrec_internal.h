@@ -1,6 +1,6 @@
 /* Inner workings of the segmented-record library: record format, open-record table, block
  * compression, LZW coder, segment data operations, transfers and record files. The exports in
- * plxrec_exports.c run these under the library's one lock. */
+ * exports.cpp run these under the library's one lock. */
 #ifndef NATIVE_PLXREC_INTERNAL_H
 #define NATIVE_PLXREC_INTERNAL_H
 
@@ -46,7 +46,7 @@ enum {
   PLX_VERSION_TEXT = 200,
   PLX_WORK_CAPACITY = 32700,
   PLX_CODED_BUFFER = 33512,
-  PLX_CODER_TABLES = 60000,
+  PLX_CODER_TABLES = 66048,
   PLX_PLAIN_BUFFER = 33512,
   PLX_LZW_NOT_SMALLER = -14
 };
@@ -78,13 +78,8 @@ typedef struct RecordPrefix {
 } RecordPrefix;
 #pragma pack(pop)
 
-#ifdef __cplusplus
 static_assert(sizeof(SegmentDescriptor) == 16, "descriptor is 16 bytes");
 static_assert(sizeof(RecordPrefix) == PLX_PREFIX_SIZE, "prefix is 68 bytes");
-#else
-_Static_assert(sizeof(SegmentDescriptor) == 16, "descriptor is 16 bytes");
-_Static_assert(sizeof(RecordPrefix) == PLX_PREFIX_SIZE, "prefix is 68 bytes");
-#endif
 
 /* The library's one compression work area. */
 typedef struct WorkArea {
@@ -162,6 +157,11 @@ int ExpandAllArea(const uint8_t* area, int64_t stored, int32_t data_size, int32_
                   WorkArea* wa, uint8_t* dst);
 int ExpandRangeArea(const uint8_t* area, int64_t stored, int32_t data_size, int32_t block_size,
                     WorkArea* wa, int32_t offset, int32_t length, uint8_t* dst);
+/* A new compressed area equal to the old one with [offset, offset + length) of its data replaced by
+ * src; only the blocks the range touches are coded again. */
+int RecodeRangeArea(const uint8_t* area, int64_t stored, int32_t data_size, int32_t block_size,
+                    WorkArea* wa, const uint8_t* src, int32_t offset, int32_t length,
+                    nc_memvar* area_out, int32_t* length_out);
 int ExpandAll(OpenRecord* r, uint8_t* dst);
 int ExpandRange(OpenRecord* r, int32_t offset, int32_t length, uint8_t* dst);
 

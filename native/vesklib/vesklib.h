@@ -50,7 +50,8 @@ intptr_t vesk_GetClipboardDib(intptr_t window);
  * other text is a path. -1 when it cannot be read. */
 int32_t vesk_DiskFreeKB(const char* drive);
 int32_t vesk_DiskFreeMB(const char* drive);
-/* Frees the block in *variable when there is one and sets *variable to 0; 0. */
+/* Frees the block in *variable when there is one and sets *variable to 0; 0. A block that an open
+ * record of the record library holds is not freed: 122, the variable unchanged. */
 int32_t vesk_FreeMemVar(intptr_t* variable);
 /* Loads the library `name`, writes its full path into buffer, releases it: 0; 1 when it cannot be
  * loaded (buffer untouched). */

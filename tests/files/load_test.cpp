@@ -251,14 +251,16 @@ TEST_F(LoadTest, PromotionWithoutItsManIsIllegalAndOpensNoDialog) {
                         Case{"[FEN \"k7/8/8/8/8/8/3p4/7K b - - 0 1\"]\n1... d1 *", "Black's move 'd1' is illegal."}}) {
     plat::test::Script local;
     EXPECT_EQ(Load(c.text), 1) << c.text;
-    ASSERT_FALSE(local.MsgBoxes().empty()) << c.text;
+    ASSERT_EQ(local.MsgBoxes().size(), 1u) << c.text;
     EXPECT_EQ(local.MsgBoxes().back().text, c.message);
     EXPECT_TRUE(local.ModalForms().empty());
     EXPECT_EQ(game->Get_GameLines(), 0);
   }
 }
 
-TEST_F(LoadTest, IllegalMoveMessageNamesTheSideAndTheMove) {
+// A load that stops on an illegal move tells the user once, in the loader's words: whether the
+// move reader or the rules of play refuse the move, no other message box comes with it.
+TEST_F(LoadTest, IllegalMoveIsReportedOnceNamingTheSideAndTheMove) {
   struct Case {
     const char* text;
     const char* message;
@@ -267,10 +269,17 @@ TEST_F(LoadTest, IllegalMoveMessageNamesTheSideAndTheMove) {
                         Case{"1. e4 Nf3 *", "Black's move 'Nf3' is illegal."},
                         Case{"1. e4 e5 2. Nf6 *", "White's move 'Nf6' is illegal."},
                         // A game has no null moves.
-                        Case{"1. e4 -- 2. Nf3 *", "Black's move '--' is illegal."}}) {
+                        Case{"1. e4 -- 2. Nf3 *", "Black's move '--' is illegal."},
+                        // Castling across an attacked square, for each side.
+                        Case{"[FEN \"5rk1/8/8/8/8/8/8/4K2R w K - 0 1\"]\n1. O-O *", "White's move 'O-O' is illegal."},
+                        Case{"[FEN \"r3k3/8/8/8/8/8/8/3R2K1 b q - 0 1\"]\n1... O-O-O *",
+                             "Black's move 'O-O-O' is illegal."},
+                        // A king stepping into check, and a man leaving its king to a pin.
+                        Case{"[FEN \"4k3/8/8/8/8/8/3r4/4K3 w - - 0 1\"]\n1. Kd1 *", "White's move 'Kd1' is illegal."},
+                        Case{"[FEN \"4k3/4n3/8/8/8/8/4R3/4K3 b - - 0 1\"]\n1... Nc6 *", "Black's move 'Nc6' is illegal."}}) {
     plat::test::Script local;
     EXPECT_EQ(Load(c.text), 1) << c.text;
-    ASSERT_FALSE(local.MsgBoxes().empty());
+    ASSERT_EQ(local.MsgBoxes().size(), 1u) << c.text << ": " << local.MsgBoxes().front().text;
     EXPECT_EQ(local.MsgBoxes().back().text, c.message);
     EXPECT_EQ(local.MsgBoxes().back().title, "PGN File Error");
     EXPECT_EQ(local.MsgBoxes().back().buttons, plat::vbOKOnly);

@@ -4,20 +4,22 @@
 
 namespace gametest {
 
-TEST_F(GameTest, RefusalsShowIllegalMoveExceptTheMansOwnWhileLoading) {
+TEST_F(GameTest, RefusalsShowIllegalMoveExceptWhileLoading) {
   Position(Image("Ke1 Rh1 ke8 bc4"), 1, "K");
   EXPECT_EQ(Play("d4", "d5"), 1);  // empty square
   EXPECT_EQ(Play("h1", "g2"), 1);  // the rook refuses
-  EXPECT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(Play("e1", "g1"), 1);  // the castling test refuses
+  EXPECT_EQ(Play("e1", "f1"), 1);  // own king in check
+  EXPECT_EQ(Messages(), std::vector<std::string>(4, "Illegal move"));
 
+  // While a file loads the loader tells of the file's illegal move: the executor says nothing.
   game->Let_PGNLoading(true);
   EXPECT_EQ(Play("d4", "d5"), 1);
   EXPECT_EQ(Play("h1", "g2"), 1);
-  EXPECT_EQ(Messages().size(), 2u);  // nothing while a file loads
-  EXPECT_EQ(Play("e1", "g1"), 1);   // the castling test refuses: told even while loading
-  EXPECT_EQ(Play("e1", "f1"), 1);   // own king in check: told even while loading
+  EXPECT_EQ(Play("e1", "g1"), 1);
+  EXPECT_EQ(Play("e1", "f1"), 1);
   game->Let_PGNLoading(false);
-  EXPECT_EQ(Messages(), std::vector<std::string>(4, "Illegal move"));
+  EXPECT_EQ(Messages().size(), 4u);
 }
 
 TEST_F(GameTest, WrongSideIsNamed) {

@@ -47,6 +47,38 @@ TEST_F(RegistryTest, KeyLookupIsExact) {
   EXPECT_EQ(game.GamelineKeyToObject(" MAIN"), nullptr);
 }
 
+// The first line holding a key answers for it, through deletions, key changes and clearing.
+TEST_F(RegistryTest, KeyLookupFollowsTheLines) {
+  auto main = Add("MAIN");
+  auto first = Add("0007");
+  auto second = Add("0007");
+  auto third = Add("0009");
+  EXPECT_EQ(game.GamelineKeyToObject("0007"), first);
+  EXPECT_EQ(game.GamelineKeyToObject("0009"), third);
+
+  game.DeleteGameLine(first.get());
+  EXPECT_EQ(game.GamelineKeyToObject("0007"), second);
+  EXPECT_EQ(game.GamelineKeyToObject("0009"), third);
+  EXPECT_EQ(third->Get_Index(), 3);
+
+  second->Let_GamelineKey("0008");
+  EXPECT_EQ(game.GamelineKeyToObject("0007"), nullptr);
+  EXPECT_EQ(game.GamelineKeyToObject("0008"), second);
+  third->Let_GamelineKey("0008");
+  EXPECT_EQ(game.GamelineKeyToObject("0008"), second);
+  main->Let_GamelineKey("0008");
+  EXPECT_EQ(game.GamelineKeyToObject("0008"), main);
+  EXPECT_EQ(game.GamelineKeyToObject("MAIN"), nullptr);
+  // A key in use is never handed out again, whichever line took it last.
+  for (int i = 0; i < 9; ++i) EXPECT_NE(game.Get_UniqueKey(), "0008");
+
+  auto late = Add("0010");
+  EXPECT_EQ(game.GamelineKeyToObject("0010"), late);
+  game.ClearGame();
+  EXPECT_EQ(game.GamelineKeyToObject("0008"), nullptr);
+  EXPECT_EQ(game.GamelineKeyToObject("0010"), nullptr);
+}
+
 TEST_F(RegistryTest, FirstLineBecomesCurrent) {
   EXPECT_EQ(game.Get_CurrentGameLine(), nullptr);
   auto first = Add("MAIN");

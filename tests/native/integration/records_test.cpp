@@ -178,6 +178,25 @@ TEST_F(TwoLibraries, RefusedBytesStayTheCallersMemoryVariable) {
   }
 }
 
+// The utility library's free export refuses a block the record library holds, as the record
+// library's own does: 122, the caller's variable kept, the record still readable.
+TEST_F(TwoLibraries, NeitherLibraryFreesABlockThatAnOpenRecordHolds) {
+  const std::string pgn = SamplePgn();
+  intptr_t block = MemVarHolding(MakeKelRecordBytes(pgn));
+  int32_t id = -1;
+  ASSERT_EQ(adopt(block, 0, 0, &id), 0);
+  intptr_t variable = block;
+  EXPECT_EQ(vesk_free(&variable), 122);
+  EXPECT_EQ(variable, block);
+  EXPECT_EQ(NATIVE_EXPORT(plx, kovFreeMemVar)(block), 122);
+  EXPECT_EQ(vesk_valid(block), -1);
+  std::string back(pgn.size(), '\0');
+  ASSERT_EQ(read(id, 0, 1, 0, static_cast<int32_t>(back.size()), back.data(), 0), 0);
+  EXPECT_EQ(back, pgn);
+  EXPECT_EQ(release(id), 0);
+  EXPECT_EQ(vesk_valid(block), 0) << "the record freed its block with itself";
+}
+
 // Where the utility library's exports and the record library's kov exports differ, side by side.
 TEST_F(TwoLibraries, UtilityExportsDifferFromTheRecordLibrarysWhereSpecified) {
   auto kov_alloc = NATIVE_EXPORT(plx, kovAllocMemVar);

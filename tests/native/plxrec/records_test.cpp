@@ -2,6 +2,7 @@
 // in the order of the checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -278,6 +279,41 @@ TEST_F(Records, PrefixQueries) {
   reinterpret_cast<uint8_t*>(h)[0] = 'Q';
   EXPECT_EQ(plx_GetHPLXPfx(h, 0, &p), 122);
   kovFreeMemVar(h);
+}
+
+// A write inside compressed data codes again only the blocks it touches, yet the record comes out
+// as coding the whole changed text would make it: writes at the start, across a block boundary,
+// inside the short last block, and of noise that stores a block raw.
+TEST_F(Records, AWriteInsideCompressedDataGivesTheRecordAWholeCodingWouldGive) {
+  Bytes text = plxtest::PgnLike(100000, 5);
+  const Bytes noise = plxtest::Noise(32000, 6);
+  int32_t id = Create();
+  ASSERT_EQ(plx_ReplaceData(id, 0, text.data(), static_cast<int32_t>(text.size()), 1, 1), 0);
+  struct Write {
+    int32_t offset;
+    Bytes bytes;
+  };
+  const std::vector<Write> writes = {{0, Bytes(10, 'a')},
+                                     {31990, Bytes(20, 'b')},
+                                     {99990, Bytes(10, 'c')},
+                                     {32000, noise},
+                                     {64005, Bytes(3, 'd')}};
+  for (const Write& w : writes) {
+    ASSERT_EQ(plx_WriteData(id, 0, 1, w.bytes.data(), 0, static_cast<int32_t>(w.bytes.size()), w.offset), 0);
+    std::copy(w.bytes.begin(), w.bytes.end(), text.begin() + w.offset);
+    ASSERT_EQ(ReadAll(id, 1), text) << w.offset;
+    int32_t whole = Create();
+    ASSERT_EQ(plx_ReplaceData(whole, 0, text.data(), static_cast<int32_t>(text.size()), 1, 1), 0);
+    EXPECT_EQ(Segment(id, 1).StoredSize, Segment(whole, 1).StoredSize) << w.offset;
+    const long stored = Segment(id, 1).StoredSize;
+    Bytes ours = RecordBytes(id), theirs = RecordBytes(whole);
+    ASSERT_GE(ours.size(), static_cast<size_t>(PLX_PREFIX_SIZE + stored));
+    ASSERT_GE(theirs.size(), static_cast<size_t>(PLX_PREFIX_SIZE + stored));
+    EXPECT_TRUE(std::equal(ours.begin() + PLX_PREFIX_SIZE, ours.begin() + PLX_PREFIX_SIZE + stored,
+                           theirs.begin() + PLX_PREFIX_SIZE))
+        << "stored area after the write at " << w.offset;
+    plx_ReleasePlx(whole);
+  }
 }
 
 }  // namespace

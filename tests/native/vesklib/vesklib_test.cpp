@@ -2,6 +2,7 @@
 #include "native/vesklib/vesklib.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
 
@@ -404,3 +405,79 @@ TEST(VesklibStartUp, ShutDownFreesTheVersionOnceAndLoadingAgainRestoresIt) {
 }
 
 }  // namespace
+
+// Garbage addresses for every export that takes one: unmapped pages, a read-only page for output,
+// and a small number that is no address at all. Each call answers as for an unusable argument.
+TEST_F(Vesklib, GarbageAddressesGiveTheSpecifiedAnswerNeverACrash) {
+  void* none = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* read_only = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(none, MAP_FAILED);
+  ASSERT_NE(read_only, MAP_FAILED);
+  const std::vector<void*> outputs = {none, static_cast<char*>(none) + 4090, read_only,
+                                      reinterpret_cast<void*>(uintptr_t{16})};
+  const std::vector<const char*> inputs = {static_cast<const char*>(none),
+                                           reinterpret_cast<const char*>(uintptr_t{16})};
+  const std::string own = lib.path();
+
+  auto exe_version = NATIVE_EXPORT(lib, exeGetFileVersion);
+  auto copy_var = NATIVE_EXPORT(lib, kovCopyVar);
+  auto b36_string = NATIVE_EXPORT(lib, vesk_B36String);
+  auto b36_value = NATIVE_EXPORT(lib, vesk_B36Value);
+  auto buffer_valid = NATIVE_EXPORT(lib, vesk_BufferIsValid);
+  auto disk_kb = NATIVE_EXPORT(lib, vesk_DiskFreeKB);
+  auto disk_mb = NATIVE_EXPORT(lib, vesk_DiskFreeMB);
+  auto free_var = NATIVE_EXPORT(lib, vesk_FreeMemVar);
+  auto dll_path = NATIVE_EXPORT(lib, vesk_GetDllPath);
+  auto dll_version = NATIVE_EXPORT(lib, vesk_GetDllVersion);
+  auto file_copyright = NATIVE_EXPORT(lib, vesk_GetFileCopyright);
+  auto file_version = NATIVE_EXPORT(lib, vesk_GetFileVersion);
+  auto os_version = NATIVE_EXPORT(lib, vesk_GetOSVersionInfo);
+  auto valid = NATIVE_EXPORT(lib, vesk_MemVarIsValid);
+  auto ptr = NATIVE_EXPORT(lib, vesk_MemVarPtr);
+  auto size = NATIVE_EXPORT(lib, vesk_MemVarSize);
+  auto compare = NATIVE_EXPORT(lib, vesk_VarCompare);
+  auto var_copy = NATIVE_EXPORT(lib, vesk_VarCopy);
+
+  for (void* bad : outputs) {
+    SCOPED_TRACE(bad);
+    auto* text = static_cast<char*>(bad);
+    auto* number = static_cast<int32_t*>(bad);
+    EXPECT_EQ(exe_version(own.c_str(), text), 0);
+    EXPECT_EQ(file_version(own.c_str(), text), 0);
+    EXPECT_EQ(file_copyright(own.c_str(), text), 0);
+    EXPECT_EQ(dll_path("libvesklib.so", text), 0);
+    EXPECT_EQ(dll_version(text), 0);
+    EXPECT_EQ(b36_string(1234, text), 0);
+    EXPECT_EQ(os_version(number, number, number, number), 0);
+    EXPECT_EQ(buffer_valid(bad, 8), 0);
+    EXPECT_EQ(copy_var(bad, "abcdefgh", 8), 0);
+    EXPECT_EQ(var_copy(bad, 0, "abcdefgh", 0, 8), 0);
+    EXPECT_EQ(free_var(static_cast<intptr_t*>(bad)), 0);
+  }
+  for (const char* bad : inputs) {
+    SCOPED_TRACE(static_cast<const void*>(bad));
+    std::string buffer = Blanks(20);
+    EXPECT_EQ(exe_version(bad, buffer.data()), 0);
+    EXPECT_EQ(TextOf(buffer), "");
+    EXPECT_EQ(file_version(bad, buffer.data()), 0);
+    EXPECT_EQ(file_copyright(bad, buffer.data()), 0);
+    EXPECT_EQ(dll_path(bad, buffer.data()), 1);
+    EXPECT_EQ(b36_value(bad), 0);
+    EXPECT_EQ(disk_kb(bad), -1);
+    EXPECT_EQ(disk_mb(bad), -1);
+    intptr_t handle = reinterpret_cast<intptr_t>(bad);
+    EXPECT_EQ(valid(handle), 0);
+    EXPECT_EQ(ptr(handle), nullptr);
+    EXPECT_EQ(size(handle), 0);
+    EXPECT_EQ(free_var(&handle), 0);
+    EXPECT_EQ(handle, 0) << "a variable holding no block is cleared";
+    char into[8] = {};
+    EXPECT_EQ(copy_var(into, bad, 8), 0);
+    EXPECT_EQ(var_copy(into, 0, bad, 0, 8), 0);
+    EXPECT_EQ(std::string(into, 8), std::string(8, '\0'));
+    EXPECT_EQ(compare(bad, "abcdefgh", 8), 0);
+    EXPECT_EQ(compare("abcdefgh", bad, 8), 0);
+  }
+  munmap(none, 4096);
+  munmap(read_only, 4096);
+}

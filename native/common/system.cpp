@@ -1,14 +1,13 @@
 /* Facts about the system that both libraries gather the same way. */
-#define _GNU_SOURCE
 #include "native/common/ncommon.h"
 
 #include <dlfcn.h>
-#include <limits.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sys/utsname.h>
-#include <time.h>
+#include <ctime>
 
 void nc_os_version_info(int32_t* platform, int32_t* major, int32_t* minor, int32_t* build) {
   int parts[3] = {0, 0, 0};
@@ -49,7 +48,7 @@ int16_t nc_read_os_type(void) {
 }
 
 int16_t nc_read_zulu_dif(void) {
-  time_t now = time(NULL);
+  time_t now = time(nullptr);
   struct tm local, zulu;
   if (!localtime_r(&now, &local) || !gmtime_r(&now, &zulu)) return 0;
   time_t a = mktime(&local);
@@ -66,7 +65,7 @@ static void fill9(int32_t* out, const struct tm* t) {
 }
 
 void nc_local_and_zulu(int32_t* local9, int32_t* zulu9) {
-  time_t now = time(NULL);
+  time_t now = time(nullptr);
   struct tm t;
   if (local9 && localtime_r(&now, &t)) fill9(local9, &t);
   if (zulu9 && gmtime_r(&now, &t)) fill9(zulu9, &t);
@@ -77,7 +76,7 @@ int nc_module_path(const void* address, char* out, size_t capacity) {
   out[0] = '\0';
   Dl_info info;
   if (!dladdr(address, &info) || !info.dli_fname || !*info.dli_fname) return -1;
-  char* full = realpath(info.dli_fname, NULL);
+  char* full = realpath(info.dli_fname, nullptr);
   const char* path = full ? full : info.dli_fname;
   size_t len = strlen(path);
   int rc = 0;

@@ -1,12 +1,12 @@
 /* File helpers by name and by descriptor. */
-#define _GNU_SOURCE
 #include "native/common/ncommon.h"
+#include "native/common/guards.h"
 
-#include <errno.h>
+#include <cerrno>
 #include <fcntl.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,15 +27,13 @@ static int take_share_lock(int fd, int exclusive) {
 
 int kovCreateFile(const char* name) {
   if (!name || !*name) return NC_INVALID_FILE;
-  int fd = open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return NC_INVALID_FILE;
+  native::FileHandle file(open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  if (!file) return NC_INVALID_FILE;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || take_share_lock(fd, 1) != 0 ||
-      ftruncate(fd, 0) != 0) {
-    close(fd);
+  if (fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || take_share_lock(file.get(), 1) != 0 ||
+      ftruncate(file.get(), 0) != 0)
     return NC_INVALID_FILE;
-  }
-  return fd;
+  return file.release();
 }
 
 int32_t kovFileExists(const char* name) {
@@ -78,18 +76,17 @@ int16_t kovOpenFile(const char* name, int16_t access, int16_t share, int* fd) {
     default: flags = -1; break;
   }
   int exclusive = !(share == 0 || share == 32 || share == 48 || share == 64);
-  int f = -1;
+  native::FileHandle file;
   /* Opened without waiting: a FIFO would otherwise block until another process opens its other
    * end. A FIFO is refused, as is a folder; the descriptor then blocks again as usual. */
-  if (name && *name && flags >= 0) f = open(name, flags | O_CLOEXEC | O_NONBLOCK);
-  if (f >= 0) {
+  if (name && *name && flags >= 0) file.reset(open(name, flags | O_CLOEXEC | O_NONBLOCK));
+  if (file) {
     struct stat st;
-    if (fstat(f, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) ||
-        take_share_lock(f, exclusive) != 0 || fcntl(f, F_SETFL, flags) != 0) {
-      close(f);
-      f = -1;
-    }
+    if (fstat(file.get(), &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) ||
+        take_share_lock(file.get(), exclusive) != 0 || fcntl(file.get(), F_SETFL, flags) != 0)
+      file.reset();
   }
+  int f = file.release();
   if (fd) *fd = f >= 0 ? f : 0;
   return f >= 0 ? 0 : 4;
 }
@@ -112,7 +109,7 @@ int16_t kovSeekFile(int fd, int64_t pos) {
   return lseek(fd, (off_t)pos, SEEK_SET) == (off_t)pos ? 0 : 1;
 }
 
-static int write_all(int fd, const void* buf, int64_t n) {
+int nc_write_all(int fd, const void* buf, int64_t n) {
   const char* p = (const char*)buf;
   int64_t done = 0;
   while (done < n) {
@@ -126,50 +123,5 @@ static int write_all(int fd, const void* buf, int64_t n) {
 
 int16_t kovWriteFile(int fd, const void* buf, int32_t n) {
   if (n < 0 || fd < 0 || (n > 0 && !buf)) return 1;
-  return (int16_t)write_all(fd, buf, n);
-}
-
-/* The process's umask, read without changing it (umask() would, for a moment, for every thread). */
-static mode_t current_umask(void) {
-  mode_t mask = 022;
-  FILE* status = fopen("/proc/self/status", "re");
-  if (!status) return mask;
-  char line[256];
-  while (fgets(line, sizeof line, status)) {
-    unsigned int value;
-    if (sscanf(line, "Umask: %o", &value) == 1) {
-      mask = (mode_t)value;
-      break;
-    }
-  }
-  fclose(status);
-  return mask;
-}
-
-int nc_replace_file(const char* name, const void* data, int64_t size) {
-  if (!name || !*name || size < 0 || (size > 0 && !data)) return 1;
-  size_t len = strlen(name);
-  char* tmp = (char*)malloc(len + 16);
-  if (!tmp) return 1;
-  memcpy(tmp, name, len);
-  memcpy(tmp + len, ".tmp-XXXXXX", 12);
-  int fd = mkostemp(tmp, O_CLOEXEC);
-  if (fd < 0) {
-    free(tmp);
-    return 1;
-  }
-  /* Keep the old file's permission bits where there is one; else the usual 0666 less umask. */
-  struct stat st;
-  mode_t mode;
-  if (stat(name, &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode = 0666 & ~current_umask();
-  }
-  int failed = fchmod(fd, mode) != 0 || write_all(fd, data, size) != 0 || fsync(fd) != 0;
-  if (close(fd) != 0) failed = 1;
-  if (!failed && rename(tmp, name) != 0) failed = 1;
-  if (failed) unlink(tmp);
-  free(tmp);
-  return failed ? 2 : 0;
+  return (int16_t)nc_write_all(fd, buf, n);
 }

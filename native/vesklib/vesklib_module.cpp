@@ -1,15 +1,15 @@
 /* The utility library: start-up and shut-down, and its exports. Everything it does with memory
  * variables, texts, base 36, version sections and system facts is done by native/common. */
-#define _GNU_SOURCE
 #include "native/vesklib/vesklib.h"
 
 #include <dlfcn.h>
-#include <limits.h>
+#include <climits>
 #include <link.h>
-#include <pthread.h>
-#include <stdlib.h>
-#include <string.h>
+#include <cstdlib>
+#include <cstring>
 #include <sys/statvfs.h>
+
+#include <mutex>
 
 #include "native/common/ncommon.h"
 #include "native/common/version_note.h"
@@ -21,13 +21,13 @@ enum { VERSION_BLOCK = 200 };
 
 /* State from load to unload. The version block is the only state that changes (shut-down frees
  * it), so only it is guarded. */
-static pthread_mutex_t version_lock = PTHREAD_MUTEX_INITIALIZER;
+static std::mutex version_lock;
 static nc_memvar version_block; /* 0 when there is none */
 static int16_t os_type;
 static int16_t zulu_dif;
 
 /* Reads this library's version text into a new 200-byte block (199 characters at most). */
-static void read_library_version(void) {
+static void read_library_version(void) noexcept {
   char own_path[PATH_MAX + 1];
   if (nc_module_path((const void*)&version_lock, own_path, sizeof own_path) != 0) own_path[0] = '\0';
   nc_memvar block = 0;
@@ -38,10 +38,13 @@ static void read_library_version(void) {
     nc_file_version_text(own_path, text);
     /* A text cut at the capacity carries no terminator of its own; the block's last byte is 0. */
   }
-  pthread_mutex_lock(&version_lock);
-  kovFreeBlock(&version_block);
-  version_block = block;
-  pthread_mutex_unlock(&version_lock);
+  try {
+    std::lock_guard<std::mutex> guard(version_lock);
+    kovFreeBlock(&version_block);
+    version_block = block;
+  } catch (...) {
+    kovFreeBlock(&block); /* the lock cannot be had: no version text */
+  }
 }
 
 __attribute__((constructor)) static void start_up(void) {
@@ -51,10 +54,13 @@ __attribute__((constructor)) static void start_up(void) {
 }
 
 /* Frees the version block; a second shut-down finds nothing to free. */
-static void shut_down(void) {
-  pthread_mutex_lock(&version_lock);
-  kovFreeBlock(&version_block);
-  pthread_mutex_unlock(&version_lock);
+static void shut_down(void) noexcept {
+  try {
+    std::lock_guard<std::mutex> guard(version_lock);
+    kovFreeBlock(&version_block);
+  } catch (...) {
+    /* the lock cannot be had: the block stays until the process ends */
+  }
 }
 
 __attribute__((destructor)) static void unload(void) { shut_down(); }
@@ -75,14 +81,18 @@ NC_EXPORT int32_t vesk_GetFileCopyright(const char* file_name, char* buffer) {
 
 NC_EXPORT int32_t vesk_GetDllVersion(char* buffer) {
   if (!buffer) return 0;
-  pthread_mutex_lock(&version_lock);
-  const char* text = version_block ? (const char*)nc_memvar_ptr(version_block) : NULL;
-  if (text) {
-    memcpy(buffer, text, strlen(text) + 1);
-  } else {
-    buffer[0] = '\0'; /* no version block: after the shut-down, or when it could not be made */
+  /* Copied out under the lock, handed over after it: the caller's buffer is checked unlocked. */
+  char text[VERSION_BLOCK] = "";
+  try {
+    std::lock_guard<std::mutex> guard(version_lock);
+    /* No version block: after the shut-down, or when it could not be made; the text is empty. */
+    if (version_block) memcpy(text, (const char*)version_block, VERSION_BLOCK);
+  } catch (...) {
+    text[0] = '\0';
   }
-  pthread_mutex_unlock(&version_lock);
+  text[VERSION_BLOCK - 1] = '\0';
+  size_t n = strlen(text) + 1;
+  if (nc_range_writable(buffer, (int64_t)n)) memcpy(buffer, text, n);
   return 0;
 }
 
@@ -98,9 +108,12 @@ NC_EXPORT intptr_t vesk_AllocateMemVar(int32_t size, int32_t flag) {
   return nc_memvar_alloc(size);
 }
 
+/* 122, with the variable left as it is, for a block that an open record holds. */
+enum { HELD_BY_RECORD = 122 };
+
 NC_EXPORT int32_t vesk_FreeMemVar(intptr_t* variable) {
-  if (!variable) return 0;
-  if (*variable) nc_memvar_free(*variable);
+  if (!variable || !nc_range_writable(variable, sizeof *variable)) return 0;
+  if (*variable && nc_memvar_free(*variable) != 0) return HELD_BY_RECORD;
   *variable = 0;
   return 0;
 }
@@ -151,9 +164,13 @@ NC_EXPORT int32_t kovMemFreeSpace(void) { return 1048576; }
 
 /* ---- base 36 ---- */
 
-NC_EXPORT int32_t vesk_B36String(int32_t number, char* buffer) { return kovB36String(number, buffer); }
+NC_EXPORT int32_t vesk_B36String(int32_t number, char* buffer) {
+  return nc_range_writable(buffer, 7) ? kovB36String(number, buffer) : 0;
+}
 
-NC_EXPORT int32_t vesk_B36Value(const char* text) { return kovB36Value(text); }
+NC_EXPORT int32_t vesk_B36Value(const char* text) {
+  return nc_text_length(text) >= 0 ? kovB36Value(text) : 0;
+}
 
 /* ---- clipboard: a library has no display, so the clipboard cannot be opened ---- */
 
@@ -175,6 +192,7 @@ static int is_drive_name(const char* text) {
 /* Free bytes available to the caller, or -1. */
 static int64_t free_bytes(const char* drive) {
   if (os_type == 0) return -1;
+  if (drive && nc_text_length(drive) < 0) return -1;
   const char* path = (!drive || !*drive || is_drive_name(drive)) ? "/" : drive;
   struct statvfs fs;
   if (statvfs(path, &fs) != 0) return -1;
@@ -196,13 +214,13 @@ NC_EXPORT int32_t vesk_DiskFreeMB(const char* drive) { return free_units(drive, 
 /* ---- libraries and the system ---- */
 
 NC_EXPORT int32_t vesk_GetDllPath(const char* name, char* buffer) {
-  if (!name || !*name) return 1;
+  if (!name || nc_text_length(name) < 1) return 1;
   void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
   if (!library) return 1;
-  struct link_map* map = NULL;
+  struct link_map* map = nullptr;
   const char* loaded = "";
   if (dlinfo(library, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name) loaded = map->l_name;
-  char* full = realpath(*loaded ? loaded : "/proc/self/exe", NULL);
+  char* full = realpath(*loaded ? loaded : "/proc/self/exe", nullptr);
   nc_text_to_buffer(full ? full : loaded, buffer);
   free(full);
   dlclose(library);
@@ -211,7 +229,8 @@ NC_EXPORT int32_t vesk_GetDllPath(const char* name, char* buffer) {
 
 NC_EXPORT int32_t vesk_GetOSVersionInfo(int32_t* platform, int32_t* major, int32_t* minor,
                                         int32_t* build) {
-  nc_os_version_info(platform, major, minor, build);
+  auto out = [](int32_t* p) { return nc_range_writable(p, sizeof *p) ? p : nullptr; };
+  nc_os_version_info(out(platform), out(major), out(minor), out(build));
   return 0;
 }
 

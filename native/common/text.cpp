@@ -1,7 +1,7 @@
 /* Byte, text and base-36 helpers. */
 #include "native/common/ncommon.h"
 
-#include <string.h>
+#include <cstring>
 
 int32_t kovAbs(int32_t v) {
   if (v == INT32_MIN) return INT32_MAX;

@@ -1,13 +1,13 @@
 /* Reading the version section back from an ELF file by path. */
-#define _GNU_SOURCE
 #include "native/common/ncommon.h"
+#include "native/common/guards.h"
 #include "native/common/version_note.h"
 
 #include <elf.h>
 #include <fcntl.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,10 +76,10 @@ static int parse_desc(const unsigned char* d, uint32_t size, nc_version_info* in
   const char* p = (const char*)d + 24;
   const char* end = (const char*)d + size;
   while (p < end) {
-    const char* key_end = memchr(p, '\0', (size_t)(end - p));
+    const char* key_end = static_cast<const char*>(memchr(p, '\0', (size_t)(end - p)));
     if (!key_end || key_end == p) break;
     const char* value = key_end + 1;
-    const char* value_end = value < end ? memchr(value, '\0', (size_t)(end - value)) : NULL;
+    const char* value_end = value < end ? static_cast<const char*>(memchr(value, 0, (size_t)(end - value))) : nullptr;
     if (!value_end) break;
     size_t key_len = (size_t)(key_end - p), value_len = (size_t)(value_end - value);
 #define KEY_IS(k) (key_len == sizeof(k) - 1 && memcmp(p, k, key_len) == 0)
@@ -180,20 +180,21 @@ static int find_note(int fd, nc_version_info* info) {
 int nc_version_read(const char* path, nc_version_info* info) {
   if (!info) return -1;
   memset(info, 0, sizeof *info);
-  if (!path || !*path) return -1;
+  if (!path || nc_text_length(path) < 1) return -1; /* no name, or one that cannot be read */
   /* Opened without waiting (a FIFO would block until a writer came); only a regular file is read. */
-  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return -1;
+  native::FileHandle file(open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file) return -1;
   struct stat st;
-  int rc = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? find_note(fd, info) : -1;
-  close(fd);
+  int rc = fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode) ? find_note(file.get(), info) : -1;
   if (rc != 0) memset(info, 0, sizeof *info);
   return rc;
 }
 
 int16_t nc_text_to_buffer(const char* text, char* buf) {
   if (!buf) return 0;
-  size_t capacity = strlen(buf);
+  int64_t held = nc_text_length(buf);
+  if (held < 0 || !nc_range_writable(buf, held + 1)) return 0; /* not a buffer that can be used */
+  size_t capacity = (size_t)held;
   size_t len = text ? strlen(text) : 0;
   if (len <= capacity) {
     memcpy(buf, text ? text : "", len + 1);

@@ -1,6 +1,6 @@
 /* Start-up and shut-down of the record library: version text, system facts, the open-record table
  * and the shared work area. */
-#include <string.h>
+#include <cstring>
 
 #include "native/plxrec/plxrec_internal.h"
 
@@ -36,7 +36,7 @@ void LibraryShutDown(void) {
   ReleaseAllRecords();
   FreeWorkArea(SharedWorkArea());
   kovFreeBlock(&g_version_handle);
-  g_version = NULL;
+  g_version = nullptr;
   g_started = 0;
 }
 

@@ -1,10 +1,9 @@
 /* The record format: making, stamping, writing (scrambled) and reading the 68-byte prefix. */
-#define _GNU_SOURCE
-#include <ctype.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <time.h>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 #include "native/plxrec/plxrec_internal.h"
 
@@ -34,7 +33,7 @@ static void StoreWords(uint8_t* bytes, const uint16_t* words, unsigned count) {
 }
 
 static unsigned ScrambledSegments(const RecordPrefix* p) {
-  return p->SegmentCount > PLX_MAX_SEGMENTS ? PLX_MAX_SEGMENTS : p->SegmentCount;
+  return p->SegmentCount > PLX_MAX_SEGMENTS ? unsigned{PLX_MAX_SEGMENTS} : p->SegmentCount;
 }
 
 void ScramblePrefix(RecordPrefix* image) {
@@ -127,7 +126,7 @@ void StampFromTime(RecordPrefix* prefix, int64_t unix_seconds) {
   prefix->Stamp[7] = 0;
 }
 
-void SetStamp(RecordPrefix* prefix) { StampFromTime(prefix, (int64_t)time(NULL)); }
+void SetStamp(RecordPrefix* prefix) { StampFromTime(prefix, (int64_t)time(nullptr)); }
 
 int64_t RecordTotalSize(const RecordPrefix* p) {
   int64_t total = PLX_PREFIX_SIZE + PLX_TRAILER_SIZE;

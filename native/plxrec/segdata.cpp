@@ -1,9 +1,12 @@
 /* Segment data operations in memory. Every change is prepared fully before the record is touched:
  * a change that cannot be completed (no memory, a failed read, a failed compression) leaves the
  * record as it was. New and grown data bytes are zero. */
-#include <string.h>
+#include <cstring>
 
+#include "native/common/guards.h"
 #include "native/plxrec/plxrec_internal.h"
+
+using native::MemBlock;
 
 int32_t SegmentBlockSize(const SegmentDescriptor* d) {
   return d->BlockSize < 0 ? -(int32_t)d->BlockSize : (int32_t)d->BlockSize;
@@ -19,7 +22,7 @@ static int32_t WritingBlockSize(const SegmentDescriptor* d) {
 
 uint8_t* SegmentArea(const OpenRecord* r, int segment) {
   uint8_t* base = RecordBase(r);
-  if (!base) return NULL;
+  if (!base) return nullptr;
   return base + PLX_PREFIX_SIZE + (segment == 1 ? r->prefix.Segment[0].StoredSize : 0);
 }
 
@@ -78,30 +81,26 @@ int ReplaceSegmentData(OpenRecord* r, const uint8_t* data, int32_t size, int com
     SetStamp(&r->prefix);
     return PLX_OK;
   }
-  nc_memvar area = 0;
+  MemBlock area;
   int32_t area_len = 0;
   int64_t stored;
   if (compress) {
-    int status = CompressBlocks(data, size, b, r->work, &area, &area_len);
+    int status = CompressBlocks(data, size, b, r->work, area.out(), &area_len);
     if (status != PLX_OK) return status;
     stored = area_len;
   } else {
     stored = RawStoredSize(b, size);
   }
   nc_memvar block = AllocRecordBlock(head + stored + PLX_TRAILER_SIZE);
-  if (!block) {
-    kovFreeBlock(&area);
-    return PLX_NO_MEMORY;
-  }
+  if (!block) return PLX_NO_MEMORY;
   uint8_t* nb = (uint8_t*)block;
   memcpy(nb, RecordBase(r), (size_t)head);
   if (compress) {
-    memcpy(nb + head, (const void*)area, (size_t)area_len);
+    memcpy(nb + head, area.data(), (size_t)area_len);
   } else {
     memcpy(nb + head, data, (size_t)size);
     WriteRawTable(nb + head + size, b, size, 1);
   }
-  kovFreeBlock(&area);
   SwapBlock(r, block);
   d->DataSize = (uint32_t)size;
   d->StoredSize = (uint32_t)stored;
@@ -172,10 +171,10 @@ static int ReplaceSegment(OpenRecord* r, int segment, const uint8_t* data, int32
   return segment == 0 ? ReplaceSegment0(r, data, size) : ReplaceSegmentData(r, data, size, compress);
 }
 
-/* A zero-filled working buffer; NULL when it cannot be had. */
-static uint8_t* WorkBuffer(nc_memvar* h, int64_t size) {
-  if (size < 0 || size > PLX_MAX_RECORD) return NULL;
-  return (uint8_t*)kovAllocFixed(h, (int32_t)size);
+/* A zero-filled working buffer, empty when it cannot be had. */
+static MemBlock WorkBuffer(int64_t size) {
+  if (size < 0 || size > PLX_MAX_RECORD) return MemBlock();
+  return MemBlock(size);
 }
 
 /* Makes sure the block holds `total` bytes from the record start (growing it, zero-filled). */
@@ -196,12 +195,11 @@ int SetSegmentDataSize(OpenRecord* r, int32_t size) {
   if (!SegmentFits(r, 1)) return PLX_INVALID;
   int32_t keep = (uint32_t)size < d->DataSize ? size : (int32_t)d->DataSize;
   if (SegmentIsCompressed(d)) {
-    nc_memvar h = 0;
-    uint8_t* buf = WorkBuffer(&h, size);
+    MemBlock work = WorkBuffer(size);
+    uint8_t* buf = work.data();
     if (!buf) return PLX_NO_MEMORY;
     int status = ReadSegmentData(r, 0, keep, buf);
     if (status == PLX_OK) status = ReplaceSegmentData(r, buf, size, 1);
-    kovFreeBlock(&h);
     return status;
   }
   int32_t b = WritingBlockSize(d);
@@ -217,6 +215,26 @@ int SetSegmentDataSize(OpenRecord* r, int32_t size) {
   d->BlockSize = (int16_t)b;
   WriteRawBlockTable(r);
   ShrinkRecordBlock(r);
+  return PLX_OK;
+}
+
+/* A write inside the data of a compressed segment: only the blocks it touches are coded again. */
+static int RecodeSegmentRange(OpenRecord* r, const uint8_t* src, int32_t length, int32_t offset) {
+  SegmentDescriptor* d = &r->prefix.Segment[1];
+  MemBlock area;
+  int32_t area_len = 0;
+  int status = RecodeRangeArea(SegmentArea(r, 1), d->StoredSize, (int32_t)d->DataSize, SegmentBlockSize(d),
+                               r->work, src, offset, length, area.out(), &area_len);
+  if (status != PLX_OK) return status;
+  int64_t head = PLX_PREFIX_SIZE + (int64_t)r->prefix.Segment[0].StoredSize;
+  nc_memvar block = AllocRecordBlock(head + area_len + PLX_TRAILER_SIZE);
+  if (!block) return PLX_NO_MEMORY;
+  uint8_t* nb = (uint8_t*)block;
+  memcpy(nb, RecordBase(r), (size_t)head);
+  memcpy(nb + head, area.data(), (size_t)area_len);
+  SwapBlock(r, block);
+  d->StoredSize = (uint32_t)area_len;
+  SetStamp(&r->prefix);
   return PLX_OK;
 }
 
@@ -244,15 +262,15 @@ int WriteSegmentData(OpenRecord* r, const uint8_t* src, int32_t length, int32_t 
     SetStamp(&r->prefix);
     return PLX_OK;
   }
-  nc_memvar h = 0;
-  uint8_t* buf = WorkBuffer(&h, new_size);
+  if (end <= d->DataSize && SegmentBlockSize(d) == WritingBlockSize(d)) return RecodeSegmentRange(r, src, length, write_offset);
+  MemBlock work = WorkBuffer(new_size);
+  uint8_t* buf = work.data();
   if (!buf) return PLX_NO_MEMORY;
   int status = ReadSegmentData(r, 0, (int32_t)d->DataSize, buf);
   if (status == PLX_OK) {
     memcpy(buf + write_offset, src, (size_t)length);
     status = ReplaceSegmentData(r, buf, (int32_t)new_size, 1);
   }
-  kovFreeBlock(&h);
   return status;
 }
 
@@ -265,8 +283,8 @@ int InsertSegmentData(OpenRecord* r, int segment, const uint8_t* src, int32_t le
   int64_t ds = d->DataSize;
   int64_t new_size = ds + length > (int64_t)ins + length ? ds + length : (int64_t)ins + length;
   if (new_size > PLX_MAX_RECORD - PLX_PREFIX_SIZE) return PLX_NO_MEMORY;
-  nc_memvar h = 0;
-  uint8_t* buf = WorkBuffer(&h, new_size);
+  MemBlock work = WorkBuffer(new_size);
+  uint8_t* buf = work.data();
   if (!buf) return PLX_NO_MEMORY;
   int status;
   if (ins == 0) {
@@ -281,7 +299,6 @@ int InsertSegmentData(OpenRecord* r, int segment, const uint8_t* src, int32_t le
     memcpy(buf + ins, src, (size_t)length);
   }
   if (status == PLX_OK) status = ReplaceSegment(r, segment, buf, (int32_t)new_size, compress);
-  kovFreeBlock(&h);
   return status;
 }
 
@@ -315,14 +332,13 @@ int DeleteSegmentData(OpenRecord* r, int segment, int32_t offset, int32_t length
     ShrinkRecordBlock(r);
     return PLX_OK;
   }
-  nc_memvar h = 0;
-  uint8_t* buf = WorkBuffer(&h, new_size);
+  MemBlock work = WorkBuffer(new_size);
+  uint8_t* buf = work.data();
   if (!buf) return PLX_NO_MEMORY;
   int status = ReadSegment(r, segment, 0, offset, buf);
   if (status == PLX_OK)
     status = ReadSegment(r, segment, offset + length, new_size - offset, buf + offset);
   if (status == PLX_OK) status = ReplaceSegment(r, segment, buf, new_size, segment == 1);
-  kovFreeBlock(&h);
   return status;
 }
 
@@ -336,15 +352,12 @@ int SegmentDataToBlock(OpenRecord* r, nc_memvar* handle_out, int32_t* size_out) 
   *handle_out = 0;
   *size_out = 0;
   int32_t size = (int32_t)r->prefix.Segment[1].DataSize;
-  nc_memvar h = 0;
-  uint8_t* buf = WorkBuffer(&h, size);
+  MemBlock work = WorkBuffer(size);
+  uint8_t* buf = work.data();
   if (!buf) return PLX_NO_MEMORY;
   int status = CopySegmentData(r, buf);
-  if (status != PLX_OK) {
-    kovFreeBlock(&h);
-    return status;
-  }
-  *handle_out = h;
+  if (status != PLX_OK) return status;
+  *handle_out = work.release();
   *size_out = size;
   return PLX_OK;
 }

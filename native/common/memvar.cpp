@@ -1,10 +1,8 @@
 /* Memory variables and address checks. */
-#define _GNU_SOURCE
 #include "native/common/ncommon.h"
 
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
+#include <cstdlib>
+#include <cstring>
 
 typedef struct mv_header {
   uint32_t magic;
@@ -12,22 +10,13 @@ typedef struct mv_header {
   uint64_t check;
 } mv_header;
 
-_Static_assert(sizeof(mv_header) == NC_MEMVAR_HEADER, "memory variable header is 16 bytes");
+static_assert(sizeof(mv_header) == NC_MEMVAR_HEADER, "memory variable header is 16 bytes");
 
 #define MV_CHECK_KEY 0x9E3779B97F4A7C15ull
 
 static uint64_t mv_check_of(nc_memvar h) { return (uint64_t)(uintptr_t)h ^ MV_CHECK_KEY; }
 
 static mv_header* mv_header_of(nc_memvar h) { return (mv_header*)((uintptr_t)h - NC_MEMVAR_HEADER); }
-
-/* Reads the header of a candidate block byte by byte. The range is known to be mapped, but it may be
- * freed or foreign memory, so this read is exempt from the address sanitizer's bookkeeping. */
-__attribute__((no_sanitize("address"))) static void mv_peek_header(nc_memvar h, mv_header* out) {
-  const volatile unsigned char* src = (const volatile unsigned char*)((uintptr_t)h - NC_MEMVAR_HEADER);
-  unsigned char bytes[NC_MEMVAR_HEADER];
-  for (int i = 0; i < NC_MEMVAR_HEADER; i++) bytes[i] = src[i];
-  memcpy(out, bytes, sizeof bytes);
-}
 
 nc_memvar nc_memvar_alloc(int64_t size) {
   if (size < 0 || size > NC_MEMVAR_MAX_SIZE) return 0;
@@ -40,16 +29,19 @@ nc_memvar nc_memvar_alloc(int64_t size) {
   return h;
 }
 
+static bool mv_live_magic(uint32_t magic) { return magic == NC_MEMVAR_MAGIC || magic == NC_MEMVAR_HELD; }
+
+/* The header of a candidate block is copied through the kernel (nc_read_checked): it may be
+ * unmapped, freed or foreign memory, and none of that faults or counts as a use of freed memory. */
 int nc_memvar_valid(nc_memvar h) {
   if (h == 0 || ((uintptr_t)h & 7u) != 0 || (uintptr_t)h < NC_MEMVAR_HEADER) return 0;
-  if (!nc_range_readable((const void*)((uintptr_t)h - NC_MEMVAR_HEADER), NC_MEMVAR_HEADER)) return 0;
   mv_header head;
-  mv_peek_header(h, &head);
-  return head.magic == NC_MEMVAR_MAGIC && head.check == mv_check_of(h) &&
+  if (!nc_read_checked((const void*)((uintptr_t)h - NC_MEMVAR_HEADER), &head, sizeof head)) return 0;
+  return mv_live_magic(head.magic) && head.check == mv_check_of(h) &&
          (int64_t)head.size <= NC_MEMVAR_MAX_SIZE;
 }
 
-void* nc_memvar_ptr(nc_memvar h) { return nc_memvar_valid(h) ? (void*)h : NULL; }
+void* nc_memvar_ptr(nc_memvar h) { return nc_memvar_valid(h) ? (void*)h : nullptr; }
 
 int32_t nc_memvar_size(nc_memvar h) {
   return nc_memvar_valid(h) ? (int32_t)mv_header_of(h)->size : 0;
@@ -59,7 +51,7 @@ int32_t nc_memvar_size(nc_memvar h) {
 static int mv_header_ok(nc_memvar h) {
   if (h == 0 || ((uintptr_t)h & 7u) != 0) return 0;
   const mv_header* head = mv_header_of(h);
-  return head->magic == NC_MEMVAR_MAGIC && head->check == mv_check_of(h);
+  return mv_live_magic(head->magic) && head->check == mv_check_of(h);
 }
 
 int32_t nc_memvar_size_trusted(nc_memvar h) {
@@ -93,8 +85,15 @@ int nc_memvar_resize(nc_memvar* h, int64_t new_size) {
   return nc_memvar_resize_trusted(h, new_size);
 }
 
-void nc_memvar_free(nc_memvar h) {
-  if (nc_memvar_valid(h)) nc_memvar_free_trusted(h);
+int nc_memvar_free(nc_memvar h) {
+  if (!nc_memvar_valid(h)) return 0;
+  if (mv_header_of(h)->magic == NC_MEMVAR_HELD) return -1;
+  nc_memvar_free_trusted(h);
+  return 0;
+}
+
+void nc_memvar_hold(nc_memvar h, int held) {
+  if (mv_header_ok(h)) mv_header_of(h)->magic = held ? NC_MEMVAR_HELD : NC_MEMVAR_MAGIC;
 }
 
 void* kovAllocZeroed(nc_memvar* var, int32_t size) {
@@ -110,38 +109,3 @@ void kovFreeBlock(nc_memvar* var) {
   if (*var) nc_memvar_free_trusted(*var);
   *var = 0;
 }
-
-/* Walks /proc/self/maps (sorted by address) and checks that [p, p + n) is covered without a gap by
- * mappings that carry the wanted permission. */
-static int range_mapped(const void* p, int64_t n, char perm, int perm_index) {
-  if (n < 0) return 0;
-  if (n == 0) return 1;
-  uintptr_t begin = (uintptr_t)p;
-  if ((uint64_t)n > UINTPTR_MAX - begin) return 0;
-  uintptr_t end = begin + (uintptr_t)n;
-  FILE* maps = fopen("/proc/self/maps", "re");
-  if (!maps) return 0;
-  char* line = NULL;
-  size_t cap = 0;
-  uintptr_t cursor = begin;
-  int ok = 0;
-  while (getline(&line, &cap, maps) > 0) {
-    unsigned long lo = 0, hi = 0;
-    char perms[5] = {0};
-    if (sscanf(line, "%lx-%lx %4s", &lo, &hi, perms) != 3) continue;
-    if (hi <= cursor) continue;
-    if (lo > cursor || perms[perm_index] != perm) break;
-    cursor = hi;
-    if (cursor >= end) {
-      ok = 1;
-      break;
-    }
-  }
-  free(line);
-  fclose(maps);
-  return ok;
-}
-
-int nc_range_readable(const void* p, int64_t n) { return range_mapped(p, n, 'r', 0); }
-
-int nc_range_writable(const void* p, int64_t n) { return range_mapped(p, n, 'w', 1); }

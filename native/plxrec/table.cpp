@@ -1,5 +1,5 @@
 /* The open-record table and the life of a record in it. */
-#include <string.h>
+#include <cstring>
 
 #include "native/plxrec/plxrec_internal.h"
 
@@ -12,14 +12,17 @@ WorkArea* SharedWorkArea(void) { return &g_work_area; }
 void SetRecordIdCounter(uint32_t value) { g_id_counter = value; }
 
 uint8_t* RecordBase(const OpenRecord* r) {
-  if (!r || !r->block) return NULL;
+  if (!r || !r->block) return nullptr;
   return (uint8_t*)r->block + r->start;
 }
 
 nc_memvar AllocRecordBlock(int64_t size) {
   if (size < PLX_PREFIX_SIZE || size > PLX_MAX_RECORD) return 0;
   nc_memvar block = nc_memvar_alloc(size);
-  if (block) memcpy((void*)block, "PLXA", 4);
+  if (block) {
+    memcpy((void*)block, "PLXA", 4);
+    nc_memvar_hold(block, 1); /* a record's block: the free exports refuse it */
+  }
   return block;
 }
 
@@ -107,9 +110,10 @@ int CheckRecordShape(const RecordPrefix* p, int64_t held, int load_state) {
   return need <= held ? PLX_OK : PLX_INVALID;
 }
 
+/* The block was checked with nc_memvar_valid by the caller, outside the library's lock. */
 int ValidateRecordBlock(nc_memvar block, int mode) {
-  if (!nc_memvar_valid(block)) return PLX_INVALID;
-  int64_t size = nc_memvar_size(block);
+  if (!block) return PLX_INVALID;
+  int64_t size = nc_memvar_size_trusted(block);
   RecordPrefix scratch;
   int32_t start = 0;
   int status = ReadPrefix((const uint8_t*)block, size, &scratch, &start);
@@ -135,12 +139,13 @@ int AdoptRecordBlock(OpenRecord* r, nc_memvar block, int mode) {
   status = ReadPrefix((const uint8_t*)block, nc_memvar_size_trusted(block), &r->prefix, &start);
   if (status != PLX_OK) return status;
   AttachBlock(r, block, start);
+  nc_memvar_hold(block, 1);
   r->LoadState = (int16_t)mode;
   return PLX_OK;
 }
 
 int LookupRecord(int32_t id, OpenRecord** out) {
-  *out = NULL;
+  *out = nullptr;
   if (id == 0) return PLX_OK;
   for (int i = 1; i <= PLX_SLOTS; i++) {
     if (g_slots[i] && g_slots[i]->RecordId == (uint32_t)id) {
@@ -170,7 +175,7 @@ static void FreeSlot(int i) {
   OpenRecord* r = g_slots[i];
   FreeRecordBlock(&r->block);
   nc_memvar h = (nc_memvar)r;
-  g_slots[i] = NULL;
+  g_slots[i] = nullptr;
   kovFreeBlock(&h);
 }
 
@@ -192,6 +197,6 @@ void ReleaseAllRecords(void) {
 
 int32_t RecordCount(void) {
   int32_t n = 0;
-  for (int i = 1; i <= PLX_SLOTS; i++) n += g_slots[i] != NULL;
+  for (int i = 1; i <= PLX_SLOTS; i++) n += g_slots[i] != nullptr;
   return n;
 }

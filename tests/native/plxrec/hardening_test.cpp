@@ -1,0 +1,325 @@
+// What a careless or hostile caller can do to the record library: save over links, devices and
+// FIFOs, kill a save half-way, hand in garbage addresses, and free a block a record holds.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "plxrec_testing.h"
+#include "support/tempdir.h"
+
+namespace {
+
+using plxtest::Bytes;
+
+Bytes ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), {});
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* e = readdir(dir)) {
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+    }
+    closedir(dir);
+  }
+  return names;
+}
+
+class Hardening : public plxtest::Library {
+ protected:
+  testing_support::TempDir dir;
+
+  // A record whose data segment holds `text` compressed.
+  int32_t WithText(const Bytes& text) {
+    int32_t id = Create();
+    EXPECT_EQ(plx_ReplaceData(id, 0, text.data(), static_cast<int32_t>(text.size()), 1, 1), 0);
+    return id;
+  }
+  Bytes LoadAndRead(const std::string& path) {
+    int32_t id = 0;
+    EXPECT_EQ(plx_LoadPlxFile(&id, 0, path.c_str(), 0), 0) << path;
+    if (id <= 0) return {};
+    Bytes data = ReadAll(id, 1);
+    plx_ReleasePlx(id);
+    return data;
+  }
+};
+
+TEST_F(Hardening, SavingThroughALinkWritesTheFileItNamesAndKeepsTheLink) {
+  const Bytes old_text = plxtest::PgnLike(5000, 1), new_text = plxtest::PgnLike(9000, 2);
+  std::string target = dir.file("games.kel"), link = dir.file("link.kel");
+  ASSERT_EQ(plx_SavePlxFile(WithText(old_text), 0, target.c_str()), 0);
+  ASSERT_EQ(symlink("games.kel", link.c_str()), 0);  // relative, as links usually are
+  chmod(target.c_str(), 0640);
+
+  int32_t id = WithText(new_text);
+  ASSERT_EQ(plx_SavePlxFile(id, 0, link.c_str()), 0);
+  struct stat st;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link is still a link";
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u) << "the target keeps its permission bits";
+  EXPECT_EQ(ReadFile(target), RecordBytes(id));
+  EXPECT_EQ(LoadAndRead(link), new_text);
+
+  // A dangling link makes the file it names; a loop of links is refused.
+  std::string dangling = dir.file("dangling.kel");
+  ASSERT_EQ(symlink(dir.file("made.kel").c_str(), dangling.c_str()), 0);
+  ASSERT_EQ(plx_SavePlxFile(id, 0, dangling.c_str()), 0);
+  ASSERT_EQ(lstat(dangling.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(LoadAndRead(dir.file("made.kel")), new_text);
+  ASSERT_EQ(symlink("loop-b", dir.file("loop-a").c_str()), 0);
+  ASSERT_EQ(symlink("loop-a", dir.file("loop-b").c_str()), 0);
+  EXPECT_EQ(plx_SavePlxFile(id, 0, dir.file("loop-a").c_str()), 126);
+  EXPECT_EQ(FolderEntries(dir.path()).size(), 6u) << "no temporary file is left";
+}
+
+TEST_F(Hardening, ATargetThatIsNotARegularFileIsRefusedAndLeftAlone) {
+  int32_t id = WithText(plxtest::PgnLike(3000));
+  std::string fifo = dir.file("pipe"), folder = dir.file("folder"), to_fifo = dir.file("to-pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);  // stands in for a device: not a regular file
+  ASSERT_EQ(symlink(fifo.c_str(), to_fifo.c_str()), 0);
+  for (const std::string& path : {fifo, folder, to_fifo}) {
+    EXPECT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 126) << path;
+  }
+  struct stat st;
+  ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_TRUE(FolderEntries(folder).empty());
+  ASSERT_EQ(lstat(to_fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(FolderEntries(dir.path()).size(), 3u) << "no temporary file is left";
+}
+
+// Permission bits do not stop a superuser, so a file system that takes no new files stands for a
+// read-only place: the kernel's process information.
+TEST_F(Hardening, AFolderThatTakesNoNewFileGives126AndTheOldFileStays) {
+  const std::string target = "/proc/version";
+  Bytes before = ReadFile(target);
+  if (before.empty()) GTEST_SKIP() << "no " << target << " on this system";
+  EXPECT_EQ(plx_SavePlxFile(WithText(plxtest::PgnLike(100)), 0, target.c_str()), 126);
+  EXPECT_EQ(ReadFile(target), before);
+}
+
+// A child saves two records in turn, over and over, and is killed at some moment: the file then
+// always loads as one of the two, and the folder holds nothing but the file (a save killed between
+// naming its new file and the rename leaves a whole copy under a name of its own: the load clears
+// it, as the next save does).
+TEST_F(Hardening, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
+  const Bytes text_a = plxtest::PgnLike(40000, 11), text_b = plxtest::Noise(70000, 12);
+  int32_t a = WithText(text_a), b = WithText(text_b);
+  std::string path = dir.file("record.kel");
+  ASSERT_EQ(plx_SavePlxFile(a, 0, path.c_str()), 0);
+  uint32_t x = 12345;
+  for (int round = 0; round < 100; round++) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0;; i++) plx_SavePlxFile(i % 2 ? a : b, 0, path.c_str());
+    }
+    x = x * 1103515245u + 12345u;
+    usleep(200 + (x >> 8) % 5000);
+    kill(child, SIGKILL);
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(child, &wstatus, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(wstatus));
+    Bytes data = LoadAndRead(path);
+    ASSERT_TRUE(data == text_a || data == text_b) << "round " << round << ": " << data.size() << " bytes";
+    ASSERT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"record.kel"}) << "round " << round;
+  }
+}
+
+// The copy a killed save leaves under its temporary name goes at the next load or save; one that a
+// running save holds locked stays.
+TEST_F(Hardening, ALoadOrSaveClearsTheTemporaryFileOfAKilledSaveOnly) {
+  const Bytes text = plxtest::PgnLike(3000);
+  int32_t id = WithText(text);
+  std::string path = dir.file("games.kel"), temp = dir.file(".games.kel.new");
+  ASSERT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 0);
+  std::ofstream(temp) << "left by a killed save";
+  EXPECT_EQ(LoadAndRead(path), text);
+  EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"games.kel"});
+
+  std::ofstream(temp) << "a save under way";
+  int held = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  EXPECT_EQ(LoadAndRead(path), text);
+  EXPECT_EQ(FolderEntries(dir.path()).size(), 2u) << "a locked temporary file is left alone";
+  EXPECT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 127) << "a second save at the same time gives way";
+  EXPECT_EQ(LoadAndRead(path), text);
+  close(held);
+  EXPECT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 0);
+  EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"games.kel"});
+}
+
+// Pages that are not there and pages that cannot be written, for the address tables below.
+class Garbage : public Hardening {
+ protected:
+  void SetUp() override {
+    Hardening::SetUp();
+    none_ = mmap(nullptr, 2 * 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    read_only_ = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(none_, MAP_FAILED);
+    ASSERT_NE(read_only_, MAP_FAILED);
+  }
+  void TearDown() override {
+    munmap(none_, 2 * 4096);
+    munmap(read_only_, 4096);
+    Hardening::TearDown();
+  }
+  // Addresses no caller may hand in for output: unmapped, read-only, and past the address space.
+  std::vector<void*> BadOutputs() const {
+    return {none_, static_cast<char*>(none_) + 4095, read_only_,
+            reinterpret_cast<void*>(~uintptr_t{0} - 15)};
+  }
+  // Addresses no caller may hand in for input: unmapped ones (a read-only page is fine to read).
+  std::vector<const char*> BadInputs() const {
+    return {static_cast<const char*>(none_), static_cast<const char*>(none_) + 4097,
+            reinterpret_cast<const char*>(uintptr_t{8})};
+  }
+  void* none_ = nullptr;
+  void* read_only_ = nullptr;
+};
+
+struct OutputCase {
+  const char* what;
+  std::function<int32_t(int32_t id, void* out)> call;
+  int32_t expected;
+};
+
+TEST_F(Garbage, EveryOutputAddressIsCheckedBeforeUse) {
+  const Bytes text = plxtest::PgnLike(70000);
+  int32_t id = WithText(text);
+  const std::vector<OutputCase> cases = {
+      {"CreatePlx id", [](int32_t, void* p) { return plx_CreatePlx("KELPGN", 0, 0, 2, static_cast<int32_t*>(p)); }, 131},
+      {"HPLXToPlx id", [](int32_t, void* p) { return plx_HPLXToPlx(0, 0, 0, static_cast<int32_t*>(p)); }, 131},
+      {"LoadPlxFile id", [](int32_t, void* p) { return plx_LoadPlxFile(static_cast<int32_t*>(p), 0, "x", 0); }, 131},
+      {"PlxPtrAndSize address", [](int32_t i, void* p) { return plx_PlxPtrAndSize(i, 0, static_cast<intptr_t*>(p), nullptr); }, 131},
+      {"PlxPtrAndSize size", [](int32_t i, void* p) { return plx_PlxPtrAndSize(i, 0, nullptr, static_cast<int32_t*>(p)); }, 131},
+      {"PlxToHPLX", [](int32_t i, void* p) { return plx_PlxToHPLX(i, 0, static_cast<intptr_t*>(p)); }, 131},
+      {"GetPlxPfx", [](int32_t i, void* p) { return plx_GetPlxPfx(i, 0, p); }, 131},
+      {"VBGetPfxInfo", [](int32_t i, void* p) { return plx_VBGetPfxInfo(i, 0, p); }, 131},
+      {"VBGetSegInfo", [](int32_t i, void* p) { return plx_VBGetSegInfo(i, 0, 1, p); }, 131},
+      {"PfxStampString", [](int32_t i, void* p) { return plx_PfxStampString(i, 0, static_cast<char*>(p)); }, 131},
+      {"ReadData 0", [](int32_t i, void* p) { return plx_ReadData(i, 0, 0, 0, 2, p, 0); }, 131},
+      {"ReadData 1", [](int32_t i, void* p) { return plx_ReadData(i, 0, 1, 100, 64, p, 0); }, 131},
+      {"ReadDataHandle", [](int32_t i, void* p) { return plx_ReadDataHandle(i, 0, 1, 0, 10, static_cast<intptr_t*>(p)); }, 131},
+      {"PlxToHDta block", [](int32_t i, void* p) { int32_t n; return plx_PlxToHDta(i, 0, 1, static_cast<intptr_t*>(p), &n); }, 131},
+      {"PlxToHDta size", [](int32_t i, void* p) { intptr_t h; return plx_PlxToHDta(i, 0, 1, &h, static_cast<int32_t*>(p)); }, 131},
+      {"PlxToPDta", [](int32_t i, void* p) { return plx_PlxToPDta(i, 0, 1, p); }, 131},
+      {"GetHPLXPfx", [](int32_t i, void* p) {
+         intptr_t block = 0;
+         plx_PlxToHPLX(i, 0, &block);
+         return plx_GetHPLXPfx(block, 0, p); }, 131},
+      {"B36String", [](int32_t, void* p) { return plx_B36String(5, static_cast<char*>(p)); }, 0},
+      {"GetOSVersionInfo", [](int32_t, void* p) {
+         auto* q = static_cast<int32_t*>(p);
+         return plx_GetOSVersionInfo(q, q, q, q); }, 0},
+      {"LocalAndZulu", [](int32_t, void* p) { return plx_LocalAndZulu(static_cast<int32_t*>(p), static_cast<int32_t*>(p)); }, 0},
+      {"GetDllVersion", [](int32_t, void* p) { plx_GetDllVersion(static_cast<char*>(p)); return 0; }, 0},
+      {"kovIsValidBuffer", [](int32_t, void* p) { return kovIsValidBuffer(p, 8); }, 0},
+      {"kovMemCopy", [](int32_t, void* p) { return kovMemCopy(p, 0, "abcdefgh", 0, 8); }, 0},
+      {"kovCopyVar", [](int32_t, void* p) { return kovCopyVar(p, "abcdefgh", 8); }, 0},
+      {"kovBStrHandle", [](int32_t, void* p) { return static_cast<int32_t>(kovBStrHandle(static_cast<char**>(p))); }, -4},
+  };
+  for (void* bad : BadOutputs()) {
+    for (const OutputCase& c : cases) {
+      EXPECT_EQ(c.call(id, bad), c.expected) << c.what << " at " << bad;
+    }
+  }
+  EXPECT_EQ(plx_PlxCount(), 1) << "no record was made by a refused call";
+  EXPECT_EQ(ReadAll(id, 1), text) << "the record is untouched";
+}
+
+TEST_F(Garbage, EveryInputAddressAndTextIsCheckedBeforeUse) {
+  const Bytes text = plxtest::PgnLike(5000);
+  int32_t id = WithText(text);
+  Bytes record = RecordBytes(id);
+  for (const char* bad : BadInputs()) {
+    SCOPED_TRACE(static_cast<const void*>(bad));
+    int32_t out = -1;
+    EXPECT_EQ(plx_CreatePlx(bad, 0, 0, 2, &out), 123);
+    EXPECT_EQ(plx_LoadPlxFile(&out, 0, bad, 0), 126);
+    EXPECT_EQ(out, 0);
+    EXPECT_EQ(plx_SavePlxFile(id, 0, bad), 126);
+    EXPECT_EQ(plx_LoadDataFile(id, 0, bad, 1, 0, -1, 0, 0), 128);
+    EXPECT_EQ(plx_SaveDataFile(id, 0, 1, 0, bad, 0, -1), 126);
+    EXPECT_EQ(plx_WriteData(id, 0, 1, bad, 0, 10, 0), 131);
+    EXPECT_EQ(plx_WriteData(id, 0, 0, bad, 0, 10, 0), 131);
+    EXPECT_EQ(plx_InsertData(id, 0, bad, 0, 10, 1, 0), 131);
+    EXPECT_EQ(plx_ReplaceData(id, 0, bad, 10, 1, 1), 131);
+    EXPECT_EQ(plx_B36Value(bad), 0);
+    intptr_t handle = reinterpret_cast<intptr_t>(bad);
+    EXPECT_EQ(plx_HPLXToPlx(handle, 0, 0, &out), 122);
+    char prefix[68];
+    EXPECT_EQ(plx_GetHPLXPfx(handle, 0, prefix), 122);
+    EXPECT_EQ(kovIsValidMemVar(handle), 0);
+    EXPECT_EQ(kovMemVarPtr(handle), 0);
+    EXPECT_EQ(kovMemVarSize(handle), 0);
+    EXPECT_EQ(kovFreeMemVar(handle), 0);
+    char into[8];
+    EXPECT_EQ(kovMemCopy(into, 0, bad, 0, 8), 0);
+    EXPECT_EQ(kovCopyVar(into, bad, 8), 0);
+    EXPECT_EQ(kovCompareMemVars(bad, "abcdefgh", 8), 0);
+    EXPECT_EQ(kovCompareMemVars("abcdefgh", bad, 8), 0);
+    char version[] = "          ";
+    EXPECT_EQ(exeGetFileVersion(bad, version), 0);
+    EXPECT_EQ(exeGetFileVersion(PLXREC_LIBRARY_PATH, const_cast<char*>(bad)), 0);
+  }
+  EXPECT_EQ(plx_PlxCount(), 1);
+  EXPECT_EQ(RecordBytes(id), record) << "the record is untouched";
+}
+
+// A block the caller handed over, and the block the record made for itself later, are the record's:
+// the free export refuses them while the record is open.
+TEST_F(Hardening, FreeingABlockThatARecordHoldsGives122AndTheRecordStaysReadable) {
+  const Bytes text = plxtest::PgnLike(20000);
+  int32_t source = WithText(text);
+  Bytes bytes = RecordBytes(source);
+  intptr_t block = kovAllocMemVar(static_cast<int32_t>(bytes.size()), 0);
+  ASSERT_EQ(kovCopyVar(reinterpret_cast<void*>(block), bytes.data(), static_cast<int32_t>(bytes.size())),
+            static_cast<int32_t>(bytes.size()));
+  int32_t id = 0;
+  ASSERT_EQ(plx_HPLXToPlx(block, 0, 0, &id), 0);
+  EXPECT_EQ(kovFreeMemVar(block), 122);
+  EXPECT_EQ(kovIsValidMemVar(block), -1);
+  EXPECT_EQ(ReadAll(id, 1), text);
+
+  ASSERT_EQ(plx_WriteData(id, 0, 1, "xyz", 0, 3, 10), 0);  // the record moves to a block of its own
+  intptr_t own = 0;
+  ASSERT_EQ(plx_PlxToHPLX(id, 0, &own), 0);
+  EXPECT_EQ(kovFreeMemVar(own), 122);
+  Bytes expected = text;
+  std::memcpy(expected.data() + 10, "xyz", 3);
+  EXPECT_EQ(ReadAll(id, 1), expected);
+
+  // Once the record is released its block goes with it; a block a refused adoption left is free.
+  EXPECT_EQ(plx_ReleasePlx(id), 0);
+  intptr_t refused = kovAllocMemVar(100, 0);
+  EXPECT_EQ(plx_HPLXToPlx(refused, 0, 0, &id), 122);
+  EXPECT_EQ(kovFreeMemVar(refused), 0);
+  EXPECT_EQ(kovIsValidMemVar(refused), 0);
+}
+
+}  // namespace

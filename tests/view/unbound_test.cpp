@@ -1,0 +1,89 @@
+// Views whose windows are not bound (a game without its window, as the loader's check game): a
+// setting asked for then reports the missing object to the trace object and keeps its state.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shared/cdebug.h"
+#include "shared/modstate.h"
+#include "view/CTblBoard.h"
+#include "view/CTblComments.h"
+
+namespace tavrel {
+namespace {
+
+class Recording : public cdebug {
+ public:
+  Recording() : cdebug(std::string()) {}
+  void TraceEnter(std::string_view cls, std::string_view proc, std::initializer_list<TraceValue>) override {
+    log.push_back("enter " + std::string(cls) + "." + std::string(proc));
+  }
+  void TraceExit(std::string_view cls, std::string_view proc, std::initializer_list<TraceValue>) override {
+    log.push_back("exit " + std::string(cls) + "." + std::string(proc));
+  }
+  void TraceError(std::string_view cls, std::string_view proc, int32_t, int32_t error_number,
+                  std::string_view description) override {
+    log.push_back("error " + std::string(cls) + "." + std::string(proc) + " " + std::to_string(error_number) + " " +
+                  std::string(description));
+  }
+  std::vector<std::string> log;
+};
+
+class Unbound : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    saved_ = Module().TraceObject;
+    level_ = Module().TraceLevel;
+    Module().TraceObject = trace_;
+    Module().TraceLevel = GetParam() ? 1 : 0;
+  }
+  void TearDown() override {
+    Module().TraceObject = saved_;
+    Module().TraceLevel = level_;
+  }
+  // The lines expected of one call: the error alone, or inside its entry and exit when traced.
+  std::vector<std::string> Expected(const std::string& proc) const {
+    const std::string error = "error " + proc + " 91 Object variable not set";
+    if (!GetParam()) return {error};
+    return {"enter " + proc, error, "exit " + proc};
+  }
+  std::shared_ptr<Recording> trace_ = std::make_shared<Recording>();
+  std::shared_ptr<cdebug> saved_;
+  int32_t level_ = 0;
+};
+
+TEST_P(Unbound, BoardLockKeepsTheFlagAndReportsTheMissingBoard) {
+  CTblBoard board;
+  board.Let_LineLocked(true);
+  EXPECT_TRUE(board.Get_LineLocked());
+  EXPECT_EQ(trace_->log, Expected("CTblBoard.Let_LineLocked"));
+  // A locked game asks nothing of the board window.
+  trace_->log.clear();
+  board.Let_GameLocked(true);
+  trace_->log.clear();
+  board.Let_LineLocked(false);
+  EXPECT_FALSE(board.Get_LineLocked());
+  if (GetParam())
+    EXPECT_EQ(trace_->log, (std::vector<std::string>{"enter CTblBoard.Let_LineLocked", "exit CTblBoard.Let_LineLocked"}));
+  else
+    EXPECT_TRUE(trace_->log.empty());
+}
+
+TEST_P(Unbound, CommentKeepsItsChangedMarkAndReportsTheMissingBox) {
+  CTblComments comments;
+  comments.Let_CommentChanged(true);
+  trace_->log.clear();
+  comments.Let_Comment(" a comment ");
+  EXPECT_TRUE(comments.Get_CommentChanged());
+  EXPECT_EQ(trace_->log, Expected("CTblComments.Let_Comment"));
+  // Still no edit mark of its own: the next notification counts again.
+  comments.Let_CommentChanged(false);
+  EXPECT_FALSE(comments.Get_CommentChanged());
+}
+
+INSTANTIATE_TEST_SUITE_P(Traced, Unbound, ::testing::Bool());
+
+}  // namespace
+}  // namespace tavrel
