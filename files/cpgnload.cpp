@@ -26,7 +26,6 @@ namespace tavrel {
 namespace {
 
 constexpr const char* kClass = "cpgnload";
-constexpr const char* kErrorTitle = "PGN File Error";
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -375,7 +374,7 @@ std::string cpgnload::read_move(const std::string& image, const cmovedetail& d) 
 void cpgnload::fail_move(const std::string& move_text) {
   Parser.LoadAborted = true;
   ErrorText = make_error_text(move_text);
-  if (!Quiet) plat::MsgBox(ErrorText, plat::vbOKOnly, std::string(kErrorTitle));
+  if (!Quiet) plat::MsgBox(ErrorText, plat::vbOKOnly, std::string(kPGNErrorTitle));
 }
 
 void cpgnload::complete_pending_move() {
