@@ -137,12 +137,18 @@ int ReplaceSegment0(OpenRecord* r, const uint8_t* data, int32_t size) {
   return PLX_OK;
 }
 
-int ReadSegmentData(OpenRecord* r, int32_t offset, int32_t length, uint8_t* dst) {
-  const SegmentDescriptor* d = &r->prefix.Segment[1];
+// A read of [offset, offset + length) of a segment's data: PLX_NEGATIVE, PLX_RANGE or PLX_OK.
+static int CheckReadRange(const SegmentDescriptor* d, int32_t offset, int32_t length) {
   if (length < 0) return PLX_NEGATIVE;
   if (offset < 0 || (uint32_t)offset > d->DataSize || (uint32_t)length > d->DataSize - (uint32_t)offset)
     return PLX_RANGE;
-  if (length == 0) return PLX_OK;
+  return PLX_OK;
+}
+
+int ReadSegmentData(OpenRecord* r, int32_t offset, int32_t length, uint8_t* dst) {
+  const SegmentDescriptor* d = &r->prefix.Segment[1];
+  int status = CheckReadRange(d, offset, length);
+  if (status != PLX_OK || length == 0) return status;
   if (!SegmentFits(r, 1)) return PLX_INVALID;
   if (!SegmentIsCompressed(d)) {
     memmove(dst, SegmentArea(r, 1) + offset, (size_t)length);
@@ -154,10 +160,8 @@ int ReadSegmentData(OpenRecord* r, int32_t offset, int32_t length, uint8_t* dst)
 
 int ReadSegment0(OpenRecord* r, int32_t offset, int32_t length, uint8_t* dst) {
   const SegmentDescriptor* d = &r->prefix.Segment[0];
-  if (length < 0) return PLX_NEGATIVE;
-  if (offset < 0 || (uint32_t)offset > d->DataSize || (uint32_t)length > d->DataSize - (uint32_t)offset)
-    return PLX_RANGE;
-  if (length == 0) return PLX_OK;
+  int status = CheckReadRange(d, offset, length);
+  if (status != PLX_OK || length == 0) return status;
   if (!SegmentFits(r, 0)) return PLX_INVALID;
   memmove(dst, SegmentArea(r, 0) + offset, (size_t)length);
   return PLX_OK;
