@@ -1,8 +1,6 @@
 #include "files/cpgnload.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 #include "board/cboard.h"
@@ -17,6 +15,7 @@
 #include "game/cmovedetail.h"
 #include "game/cmovelist.h"
 #include "platform/services/msgbox.h"
+#include "platform/sys/sysfiles.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/text.h"
@@ -50,10 +49,8 @@ int32_t cpgnload::LoadPGNFile(const std::string& file_name, cpgnfile* facade) {
     // Only a regular file is read: a FIFO or a device would wait or never end.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file_name, ec)) return;
-    std::ifstream in(file_name, std::ios::binary);
-    if (!in) return;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || bytes.empty()) return;
+    std::string bytes;
+    if (!plat::sys::ReadWholeFile(file_name, bytes) || bytes.empty()) return;
     result = load_file_bytes(bytes);
   });
 }
