@@ -103,6 +103,28 @@ int32_t OnSegment1(int32_t id, int32_t password, int32_t segment, Body&& body) n
   return OnSegment(id, password, s, [&](OpenRecord* r) -> int { return s == 1 ? body(r) : PLX_OK; });
 }
 
+// An export that opens a record in a free slot: `body` fills it, gives the status and says whether
+// the record stays; its id goes out when it does, else the slot is freed again and the id is 0.
+template <class Body>
+int32_t OnNewRecord(int32_t* id_out, Body&& body) noexcept {
+  return Export([&] {
+    RecordLock lock;
+    OpenRecord* r = nullptr;
+    int status = TakeFreeSlot(&r);
+    if (status != PLX_OK) return status;
+    const int32_t id = (int32_t)r->RecordId;
+    bool keep = false;
+    status = body(r, keep);
+    if (keep) {
+      *id_out = id;
+    } else {
+      ReleaseRecord(id);
+      *id_out = 0;
+    }
+    return status;
+  });
+}
+
 }  // namespace
 
 // ---- without a record ----
@@ -184,19 +206,9 @@ int32_t plx_CreatePlx(const char* type_text, int32_t password, int32_t reserved,
   if (segment_count < 1 || segment_count > PLX_MAX_SEGMENTS) return PLX_NO_SEGMENT;
   if (!Writable(id_out, 4)) return PLX_BAD_BUFFER;
   if (type_text && !TextOk(type_text)) return PLX_BAD_TYPE;
-  return Export([&] {
-    RecordLock lock;
-    OpenRecord* r = nullptr;
-    int status = TakeFreeSlot(&r);
-    if (status == PLX_OK) {
-      status = CreateRecord(r, type_text, (uint32_t)password, segment_count);
-      if (status == PLX_OK) {
-        *id_out = (int32_t)r->RecordId;
-      } else {
-        ReleaseRecord((int32_t)r->RecordId);
-        *id_out = 0;
-      }
-    }
+  return OnNewRecord(id_out, [&](OpenRecord* r, bool& keep) -> int {
+    int status = CreateRecord(r, type_text, (uint32_t)password, segment_count);
+    keep = status == PLX_OK;
     return status;
   });
 }
@@ -204,23 +216,14 @@ int32_t plx_CreatePlx(const char* type_text, int32_t password, int32_t reserved,
 int32_t plx_HPLXToPlx(intptr_t block, int32_t password, int32_t mode, int32_t* id_out) {
   if (!Writable(id_out, 4)) return PLX_BAD_BUFFER;
   bool valid = nc_memvar_valid(block);
-  return Export([&] {
-    RecordLock lock;
-    OpenRecord* r = nullptr;
-    int status = TakeFreeSlot(&r);
-    if (status == PLX_OK) {
-      int32_t id = (int32_t)r->RecordId;
-      status = valid ? AdoptRecordBlock(r, block, Low16(mode)) : PLX_INVALID;
-      if (status == PLX_OK) status = CheckPassword(r, (uint32_t)password);
-      if (status == PLX_OK) {
-        *id_out = id;
-      } else {
-        // A refused block, also one with a wrong password, stays the caller's.
-        if (r->block) nc_memvar_hold(r->block, 0);
-        r->block = 0;
-        ReleaseRecord(id);
-        *id_out = 0;
-      }
+  return OnNewRecord(id_out, [&](OpenRecord* r, bool& keep) -> int {
+    int status = valid ? AdoptRecordBlock(r, block, Low16(mode)) : PLX_INVALID;
+    if (status == PLX_OK) status = CheckPassword(r, (uint32_t)password);
+    keep = status == PLX_OK;
+    if (!keep) {
+      // A refused block, also one with a wrong password, stays the caller's.
+      if (r->block) nc_memvar_hold(r->block, 0);
+      r->block = 0;
     }
     return status;
   });
@@ -233,20 +236,9 @@ int32_t plx_LoadPlxFile(int32_t* id_out, int32_t password, const char* file, int
     *id_out = 0;
     return PLX_OPEN_FAILED;
   }
-  return Export([&] {
-    RecordLock lock;
-    OpenRecord* r = nullptr;
-    int status = TakeFreeSlot(&r);
-    if (status == PLX_OK) {
-      int32_t id = (int32_t)r->RecordId;
-      status = LoadRecordFile(r, file, Low16(mode));
-      if (status == PLX_OK && r->block) {
-        *id_out = id;
-      } else {
-        ReleaseRecord(id);
-        *id_out = 0;
-      }
-    }
+  return OnNewRecord(id_out, [&](OpenRecord* r, bool& keep) -> int {
+    int status = LoadRecordFile(r, file, Low16(mode));
+    keep = status == PLX_OK && r->block;
     return status;
   });
 }
