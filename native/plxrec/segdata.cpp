@@ -187,6 +187,17 @@ static int EnsureHeld(OpenRecord* r, int64_t total) {
   return ResizeRecordBlock(r, total) == 0 ? PLX_OK : PLX_NO_MEMORY;
 }
 
+/* Segment 1 now holds `size` raw bytes in an area of `stored` bytes, in blocks of b: its descriptor
+ * and block table say so, and the record block gives back what it no longer needs. */
+static void SetRawSegment1(OpenRecord* r, int32_t size, int64_t stored, int32_t b) {
+  SegmentDescriptor* d = &r->prefix.Segment[1];
+  d->DataSize = (uint32_t)size;
+  d->StoredSize = (uint32_t)stored;
+  d->BlockSize = (int16_t)b;
+  WriteRawBlockTable(r);
+  ShrinkRecordBlock(r);
+}
+
 int SetSegmentDataSize(OpenRecord* r, int32_t size) {
   if (!r->block) return PLX_OK;
   if (size < 0) return PLX_NEGATIVE;
@@ -212,13 +223,8 @@ int SetSegmentDataSize(OpenRecord* r, int32_t size) {
   if (head + stored + PLX_TRAILER_SIZE > PLX_MAX_RECORD) return PLX_NO_MEMORY;
   int status = EnsureHeld(r, head + stored + PLX_TRAILER_SIZE);
   if (status != PLX_OK) return status;
-  uint8_t* area = SegmentArea(r, 1);
-  memset(area + keep, 0, (size_t)(size - keep));
-  d->DataSize = (uint32_t)size;
-  d->StoredSize = (uint32_t)stored;
-  d->BlockSize = (int16_t)b;
-  WriteRawBlockTable(r);
-  ShrinkRecordBlock(r);
+  memset(SegmentArea(r, 1) + keep, 0, (size_t)(size - keep));
+  SetRawSegment1(r, size, stored, b);
   return PLX_OK;
 }
 
@@ -321,19 +327,14 @@ int DeleteSegmentData(OpenRecord* r, int segment, int32_t offset, int32_t length
     return PLX_OK;
   }
   if (segment == 1 && !SegmentIsCompressed(d)) {
-    uint8_t* area = SegmentArea(r, 1);
     int32_t b = WritingBlockSize(d);
     int64_t stored = RawStoredSize(b, new_size);
     int64_t head = PLX_PREFIX_SIZE + (int64_t)r->prefix.Segment[0].StoredSize;
     int status = EnsureHeld(r, head + stored + PLX_TRAILER_SIZE);
     if (status != PLX_OK) return status;
-    area = SegmentArea(r, 1);
+    uint8_t* area = SegmentArea(r, 1);
     memmove(area + offset, area + offset + length, (size_t)(new_size - offset));
-    d->DataSize = (uint32_t)new_size;
-    d->StoredSize = (uint32_t)stored;
-    d->BlockSize = (int16_t)b;
-    WriteRawBlockTable(r);
-    ShrinkRecordBlock(r);
+    SetRawSegment1(r, new_size, stored, b);
     return PLX_OK;
   }
   MemBlock work = WorkBuffer(new_size);
