@@ -12,7 +12,55 @@ constexpr const char* kClass = "cmovedetail";
 void check_index(int32_t index) {
   if (static_cast<uint32_t>(index) >= 2u) throw Error(errSubscript, "Subscript out of range");
 }
+
+// The letters of a packed image by code; code 0 is the blank of an empty square.
+constexpr char kImageLetters[13] = {' ', 'K', 'Q', 'R', 'B', 'N', 'P', 'k', 'q', 'r', 'b', 'n', 'p'};
+
+int image_code(char c) {
+  for (int code = 0; code < 13; ++code)
+    if (kImageLetters[code] == c) return code;
+  return -1;
+}
 }  // namespace
+
+cmovedetail::Image& cmovedetail::Image::operator=(const Image& other) {
+  if (this == &other) return *this;
+  packed_ = other.packed_;
+  is_packed_ = other.is_packed_;
+  other_ = other.other_ ? std::make_unique<std::string>(*other.other_) : nullptr;
+  return *this;
+}
+
+std::string cmovedetail::Image::text() const {
+  if (!is_packed_) return other_ ? *other_ : std::string();
+  std::string r(64, ' ');
+  for (size_t i = 0; i < 64; ++i) {
+    const uint8_t byte = packed_[i / 2];
+    r[i] = kImageLetters[(i % 2 == 0 ? byte : byte >> 4) & 15];
+  }
+  return r;
+}
+
+void cmovedetail::Image::assign(const std::string& value) {
+  if (value.size() == 64) {
+    std::array<uint8_t, 32> packed{};
+    bool packs = true;
+    for (size_t i = 0; i < 64 && packs; ++i) {
+      const int code = image_code(value[i]);
+      if (code < 0) packs = false;
+      else packed[i / 2] = static_cast<uint8_t>(packed[i / 2] | (i % 2 == 0 ? code : code << 4));
+    }
+    if (packs) {
+      packed_ = packed;
+      is_packed_ = true;
+      other_.reset();
+      return;
+    }
+  }
+  is_packed_ = false;
+  if (value.empty()) other_.reset();
+  else other_ = std::make_unique<std::string>(value);
+}
 
 cmovedetail::cmovedetail() {
   SetTrace();
@@ -62,11 +110,11 @@ void cmovedetail::Let_VaryLineKey(const std::string& value) { vary_line_key_ = v
 void cmovedetail::CopyFrom(const cmovedetail* source) {
   Frame(trace_, kClass, "CopyFrom", {}, [&] {
     if (!source) return;
-    before_image_[0] = source->Get_BeforeImage(0);
+    before_image_[0].assign(source->Get_BeforeImage(0));
     move_square_[0] = source->Get_MoveSquare(0);
     pgn_move_ = source->Get_PGNMove();
     move_square_[1] = source->Get_MoveSquare(1);
-    before_image_[1] = source->Get_BeforeImage(1);
+    before_image_[1].assign(source->Get_BeforeImage(1));
     move_color_ = source->Get_MoveColor();
     comment_ = source->Get_Comment();
     opinion_ = source->Get_Opinion();
@@ -87,10 +135,16 @@ void cmovedetail::Let_MoveSquare(int32_t index, const std::string& value) {
   let_pair(move_square_, "Let_MoveSquare", index, value);
 }
 std::string cmovedetail::Get_BeforeImage(int32_t index) const {
-  return get_pair(before_image_, "Get_BeforeImage", index);
+  return Frame(trace_, kClass, "Get_BeforeImage", {index}, std::string(), [&](std::string& result) {
+    check_index(index);
+    result = before_image_[static_cast<size_t>(index)].text();
+  });
 }
 void cmovedetail::Let_BeforeImage(int32_t index, const std::string& value) {
-  let_pair(before_image_, "Let_BeforeImage", index, value);
+  Frame(trace_, kClass, "Let_BeforeImage", {index, value}, [&] {
+    check_index(index);
+    before_image_[static_cast<size_t>(index)].assign(value);
+  });
 }
 std::string cmovedetail::Get_PGNMove() const { return pgn_move_; }
 void cmovedetail::Let_PGNMove(const std::string& value) { pgn_move_ = value; }
