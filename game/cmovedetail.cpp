@@ -14,13 +14,15 @@ void check_index(int32_t index) {
 }
 
 // The letters of a packed image by code; code 0 is the blank of an empty square.
-constexpr char kImageLetters[13] = {' ', 'K', 'Q', 'R', 'B', 'N', 'P', 'k', 'q', 'r', 'b', 'n', 'p'};
+constexpr char kImageLetters[16] = {' ', 'K', 'Q', 'R', 'B', 'N', 'P', 'k', 'q', 'r', 'b', 'n', 'p'};
 
-int image_code(char c) {
-  for (int code = 0; code < 13; ++code)
-    if (kImageLetters[code] == c) return code;
-  return -1;
-}
+// The code of each character, -1 for one that is no man letter nor the blank.
+constexpr std::array<int8_t, 256> kImageCodes = [] {
+  std::array<int8_t, 256> r{};
+  for (auto& code : r) code = -1;
+  for (int8_t code = 0; code < 13; ++code) r[static_cast<unsigned char>(kImageLetters[code])] = code;
+  return r;
+}();
 }  // namespace
 
 cmovedetail::Image& cmovedetail::Image::operator=(const Image& other) {
@@ -34,23 +36,24 @@ cmovedetail::Image& cmovedetail::Image::operator=(const Image& other) {
 std::string cmovedetail::Image::text() const {
   if (!is_packed_) return other_ ? *other_ : std::string();
   std::string r(64, ' ');
-  for (size_t i = 0; i < 64; ++i) {
-    const uint8_t byte = packed_[i / 2];
-    r[i] = kImageLetters[(i % 2 == 0 ? byte : byte >> 4) & 15];
+  for (size_t i = 0; i < 32; ++i) {
+    r[2 * i] = kImageLetters[packed_[i] & 15];
+    r[2 * i + 1] = kImageLetters[packed_[i] >> 4];
   }
   return r;
 }
 
 void cmovedetail::Image::assign(const std::string& value) {
   if (value.size() == 64) {
-    std::array<uint8_t, 32> packed{};
-    bool packs = true;
-    for (size_t i = 0; i < 64 && packs; ++i) {
-      const int code = image_code(value[i]);
-      if (code < 0) packs = false;
-      else packed[i / 2] = static_cast<uint8_t>(packed[i / 2] | (i % 2 == 0 ? code : code << 4));
+    std::array<uint8_t, 32> packed;
+    int32_t bad = 0;
+    for (size_t i = 0; i < 32; ++i) {
+      const int32_t low = kImageCodes[static_cast<unsigned char>(value[2 * i])];
+      const int32_t high = kImageCodes[static_cast<unsigned char>(value[2 * i + 1])];
+      bad |= low | high;
+      packed[i] = static_cast<uint8_t>((low & 15) | ((high & 15) << 4));
     }
-    if (packs) {
+    if (bad >= 0) {
       packed_ = packed;
       is_packed_ = true;
       other_.reset();
