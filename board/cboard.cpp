@@ -35,6 +35,18 @@ TraceValue shown(const SquareArg& square) {
   return TraceValue();
 }
 
+// The scratch board for untraced king-status tests, one for all boards of the thread: every test
+// sets it from its board's image and its trials put it back, and no test runs inside another.
+struct SharedScratch {
+  std::unique_ptr<cboard> board;
+  bool busy = false;
+};
+
+SharedScratch& shared_scratch() {
+  thread_local SharedScratch scratch;
+  return scratch;
+}
+
 // Frees a scratch board when the king-status test ends, however it ends.
 struct ScratchGuard {
   std::unique_ptr<cboard>& scratch;
@@ -118,8 +130,6 @@ int32_t cboard::Get_PositionState() {
 
 void cboard::FreeObjects() {
   Frame(trace_, kCls, "FreeObjects", {}, [&] {
-    if (kept_scratch_) kept_scratch_->FreeObjects();
-    kept_scratch_.reset();
     if (position_) position_->FreeObjects();
     position_.reset();
     for (auto& square : squares_) {
@@ -161,17 +171,18 @@ bool cboard::Get_Locked() {
 int32_t cboard::Get_KingStatus(int32_t kingColor, int32_t moverColor, const std::string& epSquare) {
   return Frame(trace_, kCls, "Get_KingStatus", {kingColor, moverColor, epSquare}, int32_t{0},
                [&](int32_t& r) {
-                 if (!trace_ && !TraceFlag() && !scratch_busy_) {
-                   // Untraced, one scratch board serves every test of this board: it is set
+                 SharedScratch& shared = shared_scratch();
+                 if (!trace_ && !TraceFlag() && !shared.busy && shared.board.get() != this) {
+                   // Untraced, one scratch board serves every test of the thread: it is set
                    // from the image each time, as a new one would be.
-                   scratch_busy_ = true;
+                   shared.busy = true;
                    struct Release {
                      bool& busy;
                      ~Release() { busy = false; }
-                   } release{scratch_busy_};
-                   if (!kept_scratch_ || kept_scratch_->trace_) kept_scratch_ = std::make_unique<cboard>();
-                   kept_scratch_->Let_BoardImage(Get_BoardImage());
-                   r = Need(position_).Get_KingStatus(kept_scratch_.get(), kingColor, moverColor, epSquare);
+                   } release{shared.busy};
+                   if (!shared.board || shared.board->trace_) shared.board = std::make_unique<cboard>();
+                   shared.board->Let_BoardImage(Get_BoardImage());
+                   r = Need(position_).Get_KingStatus(shared.board.get(), kingColor, moverColor, epSquare);
                    return;
                  }
                  ScratchGuard guard{scratch_};

@@ -87,8 +87,6 @@ class cboard {
   std::unique_ptr<cposition> position_;
   bool controls_ready_ = false;
   std::unique_ptr<cboard> scratch_;
-  std::unique_ptr<cboard> kept_scratch_;  // the scratch board kept for untraced king-status tests
-  bool scratch_busy_ = false;
   std::vector<std::string> stack_;  // back() is the top
   bool trace_ = false;
 };

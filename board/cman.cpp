@@ -177,7 +177,7 @@ std::string clineman::Get_PathToKing(const std::string& szFromSquare, const std:
     if (!szToSquare.empty()) target = Need(board.Get_Square(szToSquare)).Get_ANSquare();
     File = from.Get_File();
     Rank = from.Get_Rank();
-    Man = from.Get_Man();
+    const std::string man = from.Get_Man();
     ManColor = from.Get_ManColor();
     EnemyColor = (ManColor == 1) ? 2 : 1;
     std::string king = (ManColor == 1) ? "k" : "K";
@@ -187,7 +187,7 @@ std::string clineman::Get_PathToKing(const std::string& szFromSquare, const std:
       bool passes = target.empty() ? board.Get_Man(line.substr(line.size() - 2)) == king
                                    : ListHasSquare(line, target);
       if (passes) {
-        r = Man + from.Get_ANSquare() + line;
+        r = man + from.Get_ANSquare() + line;
         return;
       }
     }

@@ -79,7 +79,6 @@ class clineman : public cman {
   std::string dup_moves(csquare& from, csquare& to);
 
   int32_t ManColor = 0;
-  std::string Man;
   int32_t File = 0;
   int32_t Rank = 0;
   int32_t EnemyColor = 0;

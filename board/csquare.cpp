@@ -1,5 +1,7 @@
 #include "board/csquare.h"
 
+#include <array>
+
 #include "board/cbishop.h"
 #include "board/cboard.h"
 #include "board/cking.h"
@@ -23,11 +25,29 @@ namespace tavrel {
 
 namespace {
 constexpr const char* kCls = "csquare";
+
+// The names of the 64 squares by index; the last entry is the empty name.
+const std::array<std::string, 65>& square_names() {
+  static const std::array<std::string, 65> names = [] {
+    std::array<std::string, 65> r;
+    for (int32_t i = 0; i < 64; ++i) {
+      r[static_cast<size_t>(i)] = {static_cast<char>('a' + i % 8), static_cast<char>('1' + i / 8)};
+    }
+    return r;
+  }();
+  return names;
+}
+
+char upper_letter(char letter) { return letter >= 'a' ? static_cast<char>(letter - 'a' + 'A') : letter; }
+}  // namespace
+
+const std::string& csquare::square_name() const {
+  return square_names()[name_index_ < 0 ? 64 : static_cast<size_t>(name_index_)];
 }
 
 csquare::csquare() {
   SetTrace();
-  Frame(trace_, kCls, "Class_Initialize", {}, [&] { Man.clear(); });
+  Frame(trace_, kCls, "Class_Initialize", {}, [&] { letter_ = ' '; });
 }
 
 csquare::~csquare() { Frame(trace_, kCls, "Class_Terminate", {}, [] {}); }
@@ -53,15 +73,15 @@ std::string csquare::Get_ShortMove() {
   });
 }
 
-std::unique_ptr<ichessman> csquare::get_man_object() {
+std::unique_ptr<ichessman> csquare::get_man_object(char piece) {
   std::unique_ptr<ichessman> result;
   Frame(trace_, kCls, "get_man_object", {}, [&] {
-    if (Piece == "K") result = std::make_unique<cking>();
-    else if (Piece == "Q") result = std::make_unique<cqueen>();
-    else if (Piece == "R") result = std::make_unique<crook>();
-    else if (Piece == "B") result = std::make_unique<cbishop>();
-    else if (Piece == "N") result = std::make_unique<cknight>();
-    else if (Piece == "P") result = std::make_unique<cpawn>();
+    if (piece == 'K') result = std::make_unique<cking>();
+    else if (piece == 'Q') result = std::make_unique<cqueen>();
+    else if (piece == 'R') result = std::make_unique<crook>();
+    else if (piece == 'B') result = std::make_unique<cbishop>();
+    else if (piece == 'N') result = std::make_unique<cknight>();
+    else if (piece == 'P') result = std::make_unique<cpawn>();
     if (result) result->Initialize(Board);
   });
   return result;
@@ -69,40 +89,50 @@ std::unique_ptr<ichessman> csquare::get_man_object() {
 
 std::string csquare::Get_EligibleSquares() {
   return Frame(trace_, kCls, "Get_EligibleSquares", {}, std::string(), [&](std::string& result) {
-    if (man_) result = man_->EligibleSquares(ANSquare);
+    if (man_) result = man_->EligibleSquares(square_name());
   });
 }
 
 std::string csquare::Get_PathToKing(const std::string& kingSquare) {
   return Frame(trace_, kCls, "Get_PathToKing", {kingSquare}, std::string(), [&](std::string& result) {
-    if (man_) result = man_->PathToKing(ANSquare, kingSquare);
+    if (man_) result = man_->PathToKing(square_name(), kingSquare);
   });
 }
 
 void csquare::ExecuteMove(const std::string& toSquare) {
   Frame(trace_, kCls, "ExecuteMove", {toSquare}, [&] {
-    if (man_) man_->ExecuteMove(ANSquare, toSquare);
+    if (man_) man_->ExecuteMove(square_name(), toSquare);
   });
 }
 
 int32_t csquare::Get_File() {
-  return Frame(trace_, kCls, "Get_File", {}, int32_t{0}, [&](int32_t& r) { r = File; });
+  return Frame(trace_, kCls, "Get_File", {}, int32_t{0}, [&](int32_t& r) {
+    if (name_index_ >= 0) r = name_index_ % 8 + 1;
+  });
 }
 
 std::string csquare::Get_ANFile() {
-  return Frame(trace_, kCls, "Get_ANFile", {}, std::string(), [&](std::string& r) { r = ANFile; });
+  return Frame(trace_, kCls, "Get_ANFile", {}, std::string(), [&](std::string& r) {
+    if (name_index_ >= 0) r = square_name().substr(0, 1);
+  });
 }
 
 int32_t csquare::Get_Rank() {
-  return Frame(trace_, kCls, "Get_Rank", {}, int32_t{0}, [&](int32_t& r) { r = Rank; });
+  return Frame(trace_, kCls, "Get_Rank", {}, int32_t{0}, [&](int32_t& r) {
+    if (name_index_ >= 0) r = name_index_ / 8 + 1;
+  });
 }
 
 std::string csquare::Get_ANRank() {
-  return Frame(trace_, kCls, "Get_ANRank", {}, std::string(), [&](std::string& r) { r = ANRank; });
+  return Frame(trace_, kCls, "Get_ANRank", {}, std::string(), [&](std::string& r) {
+    if (name_index_ >= 0) r = square_name().substr(1, 1);
+  });
 }
 
 std::string csquare::Get_Piece() {
-  return Frame(trace_, kCls, "Get_Piece", {}, std::string(), [&](std::string& r) { r = Piece; });
+  return Frame(trace_, kCls, "Get_Piece", {}, std::string(), [&](std::string& r) {
+    if (letter_ != ' ') r.assign(1, upper_letter(letter_));
+  });
 }
 
 int32_t csquare::Get_ManColor() {
@@ -123,8 +153,8 @@ plat::Label* csquare::Get_SquareControl() {
 }
 
 std::string csquare::Get_Man() {
-  // Man holds a man letter or nothing (Let_Man takes nothing else), so there is nothing to trim.
-  return Frame(trace_, kCls, "Get_Man", {}, std::string(), [&](std::string& r) { r = Man; });
+  // The square holds a man letter or nothing (Let_Man takes nothing else): nothing to trim.
+  return Frame(trace_, kCls, "Get_Man", {}, std::string(), [&](std::string& r) { r = man_text(); });
 }
 
 void csquare::Let_Man(const std::string& man) {
@@ -142,17 +172,10 @@ void csquare::Let_Man(const std::string& man) {
           break;
       }
     }
-    const char piece = letter >= 'a' ? static_cast<char>(letter - 'a' + 'A') : letter;
-    const bool same_kind = man_ && letter && Piece.size() == 1 && Piece[0] == piece;
-    if (letter) {
-      if (Man.size() != 1 || Man[0] != letter) Man.assign(1, letter);
-      if (!same_kind) Piece.assign(1, piece);
-    } else {
-      Man.clear();
-      Piece.clear();
-    }
+    const char piece = upper_letter(letter);
+    const bool same_kind = man_ && letter && letter_ != ' ' && upper_letter(letter_) == piece;
     letter_ = letter ? letter : ' ';
-    if (Piece.empty()) {
+    if (!letter) {
       ManColor = 0;
       man_.reset();
     } else {
@@ -160,11 +183,11 @@ void csquare::Let_Man(const std::string& man) {
         // The same kind again: the man starts afresh without a new object (its board is the same).
         man_->Renew();
       } else {
-        man_ = get_man_object();
+        man_ = get_man_object(piece);
       }
       Need(man_).SetTrace();
       man_traced_ = TraceFlag();
-      ManColor = (Man == Piece) ? 1 : 2;
+      ManColor = (letter == piece) ? 1 : 2;
     }
     paint_caption();
   });
@@ -181,20 +204,16 @@ void csquare::Let_Board(cboard* board) {
 }
 
 std::string csquare::Get_ANSquare() {
-  return Frame(trace_, kCls, "Get_ANSquare", {}, std::string(), [&](std::string& r) { r = ANSquare; });
+  return Frame(trace_, kCls, "Get_ANSquare", {}, std::string(), [&](std::string& r) { r = square_name(); });
 }
 
 void csquare::Let_SquareIndex(int32_t index) {
   Frame(trace_, kCls, "Let_SquareIndex", {index}, [&] {
     if (index < 0 || index > 63) throw Error(errSubscript, "Subscript out of range");
     SquareIndex = index;
-    Rank = index / 8 + 1;
-    ANRank = std::to_string(Rank);
-    File = index % 8 + 1;
-    ANFile = std::string(1, static_cast<char>('a' + File - 1));
-    ANSquare = ANFile + ANRank;
+    name_index_ = static_cast<int8_t>(index);
     // a1 is dark: a square is dark when its file and rank are both odd or both even.
-    normal_color_ = ((File % 2) == (Rank % 2)) ? kDarkSquareColor : kLightSquareColor;
+    normal_color_ = ((index % 8) % 2 == (index / 8) % 2) ? kDarkSquareColor : kLightSquareColor;
   });
 }
 
@@ -221,7 +240,7 @@ void csquare::Let_SquareControl(plat::Label* label) {
     if (label->Index() >= 0 && label->Index() <= 63) SquareIndex = label->Index();
     if (HighlightSquare && !game_) return;
     label->SetBackColor(HighlightSquare ? highlight_color() : normal_color_);
-    Let_Man(Man);
+    Let_Man(man_text());
   });
 }
 
@@ -229,7 +248,7 @@ void csquare::Let_SquareControl(plat::Label* label) {
 void csquare::paint_caption() {
   if (!SquareControl || !game_) return;
   if (game_->Get_PGNLoading()) return;
-  SquareControl->SetCaption(Need(Need(game_->Get_tbl()).Get_ChessFont()).Get_FontCharacter(Man));
+  SquareControl->SetCaption(Need(Need(game_->Get_tbl()).Get_ChessFont()).Get_FontCharacter(man_text()));
 }
 
 void csquare::paint_back_color(uint32_t color, bool only_when_different) {

@@ -78,7 +78,11 @@ class csquare {
   uint32_t Get_NormalColor() const { return normal_color_; }
 
  private:
-  std::unique_ptr<ichessman> get_man_object();
+  std::unique_ptr<ichessman> get_man_object(char piece);
+  // The square's name ("a1" to "h8"), "" before it has an index.
+  const std::string& square_name() const;
+  // The man letter as a text: "" on an empty square.
+  std::string man_text() const { return letter_ == ' ' ? std::string() : std::string(1, letter_); }
   void paint_caption();
   void paint_back_color(uint32_t color, bool only_when_different);
   uint32_t highlight_color();
@@ -86,20 +90,16 @@ class csquare {
   cboard* Board = nullptr;
   plat::Label* SquareControl = nullptr;
   int32_t SquareIndex = 0;
-  std::string ANSquare;
-  int32_t Rank = 0;
-  int32_t File = 0;
-  std::string ANRank;
-  std::string ANFile;
-  std::string Man;
-  char letter_ = ' ';  // Man as one character, ' ' when empty
-  bool man_traced_ = false;  // the trace flag last given to the man
-  std::string Piece;
   std::unique_ptr<ichessman> man_;
-  int32_t ManColor = 0;
   CGame* game_ = nullptr;
-  bool trace_ = false;
+  int32_t ManColor = 0;
   uint32_t normal_color_ = kDarkSquareColor;
+  // The index the square's names, rank and file come from (Let_SquareIndex); -1 before one is
+  // given, when the names are empty and rank and file 0.
+  int8_t name_index_ = -1;
+  char letter_ = ' ';  // the man letter, ' ' when empty; the man's piece is its upper case
+  bool man_traced_ = false;  // the trace flag last given to the man
+  bool trace_ = false;
   bool HighlightSquare = false;
 };
 

@@ -1,8 +1,6 @@
 #include "files/cpgnload.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 #include "board/cboard.h"
@@ -17,6 +15,7 @@
 #include "game/cmovedetail.h"
 #include "game/cmovelist.h"
 #include "platform/services/msgbox.h"
+#include "platform/sys/sysfiles.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/text.h"
@@ -26,7 +25,6 @@ namespace tavrel {
 namespace {
 
 constexpr const char* kClass = "cpgnload";
-constexpr const char* kErrorTitle = "PGN File Error";
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -51,10 +49,8 @@ int32_t cpgnload::LoadPGNFile(const std::string& file_name, cpgnfile* facade) {
     // Only a regular file is read: a FIFO or a device would wait or never end.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file_name, ec)) return;
-    std::ifstream in(file_name, std::ios::binary);
-    if (!in) return;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || bytes.empty()) return;
+    std::string bytes;
+    if (!plat::sys::ReadWholeFile(file_name, bytes) || bytes.empty()) return;
     result = load_file_bytes(bytes);
   });
 }
@@ -83,15 +79,7 @@ std::string cpgnload::kel_to_pgn(const std::string& bytes) {
   std::string data;
   try {
     cplxa record;
-    struct Release {
-      cplxa& record;
-      ~Release() {
-        try {
-          record.FreePlx();
-        } catch (...) {
-        }
-      }
-    } release{record};
+    cplxa_release release(record);
     record.Let_PlxString(bytes);
     record.Let_Segment(1);
     const int32_t size = record.Get_DataSize();
@@ -166,10 +154,7 @@ bool cpgnload::run(CGame& game, cpgntags& tags, bool quiet) {
   CurrentImage = LoadBoard->Get_BoardImage();
   MoveSeen = false;
   ResultSeen = false;
-  PendingMove.reset();
-  VaryQueue.clear();
-  LastMove.reset();
-  CurrentLine.reset();
+  release_build_state();
 
   Reached.assign(Buffers.size() + 1, false);
   game.Let_PGNLoading(true);
@@ -299,11 +284,7 @@ void cpgnload::chunks_to_objects() {
       }
       if (Parser.LoadAborted) break;
     }
-    if (!Parser.LoadAborted && PendingMove) {
-      auto pending = std::move(PendingMove);
-      PendingMove.reset();
-      complete_the_move(pending);
-    }
+    if (!Parser.LoadAborted) complete_pending_move();
   });
 }
 
@@ -331,11 +312,7 @@ void cpgnload::add_fen(const std::string& value) {
 
 void cpgnload::add_move(int32_t color, const std::string& text) {
   MoveSeen = true;
-  if (PendingMove) {
-    auto pending = std::move(PendingMove);
-    PendingMove.reset();
-    complete_the_move(pending);
-  }
+  complete_pending_move();
   PendingMove = std::make_shared<cmovedetail>();
   PendingMove->Let_MoveColor(color);
   PendingMove->Let_PGNMove(text);
@@ -374,11 +351,7 @@ void cpgnload::add_comment(const std::string& text) {
 void cpgnload::add_result(const std::string& text) {
   Frame(false, kClass, "add_result", {text}, [&] {
     const std::string result = Trim(text);
-    if (PendingMove) {
-      auto pending = std::move(PendingMove);
-      PendingMove.reset();
-      complete_the_move(pending);
-    }
+    complete_pending_move();
     cgameline& line = Need(CurrentLine);
     line.Let_Result(result);
     if (line.Get_Index() == 1) ResultSeen = true;
@@ -398,7 +371,14 @@ std::string cpgnload::read_move(const std::string& image, const cmovedetail& d) 
 void cpgnload::fail_move(const std::string& move_text) {
   Parser.LoadAborted = true;
   ErrorText = make_error_text(move_text);
-  if (!Quiet) plat::MsgBox(ErrorText, plat::vbOKOnly, std::string(kErrorTitle));
+  if (!Quiet) plat::MsgBox(ErrorText, plat::vbOKOnly, std::string(kPGNErrorTitle));
+}
+
+void cpgnload::complete_pending_move() {
+  if (!PendingMove) return;
+  auto pending = std::move(PendingMove);
+  PendingMove.reset();
+  complete_the_move(pending);
 }
 
 void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
@@ -479,18 +459,23 @@ void cpgnload::complete_vary_move(cmovedetail& v) {
   });
 }
 
+template <class Visit>
+void cpgnload::for_each_move_list(Visit&& visit) {
+  CGame& game = Need(Target);
+  const int32_t count = game.Get_GameLines();
+  for (int32_t i = 1; i <= count; ++i) {
+    auto line = game.Get_GameLine(i);
+    if (cmovelist* list = line ? line->Get_MoveList() : nullptr) visit(i, *list);
+  }
+}
+
 void cpgnload::do_vary_cells() {
   Frame(false, kClass, "do_vary_cells", {}, [&] {
-    CGame& game = Need(Target);
-    const int32_t count = game.Get_GameLines();
-    for (int32_t i = 1; i <= count; ++i) {
-      auto line = game.Get_GameLine(i);
-      cmovelist* list = line ? line->Get_MoveList() : nullptr;
-      if (!list) continue;
-      const int32_t rows = list->Get_GridRows();
+    for_each_move_list([&](int32_t, cmovelist& list) {
+      const int32_t rows = list.Get_GridRows();
       for (int32_t row = 1; row < rows; ++row) {
         for (int32_t col = 1; col <= 2; ++col) {
-          cmovecell* cell = list->Get_MoveCell(row, col);
+          cmovecell* cell = list.Get_MoveCell(row, col);
           if (!cell || cell->Get_CellType() != kCellVariation) continue;
           auto record = cell->Get_MoveDetail();
           if (!record) continue;
@@ -508,7 +493,7 @@ void cpgnload::do_vary_cells() {
           do_detail_move(*record);
         }
       }
-    }
+    });
   });
 }
 
@@ -522,22 +507,17 @@ void cpgnload::do_detail_move(cmovedetail& record) {
 
 void cpgnload::select_first_move() {
   Frame(false, kClass, "select_first_move", {}, [&] {
-    CGame& game = Need(Target);
-    const int32_t count = game.Get_GameLines();
-    for (int32_t i = 1; i <= count; ++i) {
-      auto line = game.Get_GameLine(i);
-      cmovelist* list = line ? line->Get_MoveList() : nullptr;
-      if (!list) continue;
-      if (i == 1) {
-        list->SelectCell(0, 0);
+    for_each_move_list([](int32_t index, cmovelist& list) {
+      if (index == 1) {
+        list.SelectCell(0, 0);
       } else {
-        cmovecell* cell = list->Get_MoveCell(1, 1);
+        cmovecell* cell = list.Get_MoveCell(1, 1);
         if (cell && cell->Get_CellType() == kCellMove)
-          list->SelectCell(1, 1);
+          list.SelectCell(1, 1);
         else
-          list->SelectCell(1, 2);
+          list.SelectCell(1, 2);
       }
-    }
+    });
   });
 }
 

@@ -79,7 +79,6 @@ class cpgnload {
   static std::string do_kel_header(const std::string& data);
 
  private:
-  struct Run;
   int32_t load_file_bytes(const std::string& bytes);
   int32_t load_bytes(std::string_view bytes);
   std::shared_ptr<cgameline> line_by_key(const std::string& key);
@@ -88,6 +87,9 @@ class cpgnload {
   void release_build_state();
   void do_gameline_buffers();
   void do_vary_cells();
+  // Calls visit(index, move list) for every line of the target game that has a move list.
+  template <class Visit>
+  void for_each_move_list(Visit&& visit);
   void do_detail_move(cmovedetail& record);
   void select_first_move();
   void apply_tag_section();
@@ -97,6 +99,8 @@ class cpgnload {
   void add_variation(const std::string& text);
   void add_comment(const std::string& text);
   void add_result(const std::string& text);
+  // Completes the move read last, when there is one.
+  void complete_pending_move();
   void complete_the_move(const std::shared_ptr<cmovedetail>& d);
   void complete_vary_move(cmovedetail& v);
   void fail_move(const std::string& move_text);

@@ -1,13 +1,11 @@
 #include "files/cpgnload.h"
 
-#include "platform/services/msgbox.h"
 #include "shared/text.h"
 
 namespace tavrel {
 
 namespace {
 
-constexpr const char* kErrorTitle = "PGN File Error";
 constexpr std::string_view kBOM = "\xEF\xBB\xBF";
 
 bool is_break(char c) { return c == '\r' || c == '\n' || c == '\0'; }
@@ -22,8 +20,6 @@ bool starts_tag_pair(std::string_view t, size_t i) {
   while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
   return i < t.size() && is_letter(t[i]);
 }
-
-std::string trim_view(std::string_view s) { return Trim(s); }
 
 // The value of a tag pair read the old way, from its brackets: blanks and one enclosing quote at
 // each end dropped.
@@ -157,7 +153,7 @@ int32_t cpgnload::prepare_text(std::string_view t, Prepared& out, bool quiet) {
       // Not a name and a quoted value: the pair reaches as far as its first "]".
       const size_t close = t.find(']', pos);
       if (close == std::string_view::npos) {
-        if (!quiet) plat::MsgBox("Major error", plat::vbOKOnly, std::string(kErrorTitle));
+        cpgnparse::show_major_error(quiet);
         return 1;
       }
       const std::string inner = Trim(t.substr(pos + 1, close - pos - 1));
@@ -275,7 +271,6 @@ int32_t cpgnload::build_gameline_buffers(const std::string& s, std::vector<std::
     const auto open = static_cast<size_t>(stack[1]);
     std::string_view& last = nodes[0].parts.back();
     last = text.substr(static_cast<size_t>(last.data() - text.data()));
-    (void)open;
     nodes.resize(open);
   } else {
     nodes[0].parts.push_back(text.substr(seg));
@@ -295,12 +290,12 @@ int32_t cpgnload::build_gameline_buffers(const std::string& s, std::vector<std::
   buffers.reserve(order.size());
   for (int32_t id : order) {
     const Node& node = nodes[static_cast<size_t>(id)];
-    std::string b = trim_view(node.parts[0]);
+    std::string b = Trim(node.parts[0]);
     for (size_t j = 0; j < node.children.size(); ++j) {
       b += " $[";
       b += buffer_key(number[static_cast<size_t>(node.children[j])]);
       b += "]$ ";
-      b += trim_view(node.parts[j + 1]);
+      b += Trim(node.parts[j + 1]);
     }
     buffers.push_back(Trim(b));
   }

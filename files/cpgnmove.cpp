@@ -38,6 +38,11 @@ int32_t captured_square(int32_t origin, int32_t target) { return origin / 8 * 8 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// The square a move ends on: its last two characters.
+std::string last_square(const std::string& move) {
+  return move.size() >= 2 ? move.substr(move.size() - 2) : move;
+}
+
 // Whether `list`, square names of two characters written one after another, holds `name`.
 bool list_has(const std::string& list, std::string_view name) {
   for (size_t i = 0; i + 1 < list.size(); i += 2)
@@ -168,6 +173,9 @@ bool cpgnmove::king_safe_after(const std::vector<Change>& changes) {
   std::vector<Change> undo;
   undo.reserve(changes.size());
   for (const Change& c : changes) undo.emplace_back(c.first, board.Get_Man(c.first));
+  auto restore = [&] {
+    for (auto it = undo.rbegin(); it != undo.rend(); ++it) board.Let_Man(it->first, it->second);
+  };
   set_men(changes);
   bool safe = true;
   try {
@@ -185,10 +193,10 @@ bool cpgnmove::king_safe_after(const std::vector<Change>& changes) {
       }
     }
   } catch (...) {
-    for (auto it = undo.rbegin(); it != undo.rend(); ++it) board.Let_Man(it->first, it->second);
+    restore();
     throw;
   }
-  for (auto it = undo.rbegin(); it != undo.rend(); ++it) board.Let_Man(it->first, it->second);
+  restore();
   return safe;
 }
 
@@ -215,7 +223,7 @@ void cpgnmove::do_standard_move() {
     const bool officer = !m.empty() && is_officer(m[0]);
     std::string man(1, officer ? m[0] : 'P');
     if (color_ != 1) man[0] = lower(man[0]);
-    ToSquare = m.size() >= 2 ? m.substr(m.size() - 2) : m;
+    ToSquare = last_square(m);
     const int32_t target = square_index(ToSquare);
     const std::string test = officer ? qualifier_ : m.substr(0, 1);
     const int32_t origin = find_origin(man, target, test, man, false);
@@ -229,7 +237,7 @@ void cpgnmove::do_ep_capture() {
   Frame(false, kClass, "do_ep_capture", {}, [&] {
     const std::string& m = bare_move_;
     const std::string pawn = (color_ == 1) ? "P" : "p";
-    ToSquare = m.size() >= 2 ? m.substr(m.size() - 2) : m;
+    ToSquare = last_square(m);
     const int32_t target = square_index(ToSquare);
     if (target < 0) return;
     cboard& board = Need(Board);
@@ -251,7 +259,7 @@ void cpgnmove::do_promotion() {
   Frame(false, kClass, "do_promotion", {}, [&] {
     const std::string& m = bare_move_;
     const std::string pawn = (color_ == 1) ? "P" : "p";
-    ToSquare = m.size() >= 2 ? m.substr(m.size() - 2) : m;
+    ToSquare = last_square(m);
     // A pawn becomes a queen, rook, bishop or knight of its own colour, whatever case was written.
     char c = PromoteTo.size() == 1 ? upper(PromoteTo[0]) : '\0';
     if (c != 'Q' && c != 'R' && c != 'B' && c != 'N') {

@@ -51,8 +51,12 @@ std::string cpgnparse::nag_glyph(std::string_view digits) {
   return std::string();
 }
 
+void cpgnparse::show_major_error(bool quiet) {
+  if (!quiet) plat::MsgBox("Major error", plat::vbOKOnly, std::string(kPGNErrorTitle));
+}
+
 void cpgnparse::major_error() {
-  if (!Quiet) plat::MsgBox("Major error", plat::vbOKOnly, std::string("PGN File Error"));
+  show_major_error(Quiet);
   LoadAborted = true;
 }
 
@@ -107,9 +111,10 @@ void cpgnparse::parse_line_buffer() {
   nag_target_ = std::string::npos;
   const std::string buf = std::move(LineBuffer);
   LineBuffer.clear();
-  const std::string_view b(buf);
-  size_t end = b.size();
-  while (end > 0 && b[end - 1] == ' ') --end;
+  // The buffer without its trailing blanks.
+  std::string_view b(buf);
+  while (!b.empty() && b.back() == ' ') b.remove_suffix(1);
+  const size_t end = b.size();
   size_t pos = 0;
   auto skip_blanks = [&] {
     while (pos < end && b[pos] == ' ') ++pos;
@@ -133,7 +138,7 @@ void cpgnparse::parse_line_buffer() {
       }
     } else if (c == '[') {
       const size_t close = b.find(']', pos);
-      if (close == std::string_view::npos || close >= end) {
+      if (close == std::string_view::npos) {
         major_error();
         break;
       }
@@ -142,25 +147,24 @@ void cpgnparse::parse_line_buffer() {
       pos = close + 1;
     } else if (c == '{') {
       const size_t close = b.find('}', pos);
-      if (close == std::string_view::npos || close >= end) {
+      if (close == std::string_view::npos) {
         major_error();
         break;
       }
       std::string text = Trim(b.substr(pos + 1, close - pos - 1));
       if (!text.empty()) push({ckComment, std::move(text)});
       pos = close + 1;
-    } else if (starts_with(b.substr(0, end), pos, "e.p.")) {
+    } else if (starts_with(b, pos, "e.p.")) {
       pos += 4;
-    } else if (c == '*' || starts_with(b.substr(0, end), pos, "1-0") ||
-               starts_with(b.substr(0, end), pos, "0-1") ||
-               starts_with(b.substr(0, end), pos, "1/2-1/2")) {
+    } else if (c == '*' || starts_with(b, pos, "1-0") || starts_with(b, pos, "0-1") ||
+               starts_with(b, pos, "1/2-1/2")) {
       size_t blank = b.find(' ', pos);
-      if (blank == std::string_view::npos || blank > end) blank = end;
+      if (blank == std::string_view::npos) blank = end;
       push({ckResult, Trim(b.substr(pos, blank - pos))});
       pos = blank;
     } else {
       size_t blank = b.find(' ', pos);
-      if (blank == std::string_view::npos || blank > end) blank = end;
+      if (blank == std::string_view::npos) blank = end;
       std::string_view token = b.substr(pos, blank - pos);
       size_t next = blank;
       if (is_number(token) && starts_with(token, 0, "0-0")) {

@@ -25,6 +25,9 @@ enum ChunkKind : int32_t {
   ckComment = 10     // the text between "{" and "}"
 };
 
+// The title of the loader's message boxes.
+inline constexpr const char* kPGNErrorTitle = "PGN File Error";
+
 struct Chunk {
   int32_t Kind = ckEmpty;
   std::string Text;  // trimmed of blanks at both ends
@@ -53,6 +56,9 @@ class cpgnparse {
 
   // "e8Q" as "e8=Q": a pawn move to the last rank that names its new man without "=".
   static std::string promotion_with_equals(const std::string& text);
+
+  // Shows "Major error", the message of text the loader cannot cut, unless `quiet`.
+  static void show_major_error(bool quiet);
 
   int32_t Get_ChunkCount() const { return static_cast<int32_t>(Chunks.size()); }
 

@@ -138,16 +138,7 @@ std::string cpgnsave::pgn_to_kel(const std::string& text) {
     if (data.size() > static_cast<size_t>(INT32_MAX) || CopyrightText.size() > static_cast<size_t>(INT32_MAX))
       throw Error(errOverflow, "Game too large for a KEL record");
     cplxa record;
-    // The record goes back to the library on every path, so that no slot of its table is lost.
-    struct Release {
-      cplxa& record;
-      ~Release() {
-        try {
-          record.FreePlx();
-        } catch (...) {
-        }
-      }
-    } release{record};
+    cplxa_release release(record);
     record.CreatePlx("KELPGN", 2);
     record.Let_Segment(0);
     record.Let_Compress(false);

@@ -264,6 +264,14 @@ void cplxa::set_pending(const PlxData& data) {
   }
 }
 
+void cplxa::set_transfer(const PlxData& data, int32_t source_offset, int32_t count,
+                         int32_t target_offset) {
+  set_pending(data);
+  pending_source_offset_ = source_offset;
+  pending_count_ = count;
+  pending_target_offset_ = target_offset;
+}
+
 // ---- information --------------------------------------------------------------------------------
 
 int32_t cplxa::RefreshInfo() {
@@ -307,40 +315,13 @@ int32_t cplxa::RefreshInfo() {
   return status;
 }
 
-std::string cplxa::Get_PlxType() {
-  refresh_if_stale();
-  return info_type_;
-}
-
-PlxDateTime cplxa::Get_PlxDateTime() {
-  refresh_if_stale();
-  return info_stamp_;
-}
-
-int32_t cplxa::Get_DataSize() {
-  refresh_if_stale();
-  return info_data_size_;
-}
-
-int32_t cplxa::Get_SegmentSize() {
-  refresh_if_stale();
-  return info_segment_size_;
-}
-
-int16_t cplxa::Get_BlockSize() {
-  refresh_if_stale();
-  return info_block_size_;
-}
-
-int16_t cplxa::Get_RecordSize() {
-  refresh_if_stale();
-  return info_record_size_;
-}
-
-int32_t cplxa::Get_PlxSize() {
-  refresh_if_stale();
-  return info_plx_size_;
-}
+std::string cplxa::Get_PlxType() { return fresh(info_type_); }
+PlxDateTime cplxa::Get_PlxDateTime() { return fresh(info_stamp_); }
+int32_t cplxa::Get_DataSize() { return fresh(info_data_size_); }
+int32_t cplxa::Get_SegmentSize() { return fresh(info_segment_size_); }
+int16_t cplxa::Get_BlockSize() { return fresh(info_block_size_); }
+int16_t cplxa::Get_RecordSize() { return fresh(info_record_size_); }
+int32_t cplxa::Get_PlxSize() { return fresh(info_plx_size_); }
 
 void cplxa::Let_PlxType(const std::string&) { RaiseError(plxeReadOnly); }
 void cplxa::Let_PlxDateTime(const PlxDateTime&) { RaiseError(plxeReadOnly); }
@@ -443,30 +424,30 @@ int32_t cplxa::DoRead() {
   return status;
 }
 
+int32_t cplxa::pending_source(const void*& source) const {
+  source = reinterpret_cast<const void*>(pending_address_);
+  if (pending_kind_ != Kind::Text) return 0;
+  // The bytes are read from the text itself: the range must lie within it.
+  source = pending_text_.data();
+  return check_range(static_cast<int64_t>(pending_text_.size()), pending_source_offset_,
+                     pending_count_);
+}
+
 int32_t cplxa::DoWrite() {
-  const void* source = reinterpret_cast<const void*>(pending_address_);
-  if (pending_kind_ == Kind::Text) {
-    // The bytes are read from the text itself: the range must lie within it.
-    int32_t status = check_range(static_cast<int64_t>(pending_text_.size()),
-                                 pending_source_offset_, pending_count_);
-    if (status != 0) return status;
-    source = pending_text_.data();
-  }
-  int32_t status = Get().WriteData(plx_, password_key_, segment_, source, pending_source_offset_,
+  const void* source = nullptr;
+  int32_t status = pending_source(source);
+  if (status != 0) return status;
+  status = Get().WriteData(plx_, password_key_, segment_, source, pending_source_offset_,
                                    pending_count_, pending_target_offset_);
   if (status == 0) stale_ = true;
   return status;
 }
 
 int32_t cplxa::DoInsert() {
-  const void* source = reinterpret_cast<const void*>(pending_address_);
-  if (pending_kind_ == Kind::Text) {
-    int32_t status = check_range(static_cast<int64_t>(pending_text_.size()),
-                                 pending_source_offset_, pending_count_);
-    if (status != 0) return status;
-    source = pending_text_.data();
-  }
-  int32_t status = Get().InsertData(plx_, password_key_, source, pending_source_offset_,
+  const void* source = nullptr;
+  int32_t status = pending_source(source);
+  if (status != 0) return status;
+  status = Get().InsertData(plx_, password_key_, source, pending_source_offset_,
                                     pending_count_, segment_, pending_target_offset_);
   if (status == 0) stale_ = true;
   return status;
@@ -476,28 +457,19 @@ int32_t cplxa::DoInsert() {
 
 void cplxa::WriteData(const PlxData& data, int32_t source_offset, int32_t count,
                       int32_t target_offset) {
-  set_pending(data);
-  pending_source_offset_ = source_offset;
-  pending_count_ = count;
-  pending_target_offset_ = target_offset;
+  set_transfer(data, source_offset, count, target_offset);
   raise_status(DoWrite());
 }
 
 void cplxa::InsertData(const PlxData& data, int32_t source_offset, int32_t count,
                        int32_t target_offset) {
-  set_pending(data);
-  pending_source_offset_ = source_offset;
-  pending_count_ = count;
-  pending_target_offset_ = target_offset;
+  set_transfer(data, source_offset, count, target_offset);
   raise_status(DoInsert());
 }
 
 int16_t cplxa::ReadData(int32_t source_offset, int32_t count, std::string& target,
                         int32_t target_offset) {
-  set_pending(PlxData(std::string()));
-  pending_source_offset_ = source_offset;
-  pending_count_ = count;
-  pending_target_offset_ = target_offset;
+  set_transfer(PlxData(std::string()), source_offset, count, target_offset);
   int32_t status = DoRead();
   target = pending_text_;
   return static_cast<int16_t>(status);
@@ -505,10 +477,7 @@ int16_t cplxa::ReadData(int32_t source_offset, int32_t count, std::string& targe
 
 int16_t cplxa::ReadData(int32_t source_offset, int32_t count, intptr_t target,
                         int32_t target_offset) {
-  set_pending(PlxData(target));
-  pending_source_offset_ = source_offset;
-  pending_count_ = count;
-  pending_target_offset_ = target_offset;
+  set_transfer(PlxData(target), source_offset, count, target_offset);
   return static_cast<int16_t>(DoRead());
 }
 
@@ -585,10 +554,7 @@ void cplxa::WriteBytes(const PlxByteArray& bytes, int32_t source_offset, int32_t
     return;
   }
   const uint8_t* address = bytes.bytes.data() + (first - bytes.lower);
-  set_pending(PlxData(reinterpret_cast<intptr_t>(address)));
-  pending_source_offset_ = 0;
-  pending_count_ = count;
-  pending_target_offset_ = target_offset;
+  set_transfer(PlxData(reinterpret_cast<intptr_t>(address)), 0, count, target_offset);
   raise_status(DoWrite());
 }
 
@@ -614,14 +580,11 @@ intptr_t cplxa::ReadDataHandle(int32_t source_offset, int32_t count) {
 }
 
 std::string cplxa::ReadDataString(int32_t source_offset, int32_t count) {
-  // The library gives no text for any segment: the out argument is a pointer it leaves empty.
-  char* text = nullptr;
-  int32_t status = Get().ReadSegBStr(plx_, password_key_, segment_, source_offset, count, &text);
-  raise_status(status);
-  return std::string();
+  return ReadSegBStr(source_offset, count);
 }
 
 std::string cplxa::ReadSegBStr(int32_t source_offset, int32_t count) {
+  // The library gives no text for any segment: the out argument is a pointer it leaves empty.
   char* text = nullptr;
   int32_t status = Get().ReadSegBStr(plx_, password_key_, segment_, source_offset, count, &text);
   raise_status(status);
@@ -710,28 +673,35 @@ void cplxa::FreePlx(int32_t) {
   raise_status(status);
 }
 
+cplxa_release::~cplxa_release() {
+  try {
+    record_.FreePlx();
+  } catch (...) {
+  }
+}
+
+bool cplxa::record_span(intptr_t& address, int32_t& size) {
+  if (plx_ == 0) return false;
+  address = 0;
+  size = 0;
+  return Get().PlxPtrAndSize(plx_, password_key_, &address, &size) == 0 && size > 0 && address;
+}
+
 std::string cplxa::Get_PlxString() {
-  if (plx_ == 0) return std::string();
-  const plxnative::Exports& n = Get();
   intptr_t address = 0;
   int32_t size = 0;
-  if (n.PlxPtrAndSize(plx_, password_key_, &address, &size) != 0 || size <= 0 || !address)
-    return std::string();
+  if (!record_span(address, size)) return std::string();
   std::string text(static_cast<size_t>(size), '\0');
-  n.VarCopy(text.data(), 0, reinterpret_cast<const void*>(address), 0, size);
+  Get().VarCopy(text.data(), 0, reinterpret_cast<const void*>(address), 0, size);
   return text;
 }
 
 PlxByteArray cplxa::Get_PlxBytes() {
-  PlxByteArray none{0, {0}};
-  if (plx_ == 0) return none;
-  const plxnative::Exports& n = Get();
   intptr_t address = 0;
   int32_t size = 0;
-  if (n.PlxPtrAndSize(plx_, password_key_, &address, &size) != 0 || size <= 0 || !address)
-    return none;
+  if (!record_span(address, size)) return PlxByteArray{0, {0}};
   PlxByteArray bytes{1, std::vector<uint8_t>(static_cast<size_t>(size))};
-  n.VarCopy(bytes.bytes.data(), 0, reinterpret_cast<const void*>(address), 0, size);
+  Get().VarCopy(bytes.bytes.data(), 0, reinterpret_cast<const void*>(address), 0, size);
   return bytes;
 }
 

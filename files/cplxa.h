@@ -234,11 +234,23 @@ class cplxa {
   bool ValidRecordSize(int32_t value);
   bool ValidBlockSize(int32_t value);
   void set_pending(const PlxData& data);
+  // The data and the range of the transfer about to run.
+  void set_transfer(const PlxData& data, int32_t source_offset, int32_t count, int32_t target_offset);
+  // The bytes a pending write or insert takes, and 0 or the status of a text range that does not fit.
+  int32_t pending_source(const void*& source) const;
+  // The address and size of the whole record the wrapper holds; false when there is none to copy.
+  bool record_span(intptr_t& address, int32_t& size);
   // 131 unless [offset, offset + count) lies within a text of `size` bytes.
   static int32_t check_range(int64_t size, int32_t offset, int32_t count);
   int32_t adopt(const uint8_t* bytes, int32_t count);
   void refresh_if_stale() {
     if (stale_) RefreshInfo();
+  }
+  // A field of the information copy, read afresh when the record has changed.
+  template <class T>
+  const T& fresh(const T& field) {
+    refresh_if_stale();
+    return field;
   }
 
   int32_t plx_ = 0;
@@ -275,6 +287,19 @@ class cplxa {
   int32_t pending_source_offset_ = 0;
   int32_t pending_count_ = 0;
   int32_t pending_target_offset_ = 0;
+};
+
+// Gives the record a wrapper holds back to the library when it leaves scope, on every path, so
+// that no slot of the library's table is lost; a failing release is not raised from there.
+class cplxa_release {
+ public:
+  explicit cplxa_release(cplxa& record) : record_(record) {}
+  ~cplxa_release();
+  cplxa_release(const cplxa_release&) = delete;
+  cplxa_release& operator=(const cplxa_release&) = delete;
+
+ private:
+  cplxa& record_;
 };
 
 }  // namespace tavrel

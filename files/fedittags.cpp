@@ -110,7 +110,6 @@ void fedittags::Form_Load() {
     kValueLabel.SetCaption("Tag value (without the quotes)");
     kViewOnlyLabel.SetBorderStyle(plat::vbBSNone);
     load_list();
-    if (kTagList.ListCount() > 0) kTagList.SetListIndex(0);
     kTagValue.SetLocked(ViewOnly);
     for (plat::Control* c : std::vector<plat::Control*>{&kSaveButton, &kCancelButton, &kAddButton,
                                                         &kDeleteButton})

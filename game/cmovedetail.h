@@ -52,13 +52,28 @@ class cmovedetail {
 
  private:
   using Pair = std::array<std::string, 2>;
+  // A board image in 32 bytes when it is 64 man letters and blanks (as every image a game line
+  // stores is), else its text as given.
+  class Image {
+   public:
+    Image() = default;
+    Image(const Image& other) { *this = other; }
+    Image& operator=(const Image& other);
+    std::string text() const;
+    void assign(const std::string& value);
+
+   private:
+    std::array<uint8_t, 32> packed_{};           // two letter codes a byte, square 0 first
+    std::unique_ptr<std::string> other_;          // the text when it is not packed; none for ""
+    bool is_packed_ = false;
+  };
   std::string get_pair(const Pair& pair, const char* proc, int32_t index) const;
   void let_pair(Pair& pair, const char* proc, int32_t index, const std::string& value);
 
   int32_t move_color_ = 0;
   std::string pgn_move_;
   Pair move_square_;
-  Pair before_image_;
+  std::array<Image, 2> before_image_;
   Pair castling_flags_;
   Pair ep_square_;
   int32_t king_status_ = 0;

@@ -41,7 +41,8 @@ case "$mode" in
       fi
       exec "$exe"
     fi
-    echo "Built the libraries in $root/build/release/bin; the Brevalt program comes later."
+    echo "Brevalt was not built: $exe is missing." >&2
+    exit 1
     ;;
   test)
     install_missing

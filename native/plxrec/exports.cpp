@@ -78,6 +78,53 @@ int32_t Export(Body&& body) noexcept {
   return AtBoundary<int32_t>(PLX_NO_MEMORY, body);
 }
 
+// One export's work on a record under the library's lock: `body` runs on the record once the
+// lookup and the checks passed, and gives the status; else the status of the failed check.
+template <class Body>
+int32_t OnRecord(int32_t id, int32_t password, int segment, int checks, Body&& body) noexcept {
+  return Export([&] {
+    RecordLock lock;
+    OpenRecord* r;
+    int status = Prelude(id, password, segment, checks, &r);
+    return status == PLX_OK ? body(r) : status;
+  });
+}
+
+// The same on a record that must be there and a segment it has.
+template <class Body>
+int32_t OnSegment(int32_t id, int32_t password, int segment, Body&& body) noexcept {
+  return OnRecord(id, password, segment, NEED_RECORD | CHECK_SEGMENT, body);
+}
+
+// The same for work that only the data segment has: on segment 0 it does nothing and succeeds.
+template <class Body>
+int32_t OnSegment1(int32_t id, int32_t password, int32_t segment, Body&& body) noexcept {
+  const int s = Low16(segment);
+  return OnSegment(id, password, s, [&](OpenRecord* r) -> int { return s == 1 ? body(r) : PLX_OK; });
+}
+
+// An export that opens a record in a free slot: `body` fills it, gives the status and says whether
+// the record stays; its id goes out when it does, else the slot is freed again and the id is 0.
+template <class Body>
+int32_t OnNewRecord(int32_t* id_out, Body&& body) noexcept {
+  return Export([&] {
+    RecordLock lock;
+    OpenRecord* r = nullptr;
+    int status = TakeFreeSlot(&r);
+    if (status != PLX_OK) return status;
+    const int32_t id = (int32_t)r->RecordId;
+    bool keep = false;
+    status = body(r, keep);
+    if (keep) {
+      *id_out = id;
+    } else {
+      ReleaseRecord(id);
+      *id_out = 0;
+    }
+    return status;
+  });
+}
+
 }  // namespace
 
 // ---- without a record ----
@@ -159,19 +206,9 @@ int32_t plx_CreatePlx(const char* type_text, int32_t password, int32_t reserved,
   if (segment_count < 1 || segment_count > PLX_MAX_SEGMENTS) return PLX_NO_SEGMENT;
   if (!Writable(id_out, 4)) return PLX_BAD_BUFFER;
   if (type_text && !TextOk(type_text)) return PLX_BAD_TYPE;
-  return Export([&] {
-    RecordLock lock;
-    OpenRecord* r = nullptr;
-    int status = TakeFreeSlot(&r);
-    if (status == PLX_OK) {
-      status = CreateRecord(r, type_text, (uint32_t)password, segment_count);
-      if (status == PLX_OK) {
-        *id_out = (int32_t)r->RecordId;
-      } else {
-        ReleaseRecord((int32_t)r->RecordId);
-        *id_out = 0;
-      }
-    }
+  return OnNewRecord(id_out, [&](OpenRecord* r, bool& keep) -> int {
+    int status = CreateRecord(r, type_text, (uint32_t)password, segment_count);
+    keep = status == PLX_OK;
     return status;
   });
 }
@@ -179,23 +216,14 @@ int32_t plx_CreatePlx(const char* type_text, int32_t password, int32_t reserved,
 int32_t plx_HPLXToPlx(intptr_t block, int32_t password, int32_t mode, int32_t* id_out) {
   if (!Writable(id_out, 4)) return PLX_BAD_BUFFER;
   bool valid = nc_memvar_valid(block);
-  return Export([&] {
-    RecordLock lock;
-    OpenRecord* r = nullptr;
-    int status = TakeFreeSlot(&r);
-    if (status == PLX_OK) {
-      int32_t id = (int32_t)r->RecordId;
-      status = valid ? AdoptRecordBlock(r, block, Low16(mode)) : PLX_INVALID;
-      if (status == PLX_OK) status = CheckPassword(r, (uint32_t)password);
-      if (status == PLX_OK) {
-        *id_out = id;
-      } else {
-        // A refused block, also one with a wrong password, stays the caller's.
-        if (r->block) nc_memvar_hold(r->block, 0);
-        r->block = 0;
-        ReleaseRecord(id);
-        *id_out = 0;
-      }
+  return OnNewRecord(id_out, [&](OpenRecord* r, bool& keep) -> int {
+    int status = valid ? AdoptRecordBlock(r, block, Low16(mode)) : PLX_INVALID;
+    if (status == PLX_OK) status = CheckPassword(r, (uint32_t)password);
+    keep = status == PLX_OK;
+    if (!keep) {
+      // A refused block, also one with a wrong password, stays the caller's.
+      if (r->block) nc_memvar_hold(r->block, 0);
+      r->block = 0;
     }
     return status;
   });
@@ -208,32 +236,17 @@ int32_t plx_LoadPlxFile(int32_t* id_out, int32_t password, const char* file, int
     *id_out = 0;
     return PLX_OPEN_FAILED;
   }
-  return Export([&] {
-    RecordLock lock;
-    OpenRecord* r = nullptr;
-    int status = TakeFreeSlot(&r);
-    if (status == PLX_OK) {
-      int32_t id = (int32_t)r->RecordId;
-      status = LoadRecordFile(r, file, Low16(mode));
-      if (status == PLX_OK && r->block) {
-        *id_out = id;
-      } else {
-        ReleaseRecord(id);
-        *id_out = 0;
-      }
-    }
+  return OnNewRecord(id_out, [&](OpenRecord* r, bool& keep) -> int {
+    int status = LoadRecordFile(r, file, Low16(mode));
+    keep = status == PLX_OK && r->block;
     return status;
   });
 }
 
 int32_t plx_SavePlxFile(int32_t id, int32_t password, const char* file) {
   bool name_ok = TextOk(file);
-  return Export([&] {
-    RecordLock lock;
-    OpenRecord* r;
-    int status = Prelude(id, password, 0, 0, &r);
-    if (status == PLX_OK) status = name_ok ? SaveRecordFile(r, file) : PLX_OPEN_FAILED;
-    return status;
+  return OnRecord(id, password, 0, 0, [&](OpenRecord* r) -> int {
+    return name_ok ? SaveRecordFile(r, file) : PLX_OPEN_FAILED;
   });
 }
 
@@ -250,43 +263,32 @@ int32_t plx_ReleasePlx(int32_t id) {
 int32_t plx_PlxPtrAndSize(int32_t id, int32_t password, intptr_t* address_out, int32_t* size_out) {
   bool outputs_ok = (!address_out || Writable(address_out, sizeof *address_out)) &&
                     (!size_out || Writable(size_out, 4));
-  return Export([&] {
-    RecordLock lock;
-    OpenRecord* r;
-    int status = Prelude(id, password, 0, NEED_RECORD, &r);
-    if (status == PLX_OK && r->LoadState != 0) status = PLX_NOT_LOADED;
-    if (status == PLX_OK && !outputs_ok) status = PLX_BAD_BUFFER;
-    if (status == PLX_OK) {
-      WritePrefix(r);
-      if (address_out) *address_out = (intptr_t)RecordBase(r);
-      if (size_out) *size_out = (int32_t)RecordTotalSize(&r->prefix);
-    }
-    return status;
+  return OnRecord(id, password, 0, NEED_RECORD, [&](OpenRecord* r) -> int {
+    if (r->LoadState != 0) return PLX_NOT_LOADED;
+    if (!outputs_ok) return PLX_BAD_BUFFER;
+    WritePrefix(r);
+    if (address_out) *address_out = (intptr_t)RecordBase(r);
+    if (size_out) *size_out = (int32_t)RecordTotalSize(&r->prefix);
+    return PLX_OK;
   });
 }
 
 int32_t plx_PlxToHPLX(int32_t id, int32_t password, intptr_t* block_out) {
   bool output_ok = Writable(block_out, sizeof *block_out);
-  return Export([&] {
-    RecordLock lock;
-    OpenRecord* r;
-    int status = Prelude(id, password, 0, NEED_RECORD, &r);
-    if (status == PLX_OK && !output_ok) status = PLX_BAD_BUFFER;
-    if (status == PLX_OK) *block_out = r->block;
-    return status;
+  return OnRecord(id, password, 0, NEED_RECORD, [&](OpenRecord* r) -> int {
+    if (!output_ok) return PLX_BAD_BUFFER;
+    *block_out = r->block;
+    return PLX_OK;
   });
 }
 
 static int32_t CopyPrefixBytes(int32_t id, int32_t password, void* out, size_t offset, size_t n,
                                int segment, int checks) {
   bool output_ok = Writable(out, (int64_t)n);
-  return Export([&] {
-    RecordLock lock;
-    OpenRecord* r;
-    int status = Prelude(id, password, segment, NEED_RECORD | checks, &r);
-    if (status == PLX_OK && !output_ok) status = PLX_BAD_BUFFER;
-    if (status == PLX_OK) memcpy(out, (const uint8_t*)&r->prefix + offset, n);
-    return status;
+  return OnRecord(id, password, segment, NEED_RECORD | checks, [&](OpenRecord* r) -> int {
+    if (!output_ok) return PLX_BAD_BUFFER;
+    memcpy(out, (const uint8_t*)&r->prefix + offset, n);
+    return PLX_OK;
   });
 }
 
@@ -306,33 +308,22 @@ int32_t plx_VBGetSegInfo(int32_t id, int32_t password, int32_t segment, void* de
 
 int32_t plx_SetSegParms(int32_t id, int32_t password, int32_t segment, int32_t record_size,
                         int32_t block_size) {
-  return Export([&] {
-    RecordLock lock;
-    OpenRecord* r;
-    int s = Low16(segment);
-    int status = Prelude(id, password, s, NEED_RECORD | CHECK_RANGE, &r);
-    if (status == PLX_OK) {
-      SegmentDescriptor* d = &r->prefix.Segment[s];
-      if (d->DataSize == 0 && (block_size < 1 || block_size > PLX_MAX_BLOCK)) {
-        status = PLX_BAD_BUFFER;
-      } else {
-        d->RecordSize = (uint16_t)record_size;
-        if (d->DataSize == 0) d->BlockSize = (int16_t)block_size;
-      }
-    }
-    return status;
+  int s = Low16(segment);
+  return OnRecord(id, password, s, NEED_RECORD | CHECK_RANGE, [&](OpenRecord* r) -> int {
+    SegmentDescriptor* d = &r->prefix.Segment[s];
+    if (d->DataSize == 0 && (block_size < 1 || block_size > PLX_MAX_BLOCK)) return PLX_BAD_BUFFER;
+    d->RecordSize = (uint16_t)record_size;
+    if (d->DataSize == 0) d->BlockSize = (int16_t)block_size;
+    return PLX_OK;
   });
 }
 
 int32_t plx_PfxStampString(int32_t id, int32_t password, char* text21) {
   bool output_ok = Writable(text21, 21);
-  return Export([&] {
-    RecordLock lock;
-    OpenRecord* r;
-    int status = Prelude(id, password, 0, NEED_RECORD, &r);
-    if (status == PLX_OK && !output_ok) status = PLX_BAD_BUFFER;
-    if (status == PLX_OK) FormatStamp(&r->prefix, text21);
-    return status;
+  return OnRecord(id, password, 0, NEED_RECORD, [&](OpenRecord* r) -> int {
+    if (!output_ok) return PLX_BAD_BUFFER;
+    FormatStamp(&r->prefix, text21);
+    return PLX_OK;
   });
 }
 
@@ -342,36 +333,23 @@ int32_t plx_ReadData(int32_t id, int32_t password, int32_t segment, int32_t sour
                      void* buffer, int32_t destination_offset) {
   uint8_t* dst = Offset(buffer, destination_offset);
   bool output_ok = count <= 0 || (buffer && nc_range_writable(dst, count));
-  return Export([&] {
-    RecordLock lock;
-    OpenRecord* r;
-    int s = Low16(segment);
-    int status = Prelude(id, password, s, NEED_RECORD | CHECK_SEGMENT, &r);
-    if (status == PLX_OK && count < 0) status = PLX_NEGATIVE;
-    if (status == PLX_OK && destination_offset < 0) status = PLX_RANGE;
-    if (status == PLX_OK && !output_ok) status = PLX_BAD_BUFFER;
-    if (status == PLX_OK) status = ReadSegment(r, s, source_offset, count, dst);
-    return status;
+  int s = Low16(segment);
+  return OnSegment(id, password, s, [&](OpenRecord* r) -> int {
+    if (count < 0) return PLX_NEGATIVE;
+    if (destination_offset < 0) return PLX_RANGE;
+    if (!output_ok) return PLX_BAD_BUFFER;
+    return ReadSegment(r, s, source_offset, count, dst);
   });
 }
 
 int32_t plx_ReadDataHandle(int32_t id, int32_t password, int32_t segment, int32_t source_offset,
                            int32_t count, intptr_t* block_out) {
   bool output_ok = Writable(block_out, sizeof *block_out);
-  return Export([&] {
-    RecordLock lock;
-    OpenRecord* r;
-    int s = Low16(segment);
-    int status = Prelude(id, password, s, NEED_RECORD | CHECK_SEGMENT, &r);
-    if (status == PLX_OK && s == 1) {
-      if (!output_ok) {
-        status = PLX_BAD_BUFFER;
-      } else {
-        nc_memvar h = 0;
-        status = ReadDataToBlock(r, source_offset, count, &h);
-        *block_out = h;
-      }
-    }
+  return OnSegment1(id, password, segment, [&](OpenRecord* r) -> int {
+    if (!output_ok) return PLX_BAD_BUFFER;
+    nc_memvar h = 0;
+    int status = ReadDataToBlock(r, source_offset, count, &h);
+    *block_out = h;
     return status;
   });
 }
@@ -379,32 +357,21 @@ int32_t plx_ReadDataHandle(int32_t id, int32_t password, int32_t segment, int32_
 int32_t plx_ReadSegBStr(int32_t id, int32_t password, int32_t segment, int32_t offset, int32_t count,
                         void* text_out) {
   (void)offset, (void)count, (void)text_out;
-  return Export([&] {
-    RecordLock lock;
-    OpenRecord* r;
-    int s = Low16(segment);
-    int status = Prelude(id, password, s, NEED_RECORD | CHECK_SEGMENT, &r);
-    if (status == PLX_OK && s == 1) status = PLX_NO_MEMORY;
-    return status;
-  });
+  return OnSegment1(id, password, segment, [](OpenRecord*) -> int { return PLX_NO_MEMORY; });
 }
 
 int32_t plx_WriteData(int32_t id, int32_t password, int32_t segment, const void* buffer,
                       int32_t source_offset, int32_t count, int32_t write_offset) {
   const uint8_t* from = Offset(buffer, source_offset);
   bool readable = count > 0 && buffer && Readable(from, count);
-  return Export([&] {
-    RecordLock lock;
-    OpenRecord* r;
-    int s = Low16(segment);
-    int status = Prelude(id, password, s, NEED_RECORD | CHECK_SEGMENT, &r);
+  int s = Low16(segment);
+  return OnSegment(id, password, s, [&](OpenRecord* r) -> int {
+    if (count >= 0 && source_offset < 0) return PLX_RANGE;
     const uint8_t* src = nullptr;
     MemBlock copy;
-    if (status == PLX_OK && count >= 0 && source_offset < 0) status = PLX_RANGE;
-    if (status == PLX_OK) status = StableSource(r, from, count, readable, &src, copy);
-    if (status == PLX_OK)
-      status = s == 0 ? ReplaceSegment0(r, src, count) : WriteSegmentData(r, src, count, write_offset);
-    return status;
+    int status = StableSource(r, from, count, readable, &src, copy);
+    if (status != PLX_OK) return status;
+    return s == 0 ? ReplaceSegment0(r, src, count) : WriteSegmentData(r, src, count, write_offset);
   });
 }
 
@@ -412,67 +379,42 @@ int32_t plx_InsertData(int32_t id, int32_t password, const void* buffer, int32_t
                        int32_t count, int32_t segment, int32_t insert_offset) {
   const uint8_t* from = Offset(buffer, source_offset);
   bool readable = count > 0 && buffer && Readable(from, count);
-  return Export([&] {
-    RecordLock lock;
-    OpenRecord* r;
-    int s = Low16(segment);
-    int status = Prelude(id, password, s, NEED_RECORD | CHECK_SEGMENT, &r);
+  int s = Low16(segment);
+  return OnSegment(id, password, s, [&](OpenRecord* r) -> int {
+    if (count >= 0 && (source_offset < 0 || insert_offset < 0)) return PLX_RANGE;
     const uint8_t* src = nullptr;
     MemBlock copy;
-    if (status == PLX_OK && count >= 0 && (source_offset < 0 || insert_offset < 0)) status = PLX_RANGE;
-    if (status == PLX_OK) status = StableSource(r, from, count, readable, &src, copy);
-    if (status == PLX_OK) status = InsertSegmentData(r, s, src, count, insert_offset);
-    return status;
+    int status = StableSource(r, from, count, readable, &src, copy);
+    if (status != PLX_OK) return status;
+    return InsertSegmentData(r, s, src, count, insert_offset);
   });
 }
 
 int32_t plx_DeleteData(int32_t id, int32_t password, int32_t segment, int32_t offset, int32_t count) {
-  return Export([&] {
-    RecordLock lock;
-    OpenRecord* r;
-    int s = Low16(segment);
-    int status = Prelude(id, password, s, NEED_RECORD | CHECK_SEGMENT, &r);
-    if (status == PLX_OK) status = DeleteSegmentData(r, s, offset, count);
-    return status;
-  });
+  int s = Low16(segment);
+  return OnSegment(id, password, s, [&](OpenRecord* r) -> int { return DeleteSegmentData(r, s, offset, count); });
 }
 
 int32_t plx_ReplaceData(int32_t id, int32_t password, const void* buffer, int32_t count, int32_t segment,
                         int32_t compress) {
   bool readable = count > 0 && buffer && Readable(buffer, count);
-  return Export([&] {
-    RecordLock lock;
-    OpenRecord* r;
-    int s = Low16(segment);
-    int status = Prelude(id, password, s, NEED_RECORD | CHECK_SEGMENT, &r);
+  int s = Low16(segment);
+  return OnSegment(id, password, s, [&](OpenRecord* r) -> int {
     const uint8_t* src = nullptr;
     MemBlock copy;
-    if (status == PLX_OK) status = StableSource(r, buffer, count, readable, &src, copy);
-    if (status == PLX_OK)
-      status = s == 0 ? ReplaceSegment0(r, src, count) : ReplaceSegmentData(r, src, count, Low16(compress) != 0);
-    return status;
+    int status = StableSource(r, buffer, count, readable, &src, copy);
+    if (status != PLX_OK) return status;
+    return s == 0 ? ReplaceSegment0(r, src, count) : ReplaceSegmentData(r, src, count, Low16(compress) != 0);
   });
 }
 
 int32_t plx_SetDataSize(int32_t id, int32_t password, int32_t segment, int32_t size) {
-  return Export([&] {
-    RecordLock lock;
-    OpenRecord* r;
-    int s = Low16(segment);
-    int status = Prelude(id, password, s, NEED_RECORD | CHECK_SEGMENT, &r);
-    if (status == PLX_OK && s == 1) status = SetSegmentDataSize(r, size);
-    return status;
-  });
+  return OnSegment1(id, password, segment, [&](OpenRecord* r) -> int { return SetSegmentDataSize(r, size); });
 }
 
 static int32_t SetDataCompression(int32_t id, int32_t password, int32_t segment, int32_t compress) {
-  return Export([&] {
-    RecordLock lock;
-    OpenRecord* r;
-    int s = Low16(segment);
-    int status = Prelude(id, password, s, NEED_RECORD | CHECK_SEGMENT, &r);
-    if (status == PLX_OK && s == 1) status = SetSegmentCompression(r, Low16(compress) != 0);
-    return status;
+  return OnSegment1(id, password, segment, [&](OpenRecord* r) -> int {
+    return SetSegmentCompression(r, Low16(compress) != 0);
   });
 }
 
@@ -488,15 +430,9 @@ int32_t plx_LoadDataFile(int32_t id, int32_t password, const char* file, int32_t
                          int32_t file_offset, int32_t count, int32_t target_offset, int32_t compress) {
   (void)target_offset;
   bool name_ok = TextOk(file);
-  return Export([&] {
-    RecordLock lock;
-    OpenRecord* r;
-    int s = Low16(segment);
-    int status = Prelude(id, password, s, NEED_RECORD | CHECK_SEGMENT, &r);
-    if (status == PLX_OK)
-      status = name_ok ? LoadSegmentFromFile(r, s, file, file_offset, count, Low16(compress) != 0)
-                       : PLX_NO_FILE;
-    return status;
+  int s = Low16(segment);
+  return OnSegment(id, password, s, [&](OpenRecord* r) -> int {
+    return name_ok ? LoadSegmentFromFile(r, s, file, file_offset, count, Low16(compress) != 0) : PLX_NO_FILE;
   });
 }
 
@@ -504,36 +440,22 @@ int32_t plx_SaveDataFile(int32_t id, int32_t password, int32_t segment, int32_t 
                          const char* file, int32_t target_offset, int32_t count) {
   (void)source_offset;
   bool name_ok = TextOk(file);
-  return Export([&] {
-    RecordLock lock;
-    OpenRecord* r;
-    int s = Low16(segment);
-    int status = Prelude(id, password, s, CHECK_SEGMENT, &r);
-    if (status == PLX_OK)
-      status = name_ok ? SaveSegmentToFile(r, s, file, target_offset, count) : PLX_OPEN_FAILED;
-    return status;
+  int s = Low16(segment);
+  return OnRecord(id, password, s, CHECK_SEGMENT, [&](OpenRecord* r) -> int {
+    return name_ok ? SaveSegmentToFile(r, s, file, target_offset, count) : PLX_OPEN_FAILED;
   });
 }
 
 int32_t plx_PlxToHDta(int32_t id, int32_t password, int32_t segment, intptr_t* block_out,
                       int32_t* size_out) {
   bool outputs_ok = Writable(block_out, sizeof *block_out) && Writable(size_out, 4);
-  return Export([&] {
-    RecordLock lock;
-    OpenRecord* r;
-    int s = Low16(segment);
-    int status = Prelude(id, password, s, NEED_RECORD | CHECK_SEGMENT, &r);
-    if (status == PLX_OK && s == 1) {
-      if (!outputs_ok) {
-        status = PLX_BAD_BUFFER;
-      } else {
-        nc_memvar h = 0;
-        int32_t size = 0;
-        status = SegmentDataToBlock(r, &h, &size);
-        *block_out = h;
-        *size_out = size;
-      }
-    }
+  return OnSegment1(id, password, segment, [&](OpenRecord* r) -> int {
+    if (!outputs_ok) return PLX_BAD_BUFFER;
+    nc_memvar h = 0;
+    int32_t size = 0;
+    int status = SegmentDataToBlock(r, &h, &size);
+    *block_out = h;
+    *size_out = size;
     return status;
   });
 }
@@ -543,26 +465,17 @@ int32_t plx_PlxToPDta(int32_t id, int32_t password, int32_t segment, void* buffe
   // and the copy is made under the lock again when the size is still the checked one.
   for (int attempt = 0;; attempt++) {
     int64_t size = -1;
-    int32_t status = Export([&] {
-      RecordLock lock;
-      OpenRecord* r;
-      int s = Low16(segment);
-      int st = Prelude(id, password, s, NEED_RECORD | CHECK_SEGMENT, &r);
-      if (st == PLX_OK && s == 1) size = r->prefix.Segment[1].DataSize;
-      return st;
+    int32_t status = OnSegment1(id, password, segment, [&](OpenRecord* r) -> int {
+      size = r->prefix.Segment[1].DataSize;
+      return PLX_OK;
     });
     if (status != PLX_OK || size < 0) return status;
     bool output_ok = Writable(buffer, size);
     bool changed = false;
-    status = Export([&] {
-      RecordLock lock;
-      OpenRecord* r;
-      int s = Low16(segment);
-      int st = Prelude(id, password, s, NEED_RECORD | CHECK_SEGMENT, &r);
-      if (st != PLX_OK || s != 1) return st;
+    status = OnSegment1(id, password, segment, [&](OpenRecord* r) -> int {
       if (r->prefix.Segment[1].DataSize != size) {
         changed = true;
-        return st;
+        return PLX_OK;
       }
       return output_ok ? CopySegmentData(r, (uint8_t*)buffer) : PLX_BAD_BUFFER;
     });

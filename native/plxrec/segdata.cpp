@@ -137,12 +137,18 @@ int ReplaceSegment0(OpenRecord* r, const uint8_t* data, int32_t size) {
   return PLX_OK;
 }
 
-int ReadSegmentData(OpenRecord* r, int32_t offset, int32_t length, uint8_t* dst) {
-  const SegmentDescriptor* d = &r->prefix.Segment[1];
+// A read of [offset, offset + length) of a segment's data: PLX_NEGATIVE, PLX_RANGE or PLX_OK.
+static int CheckReadRange(const SegmentDescriptor* d, int32_t offset, int32_t length) {
   if (length < 0) return PLX_NEGATIVE;
   if (offset < 0 || (uint32_t)offset > d->DataSize || (uint32_t)length > d->DataSize - (uint32_t)offset)
     return PLX_RANGE;
-  if (length == 0) return PLX_OK;
+  return PLX_OK;
+}
+
+int ReadSegmentData(OpenRecord* r, int32_t offset, int32_t length, uint8_t* dst) {
+  const SegmentDescriptor* d = &r->prefix.Segment[1];
+  int status = CheckReadRange(d, offset, length);
+  if (status != PLX_OK || length == 0) return status;
   if (!SegmentFits(r, 1)) return PLX_INVALID;
   if (!SegmentIsCompressed(d)) {
     memmove(dst, SegmentArea(r, 1) + offset, (size_t)length);
@@ -154,10 +160,8 @@ int ReadSegmentData(OpenRecord* r, int32_t offset, int32_t length, uint8_t* dst)
 
 int ReadSegment0(OpenRecord* r, int32_t offset, int32_t length, uint8_t* dst) {
   const SegmentDescriptor* d = &r->prefix.Segment[0];
-  if (length < 0) return PLX_NEGATIVE;
-  if (offset < 0 || (uint32_t)offset > d->DataSize || (uint32_t)length > d->DataSize - (uint32_t)offset)
-    return PLX_RANGE;
-  if (length == 0) return PLX_OK;
+  int status = CheckReadRange(d, offset, length);
+  if (status != PLX_OK || length == 0) return status;
   if (!SegmentFits(r, 0)) return PLX_INVALID;
   memmove(dst, SegmentArea(r, 0) + offset, (size_t)length);
   return PLX_OK;
@@ -181,6 +185,17 @@ static MemBlock WorkBuffer(int64_t size) {
 static int EnsureHeld(OpenRecord* r, int64_t total) {
   if (total <= HeldBytes(r)) return PLX_OK;
   return ResizeRecordBlock(r, total) == 0 ? PLX_OK : PLX_NO_MEMORY;
+}
+
+/* Segment 1 now holds `size` raw bytes in an area of `stored` bytes, in blocks of b: its descriptor
+ * and block table say so, and the record block gives back what it no longer needs. */
+static void SetRawSegment1(OpenRecord* r, int32_t size, int64_t stored, int32_t b) {
+  SegmentDescriptor* d = &r->prefix.Segment[1];
+  d->DataSize = (uint32_t)size;
+  d->StoredSize = (uint32_t)stored;
+  d->BlockSize = (int16_t)b;
+  WriteRawBlockTable(r);
+  ShrinkRecordBlock(r);
 }
 
 int SetSegmentDataSize(OpenRecord* r, int32_t size) {
@@ -208,13 +223,8 @@ int SetSegmentDataSize(OpenRecord* r, int32_t size) {
   if (head + stored + PLX_TRAILER_SIZE > PLX_MAX_RECORD) return PLX_NO_MEMORY;
   int status = EnsureHeld(r, head + stored + PLX_TRAILER_SIZE);
   if (status != PLX_OK) return status;
-  uint8_t* area = SegmentArea(r, 1);
-  memset(area + keep, 0, (size_t)(size - keep));
-  d->DataSize = (uint32_t)size;
-  d->StoredSize = (uint32_t)stored;
-  d->BlockSize = (int16_t)b;
-  WriteRawBlockTable(r);
-  ShrinkRecordBlock(r);
+  memset(SegmentArea(r, 1) + keep, 0, (size_t)(size - keep));
+  SetRawSegment1(r, size, stored, b);
   return PLX_OK;
 }
 
@@ -317,19 +327,14 @@ int DeleteSegmentData(OpenRecord* r, int segment, int32_t offset, int32_t length
     return PLX_OK;
   }
   if (segment == 1 && !SegmentIsCompressed(d)) {
-    uint8_t* area = SegmentArea(r, 1);
     int32_t b = WritingBlockSize(d);
     int64_t stored = RawStoredSize(b, new_size);
     int64_t head = PLX_PREFIX_SIZE + (int64_t)r->prefix.Segment[0].StoredSize;
     int status = EnsureHeld(r, head + stored + PLX_TRAILER_SIZE);
     if (status != PLX_OK) return status;
-    area = SegmentArea(r, 1);
+    uint8_t* area = SegmentArea(r, 1);
     memmove(area + offset, area + offset + length, (size_t)(new_size - offset));
-    d->DataSize = (uint32_t)new_size;
-    d->StoredSize = (uint32_t)stored;
-    d->BlockSize = (int16_t)b;
-    WriteRawBlockTable(r);
-    ShrinkRecordBlock(r);
+    SetRawSegment1(r, new_size, stored, b);
     return PLX_OK;
   }
   MemBlock work = WorkBuffer(new_size);

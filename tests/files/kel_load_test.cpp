@@ -167,7 +167,9 @@ TEST_F(LoadTest, CorruptKelFilesAreRefusedAndKeepTheOldGame) {
     bad[at] = static_cast<char>(bad[at] ^ 0x5A);
     const int result = Load(bad);
     ASSERT_TRUE(result == 0 || result == 1) << at;
-    if (result == 1) EXPECT_TRUE(kept()) << at;
+    if (result == 1) {
+      EXPECT_TRUE(kept()) << at;
+    }
     ASSERT_EQ(Load("[Event \"Old\"]\n1. d4 *"), 0);
   }
   const size_t messages = Messages().size();

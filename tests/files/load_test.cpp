@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "board/cboard.h"
+#include "game/game_fixture.h"
 #include "load_fixture.h"
 #include "platform/services/msgbox.h"
 #include "view/ctbl.h"
@@ -30,23 +31,6 @@ std::string WithLineEnds(const std::string& text, const std::string& end) {
       out += c;
   }
   return out;
-}
-
-// The image of a FEN board field.
-std::string ImageFromFen(const std::string& board) {
-  std::string image(64, ' ');
-  int rank = 7, file = 0;
-  for (char c : board) {
-    if (c == '/') {
-      --rank;
-      file = 0;
-    } else if (c >= '1' && c <= '8') {
-      file += c - '0';
-    } else {
-      image[static_cast<size_t>(rank * 8 + file++)] = c;
-    }
-  }
-  return image;
 }
 
 // Moves a man on an image from one square to another ("e2", "e4").
@@ -196,7 +180,7 @@ TEST_F(LoadTest, SetUpWithBlackToMoveAndAnEnPassantSquare) {
   const std::string board = "rnbqkbnr/pppp1ppp/8/8/3Pp3/2N2N2/PPP1PPPP/R1BQKB1R";
   const std::string tags = "[SetUp \"1\"]\n[FEN \"" + board + " b KQkq d3 0 3\"]\n\n";
   // The position after 3... exd3 e.p. 4. exd3 Nf6.
-  std::string expected = ImageFromFen(board);
+  std::string expected = gametest::ImageFromFen(board);
   Move(expected, "e4", "d3");
   expected[static_cast<size_t>(3 * 8 + 3)] = ' ';  // the pawn taken en passant on d4
   Move(expected, "e2", "d3");

@@ -190,7 +190,9 @@ TEST(Fen, TagIsCheckedBeforeTheGameIsReplaced) {
     p.tags.push_back({"FEN", c.fen});
     int32_t color = 0;
     EXPECT_EQ(cpgnload::check_fen(p, color), c.ok) << c.fen;
-    if (c.ok) EXPECT_EQ(color, c.color) << c.fen;
+    if (c.ok) {
+      EXPECT_EQ(color, c.color) << c.fen;
+    }
   }
 }
 

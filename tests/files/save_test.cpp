@@ -27,6 +27,7 @@
 #include "platform/forms/controls.h"
 #include "platform/sys/sysfiles.h"
 #include "platform/testing/script.h"
+#include "game/game_fixture.h"
 #include "support/native_library.h"
 #include "support/tempdir.h"
 #include "view/CTblComments.h"
@@ -69,20 +70,9 @@ const std::string kRoster0 =
 const std::string kRoster1 =
     "[Event \"\"][Site \"\"][Date \"\"][Round \"\"][White \"\"][Black \"\"][Result \"\"]";
 
-class Save : public ::testing::Test {
+// A game with its main line in play mode (and a script that answers every message box).
+class Save : public gametest::GameTest {
  protected:
-  void SetUp() override {
-    game = std::make_unique<CGame>();
-    game->Initialize(nullptr);
-    game->SetStartingPosition();
-    line = game->Get_GameLine(1);
-    game->Let_GameMode(kelgmPlay);
-  }
-  void TearDown() override {
-    line.reset();
-    game.reset();
-  }
-
   void Play(const std::vector<std::pair<std::string, std::string>>& moves) {
     for (const auto& [from, to] : moves) ASSERT_EQ(line->MovePiece(from, to, "", "", ""), 0) << from << to;
   }
@@ -97,10 +87,7 @@ class Save : public ::testing::Test {
   cpgnfile& file() { return *game->Get_PGNFile(); }
   int32_t SaveAs(const std::string& path, int32_t format) { return game->SavePGNFile(path, format); }
 
-  plat::test::Script script;
   testing_support::TempDir dir;
-  std::unique_ptr<CGame> game;
-  std::shared_ptr<cgameline> line;
 };
 
 TEST_F(Save, ImportAndExportTextOfAShortGame) {
@@ -435,7 +422,7 @@ class SaveKel : public Save {
 // random header and the text of the export format. Two saves differ and hold the same game.
 TEST_F(SaveKel, RecordHoldsTheExportTextBehindARandomHeader) {
   ScholarsMate();
-  tags().Let_TagValue(std::string("Site"), "K\xf8benhavn \"centre\"");
+  tags().Let_TagValue(std::string("Site"), "K\xf8" "benhavn \"centre\"");
   ASSERT_EQ(SaveAs(dir.file("game.pgn"), kelsfExport), 0);
   const std::string text = Read(dir.file("game.pgn"));
 
@@ -536,8 +523,11 @@ TEST(KelHeader, LayoutAsTheReaderTakesIt) {
     ASSERT_EQ(h.size(), static_cast<size_t>(5 * m + 1));
     EXPECT_EQ(h.find('\0'), std::string::npos);
     // Five bytes repeated, but for the byte that carries m.
-    for (size_t p = 1; p + 5 < h.size(); ++p)
-      if (p != static_cast<size_t>(n) && p + 5 != static_cast<size_t>(n)) ASSERT_EQ(h[p], h[p + 5]) << p;
+    for (size_t p = 1; p + 5 < h.size(); ++p) {
+      if (p != static_cast<size_t>(n) && p + 5 != static_cast<size_t>(n)) {
+        ASSERT_EQ(h[p], h[p + 5]) << p;
+      }
+    }
     headers.insert(h);
   }
   EXPECT_GT(headers.size(), 190u);  // drawn anew for every header

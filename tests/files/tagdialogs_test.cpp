@@ -140,7 +140,9 @@ TEST_F(TagDialogs, WindowsCaptionsAndPlaces) {
       EXPECT_FLOAT_EQ(c->Top(), p.top) << p.name;
       EXPECT_FLOAT_EQ(c->Width(), p.width) << p.name;
       EXPECT_FLOAT_EQ(c->Height(), p.height) << p.name;
-      if (auto* b = dynamic_cast<plat::CommandButton*>(c)) EXPECT_EQ(b->Caption(), p.caption) << p.name;
+      if (auto* b = dynamic_cast<plat::CommandButton*>(c)) {
+        EXPECT_EQ(b->Caption(), p.caption) << p.name;
+      }
       if (auto* l = dynamic_cast<plat::Label*>(c)) {
         EXPECT_EQ(l->Alignment(), plat::vbCenter) << p.name;
         EXPECT_EQ(l->BackStyle(), plat::vbTransparent) << p.name;

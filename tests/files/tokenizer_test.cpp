@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Parentheses left in the text are parts of move tokens.
         Case{"e4 (d4", 1, "5:e4 | 6:(d4"},
         Case{"", 1, ""}, Case{"     ", 2, ""}),
-    [](const ::testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<Case>& param) { return "case" + std::to_string(param.index); });
 
 TEST(Tokenizer, MissingCloserShowsMajorErrorOnceAndKeepsEarlierChunks) {
   for (const char* text : {"1. e4 {unclosed e5 2. Nf3", "1. e4 [Event \"x\" e5"}) {

@@ -40,6 +40,31 @@ TEST(MoveRecord, StoresWhatItIsGiven) {
   EXPECT_EQ(r.Get_MoveSquare(2), "");
 }
 
+// Board images read back exactly as given: a full board of every man letter and blanks, and texts
+// that are not such a board (a wrong length, a letter that is no man, a blank of another kind).
+TEST(MoveRecord, BeforeImagesReadBackAsGiven) {
+  std::string all = tavrel::kStartImage;
+  all.replace(24, 13, "KQRBNPkqrbnp ");
+  const std::string images[] = {
+      tavrel::kStartImage, all, std::string(64, ' '),  std::string(64, 'p'),
+      std::string(63, ' ') + "K", "K" + std::string(63, ' '), std::string(63, ' '), std::string(65, 'K'),
+      std::string(tavrel::kStartImage).replace(30, 1, "x"), std::string(tavrel::kStartImage).replace(0, 1, "\t"),
+      std::string(tavrel::kStartImage).replace(63, 1, std::string(1, '\0')), " ",
+  };
+  cmovedetail r;
+  for (const std::string& image : images) {
+    r.Let_BeforeImage(0, image);
+    r.Let_BeforeImage(1, std::string(image.rbegin(), image.rend()));
+    EXPECT_EQ(r.Get_BeforeImage(0), image);
+    EXPECT_EQ(r.Get_BeforeImage(1), std::string(image.rbegin(), image.rend()));
+    cmovedetail copy;
+    copy.CopyFrom(&r);
+    EXPECT_EQ(copy.Get_BeforeImage(0), image);
+  }
+  r.Let_BeforeImage(0, "");
+  EXPECT_EQ(r.Get_BeforeImage(0), "");
+}
+
 TEST(MoveRecord, CopyLeavesRightsSquaresStatusAndPromotion) {
   tavrel::CGame game;
   game.Initialize(nullptr);

@@ -1,0 +1,286 @@
+#include "host/fmain.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QCoreApplication>
+
+#include "host/bmain.h"
+#include "host/foptions.h"
+#include "platform/services/help.h"
+#include "platform/services/msgbox.h"
+#include "platform/services/screen.h"
+
+namespace brevalt {
+
+namespace {
+
+int32_t to_whole(float v) {
+  double r = std::nearbyint(static_cast<double>(v));
+  if (!(r > -2147483648.0 && r < 2147483647.0)) return 0;
+  return static_cast<int32_t>(r);
+}
+
+std::string slot_key(int i) { return std::string("File") + (i < 10 ? "0" : "") + std::to_string(i); }
+
+}  // namespace
+
+fMain::fMain() : plat::Form("fMain") {
+  SetCaption("Brevalt");
+  SetBackColor(0x00E0E0E0);
+  plat::Control::Move(0, 0, 3450, 2700);
+  mnuMF1_.SetCaption("1");
+  kKel = std::make_unique<ControlSite>(*this);
+
+  FormLoad = [this] { Form_Load(); };
+  Resize = [this] { Form_Resize(); };
+  QueryUnload = [this](int16_t&, int16_t) { Form_QueryUnload(); };
+  mnuGL.Click = [this] { mnuGL_Click(); };
+  mnuMF.Wire([this](plat::Menu& m, int16_t i) { m.Click = [this, i] { mnuMF_Click(i); }; });
+  mnuGX.Click = [this] { Unload(); };
+  mnuBF.Click = [this] { mnuBF_Click(); };
+  mnuO.Click = [this] { mnuO_Click(); };
+  mnuHR.Click = [this] { mnuHR_Click(); };
+  mnuHC.Click = [this] { mnuHC_Click(); };
+  EndProgram = [] { QCoreApplication::quit(); };
+}
+
+fMain::~fMain() {
+  // The options dialog and the control go before the window that holds them.
+  options_.reset();
+  kKel.reset();
+}
+
+void fMain::Form_Load() {
+  // Placement: the one saved, or on the first run the middle 80% of the screen.
+  int16_t state = 0;
+  if (!ReadIni("MainWindow", "WindowState", "").empty()) {
+    Placement p = ReadWindowPlacement("MainWindow");
+    state = p.state;
+    kept_left_ = p.left;
+    kept_top_ = p.top;
+    kept_width_ = p.width;
+    kept_height_ = p.height;
+  } else {
+    const float w = plat::Screen::Width(), h = plat::Screen::Height();
+    kept_width_ = 0.8f * w;
+    kept_height_ = 0.8f * h;
+    kept_left_ = (w - kept_width_) / 2;
+    kept_top_ = (h - kept_height_) / 2;
+  }
+  // Caption, display settings and the recent-file count.
+  UpdateCaption();
+  LoadSettings();
+  // The count shows at most the ten slots there are; none at 0 or less.
+  const double count = std::clamp(LeadingNumber(ReadIni("Files", "Files", "10")), 0.0, double(kRecentSlots));
+  RecentCount_ = static_cast<int32_t>(std::nearbyint(count));
+  // The window takes its place, then its state.
+  const float left = kept_left_, top = kept_top_, width = kept_width_, height = kept_height_;
+  plat::Control::Move(left, top, width, height);
+  SetWindowState(state);
+  // The font and the sizes once more; the chess box always at 18 points.
+  kKel->SetChessFontName(ReadIni("ChessFont", "FontName", "Chess Cases"));
+  kKel->SetChessFontString(ReadIni("ChessFont", "FontString", "kqrbnplwtvmo"));
+  kKel->SetBoardManSize(
+      RoundedInRange(LeadingNumber(ReadIni("ManSizes", "Board", "18")), kMinManSize, kMaxManSize).value_or(18));
+  kKel->SetChessboxManSize(18);
+  kKel->SetCapturedManSize(ReadIniWhole("ManSizes", "Captured", 14, kMinManSize, kMaxManSize));
+  // The recent-file menu and list.
+  for (int16_t i = 1; i <= RecentCount_; ++i) {
+    if (i >= 2) mnuMF.Load(i);
+    mnuMF[i].SetVisible(false);
+  }
+  if (RecentCount_ <= 0) mnuMF[1].SetVisible(false);
+  RecentFiles_.fill("");
+  LoadRecentFiles();
+}
+
+void fMain::LoadSettings() {
+  kKel->SetChessFontName(ReadIni("ChessFont", "FontName", "Chess Cases"));
+  kKel->SetChessFontString(ReadIni("ChessFont", "FontString", "kqrbnplwtvmo"));
+  kKel->SetBoardShowLabels(ReadIniTruth("Board", "Labels", true));
+  kKel->SetBoardHighlightMoves(ReadIniTruth("Board", "Highlight", true));
+  kKel->SetBoardManSize(ReadIniWhole("ManSizes", "Board", 18, kMinManSize, kMaxManSize));
+  kKel->SetCapturedManSize(ReadIniWhole("ManSizes", "Captured", 18, kMinManSize, kMaxManSize));
+  kKel->SetChessboxManSize(ReadIniWhole("ManSizes", "Box", 18, kMinManSize, kMaxManSize));
+  kKel->SetBackColor(ReadIniColor("Colors", "Table", kKel->BackColor()));
+  kKel->SetBoardColor(ReadIniColor("Colors", "Board", kKel->BoardColor()));
+  kKel->SetLabelColor(ReadIniColor("Colors", "Labels", kKel->LabelColor()));
+  kKel->SetHighlightColor(ReadIniColor("Colors", "Highlight", kKel->HighlightColor()));
+  kKel->SetCapturedVisible(ReadIniTruth("Options", "ShowCaptured", true));
+  kKel->SetCommentsStyle(ReadIniWhole("Options", "CommentStyle", 1, 0, 2));
+}
+
+void fMain::keep_rectangle() {
+  if (WindowState() != plat::vbNormal) return;
+  kept_left_ = Left();
+  kept_top_ = Top();
+  kept_width_ = Width();
+  kept_height_ = Height();
+}
+
+void fMain::Form_Resize() {
+  keep_rectangle();
+  kKel->Move(0, 0, ScaleWidth(), ScaleHeight());
+  UpdateCaption();
+}
+
+void fMain::Redraw() { Form_Resize(); }
+
+void fMain::ResizeTable() {
+  const int32_t w = kKel->MinWidth(), h = kKel->MinHeight();
+  if (w > 5 && h > 5) kKel->Move(0, 0, static_cast<float>(w), static_cast<float>(h));
+}
+
+void fMain::UpdateCaption() {
+  if (!CurrentFile_.empty() && WindowState() != plat::vbMinimized) {
+    std::string folder, name;
+    SplitPath(CurrentFile_, folder, name);
+    SetCaption(name);
+  } else {
+    SetCaption("Brevalt");
+  }
+}
+
+void fMain::mnuGL_Click() {
+  // A load runs with pending events processed; no second load starts inside it.
+  if (loading_) return;
+  const std::string folder = ReadIni("Paths", "PGNLoad", Paths().ProgramFolder);
+  try {
+    kDlg.DialogTitle = "Load PGN File";
+    kDlg.InitDir = folder;
+    kDlg.DefaultExt = "pgn";
+    kDlg.FileName = "*.pgn";
+    kDlg.CancelError = true;
+    kDlg.ShowOpen();
+  } catch (const std::exception&) {
+    return;  // cancelled or failed: nothing changes
+  }
+  if (loading_) return;
+  CurrentFile_ = kDlg.FileName;
+  std::string picked_folder, name;
+  SplitPath(CurrentFile_, picked_folder, name);
+  WriteIni("Paths", "PGNLoad", picked_folder);
+  OpenGame();
+}
+
+void fMain::mnuMF_Click(int16_t index) {
+  if (loading_ || index < 1 || index > kRecentSlots) return;
+  plat::DoEvents();
+  if (loading_) return;
+  CurrentFile_ = RecentFiles_[static_cast<size_t>(index - 1)];
+  OpenGame();
+}
+
+void fMain::OpenGame() {
+  if (loading_) return;
+  loading_ = true;
+  mnuGL.SetEnabled(false);
+  for (auto& [i, entry] : mnuMF) entry->SetEnabled(false);
+  SetMousePointer(plat::vbHourglass);
+  plat::DoEvents();
+  const int32_t result = kKel->GameLoadPGNFile(CurrentFile_);
+  SetMousePointer(plat::vbDefault);
+  plat::DoEvents();
+  loading_ = false;
+  mnuGL.SetEnabled(true);
+  for (auto& [i, entry] : mnuMF) entry->SetEnabled(true);
+
+  if (result != 0) {
+    plat::MsgBox(CurrentFile_ + " is not a valid PGN file.", plat::vbOKOnly, std::string("Brevalt"));
+    RemoveRecentFile(CurrentFile_);
+    CurrentFile_.clear();
+    UpdateRecentMenu();
+  } else {
+    kKel->SetGameLocked(true);
+    AddRecentFile(CurrentFile_);
+    UpdateCaption();
+  }
+}
+
+void fMain::AddRecentFile(const std::string& file) {
+  RemoveRecentFile(file);
+  for (size_t i = kRecentSlots - 1; i > 0; --i) RecentFiles_[i] = RecentFiles_[i - 1];
+  RecentFiles_[0] = file;
+  UpdateRecentMenu();
+}
+
+void fMain::RemoveRecentFile(const std::string& file) {
+  // Paths are told apart exactly: on this system two names that differ in case are two files.
+  const std::string wanted = Trim(file);
+  size_t found = kRecentSlots;
+  for (size_t i = 0; i < kRecentSlots; ++i) {
+    if (Trim(RecentFiles_[i]) == wanted) {
+      found = i;
+      break;
+    }
+  }
+  if (found == kRecentSlots) return;
+  RecentFiles_[found].clear();
+  size_t to = 0;
+  for (size_t i = 0; i < kRecentSlots; ++i)
+    if (!RecentFiles_[i].empty()) RecentFiles_[to++] = RecentFiles_[i];
+  for (; to < kRecentSlots; ++to) RecentFiles_[to].clear();
+}
+
+void fMain::UpdateRecentMenu() {
+  bool any = false;
+  for (int16_t i = 1; i <= RecentCount_; ++i) {
+    const std::string& slot = RecentFiles_[static_cast<size_t>(i - 1)];
+    plat::Menu& entry = mnuMF[i];
+    if (!slot.empty()) {
+      entry.SetCaption(slot);
+      entry.SetVisible(true);
+      any = true;
+    } else {
+      entry.SetVisible(false);
+    }
+  }
+  mnuMFL.SetVisible(any);
+  mnuGSL.SetVisible(true);
+}
+
+void fMain::LoadRecentFiles() {
+  for (int i = 1; i <= RecentCount_; ++i) RecentFiles_[static_cast<size_t>(i - 1)] = ReadIni("Files", slot_key(i), "");
+  UpdateRecentMenu();
+}
+
+void fMain::SaveRecentFiles() {
+  WriteIni("Files", "Files", RecentCount_);
+  for (int i = 1; i <= RecentCount_; ++i) WriteIni("Files", slot_key(i), Trim(RecentFiles_[static_cast<size_t>(i - 1)]));
+}
+
+std::unique_ptr<fMain> Main(const std::string& exe_folder, const std::string& exe_name) {
+  Paths() = FindProgramPaths(exe_folder, exe_name);
+  plat::SetAppTitle("Brevalt");
+  auto main = std::make_unique<fMain>();
+  main->Show();
+  return main;
+}
+
+void fMain::mnuBF_Click() { kKel->SetBoardOrientation(kKel->BoardOrientation() == 1 ? 2 : 1); }
+
+void fMain::mnuO_Click() {
+  // A dialog that was closed is made anew, as every opening loads it afresh.
+  if (!options_ || !options_->Loaded()) options_ = std::make_unique<fOptions>(*this);
+  options_->ShowOptions();
+  Redraw();
+}
+
+void fMain::mnuHR_Click() { plat::WinHelp(Paths().HelpFile, plat::HELP_CONTEXT, 1); }
+
+void fMain::mnuHC_Click() { plat::WinHelp(Paths().HelpFile, plat::HELP_CONTENTS, 0); }
+
+void fMain::Form_QueryUnload() {
+  keep_rectangle();
+  SaveWindowPlacement("MainWindow", WindowState(), to_whole(kept_left_), to_whole(kept_top_), to_whole(kept_width_),
+                      to_whole(kept_height_));
+  WriteIni("ChessFont", "FontName", kKel->ChessFontName());
+  WriteIni("ChessFont", "FontString", kKel->ChessFontString());
+  WriteIni("ManSizes", "Board", kKel->BoardManSize());
+  WriteIni("ManSizes", "Captured", kKel->CapturedManSize());
+  SaveRecentFiles();
+  if (EndProgram) EndProgram();
+}
+
+}  // namespace brevalt

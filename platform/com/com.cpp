@@ -1,0 +1,79 @@
+#include "platform/com/com.h"
+
+#include <cstdio>
+
+namespace plat::com {
+
+namespace {
+int32_t g_objects = 0;
+int32_t g_locks = 0;
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+uint64_t fnv1a(const std::string& text, uint64_t basis) {
+  uint64_t h = basis;
+  for (char c : text) {
+    h ^= static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    h *= 0x100000001B3ull;
+  }
+  return h;
+}
+}  // namespace
+
+int32_t LiveObjects() { return g_objects; }
+int32_t ModuleLocks() { return g_locks; }
+void LockModule(bool lock) {
+  if (lock)
+    ++g_locks;
+  else if (g_locks > 0)
+    --g_locks;
+}
+void detail::CountObject(int delta) { g_objects += delta; }
+
+std::string GuidToString(const GUID& g) {
+  char text[40];
+  std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.data1, g.data2,
+                g.data3, g.data4[0], g.data4[1], g.data4[2], g.data4[3], g.data4[4], g.data4[5], g.data4[6],
+                g.data4[7]);
+  return text;
+}
+
+bool GuidFromString(const std::string& text, GUID& guid) {
+  std::string t = text;
+  if (t.size() == 38 && t.front() == '{' && t.back() == '}') t = t.substr(1, 36);
+  if (t.size() != 36 || t[8] != '-' || t[13] != '-' || t[18] != '-' || t[23] != '-') return false;
+  uint8_t bytes[16];
+  size_t pos = 0;
+  for (int i = 0; i < 16; ++i) {
+    if (t[pos] == '-') ++pos;
+    int hi = hex_digit(t[pos]);
+    int lo = hex_digit(t[pos + 1]);
+    if (hi < 0 || lo < 0) return false;
+    bytes[i] = static_cast<uint8_t>(hi * 16 + lo);
+    pos += 2;
+  }
+  guid.data1 = (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
+  guid.data2 = static_cast<uint16_t>((bytes[4] << 8) | bytes[5]);
+  guid.data3 = static_cast<uint16_t>((bytes[6] << 8) | bytes[7]);
+  for (int i = 0; i < 8; ++i) guid.data4[i] = bytes[8 + i];
+  return true;
+}
+
+GUID ClassIdOfProgId(const std::string& prog_id) {
+  uint64_t a = fnv1a(prog_id, 0xCBF29CE484222325ull);
+  uint64_t b = fnv1a(prog_id, a ^ 0x9E3779B97F4A7C15ull);
+  GUID g;
+  g.data1 = static_cast<uint32_t>(a >> 32);
+  g.data2 = static_cast<uint16_t>(a >> 16);
+  g.data3 = static_cast<uint16_t>((a & 0x0FFF) | 0x8000);  // version 8
+  for (int i = 0; i < 8; ++i) g.data4[i] = static_cast<uint8_t>(b >> (56 - 8 * i));
+  g.data4[0] = static_cast<uint8_t>((g.data4[0] & 0x3F) | 0x80);  // variant 1
+  return g;
+}
+
+}  // namespace plat::com

@@ -1,0 +1,186 @@
+#include "platform/com/server.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "platform/sys/sysfiles.h"
+
+namespace plat::com {
+
+namespace {
+
+constexpr const char* kHeader = "# Components registered for this user: kind, id, name, library path.\n";
+
+struct Line {
+  std::string text;          // the line as read, for a line that is not a registration
+  bool is_entry = false;
+  Registration entry;
+};
+
+std::vector<Line> read_lines() {
+  std::vector<Line> lines;
+  std::string path = RegistrationFile();
+  std::string data;
+  if (path.empty() || !plat::sys::ReadWholeFile(path, data)) return lines;
+  std::istringstream in(data);
+  std::string text;
+  while (std::getline(in, text)) {
+    Line line;
+    line.text = text;
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+      size_t tab = text.find('\t', start);
+      fields.push_back(text.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+      if (tab == std::string::npos) break;
+      start = tab + 1;
+    }
+    if (fields.size() == 4 && (fields[0] == "class" || fields[0] == "typelib") &&
+        GuidFromString(fields[1], line.entry.id) && !fields[3].empty()) {
+      line.is_entry = true;
+      line.entry.kind = fields[0];
+      line.entry.name = fields[2];
+      line.entry.path = fields[3];
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+HRESULT write_lines(const std::vector<Line>& lines) {
+  std::string path = RegistrationFile();
+  if (path.empty()) return E_FAIL;
+  std::error_code ec;
+  std::filesystem::create_directories(plat::sys::FolderOf(path), ec);
+  std::string data;
+  bool has_header = !lines.empty() && lines.front().text.rfind("# Components", 0) == 0;
+  if (!has_header) data = kHeader;
+  for (const Line& line : lines) {
+    if (line.is_entry)
+      data += line.entry.kind + "\t" + GuidToString(line.entry.id) + "\t" + line.entry.name + "\t" +
+              line.entry.path + "\n";
+    else
+      data += line.text + "\n";
+  }
+  return plat::sys::WriteWholeFile(path, data) ? S_OK : E_FAIL;
+}
+
+bool fits_a_field(const std::string& text) { return text.find_first_of("\t\r\n") == std::string::npos; }
+
+bool same(const Registration& a, const Registration& b) {
+  if (a.kind != b.kind) return false;
+  if (a.id == b.id) return true;
+  return a.kind == "class" && NameEquals(a.name.c_str(), b.name);
+}
+
+}  // namespace
+
+std::string RegistrationFile() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string folder;
+  if (config && *config == '/') {
+    folder = config;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return "";
+    folder = std::string(home) + "/.config";
+  }
+  return folder + "/brevalt/components";
+}
+
+std::vector<Registration> ReadRegistrations() {
+  std::vector<Registration> entries;
+  for (Line& line : read_lines())
+    if (line.is_entry) entries.push_back(std::move(line.entry));
+  return entries;
+}
+
+HRESULT AddRegistrations(const std::vector<Registration>& entries) {
+  for (const Registration& e : entries)
+    if (!fits_a_field(e.name) || !fits_a_field(e.path) || e.path.empty()) return E_INVALIDARG;
+  std::vector<Line> lines = read_lines();
+  std::vector<Line> kept;
+  for (Line& line : lines) {
+    bool replaced = false;
+    if (line.is_entry)
+      for (const Registration& e : entries) replaced = replaced || same(line.entry, e);
+    if (!replaced) kept.push_back(std::move(line));
+  }
+  for (const Registration& e : entries) {
+    Line line;
+    line.is_entry = true;
+    line.entry = e;
+    kept.push_back(std::move(line));
+  }
+  return write_lines(kept);
+}
+
+HRESULT RemoveRegistrations(const std::vector<Registration>& entries) {
+  std::vector<Line> lines = read_lines();
+  std::vector<Line> kept;
+  for (Line& line : lines) {
+    bool removed = false;
+    if (line.is_entry)
+      for (const Registration& e : entries) removed = removed || (line.entry.kind == e.kind && line.entry.id == e.id);
+    if (!removed) kept.push_back(std::move(line));
+  }
+  return write_lines(kept);
+}
+
+bool FindRegisteredClass(const std::string& prog_id, Registration& found) {
+  for (Registration& r : ReadRegistrations()) {
+    if (r.kind == "class" && NameEquals(r.name.c_str(), prog_id)) {
+      found = std::move(r);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FindRegisteredClass(const CLSID& clsid, Registration& found) {
+  for (Registration& r : ReadRegistrations()) {
+    if (r.kind == "class" && r.id == clsid) {
+      found = std::move(r);
+      return true;
+    }
+  }
+  return false;
+}
+
+HRESULT ServerGetClassObject(std::span<const ServerClass> classes, const CLSID& clsid, const IID& iid,
+                             void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  for (const ServerClass& c : classes) {
+    if (c.info->clsid == clsid && !(c.info->flags & kTypeNonCreatable)) {
+      auto factory = Make<ClassFactory>(c.make);
+      return factory->QueryInterface(iid, out);
+    }
+  }
+  return CLASS_E_CLASSNOTAVAILABLE;
+}
+
+HRESULT ServerCanUnloadNow() { return LiveObjects() == 0 && ModuleLocks() == 0 ? S_OK : S_FALSE; }
+
+HRESULT ServerRegister(const LibraryInfo& library, const void* address) {
+  std::string path = plat::sys::ModulePathOf(address);
+  if (path.empty()) return SELFREG_E_TYPELIB;
+  std::vector<Registration> entries;
+  entries.push_back({"typelib", library.libid,
+                     std::to_string(library.major) + "." + std::to_string(library.minor), path});
+  for (const ClassInfo* c : library.classes)
+    if (!(c->flags & kTypeNonCreatable) && *c->prog_id) entries.push_back({"class", c->clsid, c->prog_id, path});
+  HRESULT hr = AddRegistrations(entries);
+  return Failed(hr) ? SELFREG_E_CLASS : S_OK;
+}
+
+HRESULT ServerUnregister(const LibraryInfo& library) {
+  std::vector<Registration> entries;
+  entries.push_back({"typelib", library.libid, "", ""});
+  for (const ClassInfo* c : library.classes) entries.push_back({"class", c->clsid, "", ""});
+  HRESULT hr = RemoveRegistrations(entries);
+  return Failed(hr) ? SELFREG_E_CLASS : S_OK;
+}
+
+}  // namespace plat::com

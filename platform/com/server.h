@@ -1,0 +1,55 @@
+// Registration of components for the user, and the work behind a library's four entry points
+// (DllGetClassObject, DllCanUnloadNow, DllRegisterServer, DllUnregisterServer).
+//
+// The registration file is $XDG_CONFIG_HOME/brevalt/components ($HOME/.config when the variable is
+// not set): one registration a line, its fields parted by tabs:
+//   class    {class id}    program id     library path
+//   typelib  {library id}  major.minor    library path
+// Lines of any other form are kept as they are.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/com/dispatch.h"
+#include "platform/com/objects.h"
+
+namespace plat::com {
+
+struct Registration {
+  std::string kind;  // "class" or "typelib"
+  GUID id;
+  std::string name;  // program id, or the version of a type library
+  std::string path;
+};
+
+// The registration file's path; empty when neither XDG_CONFIG_HOME nor HOME is set.
+std::string RegistrationFile();
+// The registrations in the file; none when it is missing or unreadable.
+std::vector<Registration> ReadRegistrations();
+// Adds the entries, each replacing any entry of the same kind and id (and a class entry of the same
+// program id). The file and its folder are made when missing; the write replaces the file whole.
+HRESULT AddRegistrations(const std::vector<Registration>& entries);
+// Removes the entries of these kinds and ids.
+HRESULT RemoveRegistrations(const std::vector<Registration>& entries);
+// The registered class of a program id (letter case ignored) or of a class id.
+bool FindRegisteredClass(const std::string& prog_id, Registration& found);
+bool FindRegisteredClass(const CLSID& clsid, Registration& found);
+
+// A class a library serves.
+struct ServerClass {
+  const ClassInfo* info;
+  ComPtr<IUnknown> (*make)();
+};
+
+HRESULT ServerGetClassObject(std::span<const ServerClass> classes, const CLSID& clsid, const IID& iid,
+                             void** out);
+// S_OK when no object of the library lives and no lock is held; S_FALSE otherwise.
+HRESULT ServerCanUnloadNow();
+// Registers the type library and every creatable class of `library` with the path of the library
+// holding `address` (one of its functions).
+HRESULT ServerRegister(const LibraryInfo& library, const void* address);
+HRESULT ServerUnregister(const LibraryInfo& library);
+
+}  // namespace plat::com

@@ -1,0 +1,64 @@
+// A Brevalt main window on an ini file of the test's own, with the program's end caught.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <QAction>
+
+#include "host/bmain.h"
+#include "host/fmain.h"
+#include "platform/ini/ini.h"
+#include "platform/sys/sysfiles.h"
+#include "platform/testing/script.h"
+#include "support/tempdir.h"
+
+namespace host_test {
+
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    brevalt::ProgramPaths& p = brevalt::Paths();
+    p.ProgramFolder = dir.path() + "/";
+    p.HelpFolder = dir.path() + "/";
+    p.IniFile = dir.file("brevalt.ini");
+    p.HelpFile = BREVALT_HELP_FILE;
+  }
+  void TearDown() override { main.reset(); }
+
+  // The ini file's text before the window loads.
+  void Ini(const std::string& text) { ASSERT_TRUE(plat::sys::WriteWholeFile(brevalt::Paths().IniFile, text)); }
+  std::string Key(const std::string& section, const std::string& key) {
+    return plat::ini::GetPrivateProfileString(section, key, "<none>", brevalt::Paths().IniFile);
+  }
+  std::string IniText() {
+    std::string text;
+    plat::sys::ReadWholeFile(brevalt::Paths().IniFile, text);
+    return text;
+  }
+
+  brevalt::fMain& Start() {
+    main = std::make_unique<brevalt::fMain>();
+    main->EndProgram = [this] { ++ended; };
+    main->Show();
+    return *main;
+  }
+  void Close() { main->Unload(); }
+  static void Pick(plat::Menu& entry) { entry.Action()->trigger(); }
+
+  // A game file in the test's folder.
+  std::string GameFile(const std::string& name, const std::string& text = "[Event \"x\"]\n\n1. e4 e5 *\n") {
+    std::string path = dir.file(name);
+    EXPECT_TRUE(plat::sys::WriteWholeFile(path, text));
+    return path;
+  }
+
+  testing_support::TempDir dir;
+  plat::test::Script script;
+  std::unique_ptr<brevalt::fMain> main;
+  int ended = 0;
+};
+
+}  // namespace host_test

@@ -1,0 +1,449 @@
+// The main window: start-up from the settings file, the menus, loading through Game > Load and
+// the recent-file list, Flip, help, and what closing writes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include "host_fixture.h"
+#include "platform/services/help.h"
+#include "platform/services/msgbox.h"
+#include "platform/services/screen.h"
+
+namespace {
+
+using host_test::HostTest;
+
+// Twips of one pixel: what the window system may round a placement by.
+const float kPixel = 15.0f;
+
+std::vector<std::string> captions(const plat::Menu& menu) {
+  std::vector<std::string> out;
+  for (const plat::Menu* m : menu.Items()) out.push_back(m->Caption());
+  return out;
+}
+
+TEST_F(HostTest, MenusStandAsDesigned) {
+  brevalt::fMain& w = Start();
+  std::vector<std::string> bar;
+  for (QAction* a : w.MenuBar()->actions()) bar.push_back(a->text().toStdString());
+  EXPECT_EQ(bar, (std::vector<std::string>{"&Game", "&Board", "&Options", "&Help"}));
+  EXPECT_EQ(captions(w.mnuB), (std::vector<std::string>{"&Flip"}));
+  EXPECT_EQ(captions(w.mnuH), (std::vector<std::string>{"&READ THIS FIRST", "&Contents"}));
+  EXPECT_TRUE(w.mnuO.Items().empty());  // a command of its own
+  // Ten recent entries between the two separators; none shows while the list is empty.
+  std::vector<std::string> game = captions(w.mnuG);
+  ASSERT_EQ(game.size(), 14u);
+  EXPECT_EQ(game.front(), "&Load");
+  EXPECT_EQ(game[1], "-");
+  EXPECT_EQ(game[12], "-");
+  EXPECT_EQ(game.back(), "E&xit");
+  EXPECT_EQ(w.mnuMF.Count(), 10);
+  for (int16_t i = 1; i <= 10; ++i) EXPECT_FALSE(w.mnuMF[i].Visible()) << i;
+  EXPECT_TRUE(w.mnuGSL.Visible());
+  EXPECT_FALSE(w.mnuMFL.Visible());
+}
+
+TEST_F(HostTest, FirstRunPlacesTheWindowInTheMiddleAndWritesNothingUntilClose) {
+  brevalt::fMain& w = Start();
+  const float sw = plat::Screen::Width(), sh = plat::Screen::Height();
+  EXPECT_EQ(w.Caption(), "Brevalt");
+  EXPECT_EQ(w.WindowState(), plat::vbNormal);
+  EXPECT_NEAR(w.Left(), 0.1f * sw, kPixel);
+  EXPECT_NEAR(w.Top(), 0.1f * sh, kPixel);
+  EXPECT_NEAR(w.Width(), 0.8f * sw, kPixel);
+  EXPECT_NEAR(w.Height(), 0.8f * sh, kPixel);
+  // The control fills the inner area.
+  EXPECT_FLOAT_EQ(w.Control().Width(), w.ScaleWidth());
+  EXPECT_FLOAT_EQ(w.Control().Height(), w.ScaleHeight());
+  // Start-up man sizes: board and box 18, captured 14; the chess font of the settings' defaults.
+  EXPECT_EQ(w.Control().BoardManSize(), 18);
+  EXPECT_EQ(w.Control().ChessboxManSize(), 18);
+  EXPECT_EQ(w.Control().CapturedManSize(), 14);
+  EXPECT_EQ(w.Control().ChessFontName(), "Chess Cases");
+  EXPECT_EQ(w.Control().ChessFontString(), "kqrbnplwtvmo");
+  EXPECT_FALSE(plat::sys::FileExists(brevalt::Paths().IniFile));
+
+  Pick(w.mnuGX);
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(Key("MainWindow", "ScreenWidth"), std::to_string(static_cast<int>(std::nearbyint(sw))));
+  EXPECT_EQ(Key("ChessFont", "FontName"), "Chess Cases");
+  EXPECT_EQ(Key("ChessFont", "FontString"), "kqrbnplwtvmo");
+  EXPECT_EQ(Key("ManSizes", "Board"), "18");
+  EXPECT_EQ(Key("ManSizes", "Captured"), "14");
+  EXPECT_EQ(Key("Files", "Files"), "10");
+  EXPECT_EQ(Key("Files", "File10"), "");
+  // Closing writes none of the display settings that only "Save as Defaults" writes.
+  const std::pair<const char*, const char*> unsaved[] = {
+      {"ManSizes", "Box"}, {"Colors", "Table"}, {"Board", "Labels"}, {"Options", "CommentStyle"}, {"Paths", "PGNLoad"}};
+  for (auto [section, key] : unsaved)
+    EXPECT_EQ(Key(section, key), "<none>") << section << "/" << key;
+
+  // The next start finds the window where it was.
+  const float left = w.Left(), width = w.Width();
+  main.reset();
+  brevalt::fMain& again = Start();
+  EXPECT_NEAR(again.Left(), left, kPixel);
+  EXPECT_NEAR(again.Width(), width, kPixel);
+}
+
+TEST_F(HostTest, AWindowSavedOnAnotherScreenWidthOrOffTheScreenGetsTheDefaultPlacement) {
+  const float sw = plat::Screen::Width(), sh = plat::Screen::Height();
+  const std::string width = std::to_string(static_cast<int>(std::nearbyint(sw)));
+  for (const std::string& ini : std::vector<std::string>{"[MainWindow]\nWindowState=0,300,300,3000,3000\nScreenWidth=19200\n",
+                          "[MainWindow]\nWindowState=0,300,300,0,3000\nScreenWidth=" + width + "\n",
+                          "[MainWindow]\nWindowState=0,300,300,3000,-1\nScreenWidth=" + width + "\n",
+                          "[MainWindow]\nWindowState=0,-90000,300,3000,3000\nScreenWidth=" + width + "\n",
+                          "[MainWindow]\nWindowState=9,300,300,3000,3000\nScreenWidth=" + width + "\n",
+                          "[MainWindow]\nWindowState=rubbish\nScreenWidth=" + width + "\n"}) {
+    Ini(ini);
+    brevalt::fMain& w = Start();
+    EXPECT_EQ(w.WindowState(), plat::vbNormal) << ini;
+    EXPECT_NEAR(w.Left(), 0.1f * sw, kPixel) << ini;
+    EXPECT_NEAR(w.Top(), 0.1f * sh, kPixel) << ini;
+    EXPECT_NEAR(w.Width(), 0.8f * sw, kPixel) << ini;
+    EXPECT_NEAR(w.Height(), 0.8f * sh, kPixel) << ini;
+    main.reset();
+  }
+  Ini("[MainWindow]\nWindowState=0,300,450,3000,2400\nScreenWidth=" + width + "\n");
+  brevalt::fMain& w = Start();
+  EXPECT_NEAR(w.Left(), 300, kPixel);
+  EXPECT_NEAR(w.Top(), 450, kPixel);
+  EXPECT_NEAR(w.Width(), 3000, kPixel);
+  EXPECT_NEAR(w.Height(), 2400, kPixel);
+}
+
+TEST_F(HostTest, StartUpManSizesFollowTheSettingsWithinTheirRange) {
+  struct {
+    const char* board;
+    const char* captured;
+    const char* box;
+    int expect_board;
+    int expect_captured;
+  } cases[] = {
+      {"20", "16", "9", 20, 16},
+      {" 24 ", "12.5", "30", 24, 12},  // blanks ignored, halves to even
+      {"20pt", "16pt", "", 20, 14},     // the board takes the number its text begins with
+      {"abc", "x", "abc", 18, 14},
+      {"0", "0", "0", 18, 14},
+      {"-5", "-5", "-5", 18, 14},
+      {"99999", "99999", "99999", 18, 14},
+  };
+  for (const auto& c : cases) {
+    Ini(std::string("[ManSizes]\nBoard=") + c.board + "\nCaptured=" + c.captured + "\nBox=" + c.box + "\n");
+    brevalt::fMain& w = Start();
+    EXPECT_EQ(w.Control().BoardManSize(), c.expect_board) << c.board;
+    EXPECT_EQ(w.Control().CapturedManSize(), c.expect_captured) << c.captured;
+    EXPECT_EQ(w.Control().ChessboxManSize(), 18) << c.box;  // whatever the file holds
+    main.reset();
+  }
+}
+
+TEST_F(HostTest, DisplaySettingsReachTheControlAndUnusableOnesKeepTheirDefaults) {
+  Ini("[ChessFont]\nFontName=Courier New\nFontString=KQRBNPkqrbnp\n"
+      "[Board]\nLabels=False\nHighlight=0\n"
+      "[Colors]\nTable=65280\nBoard=255\nLabels=0\nHighlight=16711680\n"
+      "[Options]\nShowCaptured=0\nCommentStyle=2\n");
+  brevalt::fMain& w = Start();
+  brevalt::ControlSite& c = w.Control();
+  EXPECT_EQ(c.ChessFontName(), "Courier New");
+  EXPECT_EQ(c.ChessFontString(), "KQRBNPkqrbnp");
+  EXPECT_FALSE(c.BoardShowLabels());
+  EXPECT_FALSE(c.BoardHighlightMoves());
+  EXPECT_EQ(c.BackColor(), 65280u);
+  EXPECT_EQ(c.BoardColor(), 255u);
+  EXPECT_EQ(c.LabelColor(), 0u);
+  EXPECT_EQ(c.HighlightColor(), 16711680u);
+  EXPECT_FALSE(c.CapturedVisible());
+  EXPECT_EQ(c.CommentsStyle(), 2);
+  main.reset();
+
+  Ini("[Board]\nLabels=perhaps\nHighlight=\n"
+      "[Colors]\nTable=green\nBoard=-7\nLabels=16777216\nHighlight=1.5\n"
+      "[Options]\nShowCaptured=often\nCommentStyle=3\n");
+  brevalt::fMain& g = Start();
+  brevalt::ControlSite& d = g.Control();
+  EXPECT_TRUE(d.BoardShowLabels());
+  EXPECT_TRUE(d.BoardHighlightMoves());
+  // The colours stored with the control in the main window.
+  EXPECT_EQ(d.BackColor(), 12632256u);
+  EXPECT_EQ(d.BoardColor(), 128u);
+  EXPECT_EQ(d.LabelColor(), 16777215u);
+  EXPECT_EQ(d.HighlightColor(), 240u);
+  EXPECT_TRUE(d.CapturedVisible());
+  EXPECT_EQ(d.CommentsStyle(), 1);
+  main.reset();
+
+  Ini("[Options]\nCommentStyle=-1\n");
+  EXPECT_EQ(Start().Control().CommentsStyle(), 1);
+}
+
+TEST_F(HostTest, LoadingThroughTheMenuLocksTheGameAndNamesTheWindow) {
+  const std::string game = GameFile("zukertort.pgn");
+  brevalt::fMain& w = Start();
+  script.AnswerOpen(game);
+  Pick(w.mnuGL);
+  ASSERT_EQ(script.OpenDialogs().size(), 1u);
+  const plat::test::FileDialogCall& d = script.OpenDialogs()[0];
+  EXPECT_EQ(d.title, "Load PGN File");
+  EXPECT_EQ(d.init_dir, brevalt::Paths().ProgramFolder);
+  EXPECT_EQ(d.default_ext, "pgn");
+  EXPECT_EQ(d.file_name, "*.pgn");
+  EXPECT_EQ(w.Caption(), "zukertort.pgn");
+  EXPECT_EQ(w.CurrentFile(), game);
+  EXPECT_TRUE(w.Control().GameLocked());
+  EXPECT_EQ(w.RecentFiles()[0], game);
+  EXPECT_TRUE(w.mnuMF[1].Visible());
+  EXPECT_EQ(w.mnuMF[1].Caption(), game);
+  EXPECT_TRUE(w.mnuMFL.Visible());
+  EXPECT_EQ(Key("Paths", "PGNLoad"), dir.path() + "/");
+  EXPECT_TRUE(script.MsgBoxes().empty());
+
+  // The next Load starts in the folder of the last pick; a cancel changes nothing.
+  script.CancelOpen();
+  Pick(w.mnuGL);
+  EXPECT_EQ(script.OpenDialogs()[1].init_dir, dir.path() + "/");
+  EXPECT_EQ(w.Caption(), "zukertort.pgn");
+  EXPECT_EQ(w.RecentFiles()[0], game);
+
+  // Minimized, the window is called "Brevalt"; restored, it names the file again.
+  w.SetWindowState(plat::vbMinimized);
+  w.Redraw();
+  EXPECT_EQ(w.Caption(), "Brevalt");
+  w.SetWindowState(plat::vbNormal);
+  w.Redraw();
+  EXPECT_EQ(w.Caption(), "zukertort.pgn");
+}
+
+TEST_F(HostTest, AFileThatDoesNotLoadIsReportedAndLeavesTheList) {
+  const std::string good = GameFile("good.pgn");
+  const std::string bad = dir.file("sub/missing.pgn");
+  Ini("[Files]\nFiles=10\nFile01=" + bad + "\nFile02=" + good + "\n");
+  brevalt::fMain& w = Start();
+  EXPECT_EQ(w.RecentFiles()[0], bad);
+  script.AnswerMsgBox(plat::vbOK);
+  script.AnswerOpen(bad);
+  Pick(w.mnuGL);
+  ASSERT_EQ(script.MsgBoxes().size(), 1u);
+  EXPECT_EQ(script.MsgBoxes()[0].text, bad + " is not a valid PGN file.");
+  EXPECT_EQ(script.MsgBoxes()[0].title, "Brevalt");
+  EXPECT_EQ(script.MsgBoxes()[0].buttons, plat::vbOKOnly);
+  EXPECT_EQ(w.CurrentFile(), "");
+  EXPECT_EQ(w.Caption(), "Brevalt");
+  EXPECT_FALSE(w.Control().GameLocked());
+  EXPECT_EQ(w.RecentFiles()[0], good);  // the gap closed
+  EXPECT_EQ(w.RecentFiles()[1], "");
+  EXPECT_FALSE(w.mnuMF[2].Visible());
+  // The dialog's folder follows the pick even though the load failed.
+  EXPECT_EQ(Key("Paths", "PGNLoad"), dir.path() + "/sub/");
+
+  // The last file failing too empties the list and hides the lower separator.
+  plat::sys::DeleteFileQuietly(good);
+  script.AnswerMsgBox(plat::vbOK);
+  Pick(w.mnuMF[1]);
+  EXPECT_EQ(script.MsgBoxes().size(), 2u);
+  EXPECT_EQ(w.RecentFiles()[0], "");
+  EXPECT_FALSE(w.mnuMF[1].Visible());
+  EXPECT_FALSE(w.mnuMFL.Visible());
+  EXPECT_TRUE(w.mnuGSL.Visible());
+}
+
+TEST_F(HostTest, RecentFilesGoToTheTopOnceAndTheEleventhDropsTheOldest) {
+  brevalt::fMain& w = Start();
+  std::vector<std::string> files;
+  for (int i = 1; i <= 11; ++i) files.push_back(GameFile("g" + std::to_string(i) + ".pgn"));
+  for (int i = 0; i < 10; ++i) {
+    script.AnswerOpen(files[i]);
+    Pick(w.mnuGL);
+  }
+  EXPECT_EQ(w.RecentFiles()[0], files[9]);
+  EXPECT_EQ(w.RecentFiles()[9], files[0]);
+  // Opening slot 5 again moves it to the top without a copy.
+  Pick(w.mnuMF[5]);
+  EXPECT_EQ(w.RecentFiles()[0], files[5]);
+  EXPECT_EQ(w.RecentFiles()[1], files[9]);
+  EXPECT_EQ(w.RecentFiles()[5], files[4]);
+  EXPECT_EQ(w.RecentFiles()[9], files[0]);
+  EXPECT_EQ(w.mnuMF[1].Caption(), files[5]);
+  // The eleventh file pushes the oldest out.
+  script.AnswerOpen(files[10]);
+  Pick(w.mnuGL);
+  EXPECT_EQ(w.RecentFiles()[0], files[10]);
+  EXPECT_EQ(w.RecentFiles()[9], files[1]);
+  for (const std::string& f : w.RecentFiles()) EXPECT_NE(f, files[0]);
+
+  Close();
+  EXPECT_EQ(Key("Files", "File01"), files[10]);
+  EXPECT_EQ(Key("Files", "File10"), files[1]);
+}
+
+TEST_F(HostTest, NamesThatDifferOnlyInCaseAreTwoFiles) {
+  const std::string lower = GameFile("game.pgn");
+  const std::string upper = GameFile("GAME.pgn");
+  brevalt::fMain& w = Start();
+  script.AnswerOpen(lower);
+  Pick(w.mnuGL);
+  script.AnswerOpen(upper);
+  Pick(w.mnuGL);
+  EXPECT_EQ(w.RecentFiles()[0], upper);
+  EXPECT_EQ(w.RecentFiles()[1], lower);
+  // Blanks around a path are not part of it: the same file comes back to the top once.
+  w.AddRecentFile(" " + lower + " ");
+  EXPECT_EQ(w.RecentFiles()[1], upper);
+  EXPECT_EQ(w.RecentFiles()[2], "");
+}
+
+TEST_F(HostTest, TheRecentCountShowsAndSavesThatManyWhileAllTenSlotsTakePart) {
+  std::vector<std::string> files;
+  for (int i = 1; i <= 5; ++i) files.push_back(GameFile("f" + std::to_string(i) + ".pgn"));
+  Ini("[Files]\nFiles=3\nFile01=" + files[0] + "\nFile02=\nFile03=" + files[2] + "\nFile04=/old/kept.pgn\n");
+  brevalt::fMain& w = Start();
+  EXPECT_EQ(w.RecentCount(), 3);
+  EXPECT_EQ(w.mnuMF.Count(), 3);
+  EXPECT_TRUE(w.mnuMF[1].Visible());
+  EXPECT_FALSE(w.mnuMF[2].Visible());  // an empty slot between filled ones
+  EXPECT_TRUE(w.mnuMF[3].Visible());
+  EXPECT_EQ(w.RecentFiles()[3], "");   // slot 4 lies beyond the count and is not read
+  // Three more files push the first one beyond the menu; opened again, it comes back to the top.
+  for (int i : {1, 3, 4}) {
+    script.AnswerOpen(files[i]);
+    Pick(w.mnuGL);
+  }
+  EXPECT_EQ(w.RecentFiles()[3], files[0]);  // [f5, f4, f2, f1, "", f3]
+  script.AnswerOpen(files[0]);
+  Pick(w.mnuGL);
+  EXPECT_EQ(w.RecentFiles()[0], files[0]);
+  int copies = 0;
+  for (const std::string& f : w.RecentFiles()) copies += f == files[0];
+  EXPECT_EQ(copies, 1);
+  Close();
+  EXPECT_EQ(Key("Files", "Files"), "3");
+  EXPECT_EQ(Key("Files", "File03"), files[3]);  // [f1, f5, f4, f2, f3]
+  EXPECT_EQ(Key("Files", "File04"), "/old/kept.pgn");
+}
+
+TEST_F(HostTest, ARecentCountOutsideZeroToTenIsHeldToIt) {
+  const std::string game = GameFile("a.pgn");
+  struct {
+    const char* value;
+    int count;
+  } cases[] = {{"0", 0}, {"-4", 0}, {"none", 0}, {"50", 10}, {"2.5", 2}, {"3.5", 4}};
+  for (const auto& c : cases) {
+    Ini(std::string("[Files]\nFiles=") + c.value + "\nFile01=" + game + "\n");
+    brevalt::fMain& w = Start();
+    EXPECT_EQ(w.RecentCount(), c.count) << c.value;
+    EXPECT_EQ(w.mnuMF[1].Visible(), c.count > 0) << c.value;
+    EXPECT_EQ(w.mnuMFL.Visible(), c.count > 0) << c.value;
+    Close();
+    EXPECT_EQ(Key("Files", "Files"), std::to_string(c.count)) << c.value;
+    if (c.count == 0) {
+      EXPECT_EQ(Key("Files", "File01"), game) << "no File key is written";
+    }
+    main.reset();
+  }
+}
+
+TEST_F(HostTest, NoLoadOrRecentFileCommandRunsInsideALoad) {
+  const std::string first = GameFile("first.pgn");
+  const std::string second = GameFile("second.pgn");
+  Ini("[Files]\nFile01=" + second + "\n");
+  brevalt::fMain& w = Start();
+  bool ran = false;
+  bool menus_off = false;
+  // Commands that come in while the load processes pending events.
+  QTimer::singleShot(0, [&] {
+    ran = true;
+    EXPECT_TRUE(w.Loading());
+    menus_off = !w.mnuGL.Enabled() && !w.mnuMF[1].Enabled();
+    w.mnuGL.Click();
+    w.mnuMF[1].Click();
+  });
+  script.AnswerOpen(first);
+  Pick(w.mnuGL);
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(menus_off);
+  EXPECT_EQ(script.OpenDialogs().size(), 1u);
+  EXPECT_EQ(w.CurrentFile(), first);
+  EXPECT_EQ(w.RecentFiles()[0], first);
+  EXPECT_EQ(w.RecentFiles()[1], second);
+  EXPECT_FALSE(w.Loading());
+  EXPECT_TRUE(w.mnuGL.Enabled());
+  EXPECT_TRUE(w.mnuMF[1].Enabled());
+}
+
+TEST_F(HostTest, FlipTurnsTheBoardAndHelpOpensItsTopics) {
+  brevalt::fMain& w = Start();
+  EXPECT_EQ(w.Control().BoardOrientation(), 1);
+  Pick(w.mnuBF);
+  EXPECT_EQ(w.Control().BoardOrientation(), 2);
+  Pick(w.mnuBF);
+  EXPECT_EQ(w.Control().BoardOrientation(), 1);
+  w.Control().SetBoardOrientation(7);
+  Pick(w.mnuBF);
+  EXPECT_EQ(w.Control().BoardOrientation(), 1);
+
+  Pick(w.mnuHR);
+  Pick(w.mnuHC);
+  ASSERT_EQ(script.HelpRequests().size(), 2u);
+  EXPECT_EQ(script.HelpRequests()[0].file, brevalt::Paths().HelpFile);
+  EXPECT_EQ(script.HelpRequests()[0].command, plat::HELP_CONTEXT);
+  EXPECT_EQ(script.HelpRequests()[0].data, 1);
+  EXPECT_EQ(script.HelpRequests()[1].command, plat::HELP_CONTENTS);
+  EXPECT_EQ(script.HelpRequests()[1].data, 0);
+  // The help file beside the program holds the topic that "READ THIS FIRST" opens.
+  std::string help;
+  ASSERT_TRUE(plat::sys::ReadWholeFile(brevalt::Paths().HelpFile, help));
+  EXPECT_NE(help.find("<a name=\"context-1\">Read this first</a>"), std::string::npos);
+}
+
+TEST_F(HostTest, ClosingWhileMaximizedKeepsTheLastNormalRectangle) {
+  brevalt::fMain& w = Start();
+  w.Move(600, 450, 6000, 4500);
+  w.SetWindowState(plat::vbMaximized);
+  w.Control().SetBoardManSize(24);
+  Close();
+  std::string placement = Key("MainWindow", "WindowState");
+  EXPECT_EQ(placement.substr(0, 2), "2,") << placement;
+  brevalt::Placement p = brevalt::ReadWindowPlacement("MainWindow");
+  EXPECT_EQ(p.state, 2);
+  EXPECT_NEAR(p.left, 600, kPixel);
+  EXPECT_NEAR(p.width, 6000, kPixel);
+  EXPECT_NEAR(p.height, 4500, kPixel);
+  EXPECT_EQ(Key("ManSizes", "Board"), "24");
+}
+
+}  // namespace
+
+namespace {
+
+// Help through the real viewer: the topic "READ THIS FIRST" opens, then the contents page.
+TEST(HostHelp, TheHelpEntriesOpenTheirTopicsInTheViewer) {
+  testing_support::TempDir dir;
+  brevalt::Paths() = {dir.path() + "/", dir.path() + "/", dir.file("brevalt.ini"), BREVALT_HELP_FILE};
+  brevalt::fMain w;
+  w.EndProgram = [] {};
+  w.Show();
+  w.mnuHR.Action()->trigger();
+  plat::HelpViewerState s = plat::HelpViewer();
+  EXPECT_TRUE(s.open);
+  EXPECT_EQ(s.file, BREVALT_HELP_FILE);
+  EXPECT_EQ(s.anchor, "context-1");
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* browser = qobject_cast<QTextBrowser*>(top)) {
+      EXPECT_EQ(browser->documentTitle().toStdString(), "Brevalt Help");
+      browser->grab().save(BREVALT_SCREENSHOT_DIR "/brevalt-help.png");
+    }
+  w.mnuHC.Action()->trigger();
+  EXPECT_EQ(plat::HelpViewer().anchor, "");
+  plat::WinHelp(BREVALT_HELP_FILE, plat::HELP_QUIT, 0);
+  EXPECT_FALSE(plat::HelpViewer().open);
+}
+
+}  // namespace

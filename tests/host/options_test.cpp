@@ -1,0 +1,278 @@
+// The "Diagram Options" dialog: its controls as designed, each control's effect on the control,
+// the colour dialogs, "Save as Defaults", its placement, and both windows on screen.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+#include "host/foptions.h"
+#include "host_fixture.h"
+#include "platform/forms/controls.h"
+#include "platform/services/screen.h"
+
+namespace {
+
+using host_test::HostTest;
+
+class OptionsTest : public HostTest {
+ protected:
+  brevalt::fOptions& Open() {
+    if (!main) Start();
+    Pick(main->mnuO);
+    return *main->Options();
+  }
+  brevalt::ControlSite& Kel() { return main->Control(); }
+};
+
+std::vector<std::string> entries(const plat::ComboBox& list) {
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < list.ListCount(); ++i) out.push_back(list.List(i));
+  return out;
+}
+
+TEST_F(OptionsTest, TheDialogStandsAsDesigned) {
+  brevalt::fOptions& o = Open();
+  EXPECT_EQ(o.Caption(), "Diagram Options");
+  EXPECT_EQ(o.BorderStyle(), plat::vbFixedDialog);
+  EXPECT_FALSE(o.MinButton());
+  EXPECT_FALSE(o.MaxButton());
+  EXPECT_TRUE(o.Visible());
+  EXPECT_FALSE(o.Modal());
+  EXPECT_FLOAT_EQ(o.Width(), 5625);
+  EXPECT_FLOAT_EQ(o.Height(), 3645);
+  EXPECT_EQ(o.kSizeFrame.Caption(), "Man Sizes");
+  EXPECT_EQ(o.kAppearanceFrame.Caption(), "Appearance");
+  EXPECT_EQ(o.kCommentsFrame.Caption(), "Comments");
+  EXPECT_EQ(o.kColorsFrame.Caption(), "Colors");
+  EXPECT_EQ(o.kBoardSizeLabel.Caption(), "Board");
+  EXPECT_EQ(o.kCapturedSizeLabel.Caption(), "Captured");
+  EXPECT_EQ(o.kBoardSizeLabel.BorderStyle(), plat::vbBSNone);
+  EXPECT_EQ(o.kShowBoardLabels.Caption(), "Show Board Labels");
+  EXPECT_EQ(o.kShowCapturedMen.Caption(), "Show Captured Men");
+  EXPECT_EQ(o.kHighlightMoves.Caption(), "Highlight Moves");
+  EXPECT_EQ(o.kComments[0].Caption(), "None");
+  EXPECT_EQ(o.kComments[1].Caption(), "Normal");
+  EXPECT_EQ(o.kComments[2].Caption(), "Wide");
+  EXPECT_EQ(o.kTableColorButton.Caption(), "Table");
+  EXPECT_EQ(o.kBoardColorButton.Caption(), "Board");
+  EXPECT_EQ(o.kLabelColorButton.Caption(), "Labels");
+  EXPECT_EQ(o.kHighlightColorButton.Caption(), "Highlight");
+  EXPECT_EQ(o.kDoneButton.Caption(), "Done");
+  EXPECT_EQ(o.kSaveSettingsButton.Caption(), "Save as Defaults");
+  EXPECT_FALSE(o.kBoxSizeLabel.Visible());
+  EXPECT_FALSE(o.kBoxSize.Visible());
+  EXPECT_FALSE(o.kChessFontButton.Visible());
+  EXPECT_EQ(entries(o.kBoardSize),
+            (std::vector<std::string>{"6", "7", "8", "9", "10", "11", "12", "14", "16", "18", "20", "24", "28"}));
+  const std::vector<std::string> small{"6", "7", "8", "9", "10", "11", "12", "14", "16", "18"};
+  EXPECT_EQ(entries(o.kCapturedSize), small);
+  EXPECT_EQ(entries(o.kBoxSize), small);
+  // The first opening centres the dialog on the screen.
+  EXPECT_NEAR(o.Left(), (plat::Screen::Width() - o.Width()) / 2, 15);
+  EXPECT_NEAR(o.Top(), (plat::Screen::Height() - o.Height()) / 2, 15);
+}
+
+TEST_F(OptionsTest, OpeningSelectsTheNextLargerSizeOrNoneAndMirrorsTheControl) {
+  Start();
+  Kel().SetBoardManSize(13);
+  Kel().SetCapturedManSize(30);
+  Kel().SetChessboxManSize(6);
+  Kel().SetBoardShowLabels(false);
+  Kel().SetCapturedVisible(true);
+  Kel().SetBoardHighlightMoves(true);
+  Kel().SetCommentsStyle(0);
+  brevalt::fOptions& o = Open();
+  EXPECT_EQ(o.kBoardSize.Text(), "14");
+  EXPECT_EQ(Kel().BoardManSize(), 14);  // the selection applied its size
+  EXPECT_EQ(o.kCapturedSize.ListIndex(), -1);
+  EXPECT_EQ(Kel().CapturedManSize(), 30);
+  EXPECT_EQ(o.kBoxSize.Text(), "6");
+  EXPECT_EQ(o.kShowBoardLabels.Value(), plat::vbUnchecked);
+  EXPECT_EQ(o.kShowCapturedMen.Value(), plat::vbChecked);
+  EXPECT_EQ(o.kHighlightMoves.Value(), plat::vbChecked);
+  EXPECT_TRUE(o.kComments[0].Value());
+  EXPECT_EQ(o.CommentIndex(), 0);
+  // Labels hidden at opening: the box stayed unchecked, so its button keeps its state.
+  EXPECT_TRUE(o.kLabelColorButton.Enabled());
+  // The control ends at the window's full inner area.
+  EXPECT_FLOAT_EQ(Kel().Width(), main->ScaleWidth());
+  EXPECT_FLOAT_EQ(Kel().Height(), main->ScaleHeight());
+}
+
+TEST_F(OptionsTest, EachControlSetsItsSettingOnTheControl) {
+  brevalt::fOptions& o = Open();
+  o.kBoardSize.SetListIndex(11);
+  EXPECT_EQ(Kel().BoardManSize(), 24);
+  o.kCapturedSize.SetListIndex(0);
+  EXPECT_EQ(Kel().CapturedManSize(), 6);
+  EXPECT_FLOAT_EQ(Kel().Width(), main->ScaleWidth());
+
+  o.kShowCapturedMen.SetValue(plat::vbUnchecked);
+  EXPECT_FALSE(Kel().CapturedVisible());
+  EXPECT_FALSE(o.kCapturedSize.Enabled());
+  o.kShowCapturedMen.SetValue(plat::vbChecked);
+  EXPECT_TRUE(Kel().CapturedVisible());
+  EXPECT_TRUE(o.kCapturedSize.Enabled());
+
+  o.kShowBoardLabels.SetValue(plat::vbUnchecked);
+  EXPECT_FALSE(Kel().BoardShowLabels());
+  EXPECT_FALSE(o.kLabelColorButton.Enabled());
+  EXPECT_TRUE(o.kHighlightColorButton.Enabled());
+  o.kHighlightMoves.SetValue(plat::vbUnchecked);
+  EXPECT_FALSE(Kel().BoardHighlightMoves());
+  EXPECT_FALSE(o.kHighlightColorButton.Enabled());
+  o.kShowBoardLabels.SetValue(plat::vbChecked);
+  EXPECT_TRUE(o.kLabelColorButton.Enabled());
+
+  for (int16_t i : {2, 0, 1}) {
+    o.kComments[i].SetValue(true);
+    EXPECT_EQ(Kel().CommentsStyle(), i);
+    EXPECT_EQ(o.CommentIndex(), i);
+  }
+}
+
+TEST_F(OptionsTest, ColourButtonsAskWithTheirTitlesAndACancelChangesNothing) {
+  brevalt::fOptions& o = Open();
+  struct {
+    plat::CommandButton* button;
+    const char* title;
+    plat::OleColor (brevalt::ControlSite::*get)() const;
+  } buttons[] = {
+      {&o.kTableColorButton, "Table Color", &brevalt::ControlSite::BackColor},
+      {&o.kBoardColorButton, "Board Color", &brevalt::ControlSite::BoardColor},
+      {&o.kLabelColorButton, "Label Color", &brevalt::ControlSite::LabelColor},
+      {&o.kHighlightColorButton, "Highlight Color", &brevalt::ControlSite::HighlightColor},
+  };
+  plat::OleColor colour = 0x102030;
+  for (const auto& b : buttons) {
+    const plat::OleColor before = (Kel().*b.get)();
+    script.CancelColor();
+    b.button->SetValue(true);
+    EXPECT_EQ((Kel().*b.get)(), before) << b.title;
+    script.AnswerColor(colour);
+    b.button->SetValue(true);
+    EXPECT_EQ((Kel().*b.get)(), colour) << b.title;
+    ++colour;
+  }
+  ASSERT_EQ(script.ColorDialogs().size(), 8u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(script.ColorDialogs()[2 * i], buttons[i].title);
+    EXPECT_EQ(script.ColorDialogs()[2 * i + 1], buttons[i].title);
+  }
+}
+
+TEST_F(OptionsTest, SaveAsDefaultsWritesTheDisplaySettingsThatTheNextStartReads) {
+  brevalt::fOptions& o = Open();
+  o.kBoardSize.SetListIndex(12);     // 28
+  o.kCapturedSize.SetListIndex(2);   // 8
+  o.kShowBoardLabels.SetValue(plat::vbUnchecked);
+  o.kShowCapturedMen.SetValue(plat::vbUnchecked);
+  o.kComments[2].SetValue(true);
+  script.AnswerColor(65280);
+  o.kBoardColorButton.SetValue(true);
+  o.kSaveSettingsButton.SetValue(true);
+  EXPECT_TRUE(o.Visible());  // the dialog stays open
+  EXPECT_EQ(Key("Board", "Labels"), "False");
+  EXPECT_EQ(Key("Board", "Highlight"), "True");
+  EXPECT_EQ(Key("ManSizes", "Board"), "28");
+  EXPECT_EQ(Key("ManSizes", "Captured"), "8");
+  EXPECT_EQ(Key("Colors", "Table"), "12632256");
+  EXPECT_EQ(Key("Colors", "Board"), "65280");
+  EXPECT_EQ(Key("Colors", "Labels"), "16777215");
+  EXPECT_EQ(Key("Colors", "Highlight"), "240");
+  EXPECT_EQ(Key("Options", "ShowCaptured"), "0");
+  EXPECT_EQ(Key("Options", "CommentStyle"), "2");
+  EXPECT_EQ(Key("ManSizes", "Box"), "<none>");
+  EXPECT_EQ(Key("ChessFont", "FontName"), "<none>");
+
+  main.reset();
+  Start();
+  EXPECT_EQ(Kel().BoardManSize(), 28);
+  EXPECT_EQ(Kel().CapturedManSize(), 8);
+  EXPECT_FALSE(Kel().BoardShowLabels());
+  EXPECT_TRUE(Kel().BoardHighlightMoves());
+  EXPECT_FALSE(Kel().CapturedVisible());
+  EXPECT_EQ(Kel().CommentsStyle(), 2);
+  EXPECT_EQ(Kel().BoardColor(), 65280u);
+  EXPECT_EQ(Kel().BackColor(), 12632256u);
+}
+
+TEST_F(OptionsTest, DoneSavesThePlacementAndTheNextOpeningStandsThere) {
+  brevalt::fOptions& o = Open();
+  o.Move(1500, 1200);
+  o.kDoneButton.SetValue(true);
+  EXPECT_FALSE(o.Loaded());
+  EXPECT_FALSE(o.Visible());
+  const std::string placement = Key("OptionsWindow", "WindowState");
+  EXPECT_EQ(placement.substr(0, 2), "0,") << placement;
+  EXPECT_NE(Key("OptionsWindow", "ScreenWidth"), "<none>");
+  brevalt::fOptions& again = Open();
+  EXPECT_NE(&again, &o);
+  EXPECT_NEAR(again.Left(), 1500, 15);
+  EXPECT_NEAR(again.Top(), 1200, 15);
+  EXPECT_FLOAT_EQ(again.Width(), 5625);  // its size stays as designed
+}
+
+TEST_F(OptionsTest, AStyleWithoutAButtonSelectsNone) {
+  Start();
+  Kel().SetCommentsStyle(5);
+  brevalt::fOptions& o = Open();
+  for (int16_t i = 0; i < 3; ++i) EXPECT_FALSE(o.kComments[i].Value()) << i;
+  EXPECT_EQ(Kel().CommentsStyle(), 5);
+}
+
+// Every caption fits its control: what the text needs is no wider or taller than the control.
+void expect_captions_fit(const plat::Container& container) {
+  for (const plat::Control* c : container.Children()) {
+    if (auto* inner = dynamic_cast<const plat::Container*>(c)) expect_captions_fit(*inner);
+    if (!c->Visible() || !c->Widget()) continue;
+    if (auto* b = qobject_cast<const QAbstractButton*>(c->Widget()->findChild<QAbstractButton*>())) {
+      const QSize need = b->sizeHint();
+      EXPECT_LE(need.width(), b->width()) << c->Name() << " '" << b->text().toStdString() << "'";
+      EXPECT_LE(b->fontMetrics().height(), b->height()) << c->Name();
+    }
+  }
+}
+
+TEST_F(OptionsTest, BothWindowsOnScreen) {
+  const std::string game = GameFile("zukertort.pgn");
+  {
+    std::string text;
+    ASSERT_TRUE(plat::sys::ReadWholeFile(BREVALT_CORPUS_GAME, text));
+    ASSERT_TRUE(plat::sys::WriteWholeFile(game, text));
+  }
+  brevalt::fMain& w = Start();
+  script.AnswerOpen(game);
+  Pick(w.mnuGL);
+  EXPECT_EQ(w.Caption(), "zukertort.pgn");
+  EXPECT_EQ(w.Widget()->windowTitle().toStdString(), "zukertort.pgn");
+  plat::DoEvents();
+  QImage shot = w.Widget()->grab().toImage();
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_TRUE(shot.save(BREVALT_SCREENSHOT_DIR "/brevalt-main.png"));
+  // The inner area below the menu bar: the board with its men when the control stands there
+  // (more than the table's one colour), else a plain surface in the table's colour.
+  const QImage inner = w.ClientWidget()->grab().toImage();
+  ASSERT_FALSE(inner.isNull());
+  const QColor table(192, 192, 192);
+  int others = 0;
+  for (int y = 0; y < inner.height(); y += 4)
+    for (int x = 0; x < inner.width(); x += 4) others += inner.pixelColor(x, y) != table;
+  if (Kel().HasControl())
+    EXPECT_GT(others, 100);
+  else
+    EXPECT_EQ(others, 0);
+
+  brevalt::fOptions& o = Open();
+  plat::DoEvents();
+  QImage dialog = o.Widget()->grab().toImage();
+  ASSERT_FALSE(dialog.isNull());
+  EXPECT_TRUE(dialog.save(BREVALT_SCREENSHOT_DIR "/brevalt-options.png"));
+  expect_captions_fit(o);
+}
+
+}  // namespace
