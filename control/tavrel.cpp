@@ -56,19 +56,6 @@ class owner_link final : public ctblowner {
   tavrel& control_;
 };
 
-// Hands the public interface the parts of the body it reaches, where the control has that interface.
-template <class Control>
-void bind_public_parts(Control& control, CGame* game, plat::UserControl* surface, plat::PictureBox* table,
-                       plat::Label* work_label) {
-  if constexpr (requires { typename Control::PublicParts; }) {
-    typename Control::PublicParts parts;
-    parts.game = game;
-    parts.surface = surface;
-    parts.kTable = table;
-    parts.kWorkLabel = work_label;
-    control.BindPublicParts(parts);
-  }
-}
 }  // namespace
 
 tavrel::tavrel() : tavrel(nullptr) {}
@@ -239,7 +226,7 @@ void tavrel::UserControl_Initialize() {
   game_ = std::make_unique<CGame>();
   init_game_table();
   init_game();
-  bind_public_parts(*this, game_.get(), surface_.get(), kTable.get(), kWorkLabel.get());
+  BindPublicParts({game_.get(), surface_.get(), kTable.get(), kWorkLabel.get()});
 }
 
 void tavrel::init_debug() {

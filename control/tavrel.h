@@ -49,12 +49,6 @@ class tavrel {
   void SetTraceLevel(int32_t level);
 
   // ---- Life cycle ----
-  // The game the control owns for its whole life.
-  CGame* Get_GameObject() const { return game_.get(); }
-  // MinWidth and MinHeight as the last layout left them (0 before the first layout); the public
-  // readers belong to the control's public interface.
-  int32_t min_width() const { return MinWidth; }
-  int32_t min_height() const { return MinHeight; }
   // For the table (its owner interface): the control's size in whole twips, and the fit of kTable
   // after each layout.
   int32_t Get_ctlWidth();
@@ -62,13 +56,6 @@ class tavrel {
   void ShrinkTable();
   // The fit of kTable for a table of the given size in twips.
   void ShrinkTable(float table_width, float table_height);
-
-  // ---- Drag and drop of men ----
-  // Raised when a man is dragged off the board in set-up mode, before the game removes it. The
-  // four texts are the game's arguments: what the handler leaves in them is what the game gets.
-  std::function<void(std::string& szSourceSquare, std::string& szSourceMan, std::string& szTargetSquare,
-                     std::string& szTargetMan)>
-      BoardChanged;
 
   // ---- Keyboard, move-grid and comment-box input ----
   bool Get_CommentEditing() const { return CommentEditing; }
@@ -255,8 +242,6 @@ class tavrel {
   // control through the owner link.
   std::unique_ptr<ctblowner> owner_link_;
   std::unique_ptr<CGame> game_;
-  int32_t MinWidth = 0;
-  int32_t MinHeight = 0;
   bool CommentEditing = false;
   int32_t MenuRow = 0;
   int32_t MenuCol = 0;

@@ -121,14 +121,14 @@ TEST_F(ComHostTest, EveryMemberAnswersTheSameByNameAndThroughTheInterface) {
   ASSERT_EQ(iface->Get_ChessFontString(&text), S_OK);
   EXPECT_EQ(get(control, "ChessFontString").str_value(), text);
 
-  // No layout has run: the minimum size is 0.
+  // Placing the control sized it, and a resize lays the table out: the minimum size is the table's.
   int32_t number = -1;
   ASSERT_EQ(iface->Get_MinWidth(&number), S_OK);
-  EXPECT_EQ(number, 0);
-  EXPECT_EQ(get(control, "MinWidth").int_value(), 0);
+  EXPECT_GT(number, 0);
+  EXPECT_EQ(get(control, "MinWidth").int_value(), number);
   ASSERT_EQ(iface->Get_MinHeight(&number), S_OK);
-  EXPECT_EQ(number, 0);
-  EXPECT_EQ(get(control, "MinHeight").int_value(), 0);
+  EXPECT_GT(number, 0);
+  EXPECT_EQ(get(control, "MinHeight").int_value(), number);
 
   VARIANT_BOOL flag = 1;
   ASSERT_EQ(iface->Get_Enabled(&flag), S_OK);

@@ -43,7 +43,7 @@ class ControlFixture : public ::testing::Test {
  public:
   void SetUp() override {
     ctl = std::make_unique<::tavrel::tavrel>();
-    game = ctl->Get_GameObject();
+    game = ctl->Get_Game();
     table = game->Get_tbl();
   }
 

@@ -41,8 +41,8 @@ TEST_F(LifeCycleTest, CreationBindsEveryViewAndLeavesTheTableHidden) {
   EXPECT_EQ(game->Get_GameLines(), 0);
   EXPECT_FALSE(ctl->Get_kTable().Visible());
   EXPECT_FALSE(ctl->Get_kWorkLabel().Visible());
-  EXPECT_EQ(ctl->min_width(), 0);
-  EXPECT_EQ(ctl->min_height(), 0);
+  EXPECT_EQ(ctl->Get_MinWidth(), 0);
+  EXPECT_EQ(ctl->Get_MinHeight(), 0);
   EXPECT_EQ(ctl->Get_ctlWidth(), 6735);
   EXPECT_EQ(ctl->Get_ctlHeight(), 2790);
 }
@@ -62,29 +62,22 @@ void expect_bound(::tavrel::tavrel& ctl, ctbl& table) {
   table.DrawControl();
   EXPECT_EQ(ctl.Get_kTable().Width(), table.Get_TableWidth() + 45);
   EXPECT_EQ(ctl.Get_kTable().Height(), table.Get_TableHeight() + 45);
-  EXPECT_EQ(ctl.min_width(), static_cast<int32_t>(std::nearbyint(table.Get_TableWidth() + 45)));
-  EXPECT_EQ(ctl.min_height(), static_cast<int32_t>(std::nearbyint(table.Get_TableHeight() + 45)));
-  EXPECT_GT(ctl.min_width(), 45);
+  EXPECT_EQ(ctl.Get_MinWidth(), static_cast<int32_t>(std::nearbyint(table.Get_TableWidth() + 45)));
+  EXPECT_EQ(ctl.Get_MinHeight(), static_cast<int32_t>(std::nearbyint(table.Get_TableHeight() + 45)));
+  EXPECT_GT(ctl.Get_MinWidth(), 45);
   // The table asks the control for its size.
   EXPECT_EQ(table.Get_Owner()->Get_ctlWidth(), ctl.Get_ctlWidth());
   EXPECT_EQ(table.Get_Owner()->Get_ctlHeight(), ctl.Get_ctlHeight());
 }
 
-// The public interface, where the control has one, reaches the body's game and windows.
-template <class Control>
-void expect_public_parts(Control& ctl) {
-  if constexpr (requires { ctl.Get_PublicParts(); }) {
-    EXPECT_EQ(ctl.Get_PublicParts().game, ctl.Get_GameObject());
-    EXPECT_EQ(ctl.Get_PublicParts().surface, &ctl.Surface());
-    EXPECT_EQ(ctl.Get_PublicParts().kTable, &ctl.Get_kTable());
-    EXPECT_EQ(ctl.Get_PublicParts().kWorkLabel, &ctl.Get_kWorkLabel());
-  }
-}
-
 TEST_F(LifeCycleTest, TheWindowsReachEveryViewThatGivesThemBack) {
   ASSERT_EQ(plat::Screen::TwipsPerPixelX(), 15.0f);
   expect_bound(*ctl, *table);
-  expect_public_parts(*ctl);
+  // The public interface reaches the body's game and windows.
+  EXPECT_EQ(ctl->Get_PublicParts().game, table->Get_Game());
+  EXPECT_EQ(ctl->Get_PublicParts().surface, &ctl->Surface());
+  EXPECT_EQ(ctl->Get_PublicParts().kTable, &ctl->Get_kTable());
+  EXPECT_EQ(ctl->Get_PublicParts().kWorkLabel, &ctl->Get_kWorkLabel());
 }
 
 TEST_F(LifeCycleTest, FirstShowLaysOutTwiceAndLaterShowsOnceWhenTheBoardIsVisual) {
@@ -124,12 +117,12 @@ TEST_F(LifeCycleTest, ShrinkTableAddsThreePixelsAndPublishesTheMinimumSize) {
   EXPECT_EQ(box.Top(), 0);
   EXPECT_EQ(box.Width(), 4045);
   EXPECT_EQ(box.Height(), 3045);
-  EXPECT_EQ(ctl->min_width(), 4045);
-  EXPECT_EQ(ctl->min_height(), 3045);
+  EXPECT_EQ(ctl->Get_MinWidth(), 4045);
+  EXPECT_EQ(ctl->Get_MinHeight(), 3045);
   // Halves go to the even neighbour: 4045.5 to 4046, 3046.5 to 3046.
   ctl->ShrinkTable(4000.5f, 3001.5f);
-  EXPECT_EQ(ctl->min_width(), 4046);
-  EXPECT_EQ(ctl->min_height(), 3046);
+  EXPECT_EQ(ctl->Get_MinWidth(), 4046);
+  EXPECT_EQ(ctl->Get_MinHeight(), 3046);
 }
 
 TEST_F(LifeCycleTest, ReleaseSetsTheTraceLevelBackToZero) {
