@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "board/colors.h"
 #include "board/cbishop.h"
 #include "board/cboard.h"
 #include "board/cking.h"
@@ -187,7 +188,7 @@ void csquare::Let_Man(const std::string& man) {
       }
       Need(man_).SetTrace();
       man_traced_ = TraceFlag();
-      ManColor = (letter == piece) ? 1 : 2;
+      ManColor = (letter == piece) ? kColorWhite : kColorBlack;
     }
     paint_caption();
   });

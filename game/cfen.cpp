@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/colors.h"
 #include "game/fennumber.h"
 #include "shared/frame.h"
 #include "shared/text.h"
@@ -79,7 +80,7 @@ void cfen::Let_FENString(const std::string& value) {
 void cfen::fen_string_build() {
   Frame(trace_, "cfen", "fen_string_build", {}, [&] {
     std::string record = mvarFENBoard;
-    record += mvarColorToMove == 1 ? " w" : " b";
+    record += mvarColorToMove == kColorWhite ? " w" : " b";
     record += ' ';
     record += mvarCastlingFlags.empty() ? std::string("-") : mvarCastlingFlags;
     record += ' ';
@@ -131,8 +132,8 @@ void cfen::fen_string_parse() {
 }
 
 std::string cfen::wbc_to_wb(int32_t color) {
-  if (color == 1) return "w";
-  if (color == 2) return "b";
+  if (color == kColorWhite) return "w";
+  if (color == kColorBlack) return "b";
   return std::string();
 }
 
