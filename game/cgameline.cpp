@@ -10,6 +10,8 @@
 #include "game/cgamemove.h"
 #include "game/cmovedetail.h"
 #include "game/cmovelist.h"
+#include "game/grid_walk.h"
+#include "game/line_position.h"
 #include "platform/services/screen.h"
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -339,11 +341,7 @@ int32_t cgameline::MovePiece(const std::string& fromSquare, const std::string& t
   if (!finished) {
     result = 1;
     if (played && record) {
-      Frame(trace_, kClass, "MovePiece", {}, [&] {
-        Let_BoardImage(record->Get_BeforeImage(0));
-        Let_CastlingFlags(record->Get_CastlingFlags(0));
-        Let_EPSquare(record->Get_EPSquare(0));
-      });
+      Frame(trace_, kClass, "MovePiece", {}, [&] { put_line_at(*this, *record, 0); });
     }
   }
   return result;
@@ -441,12 +439,12 @@ std::string cgameline::Get_SaveBuffer(int32_t row, int32_t col, int32_t format, 
   std::string text =
       Frame(trace_, kClass, "Get_SaveBuffer", {row, col, format}, std::string(),
             [&](std::string& result) {
-              if (format < 0 || format > 2) return;
+              if (format < kelsfImport || format > kelsfKEL) return;
               std::string prefix;
               if (Index == 1 && BoardSetup == 1)
-                prefix = Need(SetupFEN).Get_FENString() + (format == 0 ? kCrLf : " ");
+                prefix = Need(SetupFEN).Get_FENString() + (format == kelsfImport ? kCrLf : " ");
               std::string body =
-                  format == 0 ? save_buffer_import(row, col, ok) : save_buffer_export(row, col, ok);
+                  format == kelsfImport ? save_buffer_import(row, col, ok) : save_buffer_export(row, col, ok);
               result = prefix + Trim(body);
             });
   if (complete && !ok) *complete = false;
@@ -479,7 +477,7 @@ bool cgameline::cell_variation(const cmovecell& cell, int32_t format, bool& comp
   if (!record || !record->Get_VaryLine()) return false;
   // A variation that cannot be written is left out; the rest of the line still is.
   bool written = false;
-  Frame(trace_, kClass, format == 0 ? "save_buffer_import" : "save_buffer_export", {}, [&] {
+  Frame(trace_, kClass, format == kelsfImport ? "save_buffer_import" : "save_buffer_export", {}, [&] {
     text = variation_text(*record, format, complete);
     written = true;
   });
@@ -493,8 +491,7 @@ std::string cgameline::save_buffer_import(int32_t row, int32_t col, bool& comple
   std::string comment = Trim(Comment);
   if (!comment.empty()) buffer = crlf_left(buffer) + "{" + brace_safe(comment) + "}";
   cmovelist& list = Need(MoveList);
-  int32_t r = row, c = col;
-  while (r <= list.Get_LastGridRow()) {
+  walk_grid(row, col, list.Get_LastGridRow(), list.Get_LastGridCol(), [&](int32_t r, int32_t c) {
     std::string piece;
     const cmovecell* cell = list.Get_MoveCell(r, c);
     if (cell) {
@@ -522,7 +519,7 @@ std::string cgameline::save_buffer_import(int32_t row, int32_t col, bool& comple
           break;
         case kCellVariation: {
           std::string text;
-          if (cell_variation(*cell, 0, complete, text)) {
+          if (cell_variation(*cell, kelsfImport, complete, text)) {
             crlf_right_in_place(buffer);
             buffer += "(";
             piece = text + kCrLf + ")" + kCrLf;
@@ -538,12 +535,7 @@ std::string cgameline::save_buffer_import(int32_t row, int32_t col, bool& comple
     }
     piece = Trim(piece);
     if (!piece.empty()) buffer += (ends_with_crlf(buffer) ? "" : " ") + piece;
-    if (r == list.Get_LastGridRow() && c == list.Get_LastGridCol()) break;
-    if (++c > 2) {
-      c = 0;
-      ++r;
-    }
-  }
+  });
   return Trim(buffer);
 }
 
@@ -552,8 +544,7 @@ std::string cgameline::save_buffer_export(int32_t row, int32_t col, bool& comple
   std::string comment = Trim(Comment);
   if (!comment.empty()) buffer = "{" + brace_safe(comment) + "}";
   cmovelist& list = Need(MoveList);
-  int32_t r = row, c = col;
-  while (r <= list.Get_LastGridRow()) {
+  walk_grid(row, col, list.Get_LastGridRow(), list.Get_LastGridCol(), [&](int32_t r, int32_t c) {
     std::string piece;
     const cmovecell* cell = list.Get_MoveCell(r, c);
     if (cell) {
@@ -568,7 +559,7 @@ std::string cgameline::save_buffer_export(int32_t row, int32_t col, bool& comple
         }
         case kCellVariation: {
           std::string text;
-          if (cell_variation(*cell, 1, complete, text)) piece = "(" + text + ")";
+          if (cell_variation(*cell, kelsfExport, complete, text)) piece = "(" + text + ")";
           break;
         }
         case kCellResult:
@@ -580,12 +571,7 @@ std::string cgameline::save_buffer_export(int32_t row, int32_t col, bool& comple
     }
     piece = Trim(piece);
     if (!piece.empty()) buffer += " " + piece;
-    if (r == list.Get_LastGridRow() && c == list.Get_LastGridCol()) break;
-    if (++c > 2) {
-      c = 0;
-      ++r;
-    }
-  }
+  });
   return Trim(buffer);
 }
 
