@@ -57,6 +57,15 @@ std::string brace_safe(std::string text) {
   return text;
 }
 
+// A move cell as the movetext writes it: the move as given, the record's annotation and its
+// comment in braces.
+std::string move_piece(const cmovedetail& record, const std::string& move) {
+  std::string piece = Trim(move) + record.Get_Opinion();
+  std::string comment = Trim(record.Get_Comment());
+  if (!comment.empty()) piece += " {" + brace_safe(comment) + "}";
+  return piece;
+}
+
 // The number that a move-number text begins with ("12." gives 12); 0 when there is none.
 int32_t leading_number(const std::string& text) {
   size_t i = 0;
@@ -509,9 +518,7 @@ std::string cgameline::save_buffer_import(int32_t row, int32_t col, bool& comple
         case kCellMove: {
           auto record = cell->Get_MoveDetail();
           Need(record);
-          piece = Trim(record->Get_PGNMove()) + record->Get_Opinion();
-          std::string move_comment = Trim(record->Get_Comment());
-          if (!move_comment.empty()) piece += " {" + brace_safe(move_comment) + "}";
+          piece = move_piece(*record, record->Get_PGNMove());
           break;
         }
         case kCellGap:
@@ -552,9 +559,7 @@ std::string cgameline::save_buffer_export(int32_t row, int32_t col, bool& comple
         case kCellMove: {
           auto record = cell->Get_MoveDetail();
           Need(record);
-          piece = Trim(strip_check_and_mate(record->Get_PGNMove())) + record->Get_Opinion();
-          std::string move_comment = Trim(record->Get_Comment());
-          if (!move_comment.empty()) piece += " {" + brace_safe(move_comment) + "}";
+          piece = move_piece(*record, strip_check_and_mate(record->Get_PGNMove()));
           break;
         }
         case kCellVariation: {
