@@ -66,6 +66,18 @@ std::string move_piece(const cmovedetail& record, const std::string& move) {
   return piece;
 }
 
+// The movetext writers' walk over a move list from (row, col) to its last cell: piece_of(cell, row,
+// col) gives the text of each cell there is, and append(piece) writes it, trimmed, unless blank.
+template <class PieceOf, class Append>
+void write_cells(cmovelist& list, int32_t row, int32_t col, PieceOf&& piece_of, Append&& append) {
+  walk_grid(row, col, list.Get_LastGridRow(), list.Get_LastGridCol(), [&](int32_t r, int32_t c) {
+    const cmovecell* cell = list.Get_MoveCell(r, c);
+    if (!cell) return;
+    const std::string piece = Trim(piece_of(cell, r, c));
+    if (!piece.empty()) append(piece);
+  });
+}
+
 // The number that a move-number text begins with ("12." gives 12); 0 when there is none.
 int32_t leading_number(const std::string& text) {
   size_t i = 0;
@@ -499,50 +511,45 @@ std::string cgameline::save_buffer_import(int32_t row, int32_t col, bool& comple
   int32_t previous = 0;
   std::string comment = Trim(Comment);
   if (!comment.empty()) buffer = crlf_left(buffer) + "{" + brace_safe(comment) + "}";
-  cmovelist& list = Need(MoveList);
-  walk_grid(row, col, list.Get_LastGridRow(), list.Get_LastGridCol(), [&](int32_t r, int32_t c) {
+  write_cells(Need(MoveList), row, col, [&](const cmovecell* cell, int32_t r, int32_t c) {
     std::string piece;
-    const cmovecell* cell = list.Get_MoveCell(r, c);
-    if (cell) {
-      switch (cell->Get_CellType()) {
-        case kCellNumber: {
-          std::string t = cell->Get_Text();
-          int32_t value = leading_number(t);
-          if (t.compare(0, 3, "---") != 0 && value != previous) {
-            crlf_right_in_place(buffer);
-            previous = value;
-            piece = t;
-          }
-          break;
+    switch (cell->Get_CellType()) {
+      case kCellNumber: {
+        std::string t = cell->Get_Text();
+        int32_t value = leading_number(t);
+        if (t.compare(0, 3, "---") != 0 && value != previous) {
+          crlf_right_in_place(buffer);
+          previous = value;
+          piece = t;
         }
-        case kCellMove: {
-          auto record = cell->Get_MoveDetail();
-          Need(record);
-          piece = move_piece(*record, record->Get_PGNMove());
-          break;
-        }
-        case kCellGap:
-          if (r == 1 && c == 1) piece = "...";
-          break;
-        case kCellVariation: {
-          std::string text;
-          if (cell_variation(*cell, kelsfImport, complete, text)) {
-            crlf_right_in_place(buffer);
-            buffer += "(";
-            piece = text + kCrLf + ")" + kCrLf;
-          }
-          break;
-        }
-        case kCellResult:
-          piece = crlf_left(cell->Get_Text());
-          break;
-        default:
-          break;
+        break;
       }
+      case kCellMove: {
+        auto record = cell->Get_MoveDetail();
+        Need(record);
+        piece = move_piece(*record, record->Get_PGNMove());
+        break;
+      }
+      case kCellGap:
+        if (r == 1 && c == 1) piece = "...";
+        break;
+      case kCellVariation: {
+        std::string text;
+        if (cell_variation(*cell, kelsfImport, complete, text)) {
+          crlf_right_in_place(buffer);
+          buffer += "(";
+          piece = text + kCrLf + ")" + kCrLf;
+        }
+        break;
+      }
+      case kCellResult:
+        piece = crlf_left(cell->Get_Text());
+        break;
+      default:
+        break;
     }
-    piece = Trim(piece);
-    if (!piece.empty()) buffer += (ends_with_crlf(buffer) ? "" : " ") + piece;
-  });
+    return piece;
+  }, [&](const std::string& piece) { buffer += (ends_with_crlf(buffer) ? "" : " ") + piece; });
   return Trim(buffer);
 }
 
@@ -550,33 +557,28 @@ std::string cgameline::save_buffer_export(int32_t row, int32_t col, bool& comple
   std::string buffer;
   std::string comment = Trim(Comment);
   if (!comment.empty()) buffer = "{" + brace_safe(comment) + "}";
-  cmovelist& list = Need(MoveList);
-  walk_grid(row, col, list.Get_LastGridRow(), list.Get_LastGridCol(), [&](int32_t r, int32_t c) {
+  write_cells(Need(MoveList), row, col, [&](const cmovecell* cell, int32_t, int32_t) {
     std::string piece;
-    const cmovecell* cell = list.Get_MoveCell(r, c);
-    if (cell) {
-      switch (cell->Get_CellType()) {
-        case kCellMove: {
-          auto record = cell->Get_MoveDetail();
-          Need(record);
-          piece = move_piece(*record, strip_check_and_mate(record->Get_PGNMove()));
-          break;
-        }
-        case kCellVariation: {
-          std::string text;
-          if (cell_variation(*cell, kelsfExport, complete, text)) piece = "(" + text + ")";
-          break;
-        }
-        case kCellResult:
-          piece = cell->Get_Text();
-          break;
-        default:
-          break;
+    switch (cell->Get_CellType()) {
+      case kCellMove: {
+        auto record = cell->Get_MoveDetail();
+        Need(record);
+        piece = move_piece(*record, strip_check_and_mate(record->Get_PGNMove()));
+        break;
       }
+      case kCellVariation: {
+        std::string text;
+        if (cell_variation(*cell, kelsfExport, complete, text)) piece = "(" + text + ")";
+        break;
+      }
+      case kCellResult:
+        piece = cell->Get_Text();
+        break;
+      default:
+        break;
     }
-    piece = Trim(piece);
-    if (!piece.empty()) buffer += " " + piece;
-  });
+    return piece;
+  }, [&](const std::string& piece) { buffer += " " + piece; });
   return Trim(buffer);
 }
 
