@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "board/colors.h"
 #include "board/cbishop.h"
 #include "board/cboard.h"
 #include "board/cknight.h"
+#include "board/colors.h"
 #include "board/cqueen.h"
 #include "board/crook.h"
 #include "board/csquare.h"

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "board/colors.h"
 #include "board/cboard.h"
+#include "board/colors.h"
 #include "board/csquare.h"
 #include "shared/bstatic.h"
 #include "shared/error.h"

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "board/colors.h"
 #include "board/cboard.h"
 #include "board/cman.h"
+#include "board/colors.h"
 #include "board/csquare.h"
 #include "game/cgameline.h"
 #include "shared/bstatic.h"

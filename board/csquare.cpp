@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "board/colors.h"
 #include "board/cbishop.h"
 #include "board/cboard.h"
 #include "board/cking.h"
 #include "board/cknight.h"
+#include "board/colors.h"
 #include "board/cpawn.h"
 #include "board/cqueen.h"
 #include "board/crook.h"

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "board/colors.h"
 #include "board/cboard.h"
+#include "board/colors.h"
 #include "board/cposition.h"
 #include "board/csquare.h"
 #include "game/CGame.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "board/colors.h"
 #include "board/cboard.h"
+#include "board/colors.h"
 #include "board/cposition.h"
 #include "board/csquare.h"
 #include "files/cpgnfile.h"
