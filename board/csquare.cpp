@@ -177,7 +177,7 @@ void csquare::Let_Man(const std::string& man) {
     const bool same_kind = man_ && letter && letter_ != ' ' && upper_letter(letter_) == piece;
     letter_ = letter ? letter : ' ';
     if (!letter) {
-      ManColor = 0;
+      ManColor = kColorNone;
       man_.reset();
     } else {
       if (same_kind && !trace_) {

@@ -38,7 +38,7 @@ cfen::~cfen() = default;
 void cfen::clear_mvars() {
   Frame(trace_, "cfen", "clear_mvars", {}, [&] {
     Let_FENBoard(kEmptyFenBoard);
-    mvarColorToMove = 0;
+    mvarColorToMove = kColorNone;
     mvarCastlingFlags.clear();
     mvarEPSquare.clear();
     mvarFiftyMoveClock = 0;
@@ -49,7 +49,7 @@ void cfen::clear_mvars() {
 void cfen::SetStartingPosition() {
   Frame(trace_, "cfen", "SetStartingPosition", {}, [&] {
     Let_FENBoard("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
-    mvarColorToMove = 1;
+    mvarColorToMove = kColorWhite;
     mvarCastlingFlags = "KQkq";
     mvarEPSquare.clear();
     mvarFiftyMoveClock = 0;

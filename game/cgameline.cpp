@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "board/cboard.h"
+#include "board/colors.h"
 #include "board/csquare.h"
 #include "files/cpgnfile.h"
 #include "game/CGame.h"
@@ -94,7 +95,7 @@ cgameline::cgameline() {
     WhiteCanOO = WhiteCanOOO = BlackCanOO = BlackCanOOO = true;
     CastlingFlags = castling_string();
     FirstMoveNumber = 1;
-    FirstMoveColor = 1;
+    FirstMoveColor = kColorWhite;
   });
 }
 
@@ -403,7 +404,7 @@ void cgameline::SetStartingPosition() {
     Need(Board).SetStartingPosition();
     redraw_captured();
     FirstMoveNumber = 1;
-    FirstMoveColor = 1;
+    FirstMoveColor = kColorWhite;
     Need(MoveList).InitFirstRow();
     MoveList->RestoreGrid();
   });

@@ -303,7 +303,7 @@ bool cgamemove::is_promotion_ok(csquare& from, csquare& to) {
       to.Let_Man("p");
     else
       result = false;
-    if (result && board.Get_KingStatus(color, color) != 0) result = false;
+    if (result && board.Get_KingStatus(color, color) != ksNone) result = false;
     board.Let_BoardImage(image);
     answer = result;
   });

@@ -244,7 +244,7 @@ void feditfen::kBoardSetup_Click() {
   Frame(trace_, kClass, "kBoardSetup_Click", {}, [&] {
     mvarBoardSetup = kBoardSetup.at(0).Value() ? 0 : 1;
     if (mvarBoardSetup == 0) {
-      mvarColorToMove = 1;
+      mvarColorToMove = kColorWhite;
       mvarEPSquare.clear();
       mvarWhiteCanOO = mvarWhiteCanOOO = mvarBlackCanOO = mvarBlackCanOOO = true;
       mvarFullMoves = 1;
@@ -257,7 +257,7 @@ void feditfen::kBoardSetup_Click() {
 
 void feditfen::kColorToMove_Click() {
   Frame(trace_, kClass, "kColorToMove_Click", {}, [&] {
-    mvarColorToMove = kColorToMove.at(kColorBlack).Value() ? kColorBlack : kColorWhite;
+    mvarColorToMove = kColorToMove.at(2).Value() ? kColorBlack : kColorWhite;
     load_ep_list();
   });
 }
@@ -265,7 +265,7 @@ void feditfen::kColorToMove_Click() {
 void feditfen::k2m() {
   Frame(trace_, kClass, "k2m", {}, [&] {
     mvarBoardSetup = kBoardSetup.at(1).Value() ? 1 : 0;
-    mvarColorToMove = kColorToMove.at(kColorBlack).Value() ? kColorBlack : kColorWhite;
+    mvarColorToMove = kColorToMove.at(2).Value() ? kColorBlack : kColorWhite;
     mvarEPSquare = kEPSquare.ListIndex() == 0 ? std::string() : kEPSquare.Text();
     mvarWhiteCanOO = kWhiteCanOO.Value() != plat::vbUnchecked;
     mvarWhiteCanOOO = kWhiteCanOOO.Value() != plat::vbUnchecked;
