@@ -1,31 +1,20 @@
 // The move list: selecting cells and moving through the list.
 #include "game/cmovelist.h"
 
-#include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "board/cboard.h"
-#include "board/colors.h"
-#include "board/cposition.h"
 #include "board/csquare.h"
-#include "files/cpgnfile.h"
-#include "files/cpgntags.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "game/cmovelist_parts.h"
-#include "game/gamemsg.h"
-#include "game/grid_walk.h"
 #include "game/line_position.h"
 #include "platform/forms/flexgrid.h"
-#include "platform/services/screen.h"
 #include "shared/error.h"
 #include "shared/frame.h"
-#include "shared/modstate.h"
 #include "shared/text.h"
 #include "view/CTblBoard.h"
 #include "view/CTblComments.h"
-#include "view/CTblGrid.h"
 #include "view/ctbl.h"
 
 namespace tavrel {
