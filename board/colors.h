@@ -12,6 +12,8 @@ constexpr int32_t kColorBlack = 2;
 
 // The side a man of `color` plays against: Black for White, White for any other value (an empty
 // square included). BGenUtil::OtherColor is the strict form, 0 for a value that is no colour.
-constexpr int32_t enemy_of(int32_t color) { return color == kColorWhite ? kColorBlack : kColorWhite; }
+constexpr int32_t enemy_of(int32_t color) {
+  return color == kColorWhite ? kColorBlack : kColorWhite;
+}
 
 }  // namespace tavrel

@@ -20,7 +20,8 @@ cpawn::cpawn() = default;
 std::string cpawn::Get_EligibleSquares(const std::string& szFromSquare) {
   return Frame(trace_, cls(), "Get_EligibleSquares", {}, std::string(), [&](std::string& r) {
     csquare& square = square_of(szFromSquare);
-    r = (square.Get_ManColor() == kColorWhite) ? eligible_squares_w(square) : eligible_squares_b(square);
+    r = (square.Get_ManColor() == kColorWhite) ? eligible_squares_w(square)
+                                               : eligible_squares_b(square);
   });
 }
 

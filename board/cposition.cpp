@@ -106,12 +106,14 @@ int32_t cposition::Get_PositionState(cboard* board, int32_t firstMoveColor,
     if (r == 0) r = count_pawns_X1(image);
     int32_t last_mover = BGenUtil::OtherColor(firstMoveColor);
     if (r == 0) {
-      int32_t status = Get_KingStatus(&b, kColorWhite, last_mover, last_mover == kColorWhite ? "" : epSquare);
+      int32_t status = Get_KingStatus(&b, kColorWhite, last_mover,
+                                      last_mover == kColorWhite ? "" : epSquare);
       if (status == ksCheckmate) r = psWhiteCheckmated;
       if (status == ksStalemate) r = psWhiteStalemated;
     }
     if (r == 0) {
-      int32_t status = Get_KingStatus(&b, kColorBlack, last_mover, last_mover == kColorBlack ? "" : epSquare);
+      int32_t status = Get_KingStatus(&b, kColorBlack, last_mover,
+                                      last_mover == kColorBlack ? "" : epSquare);
       if (status == ksCheckmate) r = psBlackCheckmated;
       if (status == ksStalemate) r = psBlackStalemated;
     }
@@ -222,8 +224,9 @@ std::string cposition::king_check_paths(cboard& board, int32_t color, const std:
 }
 
 bool cposition::KingInCheck(cboard& board, int32_t color) {
-  const std::string king = king_square(color == kColorWhite ? kColorWhite : kColorBlack, board);
-  return !king.empty() && !king_check_paths(board, color == kColorWhite ? kColorWhite : kColorBlack, king).empty();
+  const int32_t side = color == kColorWhite ? kColorWhite : kColorBlack;
+  const std::string king = king_square(side, board);
+  return !king.empty() && !king_check_paths(board, side, king).empty();
 }
 
 bool cposition::is_check(cboard& board, int32_t color, const std::string& kingSquare) {

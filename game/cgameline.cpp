@@ -465,8 +465,8 @@ std::string cgameline::Get_SaveBuffer(int32_t row, int32_t col, int32_t format, 
               std::string prefix;
               if (Index == 1 && BoardSetup == 1)
                 prefix = Need(SetupFEN).Get_FENString() + (format == kelsfImport ? kCrLf : " ");
-              std::string body =
-                  format == kelsfImport ? save_buffer_import(row, col, ok) : save_buffer_export(row, col, ok);
+              std::string body = format == kelsfImport ? save_buffer_import(row, col, ok)
+                                                       : save_buffer_export(row, col, ok);
               result = prefix + Trim(body);
             });
   if (complete && !ok) *complete = false;
@@ -499,7 +499,8 @@ bool cgameline::cell_variation(const cmovecell& cell, int32_t format, bool& comp
   if (!record || !record->Get_VaryLine()) return false;
   // A variation that cannot be written is left out; the rest of the line still is.
   bool written = false;
-  Frame(trace_, kClass, format == kelsfImport ? "save_buffer_import" : "save_buffer_export", {}, [&] {
+  const char* proc = format == kelsfImport ? "save_buffer_import" : "save_buffer_export";
+  Frame(trace_, kClass, proc, {}, [&] {
     text = variation_text(*record, format, complete);
     written = true;
   });
