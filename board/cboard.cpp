@@ -1,5 +1,6 @@
 #include "board/cboard.h"
 
+#include "board/colors.h"
 #include "board/cposition.h"
 #include "board/csquare.h"
 #include "game/CGame.h"
@@ -234,8 +235,8 @@ void cboard::Let_AbstractionType(int32_t value) {
 std::string cboard::Get_CapturedManString(int32_t color) {
   return Frame(trace_, kCls, "Get_CapturedManString", {}, std::string(), [&](std::string& r) {
     std::string set;
-    if (color == 1) set = "KQRRBBNNPPPPPPPP";
-    else if (color == 2) set = "kqrrbbnnpppppppp";
+    if (color == kColorWhite) set = "KQRRBBNNPPPPPPPP";
+    else if (color == kColorBlack) set = "kqrrbbnnpppppppp";
     else return;
     if (!trace_) {
       // Untraced: the same strike-out by counting the board's letters; the first free letter of
@@ -293,7 +294,7 @@ int32_t cboard::Get_ManColor(const SquareArg& square) {
     }
     std::string man = s->Get_Man();
     if (man.empty()) return;
-    r = (man == UCase(man)) ? 1 : 2;
+    r = (man == UCase(man)) ? kColorWhite : kColorBlack;
   });
 }
 

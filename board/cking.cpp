@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "board/cboard.h"
+#include "board/colors.h"
 #include "board/csquare.h"
 #include "shared/bstatic.h"
 #include "shared/error.h"
@@ -21,7 +22,7 @@ std::string cking::Get_EligibleSquares(const std::string& szFromSquare) {
 std::string cking::Get_PathToKing(const std::string& szFromSquare, const std::string&) {
   return Frame(trace_, cls(), "Get_PathToKing", {}, std::string(), [&](std::string& r) {
     csquare& square = square_of(szFromSquare);
-    std::string enemy_king = (square.Get_ManColor() == 1) ? "k" : "K";
+    std::string enemy_king = (square.Get_ManColor() == kColorWhite) ? "k" : "K";
     std::string list = eligible_squares(square);
     for (size_t i = 0; i + 1 < list.size(); i += 2) {
       std::string name = list.substr(i, 2);

@@ -5,6 +5,7 @@
 #include "board/cbishop.h"
 #include "board/cboard.h"
 #include "board/cknight.h"
+#include "board/colors.h"
 #include "board/cqueen.h"
 #include "board/crook.h"
 #include "board/csquare.h"
@@ -65,7 +66,7 @@ std::string clineman::eligible_squares(csquare& square) {
     ManColor = square.Get_ManColor();
     File = square.Get_File();
     Rank = square.Get_Rank();
-    EnemyColor = (ManColor == 1) ? 2 : 1;
+    EnemyColor = enemy_of(ManColor);
     r = box_the_compass();
   });
 }
@@ -179,8 +180,8 @@ std::string clineman::Get_PathToKing(const std::string& szFromSquare, const std:
     Rank = from.Get_Rank();
     const std::string man = from.Get_Man();
     ManColor = from.Get_ManColor();
-    EnemyColor = (ManColor == 1) ? 2 : 1;
-    std::string king = (ManColor == 1) ? "k" : "K";
+    EnemyColor = enemy_of(ManColor);
+    std::string king = (ManColor == kColorWhite) ? "k" : "K";
     for (int32_t i = 0; i < count_; ++i) {
       std::string line = ray(steps_[i]);
       if (line.empty()) continue;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "board/cboard.h"
+#include "board/colors.h"
 #include "board/csquare.h"
 #include "shared/bstatic.h"
 #include "shared/error.h"
@@ -19,7 +20,8 @@ cpawn::cpawn() = default;
 std::string cpawn::Get_EligibleSquares(const std::string& szFromSquare) {
   return Frame(trace_, cls(), "Get_EligibleSquares", {}, std::string(), [&](std::string& r) {
     csquare& square = square_of(szFromSquare);
-    r = (square.Get_ManColor() == 1) ? eligible_squares_w(square) : eligible_squares_b(square);
+    r = (square.Get_ManColor() == kColorWhite) ? eligible_squares_w(square)
+                                               : eligible_squares_b(square);
   });
 }
 
@@ -30,8 +32,8 @@ std::string cpawn::Get_PathToKing(const std::string& szFromSquare, const std::st
     int32_t f = square.Get_File();
     int32_t k = square.Get_Rank();
     // A pawn attacks the two squares diagonally ahead of it; beyond the edge no square is named.
-    int32_t ahead = (square.Get_ManColor() == 1) ? 1 : -1;
-    std::string enemy_king = (square.Get_ManColor() == 1) ? "k" : "K";
+    int32_t ahead = (square.Get_ManColor() == kColorWhite) ? 1 : -1;
+    std::string enemy_king = (square.Get_ManColor() == kColorWhite) ? "k" : "K";
     std::string found;
     if (!trace_ && !board.Traced()) {
       // Untraced: the two squares read by index; a square off the board holds no king.
@@ -55,11 +57,11 @@ void cpawn::execute_move(csquare& from, csquare& to) {
     MoveType_ = 0;
     if (from.Get_ANSquare() == to.Get_ANSquare()) return;
     switch (from.Get_ManColor()) {
-      case 1:
-        if (!advance_w(from, to)) capture_w(from, to);
+      case kColorWhite:
+        if (!advance_w(from, to)) capture(from, to, kColorWhite);
         break;
-      case 2:
-        if (!advance_b(from, to)) capture_b(from, to);
+      case kColorBlack:
+        if (!advance_b(from, to)) capture(from, to, kColorBlack);
         break;
       default:
         break;
@@ -75,7 +77,7 @@ std::string cpawn::eligible_squares_w(csquare& square) {
     auto empty = [&](int32_t file, int32_t rank) { return board.Get_Man(name_of(file, rank)).empty(); };
     auto enemy = [&](int32_t file, int32_t rank) {
       std::string name = name_of(file, rank);
-      return !board.Get_Man(name).empty() && board.Get_ManColor(name) == 2;
+      return !board.Get_Man(name).empty() && board.Get_ManColor(name) == kColorBlack;
     };
     if (k < 8) {
       if (empty(f, k + 1)) r += name_of(f, k + 1);
@@ -94,7 +96,7 @@ std::string cpawn::eligible_squares_b(csquare& square) {
     auto empty = [&](int32_t file, int32_t rank) { return board.Get_Man(name_of(file, rank)).empty(); };
     auto enemy = [&](int32_t file, int32_t rank) {
       std::string name = name_of(file, rank);
-      return !board.Get_Man(name).empty() && board.Get_ManColor(name) == 1;
+      return !board.Get_Man(name).empty() && board.Get_ManColor(name) == kColorWhite;
     };
     if (k > 1) {
       if (empty(f, k - 1)) r += name_of(f, k - 1);
@@ -139,38 +141,21 @@ bool cpawn::advance_b(csquare& from, csquare& to) {
   });
 }
 
-bool cpawn::capture_w(csquare& from, csquare& to) {
-  return Frame(trace_, cls(), "capture_w", {}, false, [&](bool& r) {
+// A diagonal step forward onto an enemy man, or en passant past an enemy pawn beside it; `color` is
+// the pawn's.
+bool cpawn::capture(csquare& from, csquare& to, int32_t color) {
+  const bool white = color == kColorWhite;
+  return Frame(trace_, cls(), white ? "capture_w" : "capture_b", {}, false, [&](bool& r) {
     ShortMove_.clear();
     int32_t fr = from.Get_Rank(), ff = from.Get_File(), tr = to.Get_Rank(), tf = to.Get_File();
     std::string from_name = from.Get_ANSquare();
-    bool diagonal = tr == fr + 1 && std::abs(tf - ff) == 1;
-    if (diagonal && to.Get_ManColor() == 2) {
+    bool diagonal = tr == fr + (white ? 1 : -1) && std::abs(tf - ff) == 1;
+    if (diagonal && to.Get_ManColor() == enemy_of(color)) {
       ShortMove_ = from_name.substr(0, 1) + "x" + to.Get_ANSquare();
-      MoveType_ = (tr == 8) ? mtPromotion : mtNormal;
-    } else if (fr == 5) {
+      MoveType_ = (tr == (white ? 8 : 1)) ? mtPromotion : mtNormal;
+    } else if (fr == (white ? 5 : 4)) {
       std::string beside = Need(Board).Get_Man(name_of(tf, fr));
-      if (diagonal && to.Get_Piece().empty() && beside == "p") {
-        ShortMove_ = from_name.substr(0, 1) + "x" + to.Get_ANSquare() + " e.p.";
-        MoveType_ = mtEnPassant;
-      }
-    }
-    r = !ShortMove_.empty();
-  });
-}
-
-bool cpawn::capture_b(csquare& from, csquare& to) {
-  return Frame(trace_, cls(), "capture_b", {}, false, [&](bool& r) {
-    ShortMove_.clear();
-    int32_t fr = from.Get_Rank(), ff = from.Get_File(), tr = to.Get_Rank(), tf = to.Get_File();
-    std::string from_name = from.Get_ANSquare();
-    bool diagonal = fr == tr + 1 && std::abs(tf - ff) == 1;
-    if (diagonal && to.Get_ManColor() == 1) {
-      ShortMove_ = from_name.substr(0, 1) + "x" + to.Get_ANSquare();
-      MoveType_ = (tr == 1) ? mtPromotion : mtNormal;
-    } else if (fr == 4) {
-      std::string beside = Need(Board).Get_Man(name_of(tf, fr));
-      if (diagonal && to.Get_Piece().empty() && beside == "P") {
+      if (diagonal && to.Get_Piece().empty() && beside == (white ? "p" : "P")) {
         ShortMove_ = from_name.substr(0, 1) + "x" + to.Get_ANSquare() + " e.p.";
         MoveType_ = mtEnPassant;
       }

@@ -20,8 +20,7 @@ class cpawn : public cman {
   std::string eligible_squares_w(csquare& square);
   std::string eligible_squares_b(csquare& square);
   bool advance_w(csquare& from, csquare& to);
-  bool capture_w(csquare& from, csquare& to);
-  bool capture_b(csquare& from, csquare& to);
+  bool capture(csquare& from, csquare& to, int32_t color);
   bool advance_b(csquare& from, csquare& to);
 };
 

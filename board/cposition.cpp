@@ -4,6 +4,7 @@
 
 #include "board/cboard.h"
 #include "board/cman.h"
+#include "board/colors.h"
 #include "board/csquare.h"
 #include "game/cgameline.h"
 #include "shared/bstatic.h"
@@ -17,8 +18,7 @@ namespace tavrel {
 namespace {
 constexpr const char* kCls = "cposition";
 
-int32_t enemy_of(int32_t color) { return color == 1 ? 2 : 1; }
-std::string king_letter(int32_t color) { return color == 1 ? "K" : "k"; }
+std::string king_letter(int32_t color) { return color == kColorWhite ? "K" : "k"; }
 
 // Puts a board back to the image it had when the guard was made, also when a test fails half-way.
 class ImageGuard {
@@ -106,18 +106,20 @@ int32_t cposition::Get_PositionState(cboard* board, int32_t firstMoveColor,
     if (r == 0) r = count_pawns_X1(image);
     int32_t last_mover = BGenUtil::OtherColor(firstMoveColor);
     if (r == 0) {
-      int32_t status = Get_KingStatus(&b, 1, last_mover, last_mover == 1 ? "" : epSquare);
+      int32_t status = Get_KingStatus(&b, kColorWhite, last_mover,
+                                      last_mover == kColorWhite ? "" : epSquare);
       if (status == ksCheckmate) r = psWhiteCheckmated;
       if (status == ksStalemate) r = psWhiteStalemated;
     }
     if (r == 0) {
-      int32_t status = Get_KingStatus(&b, 2, last_mover, last_mover == 2 ? "" : epSquare);
+      int32_t status = Get_KingStatus(&b, kColorBlack, last_mover,
+                                      last_mover == kColorBlack ? "" : epSquare);
       if (status == ksCheckmate) r = psBlackCheckmated;
       if (status == ksStalemate) r = psBlackStalemated;
     }
     // The side that does not move first may not stand in check: its king could be taken.
     if (r == 0 && last_mover != 0 && Get_KingStatus(&b, last_mover, last_mover) != ksNone)
-      r = (last_mover == 2) ? psBlackInCheckWhiteToMove : psWhiteInCheckBlackToMove;
+      r = (last_mover == kColorBlack) ? psBlackInCheckWhiteToMove : psWhiteInCheckBlackToMove;
   });
 }
 
@@ -175,7 +177,7 @@ int32_t cposition::Get_KingStatus(cboard* board, int32_t kingColor, int32_t move
                [&](int32_t& r) {
                  cboard& b = Need(board);
                  // Any colour but White is Black.
-                 kingColor = (kingColor == 1) ? 1 : 2;
+                 kingColor = (kingColor == kColorWhite) ? kColorWhite : kColorBlack;
                  std::string king = king_square(kingColor, b);
                  if (king.empty()) return;
                  std::string paths = king_check_paths(b, kingColor, king);
@@ -222,8 +224,9 @@ std::string cposition::king_check_paths(cboard& board, int32_t color, const std:
 }
 
 bool cposition::KingInCheck(cboard& board, int32_t color) {
-  const std::string king = king_square(color == 1 ? 1 : 2, board);
-  return !king.empty() && !king_check_paths(board, color == 1 ? 1 : 2, king).empty();
+  const int32_t side = color == kColorWhite ? kColorWhite : kColorBlack;
+  const std::string king = king_square(side, board);
+  return !king.empty() && !king_check_paths(board, side, king).empty();
 }
 
 bool cposition::is_check(cboard& board, int32_t color, const std::string& kingSquare) {
@@ -359,10 +362,10 @@ bool cposition::can_capture_en_passant(cboard& board, int32_t color, const std::
     int32_t file = target->Get_File();
     int32_t rank = target->Get_Rank();
     // White takes onto rank 6 from rank 5, Black onto rank 3 from rank 4.
-    int32_t from_rank = (color == 1) ? 5 : 4;
-    if (rank != ((color == 1) ? 6 : 3)) return;
-    std::string own_pawn = (color == 1) ? "P" : "p";
-    std::string enemy_pawn = (color == 1) ? "p" : "P";
+    int32_t from_rank = (color == kColorWhite) ? 5 : 4;
+    if (rank != ((color == kColorWhite) ? 6 : 3)) return;
+    std::string own_pawn = (color == kColorWhite) ? "P" : "p";
+    std::string enemy_pawn = (color == kColorWhite) ? "p" : "P";
     std::string victim = BGenUtil::SquareName(file, from_rank);
     if (board.Get_Man(victim) != enemy_pawn) return;
     for (int32_t side : {-1, 1}) {

@@ -6,6 +6,7 @@
 #include "board/cboard.h"
 #include "board/cking.h"
 #include "board/cknight.h"
+#include "board/colors.h"
 #include "board/cpawn.h"
 #include "board/cqueen.h"
 #include "board/crook.h"
@@ -176,7 +177,7 @@ void csquare::Let_Man(const std::string& man) {
     const bool same_kind = man_ && letter && letter_ != ' ' && upper_letter(letter_) == piece;
     letter_ = letter ? letter : ' ';
     if (!letter) {
-      ManColor = 0;
+      ManColor = kColorNone;
       man_.reset();
     } else {
       if (same_kind && !trace_) {
@@ -187,7 +188,7 @@ void csquare::Let_Man(const std::string& man) {
       }
       Need(man_).SetTrace();
       man_traced_ = TraceFlag();
-      ManColor = (letter == piece) ? 1 : 2;
+      ManColor = (letter == piece) ? kColorWhite : kColorBlack;
     }
     paint_caption();
   });

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "files/cpgntags.h"
+#include "platform/forms/fixeddialog.h"
 #include "platform/services/msgbox.h"
 #include "platform/services/screen.h"
 #include "shared/error.h"
@@ -21,12 +22,7 @@ faddtag::faddtag()
       kTagName(*this, "kTagName"),
       kOKButton(*this, "kOKButton"),
       kCancelButton(*this, "kCancelButton") {
-  SetCaption("Add PGN Tag");
-  SetBorderStyle(plat::vbFixedDialog);
-  SetControlBox(false);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetShowInTaskbar(false);
+  plat::SetFixedDialog(*this, "Add PGN Tag");
   Move(Left(), Top(), 3000, 1260);
 
   kTagLabel.SetAlignment(plat::vbCenter);

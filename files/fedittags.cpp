@@ -6,6 +6,7 @@
 
 #include "files/cpgntags.h"
 #include "files/faddtag.h"
+#include "platform/forms/fixeddialog.h"
 #include "platform/services/msgbox.h"
 #include "platform/services/screen.h"
 #include "shared/error.h"
@@ -31,12 +32,7 @@ fedittags::fedittags()
       kAddButton(*this, "kAddButton"),
       kDoneButton(*this, "kDoneButton") {
   // Fixed border, no control box: only Done closes the dialog.
-  SetCaption("PGN Tags");
-  SetBorderStyle(plat::vbFixedDialog);
-  SetControlBox(false);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetShowInTaskbar(false);
+  plat::SetFixedDialog(*this, "PGN Tags");
   Move(Left(), Top(), 4845, 1590);
 
   kTagList.Move(120, 120, 3255, 315);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/colors.h"
 #include "game/fennumber.h"
 #include "shared/frame.h"
 #include "shared/text.h"
@@ -37,7 +38,7 @@ cfen::~cfen() = default;
 void cfen::clear_mvars() {
   Frame(trace_, "cfen", "clear_mvars", {}, [&] {
     Let_FENBoard(kEmptyFenBoard);
-    mvarColorToMove = 0;
+    mvarColorToMove = kColorNone;
     mvarCastlingFlags.clear();
     mvarEPSquare.clear();
     mvarFiftyMoveClock = 0;
@@ -48,7 +49,7 @@ void cfen::clear_mvars() {
 void cfen::SetStartingPosition() {
   Frame(trace_, "cfen", "SetStartingPosition", {}, [&] {
     Let_FENBoard("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
-    mvarColorToMove = 1;
+    mvarColorToMove = kColorWhite;
     mvarCastlingFlags = "KQkq";
     mvarEPSquare.clear();
     mvarFiftyMoveClock = 0;
@@ -79,7 +80,7 @@ void cfen::Let_FENString(const std::string& value) {
 void cfen::fen_string_build() {
   Frame(trace_, "cfen", "fen_string_build", {}, [&] {
     std::string record = mvarFENBoard;
-    record += mvarColorToMove == 1 ? " w" : " b";
+    record += mvarColorToMove == kColorWhite ? " w" : " b";
     record += ' ';
     record += mvarCastlingFlags.empty() ? std::string("-") : mvarCastlingFlags;
     record += ' ';
@@ -131,8 +132,8 @@ void cfen::fen_string_parse() {
 }
 
 std::string cfen::wbc_to_wb(int32_t color) {
-  if (color == 1) return "w";
-  if (color == 2) return "b";
+  if (color == kColorWhite) return "w";
+  if (color == kColorBlack) return "b";
   return std::string();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "board/cboard.h"
+#include "board/colors.h"
 #include "board/csquare.h"
 #include "files/cpgnfile.h"
 #include "game/CGame.h"
@@ -10,6 +11,8 @@
 #include "game/cgamemove.h"
 #include "game/cmovedetail.h"
 #include "game/cmovelist.h"
+#include "game/grid_walk.h"
+#include "game/line_position.h"
 #include "platform/services/screen.h"
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -55,6 +58,27 @@ std::string brace_safe(std::string text) {
   return text;
 }
 
+// A move cell as the movetext writes it: the move as given, the record's annotation and its
+// comment in braces.
+std::string move_piece(const cmovedetail& record, const std::string& move) {
+  std::string piece = Trim(move) + record.Get_Opinion();
+  std::string comment = Trim(record.Get_Comment());
+  if (!comment.empty()) piece += " {" + brace_safe(comment) + "}";
+  return piece;
+}
+
+// The movetext writers' walk over a move list from (row, col) to its last cell: piece_of(cell, row,
+// col) gives the text of each cell there is, and append(piece) writes it, trimmed, unless blank.
+template <class PieceOf, class Append>
+void write_cells(cmovelist& list, int32_t row, int32_t col, PieceOf&& piece_of, Append&& append) {
+  walk_grid(row, col, list.Get_LastGridRow(), list.Get_LastGridCol(), [&](int32_t r, int32_t c) {
+    const cmovecell* cell = list.Get_MoveCell(r, c);
+    if (!cell) return;
+    const std::string piece = Trim(piece_of(cell, r, c));
+    if (!piece.empty()) append(piece);
+  });
+}
+
 // The number that a move-number text begins with ("12." gives 12); 0 when there is none.
 int32_t leading_number(const std::string& text) {
   size_t i = 0;
@@ -71,7 +95,7 @@ cgameline::cgameline() {
     WhiteCanOO = WhiteCanOOO = BlackCanOO = BlackCanOOO = true;
     CastlingFlags = castling_string();
     FirstMoveNumber = 1;
-    FirstMoveColor = 1;
+    FirstMoveColor = kColorWhite;
   });
 }
 
@@ -339,11 +363,7 @@ int32_t cgameline::MovePiece(const std::string& fromSquare, const std::string& t
   if (!finished) {
     result = 1;
     if (played && record) {
-      Frame(trace_, kClass, "MovePiece", {}, [&] {
-        Let_BoardImage(record->Get_BeforeImage(0));
-        Let_CastlingFlags(record->Get_CastlingFlags(0));
-        Let_EPSquare(record->Get_EPSquare(0));
-      });
+      Frame(trace_, kClass, "MovePiece", {}, [&] { put_line_at(*this, *record, 0); });
     }
   }
   return result;
@@ -384,7 +404,7 @@ void cgameline::SetStartingPosition() {
     Need(Board).SetStartingPosition();
     redraw_captured();
     FirstMoveNumber = 1;
-    FirstMoveColor = 1;
+    FirstMoveColor = kColorWhite;
     Need(MoveList).InitFirstRow();
     MoveList->RestoreGrid();
   });
@@ -441,12 +461,12 @@ std::string cgameline::Get_SaveBuffer(int32_t row, int32_t col, int32_t format, 
   std::string text =
       Frame(trace_, kClass, "Get_SaveBuffer", {row, col, format}, std::string(),
             [&](std::string& result) {
-              if (format < 0 || format > 2) return;
+              if (format < kelsfImport || format > kelsfKEL) return;
               std::string prefix;
               if (Index == 1 && BoardSetup == 1)
-                prefix = Need(SetupFEN).Get_FENString() + (format == 0 ? kCrLf : " ");
-              std::string body =
-                  format == 0 ? save_buffer_import(row, col, ok) : save_buffer_export(row, col, ok);
+                prefix = Need(SetupFEN).Get_FENString() + (format == kelsfImport ? kCrLf : " ");
+              std::string body = format == kelsfImport ? save_buffer_import(row, col, ok)
+                                                       : save_buffer_export(row, col, ok);
               result = prefix + Trim(body);
             });
   if (complete && !ok) *complete = false;
@@ -479,7 +499,8 @@ bool cgameline::cell_variation(const cmovecell& cell, int32_t format, bool& comp
   if (!record || !record->Get_VaryLine()) return false;
   // A variation that cannot be written is left out; the rest of the line still is.
   bool written = false;
-  Frame(trace_, kClass, format == 0 ? "save_buffer_import" : "save_buffer_export", {}, [&] {
+  const char* proc = format == kelsfImport ? "save_buffer_import" : "save_buffer_export";
+  Frame(trace_, kClass, proc, {}, [&] {
     text = variation_text(*record, format, complete);
     written = true;
   });
@@ -492,58 +513,45 @@ std::string cgameline::save_buffer_import(int32_t row, int32_t col, bool& comple
   int32_t previous = 0;
   std::string comment = Trim(Comment);
   if (!comment.empty()) buffer = crlf_left(buffer) + "{" + brace_safe(comment) + "}";
-  cmovelist& list = Need(MoveList);
-  int32_t r = row, c = col;
-  while (r <= list.Get_LastGridRow()) {
+  write_cells(Need(MoveList), row, col, [&](const cmovecell* cell, int32_t r, int32_t c) {
     std::string piece;
-    const cmovecell* cell = list.Get_MoveCell(r, c);
-    if (cell) {
-      switch (cell->Get_CellType()) {
-        case kCellNumber: {
-          std::string t = cell->Get_Text();
-          int32_t value = leading_number(t);
-          if (t.compare(0, 3, "---") != 0 && value != previous) {
-            crlf_right_in_place(buffer);
-            previous = value;
-            piece = t;
-          }
-          break;
+    switch (cell->Get_CellType()) {
+      case kCellNumber: {
+        std::string t = cell->Get_Text();
+        int32_t value = leading_number(t);
+        if (t.compare(0, 3, "---") != 0 && value != previous) {
+          crlf_right_in_place(buffer);
+          previous = value;
+          piece = t;
         }
-        case kCellMove: {
-          auto record = cell->Get_MoveDetail();
-          Need(record);
-          piece = Trim(record->Get_PGNMove()) + record->Get_Opinion();
-          std::string move_comment = Trim(record->Get_Comment());
-          if (!move_comment.empty()) piece += " {" + brace_safe(move_comment) + "}";
-          break;
-        }
-        case kCellGap:
-          if (r == 1 && c == 1) piece = "...";
-          break;
-        case kCellVariation: {
-          std::string text;
-          if (cell_variation(*cell, 0, complete, text)) {
-            crlf_right_in_place(buffer);
-            buffer += "(";
-            piece = text + kCrLf + ")" + kCrLf;
-          }
-          break;
-        }
-        case kCellResult:
-          piece = crlf_left(cell->Get_Text());
-          break;
-        default:
-          break;
+        break;
       }
+      case kCellMove: {
+        auto record = cell->Get_MoveDetail();
+        Need(record);
+        piece = move_piece(*record, record->Get_PGNMove());
+        break;
+      }
+      case kCellGap:
+        if (r == 1 && c == 1) piece = "...";
+        break;
+      case kCellVariation: {
+        std::string text;
+        if (cell_variation(*cell, kelsfImport, complete, text)) {
+          crlf_right_in_place(buffer);
+          buffer += "(";
+          piece = text + kCrLf + ")" + kCrLf;
+        }
+        break;
+      }
+      case kCellResult:
+        piece = crlf_left(cell->Get_Text());
+        break;
+      default:
+        break;
     }
-    piece = Trim(piece);
-    if (!piece.empty()) buffer += (ends_with_crlf(buffer) ? "" : " ") + piece;
-    if (r == list.Get_LastGridRow() && c == list.Get_LastGridCol()) break;
-    if (++c > 2) {
-      c = 0;
-      ++r;
-    }
-  }
+    return piece;
+  }, [&](const std::string& piece) { buffer += (ends_with_crlf(buffer) ? "" : " ") + piece; });
   return Trim(buffer);
 }
 
@@ -551,41 +559,28 @@ std::string cgameline::save_buffer_export(int32_t row, int32_t col, bool& comple
   std::string buffer;
   std::string comment = Trim(Comment);
   if (!comment.empty()) buffer = "{" + brace_safe(comment) + "}";
-  cmovelist& list = Need(MoveList);
-  int32_t r = row, c = col;
-  while (r <= list.Get_LastGridRow()) {
+  write_cells(Need(MoveList), row, col, [&](const cmovecell* cell, int32_t, int32_t) {
     std::string piece;
-    const cmovecell* cell = list.Get_MoveCell(r, c);
-    if (cell) {
-      switch (cell->Get_CellType()) {
-        case kCellMove: {
-          auto record = cell->Get_MoveDetail();
-          Need(record);
-          piece = Trim(strip_check_and_mate(record->Get_PGNMove())) + record->Get_Opinion();
-          std::string move_comment = Trim(record->Get_Comment());
-          if (!move_comment.empty()) piece += " {" + brace_safe(move_comment) + "}";
-          break;
-        }
-        case kCellVariation: {
-          std::string text;
-          if (cell_variation(*cell, 1, complete, text)) piece = "(" + text + ")";
-          break;
-        }
-        case kCellResult:
-          piece = cell->Get_Text();
-          break;
-        default:
-          break;
+    switch (cell->Get_CellType()) {
+      case kCellMove: {
+        auto record = cell->Get_MoveDetail();
+        Need(record);
+        piece = move_piece(*record, strip_check_and_mate(record->Get_PGNMove()));
+        break;
       }
+      case kCellVariation: {
+        std::string text;
+        if (cell_variation(*cell, kelsfExport, complete, text)) piece = "(" + text + ")";
+        break;
+      }
+      case kCellResult:
+        piece = cell->Get_Text();
+        break;
+      default:
+        break;
     }
-    piece = Trim(piece);
-    if (!piece.empty()) buffer += " " + piece;
-    if (r == list.Get_LastGridRow() && c == list.Get_LastGridCol()) break;
-    if (++c > 2) {
-      c = 0;
-      ++r;
-    }
-  }
+    return piece;
+  }, [&](const std::string& piece) { buffer += " " + piece; });
   return Trim(buffer);
 }
 

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "board/cboard.h"
+#include "board/colors.h"
+#include "board/cposition.h"
 #include "board/csquare.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
@@ -134,9 +136,9 @@ void cgamemove::Move(csquare* fromSquare, csquare* toSquare, const std::string& 
 
     set_ep_square(from, to);
     king_status_ = board.Get_KingStatus(opponent, mover, line_->Get_EPSquare());
-    if (king_status_ == 1)
+    if (king_status_ == ksCheck)
       text += "+";
-    else if (king_status_ == 2)
+    else if (king_status_ == ksCheckmate)
       text += "#";
 
     set_castling_flags(from);
@@ -186,7 +188,7 @@ bool cgamemove::promotion_letter_ok(const std::string& letter, int32_t color) {
   if (letter.size() != 1) return false;
   std::string upper = UCase(letter);
   if (upper != "Q" && upper != "R" && upper != "B" && upper != "N") return false;
-  return color == 1 || color == 2;
+  return color == kColorWhite || color == kColorBlack;
 }
 
 std::string cgamemove::do_pawn_promotion(csquare& from, csquare& to, const std::string& promoteTo) {
@@ -195,11 +197,11 @@ std::string cgamemove::do_pawn_promotion(csquare& from, csquare& to, const std::
   std::string letter = promoteTo;
   if (letter.empty()) {
     auto dialog = std::make_unique<fpromote>();
-    letter = color == 1 ? dialog->AskWhitePiece() : dialog->AskBlackPiece();
+    letter = color == kColorWhite ? dialog->AskWhitePiece() : dialog->AskBlackPiece();
   }
   // The new man takes the mover's colour whatever the case of the letter.
   if (!promotion_letter_ok(letter, color) || letter.empty()) return std::string();
-  letter = color == 1 ? UCase(letter) : LCase(letter);
+  letter = color == kColorWhite ? UCase(letter) : LCase(letter);
   to.Let_Man(letter);
   return "=" + UCase(letter);
 }
@@ -208,9 +210,9 @@ void cgamemove::set_ep_square(csquare& from, csquare& to) {
   std::string square;
   if (to.Get_Piece() == "P" && from.Get_File() == to.Get_File()) {
     int32_t color = to.Get_ManColor();
-    if (color == 1 && from.Get_Rank() == 2 && to.Get_Rank() == 4)
+    if (color == kColorWhite && from.Get_Rank() == 2 && to.Get_Rank() == 4)
       square = from.Get_ANFile() + "3";
-    else if (color == 2 && from.Get_Rank() == 7 && to.Get_Rank() == 5)
+    else if (color == kColorBlack && from.Get_Rank() == 7 && to.Get_Rank() == 5)
       square = from.Get_ANFile() + "6";
   }
   Need(line_).Let_EPSquare(square);
@@ -270,7 +272,7 @@ bool cgamemove::is_castling_ok(csquare& from, csquare& to) {
       if (result) {
         scratch->Let_BoardImage(image);
         int32_t s = scratch->Get_KingStatus(color, other);
-        if (s == 1 || s == 2) result = false;
+        if (s == ksCheck || s == ksCheckmate) result = false;
       }
       for (const char* square : {c.passed, c.target}) {
         if (!result) break;
@@ -278,7 +280,7 @@ bool cgamemove::is_castling_ok(csquare& from, csquare& to) {
         scratch->Let_Man(c.home, "");
         scratch->Let_Man(square, c.king);
         int32_t s = scratch->Get_KingStatus(color, other);
-        if (s == 1 || s == 2) result = false;
+        if (s == ksCheck || s == ksCheckmate) result = false;
       }
       break;
     }
@@ -295,13 +297,13 @@ bool cgamemove::is_promotion_ok(csquare& from, csquare& to) {
     const std::string image = board.Get_BoardImage();
     const int32_t color = from.Get_ManColor();
     from.Let_Man("");
-    if (color == 1)
+    if (color == kColorWhite)
       to.Let_Man("P");
-    else if (color == 2)
+    else if (color == kColorBlack)
       to.Let_Man("p");
     else
       result = false;
-    if (result && board.Get_KingStatus(color, color) != 0) result = false;
+    if (result && board.Get_KingStatus(color, color) != ksNone) result = false;
     board.Let_BoardImage(image);
     answer = result;
   });

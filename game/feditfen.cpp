@@ -4,8 +4,10 @@
 
 #include <vector>
 
+#include "board/colors.h"
 #include "game/cfen.h"
 #include "game/fennumber.h"
+#include "platform/forms/fixeddialog.h"
 #include "platform/services/screen.h"
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -47,12 +49,7 @@ feditfen::feditfen()
       kCancelButton(*this, "kCancelButton") {
   // The window: fixed border, no minimise, maximise or control box. Neither button is the default
   // or the cancel button, so Enter and Esc do not close the dialog.
-  SetCaption("Game Startup");
-  SetBorderStyle(plat::vbFixedDialog);
-  SetControlBox(false);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetShowInTaskbar(false);
+  plat::SetFixedDialog(*this, "Game Startup");
   Move(Left(), Top(), 4635, 3360);
 
   kBoardSetupFrame.SetCaption("Initial Board Setup");
@@ -226,7 +223,7 @@ void feditfen::load_ep_list() {
   Frame(trace_, kClass, "load_ep_list", {}, [&] {
     kEPSquare.Clear();
     kEPSquare.AddItem("--");
-    const char rank = mvarColorToMove == 1 ? '6' : '3';
+    const char rank = mvarColorToMove == kColorWhite ? '6' : '3';
     for (char file = 'a'; file <= 'h'; ++file) kEPSquare.AddItem(std::string{file, rank});
     kEPSquare.SetListIndex(0);
   });
@@ -247,7 +244,7 @@ void feditfen::kBoardSetup_Click() {
   Frame(trace_, kClass, "kBoardSetup_Click", {}, [&] {
     mvarBoardSetup = kBoardSetup.at(0).Value() ? 0 : 1;
     if (mvarBoardSetup == 0) {
-      mvarColorToMove = 1;
+      mvarColorToMove = kColorWhite;
       mvarEPSquare.clear();
       mvarWhiteCanOO = mvarWhiteCanOOO = mvarBlackCanOO = mvarBlackCanOOO = true;
       mvarFullMoves = 1;
@@ -260,7 +257,7 @@ void feditfen::kBoardSetup_Click() {
 
 void feditfen::kColorToMove_Click() {
   Frame(trace_, kClass, "kColorToMove_Click", {}, [&] {
-    mvarColorToMove = kColorToMove.at(2).Value() ? 2 : 1;
+    mvarColorToMove = kColorToMove.at(2).Value() ? kColorBlack : kColorWhite;
     load_ep_list();
   });
 }
@@ -268,7 +265,7 @@ void feditfen::kColorToMove_Click() {
 void feditfen::k2m() {
   Frame(trace_, kClass, "k2m", {}, [&] {
     mvarBoardSetup = kBoardSetup.at(1).Value() ? 1 : 0;
-    mvarColorToMove = kColorToMove.at(2).Value() ? 2 : 1;
+    mvarColorToMove = kColorToMove.at(2).Value() ? kColorBlack : kColorWhite;
     mvarEPSquare = kEPSquare.ListIndex() == 0 ? std::string() : kEPSquare.Text();
     mvarWhiteCanOO = kWhiteCanOO.Value() != plat::vbUnchecked;
     mvarWhiteCanOOO = kWhiteCanOOO.Value() != plat::vbUnchecked;

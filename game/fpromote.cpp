@@ -1,5 +1,6 @@
 #include "game/fpromote.h"
 
+#include "platform/forms/fixeddialog.h"
 #include "platform/services/screen.h"
 #include "platform/services/vbtypes.h"
 #include "shared/frame.h"
@@ -25,12 +26,7 @@ constexpr int16_t kCloseByUser = plat::vbFormControlMenu;  // the window system'
 
 fpromote::fpromote() : plat::Form("fpromote") {
   SetTrace();
-  SetCaption("");
-  SetBorderStyle(plat::vbFixedDialog);
-  SetControlBox(false);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetShowInTaskbar(false);
+  plat::SetFixedDialog(*this, "");
   SetBackColor(plat::vbWindowBackground);
   Move(0, 0, 5010, 750);
   kBox.Move(0, 0, 4815, 615);

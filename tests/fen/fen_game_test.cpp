@@ -12,24 +12,15 @@
 #include "game/cmovelist.h"
 #include "platform/testing/script.h"
 
+#include "../game/game_fixture.h"
+
 using namespace tavrel;
 
 namespace {
 
-class FenGame : public ::testing::Test {
+// The game fixture's game and main line, started from a tag in place of a position.
+class FenGame : public gametest::GameTest {
  protected:
-  void SetUp() override {
-    game = std::make_unique<CGame>();
-    game->Initialize(nullptr);
-    game->SetStartingPosition();
-    line = game->Get_GameLine(1);
-    game->Let_GameMode(kelgmPlay);
-  }
-  void TearDown() override {
-    line.reset();
-    game.reset();
-  }
-
   // Sets the main line up from the tag as a loaded file does.
   void Start(const std::string& record) {
     cfen fen;
@@ -45,18 +36,11 @@ class FenGame : public ::testing::Test {
     line->Let_EPSquare(fen.Get_EPSquare());
   }
 
-  int Play(const std::string& from, const std::string& to) {
-    return line->MovePiece(from, to, "", "", "");
-  }
   std::string Cell(int row, int col) {
     cmovecell* cell = line->Get_MoveList()->Get_MoveCell(row, col);
     return cell ? cell->Get_Text() : std::string("<none>");
   }
   std::string Man(const std::string& square) { return line->Get_Man(square); }
-
-  plat::test::Script script;  // answers the messages of refused moves
-  std::unique_ptr<CGame> game;
-  std::shared_ptr<cgameline> line;
 };
 
 TEST_F(FenGame, BlackToMoveNumbersTheFirstRowWithAGapForWhite) {

@@ -1,0 +1,309 @@
+// The move list: adding moves, move numbers and the result.
+#include "game/cmovelist.h"
+
+#include "board/colors.h"
+#include "board/cposition.h"
+#include "game/CGame.h"
+#include "game/cgameline.h"
+#include "game/cmovelist_parts.h"
+#include "game/gamemsg.h"
+#include "game/line_position.h"
+#include "shared/error.h"
+#include "shared/frame.h"
+#include "shared/text.h"
+
+namespace tavrel {
+
+using namespace cmovelist_parts;
+
+// ---------------------------------------------------------------------------------------------
+// Adding moves and move numbers
+
+// The line goes back to the position before the record's move, with its castling rights and en
+// passant square.
+void cmovelist::undo_move(const cmovedetail& rec) {
+  put_line_at(Need(mvarGameline), rec, 0, true);
+}
+
+int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record) {
+  bool finished = false;
+  int32_t answer = Frame(trace_, kClass, "AddRecord", {}, int32_t{0}, [&](int32_t& result) {
+    result = 0;
+    cmovedetail& rec = Need(record);
+    if (mvarMoveNumber == 0) {
+      mvarMoveNumber = Need(mvarGameline).Get_FirstMoveNumber();
+      cell_at(1, 0)->Let_Text(number_text(mvarMoveNumber));
+    }
+    mvarMoveDetail = record;
+    bool empty_variation = mvarSelectedRow >= 1 && mvarSelectedCol >= 1 &&
+                           is_empty_variation(mvarSelectedRow, mvarSelectedCol);
+    bool white = rec.Get_MoveColor() == kColorWhite;
+    std::string refused;
+    if (empty_variation && mvarSelectedCol == 1) {
+      if (white)
+        add_move_variation();
+      else
+        refused = "White";
+    } else if (empty_variation && mvarSelectedCol == 2) {
+      if (!white)
+        add_move_variation();
+      else
+        refused = "Black";
+    } else {
+      bool first = is_main_line() && !mvarFirstMoveAdded;
+      if (white) {
+        bool may = first ? mvarFirstMoveColor == kColorWhite : (mvarSelectedCol == 0 || mvarSelectedCol == 2);
+        if (may)
+          add_move_white();
+        else
+          refused = "Black";
+      } else {
+        bool may = first ? mvarFirstMoveColor == kColorBlack : (mvarSelectedCol == 0 || mvarSelectedCol == 1);
+        if (may) {
+          // Worked out first, so that a number out of range refuses the move before the list
+          // holds it.
+          int32_t next = next_move_number(mvarMoveNumber);
+          add_move_black();
+          mvarMoveNumber = next;
+        } else {
+          refused = "White";
+        }
+      }
+      if (refused.empty()) mvarFirstMoveAdded = true;
+    }
+    if (!refused.empty()) {
+      result = 1;
+      // The position before the move goes back on the list's own line.
+      undo_move(rec);
+      ShowMessage(refused + " to move.");
+    } else {
+      Need(mvarGame).Let_Changed(true);
+    }
+    finished = true;
+  });
+  if (!finished) {
+    // A step failed before the move was in the list: it is not reported as taken, and the line goes
+    // back to the position before it.
+    answer = 1;
+    Frame(trace_, kClass, "AddRecord", {}, [&] { undo_move(Need(record)); });
+  }
+  return answer;
+}
+
+void cmovelist::add_move_white() {
+  cmovedetail& rec = Need(mvarMoveDetail);
+  int32_t row;
+  if (!mvarFirstMoveAdded) {
+    row = 1;
+  } else if (!cell_at(mvarSelectedRow, 2)->Get_Text().empty()) {
+    Let_GridRows(Get_GridRows() + 1);
+    row = mvarGridRows - 1;
+  } else {
+    row = mvarSelectedRow;
+  }
+  mvarSelectedRow = row;
+  mvarSelectedCol = 1;
+  put_move_cell(row, 1, rec);
+  SelectCell(row, 1);
+  do_std_move_number();
+  result_after_move(rec, "1-0");
+}
+
+void cmovelist::add_move_black() {
+  cmovedetail& rec = Need(mvarMoveDetail);
+  int32_t r = mvarSelectedRow;
+  const cmovecell* selected = Get_SelectedCell();
+  bool new_row =
+      r == 0 || r < Get_GridRows() - 1 || (selected && selected->Get_CellType() == kCellVariation);
+  if (!mvarFirstMoveAdded) {
+    new_row = false;
+    mvarSelectedRow = 1;
+  }
+  if (new_row) {
+    Let_GridRows(Get_GridRows() + 1);
+    int32_t p = previous_move_row(r, 1);
+    cmovecell* above = cell_at(p, 2);
+    above->Let_Text(kGap);
+    above->Let_CellType(kCellGap);
+    mvarSelectedRow = Get_GridRows() - 1;
+    cmovecell* gap = cell_at(mvarSelectedRow, 1);
+    gap->Let_Text(kGap);
+    gap->Let_CellType(kCellGap);
+    UpdateGrid();
+  }
+  do_std_move_number();
+  int32_t row = mvarSelectedRow;
+  mvarSelectedCol = 2;
+  put_move_cell(row, 2, rec);
+  UpdateGrid();
+  SelectCell(row, 2);
+  result_after_move(rec, "0-1");
+}
+
+void cmovelist::put_move_cell(int32_t row, int32_t col, const cmovedetail& rec) {
+  if (!Get_MoveCell(row, col)) cell_create(row, col);
+  cmovecell* cell = cell_at(row, col);
+  cell->Let_Text(move_text(rec));
+  cell->Let_CellType(kCellMove);
+  cell->Let_MoveDetail(mvarMoveDetail);
+}
+
+void cmovelist::result_after_move(const cmovedetail& rec, const char* mate) {
+  int32_t status = rec.Get_KingStatus();
+  if (status == ksCheckmate)
+    Need(mvarGameline).Let_Result(mate);
+  else if (status == ksStalemate)
+    Need(mvarGameline).Let_Result("1/2-1/2");
+}
+
+void cmovelist::add_move_variation() {
+  std::shared_ptr<cmovedetail> record = mvarMoveDetail;
+  cmovedetail& rec = Need(record);
+  int32_t r = mvarSelectedRow;
+  int32_t c = mvarSelectedCol;
+  cmovecell* cell = cell_at(r, c);
+  CGame& game = Need(mvarGame);
+  // The key first: without one the move cannot be taken, and the cell stays as it was.
+  std::string key = rec.Get_VaryLineKey();
+  if (key.empty()) {
+    key = game.Get_UniqueKey();
+    if (key.empty()) throw Error(errInvalidCall, "No free game-line key");
+    rec.Let_VaryLineKey(key);
+  }
+  cell->Let_Text(move_text(rec));
+  std::string kept_comment;
+  if (auto placeholder = cell->Get_MoveDetail()) kept_comment = placeholder->Get_Comment();
+  cell->Let_MoveDetail(record);
+  UpdateGrid();
+  if (mvarFirstMoveAdded) SelectCell(r - 1, c);
+  auto line = game.GamelineKeyToObject(key);
+  if (!line) line = game.CreateGameLine(key);
+  cgameline& vary = Need(line);
+  vary.Let_FirstMoveNumber(get_row_move_number(mvarSelectedRow));
+  vary.Let_FirstMoveColor(c);
+  vary.Let_BackLine(Need(mvarGameline).shared_from_this());
+  put_line_at(vary, rec, 0);
+  rec.Let_VaryLine(line);
+  vary.Let_Comment(kept_comment);
+  SelectCell(r, c);
+  if (!game.Get_PGNLoading()) Need(vary.Get_MoveList()).AddRecord(record);
+  game.SelectGameLine(vary.Get_Index());
+}
+
+void cmovelist::do_std_move_number() {
+  Frame(trace_, kClass, "do_std_move_number", {}, [&] {
+    int32_t r = mvarSelectedRow;
+    int32_t c = mvarSelectedCol;
+    cmovecell* number = cell_at(r, 0);
+    if (number->Get_Text().empty() && r >= 1) {
+      number->Let_Text(number_text(mvarMoveNumber));
+      number->Let_CellType(kCellNumber);
+    }
+    UpdateGrid();
+    SelectCell(r, c);
+  });
+}
+
+int32_t cmovelist::previous_move_row(int32_t row, int32_t col) const {
+  for (int32_t i = row; i >= 1; --i) {
+    const cmovecell* cell = Get_MoveCell(i, col);
+    if (cell && cell->Get_CellType() == kCellMove) return i;
+  }
+  return 1;
+}
+
+int32_t cmovelist::get_row_move_number(int32_t row) const {
+  return Frame(trace_, kClass, "get_row_move_number", {row}, int32_t{0}, [&](int32_t& result) {
+    std::string t = cell_at(row, 0)->Get_Text();
+    if (t.size() > 4 && t.compare(0, 4, kVaryMark) == 0) t.erase(0, 4);
+    if (t.empty()) throw Error(errInvalidCall, "Invalid procedure call or argument");
+    t.pop_back();
+    result = leading_number(t);
+  });
+}
+
+void cmovelist::let_row_move_number(int32_t row, int32_t number) {
+  Frame(trace_, kClass, "let_row_move_number", {row, number}, [&] {
+    std::string t = number_text(number);
+    if (is_vary_row(row)) t = kVaryMark + t;
+    cell_at(row, 0)->Let_Text(t);
+  });
+}
+
+bool cmovelist::is_vary_row(int32_t row) const {
+  const cmovecell* white = Get_MoveCell(row, 1);
+  if (!white) return false;
+  if (white->Get_CellType() == kCellVariation) return true;
+  const cmovecell* black = Get_MoveCell(row, 2);
+  return black && black->Get_CellType() == kCellVariation;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Results
+
+bool cmovelist::CanAddResult(int32_t row, int32_t col) const {
+  return Frame(trace_, kClass, "CanAddResult", {row, col}, false, [&](bool& result) {
+    result = false;
+    if (!is_main_line()) return;
+    int32_t r = 0, c = 0;
+    get_last_move_rc(r, c);
+    if (row != r || col != c) return;
+    auto record = cell_at(r, c)->Get_MoveDetail();
+    if (!record) return;
+    int32_t status = record->Get_KingStatus();
+    result = status != ksCheckmate && status != ksStalemate;
+  });
+}
+
+void cmovelist::place_result_cell(int32_t& row, int32_t& col) {
+  int32_t r = 0, c = 0;
+  get_last_move_rc(r, c);
+  if (c == 1) {
+    c = 2;
+  } else if (r >= 1 && Get_LastGridRow() - r >= 2) {
+    // Several variation rows follow the last Black move: the result gets a row of its own after
+    // them, so that none of them is lost; a later result takes the same row.
+    const cmovecell* last = Get_MoveCell(Get_LastGridRow(), 1);
+    if (last && last->Get_CellType() == kCellResult) {
+      r = Get_LastGridRow();
+    } else {
+      r = Get_GridRows();
+      Let_GridRows(r + 1);
+    }
+    c = 1;
+  } else {
+    r = r + 1;
+    Let_GridRows(r + 1);
+    c = 1;
+  }
+  cell_create(r, c);
+  cmovecell* cell = cell_at(r, c);
+  cell->Let_CellType(kCellResult);
+  cell->Let_Text(mvarResult);
+  row = r;
+  col = c;
+}
+
+bool cmovelist::has_result_cell() const {
+  for (int32_t r = 1; r < mvarGridRows; ++r)
+    for (int32_t c = 1; c <= 2; ++c) {
+      const cmovecell* cell = Get_MoveCell(r, c);
+      if (cell && cell->Get_CellType() == kCellResult) return true;
+    }
+  return false;
+}
+
+void cmovelist::AddResult(const std::string& text) {
+  Frame(trace_, kClass, "AddResult", {text}, [&] {
+    if (!is_main_line()) return;
+    mvarResult = Trim(text);
+    place_result_cell(mvarSelectedRow, mvarSelectedCol);
+    Need(mvarGame).Let_Changed(true);
+    UpdateGrid();
+    int32_t r = 0, c = 0;
+    get_last_move_rc(r, c);
+    SelectCell(r, c);
+  });
+}
+
+}  // namespace tavrel

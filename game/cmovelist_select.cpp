@@ -1,0 +1,269 @@
+// The move list: selecting cells and moving through the list.
+#include "game/cmovelist.h"
+
+#include <limits>
+
+#include "board/cboard.h"
+#include "board/csquare.h"
+#include "game/CGame.h"
+#include "game/cgameline.h"
+#include "game/cmovelist_parts.h"
+#include "game/line_position.h"
+#include "platform/forms/flexgrid.h"
+#include "shared/error.h"
+#include "shared/frame.h"
+#include "shared/text.h"
+#include "view/CTblBoard.h"
+#include "view/CTblComments.h"
+#include "view/ctbl.h"
+
+namespace tavrel {
+
+using namespace cmovelist_parts;
+
+// ---------------------------------------------------------------------------------------------
+// Selection and navigation
+
+void cmovelist::SelectCell(int32_t row, int32_t col) {
+  Frame(trace_, kClass, "SelectCell", {row, col}, [&] {
+    const int32_t old_row = mvarSelectedRow;
+    const int32_t old_col = mvarSelectedCol;
+    CGame& game = Need(mvarGame);
+    cgameline& line = Need(mvarGameline);
+    const bool follows = is_current_line() && mvarMoveGrid && !game.Get_PGNLoading();
+    if (!mvarFirstRowSet) InitFirstRow();
+    if (follows) assure_rows_exist(row);
+    const int32_t r = row < mvarGridRows ? row : mvarGridRows - 1;
+    FlushComments();
+    if (r <= mvarGridRows - 1) {
+      cmovecell* cell = cell_at(r, col);
+      if (is_move_or_variation(cell)) {
+        mvarSelectedRow = r;
+        mvarSelectedCol = col;
+        select_cell_move(r, col);
+      } else if (r == 0) {
+        select_cell_home();
+        mvarSelectedRow = 0;
+        mvarSelectedCol = 0;
+      }
+    }
+    if (follows) {
+      mvarMoveGrid->SetRow(mvarSelectedRow);
+      mvarMoveGrid->SetCol(mvarSelectedCol);
+    }
+    const bool variation = line.Get_Index() > 1;
+    if (variation && r == 0 && col == 0) {
+      mvarSelectedRow = mvarBackRow;
+      mvarSelectedCol = mvarBackCol;
+      if (auto back = line.Get_BackLine()) game.SelectGameLine(back->Get_Index());
+    } else {
+      Need(line.Get_Board()).Let_Locked(select_set_locked());
+      HighlightCurrentMove();
+    }
+    if (follows) {
+      if (mvarMoveGrid->Rows() > 1 && r == 0 && col == 0) mvarMoveGrid->SetTopRow(1);
+      make_row_visible();
+    }
+    if (variation && mvarSelectedRow == 0 && mvarSelectedCol == 0) {
+      mvarSelectedRow = old_row;
+      mvarSelectedCol = old_col;
+    }
+  });
+}
+
+void cmovelist::show_comment(const std::string& text) {
+  Need(Need(Need(mvarGame).Get_tbl()).Get_TblComments()).Let_Comment(text);
+}
+
+void cmovelist::select_cell_move(int32_t row, int32_t col) {
+  Frame(trace_, kClass, "select_cell_move", {row, col}, [&] {
+    cmovecell* cell = cell_at(row, col);
+    auto record = cell->Get_MoveDetail();
+    cmovedetail& rec = Need(record);
+    cgameline& line = Need(mvarGameline);
+    put_line_at(line, rec, 1);
+    if (cell->Get_CellType() == kCellVariation) {
+      auto vary = rec.Get_VaryLine();
+      show_comment(vary ? vary->Get_Comment() : rec.Get_Comment());
+    } else {
+      show_comment(rec.Get_Comment());
+    }
+    cboard& board = Need(line.Get_Board());
+    board.Let_Locked(board.Get_Locked());
+  });
+}
+
+void cmovelist::select_cell_home() {
+  Frame(trace_, kClass, "select_cell_home", {}, [&] {
+    cgameline& line = Need(mvarGameline);
+    if (mvarGridRows >= 2) {
+      const cmovecell* white = Get_MoveCell(1, 1);
+      const cmovecell* black = Get_MoveCell(1, 2);
+      if (white && white->Get_CellType() == kCellMove) {
+        Need(line.Get_Board()).ResetHighlight();
+        put_line_at(line, Need(white->Get_MoveDetail()), 0);
+      } else if (black && black->Get_CellType() == kCellMove) {
+        put_line_at(line, Need(black->Get_MoveDetail()), 0);
+      } else {
+        line.Let_BoardImage(line.Get_BoardImage());
+      }
+    }
+    show_comment(line.Get_Comment());
+  });
+}
+
+bool cmovelist::select_set_locked() {
+  return Frame(trace_, kClass, "select_set_locked", {}, true, [&](bool& locked) {
+    mvarBackRow = mvarSelectedRow;
+    mvarBackCol = mvarSelectedCol;
+    int32_t r = 0, c = 0;
+    get_last_move_rc(r, c);
+    locked = true;
+    if (r == mvarSelectedRow && c == mvarSelectedCol) {
+      if (mvarResult.empty()) locked = false;
+    } else if (r == 0 && c == 0) {
+      locked = false;
+    }
+    if (is_empty_variation(mvarSelectedRow, mvarSelectedCol)) locked = false;
+  });
+}
+
+void cmovelist::HighlightCurrentMove() {
+  Frame(trace_, kClass, "HighlightCurrentMove", {}, [&] {
+    CGame& game = Need(mvarGame);
+    if (game.Get_PGNLoading()) return;
+    if (!Need(Need(game.Get_tbl()).Get_TblBoard()).Get_HighlightMoves()) return;
+    const cmovecell* cell = Get_SelectedCell();
+    if (!is_move_or_variation(cell)) return;
+    cboard& board = Need(Need(mvarGameline).Get_Board());
+    board.ResetHighlight();
+    cmovedetail& rec = Need(cell->Get_MoveDetail());
+    std::string from = rec.Get_MoveSquare(0);
+    std::string to = rec.Get_MoveSquare(1);
+    if (!from.empty() && !to.empty()) {
+      Need(board.Get_Square(from)).Let_HighlightSquare(true);
+      Need(board.Get_Square(to)).Let_HighlightSquare(true);
+    }
+  });
+}
+
+void cmovelist::assure_rows_exist(int32_t row) {
+  Frame(trace_, kClass, "assure_rows_exist", {row}, [&] {
+    if (row > mvarGridRows) {
+      if (row == std::numeric_limits<int32_t>::max()) throw Error(errOverflow, "Overflow");
+      Let_GridRows(row + 1);
+    }
+    plat::FlexGrid& g = Need(mvarMoveGrid);
+    if (g.Rows() < mvarGridRows) g.SetRows(mvarGridRows);
+  });
+}
+
+void cmovelist::make_row_visible() {
+  Frame(trace_, kClass, "make_row_visible", {}, [&] {
+    plat::FlexGrid& g = Need(mvarMoveGrid);
+    const int32_t target = g.Row();
+    if (g.RowIsVisible(target)) return;
+    const int32_t step = target > g.TopRow() ? 1 : -1;
+    // Scroll one row at a time; stop at either end of the grid or when the grid no longer moves.
+    do {
+      int32_t top = g.TopRow();
+      int32_t next = top + step;
+      if (next < 1 || next > g.Rows() - 1) break;
+      g.SetTopRow(next);
+      if (g.TopRow() == top) break;
+    } while (!g.RowIsVisible(g.Row()));
+    g.SetRow(target);
+  });
+}
+
+void cmovelist::FlushComments() {
+  Frame(trace_, kClass, "FlushComments", {}, [&] {
+    auto& view = Need(Need(Need(mvarGame).Get_tbl()).Get_TblComments());
+    if (!view.Get_CommentChanged()) return;
+    const std::string text = Trim(view.Get_Comment());
+    Frame(trace_, kClass, "FlushComments", {}, [&] {
+      if (mvarSelectedRow == 0 && mvarSelectedCol == 0) {
+        Need(mvarGameline).Let_Comment(text);
+        return;
+      }
+      const cmovecell* cell = Get_SelectedCell();
+      if (!cell) return;
+      if (cell->Get_CellType() == kCellMove) {
+        Need(cell->Get_MoveDetail()).Let_Comment(text);
+      } else if (cell->Get_CellType() == kCellVariation) {
+        cmovedetail& rec = Need(cell->Get_MoveDetail());
+        if (auto vary = rec.Get_VaryLine())
+          vary->Let_Comment(text);
+        else
+          rec.Let_Comment(text);
+      }
+    });
+    view.Let_CommentChanged(false);
+  });
+}
+
+void cmovelist::MoveNext() {
+  Frame(trace_, kClass, "MoveNext", {}, [&] {
+    int32_t r = mvarSelectedRow;
+    int32_t c = mvarSelectedCol;
+    while (true) {
+      if (c == 1) {
+        c = 2;
+      } else {
+        c = 1;
+        ++r;
+      }
+      if (r >= mvarGridRows) return;
+      const cmovecell* cell = Get_MoveCell(r, c);
+      if (!cell) return;
+      if (is_move_or_variation(cell)) {
+        SelectCell(r, c);
+        return;
+      }
+    }
+  });
+}
+
+void cmovelist::MovePrevious() {
+  Frame(trace_, kClass, "MovePrevious", {}, [&] {
+    int32_t r = mvarSelectedRow;
+    int32_t c = mvarSelectedCol;
+    bool home = (r == 1 && c == 1) || r == 0;
+    if (r == 1 && c == 2) {
+      const cmovecell* white = Get_MoveCell(1, 1);
+      if (!white || white->Get_CellType() == kCellGap || white->Get_CellType() == kCellEmpty)
+        home = true;
+    }
+    if (home) {
+      SelectCell(0, 0);
+      return;
+    }
+    while (true) {
+      if (c == 2) {
+        c = 1;
+      } else {
+        c = 2;
+        --r;
+      }
+      if (r < 1) return;
+      const cmovecell* cell = Get_MoveCell(r, c);
+      if (is_move_or_variation(cell)) {
+        SelectCell(r, c);
+        return;
+      }
+    }
+  });
+}
+
+void cmovelist::MoveLast() {
+  Frame(trace_, kClass, "MoveLast", {}, [&] {
+    int32_t row = Get_LastGridRow();
+    int32_t col = Get_LastGridCol();
+    // A result cell is never selected: End goes to the last move, the final position.
+    const cmovecell* last = Get_MoveCell(row, col);
+    if (last && last->Get_CellType() == kCellResult) get_last_move_rc(row, col);
+    SelectCell(row, col);
+  });
+}
+
+}  // namespace tavrel
