@@ -5,11 +5,8 @@
 #include "board/csquare.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
+#include "game/itable.h"
 #include "platform/forms/controls.h"
-#include "view/CTblBoard.h"
-#include "view/cchessfont.h"
-#include "view/ctbl.h"
-#include "view/ctblsquare.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
@@ -378,18 +375,17 @@ csquare* cboard::Get_Square(const SquareArg& square) {
 void cboard::Let_Locked(bool value) {
   Frame(trace_, kCls, "Let_Locked", {value}, [&] {
     locked_ = value;
-    Need(Need(Need(game_).Get_tbl()).Get_TblBoard()).Let_LineLocked(value);
+    Need(Need(game_).Get_Table()).Let_LineLocked(value);
   });
 }
 
 void cboard::InitControls() {
   Frame(trace_, kCls, "InitControls", {}, [&] {
     // A square whose label cannot be found is left without one; the others are linked.
-    ctbl* table = game_ ? game_->Get_tbl() : nullptr;
-    CTblBoard* view = table ? table->Get_TblBoard() : nullptr;
-    for (int32_t i = 0; view && i < 64; ++i) {
-      ctblsquare* square_view = view->Get_TblSquare(i);
-      if (square_view && squares_[i]) squares_[i]->Let_SquareControl(square_view->Get_kBoardSquare());
+    itable* table = game_ ? game_->Get_Table() : nullptr;
+    for (int32_t i = 0; table && i < 64; ++i) {
+      plat::Label* label = nullptr;
+      if (table->Get_SquareLabel(i, label) && squares_[i]) squares_[i]->Let_SquareControl(label);
     }
     controls_ready_ = true;
   });
@@ -398,7 +394,7 @@ void cboard::InitControls() {
 void cboard::ChessFontChanged() {
   Frame(trace_, kCls, "ChessFontChanged", {}, [&] {
     if (!controls_ready_) return;
-    cchessfont& font = Need(Need(Need(game_).Get_tbl()).Get_ChessFont());
+    itable& font = Need(Need(game_).Get_Table());
     for (int32_t i = 0; i < 64; ++i) {
       csquare& square = need_square(i);
       if (plat::Label* label = square.Get_SquareControl())

@@ -12,10 +12,8 @@
 #include "board/crook.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
+#include "game/itable.h"
 #include "platform/forms/controls.h"
-#include "view/CTblBoard.h"
-#include "view/cchessfont.h"
-#include "view/ctbl.h"
 #include "shared/bstatic.h"
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -249,7 +247,7 @@ void csquare::Let_SquareControl(plat::Label* label) {
 void csquare::paint_caption() {
   if (!SquareControl || !game_) return;
   if (game_->Get_PGNLoading()) return;
-  SquareControl->SetCaption(Need(Need(game_->Get_tbl()).Get_ChessFont()).Get_FontCharacter(man_text()));
+  SquareControl->SetCaption(Need(game_->Get_Table()).Get_FontCharacter(man_text()));
 }
 
 void csquare::paint_back_color(uint32_t color, bool only_when_different) {
@@ -259,7 +257,7 @@ void csquare::paint_back_color(uint32_t color, bool only_when_different) {
 }
 
 uint32_t csquare::highlight_color() {
-  return Need(Need(Need(game_).Get_tbl()).Get_TblBoard()).Get_HighlightColor();
+  return Need(Need(game_).Get_Table()).Get_HighlightColor();
 }
 
 }  // namespace tavrel

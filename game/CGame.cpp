@@ -6,13 +6,11 @@
 #include "files/cpgnfile.h"
 #include "game/cgameline.h"
 #include "game/cmovelist.h"
+#include "game/itable.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
 #include "platform/forms/controls.h"
-#include "view/CTblBoard.h"
-#include "view/CTblComments.h"
-#include "view/ctbl.h"
 
 namespace tavrel {
 
@@ -24,8 +22,7 @@ constexpr int32_t kKeyRound = 10000;  // four-digit keys: 0000 to 9999
 CGame::CGame() {
   SetTrace();
   Frame(trace_, kClass, "Class_Initialize", {}, [&] {
-    tbl_ = std::make_unique<ctbl>();
-    tbl_->Initialize(this);
+    if (TableFactory make_table = Get_TableFactory()) tbl_ = make_table(this);
     LineCount = 0;
     Lines.assign(1, nullptr);
     CurrentIndex = 0;
@@ -54,7 +51,14 @@ void CGame::SetTrace() {
     if (Lines[static_cast<size_t>(i)]) Lines[static_cast<size_t>(i)]->SetTrace();
 }
 
-ctbl* CGame::Get_tbl() { return tbl_.get(); }
+ctbl* CGame::Get_tbl() { return tbl_ ? tbl_->Get_tbl() : nullptr; }
+
+namespace {
+TableFactory table_factory = nullptr;
+}  // namespace
+
+void RegisterTableFactory(TableFactory factory) { table_factory = factory; }
+TableFactory Get_TableFactory() { return table_factory; }
 
 bool CGame::Get_PGNLoading() { return PGNLoading; }
 void CGame::Let_PGNLoading(bool value) { PGNLoading = value; }
@@ -198,15 +202,15 @@ void CGame::clear_lines() {
 void CGame::Let_Locked(bool value) {
   Frame(trace_, kClass, "Let_Locked", {value}, [&] {
     Locked = value;
-    Need(Need(tbl_).Get_TblBoard()).Let_GameLocked(value);
-    Need(Need(Need(tbl_).Get_TblComments()).Get_kComment()).SetLocked(value);
+    Need(tbl_).Let_GameLocked(value);
+    Need(tbl_).Let_CommentLocked(value);
   });
 }
 
 void CGame::Let_GameMode(int32_t mode) {
   Frame(trace_, kClass, "Let_GameMode", {mode}, [&] {
     GameMode = mode;
-    ctbl& table = Need(tbl_);
+    itable& table = Need(tbl_);
     if (mode == kelgmSetup) {
       table.Let_ShowMoveGrid(false);
       table.Let_ShowChessBox(true);

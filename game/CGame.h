@@ -13,6 +13,7 @@
 namespace tavrel {
 
 class ctbl;
+class itable;
 class cgameline;
 class cpgnfile;
 class cpgnload;
@@ -64,6 +65,8 @@ class CGame {
   // Members for the classes of the control.
   void Let_Changed(bool value) { Changed = value; }
   ctbl* Get_tbl();
+  // The table as the model uses it; none when no table factory is registered.
+  itable* Get_Table() { return tbl_.get(); }
   tavrel* Get_AXControl() const { return Control; }
   tavrel* Get_tavrel() const { return Control; }
   std::string Get_Man(const SquareArg& square);
@@ -97,7 +100,7 @@ class CGame {
   int32_t find_line(const cgameline* line) const;
 
   tavrel* Control = nullptr;
-  std::unique_ptr<ctbl> tbl_;
+  std::unique_ptr<itable> tbl_;
   int32_t LineCount = 0;
   std::vector<std::shared_ptr<cgameline>> Lines;  // position 0 never holds a line
   std::unique_ptr<cpgnfile> PGNFile;

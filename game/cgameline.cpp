@@ -12,15 +12,13 @@
 #include "game/cmovedetail.h"
 #include "game/cmovelist.h"
 #include "game/grid_walk.h"
+#include "game/itable.h"
 #include "game/line_position.h"
 #include "platform/services/screen.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
 #include "shared/text.h"
-#include "view/CTblCaptured.h"
-#include "view/CTblComments.h"
-#include "view/ctbl.h"
 
 namespace tavrel {
 
@@ -154,13 +152,13 @@ void cgameline::FreeObjects() {
 
 void cgameline::redraw_captured() {
   Frame(trace_, kClass, "redraw_captured", {}, [&] {
-    Need(Need(Need(Game).Get_tbl()).Get_TblTaken()).DrawCapturedMen(Board.get());
+    Need(Need(Game).Get_Table()).DrawCapturedMen(Board.get());
   });
 }
 
 void cgameline::show_comment(const std::string& text) {
   Frame(trace_, kClass, "show_comment", {},
-        [&] { Need(Need(Need(Game).Get_tbl()).Get_TblComments()).Let_Comment(text); });
+        [&] { Need(Need(Game).Get_Table()).Let_Comment(text); });
 }
 
 void cgameline::ClearLine() {

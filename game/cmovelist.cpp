@@ -9,12 +9,11 @@
 #include "game/cmovelist_parts.h"
 #include "game/gamemsg.h"
 #include "game/grid_walk.h"
+#include "game/itable.h"
 #include "platform/forms/flexgrid.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
-#include "view/CTblGrid.h"
-#include "view/ctbl.h"
 
 namespace tavrel {
 
@@ -48,7 +47,7 @@ void cmovelist::Initialize(cgameline* gameline) {
     mvarGameline = gameline;
     mvarGame = Need(gameline).Get_Game();
     cell_at(0, 0)->Let_Text(is_main_line() ? "[Home]" : "[Back]");
-    mvarMoveGrid = Need(Need(Need(mvarGame).Get_tbl()).Get_TblGrid()).Get_kMoveGrid();
+    mvarMoveGrid = Need(Need(mvarGame).Get_Table()).Get_MoveGrid();
     UpdateGrid();
     mvarFirstRowSet = false;
   });

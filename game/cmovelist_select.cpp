@@ -8,14 +8,12 @@
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "game/cmovelist_parts.h"
+#include "game/itable.h"
 #include "game/line_position.h"
 #include "platform/forms/flexgrid.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/text.h"
-#include "view/CTblBoard.h"
-#include "view/CTblComments.h"
-#include "view/ctbl.h"
 
 namespace tavrel {
 
@@ -72,7 +70,7 @@ void cmovelist::SelectCell(int32_t row, int32_t col) {
 }
 
 void cmovelist::show_comment(const std::string& text) {
-  Need(Need(Need(mvarGame).Get_tbl()).Get_TblComments()).Let_Comment(text);
+  Need(Need(mvarGame).Get_Table()).Let_Comment(text);
 }
 
 void cmovelist::select_cell_move(int32_t row, int32_t col) {
@@ -132,7 +130,7 @@ void cmovelist::HighlightCurrentMove() {
   Frame(trace_, kClass, "HighlightCurrentMove", {}, [&] {
     CGame& game = Need(mvarGame);
     if (game.Get_PGNLoading()) return;
-    if (!Need(Need(game.Get_tbl()).Get_TblBoard()).Get_HighlightMoves()) return;
+    if (!Need(game.Get_Table()).Get_HighlightMoves()) return;
     const cmovecell* cell = Get_SelectedCell();
     if (!is_move_or_variation(cell)) return;
     cboard& board = Need(Need(mvarGameline).Get_Board());
@@ -178,7 +176,7 @@ void cmovelist::make_row_visible() {
 
 void cmovelist::FlushComments() {
   Frame(trace_, kClass, "FlushComments", {}, [&] {
-    auto& view = Need(Need(Need(mvarGame).Get_tbl()).Get_TblComments());
+    itable& view = Need(Need(mvarGame).Get_Table());
     if (!view.Get_CommentChanged()) return;
     const std::string text = Trim(view.Get_Comment());
     Frame(trace_, kClass, "FlushComments", {}, [&] {

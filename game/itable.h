@@ -1,0 +1,69 @@
+// What the game, its lines, boards and move lists need of the chess table. The table lives in the
+// view; the view implements this and registers a factory, so the model never includes the view.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace plat {
+class FlexGrid;
+class Label;
+}  // namespace plat
+
+namespace tavrel {
+
+class CGame;
+class cboard;
+class ctbl;
+
+class itable {
+ public:
+  virtual ~itable() = default;
+
+  // The table itself, for the control, the files and the view.
+  virtual ctbl* Get_tbl() = 0;
+  virtual void SetTrace() = 0;
+
+  // Locking the board: the line's lock and the game's lock; the game's lock also locks the
+  // comment box.
+  virtual void Let_LineLocked(bool value) = 0;
+  virtual void Let_GameLocked(bool value) = 0;
+  virtual void Let_CommentLocked(bool value) = 0;
+
+  // Painting a square: the chess font's character for a man, the highlight colour, whether moves
+  // are highlighted, and the label of square index 0 to 63 (false when the table has no view of
+  // that square).
+  virtual std::string Get_FontCharacter(const std::string& man) = 0;
+  virtual uint32_t Get_HighlightColor() = 0;
+  virtual bool Get_HighlightMoves() = 0;
+  virtual bool Get_SquareLabel(int32_t index, plat::Label*& label) = 0;
+
+  // The captured men of a board.
+  virtual void DrawCapturedMen(cboard* board) = 0;
+
+  // The comment box.
+  virtual std::string Get_Comment() = 0;
+  virtual void Let_Comment(const std::string& text) = 0;
+  virtual bool Get_CommentChanged() = 0;
+  virtual void Let_CommentChanged(bool value) = 0;
+
+  // The move grid.
+  virtual plat::FlexGrid* Get_MoveGrid() = 0;
+
+  // Layout.
+  virtual void DrawControl() = 0;
+  virtual void Let_Orientation(int32_t value) = 0;
+  virtual bool Get_ShowMoveGrid() = 0;
+  virtual void Let_ShowMoveGrid(bool value) = 0;
+  virtual bool Get_ShowChessBox() = 0;
+  virtual void Let_ShowChessBox(bool value) = 0;
+};
+
+// Makes the table of a new game. The view registers it; a game made while none is registered has
+// no table.
+using TableFactory = std::unique_ptr<itable> (*)(CGame* game);
+void RegisterTableFactory(TableFactory factory);
+TableFactory Get_TableFactory();
+
+}  // namespace tavrel

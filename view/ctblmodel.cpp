@@ -1,0 +1,81 @@
+#include "view/ctblmodel.h"
+
+#include "platform/forms/controls.h"
+#include "shared/error.h"
+#include "view/CTblBoard.h"
+#include "view/CTblCaptured.h"
+#include "view/CTblComments.h"
+#include "view/CTblGrid.h"
+#include "view/cchessfont.h"
+#include "view/ctbl.h"
+#include "view/ctblsquare.h"
+
+namespace tavrel {
+
+ctblmodel::ctblmodel(CGame* game) : tbl_(std::make_unique<ctbl>()) { tbl_->Initialize(game); }
+
+ctblmodel::~ctblmodel() = default;
+
+void ctblmodel::SetTrace() { tbl_->SetTrace(); }
+
+void ctblmodel::Let_LineLocked(bool value) { Need(tbl_->Get_TblBoard()).Let_LineLocked(value); }
+
+void ctblmodel::Let_GameLocked(bool value) { Need(tbl_->Get_TblBoard()).Let_GameLocked(value); }
+
+void ctblmodel::Let_CommentLocked(bool value) {
+  Need(Need(tbl_->Get_TblComments()).Get_kComment()).SetLocked(value);
+}
+
+std::string ctblmodel::Get_FontCharacter(const std::string& man) {
+  return Need(tbl_->Get_ChessFont()).Get_FontCharacter(man);
+}
+
+uint32_t ctblmodel::Get_HighlightColor() { return Need(tbl_->Get_TblBoard()).Get_HighlightColor(); }
+
+bool ctblmodel::Get_HighlightMoves() { return Need(tbl_->Get_TblBoard()).Get_HighlightMoves(); }
+
+bool ctblmodel::Get_SquareLabel(int32_t index, plat::Label*& label) {
+  CTblBoard* view = tbl_->Get_TblBoard();
+  ctblsquare* square = view ? view->Get_TblSquare(index) : nullptr;
+  if (!square) return false;
+  label = square->Get_kBoardSquare();
+  return true;
+}
+
+void ctblmodel::DrawCapturedMen(cboard* board) { Need(tbl_->Get_TblTaken()).DrawCapturedMen(board); }
+
+std::string ctblmodel::Get_Comment() { return Need(tbl_->Get_TblComments()).Get_Comment(); }
+
+void ctblmodel::Let_Comment(const std::string& text) { Need(tbl_->Get_TblComments()).Let_Comment(text); }
+
+bool ctblmodel::Get_CommentChanged() { return Need(tbl_->Get_TblComments()).Get_CommentChanged(); }
+
+void ctblmodel::Let_CommentChanged(bool value) {
+  Need(tbl_->Get_TblComments()).Let_CommentChanged(value);
+}
+
+plat::FlexGrid* ctblmodel::Get_MoveGrid() { return Need(tbl_->Get_TblGrid()).Get_kMoveGrid(); }
+
+void ctblmodel::DrawControl() { tbl_->DrawControl(); }
+
+void ctblmodel::Let_Orientation(int32_t value) { tbl_->Let_Orientation(value); }
+
+bool ctblmodel::Get_ShowMoveGrid() { return tbl_->Get_ShowMoveGrid(); }
+
+void ctblmodel::Let_ShowMoveGrid(bool value) { tbl_->Let_ShowMoveGrid(value); }
+
+bool ctblmodel::Get_ShowChessBox() { return tbl_->Get_ShowChessBox(); }
+
+void ctblmodel::Let_ShowChessBox(bool value) { tbl_->Let_ShowChessBox(value); }
+
+namespace {
+std::unique_ptr<itable> make_table(CGame* game) { return std::make_unique<ctblmodel>(game); }
+}  // namespace
+
+void RegisterViewTable() { RegisterTableFactory(&make_table); }
+
+}  // namespace tavrel
+
+// Registers the factory when the program starts. The view library's link options name this
+// symbol, so every program linking the view keeps this object even when nothing else calls it.
+extern "C" const bool tavrel_view_table_registered = (tavrel::RegisterViewTable(), true);

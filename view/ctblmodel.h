@@ -1,0 +1,53 @@
+// The table as the model sees it: owns the chess table and answers the model's calls through the
+// table's views. Registered as the game's table factory.
+#pragma once
+
+#include <memory>
+
+#include "game/itable.h"
+
+namespace tavrel {
+
+class ctblmodel final : public itable {
+ public:
+  // Makes the table and its views for `game`.
+  explicit ctblmodel(CGame* game);
+  ~ctblmodel() override;
+
+  ctbl* Get_tbl() override { return tbl_.get(); }
+  void SetTrace() override;
+
+  void Let_LineLocked(bool value) override;
+  void Let_GameLocked(bool value) override;
+  void Let_CommentLocked(bool value) override;
+
+  std::string Get_FontCharacter(const std::string& man) override;
+  uint32_t Get_HighlightColor() override;
+  bool Get_HighlightMoves() override;
+  bool Get_SquareLabel(int32_t index, plat::Label*& label) override;
+
+  void DrawCapturedMen(cboard* board) override;
+
+  std::string Get_Comment() override;
+  void Let_Comment(const std::string& text) override;
+  bool Get_CommentChanged() override;
+  void Let_CommentChanged(bool value) override;
+
+  plat::FlexGrid* Get_MoveGrid() override;
+
+  void DrawControl() override;
+  void Let_Orientation(int32_t value) override;
+  bool Get_ShowMoveGrid() override;
+  void Let_ShowMoveGrid(bool value) override;
+  bool Get_ShowChessBox() override;
+  void Let_ShowChessBox(bool value) override;
+
+ private:
+  std::unique_ptr<ctbl> tbl_;
+};
+
+// Registers ctblmodel as the game's table factory. Linking the view library does it at start-up;
+// calling it again is harmless.
+void RegisterViewTable();
+
+}  // namespace tavrel
