@@ -209,12 +209,14 @@ TEST_F(ComHostTest, DispatchIdsAreTheTablesIds) {
   std::vector<std::string> order;
   for (const MemberInfo& m : info->members)
     order.push_back(std::string(m.name) + (m.kind == DISPATCH_PROPERTYPUT ? " let" : ""));
+  // clang-format off
   const std::vector<std::string> want = {
       "Test1",          "Test2",          "Test3",      "Captured",           "Comments",       "MoveList",
       "Game",           "Board",          "Chessbox",   "Version",            "ChessFontName",  "ChessFontName let",
       "ChessFontString", "ChessFontString let", "MinWidth", "MinHeight",     "Enabled",        "Enabled let",
       "HighlightColor", "HighlightColor let", "BoardColor", "BoardColor let", "LabelColor",     "LabelColor let",
       "BackColor",      "BackColor let"};
+  // clang-format on
   EXPECT_EQ(order, want);
 }
 

@@ -56,6 +56,7 @@ TEST_P(ExecutorTable, PlaysOrRefuses) {
 
 constexpr const char* kKings = "Ke1 ke8";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Moves, ExecutorTable,
     ::testing::Values(
@@ -131,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"KingIsNeverTaken", "Ke1 Qe2 ke8", 1, "-", "-", "e2", "e8", "", "", "", "", "", 0},
         MoveCase{"KingIsNeverTakenByAPawn", "Ke1 Pe6 kd7", 1, "-", "-", "e6", "d7", "", "", "", "", "", 0}),
     [](const ::testing::TestParamInfo<MoveCase>& param) { return std::string(param.param.name); });
+// clang-format on
 
 TEST_F(GameTest, RefusedMoveKeepsTheKingStatusOfTheLastAcceptedMove) {
   Position(Image("Kg1 Qa1 kg8 nc6"), 1, "-", "-");

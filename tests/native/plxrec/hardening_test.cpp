@@ -211,6 +211,7 @@ struct OutputCase {
 TEST_F(Garbage, EveryOutputAddressIsCheckedBeforeUse) {
   const Bytes text = plxtest::PgnLike(70000);
   int32_t id = WithText(text);
+  // clang-format off
   const std::vector<OutputCase> cases = {
       {"CreatePlx id", [](int32_t, void* p) { return plx_CreatePlx("KELPGN", 0, 0, 2, static_cast<int32_t*>(p)); }, 131},
       {"HPLXToPlx id", [](int32_t, void* p) { return plx_HPLXToPlx(0, 0, 0, static_cast<int32_t*>(p)); }, 131},
@@ -243,6 +244,7 @@ TEST_F(Garbage, EveryOutputAddressIsCheckedBeforeUse) {
       {"kovCopyVar", [](int32_t, void* p) { return kovCopyVar(p, "abcdefgh", 8); }, 0},
       {"kovBStrHandle", [](int32_t, void* p) { return static_cast<int32_t>(kovBStrHandle(static_cast<char**>(p))); }, -4},
   };
+  // clang-format on
   for (void* bad : BadOutputs()) {
     for (const OutputCase& c : cases) {
       EXPECT_EQ(c.call(id, bad), c.expected) << c.what << " at " << bad;
