@@ -88,7 +88,8 @@ com::ComPtr<com::IPropertyBag> stored_properties() {
 // Why the control could not be made, in words for the user.
 std::string creation_failure(const std::string& prog_id, com::HRESULT hr) {
   const std::string folder = plat::sys::ExecutableFolder();
-  const std::string library = folder + ControlSite::kLibrary;
+  const std::string library =
+      folder + (folder.empty() || folder.back() != '/' ? "/" : "") + ControlSite::kLibrary;
   if (hr == com::REGDB_E_CLASSNOTREG && !plat::sys::FileExists(library))
     return "The chess game control (" + prog_id + ") cannot be found: " + ControlSite::kLibrary +
            " is not beside the program in " + folder + ".";

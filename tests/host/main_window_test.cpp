@@ -487,7 +487,9 @@ TEST(HostControl, AControlThatCannotBeMadeIsAnErrorNamingIt) {
   } catch (const brevalt::ControlUnavailable& e) {
     const std::string what = e.what();
     EXPECT_NE(what.find("PTavrel.nowhere"), std::string::npos) << what;
+    // The control library stands beside the tests, but serves no such class.
     EXPECT_NE(what.find(brevalt::ControlSite::kLibrary), std::string::npos) << what;
+    EXPECT_NE(what.find("does not serve it"), std::string::npos) << what;
   }
 }
 
