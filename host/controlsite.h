@@ -3,35 +3,42 @@
 // how the control is reached. The site also places the control on its window (the container's
 // Move, in twips).
 //
-// The control is made by its program id through the component layer and every member is called by
-// name (late binding). Where the component layer is not built in, or the control cannot be made,
-// the site keeps the values itself and shows a plain surface of the table's colour in the
-// control's place, so the host still runs; a game then "loads" when its file is not empty.
+// The control is made by its program id through the component layer, from the control library
+// beside the program, and every member is called by name (late binding). A control that cannot be
+// made, or that hands out none of its objects, is an error the site throws: the host cannot run
+// without it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "platform/services/vbtypes.h"
 
 namespace plat {
 class Container;
-class PictureBox;
 }  // namespace plat
 
 namespace brevalt {
 
+// The control could not be made; what() names what failed, in words for the user.
+class ControlUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class ControlSite {
  public:
+  static constexpr const char* kProgId = "PTavrel.tavrel";
+  static constexpr const char* kLibrary = "libtavrel.so";
+
   // Creates the control on the container with the values stored for it in the main window.
-  explicit ControlSite(plat::Container& container);
+  // Throws ControlUnavailable when the control cannot be made or lacks one of its objects.
+  explicit ControlSite(plat::Container& container, const std::string& prog_id = kProgId);
   ~ControlSite();
   ControlSite(const ControlSite&) = delete;
   ControlSite& operator=(const ControlSite&) = delete;
-
-  // Whether a real control stands here (false while the site keeps the values itself).
-  bool HasControl() const { return dispatch_ != nullptr; }
 
   // The control's own properties.
   std::string ChessFontName() const;
@@ -80,12 +87,9 @@ class ControlSite {
   float Top() const;
   float Width() const;
   float Height() const;
+
  private:
-  struct Values;
   struct Dispatch;
-  void paint();
-  std::unique_ptr<Values> values_;
-  std::unique_ptr<plat::PictureBox> surface_;  // in the control's place while there is none
   std::unique_ptr<Dispatch> dispatch_;
 };
 

@@ -253,7 +253,15 @@ void fMain::SaveRecentFiles() {
 std::unique_ptr<fMain> Main(const std::string& exe_folder, const std::string& exe_name) {
   Paths() = FindProgramPaths(exe_folder, exe_name);
   plat::SetAppTitle("Brevalt");
-  auto main = std::make_unique<fMain>();
+  std::unique_ptr<fMain> main;
+  try {
+    main = std::make_unique<fMain>();
+  } catch (const ControlUnavailable& e) {
+    // Without its control the window would stand dead: say what failed and end.
+    plat::MsgBox(std::string(e.what()) + "\n\nBrevalt cannot run without it.", plat::vbOKOnly,
+                 std::string("Brevalt"));
+    return nullptr;
+  }
   main->Show();
   return main;
 }

@@ -94,7 +94,8 @@ class fMain : public plat::Form {
 };
 
 // The program's start: finds the ini and help files for the program in `exe_folder` named
-// `exe_name`, then loads and shows the main window, which lives as long as the result.
+// `exe_name`, then loads and shows the main window, which lives as long as the result. When the
+// chess game control cannot be made, a message box says what failed and the result is null.
 std::unique_ptr<fMain> Main(const std::string& exe_folder, const std::string& exe_name);
 
 }  // namespace brevalt

@@ -11,5 +11,6 @@ int main(int, char** argv) {
   QApplication app(qt_argc, qt_argv);
   app.setQuitOnLastWindowClosed(false);  // the main window's close ends the program
   auto window = brevalt::Main(plat::sys::ExecutableFolder(), plat::sys::ExecutableName());
+  if (!window) return 1;  // the control could not be made; the user has been told
   return app.exec();
 }

@@ -37,7 +37,8 @@ case "$mode" in
     exe="$root/build/release/bin/brevalt"
     if [ -x "$exe" ]; then
       if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-        exec xvfb-run -a "$exe"
+        # A screen of a usual size: the default one is too small for the window and its board.
+        exec xvfb-run -a -s "-screen 0 1280x1024x24" "$exe"
       fi
       exec "$exe"
     fi

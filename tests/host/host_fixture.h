@@ -7,6 +7,11 @@
 #include <string>
 
 #include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <utility>
+#include <vector>
 
 #include "host/bmain.h"
 #include "host/fmain.h"
@@ -16,6 +21,27 @@
 #include "support/tempdir.h"
 
 namespace host_test {
+
+// The control library holds its own copy of the platform layer, so a test's script does not
+// answer the control's message boxes: while this lives it closes each real one that comes up and
+// records its title and text.
+class RealMessageBoxes {
+ public:
+  RealMessageBoxes() {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        seen.emplace_back(box->windowTitle().toStdString(), box->text().toStdString());
+        box->accept();
+      }
+    });
+    timer_.start();
+  }
+  std::vector<std::pair<std::string, std::string>> seen;  // title, text
+
+ private:
+  QTimer timer_;
+};
 
 class HostTest : public ::testing::Test {
  protected:

@@ -255,6 +255,35 @@ TEST_F(HostTest, AFileThatDoesNotLoadIsReportedAndLeavesTheList) {
   EXPECT_TRUE(w.mnuGSL.Visible());
 }
 
+TEST_F(HostTest, AnIllegalMoveGivesTheLoadersMessageThenTheHosts) {
+  // From the start position no king reaches e3 in one move.
+  const std::string bad = GameFile("illegal.pgn", "[Event \"x\"]\n\n1. e4 e5 2. Ke3 *\n");
+  const std::string good = GameFile("good.pgn");
+  brevalt::fMain& w = Start();
+  script.AnswerOpen(good);
+  Pick(w.mnuGL);
+  ASSERT_EQ(w.Caption(), "good.pgn");
+  host_test::RealMessageBoxes loader;
+  script.AnswerMsgBox(plat::vbOK);
+  script.AnswerOpen(bad);
+  Pick(w.mnuGL);
+  ASSERT_EQ(loader.seen.size(), 1u);
+  EXPECT_EQ(loader.seen[0].first, "PGN File Error");
+  EXPECT_EQ(loader.seen[0].second, "White's move 'Ke3' is illegal.");
+  ASSERT_EQ(script.MsgBoxes().size(), 1u);
+  EXPECT_EQ(script.MsgBoxes()[0].text, bad + " is not a valid PGN file.");
+  EXPECT_EQ(script.MsgBoxes()[0].title, "Brevalt");
+  EXPECT_EQ(script.MsgBoxes()[0].buttons, plat::vbOKOnly);
+  EXPECT_EQ(w.CurrentFile(), "");
+  EXPECT_EQ(w.RecentFiles()[0], good);
+  EXPECT_EQ(w.RecentFiles()[1], "");
+  EXPECT_FALSE(w.mnuMF[2].Visible());
+  EXPECT_EQ(w.Caption(), "good.pgn");
+  // The caption keeps the last name until the next caption update.
+  w.Redraw();
+  EXPECT_EQ(w.Caption(), "Brevalt");
+}
+
 TEST_F(HostTest, RecentFilesGoToTheTopOnceAndTheEleventhDropsTheOldest) {
   brevalt::fMain& w = Start();
   std::vector<std::string> files;
@@ -403,6 +432,32 @@ TEST_F(HostTest, FlipTurnsTheBoardAndHelpOpensItsTopics) {
   EXPECT_NE(help.find("<a name=\"context-1\">Read this first</a>"), std::string::npos);
 }
 
+TEST_F(HostTest, ResizeTablePutsTheControlAtItsMinimumSizeAndRedrawFitsItAgain) {
+  brevalt::fMain& w = Start();
+  brevalt::ControlSite& c = w.Control();
+  w.Move(300, 300, 15000, 12000);
+  const int32_t width18 = c.MinWidth(), height18 = c.MinHeight();
+  ASSERT_GT(width18, 5);
+  ASSERT_GT(height18, 5);
+  w.ResizeTable();
+  EXPECT_FLOAT_EQ(c.Left(), 0);
+  EXPECT_FLOAT_EQ(c.Top(), 0);
+  EXPECT_FLOAT_EQ(c.Width(), static_cast<float>(width18));
+  EXPECT_FLOAT_EQ(c.Height(), static_cast<float>(height18));
+  // Larger men need a larger table; hiding the captured men takes height, not width.
+  c.SetBoardManSize(24);
+  EXPECT_GT(c.MinWidth(), width18);
+  EXPECT_GT(c.MinHeight(), height18);
+  c.SetBoardManSize(18);
+  c.SetCapturedVisible(false);
+  EXPECT_LT(c.MinHeight(), height18);
+  w.ResizeTable();
+  EXPECT_FLOAT_EQ(c.Height(), static_cast<float>(c.MinHeight()));
+  w.Redraw();
+  EXPECT_FLOAT_EQ(c.Width(), w.ScaleWidth());
+  EXPECT_FLOAT_EQ(c.Height(), w.ScaleHeight());
+}
+
 TEST_F(HostTest, ClosingWhileMaximizedKeepsTheLastNormalRectangle) {
   brevalt::fMain& w = Start();
   w.Move(600, 450, 6000, 4500);
@@ -422,6 +477,21 @@ TEST_F(HostTest, ClosingWhileMaximizedKeepsTheLastNormalRectangle) {
 }  // namespace
 
 namespace {
+
+// A control that cannot be made is an error naming it, not a window without a control.
+TEST(HostControl, AControlThatCannotBeMadeIsAnErrorNamingIt) {
+  plat::Form form("fMain");
+  try {
+    brevalt::ControlSite site(form, "PTavrel.nowhere");
+    ADD_FAILURE() << "a site without its control";
+  } catch (const brevalt::ControlUnavailable& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("PTavrel.nowhere"), std::string::npos) << what;
+    // The control library stands beside the tests, but serves no such class.
+    EXPECT_NE(what.find(brevalt::ControlSite::kLibrary), std::string::npos) << what;
+    EXPECT_NE(what.find("does not serve it"), std::string::npos) << what;
+  }
+}
 
 // Help through the real viewer: the topic "READ THIS FIRST" opens, then the contents page.
 TEST(HostHelp, TheHelpEntriesOpenTheirTopicsInTheViewer) {

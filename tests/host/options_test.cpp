@@ -2,6 +2,8 @@
 // the colour dialogs, "Save as Defaults", its placement, and both windows on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 
 #include <QAbstractButton>
@@ -254,18 +256,32 @@ TEST_F(OptionsTest, BothWindowsOnScreen) {
   QImage shot = w.Widget()->grab().toImage();
   ASSERT_FALSE(shot.isNull());
   EXPECT_TRUE(shot.save(BREVALT_SCREENSHOT_DIR "/brevalt-main.png"));
-  // The inner area below the menu bar: the board with its men when the control stands there
-  // (more than the table's one colour), else a plain surface in the table's colour.
-  const QImage inner = w.ClientWidget()->grab().toImage();
+  // The board below the menu bar: its frame in the board colour stands whole in the inner area,
+  // and within it lie light and dark squares and the men's dark glyphs.
+  const QImage inner = w.ClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(inner.isNull());
-  const QColor table(192, 192, 192);
-  int others = 0;
-  for (int y = 0; y < inner.height(); y += 4)
-    for (int x = 0; x < inner.width(); x += 4) others += inner.pixelColor(x, y) != table;
-  if (Kel().HasControl())
-    EXPECT_GT(others, 100);
-  else
-    EXPECT_EQ(others, 0);
+  const QRgb frame = qRgb(128, 0, 0);  // BoardColor 128: red 128
+  int left = inner.width(), top = inner.height(), right = -1, bottom = -1;
+  for (int y = 0; y < inner.height(); ++y)
+    for (int x = 0; x < inner.width(); ++x)
+      if (inner.pixel(x, y) == frame) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(right, 0) << "no board frame";
+  std::map<QRgb, int> colours;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) ++colours[inner.pixel(x, y)];
+  // A square frame, whole: not cut at an edge of the inner area.
+  EXPECT_EQ(right - left, bottom - top);
+  EXPECT_LT(right, inner.width() - 1);
+  EXPECT_LT(bottom, inner.height() - 1);
+  const double area = double(right - left + 1) * (bottom - top + 1);
+  EXPECT_GT(colours[qRgb(255, 255, 255)] / area, 0.15) << "light squares";
+  EXPECT_GT(colours[qRgb(192, 192, 192)] / area, 0.15) << "dark squares";
+  EXPECT_GT(colours[qRgb(0, 0, 0)] / area, 0.02) << "the men";
 
   brevalt::fOptions& o = Open();
   plat::DoEvents();
