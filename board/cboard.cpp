@@ -19,11 +19,19 @@ constexpr const char* kCls = "cboard";
 
 bool is_man_letter(char c) {
   switch (c) {
-    case 'K': case 'Q': case 'R': case 'B': case 'N': case 'P':
-    case 'k': case 'q': case 'r': case 'b': case 'n': case 'p':
-      return true;
-    default:
-      return false;
+    case 'K':
+    case 'Q':
+    case 'R':
+    case 'B':
+    case 'N':
+    case 'P':
+    case 'k':
+    case 'q':
+    case 'r':
+    case 'b':
+    case 'n':
+    case 'p': return true;
+    default: return false;
   }
 }
 
@@ -84,7 +92,6 @@ cboard::~cboard() {
 bool cboard::KingInCheck(int32_t color) {
   return position_ && position_->KingInCheck(*this, color);
 }
-
 
 csquare& cboard::need_square(int32_t index) {
   if (index < 0 || index > 63) throw Error(errSubscript, "Subscript out of range");
@@ -167,27 +174,28 @@ bool cboard::Get_Locked() {
 }
 
 int32_t cboard::Get_KingStatus(int32_t kingColor, int32_t moverColor, const std::string& epSquare) {
-  return Frame(trace_, kCls, "Get_KingStatus", {kingColor, moverColor, epSquare}, int32_t{0},
-               [&](int32_t& r) {
-                 SharedScratch& shared = shared_scratch();
-                 if (!trace_ && !TraceFlag() && !shared.busy && shared.board.get() != this) {
-                   // Untraced, one scratch board serves every test of the thread: it is set
-                   // from the image each time, as a new one would be.
-                   shared.busy = true;
-                   struct Release {
-                     bool& busy;
-                     ~Release() { busy = false; }
-                   } release{shared.busy};
-                   if (!shared.board || shared.board->trace_) shared.board = std::make_unique<cboard>();
-                   shared.board->Let_BoardImage(Get_BoardImage());
-                   r = Need(position_).Get_KingStatus(shared.board.get(), kingColor, moverColor, epSquare);
-                   return;
-                 }
-                 ScratchGuard guard{scratch_};
-                 scratch_ = std::make_unique<cboard>();
-                 scratch_->Let_BoardImage(Get_BoardImage());
-                 r = Need(position_).Get_KingStatus(scratch_.get(), kingColor, moverColor, epSquare);
-               });
+  return Frame(
+      trace_, kCls, "Get_KingStatus", {kingColor, moverColor, epSquare}, int32_t{0},
+      [&](int32_t& r) {
+        SharedScratch& shared = shared_scratch();
+        if (!trace_ && !TraceFlag() && !shared.busy && shared.board.get() != this) {
+          // Untraced, one scratch board serves every test of the thread: it is set
+          // from the image each time, as a new one would be.
+          shared.busy = true;
+          struct Release {
+            bool& busy;
+            ~Release() { busy = false; }
+          } release{shared.busy};
+          if (!shared.board || shared.board->trace_) shared.board = std::make_unique<cboard>();
+          shared.board->Let_BoardImage(Get_BoardImage());
+          r = Need(position_).Get_KingStatus(shared.board.get(), kingColor, moverColor, epSquare);
+          return;
+        }
+        ScratchGuard guard{scratch_};
+        scratch_ = std::make_unique<cboard>();
+        scratch_->Let_BoardImage(Get_BoardImage());
+        r = Need(position_).Get_KingStatus(scratch_.get(), kingColor, moverColor, epSquare);
+      });
 }
 
 std::string cboard::MoveQualifier(const std::string& fromSquare, const std::string& toSquare,
@@ -232,9 +240,12 @@ void cboard::Let_AbstractionType(int32_t value) {
 std::string cboard::Get_CapturedManString(int32_t color) {
   return Frame(trace_, kCls, "Get_CapturedManString", {}, std::string(), [&](std::string& r) {
     std::string set;
-    if (color == kColorWhite) set = "KQRRBBNNPPPPPPPP";
-    else if (color == kColorBlack) set = "kqrrbbnnpppppppp";
-    else return;
+    if (color == kColorWhite)
+      set = "KQRRBBNNPPPPPPPP";
+    else if (color == kColorBlack)
+      set = "kqrrbbnnpppppppp";
+    else
+      return;
     if (!trace_) {
       // Untraced: the same strike-out by counting the board's letters; the first free letter of
       // the set goes for each man on the board, so what remains keeps its order.
@@ -359,7 +370,8 @@ void cboard::SetStartingPosition() {
 }
 
 std::string cboard::Get_Module() {
-  return Frame(trace_, kCls, "Get_Module", {}, std::string(), [&](std::string& r) { r = "cboard"; });
+  return Frame(trace_, kCls, "Get_Module", {}, std::string(),
+               [&](std::string& r) { r = "cboard"; });
 }
 
 // The exit line carries no value: the square is an object.

@@ -41,8 +41,8 @@ class cboard {
   bool Get_Locked();
   void Let_Locked(bool value);
   // King status (0 none, 1 check, 2 mate, 3 stalemate) of the king of kingColor, moverColor having
-  // just moved. epSquare is the line's en passant square ("" or "-" for none): an en passant capture
-  // onto it counts as a reply. Worked out on a scratch copy; this board stays untouched.
+  // just moved. epSquare is the line's en passant square ("" or "-" for none): an en passant
+  // capture onto it counts as a reply. Worked out on a scratch copy; this board stays untouched.
   int32_t Get_KingStatus(int32_t kingColor, int32_t moverColor, const std::string& epSquare = "");
   std::string MoveQualifier(const std::string& fromSquare, const std::string& toSquare,
                             const std::string& otherSquares);

@@ -14,9 +14,8 @@ namespace tavrel {
 cking::cking() = default;
 
 std::string cking::Get_EligibleSquares(const std::string& szFromSquare) {
-  return Frame(trace_, cls(), "Get_EligibleSquares", {}, std::string(), [&](std::string& r) {
-    r = eligible_squares(square_of(szFromSquare));
-  });
+  return Frame(trace_, cls(), "Get_EligibleSquares", {}, std::string(),
+               [&](std::string& r) { r = eligible_squares(square_of(szFromSquare)); });
 }
 
 std::string cking::Get_PathToKing(const std::string& szFromSquare, const std::string&) {
@@ -63,7 +62,8 @@ std::string cking::eligible_squares(csquare& square) {
 
 bool cking::standard_move(csquare& from, csquare& to) {
   return Frame(trace_, cls(), "standard_move", {}, false, [&](bool& r) {
-    if (std::abs(from.Get_Rank() - to.Get_Rank()) > 1 || std::abs(from.Get_File() - to.Get_File()) > 1)
+    if (std::abs(from.Get_Rank() - to.Get_Rank()) > 1 ||
+        std::abs(from.Get_File() - to.Get_File()) > 1)
       return;
     r = true;
     if (to.Get_Man().empty()) {
@@ -88,7 +88,8 @@ bool castling_picture(cboard& board, csquare& from, csquare& to, int32_t color, 
     text = "O-O";
     return true;
   }
-  if (target == "c" + r && board.Get_Man("a" + r) == rook && empty("b") && empty("c") && empty("d")) {
+  if (target == "c" + r && board.Get_Man("a" + r) == rook && empty("b") && empty("c") &&
+      empty("d")) {
     text = "O-O-O";
     return true;
   }

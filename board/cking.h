@@ -10,7 +10,8 @@ class cking : public cman {
  public:
   cking();
   std::string Get_EligibleSquares(const std::string& szFromSquare) override;
-  std::string Get_PathToKing(const std::string& szFromSquare, const std::string& szToSquare) override;
+  std::string Get_PathToKing(const std::string& szFromSquare,
+                             const std::string& szToSquare) override;
 
  protected:
   const char* cls() const override { return "cking"; }

@@ -29,7 +29,8 @@ cman::cman() { SetTrace(); }
 void cman::SetTrace() { trace_ = TraceFlag(); }
 
 std::string cman::Get_ShortMove() {
-  return Frame(trace_, cls(), "Get_ShortMove", {}, std::string(), [&](std::string& r) { r = ShortMove_; });
+  return Frame(trace_, cls(), "Get_ShortMove", {}, std::string(),
+               [&](std::string& r) { r = ShortMove_; });
 }
 
 int32_t cman::Get_MoveType() {
@@ -56,9 +57,8 @@ void cman::ExecuteMove(const std::string& szFromSquare, const std::string& szToS
 // --- men that move along directions -------------------------------------------------------------
 
 std::string clineman::Get_EligibleSquares(const std::string& szFromSquare) {
-  return Frame(trace_, cls(), "Get_EligibleSquares", {}, std::string(), [&](std::string& r) {
-    r = eligible_squares(square_of(szFromSquare));
-  });
+  return Frame(trace_, cls(), "Get_EligibleSquares", {}, std::string(),
+               [&](std::string& r) { r = eligible_squares(square_of(szFromSquare)); });
 }
 
 std::string clineman::eligible_squares(csquare& square) {
@@ -138,7 +138,8 @@ void clineman::execute_move(csquare& from, csquare& to) {
     if (!ListHasSquare(list, to_name)) return;
     std::string candidates = dup_moves(from, to);
     std::string qualifier;
-    if (!candidates.empty()) qualifier = LCase(Need(Board).MoveQualifier(from_name, to_name, candidates));
+    if (!candidates.empty())
+      qualifier = LCase(Need(Board).MoveQualifier(from_name, to_name, candidates));
     if (to.Get_Man().empty()) {
       ShortMove_ = from.Get_Piece() + qualifier + LCase(to_name);
       MoveType_ = mtNormal;
@@ -170,7 +171,8 @@ std::string clineman::dup_moves(csquare& from, csquare& to) {
   });
 }
 
-std::string clineman::Get_PathToKing(const std::string& szFromSquare, const std::string& szToSquare) {
+std::string clineman::Get_PathToKing(const std::string& szFromSquare,
+                                     const std::string& szToSquare) {
   return Frame(trace_, cls(), "Get_PathToKing", {}, std::string(), [&](std::string& r) {
     cboard& board = Need(Board);
     csquare& from = square_of(szFromSquare);

@@ -1,5 +1,5 @@
-// What every kind of man shares: the board reference, the outcome of the last judged move, the trace
-// flag and the forwarding of the chess-man interface to the class's own procedures.
+// What every kind of man shares: the board reference, the outcome of the last judged move, the
+// trace flag and the forwarding of the chess-man interface to the class's own procedures.
 #pragma once
 
 #include <cstdint>
@@ -67,10 +67,12 @@ class clineman : public cman {
     const char* name;  // the procedure that draws this ray or jump, in trace lines
   };
   std::string Get_EligibleSquares(const std::string& szFromSquare) override;
-  std::string Get_PathToKing(const std::string& szFromSquare, const std::string& szToSquare) override;
+  std::string Get_PathToKing(const std::string& szFromSquare,
+                             const std::string& szToSquare) override;
 
  protected:
-  clineman(const Step* steps, int32_t count, bool slides) : steps_(steps), count_(count), slides_(slides) {}
+  clineman(const Step* steps, int32_t count, bool slides)
+      : steps_(steps), count_(count), slides_(slides) {}
 
   std::string eligible_squares(csquare& square);
   std::string box_the_compass();

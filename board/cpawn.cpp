@@ -63,8 +63,7 @@ void cpawn::execute_move(csquare& from, csquare& to) {
       case kColorBlack:
         if (!advance_b(from, to)) capture(from, to, kColorBlack);
         break;
-      default:
-        break;
+      default: break;
     }
   });
 }
@@ -74,7 +73,9 @@ std::string cpawn::eligible_squares_w(csquare& square) {
     cboard& board = Need(Board);
     int32_t f = square.Get_File();
     int32_t k = square.Get_Rank();
-    auto empty = [&](int32_t file, int32_t rank) { return board.Get_Man(name_of(file, rank)).empty(); };
+    auto empty = [&](int32_t file, int32_t rank) {
+      return board.Get_Man(name_of(file, rank)).empty();
+    };
     auto enemy = [&](int32_t file, int32_t rank) {
       std::string name = name_of(file, rank);
       return !board.Get_Man(name).empty() && board.Get_ManColor(name) == kColorBlack;
@@ -93,7 +94,9 @@ std::string cpawn::eligible_squares_b(csquare& square) {
     cboard& board = Need(Board);
     int32_t f = square.Get_File();
     int32_t k = square.Get_Rank();
-    auto empty = [&](int32_t file, int32_t rank) { return board.Get_Man(name_of(file, rank)).empty(); };
+    auto empty = [&](int32_t file, int32_t rank) {
+      return board.Get_Man(name_of(file, rank)).empty();
+    };
     auto enemy = [&](int32_t file, int32_t rank) {
       std::string name = name_of(file, rank);
       return !board.Get_Man(name).empty() && board.Get_ManColor(name) == kColorWhite;

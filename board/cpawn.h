@@ -10,7 +10,8 @@ class cpawn : public cman {
  public:
   cpawn();
   std::string Get_EligibleSquares(const std::string& szFromSquare) override;
-  std::string Get_PathToKing(const std::string& szFromSquare, const std::string& szToSquare) override;
+  std::string Get_PathToKing(const std::string& szFromSquare,
+                             const std::string& szToSquare) override;
 
  protected:
   const char* cls() const override { return "cpawn"; }

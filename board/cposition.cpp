@@ -41,16 +41,22 @@ bool may_attack(const cboard& board, char letter, int32_t from, int32_t to) {
   const int32_t ff = from % 8, fr = from / 8;
   const int32_t df = std::abs(ff - to % 8), dr = std::abs(fr - to / 8);
   auto holds = [&](int32_t file, int32_t rank, char king) {
-    return file >= 0 && file < 8 && rank >= 0 && rank < 8 && board.LetterAt(rank * 8 + file) == king;
+    return file >= 0 && file < 8 && rank >= 0 && rank < 8 &&
+           board.LetterAt(rank * 8 + file) == king;
   };
   switch (letter) {
-    case 'R': case 'r': return df == 0 || dr == 0;
-    case 'B': case 'b': return df == dr;
-    case 'Q': case 'q': return df == 0 || dr == 0 || df == dr;
-    case 'N': case 'n': return (df == 1 && dr == 2) || (df == 2 && dr == 1);
+    case 'R':
+    case 'r': return df == 0 || dr == 0;
+    case 'B':
+    case 'b': return df == dr;
+    case 'Q':
+    case 'q': return df == 0 || dr == 0 || df == dr;
+    case 'N':
+    case 'n': return (df == 1 && dr == 2) || (df == 2 && dr == 1);
     case 'P': return holds(ff - 1, fr + 1, 'k') || holds(ff + 1, fr + 1, 'k');
     case 'p': return holds(ff - 1, fr - 1, 'K') || holds(ff + 1, fr - 1, 'K');
-    case 'K': case 'k': {
+    case 'K':
+    case 'k': {
       const char king = letter == 'K' ? 'k' : 'K';
       for (int32_t f = ff - 1; f <= ff + 1; ++f)
         for (int32_t r = fr - 1; r <= fr + 1; ++r)
@@ -73,7 +79,9 @@ cposition::cposition() {
   Frame(trace_, kCls, "Class_Initialize", {}, [] {});
 }
 
-cposition::~cposition() { Frame(trace_, kCls, "Class_Terminate", {}, [] {}); }
+cposition::~cposition() {
+  Frame(trace_, kCls, "Class_Terminate", {}, [] {});
+}
 
 void cposition::SetTrace() { trace_ = TraceFlag(); }
 
@@ -106,14 +114,14 @@ int32_t cposition::Get_PositionState(cboard* board, int32_t firstMoveColor,
     if (r == 0) r = count_pawns_X1(image);
     int32_t last_mover = BGenUtil::OtherColor(firstMoveColor);
     if (r == 0) {
-      int32_t status = Get_KingStatus(&b, kColorWhite, last_mover,
-                                      last_mover == kColorWhite ? "" : epSquare);
+      int32_t status =
+          Get_KingStatus(&b, kColorWhite, last_mover, last_mover == kColorWhite ? "" : epSquare);
       if (status == ksCheckmate) r = psWhiteCheckmated;
       if (status == ksStalemate) r = psWhiteStalemated;
     }
     if (r == 0) {
-      int32_t status = Get_KingStatus(&b, kColorBlack, last_mover,
-                                      last_mover == kColorBlack ? "" : epSquare);
+      int32_t status =
+          Get_KingStatus(&b, kColorBlack, last_mover, last_mover == kColorBlack ? "" : epSquare);
       if (status == ksCheckmate) r = psBlackCheckmated;
       if (status == ksStalemate) r = psBlackStalemated;
     }
@@ -162,7 +170,9 @@ int32_t cposition::count_men(const std::string& image) {
 int32_t cposition::count_pawns_X1(const std::string& image) {
   return Frame(trace_, kCls, "count_pawns_X1", {}, int32_t{0}, [&](int32_t& r) {
     if (image.empty()) return;
-    auto pawn_at = [&](size_t i) { return i < image.size() && (image[i] == 'P' || image[i] == 'p'); };
+    auto pawn_at = [&](size_t i) {
+      return i < image.size() && (image[i] == 'P' || image[i] == 'p');
+    };
     for (size_t i = 0; i < 8; ++i)
       if (pawn_at(i) || pawn_at(56 + i)) {
         r = psPawnOnBackRank;
@@ -205,22 +215,25 @@ std::string cposition::king_square(int32_t color, cboard& board) {
   });
 }
 
-std::string cposition::king_check_paths(cboard& board, int32_t color, const std::string& kingSquare) {
-  return Frame(trace_, kCls, "king_check_paths", {color, kingSquare}, std::string(), [&](std::string& r) {
-    int32_t enemy = enemy_of(color);
-    const bool fast = !trace_ && !board.Traced();
-    const int32_t king = fast ? BStatic::SquareIndexOf(kingSquare) : -1;
-    for (int32_t i = 0; i < 64; ++i) {
-      if ((fast ? board.ColorAt(i) : board.Get_ManColor(i)) != enemy) continue;
-      // Untraced, a man that cannot attack the king's square (may_attack) is not asked.
-      if (fast && king >= 0 && !may_attack(board, board.LetterAt(i), i, king)) continue;
-      std::string path = fast ? Need(board.Get_Square(i)).Get_PathToKing(kingSquare)
-                              : Need(board.Get_Square(BStatic::SquareAN(i))).Get_PathToKing(kingSquare);
-      if (path.empty()) continue;
-      if (!r.empty()) r += ",";
-      r += path;
-    }
-  });
+std::string cposition::king_check_paths(cboard& board, int32_t color,
+                                        const std::string& kingSquare) {
+  return Frame(
+      trace_, kCls, "king_check_paths", {color, kingSquare}, std::string(), [&](std::string& r) {
+        int32_t enemy = enemy_of(color);
+        const bool fast = !trace_ && !board.Traced();
+        const int32_t king = fast ? BStatic::SquareIndexOf(kingSquare) : -1;
+        for (int32_t i = 0; i < 64; ++i) {
+          if ((fast ? board.ColorAt(i) : board.Get_ManColor(i)) != enemy) continue;
+          // Untraced, a man that cannot attack the king's square (may_attack) is not asked.
+          if (fast && king >= 0 && !may_attack(board, board.LetterAt(i), i, king)) continue;
+          std::string path =
+              fast ? Need(board.Get_Square(i)).Get_PathToKing(kingSquare)
+                   : Need(board.Get_Square(BStatic::SquareAN(i))).Get_PathToKing(kingSquare);
+          if (path.empty()) continue;
+          if (!r.empty()) r += ",";
+          r += path;
+        }
+      });
 }
 
 bool cposition::KingInCheck(cboard& board, int32_t color) {
@@ -230,9 +243,8 @@ bool cposition::KingInCheck(cboard& board, int32_t color) {
 }
 
 bool cposition::is_check(cboard& board, int32_t color, const std::string& kingSquare) {
-  return Frame(trace_, kCls, "is_check", {color, kingSquare}, false, [&](bool& r) {
-    r = !king_check_paths(board, color, kingSquare).empty();
-  });
+  return Frame(trace_, kCls, "is_check", {color, kingSquare}, false,
+               [&](bool& r) { r = !king_check_paths(board, color, kingSquare).empty(); });
 }
 
 bool cposition::is_checkmate(cboard& board, int32_t color, const std::string& kingSquare,
@@ -325,7 +337,8 @@ bool cposition::can_block_checker(cboard& board, int32_t color, const std::strin
       if (squares.empty()) continue;
       for (size_t j = 0; j + 1 < between.size() && !r; j += 2) {
         std::string square = between.substr(j, 2);
-        if (ListHasSquare(squares, square)) r = trial_escapes(board, color, from, square, kingSquare);
+        if (ListHasSquare(squares, square))
+          r = trial_escapes(board, color, from, square, kingSquare);
       }
     }
   });
@@ -356,33 +369,34 @@ bool cposition::is_stalemate(cboard& board, int32_t color, const std::string& ki
 // moves diagonally onto the empty square and the enemy pawn beside it is taken.
 bool cposition::can_capture_en_passant(cboard& board, int32_t color, const std::string& kingSquare,
                                        const std::string& epSquare) {
-  return Frame(trace_, kCls, "can_capture_en_passant", {color, kingSquare, epSquare}, false, [&](bool& r) {
-    csquare* target = board.Get_Square(Trim(epSquare));
-    if (!target || !target->Get_Man().empty()) return;
-    int32_t file = target->Get_File();
-    int32_t rank = target->Get_Rank();
-    // White takes onto rank 6 from rank 5, Black onto rank 3 from rank 4.
-    int32_t from_rank = (color == kColorWhite) ? 5 : 4;
-    if (rank != ((color == kColorWhite) ? 6 : 3)) return;
-    std::string own_pawn = (color == kColorWhite) ? "P" : "p";
-    std::string enemy_pawn = (color == kColorWhite) ? "p" : "P";
-    std::string victim = BGenUtil::SquareName(file, from_rank);
-    if (board.Get_Man(victim) != enemy_pawn) return;
-    for (int32_t side : {-1, 1}) {
-      int32_t f = file + side;
-      if (f < 1 || f > 8) continue;
-      std::string from = BGenUtil::SquareName(f, from_rank);
-      if (board.Get_Man(from) != own_pawn) continue;
-      ImageGuard guard(board);
-      board.Let_Man(target->Get_ANSquare(), own_pawn);
-      board.Let_Man(from, "");
-      board.Let_Man(victim, "");
-      if (king_check_paths(board, color, kingSquare).empty()) {
-        r = true;
-        return;
-      }
-    }
-  });
+  return Frame(trace_, kCls, "can_capture_en_passant", {color, kingSquare, epSquare}, false,
+               [&](bool& r) {
+                 csquare* target = board.Get_Square(Trim(epSquare));
+                 if (!target || !target->Get_Man().empty()) return;
+                 int32_t file = target->Get_File();
+                 int32_t rank = target->Get_Rank();
+                 // White takes onto rank 6 from rank 5, Black onto rank 3 from rank 4.
+                 int32_t from_rank = (color == kColorWhite) ? 5 : 4;
+                 if (rank != ((color == kColorWhite) ? 6 : 3)) return;
+                 std::string own_pawn = (color == kColorWhite) ? "P" : "p";
+                 std::string enemy_pawn = (color == kColorWhite) ? "p" : "P";
+                 std::string victim = BGenUtil::SquareName(file, from_rank);
+                 if (board.Get_Man(victim) != enemy_pawn) return;
+                 for (int32_t side : {-1, 1}) {
+                   int32_t f = file + side;
+                   if (f < 1 || f > 8) continue;
+                   std::string from = BGenUtil::SquareName(f, from_rank);
+                   if (board.Get_Man(from) != own_pawn) continue;
+                   ImageGuard guard(board);
+                   board.Let_Man(target->Get_ANSquare(), own_pawn);
+                   board.Let_Man(from, "");
+                   board.Let_Man(victim, "");
+                   if (king_check_paths(board, color, kingSquare).empty()) {
+                     r = true;
+                     return;
+                   }
+                 }
+               });
 }
 
 }  // namespace tavrel

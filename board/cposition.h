@@ -44,7 +44,8 @@ class cposition {
   int32_t Get_PositionState(cboard* board, int32_t firstMoveColor,
                             const std::string& epSquare = "");
   // Status of the king of kingColor on `board`; moverColor moved last (stalemate is looked for only
-  // when the two differ). epSquare ("" or "-" for none) lets an en passant capture count as a reply.
+  // when the two differ). epSquare ("" or "-" for none) lets an en passant capture count as a
+  // reply.
   int32_t Get_KingStatus(cboard* board, int32_t kingColor, int32_t moverColor,
                          const std::string& epSquare = "");
   std::string Get_Module();

@@ -37,7 +37,9 @@ const std::array<std::string, 65>& square_names() {
   return names;
 }
 
-char upper_letter(char letter) { return letter >= 'a' ? static_cast<char>(letter - 'a' + 'A') : letter; }
+char upper_letter(char letter) {
+  return letter >= 'a' ? static_cast<char>(letter - 'a' + 'A') : letter;
+}
 }  // namespace
 
 const std::string& csquare::square_name() const {
@@ -49,7 +51,9 @@ csquare::csquare() {
   Frame(trace_, kCls, "Class_Initialize", {}, [&] { letter_ = ' '; });
 }
 
-csquare::~csquare() { Frame(trace_, kCls, "Class_Terminate", {}, [] {}); }
+csquare::~csquare() {
+  Frame(trace_, kCls, "Class_Terminate", {}, [] {});
+}
 
 void csquare::Setup(cgameline* line) {
   Frame(trace_, kCls, "Setup", {}, [&] { game_ = Need(line).Get_Game(); });
@@ -75,12 +79,18 @@ std::string csquare::Get_ShortMove() {
 std::unique_ptr<ichessman> csquare::get_man_object(char piece) {
   std::unique_ptr<ichessman> result;
   Frame(trace_, kCls, "get_man_object", {}, [&] {
-    if (piece == 'K') result = std::make_unique<cking>();
-    else if (piece == 'Q') result = std::make_unique<cqueen>();
-    else if (piece == 'R') result = std::make_unique<crook>();
-    else if (piece == 'B') result = std::make_unique<cbishop>();
-    else if (piece == 'N') result = std::make_unique<cknight>();
-    else if (piece == 'P') result = std::make_unique<cpawn>();
+    if (piece == 'K')
+      result = std::make_unique<cking>();
+    else if (piece == 'Q')
+      result = std::make_unique<cqueen>();
+    else if (piece == 'R')
+      result = std::make_unique<crook>();
+    else if (piece == 'B')
+      result = std::make_unique<cbishop>();
+    else if (piece == 'N')
+      result = std::make_unique<cknight>();
+    else if (piece == 'P')
+      result = std::make_unique<cpawn>();
     if (result) result->Initialize(Board);
   });
   return result;
@@ -93,9 +103,10 @@ std::string csquare::Get_EligibleSquares() {
 }
 
 std::string csquare::Get_PathToKing(const std::string& kingSquare) {
-  return Frame(trace_, kCls, "Get_PathToKing", {kingSquare}, std::string(), [&](std::string& result) {
-    if (man_) result = man_->PathToKing(square_name(), kingSquare);
-  });
+  return Frame(trace_, kCls, "Get_PathToKing", {kingSquare}, std::string(),
+               [&](std::string& result) {
+                 if (man_) result = man_->PathToKing(square_name(), kingSquare);
+               });
 }
 
 void csquare::ExecuteMove(const std::string& toSquare) {
@@ -163,12 +174,19 @@ void csquare::Let_Man(const std::string& man) {
     char letter = '\0';
     if (man.size() == 1) {
       switch (man[0]) {
-        case 'K': case 'Q': case 'R': case 'B': case 'N': case 'P':
-        case 'k': case 'q': case 'r': case 'b': case 'n': case 'p':
-          letter = man[0];
-          break;
-        default:
-          break;
+        case 'K':
+        case 'Q':
+        case 'R':
+        case 'B':
+        case 'N':
+        case 'P':
+        case 'k':
+        case 'q':
+        case 'r':
+        case 'b':
+        case 'n':
+        case 'p': letter = man[0]; break;
+        default: break;
       }
     }
     const char piece = upper_letter(letter);
@@ -203,7 +221,8 @@ void csquare::Let_Board(cboard* board) {
 }
 
 std::string csquare::Get_ANSquare() {
-  return Frame(trace_, kCls, "Get_ANSquare", {}, std::string(), [&](std::string& r) { r = square_name(); });
+  return Frame(trace_, kCls, "Get_ANSquare", {}, std::string(),
+               [&](std::string& r) { r = square_name(); });
 }
 
 void csquare::Let_SquareIndex(int32_t index) {
@@ -217,9 +236,8 @@ void csquare::Let_SquareIndex(int32_t index) {
 }
 
 std::string csquare::Get_Module() {
-  return Frame(trace_, kCls, "Get_Module", {}, std::string(), [&](std::string& r) {
-    r = "csquare(" + std::to_string(SquareIndex) + ")";
-  });
+  return Frame(trace_, kCls, "Get_Module", {}, std::string(),
+               [&](std::string& r) { r = "csquare(" + std::to_string(SquareIndex) + ")"; });
 }
 
 void csquare::Let_HighlightSquare(bool value) {
@@ -256,8 +274,6 @@ void csquare::paint_back_color(uint32_t color, bool only_when_different) {
   SquareControl->SetBackColor(color);
 }
 
-uint32_t csquare::highlight_color() {
-  return Need(Need(game_).Get_Table()).Get_HighlightColor();
-}
+uint32_t csquare::highlight_color() { return Need(Need(game_).Get_Table()).Get_HighlightColor(); }
 
 }  // namespace tavrel

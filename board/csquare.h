@@ -97,7 +97,7 @@ class csquare {
   // The index the square's names, rank and file come from (Let_SquareIndex); -1 before one is
   // given, when the names are empty and rank and file 0.
   int8_t name_index_ = -1;
-  char letter_ = ' ';  // the man letter, ' ' when empty; the man's piece is its upper case
+  char letter_ = ' ';        // the man letter, ' ' when empty; the man's piece is its upper case
   bool man_traced_ = false;  // the trace flag last given to the man
   bool trace_ = false;
   bool HighlightSquare = false;

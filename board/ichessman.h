@@ -11,11 +11,11 @@ class cboard;
 
 // Kinds of a judged move (ichessman::MoveType).
 enum enumMoveType : int32_t {
-  mtRefused = 0,     // refused, or nothing judged yet
-  mtNormal = 1,      // ordinary move or capture
-  mtCastling = 2,    // king's castling
-  mtEnPassant = 3,   // pawn's capture en passant
-  mtPromotion = 4,   // pawn's move or capture onto the last rank
+  mtRefused = 0,    // refused, or nothing judged yet
+  mtNormal = 1,     // ordinary move or capture
+  mtCastling = 2,   // king's castling
+  mtEnPassant = 3,  // pawn's capture en passant
+  mtPromotion = 4,  // pawn's move or capture onto the last rank
 };
 
 class ichessman {
@@ -30,7 +30,8 @@ class ichessman {
   virtual void ExecuteMove(const std::string& szFromSquare, const std::string& szToSquare) = 0;
   virtual int32_t MoveType() = 0;
   // Letter, the man's square, then the squares up to the king's square; "" without an attack.
-  virtual std::string PathToKing(const std::string& szFromSquare, const std::string& szToSquare) = 0;
+  virtual std::string PathToKing(const std::string& szFromSquare,
+                                 const std::string& szToSquare) = 0;
   virtual void SetTrace() = 0;
   virtual std::string ShortMove() = 0;
   // Forgets the last judged move, as a new man of the same kind on the same board starts.

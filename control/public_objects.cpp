@@ -80,7 +80,8 @@ HRESULT CGame_object::LoadPGNFile(std::string& szPGNFile, int32_t* result) {
   return S_OK;
 }
 
-HRESULT CGame_object::SavePGNFile(std::string& szPGNFile, ptavrel::enumSaveFormat* eSaveFormat, int32_t* result) {
+HRESULT CGame_object::SavePGNFile(std::string& szPGNFile, ptavrel::enumSaveFormat* eSaveFormat,
+                                  int32_t* result) {
   if (!result) return E_POINTER;
   if (!target_) return CO_E_OBJNOTCONNECTED;
   *result = target_->SavePGNFile(szPGNFile, eSaveFormat ? *eSaveFormat : ptavrel::kelsfExport);
@@ -109,12 +110,14 @@ HRESULT CGame_object::Call(const MemberInfo& m, DispParams& args, Variant& resul
   namespace id = ptavrel::dispid_CGame;
   switch (m.id) {
     case id::Locked:
-      if (is_get(m)) return read_bool<VARIANT_BOOL>([&](VARIANT_BOOL* v) { return Get_Locked(v); }, result);
+      if (is_get(m))
+        return read_bool<VARIANT_BOOL>([&](VARIANT_BOOL* v) { return Get_Locked(v); }, result);
       return Let_Locked(ToVariantBool(args[0].bool_value()));
     case id::Changed:
       return read_bool<VARIANT_BOOL>([&](VARIANT_BOOL* v) { return Get_Changed(v); }, result);
     case id::GameMode:
-      if (is_get(m)) return read_long<ptavrel::enumGameMode>([&](auto* v) { return Get_GameMode(v); }, result);
+      if (is_get(m))
+        return read_long<ptavrel::enumGameMode>([&](auto* v) { return Get_GameMode(v); }, result);
       return Let_GameMode(static_cast<ptavrel::enumGameMode>(args[0].int_value()));
     case id::LoadPGNFile: {
       int32_t r = 0;
@@ -129,19 +132,17 @@ HRESULT CGame_object::Call(const MemberInfo& m, DispParams& args, Variant& resul
       if (Succeeded(hr)) result = Variant::I4(r);
       return hr;
     }
-    case id::ClearGame:
-      return ClearGame();
-    case id::SetStartingPosition:
-      return SetStartingPosition();
-    case id::NewGame:
-      return NewGame();
+    case id::ClearGame: return ClearGame();
+    case id::SetStartingPosition: return SetStartingPosition();
+    case id::NewGame: return NewGame();
   }
   return DISP_E_MEMBERNOTFOUND;
 }
 
 // ---- the board ----
 
-CTblBoard_object::CTblBoard_object(CTblBoard* board) : PublicObject(typelib::CTblBoardInterface(), board) {}
+CTblBoard_object::CTblBoard_object(CTblBoard* board)
+    : PublicObject(typelib::CTblBoardInterface(), board) {}
 
 HRESULT CTblBoard_object::Get_HighlightMoves(VARIANT_BOOL* value) {
   if (!value) return E_POINTER;
@@ -209,13 +210,17 @@ HRESULT CTblBoard_object::Call(const MemberInfo& m, DispParams& args, Variant& r
   namespace id = ptavrel::dispid_CTblBoard;
   switch (m.id) {
     case id::HighlightMoves:
-      if (is_get(m)) return read_bool<VARIANT_BOOL>([&](VARIANT_BOOL* v) { return Get_HighlightMoves(v); }, result);
+      if (is_get(m))
+        return read_bool<VARIANT_BOOL>([&](VARIANT_BOOL* v) { return Get_HighlightMoves(v); },
+                                       result);
       return Let_HighlightMoves(ToVariantBool(args[0].bool_value()));
     case id::Orientation:
-      if (is_get(m)) return read_long<ptavrel::enumWBColor>([&](auto* v) { return Get_Orientation(v); }, result);
+      if (is_get(m))
+        return read_long<ptavrel::enumWBColor>([&](auto* v) { return Get_Orientation(v); }, result);
       return Let_Orientation(static_cast<ptavrel::enumWBColor>(args[0].int_value()));
     case id::ShowLabels:
-      if (is_get(m)) return read_bool<VARIANT_BOOL>([&](VARIANT_BOOL* v) { return Get_ShowLabels(v); }, result);
+      if (is_get(m))
+        return read_bool<VARIANT_BOOL>([&](VARIANT_BOOL* v) { return Get_ShowLabels(v); }, result);
       return Let_ShowLabels(ToVariantBool(args[0].bool_value()));
     case id::Picture: {
       IDispatch* raw = nullptr;
@@ -288,7 +293,8 @@ HRESULT CTblCaptured_object::Call(const MemberInfo& m, DispParams& args, Variant
   namespace id = ptavrel::dispid_CTblCaptured;
   switch (m.id) {
     case id::Visible:
-      if (is_get(m)) return read_bool<VARIANT_BOOL>([&](VARIANT_BOOL* v) { return Get_Visible(v); }, result);
+      if (is_get(m))
+        return read_bool<VARIANT_BOOL>([&](VARIANT_BOOL* v) { return Get_Visible(v); }, result);
       return Let_Visible(ToVariantBool(args[0].bool_value()));
     case id::ManSize:
       if (is_get(m)) return read_long<int32_t>([&](int32_t* v) { return Get_ManSize(v); }, result);
@@ -336,7 +342,8 @@ HRESULT CTblComments_object::Call(const MemberInfo& m, DispParams& args, Variant
       return hr;
     }
     case id::Style:
-      if (is_get(m)) return read_long<ptavrel::enumCommentStyle>([&](auto* v) { return Get_Style(v); }, result);
+      if (is_get(m))
+        return read_long<ptavrel::enumCommentStyle>([&](auto* v) { return Get_Style(v); }, result);
       return Let_Style(static_cast<ptavrel::enumCommentStyle>(args[0].int_value()));
   }
   return DISP_E_MEMBERNOTFOUND;
@@ -344,8 +351,11 @@ HRESULT CTblComments_object::Call(const MemberInfo& m, DispParams& args, Variant
 
 // ---- the move list ----
 
-CTblGrid_object::CTblGrid_object(CTblGrid* grid) : PublicObject(typelib::CTblGridInterface(), grid) {}
+CTblGrid_object::CTblGrid_object(CTblGrid* grid)
+    : PublicObject(typelib::CTblGridInterface(), grid) {}
 
-HRESULT CTblGrid_object::Call(const MemberInfo&, DispParams&, Variant&) { return DISP_E_MEMBERNOTFOUND; }
+HRESULT CTblGrid_object::Call(const MemberInfo&, DispParams&, Variant&) {
+  return DISP_E_MEMBERNOTFOUND;
+}
 
 }  // namespace tavrel

@@ -57,7 +57,8 @@ class CTblBoard_object : public PublicObject<ptavrel::ICTblBoard, CTblBoard> {
   plat::com::HRESULT Let_Orientation(ptavrel::enumWBColor value) override;
   plat::com::HRESULT Get_ShowLabels(plat::com::VARIANT_BOOL* value) override;
   plat::com::HRESULT Let_ShowLabels(plat::com::VARIANT_BOOL value) override;
-  plat::com::HRESULT Picture(plat::com::VARIANT_BOOL bIncludeTakenMen, plat::com::IDispatch** picture) override;
+  plat::com::HRESULT Picture(plat::com::VARIANT_BOOL bIncludeTakenMen,
+                             plat::com::IDispatch** picture) override;
   plat::com::HRESULT Get_ManSize(int32_t* value) override;
   plat::com::HRESULT Let_ManSize(int32_t value) override;
 

@@ -167,7 +167,9 @@ void tavrel::wire_events() {
   s.KeyDown = [this](int16_t& key_code, int16_t shift) { UserControl_KeyDown(key_code, shift); };
 
   kSquareLabel->Wire([this](plat::Label& label, int16_t index) {
-    label.DragDrop = [this, index](plat::Control& source, float, float) { dragdrop_onboard(index, source); };
+    label.DragDrop = [this, index](plat::Control& source, float, float) {
+      dragdrop_onboard(index, source);
+    };
     label.MouseUp = [this](int16_t button, int16_t shift, float x, float y) {
       if (button == plat::vbRightButton) kTable_MouseUp(button, shift, x, y);
     };
@@ -233,7 +235,8 @@ void tavrel::init_debug() {
   Frame(trace_, kClass, "init_debug", {}, [&] {
     ModuleState& m = Module();
     m.DevelopmentMode = UCase(Trim(plat::sys::ExecutableName())) == kProjectName;
-    std::string folder = plat::sys::ModuleFolderOf(reinterpret_cast<const void*>(&BGenUtil::JoinPath));
+    std::string folder =
+        plat::sys::ModuleFolderOf(reinterpret_cast<const void*>(&BGenUtil::JoinPath));
     help_file_ = BGenUtil::JoinPath(folder, kHelpFileName);
     m.TraceObject = std::make_shared<cdebug>();
     m.TraceObject->Let_Prefix("kel");
@@ -317,7 +320,8 @@ void tavrel::grid_disengage() {
   try {
     kTable->SetFocus();
   } catch (const Error&) {
-    // The table cannot take the focus (the control disabled or not on screen): it stays where it is.
+    // The table cannot take the focus (the control disabled or not on screen): it stays where it
+    // is.
   }
 }
 

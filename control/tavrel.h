@@ -125,7 +125,7 @@ class tavrel {
     CGame* game = nullptr;
     plat::UserControl* surface = nullptr;  // the control's own surface
     plat::PictureBox* kTable = nullptr;
-    plat::Label* kWorkLabel = nullptr;     // the hidden probe for font names
+    plat::Label* kWorkLabel = nullptr;  // the hidden probe for font names
   };
   void BindPublicParts(const PublicParts& parts) { public_ = parts; }
   const PublicParts& Get_PublicParts() const { return public_; }
@@ -135,8 +135,8 @@ class tavrel {
   std::function<void(const std::string& name)> PropertyNotice;
   // The event BoardChanged with its four texts by reference; the drag and drop of men raises it,
   // the component object passes it to the hosts' sinks.
-  std::function<void(std::string& szSourceSquare, std::string& szSourceMan, std::string& szTargetSquare,
-                     std::string& szTargetMan)>
+  std::function<void(std::string& szSourceSquare, std::string& szSourceMan,
+                     std::string& szTargetSquare, std::string& szTargetMan)>
       BoardChanged;
 
  private:

@@ -59,8 +59,8 @@ void tavrel::dragdrop_offboard(plat::Control& source) {
   });
 }
 
-void tavrel::man_moved(std::string& source_square, std::string& source_man, std::string& target_square,
-                       std::string& target_man) {
+void tavrel::man_moved(std::string& source_square, std::string& source_man,
+                       std::string& target_square, std::string& target_man) {
   CGame& game = Need(game_);
   if (game.Get_GameMode() != kelgmSetup) {
     game.ManMoved(source_square, source_man, target_square, target_man);

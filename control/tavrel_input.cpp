@@ -40,7 +40,8 @@ void tavrel::UserControl_KeyDown(int16_t& key_code, int16_t shift) {
     if (!list) return;
     switch (key_code) {
       case plat::vbKeyReturn:
-        if (auto line = variation_line(list->Get_SelectedCell())) game_->SelectGameLine(line->Get_Index());
+        if (auto line = variation_line(list->Get_SelectedCell()))
+          game_->SelectGameLine(line->Get_Index());
         break;
       case plat::vbKeyHome: list->SelectCell(0, 0); break;
       case plat::vbKeyDown: list->MoveNext(); break;
@@ -69,7 +70,8 @@ void tavrel::kMoveGrid_DblClick() {
     if (loading()) return;
     cmovelist* list = current_move_list();
     if (!list) return;
-    if (auto line = variation_line(list->Get_SelectedCell())) game_->SelectGameLine(line->Get_Index());
+    if (auto line = variation_line(list->Get_SelectedCell()))
+      game_->SelectGameLine(line->Get_Index());
   });
 }
 
@@ -92,9 +94,8 @@ void tavrel::kComment_KeyPress(int16_t& key_ascii) {
 }
 
 void tavrel::kComment_Change() {
-  Frame(trace_, kClass, "kComment_Change", {}, [&] {
-    Need(table().Get_TblComments()).Let_CommentChanged(true);
-  });
+  Frame(trace_, kClass, "kComment_Change", {},
+        [&] { Need(table().Get_TblComments()).Let_CommentChanged(true); });
 }
 
 void tavrel::kComment_LostFocus() {

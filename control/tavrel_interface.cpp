@@ -216,22 +216,29 @@ void tavrel::InitProperties() {
 void tavrel::ReadProperties(plat::com::IPropertyBag& bag) {
   auto read = [&](const char* name, const Variant& init, uint16_t type) {
     Variant stored;
-    if (plat::com::Failed(bag.Read(name, stored, &init))) throw Error(errInvalidCall, "The property bag failed");
+    if (plat::com::Failed(bag.Read(name, stored, &init)))
+      throw Error(errInvalidCall, "The property bag failed");
     return stored_as(stored, type, name);
   };
-  Let_BackColor(static_cast<uint32_t>(read("BackColor", colour_value(kInitBackColor), plat::com::VT_I4).int_value()));
-  Let_BoardColor(static_cast<uint32_t>(read("BoardColor", colour_value(kInitBoardColor), plat::com::VT_I4).int_value()));
-  std::string name = read("ChessFontName", Variant::Str(kInitChessFontName), plat::com::VT_BSTR).str_value();
+  Let_BackColor(static_cast<uint32_t>(
+      read("BackColor", colour_value(kInitBackColor), plat::com::VT_I4).int_value()));
+  Let_BoardColor(static_cast<uint32_t>(
+      read("BoardColor", colour_value(kInitBoardColor), plat::com::VT_I4).int_value()));
+  std::string name =
+      read("ChessFontName", Variant::Str(kInitChessFontName), plat::com::VT_BSTR).str_value();
   Let_ChessFontName(name);
-  std::string glyphs = read("ChessFontString", Variant::Str(kInitChessFontString), plat::com::VT_BSTR).str_value();
+  std::string glyphs =
+      read("ChessFontString", Variant::Str(kInitChessFontString), plat::com::VT_BSTR).str_value();
   Let_ChessFontString(glyphs);
   Let_Enabled(read("Enabled", Variant::Bool(true), plat::com::VT_BOOL).bool_value());
-  Let_HighlightColor(
-      static_cast<uint32_t>(read("HighlightColor", colour_value(kInitHighlightColor), plat::com::VT_I4).int_value()));
-  Let_LabelColor(static_cast<uint32_t>(read("LabelColor", colour_value(kInitLabelColor), plat::com::VT_I4).int_value()));
+  Let_HighlightColor(static_cast<uint32_t>(
+      read("HighlightColor", colour_value(kInitHighlightColor), plat::com::VT_I4).int_value()));
+  Let_LabelColor(static_cast<uint32_t>(
+      read("LabelColor", colour_value(kInitLabelColor), plat::com::VT_I4).int_value()));
   // The comment box becomes editable.
   if (public_.game && public_.game->Get_tbl() && public_.game->Get_tbl()->Get_TblComments())
-    if (plat::TextBox* box = public_.game->Get_tbl()->Get_TblComments()->Get_kComment()) box->SetLocked(false);
+    if (plat::TextBox* box = public_.game->Get_tbl()->Get_TblComments()->Get_kComment())
+      box->SetLocked(false);
 }
 
 void tavrel::WriteProperties(plat::com::IPropertyBag& bag) {

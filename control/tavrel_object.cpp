@@ -24,10 +24,10 @@ tavrel_object::tavrel_object(tavrel& control)
 
 void tavrel_object::connect() {
   control_->PropertyNotice = [this](const std::string& name) { NotifyChanged(name); };
-  control_->BoardChanged = [this](std::string& source_square, std::string& source_man, std::string& target_square,
-                                  std::string& target_man) {
-    Variant texts[4] = {Variant::Str(source_square), Variant::Str(source_man), Variant::Str(target_square),
-                        Variant::Str(target_man)};
+  control_->BoardChanged = [this](std::string& source_square, std::string& source_man,
+                                  std::string& target_square, std::string& target_man) {
+    Variant texts[4] = {Variant::Str(source_square), Variant::Str(source_man),
+                        Variant::Str(target_square), Variant::Str(target_man)};
     DispParams params{Variant::Ref(texts[0]), Variant::Ref(texts[1]), Variant::Ref(texts[2]),
                       Variant::Ref(texts[3])};
     RaiseEvent(ptavrel::dispid_tavrelEvents::BoardChanged, params);
@@ -159,15 +159,15 @@ HRESULT tavrel_object::Let_Enabled(VARIANT_BOOL value) {
   return S_OK;
 }
 
-#define TAVREL_COLOUR_PROPERTY(Name)                                 \
-  HRESULT tavrel_object::Get_##Name(ptavrel::OLE_COLOR* value) {     \
-    if (!value) return E_POINTER;                                    \
-    *value = control_->Get_##Name();                                 \
-    return S_OK;                                                     \
-  }                                                                  \
-  HRESULT tavrel_object::Let_##Name(ptavrel::OLE_COLOR value) {      \
-    control_->Let_##Name(value);                                     \
-    return S_OK;                                                     \
+#define TAVREL_COLOUR_PROPERTY(Name)                             \
+  HRESULT tavrel_object::Get_##Name(ptavrel::OLE_COLOR* value) { \
+    if (!value) return E_POINTER;                                \
+    *value = control_->Get_##Name();                             \
+    return S_OK;                                                 \
+  }                                                              \
+  HRESULT tavrel_object::Let_##Name(ptavrel::OLE_COLOR value) {  \
+    control_->Let_##Name(value);                                 \
+    return S_OK;                                                 \
   }
 TAVREL_COLOUR_PROPERTY(HighlightColor)
 TAVREL_COLOUR_PROPERTY(BoardColor)
@@ -203,12 +203,9 @@ HRESULT tavrel_object::Call(const MemberInfo& m, DispParams& args, Variant& resu
     return hr;
   };
   switch (m.id) {
-    case id::Test1:
-      return Test1();
-    case id::Test2:
-      return Test2();
-    case id::Test3:
-      return Test3();
+    case id::Test1: return Test1();
+    case id::Test2: return Test2();
+    case id::Test3: return Test3();
     case id::Captured: {
       ptavrel::ICTblCaptured* raw = nullptr;
       return hand(raw, Get_Captured(&raw));
@@ -233,16 +230,14 @@ HRESULT tavrel_object::Call(const MemberInfo& m, DispParams& args, Variant& resu
       ptavrel::ICTblBox* raw = nullptr;
       return hand(raw, Get_Chessbox(&raw));
     }
-    case id::Version:
-      return text(&tavrel_object::Get_Version);
+    case id::Version: return text(&tavrel_object::Get_Version);
     case id::ChessFontName:
       return get ? text(&tavrel_object::Get_ChessFontName) : Let_ChessFontName(args[0].str_ref());
     case id::ChessFontString:
-      return get ? text(&tavrel_object::Get_ChessFontString) : Let_ChessFontString(args[0].str_ref());
-    case id::MinWidth:
-      return number(&tavrel_object::Get_MinWidth);
-    case id::MinHeight:
-      return number(&tavrel_object::Get_MinHeight);
+      return get ? text(&tavrel_object::Get_ChessFontString)
+                 : Let_ChessFontString(args[0].str_ref());
+    case id::MinWidth: return number(&tavrel_object::Get_MinWidth);
+    case id::MinHeight: return number(&tavrel_object::Get_MinHeight);
     case id::Enabled: {
       if (!get) return Let_Enabled(ToVariantBool(args[0].bool_value()));
       VARIANT_BOOL value = 0;
@@ -256,8 +251,7 @@ HRESULT tavrel_object::Call(const MemberInfo& m, DispParams& args, Variant& resu
       return colour(&tavrel_object::Get_BoardColor, &tavrel_object::Let_BoardColor);
     case id::LabelColor:
       return colour(&tavrel_object::Get_LabelColor, &tavrel_object::Let_LabelColor);
-    case id::BackColor:
-      return colour(&tavrel_object::Get_BackColor, &tavrel_object::Let_BackColor);
+    case id::BackColor: return colour(&tavrel_object::Get_BackColor, &tavrel_object::Let_BackColor);
   }
   return DISP_E_MEMBERNOTFOUND;
 }
@@ -299,13 +293,14 @@ ComPtr<IUnknown> MakeControlObject() {
 // ---- the library's entry points ----
 
 namespace {
-const plat::com::ServerClass kServerClasses[] = {{&tavrel::typelib::tavrelClass(), &tavrel::MakeControlObject}};
+const plat::com::ServerClass kServerClasses[] = {
+    {&tavrel::typelib::tavrelClass(), &tavrel::MakeControlObject}};
 }
 
 extern "C" {
 
-__attribute__((visibility("default"))) plat::com::HRESULT DllGetClassObject(const plat::com::CLSID& clsid,
-                                                                            const plat::com::IID& iid, void** out) {
+__attribute__((visibility("default"))) plat::com::HRESULT DllGetClassObject(
+    const plat::com::CLSID& clsid, const plat::com::IID& iid, void** out) {
   return plat::com::ServerGetClassObject(kServerClasses, clsid, iid, out);
 }
 
@@ -314,7 +309,8 @@ __attribute__((visibility("default"))) plat::com::HRESULT DllCanUnloadNow() {
 }
 
 __attribute__((visibility("default"))) plat::com::HRESULT DllRegisterServer() {
-  return plat::com::ServerRegister(tavrel::typelib::Library(), reinterpret_cast<const void*>(&DllRegisterServer));
+  return plat::com::ServerRegister(tavrel::typelib::Library(),
+                                   reinterpret_cast<const void*>(&DllRegisterServer));
 }
 
 __attribute__((visibility("default"))) plat::com::HRESULT DllUnregisterServer() {

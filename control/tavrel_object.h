@@ -62,7 +62,8 @@ class tavrel_object : public plat::com::ControlObject<ptavrel::Itavrel> {
  private:
   void connect();
   template <class T, class Interface, class... Args>
-  plat::com::HRESULT hand_out(plat::com::ComPtr<T>& cache, Interface** out, void* target, Args... args);
+  plat::com::HRESULT hand_out(plat::com::ComPtr<T>& cache, Interface** out, void* target,
+                              Args... args);
 
   std::unique_ptr<tavrel> owned_;
   tavrel* control_;

@@ -21,7 +21,8 @@ constexpr ParamInfo kColor[] = {{"Value", ParamType::Color}};
 constexpr ParamInfo kTextByRef[] = {{"Value", ParamType::String, true}};
 constexpr ParamInfo kGameMode[] = {{"Value", ParamType::Enum, false, false, 0, "enumGameMode"}};
 constexpr ParamInfo kWBColor[] = {{"Value", ParamType::Enum, false, false, 0, "enumWBColor"}};
-constexpr ParamInfo kCommentStyle[] = {{"Value", ParamType::Enum, false, false, 0, "enumCommentStyle"}};
+constexpr ParamInfo kCommentStyle[] = {
+    {"Value", ParamType::Enum, false, false, 0, "enumCommentStyle"}};
 
 // _tavrel, in the library's order; each read right before its write.
 constexpr MemberInfo ktavrelMembers[] = {
@@ -54,8 +55,9 @@ constexpr MemberInfo ktavrelMembers[] = {
 };
 
 constexpr ParamInfo kLoadArgs[] = {{"szPGNFile", ParamType::String, true}};
-constexpr ParamInfo kSaveArgs[] = {{"szPGNFile", ParamType::String, true},
-                                   {"eSaveFormat", ParamType::Enum, true, true, kelsfExport, "enumSaveFormat"}};
+constexpr ParamInfo kSaveArgs[] = {
+    {"szPGNFile", ParamType::String, true},
+    {"eSaveFormat", ParamType::Enum, true, true, kelsfExport, "enumSaveFormat"}};
 constexpr MemberInfo kCGameMembers[] = {
     {"Locked", dispid_CGame::Locked, kGet, ParamType::Bool},
     {"Locked", dispid_CGame::Locked, kLet, ParamType::Void, "", kBool},
@@ -105,50 +107,66 @@ constexpr ParamInfo kBoardChangedArgs[] = {{"szSourceSquare", ParamType::String,
                                            {"szTargetSquare", ParamType::String, true},
                                            {"szTargetMan", ParamType::String, true}};
 constexpr MemberInfo kEventMembers[] = {
-    {"BoardChanged", dispid_tavrelEvents::BoardChanged, kMethod, ParamType::Void, "", kBoardChangedArgs},
+    {"BoardChanged", dispid_tavrelEvents::BoardChanged, kMethod, ParamType::Void, "",
+     kBoardChangedArgs},
 };
 
 constexpr InterfaceInfo ktavrel{"_tavrel", Itavrel::iid, kInterface, ktavrelMembers};
 constexpr InterfaceInfo kCGame{"_CGame", ICGame::iid, kInterface, kCGameMembers};
 constexpr InterfaceInfo kCTblBoard{"_CTblBoard", ICTblBoard::iid, kInterface, kCTblBoardMembers};
 constexpr InterfaceInfo kCTblBox{"_CTblBox", ICTblBox::iid, kInterface, kCTblBoxMembers};
-constexpr InterfaceInfo kCTblCaptured{"_CTblCaptured", ICTblCaptured::iid, kInterface, kCTblCapturedMembers};
-constexpr InterfaceInfo kCTblComments{"_CTblComments", ICTblComments::iid, kInterface, kCTblCommentsMembers};
+constexpr InterfaceInfo kCTblCaptured{"_CTblCaptured", ICTblCaptured::iid, kInterface,
+                                      kCTblCapturedMembers};
+constexpr InterfaceInfo kCTblComments{"_CTblComments", ICTblComments::iid, kInterface,
+                                      kCTblCommentsMembers};
 constexpr InterfaceInfo kCTblGrid{"_CTblGrid", ICTblGrid::iid, kInterface, {}};
-constexpr InterfaceInfo kEvents{"__tavrel", DIID_tavrelEvents, kTypeHidden | kTypeDispatchOnly, kEventMembers};
+constexpr InterfaceInfo kEvents{"__tavrel", DIID_tavrelEvents, kTypeHidden | kTypeDispatchOnly,
+                                kEventMembers};
 
 constexpr ClassInfo ktavrelClass{"tavrel", CLSID_tavrel, kTypeControl, &ktavrel, &kEvents, kProgId};
 constexpr ClassInfo kCGameClass{"CGame", CLSID_CGame, kPublicClass, &kCGame};
 constexpr ClassInfo kCTblBoardClass{"CTblBoard", CLSID_CTblBoard, kPublicClass, &kCTblBoard};
 constexpr ClassInfo kCTblBoxClass{"CTblBox", CLSID_CTblBox, kPublicClass, &kCTblBox};
-constexpr ClassInfo kCTblCapturedClass{"CTblCaptured", CLSID_CTblCaptured, kPublicClass, &kCTblCaptured};
-constexpr ClassInfo kCTblCommentsClass{"CTblComments", CLSID_CTblComments, kPublicClass, &kCTblComments};
+constexpr ClassInfo kCTblCapturedClass{"CTblCaptured", CLSID_CTblCaptured, kPublicClass,
+                                       &kCTblCaptured};
+constexpr ClassInfo kCTblCommentsClass{"CTblComments", CLSID_CTblComments, kPublicClass,
+                                       &kCTblComments};
 constexpr ClassInfo kCTblGridClass{"CTblGrid", CLSID_CTblGrid, kPublicClass, &kCTblGrid};
 
 constexpr EnumValue kSaveFormat[] = {{"kelsfImport", 0}, {"kelsfExport", 1}, {"kelsfKEL", 2}};
-constexpr EnumValue kWBColorValues[] = {
-    {"kelwbcNone", 0}, {"kelwbcEither", 0}, {"kelwbcNumber", 0}, {"kelwbcWhite", 1}, {"kelwbcBlack", 2}};
-constexpr EnumValue kCommentStyleValues[] = {{"kelcsNone", 0}, {"kelcsNormal", 1}, {"kelcsWide", 2}};
+constexpr EnumValue kWBColorValues[] = {{"kelwbcNone", 0},
+                                        {"kelwbcEither", 0},
+                                        {"kelwbcNumber", 0},
+                                        {"kelwbcWhite", 1},
+                                        {"kelwbcBlack", 2}};
+constexpr EnumValue kCommentStyleValues[] = {
+    {"kelcsNone", 0}, {"kelcsNormal", 1}, {"kelcsWide", 2}};
 constexpr EnumValue kGameModeValues[] = {{"kelgmSetup", 0}, {"kelgmPlay", 1}};
 constexpr EnumValue kMoveModeValues[] = {{"mmDrag", 0}, {"mmClick", 1}};
 constexpr EnumValue kEditModeValues[] = {{"emNone", 0}, {"emAddOnly", 1}, {"emAny", 2}};
 constexpr EnumValue kAbstractionValues[] = {{"atCyber", 0}, {"atVisual", 1}};
 constexpr EnumInfo kEnums[] = {
-    {"enumSaveFormat", kSaveFormat},         {"enumWBColor", kWBColorValues},
-    {"enumCommentStyle", kCommentStyleValues}, {"enumGameMode", kGameModeValues},
-    {"enumMoveMode", kMoveModeValues},       {"enumEditMode", kEditModeValues},
+    {"enumSaveFormat", kSaveFormat},
+    {"enumWBColor", kWBColorValues},
+    {"enumCommentStyle", kCommentStyleValues},
+    {"enumGameMode", kGameModeValues},
+    {"enumMoveMode", kMoveModeValues},
+    {"enumEditMode", kEditModeValues},
     {"enumAbstractionType", kAbstractionValues},
 };
 
 // Declaration order of the library.
-constexpr const InterfaceInfo* kInterfaces[] = {&ktavrel,   &kCGame,        &kCTblBoard, &kCTblBox,
-                                                &kCTblCaptured, &kCTblComments, &kCTblGrid,  &kEvents};
-constexpr const ClassInfo* kClasses[] = {&ktavrelClass,      &kCGameClass,        &kCTblBoardClass, &kCTblBoxClass,
-                                         &kCTblCapturedClass, &kCTblCommentsClass, &kCTblGridClass};
+constexpr const InterfaceInfo* kInterfaces[] = {&ktavrel,   &kCGame,        &kCTblBoard,
+                                                &kCTblBox,  &kCTblCaptured, &kCTblComments,
+                                                &kCTblGrid, &kEvents};
+constexpr const ClassInfo* kClasses[] = {&ktavrelClass,  &kCGameClass,        &kCTblBoardClass,
+                                         &kCTblBoxClass, &kCTblCapturedClass, &kCTblCommentsClass,
+                                         &kCTblGridClass};
 constexpr const EnumInfo* kEnumList[] = {&kEnums[0], &kEnums[1], &kEnums[2], &kEnums[3],
                                          &kEnums[4], &kEnums[5], &kEnums[6]};
 
-constexpr LibraryInfo kLibrary{"PTavrel", LIBID_PTavrel, 1, 0, 0x409, kTypeControl, kInterfaces, kClasses, kEnumList};
+constexpr LibraryInfo kLibrary{"PTavrel",    LIBID_PTavrel, 1,        0,        0x409,
+                               kTypeControl, kInterfaces,   kClasses, kEnumList};
 
 }  // namespace
 
@@ -166,8 +184,9 @@ const ClassInfo& tavrelClass() { return ktavrelClass; }
 // A small board of 4 x 4 squares of 3 x 3 pixels inside a black frame, in the 16 colours of
 // the standard palette.
 QImage ToolboxPicture() {
-  static const QRgb kPalette[16] = {0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080,
-                                    0xFF008080, 0xFFC0C0C0, 0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00,
+  static const QRgb kPalette[16] = {0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000,
+                                    0xFF000080, 0xFF800080, 0xFF008080, 0xFFC0C0C0,
+                                    0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00,
                                     0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
   QImage image(16, 15, QImage::Format_Indexed8);
   image.setColorTable(QList<QRgb>(std::begin(kPalette), std::end(kPalette)));

@@ -33,7 +33,9 @@ void set_image(cboard& board, const std::string& image) {
   if (board.Get_BoardImage() != image) board.Let_BoardImage(image);
 }
 
-std::string joined(const std::string& a, const std::string& b) { return a.empty() ? b : a + " " + b; }
+std::string joined(const std::string& a, const std::string& b) {
+  return a.empty() ? b : a + " " + b;
+}
 
 }  // namespace
 
@@ -203,7 +205,8 @@ void cpgnload::do_gameline_buffers() {
     const int32_t count = game.Get_GameLines();
     for (int32_t i = 1; i <= count; ++i) {
       // A variation whose mark was never read (it stood after the main line's result) is not built.
-      if (i > 1 && (static_cast<size_t>(i) >= Reached.size() || !Reached[static_cast<size_t>(i)])) continue;
+      if (i > 1 && (static_cast<size_t>(i) >= Reached.size() || !Reached[static_cast<size_t>(i)]))
+        continue;
       CurrentLine = game.Get_GameLine(i);
       cgameline& line = Need(CurrentLine);
       game.SelectGameLine(i);
@@ -237,7 +240,8 @@ void cpgnload::apply_tag_section() {
     if (tag.name == "FEN")
       add_fen("[FEN \"" + tag.value + "\"]");
     else
-      Need(LoadTags).StoreFormattedRecord("[" + tag.name + " \"" + cpgntags::EscapeValue(tag.value) + "\"]");
+      Need(LoadTags).StoreFormattedRecord("[" + tag.name + " \"" +
+                                          cpgntags::EscapeValue(tag.value) + "\"]");
   }
 }
 
@@ -263,21 +267,11 @@ void cpgnload::chunks_to_objects() {
             }
           }
           break;
-        case ckFirstMove:
-          add_move(1, chunk.Text);
-          break;
-        case ckSecondMove:
-          add_move(2, chunk.Text);
-          break;
-        case ckVariation:
-          add_variation(chunk.Text);
-          break;
-        case ckResult:
-          add_result(chunk.Text);
-          break;
-        case ckComment:
-          add_comment(chunk.Text);
-          break;
+        case ckFirstMove: add_move(1, chunk.Text); break;
+        case ckSecondMove: add_move(2, chunk.Text); break;
+        case ckVariation: add_variation(chunk.Text); break;
+        case ckResult: add_result(chunk.Text); break;
+        case ckComment: add_comment(chunk.Text); break;
         default:
           // Tag pairs are read from the tag section; the loader's own marks never come from text.
           break;

@@ -63,7 +63,8 @@ class cpgnload {
   static int32_t prepare_text(std::string_view bytes, Prepared& out, bool quiet);
   // Cuts the variations out of the movetext: buffer 0 is the main line, every further buffer one
   // variation, in key order. 1 when the file holds too many variations or nests them too deep.
-  static int32_t build_gameline_buffers(const std::string& movetext, std::vector<std::string>& buffers);
+  static int32_t build_gameline_buffers(const std::string& movetext,
+                                        std::vector<std::string>& buffers);
   // The game-line key of buffer n (1 for the main line).
   static std::string buffer_key(int32_t n);
   // A FEN tag must give a board of eight ranks of eight squares and the colour to move ("w" or

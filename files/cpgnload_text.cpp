@@ -170,8 +170,8 @@ int32_t cpgnload::prepare_text(std::string_view t, Prepared& out, bool quiet) {
 
   // The movetext, on one line: ";" comments become brace comments (braces inside them blanked),
   // "%" lines go, line ends and tabs become blanks, and a tag pair outside a comment begins the
-  // next game, which is not read. A "$" that does not begin a numeric annotation is blanked, so that
-  // file text never reads as a variation mark.
+  // next game, which is not read. A "$" that does not begin a numeric annotation is blanked, so
+  // that file text never reads as a variation mark.
   std::string& m = out.movetext;
   m.reserve(n - pos + 16);
   bool brace = false;

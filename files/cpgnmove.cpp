@@ -72,18 +72,10 @@ void cpgnmove::Let_PGNMove(const std::string& text) {
     bare_move_ = std::move(move);
     set_move_qualifier();
     switch (move_kind_) {
-      case 2:
-        do_castle();
-        break;
-      case 3:
-        do_ep_capture();
-        break;
-      case 4:
-        do_promotion();
-        break;
-      default:
-        do_standard_move();
-        break;
+      case 2: do_castle(); break;
+      case 3: do_ep_capture(); break;
+      case 4: do_promotion(); break;
+      default: do_standard_move(); break;
     }
   });
 }

@@ -1,5 +1,5 @@
-// The SAN move reader of the PGN loader: turns one move of movetext, prefixed with the letter of the
-// side that plays it ("W" White, any other letter Black), into origin and target squares, the
+// The SAN move reader of the PGN loader: turns one move of movetext, prefixed with the letter of
+// the side that plays it ("W" White, any other letter Black), into origin and target squares, the
 // promotion man and the annotation, and plays it on the board its caller binds by moving the men.
 //
 // Among the men that can reach the target, the reader takes the first (in square-index order) whose

@@ -129,8 +129,9 @@ void cpgnparse::parse_line_buffer() {
         while (q < end && is_digit(b[q])) ++q;
         add_nag(b.substr(pos + 1, q - pos - 1));
         pos = q;
-      } else if (pos + 8 <= end && b[pos + 1] == '[' && is_digit(b[pos + 2]) && is_digit(b[pos + 3]) &&
-                 is_digit(b[pos + 4]) && is_digit(b[pos + 5]) && b[pos + 6] == ']' && b[pos + 7] == '$') {
+      } else if (pos + 8 <= end && b[pos + 1] == '[' && is_digit(b[pos + 2]) &&
+                 is_digit(b[pos + 3]) && is_digit(b[pos + 4]) && is_digit(b[pos + 5]) &&
+                 b[pos + 6] == ']' && b[pos + 7] == '$') {
         push({ckVariation, std::string(b.substr(pos, 8))});
         pos += 8;
       } else {

@@ -135,7 +135,8 @@ std::string cpgnsave::pgn_to_kel(const std::string& text) {
   return Frame(false, kClass, "pgn_to_kel", {}, std::string(), [&](std::string& result) {
     set_copyright_text();
     const std::string data = kel_header() + text;
-    if (data.size() > static_cast<size_t>(INT32_MAX) || CopyrightText.size() > static_cast<size_t>(INT32_MAX))
+    if (data.size() > static_cast<size_t>(INT32_MAX) ||
+        CopyrightText.size() > static_cast<size_t>(INT32_MAX))
       throw Error(errOverflow, "Game too large for a KEL record");
     cplxa record;
     cplxa_release release(record);

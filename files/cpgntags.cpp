@@ -82,8 +82,7 @@ std::string cpgntags::read_value(const std::string& text) {
 
 void cpgntags::reindex() {
   keys_.clear();
-  for (size_t i = 0; i < tags_.size(); ++i)
-    keys_.emplace(tags_[i].key, static_cast<int32_t>(i));
+  for (size_t i = 0; i < tags_.size(); ++i) keys_.emplace(tags_[i].key, static_cast<int32_t>(i));
 }
 
 int32_t cpgntags::lookup(const std::string& name) const {

@@ -438,7 +438,7 @@ int32_t cplxa::DoWrite() {
   int32_t status = pending_source(source);
   if (status != 0) return status;
   status = Get().WriteData(plx_, password_key_, segment_, source, pending_source_offset_,
-                                   pending_count_, pending_target_offset_);
+                           pending_count_, pending_target_offset_);
   if (status == 0) stale_ = true;
   return status;
 }
@@ -447,8 +447,8 @@ int32_t cplxa::DoInsert() {
   const void* source = nullptr;
   int32_t status = pending_source(source);
   if (status != 0) return status;
-  status = Get().InsertData(plx_, password_key_, source, pending_source_offset_,
-                                    pending_count_, segment_, pending_target_offset_);
+  status = Get().InsertData(plx_, password_key_, source, pending_source_offset_, pending_count_,
+                            segment_, pending_target_offset_);
   if (status == 0) stale_ = true;
   return status;
 }
@@ -515,8 +515,8 @@ int32_t put_data(const plxnative::Exports& n, int32_t plx, int32_t key, int16_t 
       status = n.ReplaceData(plx, key, text->data(), static_cast<int32_t>(text->size()), segment,
                              compress ? -1 : 0);
     else
-      status = n.WriteData(plx, key, segment, reinterpret_cast<const void*>(std::get<intptr_t>(data)),
-                           0, count, 0);
+      status = n.WriteData(plx, key, segment,
+                           reinterpret_cast<const void*>(std::get<intptr_t>(data)), 0, count, 0);
   }
   if (status == 0) status = cprs(plx, key, segment, compress ? -1 : 0);
   return status;
@@ -526,7 +526,8 @@ int32_t put_data(const plxnative::Exports& n, int32_t plx, int32_t key, int16_t 
 void cplxa::PutData(const PlxData& data, int32_t count) {
   const plxnative::Exports& n = Get();
   set_pending(data);
-  int32_t status = put_data(n, plx_, password_key_, segment_, data, count, compress_, n.SetDataCprs);
+  int32_t status =
+      put_data(n, plx_, password_key_, segment_, data, count, compress_, n.SetDataCprs);
   // The segment may have changed even when a later step failed.
   stale_ = true;
   raise_status(status);
@@ -617,8 +618,8 @@ void cplxa::LoadDataFile(const std::string& file_name, int32_t source_offset, in
   raise_status(status);
 }
 
-void cplxa::SaveDataFile(const std::string& file_name, int32_t source_offset,
-                         int32_t target_offset, int32_t count) {
+void cplxa::SaveDataFile(const std::string& file_name, int32_t source_offset, int32_t target_offset,
+                         int32_t count) {
   if (count == -1) {
     refresh_if_stale();
     count = info_data_size_;
@@ -655,8 +656,7 @@ void cplxa::CreatePlx(const std::string& plx_type, int32_t segment_count) {
   }
   info_type_ = plx_type;
   int32_t id = 0;
-  int32_t status =
-      n.CreatePlx(plx_type.c_str(), password_key_, memory_type_, segment_count, &id);
+  int32_t status = n.CreatePlx(plx_type.c_str(), password_key_, memory_type_, segment_count, &id);
   if (status == 0) {
     plx_ = id;
     Let_Segment(0);
@@ -727,8 +727,8 @@ void cplxa::Let_PlxString(const std::string& value) {
     RaiseError(plxeBadBuffer);
     return;
   }
-  raise_status(adopt(reinterpret_cast<const uint8_t*>(value.data()),
-                     static_cast<int32_t>(value.size())));
+  raise_status(
+      adopt(reinterpret_cast<const uint8_t*>(value.data()), static_cast<int32_t>(value.size())));
 }
 
 int16_t cplxa::StringToPlx(const std::string& text) {

@@ -50,8 +50,8 @@ enum enumPlxError : int16_t {
 inline constexpr int32_t kObjectErrorBase = -2147221504;
 
 // Errors of the binding of the native libraries.
-inline constexpr int32_t kErrFileNotFound = 53;     // a library that cannot be loaded
-inline constexpr int32_t kErrNoEntryPoint = 453;    // a library without an export the wrapper uses
+inline constexpr int32_t kErrFileNotFound = 53;   // a library that cannot be loaded
+inline constexpr int32_t kErrNoEntryPoint = 453;  // a library without an export the wrapper uses
 
 // Data handed to the wrapper: an address in memory (the library reads there directly), or text of
 // one byte per character.
@@ -165,7 +165,8 @@ class cplxa {
                     int32_t target_offset);
   void PutData(const PlxData& data, int32_t count);
   // A text target gets a new text of `count` characters; the range must fit it (131 otherwise).
-  int16_t ReadData(int32_t source_offset, int32_t count, std::string& target, int32_t target_offset);
+  int16_t ReadData(int32_t source_offset, int32_t count, std::string& target,
+                   int32_t target_offset);
   int16_t ReadData(int32_t source_offset, int32_t count, intptr_t target, int32_t target_offset);
   void SaveDataFile(const std::string& file_name, int32_t source_offset, int32_t target_offset,
                     int32_t count);
@@ -235,8 +236,10 @@ class cplxa {
   bool ValidBlockSize(int32_t value);
   void set_pending(const PlxData& data);
   // The data and the range of the transfer about to run.
-  void set_transfer(const PlxData& data, int32_t source_offset, int32_t count, int32_t target_offset);
-  // The bytes a pending write or insert takes, and 0 or the status of a text range that does not fit.
+  void set_transfer(const PlxData& data, int32_t source_offset, int32_t count,
+                    int32_t target_offset);
+  // The bytes a pending write or insert takes, and 0 or the status of a text range that does not
+  // fit.
   int32_t pending_source(const void*& source) const;
   // The address and size of the whole record the wrapper holds; false when there is none to copy.
   bool record_span(intptr_t& address, int32_t& size);

@@ -7,9 +7,9 @@ namespace tavrel {
 int16_t cplxafile::LoadData(cplxa& wrapper, const std::string& file_name, int16_t segment,
                             int32_t source_offset, int32_t count, int32_t target_offset,
                             bool compress) {
-  return static_cast<int16_t>(plxnative::Get().LoadDataFile(
-      wrapper.Get_Plx(), key_, file_name.c_str(), segment, source_offset, count, target_offset,
-      compress ? -1 : 0));
+  return static_cast<int16_t>(
+      plxnative::Get().LoadDataFile(wrapper.Get_Plx(), key_, file_name.c_str(), segment,
+                                    source_offset, count, target_offset, compress ? -1 : 0));
 }
 
 int16_t cplxafile::SaveData(cplxa& wrapper, const std::string& file_name, int16_t segment,

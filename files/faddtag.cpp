@@ -54,8 +54,8 @@ faddtag::~faddtag() {
 bool faddtag::ValidTagName(const std::string& name) {
   if (name.empty()) return false;
   for (unsigned char ch : name) {
-    const bool ok = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
-                    ch == '_';
+    const bool ok = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
+                    (ch >= '0' && ch <= '9') || ch == '_';
     if (!ok) return false;
   }
   return true;
@@ -82,7 +82,8 @@ void faddtag::Form_Load() {
 }
 
 void faddtag::kTagName_Change() {
-  Frame(trace_, kClass, "kTagName_Change", {}, [&] { kOKButton.SetEnabled(!kTagName.Text().empty()); });
+  Frame(trace_, kClass, "kTagName_Change", {},
+        [&] { kOKButton.SetEnabled(!kTagName.Text().empty()); });
 }
 
 void faddtag::kOKButton_Click() {

@@ -57,7 +57,7 @@ fedittags::fedittags()
   kDoneButton.SetCaption("Done");
   kDoneButton.Move(3480, 1080, 1215, 375);
 
-  const std::vector<plat::Control*> tab_order = {&kTagList,      &kTagValue,  &kSaveButton,
+  const std::vector<plat::Control*> tab_order = {&kTagList,      &kTagValue,     &kSaveButton,
                                                  &kCancelButton, &kDeleteButton, &kAddButton,
                                                  &kDoneButton};
   for (size_t i = 1; i < tab_order.size(); ++i)
@@ -107,8 +107,8 @@ void fedittags::Form_Load() {
     kViewOnlyLabel.SetBorderStyle(plat::vbBSNone);
     load_list();
     kTagValue.SetLocked(ViewOnly);
-    for (plat::Control* c : std::vector<plat::Control*>{&kSaveButton, &kCancelButton, &kAddButton,
-                                                        &kDeleteButton})
+    for (plat::Control* c :
+         std::vector<plat::Control*>{&kSaveButton, &kCancelButton, &kAddButton, &kDeleteButton})
       c->SetVisible(!ViewOnly);
     kViewOnlyLabel.SetVisible(ViewOnly);
     kDoneButton.SetVisible(true);
@@ -142,9 +142,8 @@ void fedittags::kTagList_Click() {
 }
 
 void fedittags::kTagValue_Change() {
-  Frame(trace_, kClass, "kTagValue_Change", {}, [&] {
-    say_changed(kTagValue.Text() != Need(Tags).Get_TagValue(CurrentIndex));
-  });
+  Frame(trace_, kClass, "kTagValue_Change", {},
+        [&] { say_changed(kTagValue.Text() != Need(Tags).Get_TagValue(CurrentIndex)); });
 }
 
 void fedittags::kSaveButton_Click() {

@@ -31,7 +31,9 @@ CGame::CGame() {
 }
 
 // The lines, the file object and the table end with the game; the lines go before the table.
-CGame::~CGame() { Frame(trace_, kClass, "Class_Terminate", {}, [] {}); }
+CGame::~CGame() {
+  Frame(trace_, kClass, "Class_Terminate", {}, [] {});
+}
 
 void CGame::Initialize(tavrel* control) {
   Frame(trace_, kClass, "Initialize", {}, [&] {
@@ -86,7 +88,8 @@ const std::unordered_map<std::string, int32_t>& CGame::key_index() {
   if (!KeyIndexValid) {
     KeyIndex.clear();
     for (int32_t i = 1; i <= LineCount; ++i)
-      if (const auto& line = Lines[static_cast<size_t>(i)]) KeyIndex.emplace(line->Get_GamelineKey(), i);
+      if (const auto& line = Lines[static_cast<size_t>(i)])
+        KeyIndex.emplace(line->Get_GamelineKey(), i);
     KeyIndexValid = true;
   }
   return KeyIndex;

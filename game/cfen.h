@@ -1,6 +1,7 @@
-// The start position of a game line as the six fields of a FEN record, with the start-up kind chosen
-// in the "Game Startup" dialog (0 starting position, 1 manual setup). Converts between the FEN tag
-// text ("[FEN \"...\"]"), the FEN board ("rnbqkbnr/pppppppp/8/...") and the 64-character board image.
+// The start position of a game line as the six fields of a FEN record, with the start-up kind
+// chosen in the "Game Startup" dialog (0 starting position, 1 manual setup). Converts between the
+// FEN tag text ("[FEN \"...\"]"), the FEN board ("rnbqkbnr/pppppppp/8/...") and the 64-character
+// board image.
 //
 // Nothing is validated here: a malformed FEN board gives a malformed image (any length), which only
 // ever reaches a board through the board's length-safe image setter.
@@ -21,8 +22,8 @@ class cfen {
   int32_t Get_BoardSetup() const { return mvarBoardSetup; }
   void Let_BoardSetup(int32_t value) { mvarBoardSetup = value; }
 
-  // The start-up edit of a game line: takes the line's start settings, runs the "Game Startup" dialog
-  // modally and keeps its answers unless it was cancelled. Keeps no reference to the line.
+  // The start-up edit of a game line: takes the line's start settings, runs the "Game Startup"
+  // dialog modally and keeps its answers unless it was cancelled. Keeps no reference to the line.
   void Edit(cgameline* line);
 
   // The standard initial position "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1".

@@ -99,7 +99,9 @@ cgameline::cgameline() {
 
 // A line that was never freed (the game itself ends) releases its parts without painting or
 // calling anything: they go with the line.
-cgameline::~cgameline() { Frame(trace_, kClass, "Class_Terminate", {}, [] {}); }
+cgameline::~cgameline() {
+  Frame(trace_, kClass, "Class_Terminate", {}, [] {});
+}
 
 void cgameline::SetTrace() {
   trace_ = TraceFlag();
@@ -151,9 +153,8 @@ void cgameline::FreeObjects() {
 }
 
 void cgameline::redraw_captured() {
-  Frame(trace_, kClass, "redraw_captured", {}, [&] {
-    Need(Need(Game).Get_Table()).DrawCapturedMen(Board.get());
-  });
+  Frame(trace_, kClass, "redraw_captured", {},
+        [&] { Need(Need(Game).Get_Table()).DrawCapturedMen(Board.get()); });
 }
 
 void cgameline::show_comment(const std::string& text) {
@@ -511,45 +512,45 @@ std::string cgameline::save_buffer_import(int32_t row, int32_t col, bool& comple
   int32_t previous = 0;
   std::string comment = Trim(Comment);
   if (!comment.empty()) buffer = crlf_left(buffer) + "{" + brace_safe(comment) + "}";
-  write_cells(Need(MoveList), row, col, [&](const cmovecell* cell, int32_t r, int32_t c) {
-    std::string piece;
-    switch (cell->Get_CellType()) {
-      case kCellNumber: {
-        std::string t = cell->Get_Text();
-        int32_t value = leading_number(t);
-        if (t.compare(0, 3, "---") != 0 && value != previous) {
-          crlf_right_in_place(buffer);
-          previous = value;
-          piece = t;
+  write_cells(
+      Need(MoveList), row, col,
+      [&](const cmovecell* cell, int32_t r, int32_t c) {
+        std::string piece;
+        switch (cell->Get_CellType()) {
+          case kCellNumber: {
+            std::string t = cell->Get_Text();
+            int32_t value = leading_number(t);
+            if (t.compare(0, 3, "---") != 0 && value != previous) {
+              crlf_right_in_place(buffer);
+              previous = value;
+              piece = t;
+            }
+            break;
+          }
+          case kCellMove: {
+            auto record = cell->Get_MoveDetail();
+            Need(record);
+            piece = move_piece(*record, record->Get_PGNMove());
+            break;
+          }
+          case kCellGap:
+            if (r == 1 && c == 1) piece = "...";
+            break;
+          case kCellVariation: {
+            std::string text;
+            if (cell_variation(*cell, kelsfImport, complete, text)) {
+              crlf_right_in_place(buffer);
+              buffer += "(";
+              piece = text + kCrLf + ")" + kCrLf;
+            }
+            break;
+          }
+          case kCellResult: piece = crlf_left(cell->Get_Text()); break;
+          default: break;
         }
-        break;
-      }
-      case kCellMove: {
-        auto record = cell->Get_MoveDetail();
-        Need(record);
-        piece = move_piece(*record, record->Get_PGNMove());
-        break;
-      }
-      case kCellGap:
-        if (r == 1 && c == 1) piece = "...";
-        break;
-      case kCellVariation: {
-        std::string text;
-        if (cell_variation(*cell, kelsfImport, complete, text)) {
-          crlf_right_in_place(buffer);
-          buffer += "(";
-          piece = text + kCrLf + ")" + kCrLf;
-        }
-        break;
-      }
-      case kCellResult:
-        piece = crlf_left(cell->Get_Text());
-        break;
-      default:
-        break;
-    }
-    return piece;
-  }, [&](const std::string& piece) { buffer += (ends_with_crlf(buffer) ? "" : " ") + piece; });
+        return piece;
+      },
+      [&](const std::string& piece) { buffer += (ends_with_crlf(buffer) ? "" : " ") + piece; });
   return Trim(buffer);
 }
 
@@ -557,28 +558,28 @@ std::string cgameline::save_buffer_export(int32_t row, int32_t col, bool& comple
   std::string buffer;
   std::string comment = Trim(Comment);
   if (!comment.empty()) buffer = "{" + brace_safe(comment) + "}";
-  write_cells(Need(MoveList), row, col, [&](const cmovecell* cell, int32_t, int32_t) {
-    std::string piece;
-    switch (cell->Get_CellType()) {
-      case kCellMove: {
-        auto record = cell->Get_MoveDetail();
-        Need(record);
-        piece = move_piece(*record, strip_check_and_mate(record->Get_PGNMove()));
-        break;
-      }
-      case kCellVariation: {
-        std::string text;
-        if (cell_variation(*cell, kelsfExport, complete, text)) piece = "(" + text + ")";
-        break;
-      }
-      case kCellResult:
-        piece = cell->Get_Text();
-        break;
-      default:
-        break;
-    }
-    return piece;
-  }, [&](const std::string& piece) { buffer += " " + piece; });
+  write_cells(
+      Need(MoveList), row, col,
+      [&](const cmovecell* cell, int32_t, int32_t) {
+        std::string piece;
+        switch (cell->Get_CellType()) {
+          case kCellMove: {
+            auto record = cell->Get_MoveDetail();
+            Need(record);
+            piece = move_piece(*record, strip_check_and_mate(record->Get_PGNMove()));
+            break;
+          }
+          case kCellVariation: {
+            std::string text;
+            if (cell_variation(*cell, kelsfExport, complete, text)) piece = "(" + text + ")";
+            break;
+          }
+          case kCellResult: piece = cell->Get_Text(); break;
+          default: break;
+        }
+        return piece;
+      },
+      [&](const std::string& piece) { buffer += " " + piece; });
   return Trim(buffer);
 }
 

@@ -44,7 +44,9 @@ cgamemove::cgamemove() {
   Frame(trace_, kClass, "Class_Initialize", {}, [] {});
 }
 
-cgamemove::~cgamemove() { Frame(trace_, kClass, "Class_Terminate", {}, [] {}); }
+cgamemove::~cgamemove() {
+  Frame(trace_, kClass, "Class_Terminate", {}, [] {});
+}
 
 void cgamemove::SetTrace() { trace_ = TraceFlag(); }
 
@@ -88,9 +90,7 @@ void cgamemove::Move(csquare* fromSquare, csquare* toSquare, const std::string& 
     // move goes to the refusal below.
     bool refused = to.Get_Piece() == "K";
     switch (refused ? 0 : from.Get_MoveType()) {
-      case 1:
-        do_stock_move(from, to);
-        break;
+      case 1: do_stock_move(from, to); break;
       case 2:
         if (is_castling_ok(from, to))
           do_castling(from, to);
@@ -115,15 +115,14 @@ void cgamemove::Move(csquare* fromSquare, csquare* toSquare, const std::string& 
           refused = true;
         }
         break;
-      default:
-        refused = true;
-        break;
+      default: refused = true; break;
     }
 
     // The mover's own king: any status but 0 is check (a stalemate is only the other side's).
     if (!refused) {
       const bool traced = trace_ || board.Traced();
-      if (traced ? board.Get_KingStatus(mover, mover) != 0 : board.KingInCheck(mover)) refused = true;
+      if (traced ? board.Get_KingStatus(mover, mover) != 0 : board.KingInCheck(mover))
+        refused = true;
     }
 
     if (refused) {

@@ -47,16 +47,12 @@ void cmovecell::SetTrace() { trace_ = TraceFlag(); }
 int32_t cmovecell::cell_alignment() const {
   switch (cell_type_) {
     case kCellHeader:
-    case kCellResult:
-      return 4;
-    case kCellNumber:
-      return 7;
+    case kCellResult: return 4;
+    case kCellNumber: return 7;
     case kCellMove:
     case kCellGap:
-    case kCellVariation:
-      return 1;
-    default:
-      return 0;
+    case kCellVariation: return 1;
+    default: return 0;
   }
 }
 

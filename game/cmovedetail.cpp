@@ -14,13 +14,15 @@ void check_index(int32_t index) {
 }
 
 // The letters of a packed image by code; code 0 is the blank of an empty square.
-constexpr char kImageLetters[16] = {' ', 'K', 'Q', 'R', 'B', 'N', 'P', 'k', 'q', 'r', 'b', 'n', 'p'};
+constexpr char kImageLetters[16] = {' ', 'K', 'Q', 'R', 'B', 'N', 'P',
+                                    'k', 'q', 'r', 'b', 'n', 'p'};
 
 // The code of each character, -1 for one that is no man letter nor the blank.
 constexpr std::array<int8_t, 256> kImageCodes = [] {
   std::array<int8_t, 256> r{};
   for (auto& code : r) code = -1;
-  for (int8_t code = 0; code < 13; ++code) r[static_cast<unsigned char>(kImageLetters[code])] = code;
+  for (int8_t code = 0; code < 13; ++code)
+    r[static_cast<unsigned char>(kImageLetters[code])] = code;
   return r;
 }();
 }  // namespace
@@ -61,8 +63,10 @@ void cmovedetail::Image::assign(const std::string& value) {
     }
   }
   is_packed_ = false;
-  if (value.empty()) other_.reset();
-  else other_ = std::make_unique<std::string>(value);
+  if (value.empty())
+    other_.reset();
+  else
+    other_ = std::make_unique<std::string>(value);
 }
 
 cmovedetail::cmovedetail() {
@@ -70,7 +74,9 @@ cmovedetail::cmovedetail() {
   Frame(trace_, kClass, "Class_Initialize", {}, [] {});
 }
 
-cmovedetail::~cmovedetail() { Frame(trace_, kClass, "Class_Terminate", {}, [] {}); }
+cmovedetail::~cmovedetail() {
+  Frame(trace_, kClass, "Class_Terminate", {}, [] {});
+}
 
 void cmovedetail::SetTrace() { trace_ = TraceFlag(); }
 

@@ -63,8 +63,8 @@ class cmovedetail {
     void assign(const std::string& value);
 
    private:
-    std::array<uint8_t, 32> packed_{};           // two letter codes a byte, square 0 first
-    std::unique_ptr<std::string> other_;          // the text when it is not packed; none for ""
+    std::array<uint8_t, 32> packed_{};    // two letter codes a byte, square 0 first
+    std::unique_ptr<std::string> other_;  // the text when it is not packed; none for ""
     bool is_packed_ = false;
   };
   std::string get_pair(const Pair& pair, const char* proc, int32_t index) const;

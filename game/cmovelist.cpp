@@ -38,7 +38,9 @@ cmovelist::cmovelist() {
   });
 }
 
-cmovelist::~cmovelist() { Frame(trace_, kClass, "Class_Terminate", {}, [] {}); }
+cmovelist::~cmovelist() {
+  Frame(trace_, kClass, "Class_Terminate", {}, [] {});
+}
 
 void cmovelist::SetTrace() { trace_ = TraceFlag(); }
 
@@ -204,7 +206,8 @@ void cmovelist::RestoreGrid() {
     if (!is_current_line()) return;
     if (!mvarMoveGrid) {
       // No grid to write: the same error as a missing object, reported without raising it.
-      frame_detail::report_error(kClass, "RestoreGrid", Error(errObjectMissing, "Object variable not set"));
+      frame_detail::report_error(kClass, "RestoreGrid",
+                                 Error(errObjectMissing, "Object variable not set"));
       return;
     }
     plat::FlexGrid& g = *mvarMoveGrid;
@@ -227,7 +230,8 @@ void cmovelist::UpdateGrid() {
     if (!is_current_line()) return;
     if (!mvarMoveGrid) {
       // No grid to write: the same error as a missing object, reported without raising it.
-      frame_detail::report_error(kClass, "UpdateGrid", Error(errObjectMissing, "Object variable not set"));
+      frame_detail::report_error(kClass, "UpdateGrid",
+                                 Error(errObjectMissing, "Object variable not set"));
       return;
     }
     plat::FlexGrid& g = *mvarMoveGrid;

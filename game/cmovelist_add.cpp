@@ -21,9 +21,7 @@ using namespace cmovelist_parts;
 
 // The line goes back to the position before the record's move, with its castling rights and en
 // passant square.
-void cmovelist::undo_move(const cmovedetail& rec) {
-  put_line_at(Need(mvarGameline), rec, 0, true);
-}
+void cmovelist::undo_move(const cmovedetail& rec) { put_line_at(Need(mvarGameline), rec, 0, true); }
 
 int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record) {
   bool finished = false;
@@ -52,13 +50,15 @@ int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record) {
     } else {
       bool first = is_main_line() && !mvarFirstMoveAdded;
       if (white) {
-        bool may = first ? mvarFirstMoveColor == kColorWhite : (mvarSelectedCol == 0 || mvarSelectedCol == 2);
+        bool may = first ? mvarFirstMoveColor == kColorWhite
+                         : (mvarSelectedCol == 0 || mvarSelectedCol == 2);
         if (may)
           add_move_white();
         else
           refused = "Black";
       } else {
-        bool may = first ? mvarFirstMoveColor == kColorBlack : (mvarSelectedCol == 0 || mvarSelectedCol == 1);
+        bool may = first ? mvarFirstMoveColor == kColorBlack
+                         : (mvarSelectedCol == 0 || mvarSelectedCol == 1);
         if (may) {
           // Worked out first, so that a number out of range refuses the move before the list
           // holds it.

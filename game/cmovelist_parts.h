@@ -69,6 +69,5 @@ inline int32_t leading_number(const std::string& text) {
   return static_cast<int32_t>(rounded);
 }
 
-
 }  // namespace cmovelist_parts
 }  // namespace tavrel

@@ -22,7 +22,8 @@ constexpr const char* kClass = "feditfen";
 // The option button of that index; an error when the value names none.
 plat::OptionButton& option(const plat::ControlArray<plat::OptionButton>& buttons, int32_t index) {
   if (index < 0 || index > 32767 || !buttons.Exists(static_cast<int16_t>(index)))
-    throw Error(errSubscript, "Control array element '" + std::to_string(index) + "' doesn't exist");
+    throw Error(errSubscript,
+                "Control array element '" + std::to_string(index) + "' doesn't exist");
   return buttons.at(static_cast<int16_t>(index));
 }
 
@@ -108,20 +109,24 @@ feditfen::feditfen()
 
   // Order of focus; frames and labels take none.
   const std::vector<plat::Control*> tab_order = {
-      &startup,     &manual,       &white,       &black,        &kEPSquare,
-      &kWhiteCanOO, &kWhiteCanOOO, &kBlackCanOO, &kBlackCanOOO, &kFullMoves,
-      &kFiftyMoveClock, &kDoneButton, &kCancelButton};
+      &startup,         &manual,       &white,        &black,        &kEPSquare,
+      &kWhiteCanOO,     &kWhiteCanOOO, &kBlackCanOO,  &kBlackCanOOO, &kFullMoves,
+      &kFiftyMoveClock, &kDoneButton,  &kCancelButton};
   for (size_t i = 1; i < tab_order.size(); ++i)
     if (tab_order[i - 1]->Widget() && tab_order[i]->Widget())
       QWidget::setTabOrder(tab_order[i - 1]->Widget(), tab_order[i]->Widget());
 
   FormLoad = [this] { Form_Load(); };
-  kBoardSetup.Wire([this](plat::OptionButton& b, int16_t) { b.Click = [this] { kBoardSetup_Click(); }; });
-  kColorToMove.Wire([this](plat::OptionButton& b, int16_t) { b.Click = [this] { kColorToMove_Click(); }; });
+  kBoardSetup.Wire(
+      [this](plat::OptionButton& b, int16_t) { b.Click = [this] { kBoardSetup_Click(); }; });
+  kColorToMove.Wire(
+      [this](plat::OptionButton& b, int16_t) { b.Click = [this] { kColorToMove_Click(); }; });
   kDoneButton.Click = [this] { kDoneButton_Click(); };
   kCancelButton.Click = [this] { kCancelButton_Click(); };
   kFullMoves.GotFocus = [this] { number_box_got_focus(kFullMoves); };
-  kFullMoves.KeyPress = [this](int16_t& key) { number_box_key_press(kFullMoves, mvarFullMoves, key); };
+  kFullMoves.KeyPress = [this](int16_t& key) {
+    number_box_key_press(kFullMoves, mvarFullMoves, key);
+  };
   kFullMoves.LostFocus = [this] { kFullMoves_LostFocus(); };
   kFiftyMoveClock.GotFocus = [this] { number_box_got_focus(kFiftyMoveClock); };
   kFiftyMoveClock.KeyPress = [this](int16_t& key) {
@@ -233,8 +238,8 @@ void feditfen::do_enable() {
   Frame(trace_, kClass, "do_enable", {}, [&] {
     const bool on = mvarBoardSetup != 0;
     for (plat::Control* c : std::vector<plat::Control*>{
-             &kColorToMoveFrame, &kColorToMove.at(1), &kColorToMove.at(2), &kEPSquareFrame, &kEPSquare,
-             &kCastlingFrame, &kWhiteCanOO, &kWhiteCanOOO, &kBlackCanOO, &kBlackCanOOO,
+             &kColorToMoveFrame, &kColorToMove.at(1), &kColorToMove.at(2), &kEPSquareFrame,
+             &kEPSquare, &kCastlingFrame, &kWhiteCanOO, &kWhiteCanOOO, &kBlackCanOO, &kBlackCanOOO,
              &kFullMovesLabel, &kFullMoves, &kFiftyMoveClockLabel, &kFiftyMoveClock})
       c->SetEnabled(on);
   });
@@ -310,8 +315,8 @@ void feditfen::number_box_got_focus(plat::TextBox& box) {
 // key is dropped. Tab passes as well, so that it moves the focus on as it does from every control.
 void feditfen::number_box_key_press(plat::TextBox& box, const int32_t& member, int16_t& key_ascii) {
   Frame(trace_, kClass, "KeyPress", {box.Name(), key_ascii}, [&] {
-    if ((key_ascii >= '0' && key_ascii <= '9') || key_ascii == plat::vbKeyBack || key_ascii == '.' ||
-        key_ascii == plat::vbKeyTab)
+    if ((key_ascii >= '0' && key_ascii <= '9') || key_ascii == plat::vbKeyBack ||
+        key_ascii == '.' || key_ascii == plat::vbKeyTab)
       return;
     if (key_ascii == plat::vbKeyEscape) box.SetText(std::to_string(member));
     key_ascii = 0;

@@ -90,8 +90,10 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
   }
 }
 
-std::string ReadIni(const std::string& section, const std::string& key, const std::string& default_value) {
-  std::string value = Trim(plat::ini::GetPrivateProfileString(section, key, default_value, Paths().IniFile));
+std::string ReadIni(const std::string& section, const std::string& key,
+                    const std::string& default_value) {
+  std::string value =
+      Trim(plat::ini::GetPrivateProfileString(section, key, default_value, Paths().IniFile));
   return value.empty() ? default_value : value;
 }
 
@@ -119,7 +121,8 @@ size_t number_prefix(const std::string& s, size_t pos, double& value) {
   size_t start = i;
   if (i >= s.size() || !(std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) return 0;
   double v = 0;
-  auto [end, ec] = std::from_chars(s.data() + start, s.data() + s.size(), v, std::chars_format::general);
+  auto [end, ec] =
+      std::from_chars(s.data() + start, s.data() + s.size(), v, std::chars_format::general);
   if (ec == std::errc::result_out_of_range) return 0;
   if (ec != std::errc()) return 0;
   value = negative ? -v : v;
@@ -160,8 +163,8 @@ std::optional<int32_t> RoundedInRange(double value, int32_t lo, int32_t hi) {
   return static_cast<int32_t>(r);
 }
 
-int32_t ReadIniWhole(const std::string& section, const std::string& key, int32_t default_value, int32_t lo,
-                     int32_t hi) {
+int32_t ReadIniWhole(const std::string& section, const std::string& key, int32_t default_value,
+                     int32_t lo, int32_t hi) {
   auto n = ParseNumber(ReadIni(section, key, std::to_string(default_value)));
   if (!n) return default_value;
   return RoundedInRange(*n, lo, hi).value_or(default_value);
@@ -220,7 +223,8 @@ bool on_some_screen(const Placement& p, const ScreenInfo& screen) {
   return false;
 }
 
-// Twips a window may stand at or measure: far beyond any screen, well inside a float's whole numbers.
+// Twips a window may stand at or measure: far beyond any screen, well inside a float's whole
+// numbers.
 constexpr double kMaxTwips = 1.0e7;
 
 std::optional<Placement> parse_placement(const std::string& text) {
@@ -267,8 +271,8 @@ Placement ReadWindowPlacement(const std::string& section, const ScreenInfo& scre
   return DefaultPlacement(screen);
 }
 
-void SaveWindowPlacement(const std::string& section, int16_t state, int32_t left, int32_t top, int32_t width,
-                         int32_t height, const ScreenInfo& screen) {
+void SaveWindowPlacement(const std::string& section, int16_t state, int32_t left, int32_t top,
+                         int32_t width, int32_t height, const ScreenInfo& screen) {
   WriteIni(section, "WindowState",
            std::to_string(state) + "," + std::to_string(left) + "," + std::to_string(top) + "," +
                std::to_string(width) + "," + std::to_string(height));

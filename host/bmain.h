@@ -34,7 +34,8 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name);
 std::string Trim(const std::string& s);
 
 // One key of the ini file, trimmed; the default when the file, key or value is missing or blank.
-std::string ReadIni(const std::string& section, const std::string& key, const std::string& default_value);
+std::string ReadIni(const std::string& section, const std::string& key,
+                    const std::string& default_value);
 void WriteIni(const std::string& section, const std::string& key, const std::string& value);
 void WriteIni(const std::string& section, const std::string& key, int32_t value);
 void WriteIni(const std::string& section, const std::string& key, bool value);  // "True" / "False"
@@ -50,8 +51,8 @@ std::optional<bool> ParseTruth(const std::string& text);
 std::optional<int32_t> RoundedInRange(double value, int32_t lo, int32_t hi);
 
 // Typed readers that fall back to the default for a value they cannot use.
-int32_t ReadIniWhole(const std::string& section, const std::string& key, int32_t default_value, int32_t lo,
-                     int32_t hi);
+int32_t ReadIniWhole(const std::string& section, const std::string& key, int32_t default_value,
+                     int32_t lo, int32_t hi);
 bool ReadIniTruth(const std::string& section, const std::string& key, bool default_value);
 // A colour as the control holds it (0..&HFFFFFF, or a system colour &H80000000..&H800000FF, given
 // as its signed or unsigned decimal value).
@@ -81,8 +82,9 @@ Placement DefaultPlacement(const ScreenInfo& screen);
 // The placement saved for the section; the default placement when it was saved on a screen of
 // another width, cannot be read, has a window state other than 0, 1, 2, a size of 0 or less, or
 // lies off every screen.
-Placement ReadWindowPlacement(const std::string& section, const ScreenInfo& screen = CurrentScreen());
-void SaveWindowPlacement(const std::string& section, int16_t state, int32_t left, int32_t top, int32_t width,
-                         int32_t height, const ScreenInfo& screen = CurrentScreen());
+Placement ReadWindowPlacement(const std::string& section,
+                              const ScreenInfo& screen = CurrentScreen());
+void SaveWindowPlacement(const std::string& section, int16_t state, int32_t left, int32_t top,
+                         int32_t width, int32_t height, const ScreenInfo& screen = CurrentScreen());
 
 }  // namespace brevalt

@@ -28,7 +28,8 @@ namespace {
 
 // A late-bound call by name. A failed call leaves the result empty, as a host that looks at no
 // error does.
-com::Variant invoke(com::IDispatch* object, const char* name, uint16_t kind, com::DispParams& args) {
+com::Variant invoke(com::IDispatch* object, const char* name, uint16_t kind,
+                    com::DispParams& args) {
   com::Variant result;
   if (!object) return result;
   std::vector<com::DISPID> ids;
@@ -114,16 +115,21 @@ ControlSite::ControlSite(plat::Container& container, const std::string& prog_id)
   Dispatch& d = *dispatch_;
   auto bag = stored_properties();
   const com::HRESULT hr = d.site.Create(prog_id, container.ClientWidget(), bag.get(), 0, 0, 0, 0);
-  if (com::Failed(hr) || !d.control()) throw ControlUnavailable(creation_failure(prog_id, com::Failed(hr) ? hr : com::E_FAIL));
+  if (com::Failed(hr) || !d.control())
+    throw ControlUnavailable(creation_failure(prog_id, com::Failed(hr) ? hr : com::E_FAIL));
   struct {
     const char* name;
     com::ComPtr<com::IDispatch>& object;
-  } parts[] = {{"Board", d.board}, {"Chessbox", d.box}, {"Captured", d.captured}, {"Comments", d.comments},
+  } parts[] = {{"Board", d.board},
+               {"Chessbox", d.box},
+               {"Captured", d.captured},
+               {"Comments", d.comments},
                {"Game", d.game}};
   for (auto& part : parts) {
     part.object = get(d.control(), part.name).object_value();
     if (!part.object) {
-      std::string what = "The chess game control (" + prog_id + ") hands out no " + part.name + " object.";
+      std::string what =
+          "The chess game control (" + prog_id + ") hands out no " + part.name + " object.";
       dispatch_.reset();  // the site closes the control
       throw ControlUnavailable(what);
     }
@@ -133,26 +139,45 @@ ControlSite::ControlSite(plat::Container& container, const std::string& prog_id)
 ControlSite::~ControlSite() {
   if (!dispatch_) return;
   // The objects go before the control they belong to.
-  dispatch_->board = dispatch_->box = dispatch_->captured = dispatch_->comments = dispatch_->game = nullptr;
+  dispatch_->board = dispatch_->box = dispatch_->captured = dispatch_->comments = dispatch_->game =
+      nullptr;
   dispatch_->site.Close();
 }
 
-std::string ControlSite::ChessFontName() const { return get_text(dispatch_->control(), "ChessFontName"); }
+std::string ControlSite::ChessFontName() const {
+  return get_text(dispatch_->control(), "ChessFontName");
+}
 void ControlSite::SetChessFontName(const std::string& name) {
   put(dispatch_->control(), "ChessFontName", com::Variant::Str(name));
 }
-std::string ControlSite::ChessFontString() const { return get_text(dispatch_->control(), "ChessFontString"); }
+std::string ControlSite::ChessFontString() const {
+  return get_text(dispatch_->control(), "ChessFontString");
+}
 void ControlSite::SetChessFontString(const std::string& glyphs) {
   put(dispatch_->control(), "ChessFontString", com::Variant::Str(glyphs));
 }
 
-plat::OleColor ControlSite::BackColor() const { return get_colour(dispatch_->control(), "BackColor"); }
-void ControlSite::SetBackColor(plat::OleColor colour) { put_colour(dispatch_->control(), "BackColor", colour); }
-plat::OleColor ControlSite::BoardColor() const { return get_colour(dispatch_->control(), "BoardColor"); }
-void ControlSite::SetBoardColor(plat::OleColor colour) { put_colour(dispatch_->control(), "BoardColor", colour); }
-plat::OleColor ControlSite::LabelColor() const { return get_colour(dispatch_->control(), "LabelColor"); }
-void ControlSite::SetLabelColor(plat::OleColor colour) { put_colour(dispatch_->control(), "LabelColor", colour); }
-plat::OleColor ControlSite::HighlightColor() const { return get_colour(dispatch_->control(), "HighlightColor"); }
+plat::OleColor ControlSite::BackColor() const {
+  return get_colour(dispatch_->control(), "BackColor");
+}
+void ControlSite::SetBackColor(plat::OleColor colour) {
+  put_colour(dispatch_->control(), "BackColor", colour);
+}
+plat::OleColor ControlSite::BoardColor() const {
+  return get_colour(dispatch_->control(), "BoardColor");
+}
+void ControlSite::SetBoardColor(plat::OleColor colour) {
+  put_colour(dispatch_->control(), "BoardColor", colour);
+}
+plat::OleColor ControlSite::LabelColor() const {
+  return get_colour(dispatch_->control(), "LabelColor");
+}
+void ControlSite::SetLabelColor(plat::OleColor colour) {
+  put_colour(dispatch_->control(), "LabelColor", colour);
+}
+plat::OleColor ControlSite::HighlightColor() const {
+  return get_colour(dispatch_->control(), "HighlightColor");
+}
 void ControlSite::SetHighlightColor(plat::OleColor colour) {
   put_colour(dispatch_->control(), "HighlightColor", colour);
 }
@@ -160,27 +185,43 @@ int32_t ControlSite::MinWidth() const { return get_int(dispatch_->control(), "Mi
 int32_t ControlSite::MinHeight() const { return get_int(dispatch_->control(), "MinHeight"); }
 
 int32_t ControlSite::BoardManSize() const { return get_int(dispatch_->board.get(), "ManSize"); }
-void ControlSite::SetBoardManSize(int32_t points) { put(dispatch_->board.get(), "ManSize", com::Variant::I4(points)); }
+void ControlSite::SetBoardManSize(int32_t points) {
+  put(dispatch_->board.get(), "ManSize", com::Variant::I4(points));
+}
 bool ControlSite::BoardShowLabels() const { return get_bool(dispatch_->board.get(), "ShowLabels"); }
-void ControlSite::SetBoardShowLabels(bool value) { put(dispatch_->board.get(), "ShowLabels", com::Variant::Bool(value)); }
-bool ControlSite::BoardHighlightMoves() const { return get_bool(dispatch_->board.get(), "HighlightMoves"); }
+void ControlSite::SetBoardShowLabels(bool value) {
+  put(dispatch_->board.get(), "ShowLabels", com::Variant::Bool(value));
+}
+bool ControlSite::BoardHighlightMoves() const {
+  return get_bool(dispatch_->board.get(), "HighlightMoves");
+}
 void ControlSite::SetBoardHighlightMoves(bool value) {
   put(dispatch_->board.get(), "HighlightMoves", com::Variant::Bool(value));
 }
-int32_t ControlSite::BoardOrientation() const { return get_int(dispatch_->board.get(), "Orientation"); }
+int32_t ControlSite::BoardOrientation() const {
+  return get_int(dispatch_->board.get(), "Orientation");
+}
 void ControlSite::SetBoardOrientation(int32_t orientation) {
   put(dispatch_->board.get(), "Orientation", com::Variant::I4(orientation));
 }
 int32_t ControlSite::ChessboxManSize() const { return get_int(dispatch_->box.get(), "ManSize"); }
-void ControlSite::SetChessboxManSize(int32_t points) { put(dispatch_->box.get(), "ManSize", com::Variant::I4(points)); }
-int32_t ControlSite::CapturedManSize() const { return get_int(dispatch_->captured.get(), "ManSize"); }
+void ControlSite::SetChessboxManSize(int32_t points) {
+  put(dispatch_->box.get(), "ManSize", com::Variant::I4(points));
+}
+int32_t ControlSite::CapturedManSize() const {
+  return get_int(dispatch_->captured.get(), "ManSize");
+}
 void ControlSite::SetCapturedManSize(int32_t points) {
   put(dispatch_->captured.get(), "ManSize", com::Variant::I4(points));
 }
 bool ControlSite::CapturedVisible() const { return get_bool(dispatch_->captured.get(), "Visible"); }
-void ControlSite::SetCapturedVisible(bool value) { put(dispatch_->captured.get(), "Visible", com::Variant::Bool(value)); }
+void ControlSite::SetCapturedVisible(bool value) {
+  put(dispatch_->captured.get(), "Visible", com::Variant::Bool(value));
+}
 int32_t ControlSite::CommentsStyle() const { return get_int(dispatch_->comments.get(), "Style"); }
-void ControlSite::SetCommentsStyle(int32_t style) { put(dispatch_->comments.get(), "Style", com::Variant::I4(style)); }
+void ControlSite::SetCommentsStyle(int32_t style) {
+  put(dispatch_->comments.get(), "Style", com::Variant::I4(style));
+}
 
 int32_t ControlSite::GameLoadPGNFile(const std::string& path) {
   com::Variant file = com::Variant::Str(path);
@@ -190,7 +231,9 @@ int32_t ControlSite::GameLoadPGNFile(const std::string& path) {
   return result.vt() == com::VT_EMPTY ? 1 : as_int(result);
 }
 bool ControlSite::GameLocked() const { return get_bool(dispatch_->game.get(), "Locked"); }
-void ControlSite::SetGameLocked(bool value) { put(dispatch_->game.get(), "Locked", com::Variant::Bool(value)); }
+void ControlSite::SetGameLocked(bool value) {
+  put(dispatch_->game.get(), "Locked", com::Variant::Bool(value));
+}
 
 void ControlSite::Move(float left, float top, float width, float height) {
   dispatch_->site.Move(whole_twips(left), whole_twips(top), std::max(0, whole_twips(width)),

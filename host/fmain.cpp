@@ -21,7 +21,9 @@ int32_t to_whole(float v) {
   return static_cast<int32_t>(r);
 }
 
-std::string slot_key(int i) { return std::string("File") + (i < 10 ? "0" : "") + std::to_string(i); }
+std::string slot_key(int i) {
+  return std::string("File") + (i < 10 ? "0" : "") + std::to_string(i);
+}
 
 }  // namespace
 
@@ -72,7 +74,8 @@ void fMain::Form_Load() {
   UpdateCaption();
   LoadSettings();
   // The count shows at most the ten slots there are; none at 0 or less.
-  const double count = std::clamp(LeadingNumber(ReadIni("Files", "Files", "10")), 0.0, double(kRecentSlots));
+  const double count =
+      std::clamp(LeadingNumber(ReadIni("Files", "Files", "10")), 0.0, double(kRecentSlots));
   RecentCount_ = static_cast<int32_t>(std::nearbyint(count));
   // The window takes its place, then its state.
   const float left = kept_left_, top = kept_top_, width = kept_width_, height = kept_height_;
@@ -82,7 +85,8 @@ void fMain::Form_Load() {
   kKel->SetChessFontName(ReadIni("ChessFont", "FontName", "Chess Cases"));
   kKel->SetChessFontString(ReadIni("ChessFont", "FontString", "kqrbnplwtvmo"));
   kKel->SetBoardManSize(
-      RoundedInRange(LeadingNumber(ReadIni("ManSizes", "Board", "18")), kMinManSize, kMaxManSize).value_or(18));
+      RoundedInRange(LeadingNumber(ReadIni("ManSizes", "Board", "18")), kMinManSize, kMaxManSize)
+          .value_or(18));
   kKel->SetChessboxManSize(18);
   kKel->SetCapturedManSize(ReadIniWhole("ManSizes", "Captured", 14, kMinManSize, kMaxManSize));
   // The recent-file menu and list.
@@ -187,7 +191,8 @@ void fMain::OpenGame() {
   for (auto& [i, entry] : mnuMF) entry->SetEnabled(true);
 
   if (result != 0) {
-    plat::MsgBox(CurrentFile_ + " is not a valid PGN file.", plat::vbOKOnly, std::string("Brevalt"));
+    plat::MsgBox(CurrentFile_ + " is not a valid PGN file.", plat::vbOKOnly,
+                 std::string("Brevalt"));
     RemoveRecentFile(CurrentFile_);
     CurrentFile_.clear();
     UpdateRecentMenu();
@@ -241,13 +246,15 @@ void fMain::UpdateRecentMenu() {
 }
 
 void fMain::LoadRecentFiles() {
-  for (int i = 1; i <= RecentCount_; ++i) RecentFiles_[static_cast<size_t>(i - 1)] = ReadIni("Files", slot_key(i), "");
+  for (int i = 1; i <= RecentCount_; ++i)
+    RecentFiles_[static_cast<size_t>(i - 1)] = ReadIni("Files", slot_key(i), "");
   UpdateRecentMenu();
 }
 
 void fMain::SaveRecentFiles() {
   WriteIni("Files", "Files", RecentCount_);
-  for (int i = 1; i <= RecentCount_; ++i) WriteIni("Files", slot_key(i), Trim(RecentFiles_[static_cast<size_t>(i - 1)]));
+  for (int i = 1; i <= RecentCount_; ++i)
+    WriteIni("Files", slot_key(i), Trim(RecentFiles_[static_cast<size_t>(i - 1)]));
 }
 
 std::unique_ptr<fMain> Main(const std::string& exe_folder, const std::string& exe_name) {
@@ -281,8 +288,8 @@ void fMain::mnuHC_Click() { plat::WinHelp(Paths().HelpFile, plat::HELP_CONTENTS,
 
 void fMain::Form_QueryUnload() {
   keep_rectangle();
-  SaveWindowPlacement("MainWindow", WindowState(), to_whole(kept_left_), to_whole(kept_top_), to_whole(kept_width_),
-                      to_whole(kept_height_));
+  SaveWindowPlacement("MainWindow", WindowState(), to_whole(kept_left_), to_whole(kept_top_),
+                      to_whole(kept_width_), to_whole(kept_height_));
   WriteIni("ChessFont", "FontName", kKel->ChessFontName());
   WriteIni("ChessFont", "FontString", kKel->ChessFontString());
   WriteIni("ManSizes", "Board", kKel->BoardManSize());

@@ -12,10 +12,13 @@ namespace brevalt {
 
 namespace {
 
-const char* const kBoardSizes[] = {"6", "7", "8", "9", "10", "11", "12", "14", "16", "18", "20", "24", "28"};
+const char* const kBoardSizes[] = {"6",  "7",  "8",  "9",  "10", "11", "12",
+                                   "14", "16", "18", "20", "24", "28"};
 const char* const kOtherSizes[] = {"6", "7", "8", "9", "10", "11", "12", "14", "16", "18"};
 
-void place(plat::Control& c, float left, float top, float width, float height) { c.Move(left, top, width, height); }
+void place(plat::Control& c, float left, float top, float width, float height) {
+  c.Move(left, top, width, height);
+}
 
 void size_label(plat::Label& label, const char* caption, float left) {
   label.SetCaption(caption);
@@ -100,11 +103,14 @@ fOptions::fOptions(fMain& main) : plat::Form("fOptions"), main_(main) {
   kShowBoardLabels.Click = [this] { kShowBoardLabels_Click(); };
   kShowCapturedMen.Click = [this] { kShowCapturedMen_Click(); };
   kHighlightMoves.Click = [this] { kHighlightMoves_Click(); };
-  kComments.Wire([this](plat::OptionButton& b, int16_t i) { b.Click = [this, i] { kComments_Click(i); }; });
+  kComments.Wire(
+      [this](plat::OptionButton& b, int16_t i) { b.Click = [this, i] { kComments_Click(i); }; });
   kTableColorButton.Click = [this] { color_click("Table Color", &ControlSite::SetBackColor); };
   kBoardColorButton.Click = [this] { color_click("Board Color", &ControlSite::SetBoardColor); };
   kLabelColorButton.Click = [this] { color_click("Label Color", &ControlSite::SetLabelColor); };
-  kHighlightColorButton.Click = [this] { color_click("Highlight Color", &ControlSite::SetHighlightColor); };
+  kHighlightColorButton.Click = [this] {
+    color_click("Highlight Color", &ControlSite::SetHighlightColor);
+  };
   kDoneButton.Click = [this] { Unload(); };
   kSaveSettingsButton.Click = [this] { SaveDefaults(); };
 }
@@ -244,8 +250,8 @@ void fOptions::Form_Resize() { keep_rectangle(); }
 
 void fOptions::Form_QueryUnload() {
   keep_rectangle();
-  SaveWindowPlacement("OptionsWindow", WindowState(), to_whole(kept_left_), to_whole(kept_top_), to_whole(kept_width_),
-                      to_whole(kept_height_));
+  SaveWindowPlacement("OptionsWindow", WindowState(), to_whole(kept_left_), to_whole(kept_top_),
+                      to_whole(kept_width_), to_whole(kept_height_));
 }
 
 }  // namespace brevalt

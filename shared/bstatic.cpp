@@ -57,7 +57,8 @@ int32_t SquareIndexOf(const SquareArg& square) {
     std::string_view t = square.text_view();
     if (t.size() == 2) {
       const char file = static_cast<char>(t[0] | 0x20);  // either case
-      if (file >= 'a' && file <= 'h' && t[1] >= '1' && t[1] <= '8') return (t[1] - '1') * 8 + (file - 'a');
+      if (file >= 'a' && file <= 'h' && t[1] >= '1' && t[1] <= '8')
+        return (t[1] - '1') * 8 + (file - 'a');
     }
   } else if (square.is_number()) {
     const double n = square.number();
@@ -108,7 +109,9 @@ int32_t ANRank(std::string_view name) {
   return rank;
 }
 
-void ANFileRank(std::string_view name, int32_t& file, int32_t& rank) { ANToFileRank(name, file, rank); }
+void ANFileRank(std::string_view name, int32_t& file, int32_t& rank) {
+  ANToFileRank(name, file, rank);
+}
 
 void ANToFileRank(std::string_view name, int32_t& file, int32_t& rank) {
   std::string t = LCase(Trim(name));

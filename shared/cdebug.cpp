@@ -30,7 +30,8 @@ std::string JoinFolderAndName(std::string_view folder, std::string_view name) {
   return f + n;
 }
 
-cdebug::cdebug() : folder_(plat::sys::ModuleFolderOf(reinterpret_cast<const void*>(&JoinFolderAndName))) {}
+cdebug::cdebug()
+    : folder_(plat::sys::ModuleFolderOf(reinterpret_cast<const void*>(&JoinFolderAndName))) {}
 
 cdebug::cdebug(std::string folder) : folder_(std::move(folder)) {}
 

@@ -36,12 +36,12 @@ class cdebug {
   virtual ~cdebug() = default;
 
   virtual void TraceEnter(std::string_view cls, std::string_view proc,
-                  std::initializer_list<TraceValue> values = {});
+                          std::initializer_list<TraceValue> values = {});
   virtual void TraceExit(std::string_view cls, std::string_view proc,
-                 std::initializer_list<TraceValue> values = {});
+                         std::initializer_list<TraceValue> values = {});
   // Accepted and recorded nowhere.
-  virtual void TraceError(std::string_view cls, std::string_view proc, int32_t number, int32_t error_number,
-                  std::string_view description) {}
+  virtual void TraceError(std::string_view cls, std::string_view proc, int32_t number,
+                          int32_t error_number, std::string_view description) {}
 
   std::string Get_Module() const { return "cdebug"; }
 
@@ -69,8 +69,8 @@ class cdebug {
   int16_t depth_ = 0;
 };
 
-// Joins folder and name, both trimmed of blanks, with "/" unless the folder is empty or already ends
-// in a separator.
+// Joins folder and name, both trimmed of blanks, with "/" unless the folder is empty or already
+// ends in a separator.
 std::string JoinFolderAndName(std::string_view folder, std::string_view name);
 
 }  // namespace tavrel

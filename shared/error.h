@@ -13,12 +13,12 @@ namespace tavrel {
 
 // Error numbers used by the library's own checks.
 enum ErrorNumber : int32_t {
-  errInvalidCall = 5,        // invalid procedure call or argument
-  errOverflow = 6,           // a value does not fit its type
+  errInvalidCall = 5,  // invalid procedure call or argument
+  errOverflow = 6,     // a value does not fit its type
   errOutOfMemory = 7,
-  errSubscript = 9,          // an index outside its range
-  errTypeMismatch = 13,      // a value that cannot be converted
-  errObjectMissing = 91,     // an object that is not there
+  errSubscript = 9,       // an index outside its range
+  errTypeMismatch = 13,   // a value that cannot be converted
+  errObjectMissing = 91,  // an object that is not there
 };
 
 // The product's one error type, shared with the platform layer.

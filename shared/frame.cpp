@@ -25,7 +25,8 @@ void exit(std::string_view cls, std::string_view proc, const TraceValue& result)
 
 void report_error(std::string_view cls, std::string_view proc, const Error& error) noexcept {
   try {
-    if (auto& t = Module().TraceObject) t->TraceError(cls, proc, 0, error.number(), error.description());
+    if (auto& t = Module().TraceObject)
+      t->TraceError(cls, proc, 0, error.number(), error.description());
   } catch (...) {
   }
 }

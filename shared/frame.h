@@ -34,7 +34,7 @@ void report_error(std::string_view cls, std::string_view proc, const Error& erro
 
 // A procedure without a result.
 template <class Body>
-  requires std::is_invocable_v<Body&>
+requires std::is_invocable_v<Body&>
 void Frame(bool traced, std::string_view cls, std::string_view proc,
            std::initializer_list<TraceValue> values, Body&& body) {
   if (traced) frame_detail::enter(cls, proc, values);
@@ -51,9 +51,10 @@ void Frame(bool traced, std::string_view cls, std::string_view proc,
 // A function or property reader: `result` starts as given; the body sets it; whatever it holds when
 // the body ends or fails is returned and reported as the exit value.
 template <class R, class Body>
-  requires std::is_invocable_v<Body&, R&>
-R Frame(bool traced, std::string_view cls, std::string_view proc,
-        std::initializer_list<TraceValue> values, R result, Body&& body) {
+requires std::is_invocable_v<Body&, R&> R Frame(bool traced, std::string_view cls,
+                                                std::string_view proc,
+                                                std::initializer_list<TraceValue> values, R result,
+                                                Body&& body) {
   if (traced) frame_detail::enter(cls, proc, values);
   try {
     body(result);

@@ -7,7 +7,7 @@
 
 namespace tavrel {
 
-std::string Trim(std::string_view s);   // leading and trailing blanks removed
+std::string Trim(std::string_view s);  // leading and trailing blanks removed
 std::string LCase(std::string_view s);
 std::string UCase(std::string_view s);
 

@@ -1,5 +1,5 @@
-// One value of a trace report: missing, or rendered as "[" text "]". Numbers are kept as numbers and
-// turned into text only when a line is really written, and a text that outlives the report is
+// One value of a trace report: missing, or rendered as "[" text "]". Numbers are kept as numbers
+// and turned into text only when a line is really written, and a text that outlives the report is
 // referred to rather than copied, so untraced procedures pay almost nothing. A value is made for
 // the one report it goes into: it may refer to its argument, and is not kept beyond that call.
 #pragma once
@@ -24,16 +24,14 @@ class TraceValue {
   TraceValue(const char* s) : v_(std::string_view(s ? s : "")) {}
   TraceValue(bool b) : v_(b) {}
   template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-  TraceValue(T v) {
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) TraceValue(T v) {
     if constexpr (std::is_signed_v<T>)
       v_ = static_cast<int64_t>(v);
     else
       v_ = static_cast<uint64_t>(v);
   }
   template <class T>
-    requires std::is_floating_point_v<T>
-  TraceValue(T v) : v_(static_cast<double>(v)) {}
+  requires std::is_floating_point_v<T> TraceValue(T v) : v_(static_cast<double>(v)) {}
   // Objects are shown by kind only.
   template <class T>
   TraceValue(const std::shared_ptr<T>& p) : v_(std::string_view(p ? "Object" : "Nothing")) {}

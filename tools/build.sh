@@ -9,7 +9,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-          libbenchmark-dev fonts-dejavu-core fonts-liberation2 xvfb xauth)
+          libbenchmark-dev fonts-dejavu-core fonts-liberation2 xvfb xauth clang-format)
 
 install_missing() {
   local missing=()
@@ -47,6 +47,7 @@ case "$mode" in
     ;;
   test)
     install_missing
+    bash "$root/tools/format.sh" check
     configure_build "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DBREVALT_SANITIZE=ON
     cd "$root/build/test"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600

@@ -109,8 +109,10 @@ void CTblBoard::Let_HighlightColor(uint32_t value) {
 void CTblBoard::refresh_highlight() {
   auto line = Need(Need(table_).Get_Game()).Get_CurrentGameLine();
   if (!line) return;
-  if (HighlightMoves) Need(line->Get_MoveList()).HighlightCurrentMove();
-  else Need(line->Get_Board()).ResetHighlight();
+  if (HighlightMoves)
+    Need(line->Get_MoveList()).HighlightCurrentMove();
+  else
+    Need(line->Get_Board()).ResetHighlight();
 }
 
 void CTblBoard::Let_LineLocked(bool value) {
@@ -121,7 +123,8 @@ void CTblBoard::Let_LineLocked(bool value) {
       // No board window bound (a game without its window, as while a file loads into it): the
       // error of a missing object, reported without raising it, as it is asked for on every move.
       if (Module().TraceObject)
-        frame_detail::report_error(kCls, "Let_LineLocked", Error(errObjectMissing, "Object variable not set"));
+        frame_detail::report_error(kCls, "Let_LineLocked",
+                                   Error(errObjectMissing, "Object variable not set"));
       return;
     }
     kBoard->SetEnabled(!LineLocked);
@@ -345,7 +348,8 @@ void CTblBoard::size_board_squares() {
       plat::Label& label = Need(Need(view).Get_kBoardSquare());
       label.SetAutoSize(false);
       // The squares share the chess font: one change of its size reaches all of them.
-      if (label.Font()->Size() != static_cast<float>(ManSize)) label.Font()->SetSize(static_cast<float>(ManSize));
+      if (label.Font()->Size() != static_cast<float>(ManSize))
+        label.Font()->SetSize(static_cast<float>(ManSize));
       label.SetWidth(side);
       label.SetHeight(side);
       label.SetVisible(true);

@@ -26,8 +26,8 @@ class CTblBoard {
   CTblBoard& operator=(const CTblBoard&) = delete;
 
   // Public interface.
-  // Whether the from and to squares of the selected move are highlighted. Switching it on highlights
-  // the current line's selected move; switching it off clears the board's highlight.
+  // Whether the from and to squares of the selected move are highlighted. Switching it on
+  // highlights the current line's selected move; switching it off clears the board's highlight.
   bool Get_HighlightMoves() const { return HighlightMoves; }
   void Let_HighlightMoves(bool value);
   // The game's orientation: 1 White at the bottom, 2 Black at the bottom; any other value hides

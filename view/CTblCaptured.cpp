@@ -27,7 +27,8 @@ void CTblCaptured::SetTrace() { trace_ = TraceFlag(); }
 void CTblCaptured::Setup(ctbl* table) { table_ = table; }
 
 bool CTblCaptured::Get_Visible() {
-  return Frame(trace_, kCls, "Get_Visible", {}, false, [&](bool& r) { r = Need(table_).Get_ShowCapturedMen(); });
+  return Frame(trace_, kCls, "Get_Visible", {}, false,
+               [&](bool& r) { r = Need(table_).Get_ShowCapturedMen(); });
 }
 
 void CTblCaptured::Let_Visible(bool value) {
@@ -107,7 +108,8 @@ std::string CTblCaptured::Get_CapturedText(int32_t color) const {
 }
 
 // While a file loads the labels keep their text: the men are only worked out for the traces and
-// errors that this gives. Untraced, with the board and the font there, it gives none and is skipped.
+// errors that this gives. Untraced, with the board and the font there, it gives none and is
+// skipped.
 bool CTblCaptured::nothing_to_draw(const cboard* board) const {
   if (trace_ || !board || board->Traced() || !table_) return false;
   CGame* game = table_->Get_Game();
@@ -125,11 +127,13 @@ void CTblCaptured::DrawCapturedMen(cboard* board) {
       std::string men = Need(board).Get_CapturedManString(color);
       if (!men.empty()) {
         size_t pawn = men.find(color == 1 ? 'P' : 'p');
-        std::string layout = pawn == std::string::npos ? men : men.substr(0, pawn) + "\r\n" + men.substr(pawn);
+        std::string layout =
+            pawn == std::string::npos ? men : men.substr(0, pawn) + "\r\n" + men.substr(pawn);
         cchessfont& font = Need(Need(table_).Get_ChessFont());
         for (char c : layout)
-          text += kManLetters.find(c) != std::string_view::npos ? font.Get_FontCharacter(std::string(1, c))
-                                                                 : std::string(1, c);
+          text += kManLetters.find(c) != std::string_view::npos
+                      ? font.Get_FontCharacter(std::string(1, c))
+                      : std::string(1, c);
       }
       CGame* game = table_->Get_Game();
       if (game && game->Get_PGNLoading()) return;

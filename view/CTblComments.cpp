@@ -25,7 +25,8 @@ void CTblComments::Setup(ctbl* table) {
 }
 
 int32_t CTblComments::Get_Style() {
-  return Frame(trace_, kCls, "Get_Style", {}, int32_t{0}, [&](int32_t& r) { r = Need(table_).Get_CommentFormat(); });
+  return Frame(trace_, kCls, "Get_Style", {}, int32_t{0},
+               [&](int32_t& r) { r = Need(table_).Get_CommentFormat(); });
 }
 
 void CTblComments::Let_Style(int32_t value) {
@@ -55,7 +56,8 @@ void CTblComments::Let_Comment(const std::string& text) {
       // No comment box bound: the error of a missing object, reported without raising it, as the
       // comment is shown on every selection.
       if (Module().TraceObject)
-        frame_detail::report_error(kCls, "Let_Comment", Error(errObjectMissing, "Object variable not set"));
+        frame_detail::report_error(kCls, "Let_Comment",
+                                   Error(errObjectMissing, "Object variable not set"));
       return;
     }
     plat::TextBox& box = *kComment;

@@ -28,10 +28,14 @@ bool read_number(const std::string& text, double& value) {
     for (size_t i = 2; i < t.size(); ++i) {
       int d;
       char c = static_cast<char>(std::tolower(static_cast<unsigned char>(t[i])));
-      if (c >= '0' && c <= '7') d = c - '0';
-      else if (base == 16 && c >= '8' && c <= '9') d = c - '0';
-      else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-      else break;
+      if (c >= '0' && c <= '7')
+        d = c - '0';
+      else if (base == 16 && c >= '8' && c <= '9')
+        d = c - '0';
+      else if (base == 16 && c >= 'a' && c <= 'f')
+        d = c - 'a' + 10;
+      else
+        break;
       v = v * base + d;
       if (v > 4294967295.0) return false;
     }
@@ -87,7 +91,8 @@ cchessfont::cchessfont() {
 plat::FontPtr cchessfont::Get_Font() { return Font; }
 
 std::string cchessfont::Get_FontString() {
-  return Frame(trace_, kCls, "Get_FontString", {}, std::string(), [&](std::string& r) { r = FontString; });
+  return Frame(trace_, kCls, "Get_FontString", {}, std::string(),
+               [&](std::string& r) { r = FontString; });
 }
 
 void cchessfont::Let_FontString(const std::string& text) {

@@ -22,7 +22,8 @@ constexpr int64_t kMaxPixels = int64_t{1} << 26;
 // A length in twips as whole pixels (halves to even); Error 6 when the screen's twips per pixel
 // are unknown or the result does not fit.
 int32_t pixels(float twips, float twips_per_pixel) {
-  if (!(twips_per_pixel > 0) || !std::isfinite(twips_per_pixel)) throw Error(errOverflow, "Overflow");
+  if (!(twips_per_pixel > 0) || !std::isfinite(twips_per_pixel))
+    throw Error(errOverflow, "Overflow");
   const double whole = std::nearbyint(static_cast<double>(twips) / twips_per_pixel);
   if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) throw Error(errOverflow, "Overflow");
   return static_cast<int32_t>(whole);
@@ -38,16 +39,18 @@ void cdiagram::Setup(ctbl* table) {
 }
 
 StdPicture cdiagram::GetBoardPicture(bool bIncludeTakenMen) {
-  return Frame(trace_, kCls, "GetBoardPicture", {bIncludeTakenMen}, StdPicture(),
-               [&](StdPicture& r) { r = bIncludeTakenMen ? draw_with_taken() : draw_without_taken(); });
+  return Frame(
+      trace_, kCls, "GetBoardPicture", {bIncludeTakenMen}, StdPicture(),
+      [&](StdPicture& r) { r = bIncludeTakenMen ? draw_with_taken() : draw_without_taken(); });
 }
 
 StdPicture cdiagram::draw_without_taken() {
   return Frame(trace_, kCls, "draw_without_taken", {}, StdPicture(), [&](StdPicture& r) {
     const plat::PictureBox& board = Need(kBoard);
     const ModuleState& m = Module();
-    r = capture_window(Need(kTable), pixels(board.Left(), m.TwipsPerPixelX), pixels(board.Top(), m.TwipsPerPixelY),
-                       pixels(board.Width(), m.TwipsPerPixelX), pixels(board.Height(), m.TwipsPerPixelY));
+    r = capture_window(
+        Need(kTable), pixels(board.Left(), m.TwipsPerPixelX), pixels(board.Top(), m.TwipsPerPixelY),
+        pixels(board.Width(), m.TwipsPerPixelX), pixels(board.Height(), m.TwipsPerPixelY));
   });
 }
 
@@ -56,20 +59,22 @@ StdPicture cdiagram::draw_with_taken() {
     const plat::PictureBox& board = Need(kBoard);
     const plat::PictureBox& table = Need(kTable);
     const ModuleState& m = Module();
-    r = capture_window(table, pixels(board.Left(), m.TwipsPerPixelX), 0, pixels(board.Width(), m.TwipsPerPixelX),
+    r = capture_window(table, pixels(board.Left(), m.TwipsPerPixelX), 0,
+                       pixels(board.Width(), m.TwipsPerPixelX),
                        pixels(table.Height(), m.TwipsPerPixelY));
   });
 }
 
-StdPicture cdiagram::capture_window(const plat::PictureBox& window, int32_t left, int32_t top, int32_t width,
-                                    int32_t height) {
+StdPicture cdiagram::capture_window(const plat::PictureBox& window, int32_t left, int32_t top,
+                                    int32_t width, int32_t height) {
   return Frame(trace_, kCls, "capture_window", {}, StdPicture(), [&](StdPicture& r) {
     if (width <= 0 || height <= 0 || int64_t{width} * height > kMaxPixels)
       throw Error(errInvalidCall, "Invalid procedure call or argument");
     // The rectangle is measured in the client area, inside any border of the window.
     const int64_t x = int64_t{left} + window.ClientOffsetX();
     const int64_t y = int64_t{top} + window.ClientOffsetY();
-    if (x < INT32_MIN || x + width > INT32_MAX || y < INT32_MIN || y + height > INT32_MAX) throw Error(errOverflow, "Overflow");
+    if (x < INT32_MIN || x + width > INT32_MAX || y < INT32_MIN || y + height > INT32_MAX)
+      throw Error(errOverflow, "Overflow");
     QImage image = window.CaptureImage(static_cast<int>(x), static_cast<int>(y), width, height);
     if (image.isNull()) throw Error(errOutOfMemory, "Out of memory");
     r = StdPicture(std::move(image));

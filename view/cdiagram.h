@@ -26,8 +26,8 @@ class cdiagram {
   StdPicture draw_without_taken();
   StdPicture draw_with_taken();
   // Copies that rectangle (pixels of the window's client area) into a new picture.
-  StdPicture capture_window(const plat::PictureBox& window, int32_t left, int32_t top, int32_t width,
-                            int32_t height);
+  StdPicture capture_window(const plat::PictureBox& window, int32_t left, int32_t top,
+                            int32_t width, int32_t height);
 
   ctbl* table_ = nullptr;
   plat::PictureBox* kTable = nullptr;

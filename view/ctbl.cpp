@@ -181,8 +181,10 @@ void ctbl::draw_control() {
   plat::TextBox& comment = Need(Need(TblComments).Get_kComment());
   x = 0;
   float width = 0;
-  if (style == 1) width = grid.Left() - x;
-  else if (style == 2) width = static_cast<float>(Need(owner_).Get_ctlWidth());
+  if (style == 1)
+    width = grid.Left() - x;
+  else if (style == 2)
+    width = static_cast<float>(Need(owner_).Get_ctlWidth());
   if (style > 0) {
     if (!ShowCapturedMen) {
       y = board_bottom;

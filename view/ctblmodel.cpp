@@ -42,11 +42,15 @@ bool ctblmodel::Get_SquareLabel(int32_t index, plat::Label*& label) {
   return true;
 }
 
-void ctblmodel::DrawCapturedMen(cboard* board) { Need(tbl_->Get_TblTaken()).DrawCapturedMen(board); }
+void ctblmodel::DrawCapturedMen(cboard* board) {
+  Need(tbl_->Get_TblTaken()).DrawCapturedMen(board);
+}
 
 std::string ctblmodel::Get_Comment() { return Need(tbl_->Get_TblComments()).Get_Comment(); }
 
-void ctblmodel::Let_Comment(const std::string& text) { Need(tbl_->Get_TblComments()).Let_Comment(text); }
+void ctblmodel::Let_Comment(const std::string& text) {
+  Need(tbl_->Get_TblComments()).Let_Comment(text);
+}
 
 bool ctblmodel::Get_CommentChanged() { return Need(tbl_->Get_TblComments()).Get_CommentChanged(); }
 

@@ -13,7 +13,8 @@ class ctblsquare {
  public:
   ctblsquare();
   plat::Label* Get_kBoardSquare();
-  // Binds the label: it takes the table's chess font object (shared, not copied) and an empty caption.
+  // Binds the label: it takes the table's chess font object (shared, not copied) and an empty
+  // caption.
   void Let_kBoardSquare(plat::Label* label);
   void Setup(ctbl* table);
   void SetTrace();

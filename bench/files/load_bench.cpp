@@ -58,8 +58,9 @@ int64_t LoadOnce(benchmark::State& state, const std::string& path) {
 
 void Report(benchmark::State& state, int64_t plies) {
   state.counters["plies"] = static_cast<double>(plies);
-  state.counters["us_per_ply"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * plies), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["us_per_ply"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * plies),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 std::vector<std::string> CorpusGames() {
@@ -72,7 +73,8 @@ std::vector<std::string> CorpusGames() {
   size_t start = all.find("[Event ");
   while (start != std::string::npos) {
     size_t next = all.find("\n[Event ", start);
-    games.push_back(all.substr(start, next == std::string::npos ? std::string::npos : next + 1 - start));
+    games.push_back(
+        all.substr(start, next == std::string::npos ? std::string::npos : next + 1 - start));
     start = next == std::string::npos ? next : next + 1;
   }
   return games;
@@ -134,7 +136,11 @@ void BM_SemicolonComments(benchmark::State& state) {
   for (auto _ : state) plies = LoadOnce(state, path);
   Report(state, plies);
 }
-BENCHMARK(BM_SemicolonComments)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SemicolonComments)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // n numeric annotations after one move.
 void BM_NAGs(benchmark::State& state) {
@@ -165,8 +171,9 @@ void BM_LoadedGameMemory(benchmark::State& state) {
   const int64_t variations = std::min(state.range(1), groups);
   std::string text;
   for (int64_t i = 0; i < groups; ++i)
-    text += variations > 0 && i * variations / groups != (i + 1) * variations / groups ? "Nf3 (Nc3 Nc6) Nf6 Ng1 Ng8\n"
-                                                                                       : "Nf3 Nf6 Ng1 Ng8\n";
+    text += variations > 0 && i * variations / groups != (i + 1) * variations / groups
+                ? "Nf3 (Nc3 Nc6) Nf6 Ng1 Ng8\n"
+                : "Nf3 Nf6 Ng1 Ng8\n";
   const std::string path = WriteFile("memory.pgn", text + "*\n");
   size_t kept = 0;
   for (auto _ : state) {

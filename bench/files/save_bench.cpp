@@ -55,9 +55,9 @@ LongGame& Game(int plies) {
 }
 
 void PerPly(benchmark::State& state, int plies) {
-  state.counters["per_ply"] = benchmark::Counter(static_cast<double>(plies),
-                                                 benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
+  state.counters["per_ply"] =
+      benchmark::Counter(static_cast<double>(plies), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
 
 // The text of the save: tags, FEN tags and the movetext of the format.

@@ -35,21 +35,25 @@ class Random {
   uint64_t x_;
 };
 
-const char* const kFirst[] = {"Jana", "Tomas", "Ilse", "Marek", "Oskar", "Vera", "Pavel", "Lotte",
-                              "Henrik", "Agnes", "Ruben", "Mila", "Konrad", "Sofia", "Elias", "Nora",
-                              "Jonas", "Greta", "Viktor", "Alma", "Bruno", "Freya", "Casimir", "Edda"};
-const char* const kLast[] = {"Amsel", "Brook", "Castell", "Dorn", "Eberle", "Falk", "Gruber", "Hain",
-                             "Iversen", "Jaeger", "Kroll", "Lindqvist", "Moravec", "Nyberg", "Ostrowski",
-                             "Pohl", "Quast", "Rieger", "Sandoval", "Thal", "Urban", "Vogt", "Wendt",
-                             "Zeller", "Marchetti", "Kowalczyk", "Haugland", "Bergström"};
-const char* const kEvents[] = {"Club championship", "Spring open", "County league", "Rapid cup",
-                               "Autumn invitational", "Team match", "Veterans open", "Junior trophy"};
-const char* const kSites[] = {"Riverside", "Northgate", "Old Harbour", "Hillcrest", "Millbrook",
-                              "Eastwick", "Stonebridge", "Lakeview"};
-const char* const kWords[] = {"a quiet move", "better was", "with the idea", "White keeps",
-                              "Black should play", "the only move", "too slow", "an interesting try",
-                              "threatening", "the knight heads for", "a typical plan", "premature",
-                              "strong is", "after", "the pawn on", "wins material", "unclear"};
+const char* const kFirst[] = {"Jana",   "Tomas", "Ilse",   "Marek", "Oskar",   "Vera",
+                              "Pavel",  "Lotte", "Henrik", "Agnes", "Ruben",   "Mila",
+                              "Konrad", "Sofia", "Elias",  "Nora",  "Jonas",   "Greta",
+                              "Viktor", "Alma",  "Bruno",  "Freya", "Casimir", "Edda"};
+const char* const kLast[] = {
+    "Amsel",     "Brook",   "Castell", "Dorn",      "Eberle",    "Falk",     "Gruber",
+    "Hain",      "Iversen", "Jaeger",  "Kroll",     "Lindqvist", "Moravec",  "Nyberg",
+    "Ostrowski", "Pohl",    "Quast",   "Rieger",    "Sandoval",  "Thal",     "Urban",
+    "Vogt",      "Wendt",   "Zeller",  "Marchetti", "Kowalczyk", "Haugland", "Bergström"};
+const char* const kEvents[] = {"Club championship", "Spring open",         "County league",
+                               "Rapid cup",         "Autumn invitational", "Team match",
+                               "Veterans open",     "Junior trophy"};
+const char* const kSites[] = {"Riverside", "Northgate", "Old Harbour", "Hillcrest",
+                              "Millbrook", "Eastwick",  "Stonebridge", "Lakeview"};
+const char* const kWords[] = {
+    "a quiet move",   "better was", "with the idea",      "White keeps", "Black should play",
+    "the only move",  "too slow",   "an interesting try", "threatening", "the knight heads for",
+    "a typical plan", "premature",  "strong is",          "after",       "the pawn on",
+    "wins material",  "unclear"};
 const char* const kResults[] = {"1-0", "0-1", "1/2-1/2"};
 
 std::string Move(Random& r) {
@@ -73,11 +77,13 @@ std::vector<uint8_t> PgnText(size_t n) {
   Random r(20260314);
   std::string s;
   while (s.size() < n) {
-    s += std::string("[Event \"") + r.Pick(kEvents) + "\"]\r\n[Site \"" + r.Pick(kSites) + "\"]\r\n";
-    s += "[Date \"" + std::to_string(1990 + r.Below(36)) + "." + std::to_string(10 + r.Below(3)) + "." +
-         std::to_string(10 + r.Below(19)) + "\"]\r\n[Round \"" + std::to_string(1 + r.Below(11)) + "\"]\r\n";
-    s += std::string("[White \"") + r.Pick(kLast) + ", " + r.Pick(kFirst) + "\"]\r\n[Black \"" + r.Pick(kLast) +
-         ", " + r.Pick(kFirst) + "\"]\r\n";
+    s +=
+        std::string("[Event \"") + r.Pick(kEvents) + "\"]\r\n[Site \"" + r.Pick(kSites) + "\"]\r\n";
+    s += "[Date \"" + std::to_string(1990 + r.Below(36)) + "." + std::to_string(10 + r.Below(3)) +
+         "." + std::to_string(10 + r.Below(19)) + "\"]\r\n[Round \"" +
+         std::to_string(1 + r.Below(11)) + "\"]\r\n";
+    s += std::string("[White \"") + r.Pick(kLast) + ", " + r.Pick(kFirst) + "\"]\r\n[Black \"" +
+         r.Pick(kLast) + ", " + r.Pick(kFirst) + "\"]\r\n";
     const char* result = r.Pick(kResults);
     s += std::string("[Result \"") + result + "\"]\r\n\r\n";
     int moves = 20 + static_cast<int>(r.Below(50));
@@ -87,7 +93,8 @@ std::vector<uint8_t> PgnText(size_t n) {
       if (r.Below(6) == 0) {
         int eval = static_cast<int>(r.Below(400)) - 200;
         line += std::string("{") + r.Pick(kWords) + " " + Move(r) + " (" + (eval >= 0 ? "+" : "-") +
-                std::to_string(std::abs(eval) / 100) + "." + std::to_string(std::abs(eval) % 100) + ")} ";
+                std::to_string(std::abs(eval) / 100) + "." + std::to_string(std::abs(eval) % 100) +
+                ")} ";
       }
       if (line.size() > 70) {
         s += line + "\r\n";
@@ -118,11 +125,13 @@ void BM_Compress(benchmark::State& state) {
   int32_t stored = 0;
   for (auto _ : state) {
     nc_memvar area = 0;
-    CompressBlocks(text.data(), static_cast<int32_t>(text.size()), PLX_DEFAULT_BLOCK, &work.area, &area, &stored);
+    CompressBlocks(text.data(), static_cast<int32_t>(text.size()), PLX_DEFAULT_BLOCK, &work.area,
+                   &area, &stored);
     benchmark::DoNotOptimize(area);
     kovFreeBlock(&area);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
   state.counters["ratio"] = static_cast<double>(stored) / static_cast<double>(text.size());
 }
 BENCHMARK(BM_Compress)->Unit(benchmark::kMillisecond);
@@ -132,16 +141,19 @@ void BM_ExpandAll(benchmark::State& state) {
   Work work;
   nc_memvar area = 0;
   int32_t stored = 0;
-  CompressBlocks(text.data(), static_cast<int32_t>(text.size()), PLX_DEFAULT_BLOCK, &work.area, &area, &stored);
+  CompressBlocks(text.data(), static_cast<int32_t>(text.size()), PLX_DEFAULT_BLOCK, &work.area,
+                 &area, &stored);
   std::vector<uint8_t> out(text.size());
   for (auto _ : state) {
-    int status = ExpandAllArea(reinterpret_cast<const uint8_t*>(area), stored, static_cast<int32_t>(text.size()),
-                               PLX_DEFAULT_BLOCK, &work.area, out.data());
+    int status =
+        ExpandAllArea(reinterpret_cast<const uint8_t*>(area), stored,
+                      static_cast<int32_t>(text.size()), PLX_DEFAULT_BLOCK, &work.area, out.data());
     benchmark::DoNotOptimize(status);
   }
   if (out != text) state.SkipWithError("expanded data differs");
   kovFreeBlock(&area);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_ExpandAll)->Unit(benchmark::kMillisecond);
 
@@ -165,7 +177,8 @@ class Mappings {
  public:
   explicit Mappings(int64_t count) {
     for (int64_t i = 0; i < count; i++) {
-      void* p = mmap(nullptr, 4096, (i % 2) ? PROT_READ : PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      void* p = mmap(nullptr, 4096, (i % 2) ? PROT_READ : PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
       if (p != MAP_FAILED) pages_.push_back(p);
     }
   }
@@ -184,7 +197,8 @@ void BM_ScatteredRead64(benchmark::State& state) {
   uint8_t buffer[64];
   const uint32_t span = static_cast<uint32_t>(kSize - sizeof buffer);
   for (auto _ : state) {
-    int status = plx_ReadData(record.id(), 0, 1, static_cast<int32_t>(r.Below(span)), 64, buffer, 0);
+    int status =
+        plx_ReadData(record.id(), 0, 1, static_cast<int32_t>(r.Below(span)), 64, buffer, 0);
     if (status != 0) state.SkipWithError("read failed");
     benchmark::DoNotOptimize(buffer);
   }
@@ -206,7 +220,8 @@ void BM_ScatteredWrite64(benchmark::State& state) {
   for (auto& b : buffer) b = static_cast<uint8_t>('a' + r.Below(26));
   const uint32_t span = static_cast<uint32_t>(kSize - sizeof buffer);
   for (auto _ : state) {
-    int status = plx_WriteData(record.id(), 0, 1, buffer, 0, 64, static_cast<int32_t>(r.Below(span)));
+    int status =
+        plx_WriteData(record.id(), 0, 1, buffer, 0, 64, static_cast<int32_t>(r.Below(span)));
     if (status != 0) state.SkipWithError("write failed");
   }
 }
@@ -224,7 +239,8 @@ void BM_RecordRoundTrip(benchmark::State& state) {
   }
   if (out != text) state.SkipWithError("read data differs");
   plx_ReleasePlx(id);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_RecordRoundTrip)->Unit(benchmark::kMillisecond);
 

@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   plat::ini::GetPrivateProfileString(section, key, "default", file);
   if (plat::ini::WritePrivateProfileString(section, key, value, file)) {
-    if (plat::ini::GetPrivateProfileString(section, key, "<none>", file) != trim(value)) std::abort();
+    if (plat::ini::GetPrivateProfileString(section, key, "<none>", file) != trim(value))
+      std::abort();
   } else {
     std::string after;
     if (!plat::sys::ReadWholeFile(file, after) || after != text) std::abort();

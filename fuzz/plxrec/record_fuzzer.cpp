@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One scratch file per process, removed when the fuzzer ends.
     static const struct Scratch {
       std::string path =
-          (std::filesystem::temp_directory_path() / ("fuzz-plxrec-" + std::to_string(getpid()))).string();
+          (std::filesystem::temp_directory_path() / ("fuzz-plxrec-" + std::to_string(getpid())))
+              .string();
       ~Scratch() { std::remove(path.c_str()); }
     } scratch;
     const std::string& path = scratch.path;
@@ -53,7 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t n = d.DataSize < (1u << 22) ? d.DataSize : (1u << 22);
     std::vector<uint8_t> out(n + 1);
     plx_ReadData(id, 0, segment, 0, static_cast<int32_t>(n), out.data(), 0);
-    if (n > 2) plx_ReadData(id, 0, segment, static_cast<int32_t>(n / 3), static_cast<int32_t>(n / 2), out.data(), 0);
+    if (n > 2)
+      plx_ReadData(id, 0, segment, static_cast<int32_t>(n / 3), static_cast<int32_t>(n / 2),
+                   out.data(), 0);
     intptr_t h = 0;
     int32_t got = 0;
     if (plx_PlxToHDta(id, 0, segment, &h, &got) == 0) kovFreeMemVar(h);

@@ -122,7 +122,8 @@ int64_t nc_text_length(const char* text) {
   for (;;) {
     // Never across a page end in one read: the next page may be unmapped while the text ends here.
     size_t n = std::min<uintptr_t>(sizeof chunk, kPage - (at & (kPage - 1)));
-    if (!nc_read_checked(reinterpret_cast<const void*>(at), chunk, static_cast<int64_t>(n))) return -1;
+    if (!nc_read_checked(reinterpret_cast<const void*>(at), chunk, static_cast<int64_t>(n)))
+      return -1;
     if (const void* zero = std::memchr(chunk, 0, n))
       return length + (static_cast<const char*>(zero) - chunk);
     length += static_cast<int64_t>(n);

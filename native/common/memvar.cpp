@@ -16,7 +16,9 @@ static_assert(sizeof(mv_header) == NC_MEMVAR_HEADER, "memory variable header is 
 
 static uint64_t mv_check_of(nc_memvar h) { return (uint64_t)(uintptr_t)h ^ MV_CHECK_KEY; }
 
-static mv_header* mv_header_of(nc_memvar h) { return (mv_header*)((uintptr_t)h - NC_MEMVAR_HEADER); }
+static mv_header* mv_header_of(nc_memvar h) {
+  return (mv_header*)((uintptr_t)h - NC_MEMVAR_HEADER);
+}
 
 nc_memvar nc_memvar_alloc(int64_t size) {
   if (size < 0 || size > NC_MEMVAR_MAX_SIZE) return 0;
@@ -29,14 +31,17 @@ nc_memvar nc_memvar_alloc(int64_t size) {
   return h;
 }
 
-static bool mv_live_magic(uint32_t magic) { return magic == NC_MEMVAR_MAGIC || magic == NC_MEMVAR_HELD; }
+static bool mv_live_magic(uint32_t magic) {
+  return magic == NC_MEMVAR_MAGIC || magic == NC_MEMVAR_HELD;
+}
 
 /* The header of a candidate block is copied through the kernel (nc_read_checked): it may be
  * unmapped, freed or foreign memory, and none of that faults or counts as a use of freed memory. */
 int nc_memvar_valid(nc_memvar h) {
   if (h == 0 || ((uintptr_t)h & 7u) != 0 || (uintptr_t)h < NC_MEMVAR_HEADER) return 0;
   mv_header head;
-  if (!nc_read_checked((const void*)((uintptr_t)h - NC_MEMVAR_HEADER), &head, sizeof head)) return 0;
+  if (!nc_read_checked((const void*)((uintptr_t)h - NC_MEMVAR_HEADER), &head, sizeof head))
+    return 0;
   return mv_live_magic(head.magic) && head.check == mv_check_of(h) &&
          (int64_t)head.size <= NC_MEMVAR_MAX_SIZE;
 }

@@ -1,8 +1,8 @@
 /* Helpers shared by both native libraries (libplxrec.so and libvesklib.so).
  *
  * Everything here has no state of its own beyond what is written below, and is compiled
- * with hidden visibility: a library links the static target `native_common` and exports only its own
- * front ends (see each library's version script).
+ * with hidden visibility: a library links the static target `native_common` and exports only its
+ * own front ends (see each library's version script).
  *
  * Memory variables. A memory variable is a heap block with a 16-byte header in front of it:
  *     { uint32 magic, uint32 size, uint64 check }   then `size` data bytes.
@@ -10,8 +10,8 @@
  * handle, address and size agree in both libraries. `check` is the data address mixed with a
  * constant, so a stray pointer almost never passes for a block. Blocks are taken from the process's
  * malloc, which both libraries share: a block made by one library can be checked, adopted, resized
- * and freed by the other. Every block is zero-filled when made, and the new part of a grown block is
- * zero-filled too. A handle handed in from outside is always checked with nc_memvar_valid (which
+ * and freed by the other. Every block is zero-filled when made, and the new part of a grown block
+ * is zero-filled too. A handle handed in from outside is always checked with nc_memvar_valid (which
  * never reads memory that is not mapped) before it is used.
  *
  * Texts are single-byte strings ended by a zero byte. Truth values returned to callers of the
@@ -174,14 +174,14 @@ void nc_remove_replace_leftovers(const char* name);
 enum { NC_VERSION_TEXT_MAX = 256 };
 
 typedef struct nc_version_info {
-  int has_fixed;                /* the numeric file and product versions are present */
-  uint16_t file_version[4];     /* major, minor, patch, build */
+  int has_fixed;            /* the numeric file and product versions are present */
+  uint16_t file_version[4]; /* major, minor, patch, build */
   uint16_t product_version[4];
   int has_company, has_file_version, has_product_version, has_copyright;
-  char company[NC_VERSION_TEXT_MAX];        /* "CompanyName" */
+  char company[NC_VERSION_TEXT_MAX];              /* "CompanyName" */
   char file_version_text[NC_VERSION_TEXT_MAX];    /* "FileVersion" */
   char product_version_text[NC_VERSION_TEXT_MAX]; /* "ProductVersion" */
-  char copyright[NC_VERSION_TEXT_MAX];      /* "LegalCopyright" */
+  char copyright[NC_VERSION_TEXT_MAX];            /* "LegalCopyright" */
 } nc_version_info;
 
 /* 0 when the file is an ELF file carrying the section with a valid note; -1 otherwise (the info is
@@ -202,7 +202,8 @@ int16_t nc_text_to_buffer(const char* text, char* buf);
  * ------------------------------------------------------------------------------------------- */
 
 /* Platform id (always 2 here: the family with a major, minor and build number), major and minor
- * version and build number of the running kernel, from uname's release ("6.1.0-13" gives 6, 1, 0). */
+ * version and build number of the running kernel, from uname's release ("6.1.0-13" gives 6, 1, 0).
+ */
 void nc_os_version_info(int32_t* platform, int32_t* major, int32_t* minor, int32_t* build);
 /* OS type code 0..5 from the table of the platform id and version. */
 int16_t nc_os_type_from(int32_t platform, int32_t major, int32_t minor);

@@ -83,7 +83,7 @@ bool ClearLeftover(int dir_fd, const std::string& temp) {
   if (!file) return errno == ENOENT;
   struct stat held, named;
   if (fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode)) return false;  // not ours
-  if (flock(file.get(), LOCK_EX | LOCK_NB) != 0) return false;               // a save is under way
+  if (flock(file.get(), LOCK_EX | LOCK_NB) != 0) return false;                // a save is under way
   if (fstatat(dir_fd, temp.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
   if (named.st_ino != held.st_ino || named.st_dev != held.st_dev) return false;
   return unlinkat(dir_fd, temp.c_str(), 0) == 0 || errno == ENOENT;

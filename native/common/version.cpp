@@ -79,7 +79,8 @@ static int parse_desc(const unsigned char* d, uint32_t size, nc_version_info* in
     const char* key_end = static_cast<const char*>(memchr(p, '\0', (size_t)(end - p)));
     if (!key_end || key_end == p) break;
     const char* value = key_end + 1;
-    const char* value_end = value < end ? static_cast<const char*>(memchr(value, 0, (size_t)(end - value))) : nullptr;
+    const char* value_end =
+        value < end ? static_cast<const char*>(memchr(value, 0, (size_t)(end - value))) : nullptr;
     if (!value_end) break;
     size_t key_len = (size_t)(key_end - p), value_len = (size_t)(value_end - value);
 #define KEY_IS(k) (key_len == sizeof(k) - 1 && memcmp(p, k, key_len) == 0)
@@ -181,7 +182,8 @@ int nc_version_read(const char* path, nc_version_info* info) {
   if (!info) return -1;
   memset(info, 0, sizeof *info);
   if (!path || nc_text_length(path) < 1) return -1; /* no name, or one that cannot be read */
-  /* Opened without waiting (a FIFO would block until a writer came); only a regular file is read. */
+  /* Opened without waiting (a FIFO would block until a writer came); only a regular file is read.
+   */
   native::FileHandle file(open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!file) return -1;
   struct stat st;

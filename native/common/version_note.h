@@ -24,28 +24,28 @@
   NC_VERSION_STR(v1) "." NC_VERSION_STR(v2) "." NC_VERSION_STR(v3) "." NC_VERSION_STR(v4)
 
 /* Key/value texts, each ended by a zero byte; an empty key ends the list. */
-#define NC_VERSION_TEXTS_(v1, v2, v3, v4, company, copyright)                                  \
+#define NC_VERSION_TEXTS_(v1, v2, v3, v4, company, copyright) \
   "CompanyName" "\0" company "\0" "FileVersion" "\0" NC_VERSION_DOTTED_(v1, v2, v3, v4) "\0"  \
   "ProductVersion" "\0" NC_VERSION_DOTTED_(v1, v2, v3, v4) "\0" "LegalCopyright" "\0"          \
   copyright "\0"
 
 #define NC_VERSION_PADDED_(n) (((n) + 3u) & ~3u)
 
-#define NC_VERSION_NOTE_WITH_(ident, v1, v2, v3, v4, strings_)                                     \
-  __attribute__((section(NC_VERSION_SECTION), used, aligned(4))) static const struct {          \
-    uint32_t namesz, descsz, type;                                                              \
-    char name[8];                                                                               \
-    uint32_t format, flags;                                                                     \
-    uint16_t file_version[4], product_version[4];                                               \
-    char texts[NC_VERSION_PADDED_(sizeof(strings_))];                                              \
-  } ident = {8u,                                                                                \
-             24u + NC_VERSION_PADDED_(sizeof(strings_)),                                           \
-             NC_VERSION_NOTE_TYPE,                                                              \
-             NC_VERSION_NOTE_NAME,                                                              \
-             NC_VERSION_NOTE_FORMAT,                                                            \
-             NC_VERSION_FLAG_FIXED,                                                             \
-             {v1, v2, v3, v4},                                                                  \
-             {v1, v2, v3, v4},                                                                  \
+#define NC_VERSION_NOTE_WITH_(ident, v1, v2, v3, v4, strings_)                         \
+  __attribute__((section(NC_VERSION_SECTION), used, aligned(4))) static const struct { \
+    uint32_t namesz, descsz, type;                                                     \
+    char name[8];                                                                      \
+    uint32_t format, flags;                                                            \
+    uint16_t file_version[4], product_version[4];                                      \
+    char texts[NC_VERSION_PADDED_(sizeof(strings_))];                                  \
+  } ident = {8u,                                                                       \
+             24u + NC_VERSION_PADDED_(sizeof(strings_)),                               \
+             NC_VERSION_NOTE_TYPE,                                                     \
+             NC_VERSION_NOTE_NAME,                                                     \
+             NC_VERSION_NOTE_FORMAT,                                                   \
+             NC_VERSION_FLAG_FIXED,                                                    \
+             {v1, v2, v3, v4},                                                         \
+             {v1, v2, v3, v4},                                                         \
              strings_}
 
 #define NC_VERSION_NOTE(ident, v1, v2, v3, v4, company, copyright) \

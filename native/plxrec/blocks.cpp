@@ -1,6 +1,6 @@
-/* Block compression of segment data: blocks coded where that pays, a table of where each block lies,
- * and expansion of all data or of a range. Every table entry and block length read from a record is
- * checked against the stored area before use. */
+/* Block compression of segment data: blocks coded where that pays, a table of where each block
+ * lies, and expansion of all data or of a range. Every table entry and block length read from a
+ * record is checked against the stored area before use. */
 #include <cstring>
 
 #include "native/common/guards.h"
@@ -66,7 +66,8 @@ int CompressBlocks(const uint8_t* data, int32_t size, int32_t b, WorkArea* wa, n
   int32_t done = 0, appended = 0;
   for (int32_t k = 0; k < n; k++) {
     int32_t len = size - done < b ? size - done : b;
-    int16_t r = len <= 2 ? int16_t{-1} : LzwEncode(wa->CoderTables, data + done, len, wa->CodedBuffer);
+    int16_t r =
+        len <= 2 ? int16_t{-1} : LzwEncode(wa->CoderTables, data + done, len, wa->CodedBuffer);
     if (r > 0 && r < len) {
       memcpy(out + appended, wa->CodedBuffer + 2, (size_t)(r - 2));
       PutEntry(table, k, 1 + appended);
@@ -216,12 +217,14 @@ int RecodeRangeArea(const uint8_t* area, int64_t stored, int32_t d, int32_t b, W
   /* Where the untouched bytes before and after the blocks lie must make sense. */
   int64_t before = EntryMagnitude(c.table, k0, nullptr) - 1;
   int64_t after = EntryMagnitude(c.table, k1 + 1, nullptr) - 1;
-  if (EntryMagnitude(c.table, 0, nullptr) != 1 || before < 0 || after < before || after > blocks_end)
+  if (EntryMagnitude(c.table, 0, nullptr) != 1 || before < 0 || after < before ||
+      after > blocks_end)
     return PLX_INVALID;
 
   int32_t first = k0 * b;
   int32_t last_end = (k1 == c.n - 1) ? d : (k1 + 1) * b;
-  MemBlock plain(last_end - first), coded(2 * (int64_t)(last_end - first) + 4 * (int64_t)(k1 - k0 + 1));
+  MemBlock plain(last_end - first),
+      coded(2 * (int64_t)(last_end - first) + 4 * (int64_t)(k1 - k0 + 1));
   if (!plain || !coded) return PLX_NO_MEMORY;
   int32_t done = 0;
   for (int32_t k = k0; k <= k1; k++) {
@@ -249,7 +252,7 @@ int RecodeRangeArea(const uint8_t* area, int64_t stored, int32_t d, int32_t b, W
       appended += r - 2;
     } else {
       memcpy(coded.data() + appended, block, (size_t)len);
-      PutEntry(entries.data(), k - k0, (int32_t)-(1 + at));
+      PutEntry(entries.data(), k - k0, (int32_t) - (1 + at));
       appended += len;
     }
     done += len;

@@ -51,14 +51,15 @@ int Prelude(int32_t id, int32_t password, int segment, int checks, OpenRecord** 
   status = CheckPassword(r, (uint32_t)password);
   if (status != PLX_OK) return status;
   if (checks & CHECK_SEGMENT) return CheckSegment(r, segment);
-  if ((checks & CHECK_RANGE) && (segment < 0 || segment >= r->prefix.SegmentCount)) return PLX_NO_SEGMENT;
+  if ((checks & CHECK_RANGE) && (segment < 0 || segment >= r->prefix.SegmentCount))
+    return PLX_NO_SEGMENT;
   return PLX_OK;
 }
 
 // A source handed in (already checked readable); one that lies in the record's own block is copied
 // first, since the change may move or cut that block.
-int StableSource(const OpenRecord* r, const void* src, int32_t n, bool readable, const uint8_t** out,
-                 MemBlock& copy) {
+int StableSource(const OpenRecord* r, const void* src, int32_t n, bool readable,
+                 const uint8_t** out, MemBlock& copy) {
   *out = (const uint8_t*)src;
   if (n < 0) return PLX_NEGATIVE;
   if (n == 0) return PLX_OK;
@@ -100,7 +101,8 @@ int32_t OnSegment(int32_t id, int32_t password, int segment, Body&& body) noexce
 template <class Body>
 int32_t OnSegment1(int32_t id, int32_t password, int32_t segment, Body&& body) noexcept {
   const int s = Low16(segment);
-  return OnSegment(id, password, s, [&](OpenRecord* r) -> int { return s == 1 ? body(r) : PLX_OK; });
+  return OnSegment(id, password, s,
+                   [&](OpenRecord* r) -> int { return s == 1 ? body(r) : PLX_OK; });
 }
 
 // An export that opens a record in a free slot: `body` fills it, gives the status and says whether
@@ -200,8 +202,8 @@ int32_t plx_GetHPLXPfx(intptr_t block, int32_t unused, void* prefix68) {
 
 // ---- record life ----
 
-int32_t plx_CreatePlx(const char* type_text, int32_t password, int32_t reserved, int32_t segment_count,
-                      int32_t* id_out) {
+int32_t plx_CreatePlx(const char* type_text, int32_t password, int32_t reserved,
+                      int32_t segment_count, int32_t* id_out) {
   (void)reserved;
   if (segment_count < 1 || segment_count > PLX_MAX_SEGMENTS) return PLX_NO_SEGMENT;
   if (!Writable(id_out, 4)) return PLX_BAD_BUFFER;
@@ -303,7 +305,8 @@ int32_t plx_VBGetPfxInfo(int32_t id, int32_t password, void* info36) {
 int32_t plx_VBGetSegInfo(int32_t id, int32_t password, int32_t segment, void* descriptor16) {
   int s = Low16(segment);
   if (s < 0 || s > 1) s = -1;  // the range check refuses it
-  return CopyPrefixBytes(id, password, descriptor16, 36 + 16 * (size_t)(s < 0 ? 0 : s), 16, s, CHECK_RANGE);
+  return CopyPrefixBytes(id, password, descriptor16, 36 + 16 * (size_t)(s < 0 ? 0 : s), 16, s,
+                         CHECK_RANGE);
 }
 
 int32_t plx_SetSegParms(int32_t id, int32_t password, int32_t segment, int32_t record_size,
@@ -329,8 +332,8 @@ int32_t plx_PfxStampString(int32_t id, int32_t password, char* text21) {
 
 // ---- segment data ----
 
-int32_t plx_ReadData(int32_t id, int32_t password, int32_t segment, int32_t source_offset, int32_t count,
-                     void* buffer, int32_t destination_offset) {
+int32_t plx_ReadData(int32_t id, int32_t password, int32_t segment, int32_t source_offset,
+                     int32_t count, void* buffer, int32_t destination_offset) {
   uint8_t* dst = Offset(buffer, destination_offset);
   bool output_ok = count <= 0 || (buffer && nc_range_writable(dst, count));
   int s = Low16(segment);
@@ -354,8 +357,8 @@ int32_t plx_ReadDataHandle(int32_t id, int32_t password, int32_t segment, int32_
   });
 }
 
-int32_t plx_ReadSegBStr(int32_t id, int32_t password, int32_t segment, int32_t offset, int32_t count,
-                        void* text_out) {
+int32_t plx_ReadSegBStr(int32_t id, int32_t password, int32_t segment, int32_t offset,
+                        int32_t count, void* text_out) {
   (void)offset, (void)count, (void)text_out;
   return OnSegment1(id, password, segment, [](OpenRecord*) -> int { return PLX_NO_MEMORY; });
 }
@@ -390,13 +393,15 @@ int32_t plx_InsertData(int32_t id, int32_t password, const void* buffer, int32_t
   });
 }
 
-int32_t plx_DeleteData(int32_t id, int32_t password, int32_t segment, int32_t offset, int32_t count) {
+int32_t plx_DeleteData(int32_t id, int32_t password, int32_t segment, int32_t offset,
+                       int32_t count) {
   int s = Low16(segment);
-  return OnSegment(id, password, s, [&](OpenRecord* r) -> int { return DeleteSegmentData(r, s, offset, count); });
+  return OnSegment(id, password, s,
+                   [&](OpenRecord* r) -> int { return DeleteSegmentData(r, s, offset, count); });
 }
 
-int32_t plx_ReplaceData(int32_t id, int32_t password, const void* buffer, int32_t count, int32_t segment,
-                        int32_t compress) {
+int32_t plx_ReplaceData(int32_t id, int32_t password, const void* buffer, int32_t count,
+                        int32_t segment, int32_t compress) {
   bool readable = count > 0 && buffer && Readable(buffer, count);
   int s = Low16(segment);
   return OnSegment(id, password, s, [&](OpenRecord* r) -> int {
@@ -404,12 +409,14 @@ int32_t plx_ReplaceData(int32_t id, int32_t password, const void* buffer, int32_
     MemBlock copy;
     int status = StableSource(r, buffer, count, readable, &src, copy);
     if (status != PLX_OK) return status;
-    return s == 0 ? ReplaceSegment0(r, src, count) : ReplaceSegmentData(r, src, count, Low16(compress) != 0);
+    return s == 0 ? ReplaceSegment0(r, src, count)
+                  : ReplaceSegmentData(r, src, count, Low16(compress) != 0);
   });
 }
 
 int32_t plx_SetDataSize(int32_t id, int32_t password, int32_t segment, int32_t size) {
-  return OnSegment1(id, password, segment, [&](OpenRecord* r) -> int { return SetSegmentDataSize(r, size); });
+  return OnSegment1(id, password, segment,
+                    [&](OpenRecord* r) -> int { return SetSegmentDataSize(r, size); });
 }
 
 static int32_t SetDataCompression(int32_t id, int32_t password, int32_t segment, int32_t compress) {
@@ -427,12 +434,14 @@ int32_t plx_SetDataCprs2(int32_t id, int32_t password, int32_t segment, int32_t 
 }
 
 int32_t plx_LoadDataFile(int32_t id, int32_t password, const char* file, int32_t segment,
-                         int32_t file_offset, int32_t count, int32_t target_offset, int32_t compress) {
+                         int32_t file_offset, int32_t count, int32_t target_offset,
+                         int32_t compress) {
   (void)target_offset;
   bool name_ok = TextOk(file);
   int s = Low16(segment);
   return OnSegment(id, password, s, [&](OpenRecord* r) -> int {
-    return name_ok ? LoadSegmentFromFile(r, s, file, file_offset, count, Low16(compress) != 0) : PLX_NO_FILE;
+    return name_ok ? LoadSegmentFromFile(r, s, file, file_offset, count, Low16(compress) != 0)
+                   : PLX_NO_FILE;
   });
 }
 
@@ -499,7 +508,9 @@ intptr_t kovAllocMemVar(int32_t size, int32_t flag) {
   return nc_memvar_alloc(size);
 }
 
-int32_t kovFreeMemVar(intptr_t handle) { return nc_memvar_free(handle) == 0 ? PLX_OK : PLX_INVALID; }
+int32_t kovFreeMemVar(intptr_t handle) {
+  return nc_memvar_free(handle) == 0 ? PLX_OK : PLX_INVALID;
+}
 
 int32_t kovIsValidBuffer(void* address, int32_t size) {
   return nc_range_writable(address, size) ? -1 : 0;
@@ -512,7 +523,8 @@ int32_t kovMemCopy(void* destination, int32_t destination_offset, const void* so
   if (count <= 0) return 0;
   uint8_t* dst = Offset(destination, destination_offset);
   const uint8_t* src = Offset(source, source_offset);
-  if (!destination || !source || !nc_range_writable(dst, count) || !nc_range_readable(src, count)) return 0;
+  if (!destination || !source || !nc_range_writable(dst, count) || !nc_range_readable(src, count))
+    return 0;
   nc_copy(dst, src, count);
   return count;
 }

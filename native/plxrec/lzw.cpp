@@ -18,14 +18,14 @@ constexpr unsigned kPacketCodes = 256;
 // Encoder places inside the coder tables block.
 constexpr unsigned kHashBits = 14;
 constexpr unsigned kHashSlots = 1u << kHashBits;
-constexpr size_t kEncSlotsAt = 0;                                // uint16 code per slot, 0 = empty
-constexpr size_t kEncKeysAt = kEncSlotsAt + 2 * kHashSlots;      // uint32 pair key per code
-constexpr size_t kEncPacketAt = kEncKeysAt + 4 * kCodeLimit;     // uint16 codes of the packet
+constexpr size_t kEncSlotsAt = 0;                             // uint16 code per slot, 0 = empty
+constexpr size_t kEncKeysAt = kEncSlotsAt + 2 * kHashSlots;   // uint32 pair key per code
+constexpr size_t kEncPacketAt = kEncKeysAt + 4 * kCodeLimit;  // uint16 codes of the packet
 static_assert(kEncPacketAt + 2 * kPacketCodes <= PLX_CODER_TABLES, "encoder tables fit");
 
 // Decoder places: where in the block's output each code's string lies, and its length.
-constexpr size_t kDecPlaceAt = 0;                                // uint32 per code
-constexpr size_t kDecLengthAt = kDecPlaceAt + 4 * kCodeLimit;    // uint16 per code
+constexpr size_t kDecPlaceAt = 0;                              // uint32 per code
+constexpr size_t kDecLengthAt = kDecPlaceAt + 4 * kCodeLimit;  // uint16 per code
 static_assert(kDecLengthAt + 2 * kCodeLimit <= PLX_CODER_TABLES, "decoder tables fit");
 
 unsigned WidthFor(unsigned next_code) {
@@ -93,8 +93,13 @@ void Put16(uint8_t* p, unsigned v) {
 
 int16_t LzwEncode(uint8_t* tables, const uint8_t* plain, int32_t n, uint8_t* coded) {
   if (n < 1 || n > PLX_MAX_BLOCK) return PLX_LZW_NOT_SMALLER;
-  Encoder e{reinterpret_cast<uint16_t*>(tables + kEncSlotsAt), reinterpret_cast<uint32_t*>(tables + kEncKeysAt),
-            reinterpret_cast<uint16_t*>(tables + kEncPacketAt), 0, kFirstCode, coded, 2};
+  Encoder e{reinterpret_cast<uint16_t*>(tables + kEncSlotsAt),
+            reinterpret_cast<uint32_t*>(tables + kEncKeysAt),
+            reinterpret_cast<uint16_t*>(tables + kEncPacketAt),
+            0,
+            kFirstCode,
+            coded,
+            2};
   Put16(coded, (unsigned)n);
   e.Clear();
   unsigned next = kFirstCode;

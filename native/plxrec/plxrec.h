@@ -1,5 +1,5 @@
-/* The exported C interface of libplxrec.so: segmented records (plx_), memory variables (kov) and the
- * version text of a file. Handles and addresses are pointer-sized; ids, passwords, segments,
+/* The exported C interface of libplxrec.so: segmented records (plx_), memory variables (kov) and
+ * the version text of a file. Handles and addresses are pointer-sized; ids, passwords, segments,
  * offsets, counts, sizes, modes and flags are 32-bit (segments, modes and flags are used in their
  * low 16 bits). Record functions return a status: 0, 122..134, or -999 when no slot is free. */
 #ifndef NATIVE_PLXREC_PLXREC_H
@@ -19,7 +19,8 @@ extern "C" {
 PLX_API int32_t plx_B36String(int32_t value, char* text7);
 PLX_API int32_t plx_B36Value(const char* text);
 PLX_API void plx_GetDllVersion(char* text200);
-PLX_API int32_t plx_GetOSVersionInfo(int32_t* platform, int32_t* major, int32_t* minor, int32_t* build);
+PLX_API int32_t plx_GetOSVersionInfo(int32_t* platform, int32_t* major, int32_t* minor,
+                                     int32_t* build);
 PLX_API int32_t plx_PlxCount(void);
 PLX_API int32_t plx_OsType(void);
 PLX_API int32_t plx_ZuluDif(void);
@@ -33,7 +34,8 @@ PLX_API int32_t plx_HPLXToPlx(intptr_t block, int32_t password, int32_t mode, in
 PLX_API int32_t plx_LoadPlxFile(int32_t* id_out, int32_t password, const char* file, int32_t mode);
 PLX_API int32_t plx_SavePlxFile(int32_t id, int32_t password, const char* file);
 PLX_API int32_t plx_ReleasePlx(int32_t id);
-PLX_API int32_t plx_PlxPtrAndSize(int32_t id, int32_t password, intptr_t* address_out, int32_t* size_out);
+PLX_API int32_t plx_PlxPtrAndSize(int32_t id, int32_t password, intptr_t* address_out,
+                                  int32_t* size_out);
 PLX_API int32_t plx_PlxToHPLX(int32_t id, int32_t password, intptr_t* block_out);
 PLX_API int32_t plx_GetPlxPfx(int32_t id, int32_t password, void* prefix68);
 PLX_API int32_t plx_VBGetPfxInfo(int32_t id, int32_t password, void* info36);
@@ -43,15 +45,17 @@ PLX_API int32_t plx_SetSegParms(int32_t id, int32_t password, int32_t segment, i
 PLX_API int32_t plx_PfxStampString(int32_t id, int32_t password, char* text21);
 PLX_API int32_t plx_ReadData(int32_t id, int32_t password, int32_t segment, int32_t source_offset,
                              int32_t count, void* buffer, int32_t destination_offset);
-PLX_API int32_t plx_ReadDataHandle(int32_t id, int32_t password, int32_t segment, int32_t source_offset,
-                                   int32_t count, intptr_t* block_out);
+PLX_API int32_t plx_ReadDataHandle(int32_t id, int32_t password, int32_t segment,
+                                   int32_t source_offset, int32_t count, intptr_t* block_out);
 PLX_API int32_t plx_ReadSegBStr(int32_t id, int32_t password, int32_t segment, int32_t offset,
                                 int32_t count, void* text_out);
 PLX_API int32_t plx_WriteData(int32_t id, int32_t password, int32_t segment, const void* buffer,
                               int32_t source_offset, int32_t count, int32_t write_offset);
-PLX_API int32_t plx_InsertData(int32_t id, int32_t password, const void* buffer, int32_t source_offset,
-                               int32_t count, int32_t segment, int32_t insert_offset);
-PLX_API int32_t plx_DeleteData(int32_t id, int32_t password, int32_t segment, int32_t offset, int32_t count);
+PLX_API int32_t plx_InsertData(int32_t id, int32_t password, const void* buffer,
+                               int32_t source_offset, int32_t count, int32_t segment,
+                               int32_t insert_offset);
+PLX_API int32_t plx_DeleteData(int32_t id, int32_t password, int32_t segment, int32_t offset,
+                               int32_t count);
 PLX_API int32_t plx_ReplaceData(int32_t id, int32_t password, const void* buffer, int32_t count,
                                 int32_t segment, int32_t compress);
 PLX_API int32_t plx_SetDataSize(int32_t id, int32_t password, int32_t segment, int32_t size);
@@ -60,8 +64,9 @@ PLX_API int32_t plx_SetDataCprs2(int32_t id, int32_t password, int32_t segment, 
 PLX_API int32_t plx_LoadDataFile(int32_t id, int32_t password, const char* file, int32_t segment,
                                  int32_t file_offset, int32_t count, int32_t target_offset,
                                  int32_t compress);
-PLX_API int32_t plx_SaveDataFile(int32_t id, int32_t password, int32_t segment, int32_t source_offset,
-                                 const char* file, int32_t target_offset, int32_t count);
+PLX_API int32_t plx_SaveDataFile(int32_t id, int32_t password, int32_t segment,
+                                 int32_t source_offset, const char* file, int32_t target_offset,
+                                 int32_t count);
 PLX_API int32_t plx_PlxToHDta(int32_t id, int32_t password, int32_t segment, intptr_t* block_out,
                               int32_t* size_out);
 PLX_API int32_t plx_PlxToPDta(int32_t id, int32_t password, int32_t segment, void* buffer);

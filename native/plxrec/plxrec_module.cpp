@@ -1,5 +1,5 @@
-/* The shared library libplxrec.so: start-up when it is loaded, shut-down when it is unloaded, and its
- * version section. */
+/* The shared library libplxrec.so: start-up when it is loaded, shut-down when it is unloaded, and
+ * its version section. */
 #include "native/common/version_note.h"
 #include "native/plxrec/plxrec_internal.h"
 

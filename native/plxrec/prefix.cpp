@@ -42,12 +42,14 @@ void ScramblePrefix(RecordPrefix* image) {
   uint8_t* bytes = (uint8_t*)image;
   uint16_t plain[12], out[12];
   LoadWords(bytes + 12, plain, 12);
-  for (unsigned i = 0; i < 12; i++) out[i] = (uint16_t)(plain[kGroup1Perm[i]] + Group1Addend(key, i));
+  for (unsigned i = 0; i < 12; i++)
+    out[i] = (uint16_t)(plain[kGroup1Perm[i]] + Group1Addend(key, i));
   StoreWords(bytes + 12, out, 12);
   for (unsigned s = 0; s < ScrambledSegments(image); s++) {
     uint16_t d[8], o[8];
     LoadWords(bytes + 36 + 16 * s, d, 8);
-    for (unsigned j = 0; j < 8; j++) o[j] = (uint16_t)(d[kDescriptorPerm[j]] + Group2Addend(key, 8 * s + j));
+    for (unsigned j = 0; j < 8; j++)
+      o[j] = (uint16_t)(d[kDescriptorPerm[j]] + Group2Addend(key, 8 * s + j));
     StoreWords(bytes + 36 + 16 * s, o, 8);
   }
 }
@@ -58,12 +60,14 @@ void UnscramblePrefix(RecordPrefix* image) {
   uint8_t* bytes = (uint8_t*)image;
   uint16_t in[12], plain[12];
   LoadWords(bytes + 12, in, 12);
-  for (unsigned i = 0; i < 12; i++) plain[kGroup1Perm[i]] = (uint16_t)(in[i] - Group1Addend(key, i));
+  for (unsigned i = 0; i < 12; i++)
+    plain[kGroup1Perm[i]] = (uint16_t)(in[i] - Group1Addend(key, i));
   StoreWords(bytes + 12, plain, 12);
   for (unsigned s = 0; s < ScrambledSegments(image); s++) {
     uint16_t in8[8], d[8];
     LoadWords(bytes + 36 + 16 * s, in8, 8);
-    for (unsigned j = 0; j < 8; j++) d[kDescriptorPerm[j]] = (uint16_t)(in8[j] - Group2Addend(key, 8 * s + j));
+    for (unsigned j = 0; j < 8; j++)
+      d[kDescriptorPerm[j]] = (uint16_t)(in8[j] - Group2Addend(key, 8 * s + j));
     StoreWords(bytes + 36 + 16 * s, d, 8);
   }
 }
@@ -100,7 +104,8 @@ int MakePrefix(RecordPrefix* prefix, const char* type_text, int segment_count) {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   uint32_t tick = (uint32_t)((uint64_t)ts.tv_sec * 1000u + (uint64_t)ts.tv_nsec / 1000000u);
-  uint8_t b[4] = {(uint8_t)tick, (uint8_t)(tick >> 8), (uint8_t)(tick >> 16), (uint8_t)(tick >> 24)};
+  uint8_t b[4] = {(uint8_t)tick, (uint8_t)(tick >> 8), (uint8_t)(tick >> 16),
+                  (uint8_t)(tick >> 24)};
   prefix->HeaderKeyA = KeyFromBytes(b[0], b[2]);
   prefix->HeaderKeyB = KeyFromBytes(b[1], b[3]);
   return PLX_OK;
@@ -130,7 +135,8 @@ void SetStamp(RecordPrefix* prefix) { StampFromTime(prefix, (int64_t)time(nullpt
 
 int64_t RecordTotalSize(const RecordPrefix* p) {
   int64_t total = PLX_PREFIX_SIZE + PLX_TRAILER_SIZE;
-  for (unsigned s = 0; s < p->SegmentCount && s < PLX_MAX_SEGMENTS; s++) total += p->Segment[s].StoredSize;
+  for (unsigned s = 0; s < p->SegmentCount && s < PLX_MAX_SEGMENTS; s++)
+    total += p->Segment[s].StoredSize;
   return total;
 }
 
@@ -169,7 +175,8 @@ int ReadPrefix(const uint8_t* bytes, int64_t size, RecordPrefix* out, int32_t* s
   if (image.SegmentCount > PLX_MAX_SEGMENTS || image.SegmentCount == 0) return PLX_INVALID;
   UnscramblePrefix(&image);
   /* A one-segment record has no second descriptor: keep it zero in the plain copy. */
-  for (unsigned s = image.SegmentCount; s < PLX_MAX_SEGMENTS; s++) memset(&image.Segment[s], 0, sizeof image.Segment[s]);
+  for (unsigned s = image.SegmentCount; s < PLX_MAX_SEGMENTS; s++)
+    memset(&image.Segment[s], 0, sizeof image.Segment[s]);
   *out = image;
   if (start_out) *start_out = start;
   return PLX_OK;

@@ -11,7 +11,8 @@ using native::MemBlock;
 static int ReadHead(int fd, int64_t n, MemBlock& block) {
   *block.out() = AllocRecordBlock(n);
   if (!block) return PLX_NO_MEMORY;
-  if (kovSeekFile(fd, 0) != 0 || kovReadFile(fd, block.data(), (int32_t)n) != 0) return PLX_IO_FAILED;
+  if (kovSeekFile(fd, 0) != 0 || kovReadFile(fd, block.data(), (int32_t)n) != 0)
+    return PLX_IO_FAILED;
   return PLX_OK;
 }
 

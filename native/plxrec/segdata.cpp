@@ -56,7 +56,9 @@ static void SwapBlock(OpenRecord* r, nc_memvar block) {
 }
 
 /* Bytes the block holds from the record start. */
-static int64_t HeldBytes(const OpenRecord* r) { return (int64_t)nc_memvar_size_trusted(r->block) - r->start; }
+static int64_t HeldBytes(const OpenRecord* r) {
+  return (int64_t)nc_memvar_size_trusted(r->block) - r->start;
+}
 
 /* The stored area of a segment must lie inside the block; raw data inside its stored area. */
 static int SegmentFits(const OpenRecord* r, int segment) {
@@ -140,7 +142,8 @@ int ReplaceSegment0(OpenRecord* r, const uint8_t* data, int32_t size) {
 // A read of [offset, offset + length) of a segment's data: PLX_NEGATIVE, PLX_RANGE or PLX_OK.
 static int CheckReadRange(const SegmentDescriptor* d, int32_t offset, int32_t length) {
   if (length < 0) return PLX_NEGATIVE;
-  if (offset < 0 || (uint32_t)offset > d->DataSize || (uint32_t)length > d->DataSize - (uint32_t)offset)
+  if (offset < 0 || (uint32_t)offset > d->DataSize ||
+      (uint32_t)length > d->DataSize - (uint32_t)offset)
     return PLX_RANGE;
   return PLX_OK;
 }
@@ -168,11 +171,14 @@ int ReadSegment0(OpenRecord* r, int32_t offset, int32_t length, uint8_t* dst) {
 }
 
 int ReadSegment(OpenRecord* r, int segment, int32_t offset, int32_t length, uint8_t* dst) {
-  return segment == 0 ? ReadSegment0(r, offset, length, dst) : ReadSegmentData(r, offset, length, dst);
+  return segment == 0 ? ReadSegment0(r, offset, length, dst)
+                      : ReadSegmentData(r, offset, length, dst);
 }
 
-static int ReplaceSegment(OpenRecord* r, int segment, const uint8_t* data, int32_t size, int compress) {
-  return segment == 0 ? ReplaceSegment0(r, data, size) : ReplaceSegmentData(r, data, size, compress);
+static int ReplaceSegment(OpenRecord* r, int segment, const uint8_t* data, int32_t size,
+                          int compress) {
+  return segment == 0 ? ReplaceSegment0(r, data, size)
+                      : ReplaceSegmentData(r, data, size, compress);
 }
 
 /* A zero-filled working buffer, empty when it cannot be had. */
@@ -233,8 +239,9 @@ static int RecodeSegmentRange(OpenRecord* r, const uint8_t* src, int32_t length,
   SegmentDescriptor* d = &r->prefix.Segment[1];
   MemBlock area;
   int32_t area_len = 0;
-  int status = RecodeRangeArea(SegmentArea(r, 1), d->StoredSize, (int32_t)d->DataSize, SegmentBlockSize(d),
-                               r->work, src, offset, length, area.out(), &area_len);
+  int status =
+      RecodeRangeArea(SegmentArea(r, 1), d->StoredSize, (int32_t)d->DataSize, SegmentBlockSize(d),
+                      r->work, src, offset, length, area.out(), &area_len);
   if (status != PLX_OK) return status;
   int64_t head = PLX_PREFIX_SIZE + (int64_t)r->prefix.Segment[0].StoredSize;
   nc_memvar block = AllocRecordBlock(head + area_len + PLX_TRAILER_SIZE);
@@ -272,7 +279,8 @@ int WriteSegmentData(OpenRecord* r, const uint8_t* src, int32_t length, int32_t 
     SetStamp(&r->prefix);
     return PLX_OK;
   }
-  if (end <= d->DataSize && SegmentBlockSize(d) == WritingBlockSize(d)) return RecodeSegmentRange(r, src, length, write_offset);
+  if (end <= d->DataSize && SegmentBlockSize(d) == WritingBlockSize(d))
+    return RecodeSegmentRange(r, src, length, write_offset);
   MemBlock work = WorkBuffer(new_size);
   uint8_t* buf = work.data();
   if (!buf) return PLX_NO_MEMORY;
@@ -305,7 +313,8 @@ int InsertSegmentData(OpenRecord* r, int segment, const uint8_t* src, int32_t le
     memcpy(buf + ins, src, (size_t)length);
   } else {
     status = ReadSegment(r, segment, 0, ins, buf);
-    if (status == PLX_OK) status = ReadSegment(r, segment, ins, (int32_t)(ds - ins), buf + ins + length);
+    if (status == PLX_OK)
+      status = ReadSegment(r, segment, ins, (int32_t)(ds - ins), buf + ins + length);
     memcpy(buf + ins, src, (size_t)length);
   }
   if (status == PLX_OK) status = ReplaceSegment(r, segment, buf, (int32_t)new_size, compress);

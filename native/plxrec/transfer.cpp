@@ -44,7 +44,8 @@ int LoadSegmentFromFile(OpenRecord* r, int segment, const char* name, int32_t fi
     FileHandle file(opened);
     MemBlock read(n);
     if (!read) return PLX_NO_MEMORY;
-    if (kovSeekFile(file.get(), file_offset) != 0 || kovReadFile(file.get(), read.data(), (int32_t)n) != 0)
+    if (kovSeekFile(file.get(), file_offset) != 0 ||
+        kovReadFile(file.get(), read.data(), (int32_t)n) != 0)
       return PLX_IO_FAILED;
     *buf.out() = read.release();
   }
@@ -77,7 +78,8 @@ int SaveSegmentToFile(OpenRecord* r, int segment, const char* name, int32_t file
     file.reset(kovCreateFile(name));
   }
   if (!file) return PLX_OPEN_FAILED;
-  if (n > 0 && (kovSeekFile(file.get(), file_offset) != 0 || kovWriteFile(file.get(), buf.data(), n) != 0))
+  if (n > 0 &&
+      (kovSeekFile(file.get(), file_offset) != 0 || kovWriteFile(file.get(), buf.data(), n) != 0))
     return PLX_IO_FAILED;
   return PLX_OK;
 }

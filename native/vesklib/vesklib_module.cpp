@@ -29,7 +29,8 @@ static int16_t zulu_dif;
 /* Reads this library's version text into a new 200-byte block (199 characters at most). */
 static void read_library_version(void) noexcept {
   char own_path[PATH_MAX + 1];
-  if (nc_module_path((const void*)&version_lock, own_path, sizeof own_path) != 0) own_path[0] = '\0';
+  if (nc_module_path((const void*)&version_lock, own_path, sizeof own_path) != 0)
+    own_path[0] = '\0';
   nc_memvar block = 0;
   char* text = (char*)kovAllocZeroed(&block, VERSION_BLOCK);
   if (text) {
@@ -156,7 +157,8 @@ NC_EXPORT int32_t vesk_VarCopy(void* destination, int32_t destination_offset, co
 }
 
 NC_EXPORT int32_t vesk_VarCompare(const void* a, const void* b, int32_t n) {
-  if (n <= 0 || a == b || !a || !b || !nc_range_readable(a, n) || !nc_range_readable(b, n)) return 0;
+  if (n <= 0 || a == b || !a || !b || !nc_range_readable(a, n) || !nc_range_readable(b, n))
+    return 0;
   return nc_compare(a, b, n);
 }
 

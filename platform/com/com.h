@@ -107,8 +107,8 @@ class ComPtr {
   ComPtr(const ComPtr& o) : ComPtr(o.p_) {}
   ComPtr(ComPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  ComPtr(const ComPtr<U>& o) : ComPtr(static_cast<T*>(o.get())) {}
+  requires std::is_convertible_v<U*, T*> ComPtr(const ComPtr<U>& o)
+      : ComPtr(static_cast<T*>(o.get())) {}
   ~ComPtr() { reset(); }
   ComPtr& operator=(const ComPtr& o) {
     ComPtr(o).swap(*this);
@@ -214,7 +214,8 @@ class Object : public Interfaces... {
   virtual void* Find(const IID& iid) {
     if (iid == IUnknown::iid) return static_cast<IUnknown*>(static_cast<First*>(this));
     void* found = nullptr;
-    ((found = found ? found : (iid == Interfaces::iid ? static_cast<Interfaces*>(this) : nullptr)), ...);
+    ((found = found ? found : (iid == Interfaces::iid ? static_cast<Interfaces*>(this) : nullptr)),
+     ...);
     if (!found && iid == dispatch_iid()) {
       ((found = found ? found : dispatch_of<Interfaces>()), ...);
     }
@@ -222,7 +223,9 @@ class Object : public Interfaces... {
   }
 
  private:
-  static constexpr IID dispatch_iid() { return {0x00020400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}}; }
+  static constexpr IID dispatch_iid() {
+    return {0x00020400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+  }
   template <class I>
   void* dispatch_of() {
     if constexpr (std::is_base_of_v<IDispatch, I>)

@@ -4,27 +4,19 @@ namespace plat::com {
 
 uint16_t VarTypeOf(ParamType type) {
   switch (type) {
-    case ParamType::Bool:
-      return VT_BOOL;
-    case ParamType::I2:
-      return VT_I2;
+    case ParamType::Bool: return VT_BOOL;
+    case ParamType::I2: return VT_I2;
     case ParamType::I4:
     case ParamType::Color:
-    case ParamType::Enum:
-      return VT_I4;
-    case ParamType::R4:
-      return VT_R4;
-    case ParamType::R8:
-      return VT_R8;
-    case ParamType::String:
-      return VT_BSTR;
+    case ParamType::Enum: return VT_I4;
+    case ParamType::R4: return VT_R4;
+    case ParamType::R8: return VT_R8;
+    case ParamType::String: return VT_BSTR;
     case ParamType::Object:
     case ParamType::Font:
-    case ParamType::Picture:
-      return VT_DISPATCH;
+    case ParamType::Picture: return VT_DISPATCH;
     case ParamType::Void:
-    case ParamType::Variant:
-      break;
+    case ParamType::Variant: break;
   }
   return VT_EMPTY;
 }
@@ -95,7 +87,8 @@ HRESULT convert_color(const Variant& given, Variant& out) {
   const Variant& v = given.Deref();
   if (v.vt() == VT_R8 || v.vt() == VT_R4) {
     double d = v.real_value();
-    if (d >= 2147483648.0 && d <= 4294967295.0 && d == static_cast<double>(static_cast<uint32_t>(d))) {
+    if (d >= 2147483648.0 && d <= 4294967295.0 &&
+        d == static_cast<double>(static_cast<uint32_t>(d))) {
       out = Variant::I4(static_cast<int32_t>(static_cast<uint32_t>(d)));
       return S_OK;
     }
@@ -117,7 +110,8 @@ HRESULT PrepareArgs(const MemberInfo& member, uint16_t flags, DispParams& params
     bool given = i < params.size() && !params[i].IsMissing();
     if (!given) {
       if (!p.optional) return i < params.size() ? DISP_E_PARAMNOTOPTIONAL : DISP_E_BADPARAMCOUNT;
-      args.push_back(p.type == ParamType::Variant ? Variant::Missing() : Variant::I4(p.default_value));
+      args.push_back(p.type == ParamType::Variant ? Variant::Missing()
+                                                  : Variant::I4(p.default_value));
       continue;
     }
     Variant& arg = params[i];
@@ -131,7 +125,8 @@ HRESULT PrepareArgs(const MemberInfo& member, uint16_t flags, DispParams& params
       continue;
     }
     Variant converted;
-    HRESULT hr = p.type == ParamType::Color ? convert_color(arg, converted) : arg.ChangeType(want, converted);
+    HRESULT hr = p.type == ParamType::Color ? convert_color(arg, converted)
+                                            : arg.ChangeType(want, converted);
     if (Failed(hr)) return hr;
     args.push_back(std::move(converted));
   }

@@ -44,8 +44,8 @@ struct ParamInfo {
   ParamType type;
   bool by_ref = false;
   bool optional = false;
-  int32_t default_value = 0;    // of an optional number
-  const char* type_name = "";   // the enumeration or interface of an Enum or Object
+  int32_t default_value = 0;   // of an optional number
+  const char* type_name = "";  // the enumeration or interface of an Enum or Object
 };
 
 struct MemberInfo {
@@ -108,7 +108,8 @@ class IDispatch : public IUnknown {
   virtual const InterfaceInfo* GetTypeInfo() = 0;
   // The id of the member names[0] and of its parameters names[1...], ignoring letter case.
   // DISP_E_UNKNOWNNAME when any name is unknown (its id is then DISPID_UNKNOWN).
-  virtual HRESULT GetIDsOfNames(const std::vector<std::string>& names, std::vector<DISPID>& ids) = 0;
+  virtual HRESULT GetIDsOfNames(const std::vector<std::string>& names,
+                                std::vector<DISPID>& ids) = 0;
   // Calls the member. `result` may be null when the caller wants no result.
   virtual HRESULT Invoke(DISPID id, uint16_t flags, DispParams& params, Variant* result) = 0;
 

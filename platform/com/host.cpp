@@ -64,7 +64,8 @@ bool LibraryExports(const std::string& path, const char* wanted) {
   auto read_at = [&](uint64_t offset, void* out, uint64_t length) {
     if (offset > size || length > size - offset) return false;
     file.seekg(static_cast<std::streamoff>(offset));
-    return static_cast<bool>(file.read(static_cast<char*>(out), static_cast<std::streamsize>(length)));
+    return static_cast<bool>(
+        file.read(static_cast<char*>(out), static_cast<std::streamsize>(length)));
   };
   Elf64_Ehdr header;
   if (!read_at(0, &header, sizeof header)) return false;
@@ -86,7 +87,8 @@ bool LibraryExports(const std::string& path, const char* wanted) {
       return false;
     for (const Elf64_Sym& sym : table) {
       if (sym.st_shndx == SHN_UNDEF || sym.st_name >= names.size()) continue;
-      if (names.size() - sym.st_name > wanted_length && names.compare(sym.st_name, wanted_length, wanted) == 0 &&
+      if (names.size() - sym.st_name > wanted_length &&
+          names.compare(sym.st_name, wanted_length, wanted) == 0 &&
           names[sym.st_name + wanted_length] == '\0')
         return true;
     }
@@ -114,7 +116,8 @@ CLSID ClassIdOf(const std::string& prog_id) {
   return FindRegisteredClass(prog_id, r) ? r.id : ClassIdOfProgId(prog_id);
 }
 
-HRESULT CreateInstanceFrom(const std::string& path, const CLSID& clsid, const IID& iid, void** out) {
+HRESULT CreateInstanceFrom(const std::string& path, const CLSID& clsid, const IID& iid,
+                           void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   bool fresh = false;
@@ -123,7 +126,8 @@ HRESULT CreateInstanceFrom(const std::string& path, const CLSID& clsid, const II
   return create_from(handle, clsid, iid, out);
 }
 
-HRESULT CreateInstance(const std::string& prog_id, const IID& iid, void** out, std::string* library) {
+HRESULT CreateInstance(const std::string& prog_id, const IID& iid, void** out,
+                       std::string* library) {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (prog_id.empty()) return CO_E_CLASSSTRING;
@@ -139,8 +143,8 @@ HRESULT CreateInstance(const std::string& prog_id, const IID& iid, void** out, s
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(plat::sys::ExecutableFolder(), ec)) {
     std::string name = entry.path().filename().string();
-    if (name.rfind("lib", 0) == 0 && name.size() > 6 && name.compare(name.size() - 3, 3, ".so") == 0 &&
-        entry.is_regular_file(ec))
+    if (name.rfind("lib", 0) == 0 && name.size() > 6 &&
+        name.compare(name.size() - 3, 3, ".so") == 0 && entry.is_regular_file(ec))
       candidates.push_back(entry.path().string());
   }
   std::sort(candidates.begin(), candidates.end());
@@ -194,8 +198,8 @@ void ControlSite::heard(const std::string& name) {
   if (std::find(changed_.begin(), changed_.end(), name) == changed_.end()) changed_.push_back(name);
 }
 
-HRESULT ControlSite::Create(const std::string& prog_id, QWidget* parent, IPropertyBag* bag, int32_t left,
-                            int32_t top, int32_t width, int32_t height) {
+HRESULT ControlSite::Create(const std::string& prog_id, QWidget* parent, IPropertyBag* bag,
+                            int32_t left, int32_t top, int32_t width, int32_t height) {
   Close();
   if (width < 0 || height < 0) return E_INVALIDARG;
   IDispatch* raw = nullptr;
@@ -207,8 +211,8 @@ HRESULT ControlSite::Create(const std::string& prog_id, QWidget* parent, IProper
   return hr;
 }
 
-HRESULT ControlSite::Place(ComPtr<IDispatch> object, QWidget* parent, IPropertyBag* bag, int32_t left,
-                           int32_t top, int32_t width, int32_t height) {
+HRESULT ControlSite::Place(ComPtr<IDispatch> object, QWidget* parent, IPropertyBag* bag,
+                           int32_t left, int32_t top, int32_t width, int32_t height) {
   Close();
   library_.clear();
   if (!object) return E_POINTER;

@@ -20,7 +20,8 @@ namespace plat::com {
 // library is gone) is looked for among the libraries beside the running executable, by the class
 // id the program id gives (ClassIdOfProgId). REGDB_E_CLASSNOTREG when no library serves it,
 // CO_E_CLASSSTRING for an empty program id. `library` receives the path of the library used.
-HRESULT CreateInstance(const std::string& prog_id, const IID& iid, void** out, std::string* library = nullptr);
+HRESULT CreateInstance(const std::string& prog_id, const IID& iid, void** out,
+                       std::string* library = nullptr);
 // Creates an object of a class served by the library at `path`.
 HRESULT CreateInstanceFrom(const std::string& path, const CLSID& clsid, const IID& iid, void** out);
 // The program id's class id as a host finds it: the registered one, else the one it gives.
@@ -37,9 +38,12 @@ void FreeUnusedLibraries();
 // event's dispatch id and its arguments (by reference where the control passes them so).
 class EventSink : public Object<IDispatch> {
  public:
-  explicit EventSink(std::function<void(DISPID, DispParams&)> handler) : handler_(std::move(handler)) {}
+  explicit EventSink(std::function<void(DISPID, DispParams&)> handler)
+      : handler_(std::move(handler)) {}
   const InterfaceInfo* GetTypeInfo() override { return nullptr; }
-  HRESULT GetIDsOfNames(const std::vector<std::string>&, std::vector<DISPID>&) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(const std::vector<std::string>&, std::vector<DISPID>&) override {
+    return E_NOTIMPL;
+  }
   HRESULT Invoke(DISPID id, uint16_t flags, DispParams& params, Variant* result) override {
     if (handler_) handler_(id, params);
     return S_OK;
@@ -62,11 +66,11 @@ class ControlSite {
   // control reads its properties), else InitNew (a new instance); Attach to `parent` (a form's or
   // picture box's client widget, Container::ClientWidget()); SetExtent at the place given, in twips
   // of that client area; SetVisible. A failure leaves the site empty.
-  HRESULT Create(const std::string& prog_id, QWidget* parent, IPropertyBag* bag, int32_t left, int32_t top,
-                 int32_t width, int32_t height);
+  HRESULT Create(const std::string& prog_id, QWidget* parent, IPropertyBag* bag, int32_t left,
+                 int32_t top, int32_t width, int32_t height);
   // The same for a control object the caller already made.
-  HRESULT Place(ComPtr<IDispatch> object, QWidget* parent, IPropertyBag* bag, int32_t left, int32_t top,
-                int32_t width, int32_t height);
+  HRESULT Place(ComPtr<IDispatch> object, QWidget* parent, IPropertyBag* bag, int32_t left,
+                int32_t top, int32_t width, int32_t height);
   // The control's default interface; null while the site is empty.
   IDispatch* Object() const { return object_.get(); }
   template <class T>
@@ -80,7 +84,8 @@ class ControlSite {
   int32_t Top() const { return top_; }
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
-  HRESULT Move(int32_t left, std::optional<int32_t> top = std::nullopt, std::optional<int32_t> width = std::nullopt,
+  HRESULT Move(int32_t left, std::optional<int32_t> top = std::nullopt,
+               std::optional<int32_t> width = std::nullopt,
                std::optional<int32_t> height = std::nullopt);
   HRESULT SetWidth(int32_t width) { return Move(left_, top_, width, height_); }
   HRESULT SetHeight(int32_t height) { return Move(left_, top_, width_, height); }

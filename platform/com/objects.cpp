@@ -95,7 +95,8 @@ HRESULT PropertyBag::Read(const std::string& name, Variant& value, const Variant
   return S_OK;
 }
 
-HRESULT PropertyBag::Write(const std::string& name, const Variant& value, const Variant* default_value) {
+HRESULT PropertyBag::Write(const std::string& name, const Variant& value,
+                           const Variant* default_value) {
   if (name.empty()) return E_INVALIDARG;
   if (default_value && value.Deref() == default_value->Deref()) {
     Remove(name);
@@ -154,7 +155,8 @@ HRESULT AttachSurface(UserControl* surface, QWidget* parent) {
   return S_OK;
 }
 
-HRESULT PlaceSurface(UserControl* surface, int32_t left, int32_t top, int32_t width, int32_t height) {
+HRESULT PlaceSurface(UserControl* surface, int32_t left, int32_t top, int32_t width,
+                     int32_t height) {
   if (width < 0 || height < 0) return E_INVALIDARG;
   if (!surface) return S_OK;
   try {
@@ -202,7 +204,8 @@ constexpr MemberInfo kPictureMembers[] = {
     {"Width", 4, DISPATCH_PROPERTYGET, ParamType::I4},
     {"Height", 5, DISPATCH_PROPERTYGET, ParamType::I4},
 };
-constexpr InterfaceInfo kPictureDisp{"Picture", IPictureDisp::iid, kTypeDispatchOnly, kPictureMembers};
+constexpr InterfaceInfo kPictureDisp{"Picture", IPictureDisp::iid, kTypeDispatchOnly,
+                                     kPictureMembers};
 
 class FontDisp : public DispatchObject<IFontDisp> {
  public:
@@ -268,17 +271,13 @@ class Picture : public DispatchObject<IPictureDisp, IPicture> {
 
  protected:
   HRESULT Call(const MemberInfo& m, DispParams&, Variant& result) override {
-    auto himetric = [](int pixels) { return static_cast<int32_t>(std::lround(pixels * 2540.0 / 96.0)); };
+    auto himetric = [](int pixels) {
+      return static_cast<int32_t>(std::lround(pixels * 2540.0 / 96.0));
+    };
     switch (m.id) {
-      case 3:
-        result = Variant::I2(image_.isNull() ? 0 : 1);
-        return S_OK;
-      case 4:
-        result = Variant::I4(himetric(image_.width()));
-        return S_OK;
-      case 5:
-        result = Variant::I4(himetric(image_.height()));
-        return S_OK;
+      case 3: result = Variant::I2(image_.isNull() ? 0 : 1); return S_OK;
+      case 4: result = Variant::I4(himetric(image_.width())); return S_OK;
+      case 5: result = Variant::I4(himetric(image_.height())); return S_OK;
     }
     return DISP_E_MEMBERNOTFOUND;
   }
@@ -292,7 +291,11 @@ class Picture : public DispatchObject<IPictureDisp, IPicture> {
 const InterfaceInfo& FontDispInfo() { return kFontDisp; }
 const InterfaceInfo& PictureDispInfo() { return kPictureDisp; }
 
-ComPtr<IFontDisp> MakeFontDisp(FontPtr font) { return ComPtr<IFontDisp>(new FontDisp(std::move(font))); }
-ComPtr<IPictureDisp> MakePicture(QImage image) { return ComPtr<IPictureDisp>(new Picture(std::move(image))); }
+ComPtr<IFontDisp> MakeFontDisp(FontPtr font) {
+  return ComPtr<IFontDisp>(new FontDisp(std::move(font)));
+}
+ComPtr<IPictureDisp> MakePicture(QImage image) {
+  return ComPtr<IPictureDisp>(new Picture(std::move(image)));
+}
 
 }  // namespace plat::com

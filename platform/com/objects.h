@@ -34,7 +34,8 @@ class IClassFactory : public IUnknown {
 
 class IConnectionPoint : public IUnknown {
  public:
-  static constexpr IID iid{0xB196B286, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+  static constexpr IID iid{
+      0xB196B286, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
   // The id of the event interface this point raises.
   virtual HRESULT GetConnectionInterface(IID* out) = 0;
   // Connects a sink; its calls come through its Invoke by the event interface's dispatch ids.
@@ -47,7 +48,8 @@ class IConnectionPoint : public IUnknown {
 
 class IConnectionPointContainer : public IUnknown {
  public:
-  static constexpr IID iid{0xB196B284, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+  static constexpr IID iid{
+      0xB196B284, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
   virtual HRESULT FindConnectionPoint(const IID& event_iid, IConnectionPoint** out) = 0;
 
  protected:
@@ -57,12 +59,14 @@ class IConnectionPointContainer : public IUnknown {
 // The property bag a container keeps for each control it holds.
 class IPropertyBag : public IUnknown {
  public:
-  static constexpr IID iid{0x55272A00, 0x42CB, 0x11CE, {0x81, 0x35, 0x00, 0xAA, 0x00, 0x4B, 0xB8, 0x51}};
+  static constexpr IID iid{
+      0x55272A00, 0x42CB, 0x11CE, {0x81, 0x35, 0x00, 0xAA, 0x00, 0x4B, 0xB8, 0x51}};
   // The value stored under the name (letter case ignored); when none is stored, the default when
   // one is given, else the empty value.
   virtual HRESULT Read(const std::string& name, Variant& value, const Variant* default_value) = 0;
   // Stores the value; a value equal to the given default is not stored (and a stored one removed).
-  virtual HRESULT Write(const std::string& name, const Variant& value, const Variant* default_value) = 0;
+  virtual HRESULT Write(const std::string& name, const Variant& value,
+                        const Variant* default_value) = 0;
 
  protected:
   ~IPropertyBag() = default;
@@ -71,7 +75,8 @@ class IPropertyBag : public IUnknown {
 // What a control tells its container.
 class IControlSite : public IUnknown {
  public:
-  static constexpr IID iid{0x9C3A67A1, 0x3E2B, 0x4D57, {0x8E, 0x59, 0x6A, 0x1E, 0x0B, 0x53, 0x2A, 0x91}};
+  static constexpr IID iid{
+      0x9C3A67A1, 0x3E2B, 0x4D57, {0x8E, 0x59, 0x6A, 0x1E, 0x0B, 0x53, 0x2A, 0x91}};
   // A persisted property changed: the container saves the control again.
   virtual HRESULT PropertyChanged(const std::string& name) = 0;
 
@@ -85,7 +90,8 @@ class IControlSite : public IUnknown {
 // reference (Terminate).
 class IControl : public IUnknown {
  public:
-  static constexpr IID iid{0x4F1C6E12, 0x8B0D, 0x4A7E, {0x9D, 0x3C, 0x55, 0x20, 0x71, 0xE4, 0x0A, 0x6B}};
+  static constexpr IID iid{
+      0x4F1C6E12, 0x8B0D, 0x4A7E, {0x9D, 0x3C, 0x55, 0x20, 0x71, 0xE4, 0x0A, 0x6B}};
   virtual HRESULT SetSite(IControlSite* site) = 0;
   virtual HRESULT InitNew() = 0;
   virtual HRESULT Load(IPropertyBag* bag) = 0;
@@ -106,7 +112,8 @@ class IControl : public IUnknown {
 // The standard picture object: a bitmap a control hands to its host.
 class IPicture : public IUnknown {
  public:
-  static constexpr IID iid{0x7BF80980, 0xBF32, 0x101A, {0x8B, 0xBB, 0x00, 0xAA, 0x00, 0x30, 0x0C, 0xAB}};
+  static constexpr IID iid{
+      0x7BF80980, 0xBF32, 0x101A, {0x8B, 0xBB, 0x00, 0xAA, 0x00, 0x30, 0x0C, 0xAB}};
   virtual QImage Image() = 0;
 
  protected:
@@ -115,7 +122,8 @@ class IPicture : public IUnknown {
 
 class IPictureDisp : public IDispatch {
  public:
-  static constexpr IID iid{0x7BF80981, 0xBF32, 0x101A, {0x8B, 0xBB, 0x00, 0xAA, 0x00, 0x30, 0x0C, 0xAB}};
+  static constexpr IID iid{
+      0x7BF80981, 0xBF32, 0x101A, {0x8B, 0xBB, 0x00, 0xAA, 0x00, 0x30, 0x0C, 0xAB}};
 
  protected:
   ~IPictureDisp() = default;
@@ -123,7 +131,8 @@ class IPictureDisp : public IDispatch {
 
 class IFontDisp : public IDispatch {
  public:
-  static constexpr IID iid{0xBEF6E003, 0xA874, 0x101A, {0x8B, 0xBA, 0x00, 0xAA, 0x00, 0x30, 0x0C, 0xAB}};
+  static constexpr IID iid{
+      0xBEF6E003, 0xA874, 0x101A, {0x8B, 0xBA, 0x00, 0xAA, 0x00, 0x30, 0x0C, 0xAB}};
 
  protected:
   ~IFontDisp() = default;
@@ -136,7 +145,8 @@ const InterfaceInfo& PictureDispInfo();
 // A font object of the layer seen as the standard font object: a change made through it changes
 // the layer's font object at once.
 ComPtr<IFontDisp> MakeFontDisp(FontPtr font);
-// A picture object holding the image; Width and Height read in HIMETRIC (0.01 mm) at 96 dots an inch.
+// A picture object holding the image; Width and Height read in HIMETRIC (0.01 mm) at 96 dots an
+// inch.
 ComPtr<IPictureDisp> MakePicture(QImage image);
 
 class ClassFactory : public Object<IClassFactory> {
@@ -178,7 +188,8 @@ class ConnectionPoint : public Object<IConnectionPoint> {
 class PropertyBag : public Object<IPropertyBag> {
  public:
   HRESULT Read(const std::string& name, Variant& value, const Variant* default_value) override;
-  HRESULT Write(const std::string& name, const Variant& value, const Variant* default_value) override;
+  HRESULT Write(const std::string& name, const Variant& value,
+                const Variant* default_value) override;
 
   bool Contains(const std::string& name) const;
   std::vector<std::string> Names() const;
@@ -260,7 +271,8 @@ class ControlObject : public DispatchObject<Interfaces..., IControl, IConnection
 
 namespace detail {
 HRESULT AttachSurface(UserControl* surface, QWidget* parent);
-HRESULT PlaceSurface(UserControl* surface, int32_t left, int32_t top, int32_t width, int32_t height);
+HRESULT PlaceSurface(UserControl* surface, int32_t left, int32_t top, int32_t width,
+                     int32_t height);
 HRESULT ShowSurface(UserControl* surface, bool visible);
 }  // namespace detail
 

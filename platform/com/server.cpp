@@ -10,10 +10,11 @@ namespace plat::com {
 
 namespace {
 
-constexpr const char* kHeader = "# Components registered for this user: kind, id, name, library path.\n";
+constexpr const char* kHeader =
+    "# Components registered for this user: kind, id, name, library path.\n";
 
 struct Line {
-  std::string text;          // the line as read, for a line that is not a registration
+  std::string text;  // the line as read, for a line that is not a registration
   bool is_entry = false;
   Registration entry;
 };
@@ -32,7 +33,8 @@ std::vector<Line> read_lines() {
     size_t start = 0;
     for (;;) {
       size_t tab = text.find('\t', start);
-      fields.push_back(text.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+      fields.push_back(
+          text.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
       if (tab == std::string::npos) break;
       start = tab + 1;
     }
@@ -66,7 +68,9 @@ HRESULT write_lines(const std::vector<Line>& lines) {
   return plat::sys::WriteWholeFile(path, data) ? S_OK : E_FAIL;
 }
 
-bool fits_a_field(const std::string& text) { return text.find_first_of("\t\r\n") == std::string::npos; }
+bool fits_a_field(const std::string& text) {
+  return text.find_first_of("\t\r\n") == std::string::npos;
+}
 
 bool same(const Registration& a, const Registration& b) {
   if (a.kind != b.kind) return false;
@@ -122,7 +126,8 @@ HRESULT RemoveRegistrations(const std::vector<Registration>& entries) {
   for (Line& line : lines) {
     bool removed = false;
     if (line.is_entry)
-      for (const Registration& e : entries) removed = removed || (line.entry.kind == e.kind && line.entry.id == e.id);
+      for (const Registration& e : entries)
+        removed = removed || (line.entry.kind == e.kind && line.entry.id == e.id);
     if (!removed) kept.push_back(std::move(line));
   }
   return write_lines(kept);
@@ -148,8 +153,8 @@ bool FindRegisteredClass(const CLSID& clsid, Registration& found) {
   return false;
 }
 
-HRESULT ServerGetClassObject(std::span<const ServerClass> classes, const CLSID& clsid, const IID& iid,
-                             void** out) {
+HRESULT ServerGetClassObject(std::span<const ServerClass> classes, const CLSID& clsid,
+                             const IID& iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   for (const ServerClass& c : classes) {
@@ -170,7 +175,8 @@ HRESULT ServerRegister(const LibraryInfo& library, const void* address) {
   entries.push_back({"typelib", library.libid,
                      std::to_string(library.major) + "." + std::to_string(library.minor), path});
   for (const ClassInfo* c : library.classes)
-    if (!(c->flags & kTypeNonCreatable) && *c->prog_id) entries.push_back({"class", c->clsid, c->prog_id, path});
+    if (!(c->flags & kTypeNonCreatable) && *c->prog_id)
+      entries.push_back({"class", c->clsid, c->prog_id, path});
   HRESULT hr = AddRegistrations(entries);
   return Failed(hr) ? SELFREG_E_CLASS : S_OK;
 }

@@ -43,8 +43,8 @@ struct ServerClass {
   ComPtr<IUnknown> (*make)();
 };
 
-HRESULT ServerGetClassObject(std::span<const ServerClass> classes, const CLSID& clsid, const IID& iid,
-                             void** out);
+HRESULT ServerGetClassObject(std::span<const ServerClass> classes, const CLSID& clsid,
+                             const IID& iid, void** out);
 // S_OK when no object of the library lives and no lock is held; S_FALSE otherwise.
 HRESULT ServerCanUnloadNow();
 // Registers the type library and every creatable class of `library` with the path of the library

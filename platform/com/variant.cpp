@@ -180,8 +180,7 @@ HRESULT Variant::ChangeType(uint16_t type, Variant& out) const {
         return S_OK;
       }
       return DISP_E_TYPEMISMATCH;
-    default:
-      return DISP_E_BADVARTYPE;
+    default: return DISP_E_BADVARTYPE;
   }
 }
 
@@ -191,14 +190,10 @@ bool operator==(const Variant& a, const Variant& b) {
   if (x.vt_ != y.vt_) return false;
   switch (x.vt_) {
     case VT_R4:
-    case VT_R8:
-      return x.real_ == y.real_;
-    case VT_BSTR:
-      return x.str_ == y.str_;
-    case VT_DISPATCH:
-      return x.obj_.get() == y.obj_.get();
-    default:
-      return x.num_ == y.num_;
+    case VT_R8: return x.real_ == y.real_;
+    case VT_BSTR: return x.str_ == y.str_;
+    case VT_DISPATCH: return x.obj_.get() == y.obj_.get();
+    default: return x.num_ == y.num_;
   }
 }
 

@@ -42,7 +42,8 @@ class Variant {
   static Variant Error(HRESULT code);
   // An optional argument left out.
   static Variant Missing() { return Error(DISP_E_PARAMNOTFOUND); }
-  // Refers to a value the caller holds: a callee that writes the argument writes the caller's value.
+  // Refers to a value the caller holds: a callee that writes the argument writes the caller's
+  // value.
   static Variant Ref(Variant& target);
 
   // The type of the value, VT_BYREF added for a reference.

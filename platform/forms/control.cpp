@@ -41,8 +41,12 @@ class ControlEvents : public QObject {
     switch (event->type()) {
       case QEvent::MouseButtonPress: done = mouse_press(w, static_cast<QMouseEvent*>(event)); break;
       case QEvent::MouseMove: done = mouse_move(w, static_cast<QMouseEvent*>(event)); break;
-      case QEvent::MouseButtonRelease: done = mouse_release(w, static_cast<QMouseEvent*>(event)); break;
-      case QEvent::MouseButtonDblClick: done = mouse_double(w, static_cast<QMouseEvent*>(event)); break;
+      case QEvent::MouseButtonRelease:
+        done = mouse_release(w, static_cast<QMouseEvent*>(event));
+        break;
+      case QEvent::MouseButtonDblClick:
+        done = mouse_double(w, static_cast<QMouseEvent*>(event));
+        break;
       case QEvent::KeyPress: done = key_press(static_cast<QKeyEvent*>(event)); break;
       case QEvent::KeyRelease: done = key_release(static_cast<QKeyEvent*>(event)); break;
       case QEvent::FocusIn:
@@ -118,7 +122,8 @@ class ControlEvents : public QObject {
     }
     float x, y;
     twips_of(w, e->position(), x, y);
-    if (control_->MouseMove) control_->MouseMove(VbButtons(e->buttons()), VbShift(e->modifiers()), x, y);
+    if (control_->MouseMove)
+      control_->MouseMove(VbButtons(e->buttons()), VbShift(e->modifiers()), x, y);
     return false;
   }
 
@@ -207,7 +212,8 @@ class ControlEvents : public QObject {
       if (!alive) return true;
       if (ascii == 0) return true;
       if (ascii != original) {
-        QKeyEvent replaced(QEvent::KeyPress, 0, e->modifiers(), QString(QChar(static_cast<char16_t>(ascii))));
+        QKeyEvent replaced(QEvent::KeyPress, 0, e->modifiers(),
+                           QString(QChar(static_cast<char16_t>(ascii))));
         return control_->HandleKeyPress(&replaced);
       }
     }
@@ -304,7 +310,8 @@ void Control::SetHeight(float v) {
   GeometryChanged();
 }
 
-void Control::Move(float left, std::optional<float> top, std::optional<float> width, std::optional<float> height) {
+void Control::Move(float left, std::optional<float> top, std::optional<float> width,
+                   std::optional<float> height) {
   if ((width && *width < 0) || (height && *height < 0)) throw Error(380, "Invalid property value");
   left_ = left;
   if (top) top_ = *top;
@@ -387,7 +394,8 @@ bool Control::HasFocus() const {
 
 void Control::SetWidget(QWidget* widget) {
   widget_ = widget;
-  widget->setProperty(detail::kControlProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+  widget->setProperty(detail::kControlProperty,
+                      QVariant::fromValue(reinterpret_cast<quintptr>(this)));
   events_ = new detail::ControlEvents(this);
   for (QWidget* ew : EventWidgets()) {
     ew->installEventFilter(events_);

@@ -64,8 +64,8 @@ class Control {
   void SetWidth(float v);
   void SetHeight(float v);
   // VB Move: the arguments not given keep their values.
-  void Move(float left, std::optional<float> top = std::nullopt, std::optional<float> width = std::nullopt,
-            std::optional<float> height = std::nullopt);
+  void Move(float left, std::optional<float> top = std::nullopt,
+            std::optional<float> width = std::nullopt, std::optional<float> height = std::nullopt);
 
   bool Visible() const { return visible_; }
   virtual void SetVisible(bool visible);
@@ -137,7 +137,8 @@ class Control {
   // Copies the properties that a new control array element takes from its prototype.
   virtual void CopyFrom(const Control& other);
 
-  // The mouse is at x, y (pixels of the control's widget): called before each mouse event is raised.
+  // The mouse is at x, y (pixels of the control's widget): called before each mouse event is
+  // raised.
   virtual void MouseAt(int /*x*/, int /*y*/) {}
 
   // Whether the mouse events of this control raise Click on a left release (labels, pictures).

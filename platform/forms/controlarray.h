@@ -91,7 +91,8 @@ class ControlArray {
   }
 
   void check_free(int16_t index) const {
-    if (index < 0) throw Error(340, "Control array element '" + std::to_string(index) + "' doesn't exist");
+    if (index < 0)
+      throw Error(340, "Control array element '" + std::to_string(index) + "' doesn't exist");
     if (elements_.count(index)) throw Error(360, "Object already loaded");
   }
 

@@ -67,9 +67,12 @@ class PictureBoxWidget : public QWidget {
   PictureBox* box_;
 };
 
-PictureBox::PictureBox(Container& parent, std::string name) : PictureBox(&parent, std::move(name)) {}
+PictureBox::PictureBox(Container& parent, std::string name)
+    : PictureBox(&parent, std::move(name)) {}
 
-PictureBox::PictureBox(Container* parent, std::string name) : Container(parent, std::move(name)) { init(); }
+PictureBox::PictureBox(Container* parent, std::string name) : Container(parent, std::move(name)) {
+  init();
+}
 
 void PictureBox::init() {
   SetWidget(new PictureBoxWidget(this, ParentWidget()));
@@ -97,7 +100,8 @@ void PictureBox::CopyFrom(const Control& other) {
   }
 }
 
-UserControl::UserControl(Container* parent, std::string name) : PictureBox(parent, std::move(name)) {
+UserControl::UserControl(Container* parent, std::string name)
+    : PictureBox(parent, std::move(name)) {
   SetBorderStyle(vbBSNone);
 }
 
@@ -193,7 +197,9 @@ void Label::paint(QWidget& w) {
   // Only a label disabled itself draws grey text; one inside a disabled container looks as always.
   p.setPen(Enabled() ? ToQColor(ForeColor()) : QColor(128, 128, 128));
   int flags = Qt::AlignTop | Qt::TextWordWrap;
-  flags |= alignment_ == vbRightJustify ? Qt::AlignRight : alignment_ == vbCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+  flags |= alignment_ == vbRightJustify ? Qt::AlignRight
+           : alignment_ == vbCenter     ? Qt::AlignHCenter
+                                        : Qt::AlignLeft;
   p.drawText(r.adjusted(b, b, -b, -b), flags, lines_of(Font()->DisplayText(caption_)));
 }
 
@@ -290,7 +296,8 @@ int32_t TextBox::SelStart() const {
 
 void TextBox::SetSelStart(int32_t start) {
   if (start < 0) throw Error(380, "Invalid property value");
-  if (line_) line_->setCursorPosition(std::min<int32_t>(start, static_cast<int32_t>(line_->text().size())));
+  if (line_)
+    line_->setCursorPosition(std::min<int32_t>(start, static_cast<int32_t>(line_->text().size())));
   if (plain_) {
     QTextCursor c = plain_->textCursor();
     c.setPosition(std::min<int32_t>(start, static_cast<int32_t>(plain_->toPlainText().size())));
@@ -314,7 +321,8 @@ void TextBox::SetSelLength(int32_t length) {
   if (plain_) {
     QTextCursor c = plain_->textCursor();
     c.setPosition(start);
-    int32_t n = std::min<int32_t>(length, static_cast<int32_t>(plain_->toPlainText().size()) - start);
+    int32_t n =
+        std::min<int32_t>(length, static_cast<int32_t>(plain_->toPlainText().size()) - start);
     c.setPosition(start + std::max(0, n), QTextCursor::KeepAnchor);
     plain_->setTextCursor(c);
   }
@@ -368,7 +376,8 @@ void TextBox::CopyFrom(const Control& other) {
 // ---------------------------------------------------------------------------------------------
 // CommandButton
 
-CommandButton::CommandButton(Container& parent, std::string name) : Control(&parent, std::move(name)) {
+CommandButton::CommandButton(Container& parent, std::string name)
+    : Control(&parent, std::move(name)) {
   button_ = new QPushButton(ParentWidget());
   button_->setAutoDefault(false);
   QObject::connect(button_, &QPushButton::clicked, button_, [this] {
@@ -391,7 +400,8 @@ void CommandButton::SetCaption(const std::string& caption) {
 
 void CommandButton::SetDefault(bool value) {
   Form* f = ParentForm();
-  if (f && f->default_button_ && f->default_button_ != this && value) f->default_button_->default_ = false;
+  if (f && f->default_button_ && f->default_button_ != this && value)
+    f->default_button_->default_ = false;
   default_ = value;
   if (f) {
     if (value)
@@ -403,7 +413,8 @@ void CommandButton::SetDefault(bool value) {
 
 void CommandButton::SetCancel(bool value) {
   Form* f = ParentForm();
-  if (f && f->cancel_button_ && f->cancel_button_ != this && value) f->cancel_button_->cancel_ = false;
+  if (f && f->cancel_button_ && f->cancel_button_ != this && value)
+    f->cancel_button_->cancel_ = false;
   cancel_ = value;
   if (f) {
     if (value)
@@ -444,7 +455,9 @@ void CheckBox::show_value() {
   if (!Widget()) return;
   QSignalBlocker block(box_);
   box_->setTristate(value_ == vbGrayed);
-  box_->setCheckState(value_ == vbChecked ? Qt::Checked : value_ == vbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+  box_->setCheckState(value_ == vbChecked  ? Qt::Checked
+                      : value_ == vbGrayed ? Qt::PartiallyChecked
+                                           : Qt::Unchecked);
 }
 
 void CheckBox::SetValue(int16_t value) {
@@ -467,7 +480,8 @@ void CheckBox::CopyFrom(const Control& other) {
 // ---------------------------------------------------------------------------------------------
 // OptionButton
 
-OptionButton::OptionButton(Container& parent, std::string name) : Control(&parent, std::move(name)) {
+OptionButton::OptionButton(Container& parent, std::string name)
+    : Control(&parent, std::move(name)) {
   button_ = new QRadioButton(ParentWidget());
   QObject::connect(button_, &QRadioButton::toggled, button_, [this](bool on) {
     if (on && Click) Click();

@@ -18,12 +18,24 @@ Qt::Alignment qt_alignment(int16_t a) {
   switch (a) {
     case flexAlignLeftTop: v = Qt::AlignTop; break;
     case flexAlignLeftBottom: v = Qt::AlignBottom; break;
-    case flexAlignCenterTop: h = Qt::AlignHCenter; v = Qt::AlignTop; break;
+    case flexAlignCenterTop:
+      h = Qt::AlignHCenter;
+      v = Qt::AlignTop;
+      break;
     case flexAlignCenterCenter: h = Qt::AlignHCenter; break;
-    case flexAlignCenterBottom: h = Qt::AlignHCenter; v = Qt::AlignBottom; break;
-    case flexAlignRightTop: h = Qt::AlignRight; v = Qt::AlignTop; break;
+    case flexAlignCenterBottom:
+      h = Qt::AlignHCenter;
+      v = Qt::AlignBottom;
+      break;
+    case flexAlignRightTop:
+      h = Qt::AlignRight;
+      v = Qt::AlignTop;
+      break;
     case flexAlignRightCenter: h = Qt::AlignRight; break;
-    case flexAlignRightBottom: h = Qt::AlignRight; v = Qt::AlignBottom; break;
+    case flexAlignRightBottom:
+      h = Qt::AlignRight;
+      v = Qt::AlignBottom;
+      break;
     default: break;
   }
   return h | v;
@@ -56,7 +68,8 @@ class FlexGridWidget : public QWidget {
     grid_->update_scroll();
   }
   void mousePressEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton) grid_->select_at(static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
+    if (e->button() == Qt::LeftButton)
+      grid_->select_at(static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
   }
   void wheelEvent(QWheelEvent* e) override {
     int steps = e->angleDelta().y() / 120;
@@ -86,7 +99,8 @@ void FlexGrid::check_col(int32_t col) const {
 }
 
 void FlexGrid::SetRows(int32_t rows) {
-  if (rows < 0 || rows < fixed_rows_) throw Error(30015, "Invalid Row value: fewer rows than fixed rows");
+  if (rows < 0 || rows < fixed_rows_)
+    throw Error(30015, "Invalid Row value: fewer rows than fixed rows");
   cells_.resize(static_cast<size_t>(rows), std::vector<Cell>(static_cast<size_t>(cols_)));
   row_heights_.resize(static_cast<size_t>(rows), kDefaultRowHeight);
   if (row_ >= rows) row_ = std::max(0, rows - 1);
@@ -94,7 +108,8 @@ void FlexGrid::SetRows(int32_t rows) {
 }
 
 void FlexGrid::SetCols(int32_t cols) {
-  if (cols < 0 || cols < fixed_cols_) throw Error(30016, "Invalid Col value: fewer columns than fixed columns");
+  if (cols < 0 || cols < fixed_cols_)
+    throw Error(30016, "Invalid Col value: fewer columns than fixed columns");
   cols_ = cols;
   for (auto& r : cells_) r.resize(static_cast<size_t>(cols));
   col_widths_.resize(static_cast<size_t>(cols), kDefaultColWidth);
@@ -152,7 +167,8 @@ void FlexGrid::SetText(const std::string& text) {
 int16_t FlexGrid::CellAlignment() const { return current().alignment; }
 
 void FlexGrid::SetCellAlignment(int16_t alignment) {
-  if (alignment < flexAlignLeftTop || alignment > flexAlignGeneral) throw Error(380, "Invalid property value");
+  if (alignment < flexAlignLeftTop || alignment > flexAlignGeneral)
+    throw Error(380, "Invalid property value");
   current().alignment = alignment;
   if (QWidget* w = Widget()) w->update();
 }
@@ -188,7 +204,8 @@ int FlexGrid::viewport_height() const {
 
 int32_t FlexGrid::max_top_row() const {
   int avail = viewport_height();
-  for (int32_t r = 0; r < fixed_rows_ && r < Rows(); ++r) avail -= TwipsToPixelsY(static_cast<float>(RowHeight(r)));
+  for (int32_t r = 0; r < fixed_rows_ && r < Rows(); ++r)
+    avail -= TwipsToPixelsY(static_cast<float>(RowHeight(r)));
   int32_t top = Rows() - 1;
   int used = 0;
   while (top >= fixed_rows_) {
@@ -336,7 +353,8 @@ void FlexGrid::paint(QPainter& p) {
   const QColor fixed_back = ToQColor(vbButtonFace);
   const QColor fore = ToQColor(ForeColor());
   const QColor lines(192, 192, 192);
-  int right_edge = all.width() - kFrame - (grid_->scroll_->isVisible() ? grid_->scroll_->width() : 0);
+  int right_edge =
+      all.width() - kFrame - (grid_->scroll_->isVisible() ? grid_->scroll_->width() : 0);
   int bottom_edge = all.height() - kFrame;
   QFont base = Font()->ToQFont();
   int y = kFrame;
@@ -359,7 +377,8 @@ void FlexGrid::paint(QPainter& p) {
         f.setBold(data.bold ? *data.bold : Font()->Bold());
         p.setFont(f);
         p.setPen(is_current ? ToQColor(vbHighlightText) : fore);
-        p.drawText(cell.adjusted(2, 0, -2, 0), static_cast<int>(qt_alignment(data.alignment)), Font()->DisplayText(data.text));
+        p.drawText(cell.adjusted(2, 0, -2, 0), static_cast<int>(qt_alignment(data.alignment)),
+                   Font()->DisplayText(data.text));
       }
       x += cw;
     }

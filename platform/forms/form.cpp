@@ -150,7 +150,8 @@ float Form::ScaleHeight() const { return client_ ? PixelsToTwipsY(client_->heigh
 void Form::ApplyGeometry() {
   if (!window_) return;
   applying_geometry_ = true;
-  QRect r(TwipsToPixelsX(Left()), TwipsToPixelsY(Top()), TwipsToPixelsX(Width()), TwipsToPixelsY(Height()));
+  QRect r(TwipsToPixelsX(Left()), TwipsToPixelsY(Top()), TwipsToPixelsX(Width()),
+          TwipsToPixelsY(Height()));
   bool fixed = border_style_ != vbSizable;
   if (fixed) {
     window_->setFixedSize(r.size());

@@ -37,8 +37,10 @@ int16_t VbKeyCode(int key) {
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return static_cast<int16_t>(112 + key - Qt::Key_F1);
   switch (key) {
     case Qt::Key_Backspace: return vbKeyBack;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return vbKeyTab;
-    case Qt::Key_Return: case Qt::Key_Enter: return vbKeyReturn;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return vbKeyTab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return vbKeyReturn;
     case Qt::Key_Shift: return 16;
     case Qt::Key_Control: return 17;
     case Qt::Key_Alt: return 18;
@@ -65,7 +67,8 @@ int16_t VbKeyCode(int key) {
 
 int16_t VbKeyAscii(const QKeyEvent* e) {
   switch (e->key()) {
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
     case Qt::Key_Backspace: return 8;
     case Qt::Key_Escape: return 27;
     case Qt::Key_Tab: return 9;

@@ -11,7 +11,10 @@
 namespace plat {
 
 Menu::Menu(Container& owner, std::string name, std::string caption)
-    : owner_(&owner), owner_window_(owner.Widget()), name_(std::move(name)), caption_(std::move(caption)) {
+    : owner_(&owner),
+      owner_window_(owner.Widget()),
+      name_(std::move(name)),
+      caption_(std::move(caption)) {
   init_action();
   if (auto* form = dynamic_cast<Form*>(owner_)) {
     if (QMenuBar* bar = form->MenuBar()) bar->addAction(action_);
@@ -19,10 +22,14 @@ Menu::Menu(Container& owner, std::string name, std::string caption)
   }
 }
 
-Menu::Menu(Menu& parent, std::string name, std::string caption) : Menu(parent, std::move(name), std::move(caption), nullptr) {}
+Menu::Menu(Menu& parent, std::string name, std::string caption)
+    : Menu(parent, std::move(name), std::move(caption), nullptr) {}
 
 Menu::Menu(Menu& parent, std::string name, std::string caption, const Menu* after)
-    : owner_(parent.owner_), owner_window_(parent.owner_window_), parent_(&parent), name_(std::move(name)),
+    : owner_(parent.owner_),
+      owner_window_(parent.owner_window_),
+      parent_(&parent),
+      name_(std::move(name)),
       caption_(std::move(caption)) {
   init_action();
   parent_->insert_item(this, after);

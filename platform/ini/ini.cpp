@@ -76,7 +76,7 @@ bool entry_of(std::string_view line, std::string_view& key, std::string_view& va
 // Where the first section of the name and the first key of the name in it stand.
 struct Found {
   bool section = false;
-  size_t section_end = 0;   // just past the last line of the section that is not empty
+  size_t section_end = 0;  // just past the last line of the section that is not empty
   bool key = false;
   Line key_line;
   std::string_view value;
@@ -112,7 +112,9 @@ Found find(const std::string& text, std::string_view section, std::string_view k
   return f;
 }
 
-bool breaks_lines(std::string_view s) { return s.find('\n') != std::string_view::npos || s.find('\r') != std::string_view::npos; }
+bool breaks_lines(std::string_view s) {
+  return s.find('\n') != std::string_view::npos || s.find('\r') != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -125,12 +127,13 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
   return std::string(f.value);
 }
 
-bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
-                               const std::string& file) {
+bool WritePrivateProfileString(const std::string& section, const std::string& key,
+                               const std::string& value, const std::string& file) {
   std::string_view s = trim(section);
   std::string_view k = trim(key);
   if (s.empty() || k.empty() || breaks_lines(section) || breaks_lines(key) || breaks_lines(value) ||
-      s.find(']') != std::string_view::npos || k.find('=') != std::string_view::npos || is_comment(k) || k[0] == '[')
+      s.find(']') != std::string_view::npos || k.find('=') != std::string_view::npos ||
+      is_comment(k) || k[0] == '[')
     return false;
 
   std::string text;

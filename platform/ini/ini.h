@@ -20,7 +20,7 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
 // missing file is created. The file is replaced as a whole, so a failed write leaves it as it was.
 // False when the write failed, or when a name or the value would break the file's lines (a line
 // break anywhere, "]" in the section, "=" in the key, an empty name).
-bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
-                               const std::string& file);
+bool WritePrivateProfileString(const std::string& section, const std::string& key,
+                               const std::string& value, const std::string& file);
 
 }  // namespace plat::ini

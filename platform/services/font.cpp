@@ -22,10 +22,10 @@ std::string lower_trimmed(const std::string& s) {
 }
 
 struct Alias {
-  const char* key;       // lower-case face name as the Parts write it
-  const char* canonical; // the face name as reported
-  const char* family;    // the installed family that draws it
-  int stretch;           // width of its glyphs in percent, so that texts take the original's room
+  const char* key;        // lower-case face name as the Parts write it
+  const char* canonical;  // the face name as reported
+  const char* family;     // the installed family that draws it
+  int stretch;            // width of its glyphs in percent, so that texts take the original's room
 };
 
 // "MS Sans Serif" is a narrow bitmap face: at the same height its texts take about 88 in 100 of

@@ -13,7 +13,8 @@ namespace plat {
 
 int32_t MsgBox(const std::string& text, int32_t buttons, const std::optional<std::string>& title) {
   const std::string& shown_title = title ? *title : AppTitle();
-  if (ServiceScript* script = InstalledServiceScript()) return script->MsgBox(text, buttons, shown_title);
+  if (ServiceScript* script = InstalledServiceScript())
+    return script->MsgBox(text, buttons, shown_title);
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return vbCancel;
 
   struct Choice {
@@ -24,13 +25,18 @@ int32_t MsgBox(const std::string& text, int32_t buttons, const std::optional<std
   switch (buttons & 0xF) {
     case vbOKCancel: choices = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}}; break;
     case vbAbortRetryIgnore:
-      choices = {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}};
+      choices = {{QMessageBox::Abort, vbAbort},
+                 {QMessageBox::Retry, vbRetry},
+                 {QMessageBox::Ignore, vbIgnore}};
       break;
     case vbYesNoCancel:
-      choices = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
+      choices = {
+          {QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
       break;
     case vbYesNo: choices = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}; break;
-    case vbRetryCancel: choices = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}; break;
+    case vbRetryCancel:
+      choices = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}};
+      break;
     default: choices = {{QMessageBox::Ok, vbOK}}; break;
   }
   QMessageBox box(QMessageBox::NoIcon, ToQString(shown_title), ToQString(text));

@@ -11,8 +11,9 @@ namespace {
 constexpr float kDefaultTwipsPerPixel = 15.0f;
 
 QScreen* primary() {
-  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen()
-                                                                       : nullptr;
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+             ? QGuiApplication::primaryScreen()
+             : nullptr;
 }
 
 int16_t& pointer_state() {

@@ -1,5 +1,6 @@
 // The one error type of the product: a number and a description. The layer raises it for its own
-// failures, the control library for its checks; the procedure frame catches it and keeps the number.
+// failures, the control library for its checks; the procedure frame catches it and keeps the
+// number.
 #pragma once
 
 #include <cstdint>

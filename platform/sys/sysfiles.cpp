@@ -221,7 +221,7 @@ std::string FileNameOf(const std::string& path) {
 
 std::string LocalTimeHMS() {
   std::time_t now = std::time(nullptr);
-  std::tm tm {};
+  std::tm tm{};
   if (::localtime_r(&now, &tm) == nullptr) return {};
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);

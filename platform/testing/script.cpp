@@ -22,7 +22,8 @@ std::string without_ampersands(const std::string& caption) {
 }
 
 // The visible entries of a menu, depth first, with their captions as shown.
-void visible_entries(Menu& menu, const std::string& prefix, std::vector<std::pair<std::string, Menu*>>& out) {
+void visible_entries(Menu& menu, const std::string& prefix,
+                     std::vector<std::pair<std::string, Menu*>>& out) {
   for (Menu* m : menu.Items()) {
     if (!m->Visible()) continue;
     std::string caption = prefix + without_ampersands(m->Caption());
@@ -33,7 +34,8 @@ void visible_entries(Menu& menu, const std::string& prefix, std::vector<std::pai
 
 int32_t default_answer(int32_t buttons) {
   static const std::vector<std::vector<int32_t>> kAnswers = {
-      {vbOK}, {vbOK, vbCancel}, {vbAbort, vbRetry, vbIgnore}, {vbYes, vbNo, vbCancel}, {vbYes, vbNo}, {vbRetry, vbCancel}};
+      {vbOK},        {vbOK, vbCancel},   {vbAbort, vbRetry, vbIgnore}, {vbYes, vbNo, vbCancel},
+      {vbYes, vbNo}, {vbRetry, vbCancel}};
   size_t kind = static_cast<size_t>(buttons & 0xF);
   const auto& answers = kind < kAnswers.size() ? kAnswers[kind] : kAnswers[0];
   size_t def = static_cast<size_t>((buttons >> 8) & 0x3);
@@ -50,7 +52,8 @@ QPoint pixels_of(float x, float y) { return QPoint(TwipsToPixelsX(x), TwipsToPix
 
 }  // namespace
 
-Script::Script() : previous_services_(InstalledServiceScript()), previous_forms_(InstalledFormScript()) {
+Script::Script()
+    : previous_services_(InstalledServiceScript()), previous_forms_(InstalledFormScript()) {
   InstallServiceScript(this);
   InstallFormScript(this);
 }
@@ -61,8 +64,12 @@ Script::~Script() {
 }
 
 void Script::AnswerMsgBox(int32_t answer) { msgbox_answers_.push_back(answer); }
-void Script::OnModal(std::function<void(Form&)> handler) { modal_handlers_.push_back(std::move(handler)); }
-void Script::PickMenuEntry(const std::string& caption_or_name) { menu_picks_.push_back(caption_or_name); }
+void Script::OnModal(std::function<void(Form&)> handler) {
+  modal_handlers_.push_back(std::move(handler));
+}
+void Script::PickMenuEntry(const std::string& caption_or_name) {
+  menu_picks_.push_back(caption_or_name);
+}
 void Script::AnswerOpen(const std::string& path) { open_answers_.emplace_back(path); }
 void Script::CancelOpen() { open_answers_.emplace_back(std::nullopt); }
 void Script::AnswerColor(OleColor colour) { color_answers_.emplace_back(colour); }
@@ -107,7 +114,9 @@ bool Script::ShowColor(CommonDialog& dialog) {
   return true;
 }
 
-void Script::WinHelp(const std::string& file, int32_t command, int32_t data) { help_.push_back({file, command, data}); }
+void Script::WinHelp(const std::string& file, int32_t command, int32_t data) {
+  help_.push_back({file, command, data});
+}
 
 void Script::ShowModal(Form& form) {
   modal_forms_.push_back(form.Name());
@@ -151,7 +160,8 @@ Menu* Script::PopupMenu(Menu& menu) {
   return picked;
 }
 
-void SendKey(Control& control, int qt_key, const std::string& text, Qt::KeyboardModifiers modifiers) {
+void SendKey(Control& control, int qt_key, const std::string& text,
+             Qt::KeyboardModifiers modifiers) {
   QWidget* w = widget_of(control);
   QWidget* target = w->focusProxy() ? w->focusProxy() : w;
   QKeyEvent press(QEvent::KeyPress, qt_key, modifiers, ToQString(text));
@@ -176,7 +186,8 @@ void MouseClick(Control& control, float x, float y, Qt::MouseButton button) {
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), global, button, button, Qt::NoModifier);
   QApplication::sendEvent(w, &press);
   if (!control.Widget()) return;
-  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), global, button, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), global, button, Qt::NoButton,
+                      Qt::NoModifier);
   QApplication::sendEvent(w, &release);
 }
 
@@ -186,10 +197,12 @@ void MouseDoubleClick(Control& control, float x, float y) {
   if (!w) return;
   QPoint p = pixels_of(x, y);
   QPointF global = w->mapToGlobal(QPointF(p));
-  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(p), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(p), global, Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
   QApplication::sendEvent(w, &dbl);
   if (!control.Widget()) return;
-  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), global, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
   QApplication::sendEvent(w, &release);
 }
 
@@ -198,12 +211,14 @@ void DragTo(Control& source, Control& target, float x, float y) {
   QWidget* t = widget_of(target);
   QPointF start = s->mapToGlobal(QPointF(2, 2));
   QPointF end = t->mapToGlobal(QPointF(pixels_of(x, y)));
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), start, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), start, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
   QApplication::sendEvent(s, &press);
   QPointF mid_local = s->mapFromGlobal(end);
   QMouseEvent move(QEvent::MouseMove, mid_local, end, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(s, &move);
-  QMouseEvent release(QEvent::MouseButtonRelease, mid_local, end, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, mid_local, end, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
   QApplication::sendEvent(s, &release);
 }
 

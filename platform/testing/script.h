@@ -4,7 +4,8 @@
 //
 //   plat::test::Script script;
 //   script.AnswerMsgBox(plat::vbYes);
-//   script.OnModal([](plat::Form& f) { ...set controls...; f.Find<CommandButton>("kDoneButton")->SetValue(true); });
+//   script.OnModal([](plat::Form& f) { ...set controls...;
+//   f.Find<CommandButton>("kDoneButton")->SetValue(true); });
 //   ... run the code ...
 //   EXPECT_EQ(script.MsgBoxes()[0].text, "Delete the 'Event' tag?\r\nAre you sure?");
 #pragma once
@@ -38,9 +39,10 @@ struct FileDialogCall {
 };
 
 struct PopupCall {
-  std::string menu;                  // name of the menu shown
-  std::vector<std::string> entries;  // visible entries' captions ("&" removed), sub-entries as "Parent/Entry"
-  std::string picked;                // caption of the entry run; "" when dismissed
+  std::string menu;  // name of the menu shown
+  std::vector<std::string>
+      entries;         // visible entries' captions ("&" removed), sub-entries as "Parent/Entry"
+  std::string picked;  // caption of the entry run; "" when dismissed
 };
 
 struct HelpCall {
@@ -87,8 +89,8 @@ class Script : public ServiceScript, public FormScript {
   int32_t Unanswered() const { return unanswered_; }
   // Every queued answer has been used.
   bool AllUsed() const {
-    return msgbox_answers_.empty() && modal_handlers_.empty() && menu_picks_.empty() && open_answers_.empty() &&
-           color_answers_.empty();
+    return msgbox_answers_.empty() && modal_handlers_.empty() && menu_picks_.empty() &&
+           open_answers_.empty() && color_answers_.empty();
   }
 
   // ServiceScript and FormScript.
@@ -118,7 +120,8 @@ class Script : public ServiceScript, public FormScript {
 
 // Driving controls as a user does, through the same Qt events a user's input makes.
 // Keys go to the control's widget (key preview and KeyPress filters apply).
-void SendKey(Control& control, int qt_key, const std::string& text = "", Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void SendKey(Control& control, int qt_key, const std::string& text = "",
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Types each character of `text` as a key press.
 void TypeText(Control& control, const std::string& text);
 // Mouse press and release at x, y (twips of the control).

@@ -29,8 +29,7 @@ TEST(BoardSquares, GetSquareByNameAndIndex) {
   EXPECT_EQ(board.Get_Square(63)->Get_ANSquare(), "h8");
   for (const char* none : {" e4", "e4 ", "e9", "i1", "12", "", "e", "e44", "a0"})
     EXPECT_EQ(board.Get_Square(none), nullptr) << "[" << none << "]";
-  for (int32_t none : {64, -1, 1000})
-    EXPECT_EQ(board.Get_Square(none), nullptr) << none;
+  for (int32_t none : {64, -1, 1000}) EXPECT_EQ(board.Get_Square(none), nullptr) << none;
   EXPECT_EQ(board.Get_Square(SquareArg()), nullptr);
   EXPECT_EQ(board.Get_Square(std::nan("")), nullptr);
 }
@@ -93,11 +92,11 @@ TEST(BoardSquares, OnlyTheTwelveManLettersMakeAMan) {
     const char* letter;
     const char* piece;
     int32_t color;
-  } cases[] = {{"K", "K", 1}, {"Q", "Q", 1}, {"R", "R", 1}, {"B", "B", 1}, {"N", "N", 1},
-               {"P", "P", 1}, {"k", "K", 2}, {"q", "Q", 2}, {"r", "R", 2}, {"b", "B", 2},
-               {"n", "N", 2}, {"p", "P", 2}, {"", "", 0},    {" k", "", 0}, {"k ", "", 0},
+  } cases[] = {{"K", "K", 1},  {"Q", "Q", 1}, {"R", "R", 1}, {"B", "B", 1}, {"N", "N", 1},
+               {"P", "P", 1},  {"k", "K", 2}, {"q", "Q", 2}, {"r", "R", 2}, {"b", "B", 2},
+               {"n", "N", 2},  {"p", "P", 2}, {"", "", 0},   {" k", "", 0}, {"k ", "", 0},
                {" n ", "", 0}, {" ", "", 0},  {"x", "", 0},  {"Z", "", 0},  {"KK", "", 0},
-               {"1", "", 0},  {"?", "", 0},  {"kq", "", 0}, {"\t", "", 0}};
+               {"1", "", 0},   {"?", "", 0},  {"kq", "", 0}, {"\t", "", 0}};
   cboard board;
   for (const Case& c : cases) {
     board.Let_Man("e4", "R");
@@ -206,7 +205,8 @@ TEST(BoardRules, MoveQualifier) {
   cboard board;
   for (const auto& c : cases)
     for (const char* target : {"d3", "h8", ""})
-      EXPECT_EQ(board.MoveQualifier(c.from, target, c.others), c.qualifier) << c.from << " " << c.others;
+      EXPECT_EQ(board.MoveQualifier(c.from, target, c.others), c.qualifier)
+          << c.from << " " << c.others;
 }
 
 TEST(BoardRules, WhyInvalidTexts) {
@@ -214,13 +214,23 @@ TEST(BoardRules, WhyInvalidTexts) {
     int32_t code;
     const char* text;
   } cases[] = {
-      {0, "Valid position"},        {1, "No white king"},         {2, "No black king"},
-      {3, "Too many kings"},        {4, "Too many white pawns"},  {5, "Too many black pawns"},
-      {6, "Too many white men"},    {7, "Too many black men"},    {8, "Pawn(s) on 1st rank"},
-      {9, "White is checkmated"},   {10, "Black is checkmated"},  {11, "White is stalemated."},
-      {12, "Black is stalemated."}, {13, "Black is in check with White to move."},
+      {0, "Valid position"},
+      {1, "No white king"},
+      {2, "No black king"},
+      {3, "Too many kings"},
+      {4, "Too many white pawns"},
+      {5, "Too many black pawns"},
+      {6, "Too many white men"},
+      {7, "Too many black men"},
+      {8, "Pawn(s) on 1st rank"},
+      {9, "White is checkmated"},
+      {10, "Black is checkmated"},
+      {11, "White is stalemated."},
+      {12, "Black is stalemated."},
+      {13, "Black is in check with White to move."},
       {14, "White is in check with Black to move."},
-      {15, "(Unknown)"},            {-1, "(Unknown)"},
+      {15, "(Unknown)"},
+      {-1, "(Unknown)"},
   };
   cboard board;
   for (const auto& c : cases) EXPECT_EQ(board.WhyInvalid(c.code), c.text) << c.code;
@@ -281,12 +291,14 @@ TEST(BoardLifecycle, ChessFontChangedAndSetTraceBeforeInitControlsTouchNothing) 
 class RecordingTrace : public cdebug {
  public:
   std::vector<std::string> lines;
-  void TraceEnter(std::string_view cls, std::string_view proc, std::initializer_list<TraceValue> values) override {
+  void TraceEnter(std::string_view cls, std::string_view proc,
+                  std::initializer_list<TraceValue> values) override {
     std::string line = "> " + std::string(cls) + "." + std::string(proc);
     for (const auto& v : values) line += v.rendered();
     lines.push_back(line);
   }
-  void TraceExit(std::string_view cls, std::string_view proc, std::initializer_list<TraceValue> values) override {
+  void TraceExit(std::string_view cls, std::string_view proc,
+                 std::initializer_list<TraceValue> values) override {
     std::string line = "< " + std::string(cls) + "." + std::string(proc);
     for (const auto& v : values) line += v.rendered();
     lines.push_back(line);

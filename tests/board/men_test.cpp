@@ -16,7 +16,7 @@ namespace {
 using testing::Place;
 
 struct EligibleCase {
-  const char* men;   // the first token is the man asked
+  const char* men;  // the first token is the man asked
   const char* list;
 };
 
@@ -212,9 +212,10 @@ TEST(Men, ModuleNames) {
     std::unique_ptr<ichessman> man;
     const char* name;
   };
-  Case cases[] = {{std::make_unique<cking>(), "cking"},     {std::make_unique<cqueen>(), "cqueen"},
-                  {std::make_unique<crook>(), "crook"},     {std::make_unique<cbishop>(), "cbishop"},
-                  {std::make_unique<cknight>(), "cknight"}, {std::make_unique<cpawn>(), "cpawn"}};
+  Case cases[] = {
+      {std::make_unique<cking>(), "cking"},     {std::make_unique<cqueen>(), "cqueen"},
+      {std::make_unique<crook>(), "crook"},     {std::make_unique<cbishop>(), "cbishop"},
+      {std::make_unique<cknight>(), "cknight"}, {std::make_unique<cpawn>(), "cpawn"}};
   for (auto& c : cases) {
     EXPECT_EQ(c.man->Module(), c.name);
     EXPECT_EQ(c.man->ShortMove(), "");
@@ -257,7 +258,8 @@ TEST(Men, PathsToTheKing) {
       {"qh4 Ke1", "h4", "", "qh4g3f2e1"},
       {"Qd1 kd2", "d1", "d2", "Qd1d2"},
       {"Qd1 kd8 Nd5", "d1", "d8", ""},
-      {"Qd4 kh8 ka7", "d4", "", "Qd4e5f6g7h8"},  // the first line, in compass order, ending on a king
+      {"Qd4 kh8 ka7", "d4", "",
+       "Qd4e5f6g7h8"},  // the first line, in compass order, ending on a king
       {"Nf6 ke8", "f6", "e8", "Nf6e8"},
       {"nf3 Ke1", "f3", "e1", "nf3e1"},
       {"Nf6 ke7", "f6", "e7", ""},
@@ -282,7 +284,8 @@ TEST(Men, PathsToTheKing) {
   for (const auto& c : cases) {
     cboard board;
     Place(board, c.men);
-    EXPECT_EQ(board.Get_Square(c.from)->Get_PathToKing(c.king), c.path) << c.men << " to " << c.king;
+    EXPECT_EQ(board.Get_Square(c.from)->Get_PathToKing(c.king), c.path)
+        << c.men << " to " << c.king;
   }
 }
 

@@ -20,15 +20,18 @@ struct StateCase {
 };
 
 void set_up(cboard& board, const std::string& text) {
-  if (text.size() == 64) board.Let_BoardImage(text);
-  else Place(board, text);
+  if (text.size() == 64)
+    board.Let_BoardImage(text);
+  else
+    Place(board, text);
 }
 
 TEST(PositionState, CodesZeroToFourteen) {
   const std::string seventeen_white = "RNBQKBNRPPPPPPPPQ" + repeat(' ', 47);
   const std::string seventeen_each =
       "RNBQKBNRPPPPPPPPQ" + repeat(' ', 23) + "q" + repeat(' ', 7) + "pppppppprnbqkbnr";
-  const std::string seventeen_black = "    K   " + repeat(' ', 32) + "q" + repeat(' ', 7) + "pppppppprnbqkbnr";
+  const std::string seventeen_black =
+      "    K   " + repeat(' ', 32) + "q" + repeat(' ', 7) + "pppppppprnbqkbnr";
   const StateCase cases[] = {
       {"Ke1 ke8", 1, 0},
       {"", 1, 1},
@@ -142,7 +145,8 @@ TEST(KingStatus, CheckMateStalemateAndTheirEscapes) {
       {"back-rank mate, a rook blocks", "Kh1 Pg2 Ph2 ra1 Rd4 ke8", 1, 2, "", 1},
       {"back-rank mate, nothing blocks", "Kh1 Pg2 Ph2 ra1 ke8", 1, 2, "", 2},
       {"knight check, attacker taken", "ka8 pb7 nb8 Nb6 Kh3 rb1", 2, 1, "", 1},
-      {"double check: mate though the knight could be taken", "ka8 pb7 nb8 Nb6 Ra1 Kh3 rb1", 2, 1, "", 2},
+      {"double check: mate though the knight could be taken", "ka8 pb7 nb8 Nb6 Ra1 Kh3 rb1", 2, 1,
+       "", 2},
       {"pinned knight cannot block", "Kh1 Ph2 Nf3 ra1 ba8 ph3 ke8", 1, 2, "", 2},
       {"free knight blocks", "Kh1 Ph2 Nf3 ra1 ph3 ke8", 1, 2, "", 1},
       {"no stepping back along the checking line", "Ka4 ra8 Pb3 Pb4 Pb5 ke8", 1, 2, "", 2},
@@ -157,13 +161,15 @@ TEST(KingStatus, CheckMateStalemateAndTheirEscapes) {
       // An en passant capture onto the line's en passant square counts as a reply.
       {"only move is en passant, none given", "Ka1 Pa2 Pe5 pa3 nd2 pe6 pd5 kh8", 1, 2, "", 3},
       {"only move is en passant", "Ka1 Pa2 Pe5 pa3 nd2 pe6 pd5 kh8", 1, 2, "d6", 0},
-      {"only move is en passant, other square given", "Ka1 Pa2 Pe5 pa3 nd2 pe6 pd5 kh8", 1, 2, "f6", 3},
+      {"only move is en passant, other square given", "Ka1 Pa2 Pe5 pa3 nd2 pe6 pd5 kh8", 1, 2, "f6",
+       3},
       {"none given as -", "Ka1 Pa2 Pe5 pa3 nd2 pe6 pd5 kh8", 1, 2, "-", 3},
-      {"pawn check removed only en passant, none given", "kf5 pe5 pe6 pf6 pg6 pg5 pg4 pf4 Pe4 Pd3 Kh1",
-       2, 1, "", 2},
-      {"pawn check removed only en passant", "kf5 pe5 pe6 pf6 pg6 pg5 pg4 pf4 Pe4 Pd3 Kh1", 2, 1, "e3", 1},
-      {"an en passant capture that exposes the king", "kf5 pe5 pe6 pf6 pg6 pg5 pg4 pf4 Pe4 Pd3 Kh1 Rf1",
-       2, 1, "e3", 2},
+      {"pawn check removed only en passant, none given",
+       "kf5 pe5 pe6 pf6 pg6 pg5 pg4 pf4 Pe4 Pd3 Kh1", 2, 1, "", 2},
+      {"pawn check removed only en passant", "kf5 pe5 pe6 pf6 pg6 pg5 pg4 pf4 Pe4 Pd3 Kh1", 2, 1,
+       "e3", 1},
+      {"an en passant capture that exposes the king",
+       "kf5 pe5 pe6 pf6 pg6 pg5 pg4 pf4 Pe4 Pd3 Kh1 Rf1", 2, 1, "e3", 2},
   };
   for (const auto& c : cases) {
     cboard board;

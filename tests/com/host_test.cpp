@@ -112,7 +112,9 @@ TEST_F(ComHostTest, EveryMemberAnswersTheSameByNameAndThroughTheInterface) {
 
   std::string text;
   ASSERT_EQ(iface->Get_Version(&text), S_OK);
-  EXPECT_TRUE(std::regex_match(text, std::regex("(0|[1-9][0-9]*)\\.(0|[1-9][0-9]*)\\.(0|[1-9][0-9]*)"))) << text;
+  EXPECT_TRUE(
+      std::regex_match(text, std::regex("(0|[1-9][0-9]*)\\.(0|[1-9][0-9]*)\\.(0|[1-9][0-9]*)")))
+      << text;
   EXPECT_EQ(get(control, "Version").str_value(), text);
   EXPECT_EQ(get(control, "version").str_value(), text);  // names ignore letter case
 
@@ -151,7 +153,8 @@ TEST_F(ComHostTest, EveryMemberAnswersTheSameByNameAndThroughTheInterface) {
     EXPECT_EQ(static_cast<uint32_t>(r.int_value()), colour) << name;
   }
 
-  // The public objects: an object (or Nothing) of the same identity both ways, the same on every read.
+  // The public objects: an object (or Nothing) of the same identity both ways, the same on every
+  // read.
   expect_same_object(control, *iface, "Captured", &ptavrel::Itavrel::Get_Captured);
   expect_same_object(control, *iface, "Comments", &ptavrel::Itavrel::Get_Comments);
   expect_same_object(control, *iface, "MoveList", &ptavrel::Itavrel::Get_MoveList);
@@ -162,11 +165,14 @@ TEST_F(ComHostTest, EveryMemberAnswersTheSameByNameAndThroughTheInterface) {
   // Writes by name and through the interface reach the same property.
   std::string glyphs = "KQRBNPkqrbnp";
   EXPECT_EQ(iface->Let_ChessFontString(glyphs), S_OK);
-  EXPECT_EQ(CallByName(control, "ChessFontString", DISPATCH_PROPERTYPUT, {Variant::Str("KQRBNPkqrbnp")}), S_OK);
+  EXPECT_EQ(
+      CallByName(control, "ChessFontString", DISPATCH_PROPERTYPUT, {Variant::Str("KQRBNPkqrbnp")}),
+      S_OK);
   EXPECT_EQ(iface->Get_Version(nullptr), E_POINTER);
 }
 
-// One table of the dispatch ids of _tavrel; the header's constants and the live object agree with it.
+// One table of the dispatch ids of _tavrel; the header's constants and the live object agree with
+// it.
 TEST_F(ComHostTest, DispatchIdsAreTheTablesIds) {
   struct Row {
     const char* name;
@@ -175,15 +181,24 @@ TEST_F(ComHostTest, DispatchIdsAreTheTablesIds) {
   };
   namespace d = ptavrel::dispid_tavrel;
   const Row rows[] = {
-      {"Test1", 1, d::Test1},           {"Test2", 2, d::Test2},
-      {"Test3", 3, d::Test3},           {"Captured", 4, d::Captured},
-      {"Comments", 5, d::Comments},     {"MoveList", 6, d::MoveList},
-      {"Game", 7, d::Game},             {"Board", 8, d::Board},
-      {"Chessbox", 9, d::Chessbox},     {"Version", 10, d::Version},
-      {"ChessFontName", 11, d::ChessFontName}, {"ChessFontString", 12, d::ChessFontString},
-      {"MinWidth", 13, d::MinWidth},    {"MinHeight", 14, d::MinHeight},
-      {"Enabled", 15, d::Enabled},      {"HighlightColor", 16, d::HighlightColor},
-      {"BoardColor", 17, d::BoardColor}, {"LabelColor", 18, d::LabelColor},
+      {"Test1", 1, d::Test1},
+      {"Test2", 2, d::Test2},
+      {"Test3", 3, d::Test3},
+      {"Captured", 4, d::Captured},
+      {"Comments", 5, d::Comments},
+      {"MoveList", 6, d::MoveList},
+      {"Game", 7, d::Game},
+      {"Board", 8, d::Board},
+      {"Chessbox", 9, d::Chessbox},
+      {"Version", 10, d::Version},
+      {"ChessFontName", 11, d::ChessFontName},
+      {"ChessFontString", 12, d::ChessFontString},
+      {"MinWidth", 13, d::MinWidth},
+      {"MinHeight", 14, d::MinHeight},
+      {"Enabled", 15, d::Enabled},
+      {"HighlightColor", 16, d::HighlightColor},
+      {"BoardColor", 17, d::BoardColor},
+      {"LabelColor", 18, d::LabelColor},
       {"BackColor", 19, d::BackColor},
   };
   ControlSite site;
@@ -195,12 +210,14 @@ TEST_F(ComHostTest, DispatchIdsAreTheTablesIds) {
     EXPECT_EQ(row.header, row.id) << row.name;
   }
   // The members the table view calls stay inside the library.
-  for (const char* internal : {"Get_ctlWidth", "ctlWidth", "ctlHeight", "ShrinkTable", "grid_disengage",
-                               "InitProperties", "ReadProperties", "WriteProperties"}) {
+  for (const char* internal :
+       {"Get_ctlWidth", "ctlWidth", "ctlHeight", "ShrinkTable", "grid_disengage", "InitProperties",
+        "ReadProperties", "WriteProperties"}) {
     std::vector<DISPID> ids;
     EXPECT_EQ(site.Object()->GetIDsOfNames({internal}, ids), DISP_E_UNKNOWNNAME) << internal;
   }
-  // The type information the object gives is _tavrel with its members in order, reads before writes.
+  // The type information the object gives is _tavrel with its members in order, reads before
+  // writes.
   const InterfaceInfo* info = site.Object()->GetTypeInfo();
   ASSERT_NE(info, nullptr);
   EXPECT_STREQ(info->name, "_tavrel");
@@ -228,15 +245,21 @@ TEST_F(ComHostTest, BadCallsGetTheComponentModelsCodes) {
   DispParams none;
   EXPECT_EQ(CallByName(control, "NoSuchMember", DISPATCH_METHOD, {}, &r), DISP_E_UNKNOWNNAME);
   EXPECT_EQ(control->Invoke(1000, DISPATCH_METHOD, none, &r), DISP_E_MEMBERNOTFOUND);
-  EXPECT_EQ(CallByName(control, "Test1", DISPATCH_METHOD, {Variant::I4(1)}, &r), DISP_E_BADPARAMCOUNT);
-  EXPECT_EQ(CallByName(control, "BackColor", DISPATCH_PROPERTYPUT, {Variant::Str("red")}), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(CallByName(control, "Test1", DISPATCH_METHOD, {Variant::I4(1)}, &r),
+            DISP_E_BADPARAMCOUNT);
+  EXPECT_EQ(CallByName(control, "BackColor", DISPATCH_PROPERTYPUT, {Variant::Str("red")}),
+            DISP_E_TYPEMISMATCH);
   EXPECT_EQ(CallByName(control, "BackColor", DISPATCH_PROPERTYPUT, {}), DISP_E_BADPARAMCOUNT);
-  EXPECT_EQ(CallByName(control, "Enabled", DISPATCH_PROPERTYPUT, {Variant::Str("maybe")}), DISP_E_TYPEMISMATCH);
-  EXPECT_EQ(CallByName(control, "MinWidth", DISPATCH_PROPERTYPUT, {Variant::I4(5)}), DISP_E_MEMBERNOTFOUND);
-  EXPECT_EQ(CallByName(control, "Version", DISPATCH_PROPERTYPUT, {Variant::Str("9.9.9")}), DISP_E_MEMBERNOTFOUND);
+  EXPECT_EQ(CallByName(control, "Enabled", DISPATCH_PROPERTYPUT, {Variant::Str("maybe")}),
+            DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(CallByName(control, "MinWidth", DISPATCH_PROPERTYPUT, {Variant::I4(5)}),
+            DISP_E_MEMBERNOTFOUND);
+  EXPECT_EQ(CallByName(control, "Version", DISPATCH_PROPERTYPUT, {Variant::Str("9.9.9")}),
+            DISP_E_MEMBERNOTFOUND);
   EXPECT_EQ(CallByName(control, "Game", DISPATCH_PROPERTYPUT, {Variant()}), DISP_E_MEMBERNOTFOUND);
   Variant object_arg = Variant::Object(ComPtr<IDispatch>(control));
-  EXPECT_EQ(CallByName(control, "ChessFontName", DISPATCH_PROPERTYPUT, {object_arg}), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(CallByName(control, "ChessFontName", DISPATCH_PROPERTYPUT, {object_arg}),
+            DISP_E_TYPEMISMATCH);
 
   // The library serves the control's class only; the public classes cannot be created.
   void* out = nullptr;
@@ -245,7 +268,8 @@ TEST_F(ComHostTest, BadCallsGetTheComponentModelsCodes) {
   auto* get_class = NATIVE_EXPORT(lib, DllGetClassObject);
   ASSERT_NE(get_class, nullptr);
   for (const CLSID& c : {ptavrel::CLSID_CGame, ptavrel::CLSID_CTblBoard, ptavrel::CLSID_CTblBox,
-                         ptavrel::CLSID_CTblCaptured, ptavrel::CLSID_CTblComments, ptavrel::CLSID_CTblGrid, GUID_NULL})
+                         ptavrel::CLSID_CTblCaptured, ptavrel::CLSID_CTblComments,
+                         ptavrel::CLSID_CTblGrid, GUID_NULL})
     EXPECT_EQ(get_class(c, IClassFactory::iid, &out), CLASS_E_CLASSNOTAVAILABLE);
   EXPECT_EQ(get_class(ptavrel::CLSID_tavrel, IClassFactory::iid, nullptr), E_POINTER);
   ASSERT_EQ(get_class(ptavrel::CLSID_tavrel, IClassFactory::iid, &out), S_OK);
@@ -263,14 +287,16 @@ TEST_F(ComHostTest, RegisteredControlIsCreatedFromItsRegisteredLibrary) {
   auto* can_unload = NATIVE_EXPORT(lib, DllCanUnloadNow);
   ASSERT_TRUE(reg && unreg && can_unload);
   const std::set<std::string> exports = testing_support::ExportedNames(lib.path());
-  for (const char* name : {"DllGetClassObject", "DllCanUnloadNow", "DllRegisterServer", "DllUnregisterServer"})
+  for (const char* name :
+       {"DllGetClassObject", "DllCanUnloadNow", "DllRegisterServer", "DllUnregisterServer"})
     EXPECT_TRUE(exports.count(name)) << name;
 
   ASSERT_EQ(reg(), S_OK);
   std::string data;
   ASSERT_TRUE(plat::sys::ReadWholeFile(config_.path() + "/brevalt/components", data));
   std::string real = plat::sys::ExecutableFolder() + "/" + kLibraryName;
-  EXPECT_NE(data.find("class\t" + GuidToString(ptavrel::CLSID_tavrel) + "\tPTavrel.tavrel\t" + real + "\n"),
+  EXPECT_NE(data.find("class\t" + GuidToString(ptavrel::CLSID_tavrel) + "\tPTavrel.tavrel\t" +
+                      real + "\n"),
             std::string::npos)
       << data;
   EXPECT_NE(data.find("typelib\t" + GuidToString(ptavrel::LIBID_PTavrel) + "\t1.0\t" + real + "\n"),
@@ -312,7 +338,8 @@ TEST_F(ComHostTest, TheEventInterfaceTakesSinks) {
   EXPECT_EQ(site.Advise(ptavrel::Itavrel::iid, sink.get(), &cookie), CONNECT_E_NOCONNECTION);
   ASSERT_EQ(site.Advise(ptavrel::DIID_tavrelEvents, sink.get(), &cookie), S_OK);
   // Nothing the host calls here raises the event (only a man dragged off the board does).
-  for (const char* method : {"Test1", "Test2", "Test3"}) CallByName(site.Object(), method, DISPATCH_METHOD, {});
+  for (const char* method : {"Test1", "Test2", "Test3"})
+    CallByName(site.Object(), method, DISPATCH_METHOD, {});
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(site.Unadvise(ptavrel::DIID_tavrelEvents, cookie), S_OK);
   EXPECT_EQ(site.Unadvise(ptavrel::DIID_tavrelEvents, cookie), CONNECT_E_NOCONNECTION);

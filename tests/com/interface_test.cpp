@@ -54,7 +54,9 @@ struct Held {
     object = nullptr;
   }
   // Places the control as a container does: a new instance, or one loaded from the bag.
-  HRESULT Place(IPropertyBag* bag = nullptr) { return site.Place(object, nullptr, bag, 0, 0, 6735, 2790); }
+  HRESULT Place(IPropertyBag* bag = nullptr) {
+    return site.Place(object, nullptr, bag, 0, 0, 6735, 2790);
+  }
 
   tavrel::tavrel control;
   std::unique_ptr<plat::UserControl> surface;
@@ -78,10 +80,13 @@ HRESULT let(IDispatch* object, const std::string& name, Variant value) {
   return CallByName(object, name, DISPATCH_PROPERTYPUT, {std::move(value)});
 }
 
-std::string chess_font_name(Held& h) { return h.game->Get_tbl()->Get_ChessFont()->Get_Font()->Name(); }
+std::string chess_font_name(Held& h) {
+  return h.game->Get_tbl()->Get_ChessFont()->Get_Font()->Name();
+}
 
 // OLE colours &H00BBGGRR of the starting values: light grey, RGB(128, 0, 0), RGB(240, 0, 0), white.
-constexpr uint32_t kLightGrey = 0x00C0C0C0, kMaroon = 0x00000080, kRed240 = 0x000000F0, kWhite = 0x00FFFFFF;
+constexpr uint32_t kLightGrey = 0x00C0C0C0, kMaroon = 0x00000080, kRed240 = 0x000000F0,
+                   kWhite = 0x00FFFFFF;
 
 TEST(ComInterfaceTest, ANewInstanceTakesItsStartingValuesAndTellsTheContainerOfEach) {
   Held h;
@@ -98,8 +103,9 @@ TEST(ComInterfaceTest, ANewInstanceTakesItsStartingValuesAndTellsTheContainerOfE
 
   // Each writer tells the container, in the order the values are given.
   ASSERT_EQ(h.object.As<IControl>()->InitNew(), S_OK);
-  const std::vector<std::string> want = {"BackColor", "BoardColor",     "ChessFontName", "ChessFontString",
-                                         "Enabled",   "HighlightColor", "LabelColor"};
+  const std::vector<std::string> want = {"BackColor",       "BoardColor", "ChessFontName",
+                                         "ChessFontString", "Enabled",    "HighlightColor",
+                                         "LabelColor"};
   EXPECT_EQ(h.site.Changed(), want);
 }
 
@@ -117,7 +123,8 @@ TEST(ComInterfaceTest, BoardColoursGoToTheBoardView) {
   EXPECT_EQ(colour, 0x00404040u);
   EXPECT_EQ(let(h.object.get(), "LabelColor", Variant::I4(0x00000001)), S_OK);
   EXPECT_EQ(board.Get_LabelColor(), 0x00000001u);
-  EXPECT_EQ(h.site.Changed(), (std::vector<std::string>{"HighlightColor", "BoardColor", "LabelColor"}));
+  EXPECT_EQ(h.site.Changed(),
+            (std::vector<std::string>{"HighlightColor", "BoardColor", "LabelColor"}));
 }
 
 TEST(ComInterfaceTest, ChessFontNameTakesOnlyAFaceTheFontSystemOffers) {
@@ -142,7 +149,8 @@ TEST(ComInterfaceTest, ChessFontNameTakesOnlyAFaceTheFontSystemOffers) {
     ASSERT_EQ(h.iface->Let_ChessFontName(name), S_OK);
     EXPECT_EQ(chess_font_name(h), c.font_after) << c.written;
     EXPECT_EQ(get(h.object.get(), "ChessFontName").str_value(), c.font_after) << c.written;
-    bool noticed = !h.site.Changed().empty() && h.site.Changed().back() == "ChessFontName" && before.empty();
+    bool noticed =
+        !h.site.Changed().empty() && h.site.Changed().back() == "ChessFontName" && before.empty();
     EXPECT_EQ(noticed, c.noticed) << c.written;
     // The probe keeps its face whether or not the name was taken.
     EXPECT_EQ(h.kWorkLabel->Font()->Name(), "Arial") << c.written;
@@ -159,7 +167,8 @@ TEST(ComInterfaceTest, WritesReachTheirPartsAndTellTheContainer) {
   EXPECT_EQ(h.site.Changed(), std::vector<std::string>{"ChessFontString"});
   std::string glyphs = "((75))QRBNPkqrbnp";
   EXPECT_EQ(h.iface->Let_ChessFontString(glyphs), S_OK);
-  EXPECT_EQ(h.game->Get_tbl()->Get_ChessFont()->Get_FontString(), "KQRBNPkqrbnp");  // "((75))" is "K"
+  EXPECT_EQ(h.game->Get_tbl()->Get_ChessFont()->Get_FontString(),
+            "KQRBNPkqrbnp");  // "((75))" is "K"
 
   // Enabled False disables the table picture box and what is in it, not the comment box beside it.
   EXPECT_EQ(h.iface->Let_Enabled(VARIANT_FALSE), S_OK);
@@ -337,7 +346,8 @@ TEST(ComInterfaceTest, PublicObjectsAreTheGamesOwnAndAnswerBothWays) {
   EXPECT_EQ(game_i->LoadPGNFile(file, &result), S_OK);
   EXPECT_EQ(result, r.int_value());
   EXPECT_EQ(CallByName(game, "LoadPGNFile", DISPATCH_METHOD, {}, &r), DISP_E_BADPARAMCOUNT);
-  EXPECT_EQ(CallByName(game, "SavePGNFile", DISPATCH_METHOD, {Variant::Str("x"), Variant::Str("KEL")}, &r),
+  EXPECT_EQ(CallByName(game, "SavePGNFile", DISPATCH_METHOD,
+                       {Variant::Str("x"), Variant::Str("KEL")}, &r),
             DISP_E_TYPEMISMATCH);
 
   // The board: HighlightMoves is the view's, Orientation the game's, stored without a test.
@@ -393,7 +403,8 @@ TEST(ComInterfaceTest, PublicObjectsAreTheGamesOwnAndAnswerBothWays) {
   for (const char* name : {"Rows", "kMoveGrid", "Let_kMoveGrid", "Text"})
     EXPECT_EQ(grid_v.object_value()->GetIDsOfNames({name}, ids), DISP_E_UNKNOWNNAME) << name;
   DispParams none;
-  EXPECT_EQ(grid_v.object_value()->Invoke(0, DISPATCH_PROPERTYGET, none, &r), DISP_E_MEMBERNOTFOUND);
+  EXPECT_EQ(grid_v.object_value()->Invoke(0, DISPATCH_PROPERTYGET, none, &r),
+            DISP_E_MEMBERNOTFOUND);
   EXPECT_TRUE(grid_v.object_value().As<ptavrel::ICTblGrid>());
 }
 
@@ -429,25 +440,32 @@ TEST(ComInterfaceTest, PublicObjectReadsAnswerTheSameBothWays) {
   auto captured = [](IDispatch* d) { return static_cast<ICTblCaptured*>(d); };
   auto comments = [](IDispatch* d) { return static_cast<ICTblComments*>(d); };
   const Read reads[] = {
-      {"Game", "Locked", flag([&](IDispatch* d, VARIANT_BOOL* v) { return game(d)->Get_Locked(v); })},
-      {"Game", "Changed", flag([&](IDispatch* d, VARIANT_BOOL* v) { return game(d)->Get_Changed(v); })},
+      {"Game", "Locked",
+       flag([&](IDispatch* d, VARIANT_BOOL* v) { return game(d)->Get_Locked(v); })},
+      {"Game", "Changed",
+       flag([&](IDispatch* d, VARIANT_BOOL* v) { return game(d)->Get_Changed(v); })},
       {"Game", "GameMode", number([&](IDispatch* d, int32_t* v) {
          enumGameMode m{};
          HRESULT hr = game(d)->Get_GameMode(&m);
          *v = m;
          return hr;
        })},
-      {"Board", "HighlightMoves", flag([&](IDispatch* d, VARIANT_BOOL* v) { return board(d)->Get_HighlightMoves(v); })},
+      {"Board", "HighlightMoves",
+       flag([&](IDispatch* d, VARIANT_BOOL* v) { return board(d)->Get_HighlightMoves(v); })},
       {"Board", "Orientation", number([&](IDispatch* d, int32_t* v) {
          enumWBColor o{};
          HRESULT hr = board(d)->Get_Orientation(&o);
          *v = o;
          return hr;
        })},
-      {"Board", "ShowLabels", flag([&](IDispatch* d, VARIANT_BOOL* v) { return board(d)->Get_ShowLabels(v); })},
-      {"Board", "ManSize", number([&](IDispatch* d, int32_t* v) { return board(d)->Get_ManSize(v); })},
-      {"Captured", "Visible", flag([&](IDispatch* d, VARIANT_BOOL* v) { return captured(d)->Get_Visible(v); })},
-      {"Captured", "ManSize", number([&](IDispatch* d, int32_t* v) { return captured(d)->Get_ManSize(v); })},
+      {"Board", "ShowLabels",
+       flag([&](IDispatch* d, VARIANT_BOOL* v) { return board(d)->Get_ShowLabels(v); })},
+      {"Board", "ManSize",
+       number([&](IDispatch* d, int32_t* v) { return board(d)->Get_ManSize(v); })},
+      {"Captured", "Visible",
+       flag([&](IDispatch* d, VARIANT_BOOL* v) { return captured(d)->Get_Visible(v); })},
+      {"Captured", "ManSize",
+       number([&](IDispatch* d, int32_t* v) { return captured(d)->Get_ManSize(v); })},
       {"Comments", "Style", number([&](IDispatch* d, int32_t* v) {
          enumCommentStyle st{};
          HRESULT hr = comments(d)->Get_Style(&st);
@@ -487,7 +505,8 @@ TEST(ComInterfaceTest, BoardPictureComesAsAPictureObject) {
   h.kTable->SetVisible(true);
   Variant board_v = get(h.object.get(), "Board");
   Variant picture;
-  ASSERT_EQ(CallByName(board_v.object_value().get(), "Picture", DISPATCH_METHOD, {Variant::Bool(false)}, &picture),
+  ASSERT_EQ(CallByName(board_v.object_value().get(), "Picture", DISPATCH_METHOD,
+                       {Variant::Bool(false)}, &picture),
             S_OK);
   EXPECT_EQ(picture.vt(), VT_DISPATCH);
   ASSERT_TRUE(picture.object_value());
@@ -527,7 +546,8 @@ TEST(ComInterfaceTest, PublicObjectsOfAReleasedControlAnswerNotConnected) {
   VARIANT_BOOL flag = 0;
   EXPECT_EQ(board->Get_HighlightMoves(&flag), CO_E_OBJNOTCONNECTED);
   EXPECT_EQ(board->Let_Orientation(ptavrel::kelwbcBlack), CO_E_OBJNOTCONNECTED);
-  EXPECT_EQ(CallByName(captured.get(), "ManSize", DISPATCH_PROPERTYGET, {}, &r), CO_E_OBJNOTCONNECTED);
+  EXPECT_EQ(CallByName(captured.get(), "ManSize", DISPATCH_PROPERTYGET, {}, &r),
+            CO_E_OBJNOTCONNECTED);
   // Still a name lookup: the type information stays with the object.
   std::vector<DISPID> ids;
   EXPECT_EQ(game->GetIDsOfNames({"Locked"}, ids), S_OK);
@@ -543,25 +563,25 @@ struct IdRow {
 
 // The one table of dispatch ids: hosts built against the library rely on these values.
 constexpr IdRow kIds[] = {
-    {"_tavrel", "Test1", 1},         {"_tavrel", "Test2", 2},
-    {"_tavrel", "Test3", 3},         {"_tavrel", "Captured", 4},
-    {"_tavrel", "Comments", 5},      {"_tavrel", "MoveList", 6},
-    {"_tavrel", "Game", 7},          {"_tavrel", "Board", 8},
-    {"_tavrel", "Chessbox", 9},      {"_tavrel", "Version", 10},
+    {"_tavrel", "Test1", 1},          {"_tavrel", "Test2", 2},
+    {"_tavrel", "Test3", 3},          {"_tavrel", "Captured", 4},
+    {"_tavrel", "Comments", 5},       {"_tavrel", "MoveList", 6},
+    {"_tavrel", "Game", 7},           {"_tavrel", "Board", 8},
+    {"_tavrel", "Chessbox", 9},       {"_tavrel", "Version", 10},
     {"_tavrel", "ChessFontName", 11}, {"_tavrel", "ChessFontString", 12},
-    {"_tavrel", "MinWidth", 13},     {"_tavrel", "MinHeight", 14},
-    {"_tavrel", "Enabled", 15},      {"_tavrel", "HighlightColor", 16},
-    {"_tavrel", "BoardColor", 17},   {"_tavrel", "LabelColor", 18},
-    {"_tavrel", "BackColor", 19},    {"_CGame", "Locked", 1},
-    {"_CGame", "Changed", 2},        {"_CGame", "GameMode", 3},
-    {"_CGame", "LoadPGNFile", 4},    {"_CGame", "SavePGNFile", 5},
-    {"_CGame", "ClearGame", 6},      {"_CGame", "SetStartingPosition", 7},
-    {"_CGame", "NewGame", 8},        {"_CTblBoard", "HighlightMoves", 1},
+    {"_tavrel", "MinWidth", 13},      {"_tavrel", "MinHeight", 14},
+    {"_tavrel", "Enabled", 15},       {"_tavrel", "HighlightColor", 16},
+    {"_tavrel", "BoardColor", 17},    {"_tavrel", "LabelColor", 18},
+    {"_tavrel", "BackColor", 19},     {"_CGame", "Locked", 1},
+    {"_CGame", "Changed", 2},         {"_CGame", "GameMode", 3},
+    {"_CGame", "LoadPGNFile", 4},     {"_CGame", "SavePGNFile", 5},
+    {"_CGame", "ClearGame", 6},       {"_CGame", "SetStartingPosition", 7},
+    {"_CGame", "NewGame", 8},         {"_CTblBoard", "HighlightMoves", 1},
     {"_CTblBoard", "Orientation", 2}, {"_CTblBoard", "ShowLabels", 3},
-    {"_CTblBoard", "Picture", 4},    {"_CTblBoard", "ManSize", 5},
-    {"_CTblBox", "ManSize", 1},      {"_CTblCaptured", "Visible", 1},
-    {"_CTblCaptured", "ManSize", 2}, {"_CTblComments", "Font", 1},
-    {"_CTblComments", "Style", 2},   {"__tavrel", "BoardChanged", 1},
+    {"_CTblBoard", "Picture", 4},     {"_CTblBoard", "ManSize", 5},
+    {"_CTblBox", "ManSize", 1},       {"_CTblCaptured", "Visible", 1},
+    {"_CTblCaptured", "ManSize", 2},  {"_CTblComments", "Font", 1},
+    {"_CTblComments", "Style", 2},    {"__tavrel", "BoardChanged", 1},
 };
 
 TEST(ComTypeLibraryTest, EveryMemberHasTheTablesIdAndAReadAndWriteShareIt) {
@@ -606,8 +626,9 @@ TEST(ComTypeLibraryTest, LibraryClassesInterfacesAndEnumerations) {
     else
       EXPECT_EQ(i->flags, kTypeHidden | kTypeDual) << i->name;
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"_tavrel", "_CGame", "_CTblBoard", "_CTblBox", "_CTblCaptured",
-                                             "_CTblComments", "_CTblGrid", "__tavrel"}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"_tavrel", "_CGame", "_CTblBoard", "_CTblBox",
+                                      "_CTblCaptured", "_CTblComments", "_CTblGrid", "__tavrel"}));
   // The control class alone can be created, by its program id, and its id is the one the program
   // id gives, so that a host finds it unregistered.
   for (const ClassInfo* c : lib.classes) {
@@ -629,12 +650,17 @@ TEST(ComTypeLibraryTest, LibraryClassesInterfacesAndEnumerations) {
   for (const InterfaceInfo* i : lib.interfaces) guids.push_back(i->iid);
   for (const ClassInfo* c : lib.classes) guids.push_back(c->clsid);
   for (size_t a = 0; a < guids.size(); ++a)
-    for (size_t b = a + 1; b < guids.size(); ++b) EXPECT_FALSE(guids[a] == guids[b]) << a << " " << b;
+    for (size_t b = a + 1; b < guids.size(); ++b)
+      EXPECT_FALSE(guids[a] == guids[b]) << a << " " << b;
 
   const std::map<std::string, std::vector<std::pair<std::string, int32_t>>> want = {
       {"enumSaveFormat", {{"kelsfImport", 0}, {"kelsfExport", 1}, {"kelsfKEL", 2}}},
       {"enumWBColor",
-       {{"kelwbcNone", 0}, {"kelwbcEither", 0}, {"kelwbcNumber", 0}, {"kelwbcWhite", 1}, {"kelwbcBlack", 2}}},
+       {{"kelwbcNone", 0},
+        {"kelwbcEither", 0},
+        {"kelwbcNumber", 0},
+        {"kelwbcWhite", 1},
+        {"kelwbcBlack", 2}}},
       {"enumCommentStyle", {{"kelcsNone", 0}, {"kelcsNormal", 1}, {"kelcsWide", 2}}},
       {"enumGameMode", {{"kelgmSetup", 0}, {"kelgmPlay", 1}}},
       {"enumMoveMode", {{"mmDrag", 0}, {"mmClick", 1}}},
@@ -677,8 +703,8 @@ TEST(ComTypeLibraryTest, VersionIsMajorMinorRevisionWithoutLeadingZeros) {
   EXPECT_EQ(tavrel::VersionText(1, 0, 1), "1.0.1");
   EXPECT_EQ(tavrel::VersionText(10, 20, 300), "10.20.300");
   tavrel::tavrel control;
-  EXPECT_EQ(control.Get_Version(),
-            tavrel::VersionText(tavrel::kVersionMajor, tavrel::kVersionMinor, tavrel::kVersionRevision));
+  EXPECT_EQ(control.Get_Version(), tavrel::VersionText(tavrel::kVersionMajor, tavrel::kVersionMinor,
+                                                       tavrel::kVersionRevision));
 }
 
 }  // namespace

@@ -74,13 +74,17 @@ class ControlFixture : public ::testing::Test {
 
   // Whether a control is on screen (the table view hides the chess box in play and the comment
   // box and the grid in set-up).
-  static bool shown(plat::Control& control) { return control.Widget() && control.Widget()->isVisible(); }
+  static bool shown(plat::Control& control) {
+    return control.Widget() && control.Widget()->isVisible();
+  }
 
   plat::Label& square(const std::string& name) { return ctl->Get_kSquareLabel()[sq(name)]; }
   plat::Label& box_man(int16_t index) { return ctl->Get_kBoxLabel()[index]; }
 
   // The user drags from one control and drops on another, at the target's centre unless told.
-  void drag(plat::Control& from, plat::Control& to) { drag(from, to, to.Width() / 2, to.Height() / 2); }
+  void drag(plat::Control& from, plat::Control& to) {
+    drag(from, to, to.Width() / 2, to.Height() / 2);
+  }
   void drag(plat::Control& from, plat::Control& to, float x, float y) {
     plat::test::DragTo(from, to, x, y);
     QApplication::processEvents();
@@ -88,7 +92,8 @@ class ControlFixture : public ::testing::Test {
   void drag(const std::string& from, const std::string& to) { drag(square(from), square(to)); }
   // Plays "e2e4 e7e5 ..." by dragging each man.
   void drag_moves(const std::string& moves) {
-    for (size_t i = 0; i + 4 <= moves.size(); i += 5) drag(moves.substr(i, 2), moves.substr(i + 2, 2));
+    for (size_t i = 0; i + 4 <= moves.size(); i += 5)
+      drag(moves.substr(i, 2), moves.substr(i + 2, 2));
   }
 
   cgameline* line() { return game->Get_CurrentGameLine().get(); }

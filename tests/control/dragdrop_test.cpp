@@ -69,7 +69,8 @@ TEST_F(DragDropTest, PlayModeIgnoresDropsOffTheBoardAndChessBoxMen) {
        std::vector<plat::Control*>{&ctl->Get_kRankLabel()[0], &ctl->Get_kFileLabel()[3],
                                    &ctl->Get_kTakenLabel()[1], &ctl->Get_kComment()})
     if (shown(*target)) drag(square("e2"), *target);
-  drag(square("e2"), ctl->Get_kTable(), ctl->Get_kTable().Width() - 30, ctl->Get_kTable().Height() - 30);
+  drag(square("e2"), ctl->Get_kTable(), ctl->Get_kTable().Width() - 30,
+       ctl->Get_kTable().Height() - 30);
   drag(square("e2"), square("e2"));
   drag(box_man(1), square("e4"));
   EXPECT_EQ(image(), before);
@@ -110,9 +111,10 @@ TEST_F(DragDropTest, SetUpDropOffTheBoardTellsTheHostBeforeTheManGoes) {
     const char* square;
     plat::Control* control;
   };
-  std::vector<Target> targets = {{"a1", &ctl->Get_kRankLabel()[2]},  {"b1", &ctl->Get_kFileLabel()[7]},
-                                 {"c1", &ctl->Get_kTakenLabel()[0]}, {"d1", &box_man(3)},
-                                 {"e1", &ctl->Get_kComment()},       {"f1", &tbl}};
+  std::vector<Target> targets = {
+      {"a1", &ctl->Get_kRankLabel()[2]},  {"b1", &ctl->Get_kFileLabel()[7]},
+      {"c1", &ctl->Get_kTakenLabel()[0]}, {"d1", &box_man(3)},
+      {"e1", &ctl->Get_kComment()},       {"f1", &tbl}};
   for (const Target& t : targets) {
     if (!shown(*t.control)) continue;
     events.clear();
@@ -153,9 +155,12 @@ TEST_F(DragDropTest, TheGameReceivesTheTextsAsTheHostLeftThem) {
   };
   std::vector<Case> cases = {
       {"unchanged", nullptr, "", "", "R"},
-      {"man cleared: it stays", [](auto&, std::string& sm, auto&, auto&) { sm = ""; }, "K", "", "R"},
-      {"target given: a move", [](auto&, auto&, std::string& ts, auto&) { ts = "e4"; }, "", "K", "R"},
-      {"other square: it goes instead", [](std::string& ss, auto&, auto&, auto&) { ss = "h1"; }, "K", "", ""},
+      {"man cleared: it stays", [](auto&, std::string& sm, auto&, auto&) { sm = ""; }, "K", "",
+       "R"},
+      {"target given: a move", [](auto&, auto&, std::string& ts, auto&) { ts = "e4"; }, "", "K",
+       "R"},
+      {"other square: it goes instead", [](std::string& ss, auto&, auto&, auto&) { ss = "h1"; },
+       "K", "", ""},
   };
   for (const Case& c : cases) {
     game->SetStartingPosition();

@@ -19,7 +19,8 @@ class InputTest : public ControlFixture {
     drag("c7", "c5");
   }
   std::string position() {
-    return std::to_string(list().Get_SelectedRow()) + "," + std::to_string(list().Get_SelectedCol());
+    return std::to_string(list().Get_SelectedRow()) + "," +
+           std::to_string(list().Get_SelectedCol());
   }
 };
 

@@ -57,13 +57,15 @@ void expect_bound(::tavrel::tavrel& ctl, ctbl& table) {
     EXPECT_EQ(board.Get_kFileLabel(i), &ctl.Get_kFileLabel()[i]);
   }
   EXPECT_EQ(table.Get_TblBox()->Get_kBox(), &ctl.Get_kBox());
-  for (int16_t i = 0; i < 12; ++i) EXPECT_EQ(table.Get_TblBox()->Get_kBoxSquare(i), &ctl.Get_kBoxLabel()[i]);
+  for (int16_t i = 0; i < 12; ++i)
+    EXPECT_EQ(table.Get_TblBox()->Get_kBoxSquare(i), &ctl.Get_kBoxLabel()[i]);
   EXPECT_EQ(table.Get_Owner() != nullptr, true);
   table.DrawControl();
   EXPECT_EQ(ctl.Get_kTable().Width(), table.Get_TableWidth() + 45);
   EXPECT_EQ(ctl.Get_kTable().Height(), table.Get_TableHeight() + 45);
   EXPECT_EQ(ctl.Get_MinWidth(), static_cast<int32_t>(std::nearbyint(table.Get_TableWidth() + 45)));
-  EXPECT_EQ(ctl.Get_MinHeight(), static_cast<int32_t>(std::nearbyint(table.Get_TableHeight() + 45)));
+  EXPECT_EQ(ctl.Get_MinHeight(),
+            static_cast<int32_t>(std::nearbyint(table.Get_TableHeight() + 45)));
   EXPECT_GT(ctl.Get_MinWidth(), 45);
   // The table asks the control for its size.
   EXPECT_EQ(table.Get_Owner()->Get_ctlWidth(), ctl.Get_ctlWidth());

@@ -10,8 +10,10 @@ namespace {
 
 // The first game of the 1886 match, as the sample file holds it.
 constexpr const char* kGame =
-    "[Event \"World Championship 1st\"]\r\n[Site \"USA\"]\r\n[Date \"1886.??.??\"]\r\n[Round \"1\"]\r\n"
-    "[White \"Zukertort, Johannes Hermann\"]\r\n[Black \"Steinitz, William\"]\r\n[Result \"0-1\"]\r\n\r\n"
+    "[Event \"World Championship 1st\"]\r\n[Site \"USA\"]\r\n[Date \"1886.??.??\"]\r\n[Round "
+    "\"1\"]\r\n"
+    "[White \"Zukertort, Johannes Hermann\"]\r\n[Black \"Steinitz, William\"]\r\n[Result "
+    "\"0-1\"]\r\n\r\n"
     "1.d4 d5 2.c4 c6 3.e3 Bf5 4.Nc3 e6 5.Nf3 Nd7 6.a3 Bd6 7.c5 Bc7 8.b4 e5 9.Be2 Ngf6\r\n"
     "10.Bb2 e4 11.Nd2 h5 12.h3 Nf8 13.a4 Ng6 14.b5 Nh4 15.g3 Ng2+ 16.Kf1 Nxe3+\r\n"
     "17.fxe3 Bxg3 18.Kg2 Bc7 19.Qg1 Rh6 20.Kf1 Rg6 21.Qf2 Qd7 22.bxc6 bxc6 23.Rg1 Bxh3+\r\n"

@@ -29,7 +29,9 @@ class MenuTest : public ControlFixture {
     QApplication::processEvents();
     return script.Popups().size() == before ? Entries{"<no menu>"} : script.Popups().back().entries;
   }
-  std::string tag(const std::string& name) { return game->Get_PGNFile()->Get_PGNTags()->Get_TagValue(name); }
+  std::string tag(const std::string& name) {
+    return game->Get_PGNFile()->Get_PGNTags()->Get_TagValue(name);
+  }
 };
 
 const Entries kResults = {"Terminate.../1-0", "Terminate.../0-1", "Terminate.../1/2-1/2",
@@ -43,13 +45,14 @@ Entries with_results(Entries before, Entries after) {
 TEST_F(MenuTest, GridMenuEntriesFollowTheCellTheLineAndTheLock) {
   start_play();
   drag_moves("e2e4 e7e5 g1f3");
-  EXPECT_EQ(
-      grid_menu(2, 1),
-      with_results({"Insert Variation", "Add/Edit !?=", "Delete to end", "Terminate..."}, {"Add/Edit Tags"}));
+  EXPECT_EQ(grid_menu(2, 1),
+            with_results({"Insert Variation", "Add/Edit !?=", "Delete to end", "Terminate..."},
+                         {"Add/Edit Tags"}));
   EXPECT_EQ(ctl->Get_MenuRow(), 2);
   EXPECT_EQ(ctl->Get_MenuCol(), 1);
   // Not the last move: no result; on the main line's first move "Delete to end" stays.
-  EXPECT_EQ(grid_menu(1, 1), (Entries{"Insert Variation", "Add/Edit !?=", "Delete to end", "Add/Edit Tags"}));
+  EXPECT_EQ(grid_menu(1, 1),
+            (Entries{"Insert Variation", "Add/Edit !?=", "Delete to end", "Add/Edit Tags"}));
   EXPECT_EQ(selected(), "e4");
   EXPECT_EQ(grid_menu(0, 2), (Entries{"Add/Edit Tags"}));
   EXPECT_EQ(list().Get_SelectedRow(), 0);
@@ -75,7 +78,8 @@ TEST_F(MenuTest, GridMenuEntriesFollowTheCellTheLineAndTheLock) {
   ASSERT_EQ(line()->Get_Index(), 2);
   drag("d7", "d5");
   EXPECT_EQ(grid_menu(1, 1), (Entries{"Insert Variation", "Add/Edit !?=", "Add/Edit Tags"}));
-  EXPECT_EQ(grid_menu(1, 2), (Entries{"Insert Variation", "Add/Edit !?=", "Delete to end", "Add/Edit Tags"}));
+  EXPECT_EQ(grid_menu(1, 2),
+            (Entries{"Insert Variation", "Add/Edit !?=", "Delete to end", "Add/Edit Tags"}));
 
   // The commands: a variation inserted at the selected cell, and one deleted with its line.
   game->SelectGameLine(1);
@@ -99,7 +103,9 @@ TEST_F(MenuTest, TheTagsEntryViewsTheTagsOfALockedGameAndEditsTheOthers) {
   start_play();
   drag_moves("e2e4 e7e5");
   game->Let_Changed(false);
-  auto done = [](plat::Form& form) { form.Find<plat::CommandButton>("kDoneButton")->SetValue(true); };
+  auto done = [](plat::Form& form) {
+    form.Find<plat::CommandButton>("kDoneButton")->SetValue(true);
+  };
   game->Let_Locked(true);
   script.OnModal(done);
   EXPECT_EQ(grid_menu(1, 1, "View Tags"), Entries{"View Tags"});
@@ -126,7 +132,8 @@ TEST_F(MenuTest, TheTagsEntryViewsTheTagsOfALockedGameAndEditsTheOthers) {
 TEST_F(MenuTest, NoResultAfterMateAndTheResultCellOffersDeletionOnlyAfterAChosenResult) {
   start_play();
   drag_moves("f2f3 e7e5 g2g4 d8h4");
-  EXPECT_EQ(grid_menu(2, 2), (Entries{"Insert Variation", "Add/Edit !?=", "Delete to end", "Add/Edit Tags"}));
+  EXPECT_EQ(grid_menu(2, 2),
+            (Entries{"Insert Variation", "Add/Edit !?=", "Delete to end", "Add/Edit Tags"}));
   ASSERT_EQ(list().Get_MoveCell(3, 1)->Get_CellType(), 6);
   EXPECT_EQ(grid_menu(3, 1), (Entries{"Add/Edit Tags"}));
 
@@ -156,24 +163,27 @@ TEST_F(MenuTest, EachResultSetsTheTagAndTheCellAndMarksTheGameChanged) {
 
 TEST_F(MenuTest, BoardMenuShowsTheSetUpEntriesOnlyInSetUpMode) {
   game->SetStartingPosition();
-  const Entries setup = {"Setup Window", "Clear Board", "Starting Position", "Setup Complete", "Flip board"};
+  const Entries setup = {"Setup Window", "Clear Board", "Starting Position", "Setup Complete",
+                         "Flip board"};
   EXPECT_EQ(board_menu(ctl->Get_kTable()), setup);
   EXPECT_EQ(board_menu(square("e4")), setup);
   EXPECT_EQ(board_menu(ctl->Get_kTakenLabel()[1]), setup);
   game->Let_Locked(true);
   EXPECT_EQ(board_menu(square("a8")), setup);
   game->Let_Locked(false);
-  for (plat::Control* none : std::vector<plat::Control*>{&ctl->Get_kRankLabel()[0], &ctl->Get_kFileLabel()[0],
-                                                         &box_man(0), &ctl->Get_kComment()})
+  for (plat::Control* none : std::vector<plat::Control*>{
+           &ctl->Get_kRankLabel()[0], &ctl->Get_kFileLabel()[0], &box_man(0), &ctl->Get_kComment()})
     EXPECT_EQ(board_menu(*none), Entries{"<no menu>"}) << none->Name();
   // The separators show with their entries.
-  for (const char* name : {"popM1L2", "popM1L1"}) EXPECT_TRUE(ctl->Get_popM1().Find(name)->Visible());
+  for (const char* name : {"popM1L2", "popM1L1"})
+    EXPECT_TRUE(ctl->Get_popM1().Find(name)->Visible());
 
   game->Let_GameMode(kelgmPlay);
   EXPECT_EQ(board_menu(ctl->Get_kTable()), Entries{"Flip board"});
   game->Let_Locked(true);
   EXPECT_EQ(board_menu(square("e4")), Entries{"Flip board"});
-  for (const char* name : {"popM1L2", "popM1L1"}) EXPECT_FALSE(ctl->Get_popM1().Find(name)->Visible());
+  for (const char* name : {"popM1L2", "popM1L1"})
+    EXPECT_FALSE(ctl->Get_popM1().Find(name)->Visible());
 }
 
 TEST_F(MenuTest, FlipBoardTurnsOneAndZeroToTwoAndTwoToOne) {
@@ -208,8 +218,8 @@ TEST_F(MenuTest, SetUpCommandsEditTheBoardAndCompleteOnlyAValidPosition) {
   drag(box_man(4), square("e4"));
   game->Let_Changed(false);
   board_menu(ctl->Get_kTable(), "Starting Position");
-  EXPECT_EQ(image(), std::string("RNBQKBNRPPPPPPPP") + std::string(12, ' ') + "N" + std::string(19, ' ') +
-                         "pppppppprnbqkbnr");
+  EXPECT_EQ(image(), std::string("RNBQKBNRPPPPPPPP") + std::string(12, ' ') + "N" +
+                         std::string(19, ' ') + "pppppppprnbqkbnr");
   EXPECT_TRUE(game->Get_Changed());
   board_menu(ctl->Get_kTable(), "Starting Position");  // no change: the mark stays as it is
   game->Let_Changed(false);
@@ -247,9 +257,11 @@ TEST_F(MenuTest, AVariationThatBeginsWithBlackOffersNoDeletionOnItsFirstMove) {
   ASSERT_EQ(line()->Get_Index(), 2);
   ASSERT_EQ(list().Get_MoveCell(1, 1)->Get_CellType(), 4);  // "..."
   EXPECT_EQ(grid_menu(1, 2), (Entries{"Insert Variation", "Add/Edit !?=", "Add/Edit Tags"}));
-  EXPECT_EQ(grid_menu(2, 1), (Entries{"Insert Variation", "Add/Edit !?=", "Delete to end", "Add/Edit Tags"}));
+  EXPECT_EQ(grid_menu(2, 1),
+            (Entries{"Insert Variation", "Add/Edit !?=", "Delete to end", "Add/Edit Tags"}));
   // The last move of a variation offers no result: results belong to the main line.
-  EXPECT_EQ(grid_menu(2, 2), (Entries{"Insert Variation", "Add/Edit !?=", "Delete to end", "Add/Edit Tags"}));
+  EXPECT_EQ(grid_menu(2, 2),
+            (Entries{"Insert Variation", "Add/Edit !?=", "Delete to end", "Add/Edit Tags"}));
 }
 
 TEST_F(MenuTest, NoMenuCommandRunsWhileAFileLoads) {
@@ -277,7 +289,9 @@ class AnnotationTest : public MenuTest {
     });
     grid_menu(row, col, "Add/Edit !?=");
   }
-  cmovedetail& record(int32_t row, int32_t col) { return *list().Get_MoveCell(row, col)->Get_MoveDetail(); }
+  cmovedetail& record(int32_t row, int32_t col) {
+    return *list().Get_MoveCell(row, col)->Get_MoveDetail();
+  }
   std::string shown_text, title;
 };
 

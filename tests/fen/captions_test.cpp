@@ -1,5 +1,5 @@
-// Every caption of the system's forms fits its control in the stand-in fonts, and a disabled control
-// looks disabled. Setting BREVALT_SNAPSHOT_DIR writes each form as a PNG there, to look at.
+// Every caption of the system's forms fits its control in the stand-in fonts, and a disabled
+// control looks disabled. Setting BREVALT_SNAPSHOT_DIR writes each form as a PNG there, to look at.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -41,7 +41,8 @@ QString drawn(const std::string& caption) {
 void check_captions(const plat::Container& container, std::vector<std::string>& clipped) {
   for (plat::Control* c : container.Children()) {
     QWidget* w = c->Widget();
-    const std::string name = c->Name() + (c->Index() >= 0 ? "(" + std::to_string(c->Index()) + ")" : "");
+    const std::string name =
+        c->Name() + (c->Index() >= 0 ? "(" + std::to_string(c->Index()) + ")" : "");
     if (!w) continue;
     w->ensurePolished();
     const QFontMetrics fm(w->font());
@@ -158,7 +159,8 @@ TEST(FormCaptions, DisabledControlsLookDisabled) {
       }
       auto* white = f.Find<plat::OptionButton>("kColorToMove", 1);
       const QColor text = white->Widget()->palette().color(
-          white->Widget()->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+          white->Widget()->isEnabled() ? QPalette::Active : QPalette::Disabled,
+          QPalette::WindowText);
       EXPECT_EQ(text == QColor(128, 128, 128), setup == 0);
       f.Find<plat::CommandButton>("kCancelButton")->SetValue(true);
     });

@@ -54,14 +54,25 @@ struct Dialog {
   std::vector<std::string> Enabled() {
     std::vector<std::string> out;
     for (plat::Control* c : Switched())
-      if (c->Enabled()) out.push_back(c->Name() + (c->Index() >= 0 ? std::to_string(c->Index()) : ""));
+      if (c->Enabled())
+        out.push_back(c->Name() + (c->Index() >= 0 ? std::to_string(c->Index()) : ""));
     return out;
   }
   std::vector<plat::Control*> Switched() {
-    return {form.Find("kColorToMoveFrame"), &White(), &Black(), form.Find("kEPSquareFrame"), &EP(),
-            form.Find("kCastlingFrame"), &Check("kWhiteCanOO"), &Check("kWhiteCanOOO"),
-            &Check("kBlackCanOO"), &Check("kBlackCanOOO"), form.Find("kFullMovesLabel"), &FullMoves(),
-            form.Find("kFiftyMoveClockLabel"), &Clock()};
+    return {form.Find("kColorToMoveFrame"),
+            &White(),
+            &Black(),
+            form.Find("kEPSquareFrame"),
+            &EP(),
+            form.Find("kCastlingFrame"),
+            &Check("kWhiteCanOO"),
+            &Check("kWhiteCanOOO"),
+            &Check("kBlackCanOO"),
+            &Check("kBlackCanOOO"),
+            form.Find("kFullMovesLabel"),
+            &FullMoves(),
+            form.Find("kFiftyMoveClockLabel"),
+            &Clock()};
   }
   // Gives a control the focus as a user's click or Tab would.
   void Focus(plat::Control& c) {
@@ -86,8 +97,8 @@ bool RunDialog(cfen& fen, const std::function<void(Dialog&)>& body, feditfen* ke
   return dialog.Get_Cancelled();
 }
 
-cfen Fen(int32_t setup, int32_t color, const std::string& castling, const std::string& ep, int32_t full,
-         int32_t clock) {
+cfen Fen(int32_t setup, int32_t color, const std::string& castling, const std::string& ep,
+         int32_t full, int32_t clock) {
   cfen f;
   f.Let_BoardSetup(setup);
   f.Let_ColorToMove(color);
@@ -117,15 +128,22 @@ TEST(GameStartupDialog, WindowControlsAndTabOrder) {
     int16_t index;
     std::string caption;
   };
-  const Caption captions[] = {
-      {"kBoardSetupFrame", -1, "Initial Board Setup"}, {"kBoardSetup", 0, "Startup position"},
-      {"kBoardSetup", 1, "Manual setup"},             {"kColorToMoveFrame", -1, "Color to Move"},
-      {"kColorToMove", 1, "White"},                   {"kColorToMove", 2, "Black"},
-      {"kEPSquareFrame", -1, "En Passant Square"},    {"kCastlingFrame", -1, "Castling"},
-      {"kWhiteCanOO", -1, "White Can O-O"},           {"kWhiteCanOOO", -1, "White Can O-O-O"},
-      {"kBlackCanOO", -1, "Black Can O-O"},           {"kBlackCanOOO", -1, "Black Can O-O-O"},
-      {"kFullMovesLabel", -1, "Full moves"},          {"kFiftyMoveClockLabel", -1, "50-move clock"},
-      {"kDoneButton", -1, "Done"},                    {"kCancelButton", -1, "Cancel"}};
+  const Caption captions[] = {{"kBoardSetupFrame", -1, "Initial Board Setup"},
+                              {"kBoardSetup", 0, "Startup position"},
+                              {"kBoardSetup", 1, "Manual setup"},
+                              {"kColorToMoveFrame", -1, "Color to Move"},
+                              {"kColorToMove", 1, "White"},
+                              {"kColorToMove", 2, "Black"},
+                              {"kEPSquareFrame", -1, "En Passant Square"},
+                              {"kCastlingFrame", -1, "Castling"},
+                              {"kWhiteCanOO", -1, "White Can O-O"},
+                              {"kWhiteCanOOO", -1, "White Can O-O-O"},
+                              {"kBlackCanOO", -1, "Black Can O-O"},
+                              {"kBlackCanOOO", -1, "Black Can O-O-O"},
+                              {"kFullMovesLabel", -1, "Full moves"},
+                              {"kFiftyMoveClockLabel", -1, "50-move clock"},
+                              {"kDoneButton", -1, "Done"},
+                              {"kCancelButton", -1, "Cancel"}};
   for (const auto& c : captions) {
     plat::Control* control = dialog.Find(c.name, c.index);
     ASSERT_NE(control, nullptr) << c.name;
@@ -148,17 +166,18 @@ TEST(GameStartupDialog, WindowControlsAndTabOrder) {
   EXPECT_FLOAT_EQ(dialog.Find("kBlackCanOOO")->Top(), 1320);
 
   // The focus chain from "Startup position" visits the controls in this order.
-  const std::vector<std::string> order = {"kBoardSetup0", "kBoardSetup1", "kColorToMove1", "kColorToMove2",
-                                          "kEPSquare", "kWhiteCanOO", "kWhiteCanOOO", "kBlackCanOO",
-                                          "kBlackCanOOO", "kFullMoves", "kFiftyMoveClock", "kDoneButton",
-                                          "kCancelButton"};
+  const std::vector<std::string> order = {
+      "kBoardSetup0",    "kBoardSetup1", "kColorToMove1", "kColorToMove2", "kEPSquare",
+      "kWhiteCanOO",     "kWhiteCanOOO", "kBlackCanOO",   "kBlackCanOOO",  "kFullMoves",
+      "kFiftyMoveClock", "kDoneButton",  "kCancelButton"};
   auto name_of = [&](QWidget* w) -> std::string {
     for (const char* n : {"kBoardSetup", "kColorToMove"})
       for (int16_t i = 0; i <= 2; ++i)
         if (auto* c = dialog.Find(n, i); c && c->Widget() == w) return n + std::to_string(i);
     for (const char* n : {"kEPSquare", "kWhiteCanOO", "kWhiteCanOOO", "kBlackCanOO", "kBlackCanOOO",
                           "kFullMoves", "kFiftyMoveClock", "kDoneButton", "kCancelButton"})
-      if (auto* c = dialog.Find(n); c && (c->Widget() == w || c->Widget()->isAncestorOf(w))) return n;
+      if (auto* c = dialog.Find(n); c && (c->Widget() == w || c->Widget()->isAncestorOf(w)))
+        return n;
     return "";
   };
   std::vector<std::string> seen;
@@ -251,7 +270,8 @@ TEST(GameStartupDialog, EnPassantSquaresFollowTheSideToMove) {
       EXPECT_EQ(d.EP().ListIndex(), c.selected) << c.ep;
       d.Done();
     });
-    EXPECT_EQ(fen.Get_EPSquare(), c.selected == 0 ? "" : c.list[static_cast<size_t>(c.selected)]) << c.ep;
+    EXPECT_EQ(fen.Get_EPSquare(), c.selected == 0 ? "" : c.list[static_cast<size_t>(c.selected)])
+        << c.ep;
   }
   // Changing the side to move reloads the list with "--" selected.
   cfen fen = Fen(1, 1, "-", "d6", 1, 0);
@@ -315,7 +335,8 @@ TEST(GameStartupDialog, NumberBoxesFilterKeysAndClampOnLeaving) {
     plat::test::SendKey(full, Qt::Key_Escape, "\x1b");
     EXPECT_EQ(full.Text(), "12");  // the value last committed
 
-    // Leaving a box commits it: below 1 becomes 1 (full moves) or 0 (clock); other values stay as typed.
+    // Leaving a box commits it: below 1 becomes 1 (full moves) or 0 (clock); other values stay as
+    // typed.
     full.SetText("0");
     d.Focus(clock);
     EXPECT_EQ(full.Text(), "1");
@@ -351,7 +372,8 @@ TEST(GameStartupDialog, NumberBoxesFilterKeysAndClampOnLeaving) {
 TEST(GameStartupDialog, EnterAndEscDoNotCloseIt) {
   cfen fen = Fen(1, 1, "KQkq", "", 3, 0);
   const bool cancelled = RunDialog(fen, [](Dialog& d) {
-    for (plat::Control* c : std::vector<plat::Control*>{&d.FullMoves(), &d.EP(), &d.Button("kDoneButton")}) {
+    for (plat::Control* c :
+         std::vector<plat::Control*>{&d.FullMoves(), &d.EP(), &d.Button("kDoneButton")}) {
       plat::test::SendKey(*c, Qt::Key_Return, "\r");
       plat::test::SendKey(*c, Qt::Key_Escape, "\x1b");
       EXPECT_TRUE(d.form.Visible()) << c->Name();

@@ -37,8 +37,12 @@ class StartupEdit : public ::testing::Test {
   static plat::OptionButton& Option(plat::Form& f, const char* name, int16_t index) {
     return *f.Find<plat::OptionButton>(name, index);
   }
-  static plat::TextBox& Box(plat::Form& f, const char* name) { return *f.Find<plat::TextBox>(name); }
-  static void Press(plat::Form& f, const char* name) { f.Find<plat::CommandButton>(name)->SetValue(true); }
+  static plat::TextBox& Box(plat::Form& f, const char* name) {
+    return *f.Find<plat::TextBox>(name);
+  }
+  static void Press(plat::Form& f, const char* name) {
+    f.Find<plat::CommandButton>(name)->SetValue(true);
+  }
   static void Untick(plat::Form& f) {
     for (const char* n : {"kWhiteCanOO", "kWhiteCanOOO", "kBlackCanOO", "kBlackCanOOO"})
       f.Find<plat::CheckBox>(n)->SetValue(plat::vbUnchecked);

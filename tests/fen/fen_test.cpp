@@ -10,8 +10,7 @@ using namespace tavrel;
 
 namespace {
 
-const std::string kStartImage =
-    "RNBQKBNRPPPPPPPP" + std::string(32, ' ') + "pppppppprnbqkbnr";
+const std::string kStartImage = "RNBQKBNRPPPPPPPP" + std::string(32, ' ') + "pppppppprnbqkbnr";
 const std::string kStartBoard = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
 
 std::string Tag(const std::string& record) { return "[FEN \"" + record + "\"]"; }
@@ -210,10 +209,23 @@ TEST(FenNumberRule, Table) {
     const char* text;
     int32_t value;
   };
-  const Case cases[] = {{"", 0},      {"x", 0},     {"12", 12},       {"012", 12},   {"1.5", 2},
-                        {"2.5", 2},   {"0.5", 0},   {".5", 0},        {"3.", 3},     {"-4", -4},
-                        {"+7", 7},    {"5abc", 5},  {"1.2.3", 1},     {"-", 0},      {".", 0},
-                        {"2147483647", 2147483647}, {"-2147483648", -2147483648}};
+  const Case cases[] = {{"", 0},
+                        {"x", 0},
+                        {"12", 12},
+                        {"012", 12},
+                        {"1.5", 2},
+                        {"2.5", 2},
+                        {"0.5", 0},
+                        {".5", 0},
+                        {"3.", 3},
+                        {"-4", -4},
+                        {"+7", 7},
+                        {"5abc", 5},
+                        {"1.2.3", 1},
+                        {"-", 0},
+                        {".", 0},
+                        {"2147483647", 2147483647},
+                        {"-2147483648", -2147483648}};
   for (const auto& c : cases) EXPECT_EQ(FenNumber(c.text), c.value) << c.text;
   EXPECT_THROW(FenNumber("2147483648"), Error);
   EXPECT_THROW(FenNumber(std::string(400, '9')), Error);

@@ -24,7 +24,8 @@ std::vector<std::string> SplitGames(const std::string& text) {
     if (p == 0 || text[p - 1] == '\n') starts.push_back(p);
   std::vector<std::string> games;
   for (size_t i = 0; i < starts.size(); ++i)
-    games.push_back(text.substr(starts[i], (i + 1 < starts.size() ? starts[i + 1] : text.size()) - starts[i]));
+    games.push_back(
+        text.substr(starts[i], (i + 1 < starts.size() ? starts[i + 1] : text.size()) - starts[i]));
   return games;
 }
 
@@ -47,7 +48,8 @@ std::vector<std::string> SanMoves(const std::string& game) {
       while (i < token.size() && token[i] == '.') ++i;
       token = token.substr(i);
     }
-    if (token.empty() || token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "*") continue;
+    if (token.empty() || token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "*")
+      continue;
     moves.push_back(token);
   }
   return moves;

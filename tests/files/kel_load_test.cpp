@@ -40,7 +40,8 @@ std::string KelFile(const std::string& pgn, int n = 23, int m = 77, int segments
 }
 
 const char* kGame =
-    "[Event \"KEL\"][Site \"S\"][Date \"??\"][Round \"1\"][White \"A\"][Black \"B\"][Result \"0-1\"]"
+    "[Event \"KEL\"][Site \"S\"][Date \"??\"][Round \"1\"][White \"A\"][Black \"B\"][Result "
+    "\"0-1\"]"
     "{start} e4 {good} e5 (c5 Nf3) Nf3 Nc6 0-1";
 
 void Put16(std::string& b, size_t at, uint16_t v) {
@@ -48,7 +49,8 @@ void Put16(std::string& b, size_t at, uint16_t v) {
   b[at + 1] = static_cast<char>(v >> 8);
 }
 void Put32(std::string& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    b[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 // A KEL record written byte by byte: a prefix stored plain (its two header keys are 0), segment 0
@@ -129,8 +131,9 @@ TEST_F(LoadTest, KelFileLoadsLikeItsPgnText) {
 
 TEST_F(LoadTest, KelFilesThatCarryNoGameAreRefused) {
   ASSERT_EQ(Load("1. d4 *"), 0);
-  for (const std::string& bytes : {KelFile(kGame, 23, 77, 1), KelFile(""), std::string("PLXA"),
-                                   KelFile(kGame).substr(0, 80), std::string("PLXA[Event \"x\"] 1. e4 *")}) {
+  for (const std::string& bytes :
+       {KelFile(kGame, 23, 77, 1), KelFile(""), std::string("PLXA"), KelFile(kGame).substr(0, 80),
+        std::string("PLXA[Event \"x\"] 1. e4 *")}) {
     EXPECT_EQ(Load(bytes), 1);
     EXPECT_EQ(MainMoves(), std::vector<std::string>{"d4"});
   }
@@ -146,13 +149,17 @@ TEST_F(LoadTest, HandMadeKelRecordsLoad) {
   EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5", "Nf3", "Nc6"}));
   // The record's type is not looked at.
   ASSERT_EQ(Load("1. d4 *"), 0);
-  ASSERT_EQ(Load(HandMadeKel(static_cast<uint32_t>(data.size()), StoredBlock(data), 32767, "OTHER   ")), 0);
+  ASSERT_EQ(
+      Load(HandMadeKel(static_cast<uint32_t>(data.size()), StoredBlock(data), 32767, "OTHER   ")),
+      0);
   EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5", "Nf3", "Nc6"}));
 }
 
 TEST_F(LoadTest, CorruptKelFilesAreRefusedAndKeepTheOldGame) {
   ASSERT_EQ(Load("[Event \"Old\"]\n1. d4 *"), 0);
-  auto kept = [this] { return MainMoves() == std::vector<std::string>{"d4"} && Tag("Event") == "Old"; };
+  auto kept = [this] {
+    return MainMoves() == std::vector<std::string>{"d4"} && Tag("Event") == "Old";
+  };
   const std::string good = KelFile(kGame);
   // Cut short anywhere: refused, silently.
   for (size_t length = 4; length < good.size(); length += 7) {
@@ -250,9 +257,11 @@ namespace loadtest {
 // annotations, a start position with Black to move and tags in Latin-1.
 TEST_F(LoadTest, SavedGamesLoadBackAsTheSameGame) {
   const std::string original =
-      "[Event \"Round \\\"trip\\\"\"]\n[White \"R\xE9ti\"]\n[Black \"M\xFCller\"]\n[Annotator \"me\"]\n"
+      "[Event \"Round \\\"trip\\\"\"]\n[White \"R\xE9ti\"]\n[Black \"M\xFCller\"]\n[Annotator "
+      "\"me\"]\n"
       "[FEN \"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1\"]\n\n"
-      "{Before} 1... e5 {king pawn} (1... c5!? {Sicilian \xE0 la} 2. Nf3 (2. c3 d5 (2... Nf6 3. e5 Nd5)) d6) "
+      "{Before} 1... e5 {king pawn} (1... c5!? {Sicilian \xE0 la} 2. Nf3 (2. c3 d5 (2... Nf6 3. e5 "
+      "Nd5)) d6) "
       "2. Nf3 $1 Nc6!? 3. Bb5 a6?? 4. O-O Nf6 1/2-1/2 {agreed}\n";
   ASSERT_EQ(Load(original), 0);
   // A comment typed by a user may hold "}"; PGN cannot, so it is written with ")" in its place.
@@ -261,7 +270,7 @@ TEST_F(LoadTest, SavedGamesLoadBackAsTheSameGame) {
     tavrel::cmovelist& list = *Line(1)->Get_MoveList();
     for (int r = 1; r < list.Get_GridRows(); ++r)
       if (auto* cell = list.Get_MoveCell(r, 1); cell && cell->Get_CellType() == tavrel::kCellMove &&
-                                                 cell->Get_MoveDetail()->Get_PGNMove() == "Nf3")
+                                                cell->Get_MoveDetail()->Get_PGNMove() == "Nf3")
         return cell->Get_MoveDetail()->Let_Comment(text);
     FAIL() << "no Nf3";
   };
@@ -273,8 +282,8 @@ TEST_F(LoadTest, SavedGamesLoadBackAsTheSameGame) {
     for (int i = 1; i <= game->Get_GameLines(); ++i) {
       tavrel::cgameline& line = *Line(i);
       std::string text = line.Get_GamelineKey() + ":" + std::to_string(line.Get_FirstMoveNumber()) +
-                         std::to_string(line.Get_FirstMoveColor()) + ":" + line.Get_Comment() + ":" +
-                         line.Get_Result() + ":";
+                         std::to_string(line.Get_FirstMoveColor()) + ":" + line.Get_Comment() +
+                         ":" + line.Get_Result() + ":";
       tavrel::cmovelist& list = *line.Get_MoveList();
       for (int r = 1; r < list.Get_GridRows(); ++r)
         for (int c = 1; c <= 2; ++c)
@@ -336,7 +345,9 @@ TEST_F(LoadTest, SavedGamesLoadBackAsTheSameGame) {
 namespace loadtest {
 
 TEST_F(LoadTest, SavedSetUpGamesLoadBackFromTheirPosition) {
-  ASSERT_EQ(Load("[SetUp \"1\"]\n[FEN \"4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 30\"]\n\n30... exd3 31. Kd2 Kd7 *"), 0);
+  ASSERT_EQ(Load("[SetUp \"1\"]\n[FEN \"4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 30\"]\n\n30... exd3 31. "
+                 "Kd2 Kd7 *"),
+            0);
   const std::vector<std::string> moves = MainMoves();
   ASSERT_EQ(moves.size(), 3u);
   for (int format : {tavrel::kelsfImport, tavrel::kelsfExport, tavrel::kelsfKEL}) {

@@ -38,7 +38,9 @@ class LoadTest : public ::testing::Test {
   int Load(const std::string& text) { return game->LoadPGNFile(Write(text)); }
 
   std::shared_ptr<tavrel::cgameline> Line(int index) { return game->Get_GameLine(index); }
-  std::shared_ptr<tavrel::cgameline> Line(const std::string& key) { return game->GamelineKeyToObject(key); }
+  std::shared_ptr<tavrel::cgameline> Line(const std::string& key) {
+    return game->GamelineKeyToObject(key);
+  }
 
   // The move texts of a line's move cells, in grid order (variation cells left out).
   static std::vector<std::string> Moves(const std::shared_ptr<tavrel::cgameline>& line) {

@@ -74,7 +74,8 @@ TEST_F(LoadTest, NamesAndCommentsKeepTheirBytes) {
   const std::string latin1 = "Nimzowitsch, Aron \xE9\xFC";
   const std::string utf8 = "R\xC3\xA9ti, Richard \xC5\x81\xC3\xB3";
   ASSERT_EQ(Load("[White \"" + latin1 + "\"]\r\n[Black \"" + utf8 +
-                 "\"]\r\n[Event \"\\\"Quoted\\\" \\\\ (x) {y} ; z\"]\r\n\r\n1. e4 {caf\xC3\xA9 \xE0} *\r\n"),
+                 "\"]\r\n[Event \"\\\"Quoted\\\" \\\\ (x) {y} ; z\"]\r\n\r\n1. e4 {caf\xC3\xA9 "
+                 "\xE0} *\r\n"),
             0);
   EXPECT_EQ(Tag("Event"), "\"Quoted\" \\ (x) {y} ; z");
   EXPECT_EQ(Tag("White"), latin1);
@@ -83,7 +84,8 @@ TEST_F(LoadTest, NamesAndCommentsKeepTheirBytes) {
 }
 
 TEST_F(LoadTest, CommentsBeforeTheFirstMoveOnMovesAndAfterTheResult) {
-  ASSERT_EQ(Load("{Opening words} 1. e4 {first} e5 ; a {nested} b\n{later} 2. Nf3 1-0 {final words}"), 0);
+  ASSERT_EQ(
+      Load("{Opening words} 1. e4 {first} e5 ; a {nested} b\n{later} 2. Nf3 1-0 {final words}"), 0);
   auto main = Line(1);
   EXPECT_EQ(main->Get_Comment(), "Opening words");
   tavrel::cmovelist& list = *main->Get_MoveList();
@@ -110,8 +112,9 @@ TEST_F(LoadTest, NestedVariationsThreeDeep) {
     const char* from;
     const char* to;
   };
-  for (const Link& l : {Link{"MAIN", "0002", "d4", "d2", "d4"}, Link{"0002", "0003", "c4", "c2", "c4"},
-                        Link{"0003", "0004", "Nf3", "g1", "f3"}}) {
+  for (const Link& l :
+       {Link{"MAIN", "0002", "d4", "d2", "d4"}, Link{"0002", "0003", "c4", "c2", "c4"},
+        Link{"0003", "0004", "Nf3", "g1", "f3"}}) {
     tavrel::cmovecell* cell = FindCell(Line(l.parent), kCellVariation);
     ASSERT_NE(cell, nullptr) << l.parent;
     EXPECT_EQ(cell->Get_Col(), 1);
@@ -204,7 +207,8 @@ TEST_F(LoadTest, SetUpWithBlackToMoveAndAnEnPassantSquare) {
 }
 
 TEST_F(LoadTest, TwoGamesInOneFileLoadTheFirst) {
-  ASSERT_EQ(Load("[Event \"One\"]\n[Result \"1-0\"]\n\n1. e4 e5 1-0\n\n[Event \"Two\"]\n[Result \"0-1\"]\n\n1. d4 d5 0-1\n"),
+  ASSERT_EQ(Load("[Event \"One\"]\n[Result \"1-0\"]\n\n1. e4 e5 1-0\n\n[Event \"Two\"]\n[Result "
+                 "\"0-1\"]\n\n1. d4 d5 0-1\n"),
             0);
   EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5"}));
   EXPECT_EQ(Tag("Event"), "One");
@@ -214,12 +218,14 @@ TEST_F(LoadTest, TwoGamesInOneFileLoadTheFirst) {
 TEST_F(LoadTest, AnnotationsCastlingWithZerosAndPromotions) {
   ASSERT_EQ(Load("1. e4 $1 e5 $2 2. Nf3 Nc6 3. Bc4 Nf6 4. 0-0 Be7 5. d4 0-0 *"), 0);
   auto main = Line(1);
-  EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5", "Nf3", "Nc6", "Bc4", "Nf6", "O-O", "Be7", "d4", "O-O"}));
+  EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5", "Nf3", "Nc6", "Bc4", "Nf6", "O-O",
+                                                   "Be7", "d4", "O-O"}));
   EXPECT_EQ(main->Get_MoveList()->Get_MoveCell(1, 1)->Get_MoveDetail()->Get_Opinion(), "!");
   EXPECT_EQ(main->Get_MoveList()->Get_MoveCell(1, 2)->Get_MoveDetail()->Get_Opinion(), "?");
   EXPECT_EQ(main->Get_MoveList()->Get_MoveCell(1, 2)->Get_Text(), "e5?");
   for (const char* move : {"e8=Q+", "e8Q+", "e8Q"}) {
-    ASSERT_EQ(Load(std::string("[FEN \"7k/4P3/8/8/8/8/8/K7 w - - 0 1\"]\n1. ") + move + " *"), 0) << move;
+    ASSERT_EQ(Load(std::string("[FEN \"7k/4P3/8/8/8/8/8/K7 w - - 0 1\"]\n1. ") + move + " *"), 0)
+        << move;
     EXPECT_EQ(MainMoves(), std::vector<std::string>{"e8=Q+"});
   }
   EXPECT_TRUE(script.ModalForms().empty());
@@ -230,9 +236,11 @@ TEST_F(LoadTest, PromotionWithoutItsManIsIllegalAndOpensNoDialog) {
     const char* text;
     const char* message;
   };
-  for (const Case& c : {Case{"[FEN \"7k/4P3/8/8/8/8/8/K7 w - - 0 1\"]\n1. e8 *", "White's move 'e8' is illegal."},
-                        Case{"[FEN \"7k/4P3/8/8/8/8/8/K7 w - - 0 1\"]\n1. e8= *", "White's move 'e8=' is illegal."},
-                        Case{"[FEN \"k7/8/8/8/8/8/3p4/7K b - - 0 1\"]\n1... d1 *", "Black's move 'd1' is illegal."}}) {
+  for (const Case& c :
+       {Case{"[FEN \"7k/4P3/8/8/8/8/8/K7 w - - 0 1\"]\n1. e8 *", "White's move 'e8' is illegal."},
+        Case{"[FEN \"7k/4P3/8/8/8/8/8/K7 w - - 0 1\"]\n1. e8= *", "White's move 'e8=' is illegal."},
+        Case{"[FEN \"k7/8/8/8/8/8/3p4/7K b - - 0 1\"]\n1... d1 *",
+             "Black's move 'd1' is illegal."}}) {
     plat::test::Script local;
     EXPECT_EQ(Load(c.text), 1) << c.text;
     ASSERT_EQ(local.MsgBoxes().size(), 1u) << c.text;
@@ -255,12 +263,15 @@ TEST_F(LoadTest, IllegalMoveIsReportedOnceNamingTheSideAndTheMove) {
                         // A game has no null moves.
                         Case{"1. e4 -- 2. Nf3 *", "Black's move '--' is illegal."},
                         // Castling across an attacked square, for each side.
-                        Case{"[FEN \"5rk1/8/8/8/8/8/8/4K2R w K - 0 1\"]\n1. O-O *", "White's move 'O-O' is illegal."},
+                        Case{"[FEN \"5rk1/8/8/8/8/8/8/4K2R w K - 0 1\"]\n1. O-O *",
+                             "White's move 'O-O' is illegal."},
                         Case{"[FEN \"r3k3/8/8/8/8/8/8/3R2K1 b q - 0 1\"]\n1... O-O-O *",
                              "Black's move 'O-O-O' is illegal."},
                         // A king stepping into check, and a man leaving its king to a pin.
-                        Case{"[FEN \"4k3/8/8/8/8/8/3r4/4K3 w - - 0 1\"]\n1. Kd1 *", "White's move 'Kd1' is illegal."},
-                        Case{"[FEN \"4k3/4n3/8/8/8/8/4R3/4K3 b - - 0 1\"]\n1... Nc6 *", "Black's move 'Nc6' is illegal."}}) {
+                        Case{"[FEN \"4k3/8/8/8/8/8/3r4/4K3 w - - 0 1\"]\n1. Kd1 *",
+                             "White's move 'Kd1' is illegal."},
+                        Case{"[FEN \"4k3/4n3/8/8/8/8/4R3/4K3 b - - 0 1\"]\n1... Nc6 *",
+                             "Black's move 'Nc6' is illegal."}}) {
     plat::test::Script local;
     EXPECT_EQ(Load(c.text), 1) << c.text;
     ASSERT_EQ(local.MsgBoxes().size(), 1u) << c.text << ": " << local.MsgBoxes().front().text;

@@ -28,7 +28,8 @@ std::vector<std::string> Buffers(const std::string& movetext) {
 TEST(Prepare, LineEndsOfEveryKindBecomeBlanks) {
   for (const char* end : {"\r\n", "\n", "\r"}) {
     const std::string e(end);
-    auto p = Prepare("[Event \"A\"]" + e + "[Site \"B\"]" + e + e + "1. e4 e5" + e + "2. Nf3 *" + e);
+    auto p =
+        Prepare("[Event \"A\"]" + e + "[Site \"B\"]" + e + e + "1. e4 e5" + e + "2. Nf3 *" + e);
     ASSERT_EQ(p.tags.size(), 2u);
     EXPECT_EQ(p.tags[1].name, "Site");
     EXPECT_EQ(p.tags[1].value, "B");
@@ -50,9 +51,11 @@ TEST(Prepare, TagValuesAreQuotedStringsWithEscapes) {
 }
 
 TEST(Prepare, NamesKeepTheirBytes) {
-  const std::string latin1 = "Nimzowitsch, Aron \xE9\xFC";        // Latin-1 e acute, u umlaut
-  const std::string utf8 = "R\xC3\xA9ti, Richard \xC5\x81\xC3\xB3";  // UTF-8 e acute, L stroke, o acute
-  auto p = Prepare("\xEF\xBB\xBF[White \"" + latin1 + "\"]\r\n[Black \"" + utf8 + "\"]\r\n\r\n1. e4 {caf\xC3\xA9} *");
+  const std::string latin1 = "Nimzowitsch, Aron \xE9\xFC";  // Latin-1 e acute, u umlaut
+  const std::string utf8 =
+      "R\xC3\xA9ti, Richard \xC5\x81\xC3\xB3";  // UTF-8 e acute, L stroke, o acute
+  auto p = Prepare("\xEF\xBB\xBF[White \"" + latin1 + "\"]\r\n[Black \"" + utf8 +
+                   "\"]\r\n\r\n1. e4 {caf\xC3\xA9} *");
   ASSERT_EQ(p.tags.size(), 2u);
   EXPECT_EQ(p.tags[0].value, latin1);
   EXPECT_EQ(p.tags[1].value, utf8);
@@ -87,7 +90,8 @@ TEST(Prepare, TagPairWithoutItsBracketShowsMajorError) {
 
 TEST(Prepare, SemicolonCommentsPercentLinesAndTheNextGame) {
   // A ";" comment ends at its line end; braces inside it are blanked.
-  EXPECT_EQ(Prepare("1. e4 ; best } { move\n1... e5 *").movetext, "1. e4  { best     move}  1... e5 *");
+  EXPECT_EQ(Prepare("1. e4 ; best } { move\n1... e5 *").movetext,
+            "1. e4  { best     move}  1... e5 *");
   EXPECT_EQ(Prepare("1. e4 {a;b} e5").movetext, "1. e4  {a;b}  e5");
   EXPECT_EQ(Prepare("1. e4 ; x").movetext, "1. e4  { x}");
   // "%" at the start of a line drops the line; elsewhere it stays.
@@ -121,7 +125,8 @@ TEST(Buffers, CutLevelByLevel) {
 
 TEST(Buffers, CommentsUnbalancedAndEmptyVariations) {
   EXPECT_EQ(Buffers("1. e4 {see (a)} e5"), std::vector<std::string>{"1. e4 {see (a)} e5"});
-  EXPECT_EQ(Buffers("1. e4 {x} (1. d4) e5"), (std::vector<std::string>{"1. e4 {x} $[0002]$ e5", "1. d4"}));
+  EXPECT_EQ(Buffers("1. e4 {x} (1. d4) e5"),
+            (std::vector<std::string>{"1. e4 {x} $[0002]$ e5", "1. d4"}));
   // A "(" without its ")" leaves the rest of the text as it is, balanced pairs after it too.
   EXPECT_EQ(Buffers("1. e4 (1. d4 e5"), std::vector<std::string>{"1. e4 (1. d4 e5"});
   EXPECT_EQ(Buffers("1. e4 (a) e5 (1. d4 (x) e5"),
@@ -161,10 +166,12 @@ std::string KelHeader(int n, int m, const std::string& pattern) {
 }
 
 TEST(Kel, HeaderIsSkipped) {
-  for (auto [n, m] : {std::pair{10, 20}, std::pair{50, 200}, std::pair{50, 20}, std::pair{10, 200}}) {
+  for (auto [n, m] :
+       {std::pair{10, 20}, std::pair{50, 200}, std::pair{50, 20}, std::pair{10, 200}}) {
     const std::string header = KelHeader(n, m, "\x01\xFFxyz");
     ASSERT_EQ(header.size(), static_cast<size_t>(5 * m + 1));
-    EXPECT_EQ(cpgnload::do_kel_header(header + "[Event \"K\"] 1. e4 *"), "[Event \"K\"] 1. e4 *") << n << " " << m;
+    EXPECT_EQ(cpgnload::do_kel_header(header + "[Event \"K\"] 1. e4 *"), "[Event \"K\"] 1. e4 *")
+        << n << " " << m;
     EXPECT_EQ(cpgnload::do_kel_header(header), "");
     // A header cut short, or pointing past the data, gives nothing.
     EXPECT_EQ(cpgnload::do_kel_header(header.substr(0, header.size() - 1)), "");
@@ -179,13 +186,12 @@ TEST(Fen, TagIsCheckedBeforeTheGameIsReplaced) {
     bool ok;
     int color;
   };
-  for (const Case& c : {Case{"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", true, 2},
-                        Case{"4k3/8/8/8/8/8/8/4K3 w - -", true, 1},
-                        Case{"4k3/8/8/8/8/8/8/4K3 x - - 0 1", false, 1},
-                        Case{"4k3/8/8/8/8/8/4K3 w - - 0 1", false, 1},
-                        Case{"4k3/8/8/8/8/8/8/4K4 w - - 0 1", false, 1},
-                        Case{"4k3/8/8/8/8/8/8/4X3 w - - 0 1", false, 1},
-                        Case{"4k3/8/8/8/8/8/8/4K3", false, 1}}) {
+  for (const Case& c :
+       {Case{"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", true, 2},
+        Case{"4k3/8/8/8/8/8/8/4K3 w - -", true, 1}, Case{"4k3/8/8/8/8/8/8/4K3 x - - 0 1", false, 1},
+        Case{"4k3/8/8/8/8/8/4K3 w - - 0 1", false, 1},
+        Case{"4k3/8/8/8/8/8/8/4K4 w - - 0 1", false, 1},
+        Case{"4k3/8/8/8/8/8/8/4X3 w - - 0 1", false, 1}, Case{"4k3/8/8/8/8/8/8/4K3", false, 1}}) {
     cpgnload::Prepared p;
     p.tags.push_back({"FEN", c.fen});
     int32_t color = 0;

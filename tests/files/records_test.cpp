@@ -25,8 +25,7 @@ using testing_support::TempDir;
 
 // A PGN text long enough that compressing it pays.
 std::string SamplePgn() {
-  std::string text =
-      "[Event \"Club match\"]\r\n[Site \"Riverside\"]\r\n[Result \"1-0\"]\r\n\r\n";
+  std::string text = "[Event \"Club match\"]\r\n[Site \"Riverside\"]\r\n[Result \"1-0\"]\r\n\r\n";
   for (int move = 1; move <= 120; ++move)
     text += std::to_string(move) + ". Nf3 Nf6 " + (move % 10 ? "" : "{a quiet move} ");
   return text + "1-0\r\n";
@@ -81,17 +80,28 @@ class Records : public ::testing::Test {
 
 TEST(RecordErrors, EveryNumberHasItsText) {
   const std::pair<int32_t, const char*> texts[] = {
-      {101, "Reserved for future use."},       {102, "Property is read-only."},
-      {103, "Property is write-only."},        {104, "ErrNumBase value invalid."},
-      {105, "Data too large for the buffer."}, {106, "Insufficient memory."},
-      {107, "Invalid RecordSize (0-32,000)."}, {108, "Invalid BlockSize (1000-32,000)."},
-      {109, "Password too long (max 200)."},   {110, "No such Segment in Plx."},
-      {122, "Invalid Plx."},                   {123, "Invalid PlxType"},
-      {124, "Insufficient memory."},           {125, "Record is NULL."},
-      {126, "File-open error."},               {127, "File I/O error."},
-      {128, "File does not exist."},           {129, "Size can't be less than zero."},
-      {130, "Read past end of data."},         {131, "Buffer pointer/size invalid."},
-      {132, "Password invalid."},              {133, "Data is unavailable."},
+      {101, "Reserved for future use."},
+      {102, "Property is read-only."},
+      {103, "Property is write-only."},
+      {104, "ErrNumBase value invalid."},
+      {105, "Data too large for the buffer."},
+      {106, "Insufficient memory."},
+      {107, "Invalid RecordSize (0-32,000)."},
+      {108, "Invalid BlockSize (1000-32,000)."},
+      {109, "Password too long (max 200)."},
+      {110, "No such Segment in Plx."},
+      {122, "Invalid Plx."},
+      {123, "Invalid PlxType"},
+      {124, "Insufficient memory."},
+      {125, "Record is NULL."},
+      {126, "File-open error."},
+      {127, "File I/O error."},
+      {128, "File does not exist."},
+      {129, "Size can't be less than zero."},
+      {130, "Read past end of data."},
+      {131, "Buffer pointer/size invalid."},
+      {132, "Password invalid."},
+      {133, "Data is unavailable."},
       {134, "No such Segment in Plx."},
   };
   for (const auto& [n, text] : texts) EXPECT_EQ(cplxa::ErrorString(n), text) << n;
@@ -267,15 +277,17 @@ TEST_F(Records, ReadDataAndWriteDataStayInsideTheirBuffers) {
     int32_t source_offset, count;
     int32_t n;  // 0 when written
   };
-  const WriteCase writes[] = {{0, 3, 0}, {1, 2, 0}, {1, 3, 131}, {0, 4, 131}, {2, 2, 131},
+  const WriteCase writes[] = {{0, 3, 0},    {1, 2, 0},    {1, 3, 131}, {0, 4, 131}, {2, 2, 131},
                               {-1, 2, 131}, {0, -1, 131}, {4, 0, 131}, {3, 0, 0}};
   for (const WriteCase& c : writes) {
     SCOPED_TRACE(std::to_string(c.source_offset) + "," + std::to_string(c.count));
     int32_t expected = c.n ? kObjectErrorBase + 21000 + c.n : 0;
-    EXPECT_EQ(Raised([&] { w.WriteData(std::string("abc"), c.source_offset, c.count, 0); }).number(),
-              expected);
-    EXPECT_EQ(Raised([&] { w.InsertData(std::string("abc"), c.source_offset, c.count, 0); }).number(),
-              expected);
+    EXPECT_EQ(
+        Raised([&] { w.WriteData(std::string("abc"), c.source_offset, c.count, 0); }).number(),
+        expected);
+    EXPECT_EQ(
+        Raised([&] { w.InsertData(std::string("abc"), c.source_offset, c.count, 0); }).number(),
+        expected);
   }
   w.PutData(std::string("0123456789"), 0);
   w.WriteData(std::string("abc"), 1, 2, 4);
@@ -291,10 +303,10 @@ TEST_F(Records, ReadDataAndWriteDataStayInsideTheirBuffers) {
     int16_t status;
     const char* text;
   };
-  const ReadCase reads[] = {{0, 10, 0, 0, "0123456789"}, {2, 3, 0, 0, "234"}, {9, 1, 0, 0, "9"},
-                            {0, 0, 0, 0, ""},            {0, 3, 1, 131, ""},  {0, -1, 0, 131, ""},
-                            {0, 11, 0, 130, ""},         {10, 1, 0, 130, ""},
-                            {0, 2147483647, 0, 130, ""}, {-1, 2, 0, 130, ""}};
+  const ReadCase reads[] = {
+      {0, 10, 0, 0, "0123456789"}, {2, 3, 0, 0, "234"}, {9, 1, 0, 0, "9"},   {0, 0, 0, 0, ""},
+      {0, 3, 1, 131, ""},          {0, -1, 0, 131, ""}, {0, 11, 0, 130, ""}, {10, 1, 0, 130, ""},
+      {0, 2147483647, 0, 130, ""}, {-1, 2, 0, 130, ""}};
   for (const ReadCase& c : reads) {
     SCOPED_TRACE(std::to_string(c.source_offset) + "," + std::to_string(c.count) + "," +
                  std::to_string(c.target_offset));
@@ -318,7 +330,7 @@ TEST_F(Records, ReadDataAndWriteDataStayInsideTheirBuffers) {
   w.WriteBytes(bytes, 1, 3, 0);
   EXPECT_EQ(Segment1(w), "BCD3456789");
   EXPECT_EQ(Raised([&] { w.WriteBytes(bytes, 1, 4, 0); }).number(), kObjectErrorBase + 21131);
-  w.WriteBytes(bytes, 4, 2, 0);  // no element 5: nothing written
+  w.WriteBytes(bytes, 4, 2, 0);                   // no element 5: nothing written
   w.WriteBytes(PlxByteArray{0, {'Z'}}, 0, 1, 0);  // no element above 0
   EXPECT_EQ(Segment1(w), "BCD3456789");
   EXPECT_EQ(w.BytesToPlx(bytes, 5), 131);

@@ -33,11 +33,11 @@ struct SanCase {
   const char* men;
   const char* ep;
   const char* move;
-  const char* from;      // "" when the move is not found
+  const char* from;  // "" when the move is not found
   const char* to;
   const char* promote;
   const char* opinion;
-  const char* after;     // the squares that change when the move is found
+  const char* after;  // the squares that change when the move is found
 };
 
 const SanCase kCases[] = {

@@ -50,7 +50,8 @@ void Write(const std::string& path, const std::string& data) {
 
 std::vector<std::string> Listing(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -74,18 +75,27 @@ const std::string kRoster1 =
 class Save : public gametest::GameTest {
  protected:
   void Play(const std::vector<std::pair<std::string, std::string>>& moves) {
-    for (const auto& [from, to] : moves) ASSERT_EQ(line->MovePiece(from, to, "", "", ""), 0) << from << to;
+    for (const auto& [from, to] : moves)
+      ASSERT_EQ(line->MovePiece(from, to, "", "", ""), 0) << from << to;
   }
   // The worked example of a short game: 1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0.
   void ScholarsMate() {
-    Play({{"e2", "e4"}, {"e7", "e5"}, {"d1", "h5"}, {"b8", "c6"}, {"f1", "c4"}, {"g8", "f6"}, {"h5", "f7"}});
+    Play({{"e2", "e4"},
+          {"e7", "e5"},
+          {"d1", "h5"},
+          {"b8", "c6"},
+          {"f1", "c4"},
+          {"g8", "f6"},
+          {"h5", "f7"}});
     line->Let_Result("1-0");
     tags().Let_TagValue(std::string("Event"), "Casual");
     tags().Let_TagValue(std::string("White"), "Tal");
   }
   cpgntags& tags() { return *game->Get_PGNFile()->Get_PGNTags(); }
   cpgnfile& file() { return *game->Get_PGNFile(); }
-  int32_t SaveAs(const std::string& path, int32_t format) { return game->SavePGNFile(path, format); }
+  int32_t SaveAs(const std::string& path, int32_t format) {
+    return game->SavePGNFile(path, format);
+  }
 
   testing_support::TempDir dir;
 };
@@ -141,7 +151,8 @@ TEST_F(Save, LongGameLayoutOfBothFormats) {
   ASSERT_EQ(SaveAs(dir.file("export.pgn"), kelsfExport), 0);
   const std::string text = Read(dir.file("export.pgn"));
   EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos);
-  const std::string tags1 = "[Event \"\"][Site \"\"][Date \"\"][Round \"\"][White \"\"][Black \"\"][Result \"1-0\"]";
+  const std::string tags1 =
+      "[Event \"\"][Site \"\"][Date \"\"][Round \"\"][White \"\"][Black \"\"][Result \"1-0\"]";
   ASSERT_EQ(text.compare(0, tags1.size(), tags1), 0);
   const std::string movetext = text.substr(tags1.size());
   EXPECT_FALSE(std::regex_search(movetext, std::regex(R"(\d+\.)")));
@@ -157,8 +168,8 @@ TEST_F(Save, KeptFenTagComesWithSetUp) {
   line->Let_FENString(fen);
   line->Let_FirstMoveNumber(30);
   line->Get_MoveList()->InitFirstRow();
-  line->Let_BoardImage(std::string(4, ' ') + "K" + std::string(7, ' ') + "P" + std::string(47, ' ') + "k" +
-                       std::string(3, ' '));
+  line->Let_BoardImage(std::string(4, ' ') + "K" + std::string(7, ' ') + "P" +
+                       std::string(47, ' ') + "k" + std::string(3, ' '));
   Play({{"e2", "e4"}});
 
   ASSERT_EQ(SaveAs(dir.file("a.pgn"), kelsfImport), 0);
@@ -194,7 +205,8 @@ TEST_F(Save, HandSetUpPositionWritesItsFenAfterSetUp) {
   const std::string fen = "[FEN \"4k3/8/8/8/8/8/8/R3K3 b - - 0 20\"]";
 
   ASSERT_EQ(SaveAs(dir.file("a.pgn"), kelsfImport), 0);
-  EXPECT_EQ(Read(dir.file("a.pgn")), kRoster0 + "[SetUp \"1\"]\r\n" + fen + "\r\n\r\n20. ... Kd7\r\n21. Ra7+\r\n");
+  EXPECT_EQ(Read(dir.file("a.pgn")),
+            kRoster0 + "[SetUp \"1\"]\r\n" + fen + "\r\n\r\n20. ... Kd7\r\n21. Ra7+\r\n");
   ASSERT_EQ(SaveAs(dir.file("b.pgn"), kelsfExport), 0);
   EXPECT_EQ(Read(dir.file("b.pgn")), kRoster1 + "[SetUp \"1\"]" + fen + " Kd7 Ra7");
 
@@ -202,8 +214,8 @@ TEST_F(Save, HandSetUpPositionWritesItsFenAfterSetUp) {
   const std::string kept = "[FEN \"8/8/8/8/8/8/8/K6k w - - 0 1\"]";
   line->Let_FENString(kept);
   ASSERT_EQ(SaveAs(dir.file("c.pgn"), kelsfImport), 0);
-  EXPECT_EQ(Read(dir.file("c.pgn")),
-            kRoster0 + "[SetUp \"1\"]\r\n" + kept + "\r\n" + fen + "\r\n\r\n20. ... Kd7\r\n21. Ra7+\r\n");
+  EXPECT_EQ(Read(dir.file("c.pgn")), kRoster0 + "[SetUp \"1\"]\r\n" + kept + "\r\n" + fen +
+                                         "\r\n\r\n20. ... Kd7\r\n21. Ra7+\r\n");
 }
 
 // Tag values with quotes and backslashes are written as PGN strings; other bytes as they are.
@@ -230,7 +242,8 @@ TEST_F(Save, CommentBeingEditedIsWritten) {
   comments.Let_CommentChanged(true);
   ASSERT_EQ(SaveAs(dir.file("a.pgn"), kelsfExport), 0);
   EXPECT_EQ(Read(dir.file("a.pgn")), kRoster1 + "e4 e5 {the open game}");
-  EXPECT_EQ(line->Get_MoveList()->Get_MoveCell(1, 2)->Get_MoveDetail()->Get_Comment(), "the open game");
+  EXPECT_EQ(line->Get_MoveList()->Get_MoveCell(1, 2)->Get_MoveDetail()->Get_Comment(),
+            "the open game");
 }
 
 // Refused before anything is written: an unknown format, a game without lines, a game whose
@@ -371,11 +384,12 @@ TEST_F(Save, SymbolicLinksAreFollowedToTheirFile) {
 
   EXPECT_EQ(Listing(dir.file("games")), (std::vector<std::string>{"new.pgn", "real.pgn"}));
   EXPECT_EQ(Listing(dir.file("links")),
-            (std::vector<std::string>{"chain.pgn", "dangling.pgn", "loop1.pgn", "loop2.pgn", "relative.pgn"}));
+            (std::vector<std::string>{"chain.pgn", "dangling.pgn", "loop1.pgn", "loop2.pgn",
+                                      "relative.pgn"}));
 }
 
-// The PGN text a KEL file holds, read as a reader takes it: the record's segment 1, expanded, without
-// its header (n, then m at position n + 1, the text from position 5m + 2 on).
+// The PGN text a KEL file holds, read as a reader takes it: the record's segment 1, expanded,
+// without its header (n, then m at position n + 1, the text from position 5m + 2 on).
 struct KelFile {
   std::string segment0;
   bool compressed = false;
@@ -422,7 +436,9 @@ class SaveKel : public Save {
 // random header and the text of the export format. Two saves differ and hold the same game.
 TEST_F(SaveKel, RecordHoldsTheExportTextBehindARandomHeader) {
   ScholarsMate();
-  tags().Let_TagValue(std::string("Site"), "K\xf8" "benhavn \"centre\"");
+  tags().Let_TagValue(std::string("Site"),
+                      "K\xf8"
+                      "benhavn \"centre\"");
   ASSERT_EQ(SaveAs(dir.file("game.pgn"), kelsfExport), 0);
   const std::string text = Read(dir.file("game.pgn"));
 

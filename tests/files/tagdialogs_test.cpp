@@ -131,8 +131,10 @@ TEST_F(TagDialogs, WindowsCaptionsAndPlaces) {
   EXPECT_EQ(add.DefaultButton(), add.Find<plat::CommandButton>("kOKButton"));
   EXPECT_EQ(add.CancelButton(), add.Find<plat::CommandButton>("kCancelButton"));
 
-  for (auto [form, places] : {std::pair<plat::Form*, std::vector<Place>>{&edit, {std::begin(edit_places), std::end(edit_places)}},
-                              std::pair<plat::Form*, std::vector<Place>>{&add, {std::begin(add_places), std::end(add_places)}}}) {
+  for (auto [form, places] : {std::pair<plat::Form*, std::vector<Place>>{
+                                  &edit, {std::begin(edit_places), std::end(edit_places)}},
+                              std::pair<plat::Form*, std::vector<Place>>{
+                                  &add, {std::begin(add_places), std::end(add_places)}}}) {
     for (const Place& p : places) {
       plat::Control* c = form->Find(p.name);
       ASSERT_NE(c, nullptr) << p.name;
@@ -163,7 +165,8 @@ TEST_F(TagDialogs, OpensOnTheFirstTagWithNothingPending) {
     EXPECT_EQ(d.Label("kValueLabel").BorderStyle(), plat::vbBSNone);
     EXPECT_EQ(d.Label("kViewOnlyLabel").BorderStyle(), plat::vbBSNone);
     EXPECT_FALSE(d.Label("kViewOnlyLabel").Visible());
-    for (const char* b : {"kSaveButton", "kCancelButton", "kDeleteButton", "kAddButton", "kDoneButton"})
+    for (const char* b :
+         {"kSaveButton", "kCancelButton", "kDeleteButton", "kAddButton", "kDoneButton"})
       EXPECT_TRUE(d.Button(b).Visible()) << b;
     EXPECT_FALSE(d.Box().Locked());
     EXPECT_EQ(d.Offered(), "D");
@@ -229,14 +232,20 @@ TEST_F(TagDialogs, SaveStoresTheValueAsTheSetKeepsIt) {
 
 // A value in bytes that are not UTF-8 shows without a pending edit and stays as it was.
 TEST_F(TagDialogs, Latin1ValueIsShownWithoutAPendingEdit) {
-  tags.Let_TagValue(std::string("Site"), "K\xf8" "benhavn");
+  tags.Let_TagValue(std::string("Site"),
+                    "K\xf8"
+                    "benhavn");
   Edit([&](Dialog& d) {
     d.Select(1);
-    EXPECT_EQ(d.Box().Text(), "K\xf8" "benhavn");
+    EXPECT_EQ(d.Box().Text(),
+              "K\xf8"
+              "benhavn");
     EXPECT_EQ(d.Offered(), "D");
     d.Press("kDoneButton");
   });
-  EXPECT_EQ(tags.Get_TagValue(std::string("Site")), "K\xf8" "benhavn");
+  EXPECT_EQ(tags.Get_TagValue(std::string("Site")),
+            "K\xf8"
+            "benhavn");
 }
 
 TEST_F(TagDialogs, DeleteAsksAndHonoursTheAnswer) {

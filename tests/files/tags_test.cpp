@@ -22,7 +22,8 @@ std::vector<std::string> Names(const cpgntags& tags) {
   return out;
 }
 
-const std::vector<std::string> kRoster = {"Event", "Site", "Date", "Round", "White", "Black", "Result"};
+const std::vector<std::string> kRoster = {"Event", "Site",  "Date",  "Round",
+                                          "White", "Black", "Result"};
 
 TEST(TagSet, NewSetWritesTheSevenTagRosterInOrder) {
   cpgntags tags;
@@ -42,9 +43,8 @@ TEST(TagSet, NewSetWritesTheSevenTagRosterInOrder) {
 // Tags read in any order come out with the roster first, then the others as they first appeared.
 TEST(TagSet, BufferKeepsRosterOrderWhateverTheReadingOrder) {
   cpgntags tags;
-  for (const char* record :
-       {"[Annotator \"A\"]", "[result \"1-0\"]", "[ECO \"C20\"]", "[WHITE \"Tal\"]", "[Event \"Open\"]",
-        "[Annotator \"B\"]"})
+  for (const char* record : {"[Annotator \"A\"]", "[result \"1-0\"]", "[ECO \"C20\"]",
+                             "[WHITE \"Tal\"]", "[Event \"Open\"]", "[Annotator \"B\"]"})
     tags.StoreFormattedRecord(record);
   EXPECT_EQ(tags.Get_TagsBuffer(0),
             "[Event \"Open\"]\r\n[Site \"\"]\r\n[Date \"\"]\r\n[Round \"\"]\r\n[White \"Tal\"]\r\n"
@@ -78,9 +78,14 @@ TEST(TagSet, LetTagValueAppendsNewNamesKeepingTheFirstSpelling) {
   EXPECT_EQ(tags.Get_TagValue(7), "2710");
 
   // Blanks and one enclosing quote at each end are trimmed, as for a value read from a file.
-  const std::pair<std::string, std::string> cases[] = {
-      {"  Tal  ", "Tal"}, {"\"Tal\"", "Tal"},  {"\"\"", ""},           {"\"", "\""},
-      {"\"Tal", "Tal"},   {"Tal\"", "Tal"},    {"\"\"Tal\"\"", "\"Tal\""}, {" \" Tal \" ", " Tal "}};
+  const std::pair<std::string, std::string> cases[] = {{"  Tal  ", "Tal"},
+                                                       {"\"Tal\"", "Tal"},
+                                                       {"\"\"", ""},
+                                                       {"\"", "\""},
+                                                       {"\"Tal", "Tal"},
+                                                       {"Tal\"", "Tal"},
+                                                       {"\"\"Tal\"\"", "\"Tal\""},
+                                                       {" \" Tal \" ", " Tal "}};
   for (const auto& [given, stored] : cases) {
     tags.Let_TagValue(std::string("White"), given);
     EXPECT_EQ(tags.Get_TagValue(std::string("White")), stored) << given;
@@ -89,7 +94,7 @@ TEST(TagSet, LetTagValueAppendsNewNamesKeepingTheFirstSpelling) {
 
 struct ReadCase {
   std::string record;
-  std::string name;   // "" when the record is ignored
+  std::string name;  // "" when the record is ignored
   std::string value;
 };
 
@@ -179,12 +184,10 @@ TEST(TagSet, AddTagInsertsBehindTheSelectionButNeverInsideTheRoster) {
     int32_t selected;
     std::vector<std::string> tail;  // names from index 7 on
   };
-  const Case cases[] = {{-1, {"Annotator", "ECO", "Opening"}},
-                        {2, {"Annotator", "ECO", "Opening"}},
-                        {6, {"Annotator", "ECO", "Opening"}},
-                        {7, {"ECO", "Annotator", "Opening"}},
-                        {8, {"ECO", "Opening", "Annotator"}},
-                        {20, {"ECO", "Opening", "Annotator"}}};
+  const Case cases[] = {
+      {-1, {"Annotator", "ECO", "Opening"}}, {2, {"Annotator", "ECO", "Opening"}},
+      {6, {"Annotator", "ECO", "Opening"}},  {7, {"ECO", "Annotator", "Opening"}},
+      {8, {"ECO", "Opening", "Annotator"}},  {20, {"ECO", "Opening", "Annotator"}}};
   for (const auto& c : cases) {
     cpgntags tags = nine();
     tags.AddTag("  Annotator ", c.selected);
@@ -251,7 +254,9 @@ TEST(TagSet, ManyTagsKeepTheirOwnValues) {
 TEST(TagSet, ChangedFollowsOnlyTheDialog) {
   plat::test::Script script;
   cpgntags tags;
-  auto press = [](plat::Form& f, const char* name) { f.Find<plat::CommandButton>(name)->SetValue(true); };
+  auto press = [](plat::Form& f, const char* name) {
+    f.Find<plat::CommandButton>(name)->SetValue(true);
+  };
 
   script.OnModal([&](plat::Form& f) {
     f.Find<plat::TextBox>("kTagValue")->SetText("Open");
@@ -290,7 +295,8 @@ TEST(TagSet, ChangedFollowsOnlyTheDialog) {
   tags.EditTags();
   EXPECT_FALSE(tags.Get_Changed());
   EXPECT_EQ(tags.Get_TagValue(std::string("Event")), "Closed");
-  EXPECT_EQ(script.ModalForms(), (std::vector<std::string>{"fedittags", "fedittags", "fedittags", "fedittags"}));
+  EXPECT_EQ(script.ModalForms(),
+            (std::vector<std::string>{"fedittags", "fedittags", "fedittags", "fedittags"}));
 }
 
 // A cleared or new game starts from the bare roster: no tag of the game before it is written

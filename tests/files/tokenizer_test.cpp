@@ -51,26 +51,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Numbers glued to moves, dots after a number, dots alone.
         Case{"1.e4 e5 2.Nf3", 1, "4:1. | 5:e4 | 6:e5 | 4:2. | 5:Nf3"},
-        Case{"12...Nf6", 1, "4:12. | 8: | 6:Nf6"},
-        Case{"1. ... e5", 1, "4:1. | 8: | 6:e5"},
+        Case{"12...Nf6", 1, "4:12. | 8: | 6:Nf6"}, Case{"1. ... e5", 1, "4:1. | 8: | 6:e5"},
         Case{"1...e5 2.Nf3", 1, "4:1. | 8: | 6:e5 | 4:2. | 5:Nf3"},
         // Without numbers the colours come from the toggle alone, for either start.
-        Case{"e5 Nf3", 2, "6:e5 | 5:Nf3"},
-        Case{"e5 Nf3", 1, "5:e5 | 6:Nf3"},
-        // En passant marks make no chunk and leave the colour; a mark without its last dot is a move.
+        Case{"e5 Nf3", 2, "6:e5 | 5:Nf3"}, Case{"e5 Nf3", 1, "5:e5 | 6:Nf3"},
+        // En passant marks make no chunk and leave the colour; a mark without its last dot is a
+        // move.
         Case{"exd6 e.p. Nf3", 1, "5:exd6 | 6:Nf3"},
         Case{"exd6 EP Nf3 ep e.P. E.P. c5", 1, "5:exd6 | 6:Nf3 | 5:c5"},
         Case{"exd6 e.p", 1, "5:exd6 | 6:e.p"},
         // Results; a lone "1/2" is a number.
-        Case{"1-0 {final}", 1, "9:1-0 | 10:final"},
-        Case{"1/2-1/2", 1, "9:1/2-1/2"},
-        Case{"e4 0-1", 1, "5:e4 | 9:0-1"},
-        Case{"e4 *", 2, "6:e4 | 9:*"},
-        Case{"1/2", 1, "4:1/2"},
+        Case{"1-0 {final}", 1, "9:1-0 | 10:final"}, Case{"1/2-1/2", 1, "9:1/2-1/2"},
+        Case{"e4 0-1", 1, "5:e4 | 9:0-1"}, Case{"e4 *", 2, "6:e4 | 9:*"}, Case{"1/2", 1, "4:1/2"},
         // Castling written with zeros is castling, for both colours and both sides.
         Case{"10. 0-0 0-0-0+", 1, "4:10. | 5:O-O | 6:O-O-O+"},
         // Promotions written without "=" read as promotions; other moves stay as written.
-        Case{"e8Q exd1n+ e8=Q Qe8 e8 h1R!", 1, "5:e8=Q | 6:exd1=n+ | 5:e8=Q | 6:Qe8 | 5:e8 | 6:h1=R!"},
+        Case{"e8Q exd1n+ e8=Q Qe8 e8 h1R!", 1,
+             "5:e8=Q | 6:exd1=n+ | 5:e8=Q | 6:Qe8 | 5:e8 | 6:h1=R!"},
         // Tags: FEN by its exact prefix; a game-line mark in file text is an ordinary tag.
         Case{"[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"] e4", 1,
              "2:[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"] | 5:e4"},
@@ -86,8 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"e4 $1 e5 $2 Nf3 $3 Nc6 $4 Bb5 $5 a6 $6 Ba4 $10 Nf6", 1,
              "5:e4! | 6:e5? | 5:Nf3!! | 6:Nc6?? | 5:Bb5!? | 6:a6?! | 5:Ba4= | 6:Nf6"},
         Case{"e4 $14 e5 $146 Nf3", 1, "5:e4 | 6:e5 | 5:Nf3"},
-        Case{"e4 {good} $1 e5", 1, "5:e4! | 10:good | 6:e5"},
-        Case{"$1 1. e4", 1, "4:1. | 5:e4"},
+        Case{"e4 {good} $1 e5", 1, "5:e4! | 10:good | 6:e5"}, Case{"$1 1. e4", 1, "4:1. | 5:e4"},
         Case{"e4! $2 e5 $1 $2 Nf3 $19 $6 1. $1", 1, "5:e4! | 6:e5! | 5:Nf3?! | 4:1."},
         // The loader's variation mark, and "$" text that is no mark.
         Case{"e4 $[0002]$ e5", 1, "5:e4 | 7:$[0002]$ | 6:e5"},
@@ -95,9 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A null move is a move token of its colour: the colours after it stay right.
         Case{"1. e4 -- 2. Nf3 --", 1, "4:1. | 5:e4 | 6:-- | 4:2. | 5:Nf3 | 6:--"},
         // Parentheses left in the text are parts of move tokens.
-        Case{"e4 (d4", 1, "5:e4 | 6:(d4"},
-        Case{"", 1, ""}, Case{"     ", 2, ""}),
-    [](const ::testing::TestParamInfo<Case>& param) { return "case" + std::to_string(param.index); });
+        Case{"e4 (d4", 1, "5:e4 | 6:(d4"}, Case{"", 1, ""}, Case{"     ", 2, ""}),
+    [](const ::testing::TestParamInfo<Case>& param) {
+      return "case" + std::to_string(param.index);
+    });
 
 TEST(Tokenizer, MissingCloserShowsMajorErrorOnceAndKeepsEarlierChunks) {
   for (const char* text : {"1. e4 {unclosed e5 2. Nf3", "1. e4 [Event \"x\" e5"}) {

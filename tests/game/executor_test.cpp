@@ -13,11 +13,11 @@ struct MoveCase {
   const char* from;
   const char* to;
   const char* promote;
-  const char* text;      // move text; "" for a refused move
-  const char* after;     // position after an accepted move
+  const char* text;   // move text; "" for a refused move
+  const char* after;  // position after an accepted move
   const char* castling_after;
   const char* ep_after;
-  int status;            // opponent's king status after an accepted move
+  int status;  // opponent's king status after an accepted move
 };
 
 class ExecutorTable : public GameTest, public ::testing::WithParamInterface<MoveCase> {};

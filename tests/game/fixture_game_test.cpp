@@ -13,7 +13,8 @@ struct FixtureMove {
   const char* castling;
   const char* ep;
   int status;
-  const char* extra;  // a rook's castling move "h1f1", a pawn taken en passant "-f5", a promotion "=Q"
+  const char*
+      extra;  // a rook's castling move "h1f1", a pawn taken en passant "-f5", a promotion "=Q"
 };
 
 constexpr FixtureMove kGame[] = {
@@ -45,7 +46,9 @@ constexpr FixtureMove kGame[] = {
 
 TEST_F(GameTest, FixtureGamePlayedMoveByMove) {
   std::string expected = tavrel::kStartImage;
-  auto at = [](const std::string& square) { return static_cast<size_t>((square[1] - '1') * 8 + (square[0] - 'a')); };
+  auto at = [](const std::string& square) {
+    return static_cast<size_t>((square[1] - '1') * 8 + (square[0] - 'a'));
+  };
   int ply = 0;
   std::string shown;
   AnswerPromotion(0, &shown);

@@ -86,7 +86,8 @@ class GameTest : public ::testing::Test {
     script.OnModal([index, shown](plat::Form& form) {
       if (shown) {
         shown->clear();
-        for (int16_t i = 0; i < 4; ++i) *shown += form.Find<plat::Label>("kBoxSquare", i)->Caption();
+        for (int16_t i = 0; i < 4; ++i)
+          *shown += form.Find<plat::Label>("kBoxSquare", i)->Caption();
       }
       plat::test::MouseClick(*form.Find<plat::Label>("kBoxSquare", index), 30, 30);
     });

@@ -142,7 +142,8 @@ TEST_F(GameTest, CapturedMenFollowTheBoard) {
   line->SetStartingPosition();
   EXPECT_EQ(white.Caption(), "");
   EXPECT_EQ(black.Caption(), "");
-  for (auto [from, to] : {std::pair{"e2", "e4"}, {"d7", "d5"}, {"e4", "d5"}}) ASSERT_EQ(Play(from, to), 0);
+  for (auto [from, to] : {std::pair{"e2", "e4"}, {"d7", "d5"}, {"e4", "d5"}})
+    ASSERT_EQ(Play(from, to), 0);
   EXPECT_EQ(white.Caption(), "");
   EXPECT_EQ(black.Caption(), "\r\np");
   line->Let_Man("d1", "");

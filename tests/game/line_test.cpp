@@ -68,7 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CastlingCase{"OutOfOrderKeptUntilStrike", "qkQK", "Q", "qkQK", "Kkq"},
                       CastlingCase{"OtherLetterOnlyReorders", "qK", "x", "qK", "Kq"},
                       CastlingCase{"NoRightComesBack", "-", "K Q", "-", "-"}),
-    [](const ::testing::TestParamInfo<CastlingCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<CastlingCase>& param) {
+      return std::string(param.param.name);
+    });
 
 TEST_F(GameTest, ResultOnTheMainLineOnly) {
   line->Let_Result("  1-0 ");
@@ -179,8 +181,12 @@ TEST_F(GameTest, FirstMoveOfTheWrongColourIsRefused) {
 // Selecting a move sets the board, castling rights and en passant square of that move, so play
 // can go on from it; an en passant capture is then legal only where the selected move allows it.
 TEST_F(GameTest, SelectionRestoresRightsAndEnPassantSquare) {
-  for (auto [from, to] : {std::pair{"e2", "e4"}, {"a7", "a6"}, {"e4", "e5"}, {"d7", "d5"},
-                          {"e1", "e2"}, {"h7", "h6"}}) {
+  for (auto [from, to] : {std::pair{"e2", "e4"},
+                          {"a7", "a6"},
+                          {"e4", "e5"},
+                          {"d7", "d5"},
+                          {"e1", "e2"},
+                          {"h7", "h6"}}) {
     ASSERT_EQ(Play(from, to), 0) << from << to;
   }
   EXPECT_EQ(line->Get_EPSquare(), "-");
@@ -202,7 +208,8 @@ namespace gametest {
 
 // Squares that name no square of the board: the move is refused and nothing changes.
 TEST_F(GameTest, BadSquaresAreRefused) {
-  for (auto [from, to] : {std::pair{"z9", "e4"}, {"e2", ""}, {"", ""}, {"e2", "e44"}, {"e2", "e2"}}) {
+  for (auto [from, to] :
+       {std::pair{"z9", "e4"}, {"e2", ""}, {"", ""}, {"e2", "e44"}, {"e2", "e2"}}) {
     EXPECT_EQ(Play(from, to), 1) << from << "-" << to;
     EXPECT_EQ(Board(), tavrel::kStartImage);
     EXPECT_EQ(line->Get_EPSquare(), "");  // a new line's, untouched

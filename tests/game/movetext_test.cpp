@@ -15,7 +15,8 @@ class MovetextTest : public ::testing::Test {
     main = game.CreateGameLine("MAIN");
   }
 
-  static std::shared_ptr<cmovedetail> Record(const std::string& move, const std::string& opinion = "",
+  static std::shared_ptr<cmovedetail> Record(const std::string& move,
+                                             const std::string& opinion = "",
                                              const std::string& comment = "") {
     auto r = std::make_shared<cmovedetail>();
     r->Let_PGNMove(move);
@@ -98,7 +99,8 @@ TEST_F(MovetextTest, MissingVariationIsSkippedAndReported) {
   auto stray = std::make_shared<tavrel::cgameline>();  // a line the game does not hold
   main->Get_MoveList()->Get_MoveCell(4, 2)->Get_MoveDetail()->Let_VaryLine(stray);
   bool complete = true;
-  EXPECT_EQ(main->Get_SaveBuffer(0, 0, 1, &complete), "e4 e5 Qh5 {early queen} Nc6 Bc4! Nf6 Qxf7 1-0");
+  EXPECT_EQ(main->Get_SaveBuffer(0, 0, 1, &complete),
+            "e4 e5 Qh5 {early queen} Nc6 Bc4! Nf6 Qxf7 1-0");
   EXPECT_FALSE(complete);
 
   complete = true;
@@ -113,7 +115,8 @@ TEST_F(MovetextTest, DeletedVariationLineIsReportedMissing) {
   game.DeleteGameLine(vary.get());
   vary.reset();
   bool complete = true;
-  EXPECT_EQ(main->Get_SaveBuffer(0, 0, 1, &complete), "e4 e5 Qh5 {early queen} Nc6 Bc4! Nf6 Qxf7 1-0");
+  EXPECT_EQ(main->Get_SaveBuffer(0, 0, 1, &complete),
+            "e4 e5 Qh5 {early queen} Nc6 Bc4! Nf6 Qxf7 1-0");
   EXPECT_FALSE(complete);
 }
 

@@ -50,7 +50,8 @@ inline std::vector<Candidate> Candidates(tavrel::cgameline& line, int32_t color)
       char last = color == 1 ? '8' : '1';
       if (piece == "P" && to[1] == last) {
         for (const char* p : {"Q", "R", "B", "N"})
-          out.push_back({i, to, color == 1 ? std::string(p) : std::string(1, static_cast<char>(p[0] + 32))});
+          out.push_back(
+              {i, to, color == 1 ? std::string(p) : std::string(1, static_cast<char>(p[0] + 32))});
       } else {
         out.push_back({i, to, ""});
       }

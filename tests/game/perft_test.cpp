@@ -24,7 +24,8 @@ INSTANTIATE_TEST_SUITE_P(
     Positions, PerftTest,
     ::testing::Values(
         PerftCase{"Start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", 1, "KQkq", 3, 8902},
-        PerftCase{"Castlings", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R", 1, "KQkq", 2, 2039},
+        PerftCase{"Castlings", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R", 1, "KQkq",
+                  2, 2039},
         PerftCase{"EnPassantPins", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8", 1, "-", 3, 2812}),
     [](const ::testing::TestParamInfo<PerftCase>& param) { return std::string(param.param.name); });
 
@@ -39,10 +40,12 @@ namespace gametest {
 class CountingTrace : public tavrel::cdebug {
  public:
   uint64_t entries = 0;
-  void TraceEnter(std::string_view, std::string_view, std::initializer_list<tavrel::TraceValue>) override {
+  void TraceEnter(std::string_view, std::string_view,
+                  std::initializer_list<tavrel::TraceValue>) override {
     ++entries;
   }
-  void TraceExit(std::string_view, std::string_view, std::initializer_list<tavrel::TraceValue>) override {}
+  void TraceExit(std::string_view, std::string_view,
+                 std::initializer_list<tavrel::TraceValue>) override {}
 };
 
 // With tracing on the rules take their traced road (a scratch board per test, every square by its

@@ -37,12 +37,15 @@ TEST_P(PromotionDialog, ClickedManIsPutOnTheSquare) {
   EXPECT_TRUE(Messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Men, PromotionDialog,
-    ::testing::Values(PromotionCase{0, 1, "qrbn", "Q", "e8=Q"}, PromotionCase{1, 1, "qrbn", "R", "e8=R"},
-                      PromotionCase{2, 1, "qrbn", "B", "e8=B"}, PromotionCase{3, 1, "qrbn", "N", "e8=N"},
-                      PromotionCase{0, 2, "wtvm", "q", "e1=Q"}, PromotionCase{1, 2, "wtvm", "r", "e1=R"},
-                      PromotionCase{2, 2, "wtvm", "b", "e1=B"}, PromotionCase{3, 2, "wtvm", "n", "e1=N"}));
+INSTANTIATE_TEST_SUITE_P(Men, PromotionDialog,
+                         ::testing::Values(PromotionCase{0, 1, "qrbn", "Q", "e8=Q"},
+                                           PromotionCase{1, 1, "qrbn", "R", "e8=R"},
+                                           PromotionCase{2, 1, "qrbn", "B", "e8=B"},
+                                           PromotionCase{3, 1, "qrbn", "N", "e8=N"},
+                                           PromotionCase{0, 2, "wtvm", "q", "e1=Q"},
+                                           PromotionCase{1, 2, "wtvm", "r", "e1=R"},
+                                           PromotionCase{2, 2, "wtvm", "b", "e1=B"},
+                                           PromotionCase{3, 2, "wtvm", "n", "e1=N"}));
 
 TEST_F(GameTest, PromotionDialogReturnsTheTagAndIsLaidOutInARow) {
   script.OnModal([](plat::Form& form) {

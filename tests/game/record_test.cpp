@@ -46,10 +46,18 @@ TEST(MoveRecord, BeforeImagesReadBackAsGiven) {
   std::string all = tavrel::kStartImage;
   all.replace(24, 13, "KQRBNPkqrbnp ");
   const std::string images[] = {
-      tavrel::kStartImage, all, std::string(64, ' '),  std::string(64, 'p'),
-      std::string(63, ' ') + "K", "K" + std::string(63, ' '), std::string(63, ' '), std::string(65, 'K'),
-      std::string(tavrel::kStartImage).replace(30, 1, "x"), std::string(tavrel::kStartImage).replace(0, 1, "\t"),
-      std::string(tavrel::kStartImage).replace(63, 1, std::string(1, '\0')), " ",
+      tavrel::kStartImage,
+      all,
+      std::string(64, ' '),
+      std::string(64, 'p'),
+      std::string(63, ' ') + "K",
+      "K" + std::string(63, ' '),
+      std::string(63, ' '),
+      std::string(65, 'K'),
+      std::string(tavrel::kStartImage).replace(30, 1, "x"),
+      std::string(tavrel::kStartImage).replace(0, 1, "\t"),
+      std::string(tavrel::kStartImage).replace(63, 1, std::string(1, '\0')),
+      " ",
   };
   cmovedetail r;
   for (const std::string& image : images) {
@@ -106,8 +114,8 @@ TEST(MoveRecord, CopyLeavesRightsSquaresStatusAndPromotion) {
   EXPECT_EQ(target.Get_PromoteTo(), "");
 }
 
-// After 1. e4, an empty variation cell on e4 takes 1. d4: the variation gets its own line with a new
-// key, starting where e4 started, and becomes the current line.
+// After 1. e4, an empty variation cell on e4 takes 1. d4: the variation gets its own line with a
+// new key, starting where e4 started, and becomes the current line.
 TEST_F(GameTest, MoveIntoAnEmptyVariationMakesItsLine) {
   ASSERT_EQ(Play("e2", "e4"), 0);
   tavrel::cmovelist& list = *line->Get_MoveList();

@@ -127,8 +127,10 @@ TEST_P(DeletionTest, LinesBehindMoveDownAndKeepTheirParts) {
   }
   EXPECT_EQ(lines[4]->Get_Board(), board5);
   EXPECT_EQ(lines[4]->Get_Man("e4"), "Q");
-  if (current == 2) EXPECT_EQ(game.Get_CurrentGameLine(), nullptr);
-  else EXPECT_EQ(game.Get_CurrentGameLine(), lines[static_cast<size_t>(current - 1)]);
+  if (current == 2)
+    EXPECT_EQ(game.Get_CurrentGameLine(), nullptr);
+  else
+    EXPECT_EQ(game.Get_CurrentGameLine(), lines[static_cast<size_t>(current - 1)]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Current, DeletionTest, ::testing::Values(1, 2, 4));

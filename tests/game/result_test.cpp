@@ -43,7 +43,8 @@ TEST_F(GameTest, ResultKeepsEveryVariationRow) {
   }
   line->Let_Result("1-0");
   EXPECT_EQ(list.Get_GridRows(), 5);
-  for (int row : {2, 3}) EXPECT_EQ(list.Get_MoveCell(row, 2)->Get_CellType(), tavrel::kCellVariation);
+  for (int row : {2, 3})
+    EXPECT_EQ(list.Get_MoveCell(row, 2)->Get_CellType(), tavrel::kCellVariation);
   EXPECT_EQ(list.Get_MoveCell(4, 1)->Get_Text(), "1-0");
   line->Let_Result("0-1");
   EXPECT_EQ(list.Get_GridRows(), 5);

@@ -55,7 +55,9 @@ class HostTest : public ::testing::Test {
   void TearDown() override { main.reset(); }
 
   // The ini file's text before the window loads.
-  void Ini(const std::string& text) { ASSERT_TRUE(plat::sys::WriteWholeFile(brevalt::Paths().IniFile, text)); }
+  void Ini(const std::string& text) {
+    ASSERT_TRUE(plat::sys::WriteWholeFile(brevalt::Paths().IniFile, text));
+  }
   std::string Key(const std::string& section, const std::string& key) {
     return plat::ini::GetPrivateProfileString(section, key, "<none>", brevalt::Paths().IniFile);
   }
@@ -75,7 +77,8 @@ class HostTest : public ::testing::Test {
   static void Pick(plat::Menu& entry) { entry.Action()->trigger(); }
 
   // A game file in the test's folder.
-  std::string GameFile(const std::string& name, const std::string& text = "[Event \"x\"]\n\n1. e4 e5 *\n") {
+  std::string GameFile(const std::string& name,
+                       const std::string& text = "[Event \"x\"]\n\n1. e4 e5 *\n") {
     std::string path = dir.file(name);
     EXPECT_TRUE(plat::sys::WriteWholeFile(path, text));
     return path;

@@ -81,8 +81,11 @@ TEST_F(HostTest, FirstRunPlacesTheWindowInTheMiddleAndWritesNothingUntilClose) {
   EXPECT_EQ(Key("Files", "Files"), "10");
   EXPECT_EQ(Key("Files", "File10"), "");
   // Closing writes none of the display settings that only "Save as Defaults" writes.
-  const std::pair<const char*, const char*> unsaved[] = {
-      {"ManSizes", "Box"}, {"Colors", "Table"}, {"Board", "Labels"}, {"Options", "CommentStyle"}, {"Paths", "PGNLoad"}};
+  const std::pair<const char*, const char*> unsaved[] = {{"ManSizes", "Box"},
+                                                         {"Colors", "Table"},
+                                                         {"Board", "Labels"},
+                                                         {"Options", "CommentStyle"},
+                                                         {"Paths", "PGNLoad"}};
   for (auto [section, key] : unsaved)
     EXPECT_EQ(Key(section, key), "<none>") << section << "/" << key;
 
@@ -97,12 +100,13 @@ TEST_F(HostTest, FirstRunPlacesTheWindowInTheMiddleAndWritesNothingUntilClose) {
 TEST_F(HostTest, AWindowSavedOnAnotherScreenWidthOrOffTheScreenGetsTheDefaultPlacement) {
   const float sw = plat::Screen::Width(), sh = plat::Screen::Height();
   const std::string width = std::to_string(static_cast<int>(std::nearbyint(sw)));
-  for (const std::string& ini : std::vector<std::string>{"[MainWindow]\nWindowState=0,300,300,3000,3000\nScreenWidth=19200\n",
-                          "[MainWindow]\nWindowState=0,300,300,0,3000\nScreenWidth=" + width + "\n",
-                          "[MainWindow]\nWindowState=0,300,300,3000,-1\nScreenWidth=" + width + "\n",
-                          "[MainWindow]\nWindowState=0,-90000,300,3000,3000\nScreenWidth=" + width + "\n",
-                          "[MainWindow]\nWindowState=9,300,300,3000,3000\nScreenWidth=" + width + "\n",
-                          "[MainWindow]\nWindowState=rubbish\nScreenWidth=" + width + "\n"}) {
+  for (const std::string& ini : std::vector<std::string>{
+           "[MainWindow]\nWindowState=0,300,300,3000,3000\nScreenWidth=19200\n",
+           "[MainWindow]\nWindowState=0,300,300,0,3000\nScreenWidth=" + width + "\n",
+           "[MainWindow]\nWindowState=0,300,300,3000,-1\nScreenWidth=" + width + "\n",
+           "[MainWindow]\nWindowState=0,-90000,300,3000,3000\nScreenWidth=" + width + "\n",
+           "[MainWindow]\nWindowState=9,300,300,3000,3000\nScreenWidth=" + width + "\n",
+           "[MainWindow]\nWindowState=rubbish\nScreenWidth=" + width + "\n"}) {
     Ini(ini);
     brevalt::fMain& w = Start();
     EXPECT_EQ(w.WindowState(), plat::vbNormal) << ini;
@@ -130,14 +134,15 @@ TEST_F(HostTest, StartUpManSizesFollowTheSettingsWithinTheirRange) {
   } cases[] = {
       {"20", "16", "9", 20, 16},
       {" 24 ", "12.5", "30", 24, 12},  // blanks ignored, halves to even
-      {"20pt", "16pt", "", 20, 14},     // the board takes the number its text begins with
+      {"20pt", "16pt", "", 20, 14},    // the board takes the number its text begins with
       {"abc", "x", "abc", 18, 14},
       {"0", "0", "0", 18, 14},
       {"-5", "-5", "-5", 18, 14},
       {"99999", "99999", "99999", 18, 14},
   };
   for (const auto& c : cases) {
-    Ini(std::string("[ManSizes]\nBoard=") + c.board + "\nCaptured=" + c.captured + "\nBox=" + c.box + "\n");
+    Ini(std::string("[ManSizes]\nBoard=") + c.board + "\nCaptured=" + c.captured +
+        "\nBox=" + c.box + "\n");
     brevalt::fMain& w = Start();
     EXPECT_EQ(w.Control().BoardManSize(), c.expect_board) << c.board;
     EXPECT_EQ(w.Control().CapturedManSize(), c.expect_captured) << c.captured;
@@ -332,14 +337,15 @@ TEST_F(HostTest, NamesThatDifferOnlyInCaseAreTwoFiles) {
 TEST_F(HostTest, TheRecentCountShowsAndSavesThatManyWhileAllTenSlotsTakePart) {
   std::vector<std::string> files;
   for (int i = 1; i <= 5; ++i) files.push_back(GameFile("f" + std::to_string(i) + ".pgn"));
-  Ini("[Files]\nFiles=3\nFile01=" + files[0] + "\nFile02=\nFile03=" + files[2] + "\nFile04=/old/kept.pgn\n");
+  Ini("[Files]\nFiles=3\nFile01=" + files[0] + "\nFile02=\nFile03=" + files[2] +
+      "\nFile04=/old/kept.pgn\n");
   brevalt::fMain& w = Start();
   EXPECT_EQ(w.RecentCount(), 3);
   EXPECT_EQ(w.mnuMF.Count(), 3);
   EXPECT_TRUE(w.mnuMF[1].Visible());
   EXPECT_FALSE(w.mnuMF[2].Visible());  // an empty slot between filled ones
   EXPECT_TRUE(w.mnuMF[3].Visible());
-  EXPECT_EQ(w.RecentFiles()[3], "");   // slot 4 lies beyond the count and is not read
+  EXPECT_EQ(w.RecentFiles()[3], "");  // slot 4 lies beyond the count and is not read
   // Three more files push the first one beyond the menu; opened again, it comes back to the top.
   for (int i : {1, 3, 4}) {
     script.AnswerOpen(files[i]);
@@ -496,7 +502,8 @@ TEST(HostControl, AControlThatCannotBeMadeIsAnErrorNamingIt) {
 // Help through the real viewer: the topic "READ THIS FIRST" opens, then the contents page.
 TEST(HostHelp, TheHelpEntriesOpenTheirTopicsInTheViewer) {
   testing_support::TempDir dir;
-  brevalt::Paths() = {dir.path() + "/", dir.path() + "/", dir.file("brevalt.ini"), BREVALT_HELP_FILE};
+  brevalt::Paths() = {dir.path() + "/", dir.path() + "/", dir.file("brevalt.ini"),
+                      BREVALT_HELP_FILE};
   brevalt::fMain w;
   w.EndProgram = [] {};
   w.Show();

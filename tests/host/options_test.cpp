@@ -68,8 +68,8 @@ TEST_F(OptionsTest, TheDialogStandsAsDesigned) {
   EXPECT_FALSE(o.kBoxSizeLabel.Visible());
   EXPECT_FALSE(o.kBoxSize.Visible());
   EXPECT_FALSE(o.kChessFontButton.Visible());
-  EXPECT_EQ(entries(o.kBoardSize),
-            (std::vector<std::string>{"6", "7", "8", "9", "10", "11", "12", "14", "16", "18", "20", "24", "28"}));
+  EXPECT_EQ(entries(o.kBoardSize), (std::vector<std::string>{"6", "7", "8", "9", "10", "11", "12",
+                                                             "14", "16", "18", "20", "24", "28"}));
   const std::vector<std::string> small{"6", "7", "8", "9", "10", "11", "12", "14", "16", "18"};
   EXPECT_EQ(entries(o.kCapturedSize), small);
   EXPECT_EQ(entries(o.kBoxSize), small);
@@ -169,8 +169,8 @@ TEST_F(OptionsTest, ColourButtonsAskWithTheirTitlesAndACancelChangesNothing) {
 
 TEST_F(OptionsTest, SaveAsDefaultsWritesTheDisplaySettingsThatTheNextStartReads) {
   brevalt::fOptions& o = Open();
-  o.kBoardSize.SetListIndex(12);     // 28
-  o.kCapturedSize.SetListIndex(2);   // 8
+  o.kBoardSize.SetListIndex(12);    // 28
+  o.kCapturedSize.SetListIndex(2);  // 8
   o.kShowBoardLabels.SetValue(plat::vbUnchecked);
   o.kShowCapturedMen.SetValue(plat::vbUnchecked);
   o.kComments[2].SetValue(true);
@@ -232,7 +232,8 @@ void expect_captions_fit(const plat::Container& container) {
   for (const plat::Control* c : container.Children()) {
     if (auto* inner = dynamic_cast<const plat::Container*>(c)) expect_captions_fit(*inner);
     if (!c->Visible() || !c->Widget()) continue;
-    if (auto* b = qobject_cast<const QAbstractButton*>(c->Widget()->findChild<QAbstractButton*>())) {
+    if (auto* b =
+            qobject_cast<const QAbstractButton*>(c->Widget()->findChild<QAbstractButton*>())) {
       const QSize need = b->sizeHint();
       EXPECT_LE(need.width(), b->width()) << c->Name() << " '" << b->text().toStdString() << "'";
       EXPECT_LE(b->fontMetrics().height(), b->height()) << c->Name();

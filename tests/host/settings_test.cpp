@@ -83,7 +83,8 @@ TEST_F(HostTest, TypedReadersGiveTheDefaultForWhatTheyCannotUse) {
   EXPECT_EQ(ReadIniColor("T", "Red", 7), 255u);
   EXPECT_EQ(ReadIniColor("T", "System", 7), 0x8000000Fu);  // the button face, as a signed Long
   EXPECT_EQ(ReadIniColor("T", "SystemU", 7), 0x8000000Fu);
-  for (const char* key : {"Negative", "Wide", "Frac", "Word", "Missing"}) EXPECT_EQ(ReadIniColor("T", key, 7), 7u) << key;
+  for (const char* key : {"Negative", "Wide", "Frac", "Word", "Missing"})
+    EXPECT_EQ(ReadIniColor("T", key, 7), 7u) << key;
 }
 
 // A placement saved on a screen 19200 twips wide, read on screens of other sizes.
@@ -103,10 +104,10 @@ TEST_F(HostTest, APlacementFromAnotherScreenWidthGivesTheDefaultPlacement) {
 
   Placement other = ReadWindowPlacement("MainWindow", narrow);
   EXPECT_EQ(other.state, 0);
-  EXPECT_FLOAT_EQ(other.left, 1536);   // 10% of 15360
-  EXPECT_FLOAT_EQ(other.top, 1152);    // 10% of 11520
-  EXPECT_FLOAT_EQ(other.width, 12288); // 80% of 15360
-  EXPECT_FLOAT_EQ(other.height, 9216); // 80% of 11520
+  EXPECT_FLOAT_EQ(other.left, 1536);    // 10% of 15360
+  EXPECT_FLOAT_EQ(other.top, 1152);     // 10% of 11520
+  EXPECT_FLOAT_EQ(other.width, 12288);  // 80% of 15360
+  EXPECT_FLOAT_EQ(other.height, 9216);  // 80% of 11520
 
   // Halves to even: 10% of 15365 is 1536.5.
   ScreenInfo odd{15365, 11525, {{0, 0, 15365, 11525}}};
@@ -127,21 +128,22 @@ TEST_F(HostTest, APlacementThatCannotBeUsedGivesTheDefaultPlacement) {
   } cases[] = {
       {"2,100,200,3000,4000", true},
       {"1, 100 , 200 ,3000, 4000 ", true},
-      {"0,-500,-300,3000,4000", true},      // partly off the screen: still on it
-      {"0,100,200,3000", false},            // four fields
-      {"0,100,200,3000,abc", false},        // a height that is no number
-      {"3,100,200,3000,4000", false},       // no such window state
+      {"0,-500,-300,3000,4000", true},  // partly off the screen: still on it
+      {"0,100,200,3000", false},        // four fields
+      {"0,100,200,3000,abc", false},    // a height that is no number
+      {"3,100,200,3000,4000", false},   // no such window state
       {"-1,100,200,3000,4000", false},
-      {"0,100,200,0,4000", false},          // no width
-      {"0,100,200,3000,-4000", false},      // negative height
-      {"0,16000,200,3000,4000", false},     // right of the only screen
-      {"0,100,-9000,3000,4000", false},     // above it
-      {"0,100,200,1e30,4000", false},       // beyond any screen's twips
+      {"0,100,200,0,4000", false},       // no width
+      {"0,100,200,3000,-4000", false},   // negative height
+      {"0,16000,200,3000,4000", false},  // right of the only screen
+      {"0,100,-9000,3000,4000", false},  // above it
+      {"0,100,200,1e30,4000", false},    // beyond any screen's twips
       {"*", false},
   };
   for (const auto& c : cases) {
     SaveWindowPlacement("W", 0, 0, 0, 1, 1, screen);
-    ASSERT_TRUE(plat::ini::WritePrivateProfileString("W", "WindowState", c.value, brevalt::Paths().IniFile));
+    ASSERT_TRUE(plat::ini::WritePrivateProfileString("W", "WindowState", c.value,
+                                                     brevalt::Paths().IniFile));
     Placement p = ReadWindowPlacement("W", screen);
     if (c.usable) {
       EXPECT_FLOAT_EQ(p.width, 3000) << c.value;
@@ -153,7 +155,8 @@ TEST_F(HostTest, APlacementThatCannotBeUsedGivesTheDefaultPlacement) {
     }
   }
   // On a second screen to the right, the same placement stands.
-  ASSERT_TRUE(plat::ini::WritePrivateProfileString("W", "WindowState", "0,16000,200,3000,4000", brevalt::Paths().IniFile));
+  ASSERT_TRUE(plat::ini::WritePrivateProfileString("W", "WindowState", "0,16000,200,3000,4000",
+                                                   brevalt::Paths().IniFile));
   EXPECT_FLOAT_EQ(ReadWindowPlacement("W", two).left, 16000);
 }
 

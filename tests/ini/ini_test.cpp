@@ -20,7 +20,9 @@ std::string read_file(const std::string& path) {
   plat::sys::ReadWholeFile(path, data);
   return data;
 }
-void write_file(const std::string& path, const std::string& data) { ASSERT_TRUE(plat::sys::WriteWholeFile(path, data)); }
+void write_file(const std::string& path, const std::string& data) {
+  ASSERT_TRUE(plat::sys::WriteWholeFile(path, data));
+}
 
 TEST(IniRead, NamesMatchWithoutCaseAndTheFirstMatchWins) {
   testing_support::TempDir dir;
@@ -43,10 +45,10 @@ TEST(IniRead, NamesMatchWithoutCaseAndTheFirstMatchWins) {
     const char* key;
     const char* expected;
   } cases[] = {
-      {"ManSizes", "Board", "20"},     // blanks around name and value are not part of them
-      {"mansizes", "BOARD", "20"},     // case of both names ignored; the first key wins
-      {" ManSizes ", " Board", "20"},  // blanks around the asked names too
-      {"ManSizes", "Path", "C:\\a=b"}, // only the first "=" separates
+      {"ManSizes", "Board", "20"},      // blanks around name and value are not part of them
+      {"mansizes", "BOARD", "20"},      // case of both names ignored; the first key wins
+      {" ManSizes ", " Board", "20"},   // blanks around the asked names too
+      {"ManSizes", "Path", "C:\\a=b"},  // only the first "=" separates
       {"Other", "Board", "30"},
       {"ManSizes", "Box", "dflt"},     // the second section of that name is never reached
       {"ManSizes", ";Board", "dflt"},  // comments are no keys
@@ -55,7 +57,8 @@ TEST(IniRead, NamesMatchWithoutCaseAndTheFirstMatchWins) {
       {"ManSizes", "Captured", "dflt"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(GetPrivateProfileString(c.section, c.key, "dflt", ini), c.expected) << c.section << "/" << c.key;
+    EXPECT_EQ(GetPrivateProfileString(c.section, c.key, "dflt", ini), c.expected)
+        << c.section << "/" << c.key;
   EXPECT_EQ(GetPrivateProfileString("ManSizes", "Board", "dflt", dir.file("missing.ini")), "dflt");
 }
 
@@ -71,12 +74,15 @@ TEST(IniRead, CarriageReturnLineBreaksAndLongValuesComeBackWhole) {
 TEST(IniWrite, AMissingFileIsMadeAndValuesReadBack) {
   testing_support::TempDir dir;
   const std::string ini = dir.file("new.ini");
-  ASSERT_TRUE(WritePrivateProfileString("MainWindow", "WindowState", "0,1536,1152,12288,9216", ini));
+  ASSERT_TRUE(
+      WritePrivateProfileString("MainWindow", "WindowState", "0,1536,1152,12288,9216", ini));
   ASSERT_TRUE(WritePrivateProfileString("MainWindow", "ScreenWidth", "19200", ini));
   ASSERT_TRUE(WritePrivateProfileString("Files", "File01", "", ini));
-  EXPECT_EQ(read_file(ini),
-            "[MainWindow]\nWindowState=0,1536,1152,12288,9216\nScreenWidth=19200\n[Files]\nFile01=\n");
-  EXPECT_EQ(GetPrivateProfileString("mainwindow", "windowstate", "", ini), "0,1536,1152,12288,9216");
+  EXPECT_EQ(
+      read_file(ini),
+      "[MainWindow]\nWindowState=0,1536,1152,12288,9216\nScreenWidth=19200\n[Files]\nFile01=\n");
+  EXPECT_EQ(GetPrivateProfileString("mainwindow", "windowstate", "", ini),
+            "0,1536,1152,12288,9216");
 }
 
 TEST(IniWrite, OtherLinesAndCommentsAreKeptAndKeysStayInPlace) {
@@ -137,7 +143,8 @@ TEST(IniWrite, NamesOrValuesThatWouldBreakTheLinesAreRefused) {
       {"", "File01", "b"},
       {"Files", " ", "b"},
   };
-  for (const auto& r : refused) EXPECT_FALSE(WritePrivateProfileString(r.section, r.key, r.value, ini)) << r.key;
+  for (const auto& r : refused)
+    EXPECT_FALSE(WritePrivateProfileString(r.section, r.key, r.value, ini)) << r.key;
   EXPECT_EQ(read_file(ini), "[Files]\nFile01=a\n");
 }
 
@@ -148,7 +155,8 @@ TEST(IniWrite, AFolderThatTakesNoFilesLeavesTheOldFile) {
   const std::string ini = folder + "/a.ini";
   write_file(ini, "[A]\nx=1\n");
   testing_support::UnwritableDir lock(folder);
-  if (lock.Writable()) GTEST_SKIP() << "this machine lets the test make no folder that refuses new files";
+  if (lock.Writable())
+    GTEST_SKIP() << "this machine lets the test make no folder that refuses new files";
   EXPECT_FALSE(WritePrivateProfileString("A", "x", "2", ini));
   EXPECT_FALSE(WritePrivateProfileString("A", "y", "2", folder + "/new.ini"));
   EXPECT_EQ(GetPrivateProfileString("A", "x", "", ini), "1");

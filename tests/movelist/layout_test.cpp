@@ -215,7 +215,9 @@ TEST_F(MoveListLayout, EmptyVariationTest) {
   EXPECT_FALSE(l.is_empty_variation(9, 2)) << "outside the list";
   l.Get_MoveCell(1, 2)->Let_Text("???");
   EXPECT_FALSE(l.is_empty_variation(1, 2)) << "\"???\" in a move cell";
-  l.Get_MoveCell(2, 2)->Let_Text("??" "?!");
+  l.Get_MoveCell(2, 2)->Let_Text(
+      "??"
+      "?!");
   EXPECT_FALSE(l.is_empty_variation(2, 2));
   l.Get_MoveCell(2, 2)->Let_Text("???");
   play_all("c7c5");

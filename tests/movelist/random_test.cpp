@@ -165,27 +165,13 @@ class MoveListRandom : public MoveListFixture, public ::testing::WithParamInterf
 
   void navigate() {
     switch (pick(7)) {
-      case 0:
-        list().SelectCell(0, 0);
-        break;  // Home, or [Back] on a variation
-      case 1:
-        list().MovePrevious();
-        break;
-      case 2:
-        list().MoveNext();
-        break;
-      case 3:
-        list().MoveLast();
-        break;
-      case 4:
-        list().SelectCell(pick(list().Get_GridRows() + 1), pick(3));
-        break;
-      case 5:
-        game->SelectGameLine(1 + pick(game->Get_GameLines()));
-        break;
-      default:
-        list().MoveLast();
-        break;
+      case 0: list().SelectCell(0, 0); break;  // Home, or [Back] on a variation
+      case 1: list().MovePrevious(); break;
+      case 2: list().MoveNext(); break;
+      case 3: list().MoveLast(); break;
+      case 4: list().SelectCell(pick(list().Get_GridRows() + 1), pick(3)); break;
+      case 5: game->SelectGameLine(1 + pick(game->Get_GameLines())); break;
+      default: list().MoveLast(); break;
     }
   }
 
@@ -223,8 +209,8 @@ class MoveListRandom : public MoveListFixture, public ::testing::WithParamInterf
     if ((man == 'P' || man == 'p') && (rank_step == 2 || rank_step == -2))
       after.ep = std::string{m.from[0], static_cast<char>(m.from[1] + rank_step / 2)};
     std::string rights = before.castling == "-" ? "" : before.castling;
-    const std::pair<const char*, const char*> homes[] = {
-        {"e1", "KQ"}, {"h1", "K"}, {"a1", "Q"}, {"e8", "kq"}, {"h8", "k"}, {"a8", "q"}};
+    const std::pair<const char*, const char*> homes[] = {{"e1", "KQ"}, {"h1", "K"}, {"a1", "Q"},
+                                                         {"e8", "kq"}, {"h8", "k"}, {"a8", "q"}};
     for (const auto& [home, struck] : homes)
       if (m.from == home || m.to == home)
         for (const char* c = struck; *c; ++c) std::erase(rights, *c);

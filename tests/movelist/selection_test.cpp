@@ -94,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(BothColours, MoveListEnd,
                          ::testing::Values(std::make_pair("e2e4 e7e5", "e5"),
                                            std::make_pair("e2e4 e7e5 g1f3", "Nf3")),
                          [](const auto& param) {
-                           return std::string(param.index == 0 ? "BlackMovedLast" : "WhiteMovedLast");
+                           return std::string(param.index == 0 ? "BlackMovedLast"
+                                                               : "WhiteMovedLast");
                          });
 
 // Showing a variation line that stands at its start shows that line: redisplaying its kept

@@ -77,8 +77,9 @@ TEST(ComGuidTest, TextFormAndClassIdOfProgId) {
   EXPECT_EQ(GuidToString(g), "{00020400-0000-0000-C000-000000000046}");
   EXPECT_TRUE(GuidFromString("b196b286-bab4-101a-b69c-00aa00341d07", g));
   EXPECT_TRUE(g == IConnectionPoint::iid);
-  for (const char* bad : {"", "{00020400-0000-0000-C000-00000000004}", "00020400+0000-0000-C000-000000000046",
-                          "{0002040G-0000-0000-C000-000000000046}"})
+  for (const char* bad :
+       {"", "{00020400-0000-0000-C000-00000000004}", "00020400+0000-0000-C000-000000000046",
+        "{0002040G-0000-0000-C000-000000000046}"})
     EXPECT_FALSE(GuidFromString(bad, g)) << bad;
   // The same program id in any letter case gives one id, marked version 8, variant 1; another
   // program id gives another.
@@ -91,8 +92,10 @@ TEST(ComGuidTest, TextFormAndClassIdOfProgId) {
 
 // ---- a control of the tests ----
 
-constexpr IID kProbeIid{0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
-constexpr IID kProbeEvents{0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x56}};
+constexpr IID kProbeIid{
+    0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
+constexpr IID kProbeEvents{
+    0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x56}};
 
 class IProbe : public IDispatch {
  public:
@@ -100,7 +103,8 @@ class IProbe : public IDispatch {
 };
 
 constexpr ParamInfo kLevelValue[] = {{"Value", ParamType::I4}};
-constexpr ParamInfo kEchoArgs[] = {{"text", ParamType::String, true}, {"count", ParamType::I4, false, true, 7}};
+constexpr ParamInfo kEchoArgs[] = {{"text", ParamType::String, true},
+                                   {"count", ParamType::I4, false, true, 7}};
 constexpr ParamInfo kColourValue[] = {{"Value", ParamType::Color}};
 constexpr MemberInfo kProbeMembers[] = {
     {"Level", 1, DISPATCH_PROPERTYGET, ParamType::I4},
@@ -114,7 +118,8 @@ constexpr InterfaceInfo kProbeInfo{"_Probe", kProbeIid, kTypeDual, kProbeMembers
 
 class Probe : public ControlObject<IProbe> {
  public:
-  explicit Probe(std::vector<std::string>& log) : ControlObject(kProbeInfo, kProbeEvents), log_(log) {
+  explicit Probe(std::vector<std::string>& log)
+      : ControlObject(kProbeInfo, kProbeEvents), log_(log) {
     log_.push_back("Initialize");
     surface_ = std::make_unique<plat::UserControl>(nullptr, "Probe");
     surface_->SetVisible(false);
@@ -211,21 +216,28 @@ TEST(ComDispatchTest, CallsAreCheckedAgainstTheTypeTable) {
     EXPECT_EQ(CallByName(probe.get(), "Level", DISPATCH_PROPERTYPUT, {Variant::Str("42")}), S_OK);
     EXPECT_EQ(CallByName(probe.get(), "Level", DISPATCH_PROPERTYGET, {}, &r), S_OK);
     EXPECT_EQ(r.int_value(), 42);
-    EXPECT_EQ(CallByName(probe.get(), "Level", DISPATCH_PROPERTYPUT, {Variant::Str("forty")}), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(CallByName(probe.get(), "Level", DISPATCH_PROPERTYPUT, {Variant::Str("forty")}),
+              DISP_E_TYPEMISMATCH);
     EXPECT_EQ(CallByName(probe.get(), "Level", DISPATCH_PROPERTYPUT, {}), DISP_E_BADPARAMCOUNT);
-    EXPECT_EQ(CallByName(probe.get(), "Level", DISPATCH_PROPERTYPUT, {Variant::I4(1), Variant::I4(2)}),
-              DISP_E_BADPARAMCOUNT);
+    EXPECT_EQ(
+        CallByName(probe.get(), "Level", DISPATCH_PROPERTYPUT, {Variant::I4(1), Variant::I4(2)}),
+        DISP_E_BADPARAMCOUNT);
     // A method takes no write; an unknown id is no member.
-    EXPECT_EQ(CallByName(probe.get(), "Fire", DISPATCH_PROPERTYPUT, {Variant::I4(1)}), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(CallByName(probe.get(), "Fire", DISPATCH_PROPERTYPUT, {Variant::I4(1)}),
+              DISP_E_MEMBERNOTFOUND);
     EXPECT_EQ(probe->Invoke(99, DISPATCH_METHOD, none, &r), DISP_E_MEMBERNOTFOUND);
 
     // Optional argument: left off, or passed as missing, takes its default.
     Variant text = Variant::Str("move");
     EXPECT_EQ(CallByName(probe.get(), "Echo", DISPATCH_METHOD, {Variant::Ref(text)}, &r), S_OK);
     EXPECT_EQ(r.int_value(), 7);
-    EXPECT_EQ(CallByName(probe.get(), "Echo", DISPATCH_METHOD, {Variant::Ref(text), Variant::Missing()}, &r), S_OK);
+    EXPECT_EQ(CallByName(probe.get(), "Echo", DISPATCH_METHOD,
+                         {Variant::Ref(text), Variant::Missing()}, &r),
+              S_OK);
     EXPECT_EQ(r.int_value(), 7);
-    EXPECT_EQ(CallByName(probe.get(), "Echo", DISPATCH_METHOD, {Variant::Ref(text), Variant::R8(3.0)}, &r), S_OK);
+    EXPECT_EQ(CallByName(probe.get(), "Echo", DISPATCH_METHOD,
+                         {Variant::Ref(text), Variant::R8(3.0)}, &r),
+              S_OK);
     EXPECT_EQ(r.int_value(), 3);
     // The text went by reference: the callee's changes reach the caller; a text passed by value
     // does not change.
@@ -234,13 +246,16 @@ TEST(ComDispatchTest, CallsAreCheckedAgainstTheTypeTable) {
     EXPECT_EQ(CallByName(probe.get(), "Echo", DISPATCH_METHOD, {copy}, &r), S_OK);
     EXPECT_EQ(copy.str_value(), "copy");
     // The required argument missing.
-    EXPECT_EQ(CallByName(probe.get(), "Echo", DISPATCH_METHOD, {Variant::Missing()}, &r), DISP_E_PARAMNOTOPTIONAL);
+    EXPECT_EQ(CallByName(probe.get(), "Echo", DISPATCH_METHOD, {Variant::Missing()}, &r),
+              DISP_E_PARAMNOTOPTIONAL);
     EXPECT_EQ(CallByName(probe.get(), "Echo", DISPATCH_METHOD, {}, &r), DISP_E_BADPARAMCOUNT);
     // An OLE colour in its unsigned form (a system colour) keeps its 32 bits; above them it fails.
-    EXPECT_EQ(CallByName(probe.get(), "Colour", DISPATCH_PROPERTYPUT, {Variant::R8(2147483653.0)}), S_OK);
+    EXPECT_EQ(CallByName(probe.get(), "Colour", DISPATCH_PROPERTYPUT, {Variant::R8(2147483653.0)}),
+              S_OK);
     EXPECT_EQ(CallByName(probe.get(), "Colour", DISPATCH_PROPERTYGET, {}, &r), S_OK);
     EXPECT_EQ(static_cast<uint32_t>(r.int_value()), 0x80000005u);
-    EXPECT_EQ(CallByName(probe.get(), "Colour", DISPATCH_PROPERTYPUT, {Variant::R8(4294967296.0)}), DISP_E_OVERFLOW);
+    EXPECT_EQ(CallByName(probe.get(), "Colour", DISPATCH_PROPERTYPUT, {Variant::R8(4294967296.0)}),
+              DISP_E_OVERFLOW);
     EXPECT_EQ(CallByName(nullptr, "Level", DISPATCH_PROPERTYGET, {}, &r), E_POINTER);
 
     // Interfaces: the object's own, IDispatch, IUnknown (one identity), none other.
@@ -376,7 +391,8 @@ TEST_F(ComRegistrationTest, EntriesAreAddedReplacedAndRemovedKeepingForeignLines
   EXPECT_FALSE(FindRegisteredClass("Maker.Control", found));
   GUID a = ClassIdOfProgId("Maker.Control");
   GUID b = ClassIdOfProgId("Maker.Other");
-  ASSERT_EQ(AddRegistrations({{"class", a, "Maker.Control", "/x/liba.so"}, {"class", b, "Maker.Other", "/x/libb.so"}}),
+  ASSERT_EQ(AddRegistrations({{"class", a, "Maker.Control", "/x/liba.so"},
+                              {"class", b, "Maker.Other", "/x/libb.so"}}),
             S_OK);
   std::string data;
   ASSERT_TRUE(plat::sys::ReadWholeFile(RegistrationFile(), data));
@@ -406,10 +422,12 @@ TEST_F(ComRegistrationTest, AProgramIdThatNoLibraryServesIsNotRegistered) {
   EXPECT_EQ(CreateInstance("", IDispatch::iid, &out), CO_E_CLASSSTRING);
   EXPECT_EQ(CreateInstance("Nobody.Here", IDispatch::iid, nullptr), E_POINTER);
   // A registration whose library is gone falls back to the search, which finds nothing either.
-  ASSERT_EQ(AddRegistrations({{"class", ClassIdOfProgId("Nobody.Here"), "Nobody.Here", dir_.file("libgone.so")}}),
+  ASSERT_EQ(AddRegistrations({{"class", ClassIdOfProgId("Nobody.Here"), "Nobody.Here",
+                               dir_.file("libgone.so")}}),
             S_OK);
   EXPECT_EQ(CreateInstance("Nobody.Here", IDispatch::iid, &out), REGDB_E_CLASSNOTREG);
-  EXPECT_EQ(CreateInstanceFrom(dir_.file("libgone.so"), GUID_NULL, IDispatch::iid, &out), CO_E_DLLNOTFOUND);
+  EXPECT_EQ(CreateInstanceFrom(dir_.file("libgone.so"), GUID_NULL, IDispatch::iid, &out),
+            CO_E_DLLNOTFOUND);
   // The search leaves no library loaded that is not a component library.
   std::string native = plat::sys::ExecutableFolder() + "/libplxrec.so";
   if (plat::sys::FileExists(native)) {
@@ -437,7 +455,8 @@ TEST(ComLibraryExportsTest, ReadsTheExportsOfAnElfFileAndRefusesBrokenOnes) {
   };
   auto with = [&](size_t offset, uint64_t value, size_t width) {
     std::string copy = image;
-    for (size_t i = 0; i < width; ++i) copy[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    for (size_t i = 0; i < width; ++i)
+      copy[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
     return copy;
   };
   const std::pair<const char*, std::string> cases[] = {
@@ -445,11 +464,12 @@ TEST(ComLibraryExportsTest, ReadsTheExportsOfAnElfFileAndRefusesBrokenOnes) {
       {"header only", image.substr(0, 64)},
       {"cut in the middle", image.substr(0, image.size() / 2)},
       {"not elf", std::string(4096, 'x')},
-      {"sections far out", with(0x28, 0x7FFFFFFFFFFFFF00ull, 8)},        // e_shoff
-      {"too many sections", with(0x3C, 0xFFFF, 2)},                      // e_shnum
-      {"wrong section size", with(0x3A, 12, 2)},                         // e_shentsize
+      {"sections far out", with(0x28, 0x7FFFFFFFFFFFFF00ull, 8)},  // e_shoff
+      {"too many sections", with(0x3C, 0xFFFF, 2)},                // e_shnum
+      {"wrong section size", with(0x3A, 12, 2)},                   // e_shentsize
   };
-  for (const auto& [name, bytes] : cases) EXPECT_FALSE(LibraryExports(broken(name, bytes), "plx_CreatePlx")) << name;
+  for (const auto& [name, bytes] : cases)
+    EXPECT_FALSE(LibraryExports(broken(name, bytes), "plx_CreatePlx")) << name;
   EXPECT_FALSE(LibraryExports(dir.path(), "plx_CreatePlx"));  // a folder
   EXPECT_FALSE(LibraryExports(dir.file("missing"), "plx_CreatePlx"));
 }
@@ -464,8 +484,10 @@ TEST(ComControlSiteTest, DrivesTheLifeCycleInOrderAndKeepsTheExtender) {
   {
     ControlSite site;
     ASSERT_EQ(site.Place(make_probe(log), &window, nullptr, 150, 300, 1500, 750), S_OK);
-    EXPECT_EQ(site.Changed(), std::vector<std::string>{});  // notices of the initialisation are not changes
-    // The control's window stands inside the container's window at the place given (15 twips a pixel).
+    EXPECT_EQ(site.Changed(),
+              std::vector<std::string>{});  // notices of the initialisation are not changes
+    // The control's window stands inside the container's window at the place given (15 twips a
+    // pixel).
     ASSERT_EQ(window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1);
     QWidget* w = window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).front();
     EXPECT_TRUE(w->isVisible());
@@ -490,9 +512,9 @@ TEST(ComControlSiteTest, DrivesTheLifeCycleInOrderAndKeepsTheExtender) {
   for (const std::string& e : log)
     if (order.empty() || order.back() != e) order.push_back(e);
   // Shown again after it was hidden.
-  const std::vector<std::string> want = {"Initialize", "SetSite", "InitProperties", "Resize",
-                                         "Show",       "Resize",  "Show",           "WriteProperties",
-                                         "Close",      "SetSite(none)", "Terminate"};
+  const std::vector<std::string> want = {
+      "Initialize", "SetSite",         "InitProperties", "Resize",        "Show",     "Resize",
+      "Show",       "WriteProperties", "Close",          "SetSite(none)", "Terminate"};
   EXPECT_EQ(order, want);
   EXPECT_TRUE(window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).empty());
 }

@@ -63,8 +63,8 @@ class PickDialog : public Form {
     float height = kBoxSquare[3].Height();
     kBox.Move(0, 0, width, height);
     Move((Screen::Width() - (width + 10 * Screen::TwipsPerPixelX())) / 2,
-         (Screen::Height() - (height + 10 * Screen::TwipsPerPixelY())) / 2, width + 10 * Screen::TwipsPerPixelX(),
-         height + 10 * Screen::TwipsPerPixelY());
+         (Screen::Height() - (height + 10 * Screen::TwipsPerPixelY())) / 2,
+         width + 10 * Screen::TwipsPerPixelX(), height + 10 * Screen::TwipsPerPixelY());
   }
   void kBoxSquare_Click(int16_t index) {
     choice = kBoxSquare[index].Tag();

@@ -132,17 +132,20 @@ TEST_F(GridTest, MouseRowAndColFollowTheClick) {
   grid.SetRows(4);
   std::vector<std::string> events;
   grid.MouseDown = [&](int16_t button, int16_t, float, float) {
-    events.push_back("down " + std::to_string(button) + " " + std::to_string(grid.MouseRow()) + "," +
-                     std::to_string(grid.MouseCol()));
+    events.push_back("down " + std::to_string(button) + " " + std::to_string(grid.MouseRow()) +
+                     "," + std::to_string(grid.MouseCol()));
   };
-  grid.Click = [&] { events.push_back("click " + std::to_string(grid.Row()) + "," + std::to_string(grid.Col())); };
+  grid.Click = [&] {
+    events.push_back("click " + std::to_string(grid.Row()) + "," + std::to_string(grid.Col()));
+  };
   grid.DblClick = [&] { events.push_back("dbl"); };
   const float tx = Screen::TwipsPerPixelX(), ty = Screen::TwipsPerPixelY();
   // Row 2 (the header is row 0), column 2: a point well inside the cell.
   test::MouseClick(grid, 1200 + 300 + tx, 480 + 120 + ty);
   test::MouseClick(grid, 300, 120, Qt::RightButton);
   test::MouseDoubleClick(grid, 900, 360 + ty);
-  EXPECT_EQ(events, (std::vector<std::string>{"down 1 2,2", "click 2,2", "down 2 0,0", "down 1 1,1", "click 1,1", "dbl"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"down 1 2,2", "click 2,2", "down 2 0,0", "down 1 1,1",
+                                              "click 1,1", "dbl"}));
   EXPECT_EQ(grid.MouseRow(), 1);
   EXPECT_EQ(grid.MouseCol(), 1);
 }
@@ -185,7 +188,8 @@ TEST(Render, ChessLabelsPictureAndGridAreDrawn) {
     return dark;
   };
   QPoint origin = board.Widget()->geometry().topLeft();
-  for (int16_t i = 0; i < 4; ++i) EXPECT_GT(dark_pixels(squares[i], origin.x(), origin.y()), 20) << men[i];
+  for (int16_t i = 0; i < 4; ++i)
+    EXPECT_GT(dark_pixels(squares[i], origin.x(), origin.y()), 20) << men[i];
   // The picture box shows its colour between the labels, the grid its cells.
   QPoint between = origin + QPoint(TwipsToPixelsX(30), TwipsToPixelsY(600));
   EXPECT_EQ(QColor(image.pixel(between)), QColor(128, 0, 0));

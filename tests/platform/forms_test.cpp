@@ -21,7 +21,8 @@ TEST(Twips, ToPixelsRoundsHalvesToEven) {
   struct Case {
     float pixels;
     int expected;
-  } cases[] = {{22.5f, 22}, {23.5f, 24}, {0.5f, 0}, {1.5f, 2}, {22.4f, 22}, {22.6f, 23}, {-2.5f, -2}};
+  } cases[] = {{22.5f, 22}, {23.5f, 24}, {0.5f, 0},  {1.5f, 2},
+               {22.4f, 22}, {22.6f, 23}, {-2.5f, -2}};
   for (const Case& c : cases) EXPECT_EQ(TwipsToPixelsX(c.pixels * tpp), c.expected) << c.pixels;
   EXPECT_EQ(TwipsToPixelsY(22.5f * Screen::TwipsPerPixelY()), 22);
 }
@@ -217,8 +218,12 @@ struct DragBoard : ::testing::Test {
       squares.Load(i).Move(600.0f * i, 0);
       squares[i].SetVisible(true);
     }
-    board.DragDrop = [this](Control& src, float x, float y) { drops.push_back({"board", src.Name(), src.Index(), x, y}); };
-    comment.DragDrop = [this](Control& src, float x, float y) { drops.push_back({"comment", src.Name(), src.Index(), x, y}); };
+    board.DragDrop = [this](Control& src, float x, float y) {
+      drops.push_back({"board", src.Name(), src.Index(), x, y});
+    };
+    comment.DragDrop = [this](Control& src, float x, float y) {
+      drops.push_back({"comment", src.Name(), src.Index(), x, y});
+    };
     comment.SetText("note");
     form.Show();
   }
@@ -347,16 +352,20 @@ TEST(MouseEvents, StayWithTheControlUnderTheMouse) {
   square.SetDragMode(vbAutomatic);
   std::vector<std::string> events;
   square.MouseUp = [&](int16_t button, int16_t, float x, float y) {
-    events.push_back("square up " + std::to_string(button) + " " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+    events.push_back("square up " + std::to_string(button) + " " + std::to_string(int(x)) + "," +
+                     std::to_string(int(y)));
   };
-  table.MouseUp = [&](int16_t button, int16_t, float, float) { events.push_back("table up " + std::to_string(button)); };
+  table.MouseUp = [&](int16_t button, int16_t, float, float) {
+    events.push_back("table up " + std::to_string(button));
+  };
   table.Click = [&] { events.push_back("table click"); };
   form.Show();
   // A right-button release on a draggable label is its own MouseUp; the table never hears of it.
   const float tx = Screen::TwipsPerPixelX(), ty = Screen::TwipsPerPixelY();
   test::MouseClick(square, 10 * tx, 20 * ty, Qt::RightButton);
   test::MouseClick(table, 30 * tx, 30 * ty);
-  EXPECT_EQ(events, (std::vector<std::string>{"square up 2 " + std::to_string(int(10 * tx)) + "," + std::to_string(int(20 * ty)),
+  EXPECT_EQ(events, (std::vector<std::string>{"square up 2 " + std::to_string(int(10 * tx)) + "," +
+                                                  std::to_string(int(20 * ty)),
                                               "table up 1", "table click"}));
 }
 
@@ -394,7 +403,9 @@ TEST(MouseEvents, ClickOverADisabledControlGoesToTheNearestEnabledContainer) {
     QPoint p = inner.Widget()->mapTo(outer.Widget(), QPoint(x, y));
     return who + " " + std::to_string(int(p.x() * tx)) + "," + std::to_string(int(p.y() * ty));
   };
-  const auto at = [](float x, float y) { return std::to_string(int(x)) + "," + std::to_string(int(y)); };
+  const auto at = [](float x, float y) {
+    return std::to_string(int(x)) + "," + std::to_string(int(y));
+  };
 
   board.SetEnabled(false);  // the square inside is disabled with it
   test::MouseClick(square, 10 * tx, 20 * ty, Qt::RightButton);
@@ -409,7 +420,8 @@ TEST(MouseEvents, ClickOverADisabledControlGoesToTheNearestEnabledContainer) {
   events.clear();
   loose.SetEnabled(false);
   test::MouseClick(loose, 5 * tx, 5 * ty);
-  EXPECT_EQ(events, (std::vector<std::string>{seen_by(loose, table, "table up 1", 5, 5), "table click"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{seen_by(loose, table, "table up 1", 5, 5), "table click"}));
 
   // Enabled again, each control hears its own clicks.
   events.clear();

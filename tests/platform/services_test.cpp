@@ -22,7 +22,9 @@ TEST(MsgBoxScript, RecordsEveryBoxAndAnswersInOrder) {
   SetAppTitle("PGN/KEL ActiveX Control");
   script.AnswerMsgBox(vbNo);
   script.AnswerMsgBox(vbYes);
-  EXPECT_EQ(MsgBox("Delete the 'Annotator' tag?\r\nAre you sure?", vbYesNo, std::string("Delete Tag?")), vbNo);
+  EXPECT_EQ(
+      MsgBox("Delete the 'Annotator' tag?\r\nAre you sure?", vbYesNo, std::string("Delete Tag?")),
+      vbNo);
   EXPECT_EQ(MsgBox("Again?", vbYesNo), vbYes);
   // No queued answer: the default button answers, and the box counts as unanswered.
   EXPECT_EQ(MsgBox("Illegal move"), vbOK);
@@ -122,7 +124,8 @@ TEST(PopupScript, PicksAVisibleEntryByCaptionOrName) {
   for (int i = 0; i < 4; ++i) form.PopupMenu(pop);
   EXPECT_EQ(ran, (std::vector<std::string>{"flip", "1-0"}));
   ASSERT_EQ(script.Popups().size(), 4u);
-  EXPECT_EQ(script.Popups()[0].entries, (std::vector<std::string>{"Flip board", "Terminate...", "Terminate.../1-0"}));
+  EXPECT_EQ(script.Popups()[0].entries,
+            (std::vector<std::string>{"Flip board", "Terminate...", "Terminate.../1-0"}));
   EXPECT_EQ(script.Popups()[0].picked, "Flip board");
   EXPECT_EQ(script.Popups()[1].picked, "");
   EXPECT_EQ(script.Unanswered(), 1);
@@ -166,10 +169,11 @@ TEST(DialogScript, FileAndColourDialogsAnswerOrCancel) {
 TEST(HelpViewerTest, ShowsTheContextTopicAndTheContents) {
   testing_support::TempDir dir;
   std::string file = dir.path() + "/brevalt.hlp";
-  ASSERT_TRUE(sys::WriteWholeFile(file,
-                                  "<html><head><title>Brevalt Help</title></head><body>"
-                                  "<h1>Contents</h1><p><a href=\"#context-1\">Read this first</a></p>"
-                                  "<h2><a name=\"context-1\">Read this first</a></h2><p>Text.</p></body></html>"));
+  ASSERT_TRUE(sys::WriteWholeFile(
+      file,
+      "<html><head><title>Brevalt Help</title></head><body>"
+      "<h1>Contents</h1><p><a href=\"#context-1\">Read this first</a></p>"
+      "<h2><a name=\"context-1\">Read this first</a></h2><p>Text.</p></body></html>"));
   EXPECT_TRUE(WinHelp(file, HELP_CONTEXT, 1));
   HelpViewerState s = HelpViewer();
   EXPECT_TRUE(s.open);

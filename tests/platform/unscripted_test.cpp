@@ -155,8 +155,10 @@ TEST(Menus, TheBarShowsVisibleTopMenusAndArraysLoadInPlace) {
   recent.Load(3).SetCaption("c.pgn");
   EXPECT_LT(form.ScaleHeight(), form.Height());
   std::vector<std::string> order;
-  for (Menu* m : game.Items()) order.push_back(m->Name() + (m->Index() >= 0 ? std::to_string(m->Index()) : ""));
-  EXPECT_EQ(order, (std::vector<std::string>{"mnuGL", "mnuGSL", "mnuMF1", "mnuMF2", "mnuMF3", "mnuMFL", "mnuGX"}));
+  for (Menu* m : game.Items())
+    order.push_back(m->Name() + (m->Index() >= 0 ? std::to_string(m->Index()) : ""));
+  EXPECT_EQ(order, (std::vector<std::string>{"mnuGL", "mnuGSL", "mnuMF1", "mnuMF2", "mnuMF3",
+                                             "mnuMFL", "mnuGX"}));
   EXPECT_FALSE(recent[2].Visible());
   EXPECT_TRUE(sep.IsSeparator());
   ASSERT_EQ(game.SubMenu()->actions().size(), 7);
@@ -222,7 +224,8 @@ TEST(Surface, MovesIntoItsHostAndTellsWhenItIsShown) {
   EXPECT_EQ(surface.Parent(), &host);
   EXPECT_EQ(host.Find("kWorkLabel"), &label);
   EXPECT_EQ(surface.Widget()->parentWidget(), host.ClientWidget());
-  EXPECT_EQ(surface.Widget()->geometry().topLeft(), QPoint(TwipsToPixelsX(150), TwipsToPixelsY(300)));
+  EXPECT_EQ(surface.Widget()->geometry().topLeft(),
+            QPoint(TwipsToPixelsX(150), TwipsToPixelsY(300)));
   EXPECT_THROW(host.SetContainer(surface), Error);  // no container inside itself
   EXPECT_EQ(shown, 0);
   host.Show();

@@ -16,11 +16,11 @@ struct SquareCase {
 
 TEST(BStaticTest, SquareArgumentsGiveIndexAndName) {
   const SquareCase cases[] = {
-      {"A1", 0, "a1", true},      {"e4", 28, "e4", true},   {" a1", -1, " a1", false},
-      {"a9", -1, "", false},      {"", -1, "", false},      {int32_t{64}, -1, "", false},
+      {"A1", 0, "a1", true},        {"e4", 28, "e4", true},      {" a1", -1, " a1", false},
+      {"a9", -1, "", false},        {"", -1, "", false},         {int32_t{64}, -1, "", false},
       {int32_t{-1}, -1, "", false}, {int32_t{0}, 0, "a1", true}, {int32_t{63}, 63, "h8", true},
-      {"H8", 63, "h8", true},     {"i1", -1, "", false},    {"a0", -1, "", false},
-      {SquareArg(), -1, "", false}, {12.5, 12, "e2", true},  {1e12, -1, "", false},
+      {"H8", 63, "h8", true},       {"i1", -1, "", false},       {"a0", -1, "", false},
+      {SquareArg(), -1, "", false}, {12.5, 12, "e2", true},      {1e12, -1, "", false},
   };
   for (const auto& c : cases) {
     int32_t index = 99;
@@ -39,7 +39,7 @@ TEST(BStaticTest, NameConversions) {
     int32_t file, rank;  // 0, 0: an error to the caller
   };
   const Case cases[] = {
-      {"A1", 0, 1, 1}, {"e4", 28, 5, 4}, {" a1", -1, 1, 1}, {"a9", -1, 1, 9},
+      {"A1", 0, 1, 1}, {"e4", 28, 5, 4},  {" a1", -1, 1, 1}, {"a9", -1, 1, 9},
       {"", -1, 0, 0},  {"z5", -1, 26, 5}, {"h8", 63, 8, 8},  {"ax", -1, 1, 0},
   };
   for (const auto& c : cases) {
@@ -68,7 +68,8 @@ TEST(BStaticTest, SquareANHasNoRangeCheck) {
 }
 
 TEST(BStaticTest, ManLetters) {
-  for (const char* man : {"", "   ", " k ", "K", "p", "N"}) EXPECT_TRUE(BStatic::IsValidMan(man)) << man;
+  for (const char* man : {"", "   ", " k ", "K", "p", "N"})
+    EXPECT_TRUE(BStatic::IsValidMan(man)) << man;
   for (const char* man : {"KK", "x", "1", "k k"}) EXPECT_FALSE(BStatic::IsValidMan(man)) << man;
 }
 

@@ -85,7 +85,8 @@ TEST_F(CdebugTest, DepthIsCappedAt99) {
   EXPECT_EQ(body(lines[99]), std::string(99, ' ') + "c.p");
   EXPECT_EQ(body(lines[119]), std::string(99, ' ') + "c.p");
   d.TraceEnter("c", "p", {"a", "b", "c", "d", "e", "f"});  // at most five values
-  EXPECT_EQ(body(lines_of(d.trace_file_name(1)).back()), std::string(99, ' ') + "c.p[a][b][c][d][e]");
+  EXPECT_EQ(body(lines_of(d.trace_file_name(1)).back()),
+            std::string(99, ' ') + "c.p[a][b][c][d][e]");
 }
 
 TEST_F(CdebugTest, OffModeWritesNothingButCountsDepth) {

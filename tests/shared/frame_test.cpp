@@ -32,8 +32,9 @@ class RecordingTrace : public cdebug {
   }
   void TraceError(std::string_view cls, std::string_view proc, int32_t number, int32_t error_number,
                   std::string_view description) override {
-    log.push_back("error " + std::string(cls) + "." + std::string(proc) + " " + std::to_string(number) +
-                  " " + std::to_string(error_number) + " " + std::string(description));
+    log.push_back("error " + std::string(cls) + "." + std::string(proc) + " " +
+                  std::to_string(number) + " " + std::to_string(error_number) + " " +
+                  std::string(description));
   }
   std::vector<std::string> log;
 };
@@ -58,9 +59,10 @@ TEST_F(FrameTest, ReturnsTheResultSetSoFarAndReportsTheError) {
   });
   EXPECT_EQ(r, 7);
   EXPECT_FALSE(after_error_ran);
-  EXPECT_EQ(trace_->log, (std::vector<std::string>{"enter cboard.Get_Count[a1][3]",
-                                                   "error cboard.Get_Count 0 9 Subscript out of range",
-                                                   "exit cboard.Get_Count[7]"}));
+  EXPECT_EQ(trace_->log,
+            (std::vector<std::string>{"enter cboard.Get_Count[a1][3]",
+                                      "error cboard.Get_Count 0 9 Subscript out of range",
+                                      "exit cboard.Get_Count[7]"}));
 }
 
 TEST_F(FrameTest, AFunctionFailingBeforeItsResultReturnsTheStartValue) {
@@ -101,7 +103,8 @@ TEST_F(FrameTest, ProceduresWithoutResultReportAPlainExit) {
   int steps = 0;
   Frame(true, "cboard", "ClearBoard", {}, [&] { ++steps; });
   EXPECT_EQ(steps, 1);
-  EXPECT_EQ(trace_->log, (std::vector<std::string>{"enter cboard.ClearBoard", "exit cboard.ClearBoard"}));
+  EXPECT_EQ(trace_->log,
+            (std::vector<std::string>{"enter cboard.ClearBoard", "exit cboard.ClearBoard"}));
 }
 
 }  // namespace

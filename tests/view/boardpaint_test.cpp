@@ -44,7 +44,9 @@ struct PaintedBoard : ::testing::Test {
   cchessfont& font() { return *game.Get_tbl()->Get_ChessFont(); }
   std::string caption(const char* square) { return labels[index(square)].Caption(); }
   uint32_t back(const char* square) { return labels[index(square)].BackColor(); }
-  static int16_t index(const char* square) { return static_cast<int16_t>((square[1] - '1') * 8 + (square[0] - 'a')); }
+  static int16_t index(const char* square) {
+    return static_cast<int16_t>((square[1] - '1') * 8 + (square[0] - 'a'));
+  }
   std::vector<std::string> captions() {
     std::vector<std::string> all;
     for (int16_t i = 0; i < 64; ++i) all.push_back(labels[i].Caption());
@@ -164,7 +166,8 @@ TEST(BoardLifecycle, BoardOutlivingItsGameIsReleasedSafely) {
   labels.Add(0);
   for (int16_t i = 1; i < 64; ++i) labels.Load(i);
   auto game = std::make_unique<CGame>();
-  for (int16_t i = 0; i < 64; ++i) game->Get_tbl()->Get_TblBoard()->Get_TblSquare(i)->Let_kBoardSquare(&labels[i]);
+  for (int16_t i = 0; i < 64; ++i)
+    game->Get_tbl()->Get_TblBoard()->Get_TblSquare(i)->Let_kBoardSquare(&labels[i]);
   auto line = std::make_unique<cgameline>();
   line->Initialize(game.get());
   line->Get_Board()->SetStartingPosition();

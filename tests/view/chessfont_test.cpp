@@ -11,10 +11,11 @@ TEST(ChessFont, GlyphOfAManLetter) {
     const char* man;
     const char* glyph;
   } cases[] = {
-      {"", ""}, {"   ", ""}, {"x", ""}, {" x K", ""}, {"K", "K"}, {"p", "p"},
-      {" q ", "q"}, {"Qxyz", "Q"}, {"n", "n"},
+      {"", ""},   {"   ", ""},  {"x", ""},     {" x K", ""}, {"K", "K"},
+      {"p", "p"}, {" q ", "q"}, {"Qxyz", "Q"}, {"n", "n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(font.Get_FontCharacter(c.man), c.glyph) << "[" << c.man << "]";
+  for (const auto& c : cases)
+    EXPECT_EQ(font.Get_FontCharacter(c.man), c.glyph) << "[" << c.man << "]";
   font.Let_FontString("abcdefghijkl");
   EXPECT_EQ(font.Get_FontCharacter(" q "), "h");  // character 8 of the glyph string
   EXPECT_EQ(font.Get_FontCharacter("K"), "a");

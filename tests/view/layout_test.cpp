@@ -41,7 +41,8 @@ class Table : public ::testing::Test {
   static std::string CaptionsInPlaceOrder(plat::ControlArray<plat::Label>& labels, bool by_top) {
     std::vector<std::pair<float, std::string>> placed;
     for (auto& [i, label] : labels)
-      if (label->Visible()) placed.emplace_back(by_top ? label->Top() : label->Left(), label->Caption());
+      if (label->Visible())
+        placed.emplace_back(by_top ? label->Top() : label->Left(), label->Caption());
     std::sort(placed.begin(), placed.end());
     std::string out;
     for (auto& p : placed) out += p.second;
@@ -84,7 +85,8 @@ TEST_F(Table, OrientationPlacesSquaresAndLabels) {
     // Each rank label stands beside its own rank, each file label under its own file.
     const plat::Label& rank_label = rig.kRankLabel[7];  // "1"
     const plat::Label& first_rank = rig.square("c1");
-    EXPECT_FLOAT_EQ(rank_label.Top() + rank_label.Height() / 2, first_rank.Top() + first_rank.Height() / 2);
+    EXPECT_FLOAT_EQ(rank_label.Top() + rank_label.Height() / 2,
+                    first_rank.Top() + first_rank.Height() / 2);
     EXPECT_FLOAT_EQ(rig.kFileLabel[4].Left(), rig.square("e6").Left());  // "e"
   }
 }
@@ -111,7 +113,8 @@ TEST_F(Table, BoardPlacementOfTheWorkedSizes) {
   rig.kSquareLabel[0].SetWidth(480);
   rig.kBoard.Move(100, 200.0f);
   rig.board().DrawControls();
-  for (int16_t i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(rig.kRankLabel[i].Top(), 360.0f + 480.0f * i) << i;
+  for (int16_t i = 0; i < 8; ++i)
+    EXPECT_FLOAT_EQ(rig.kRankLabel[i].Top(), 360.0f + 480.0f * i) << i;
   EXPECT_FLOAT_EQ(rig.kFileLabel[0].Top(), 4080);
   EXPECT_FLOAT_EQ(rig.kFileLabel[7].Left(), 240 + 7 * 480);
   EXPECT_FLOAT_EQ(rig.square("a8").Left(), 240);
@@ -124,7 +127,8 @@ TEST_F(Table, BoardPlacementOfTheWorkedSizes) {
 }
 
 // The board picture box measured on screen: 8 squares, 2 label strips and a 2-pixel border on each
-// side, the square a "K" of the chess font with its label border, the strip a "1" of the labels' font.
+// side, the square a "K" of the chess font with its label border, the strip a "1" of the labels'
+// font.
 TEST_F(Table, BoardBoxIsEightSquaresTwoLabelsAndTheBorder) {
   for (int32_t size : {18, 28}) {
     SCOPED_TRACE(size);
@@ -141,7 +145,8 @@ TEST_F(Table, BoardBoxIsEightSquaresTwoLabelsAndTheBorder) {
     EXPECT_EQ(rig.PixelRect(rig.kBoard).width(), 8 * square + 2 * strip + 4);
     EXPECT_EQ(rig.PixelRect(rig.kBoard).height(), 8 * square + 2 * strip + 4);
     // The squares fill the box inside its border and label strips.
-    EXPECT_EQ(rig.PixelRect(rig.square("h1")).right() + 1 + strip + 2, rig.PixelRect(rig.kBoard).right() + 1);
+    EXPECT_EQ(rig.PixelRect(rig.square("h1")).right() + 1 + strip + 2,
+              rig.PixelRect(rig.kBoard).right() + 1);
   }
 }
 
@@ -198,7 +203,8 @@ TEST_F(Table, LocksOfGameAndLine) {
   for (int game_first = 0; game_first < 2; ++game_first)
     for (int g = 0; g < 2; ++g)
       for (int l = 0; l < 2; ++l) {
-        SCOPED_TRACE(::testing::Message() << "game first " << game_first << " game " << g << " line " << l);
+        SCOPED_TRACE(::testing::Message()
+                     << "game first " << game_first << " game " << g << " line " << l);
         if (game_first) {
           board.Let_GameLocked(g);
           board.Let_LineLocked(l);
@@ -297,11 +303,16 @@ TEST(TableFlags, DefaultsBeforeAnyLayout) {
 TEST_F(Table, EverySetterLaysOutButAnUnchangedOrientation) {
   tavrel::ctbl& t = rig.table();
   const std::vector<std::function<void()>> setters = {
-      [&] { t.Let_ShowBoardLabels(t.Get_ShowBoardLabels()); }, [&] { t.Let_ShowCapturedMen(t.Get_ShowCapturedMen()); },
-      [&] { t.Let_ShowChessBox(t.Get_ShowChessBox()); },       [&] { t.Let_ShowMoveGrid(t.Get_ShowMoveGrid()); },
-      [&] { t.Let_CommentFormat(t.Get_CommentFormat()); },     [&] { rig.comments().Let_Style(0); },
-      [&] { rig.taken().Let_Visible(true); },                   [&] { rig.board().Let_ShowLabels(true); },
-      [&] { rig.box().Let_ManSize(18); },                       [&] { rig.taken().Let_ManSize(14); }};
+      [&] { t.Let_ShowBoardLabels(t.Get_ShowBoardLabels()); },
+      [&] { t.Let_ShowCapturedMen(t.Get_ShowCapturedMen()); },
+      [&] { t.Let_ShowChessBox(t.Get_ShowChessBox()); },
+      [&] { t.Let_ShowMoveGrid(t.Get_ShowMoveGrid()); },
+      [&] { t.Let_CommentFormat(t.Get_CommentFormat()); },
+      [&] { rig.comments().Let_Style(0); },
+      [&] { rig.taken().Let_Visible(true); },
+      [&] { rig.board().Let_ShowLabels(true); },
+      [&] { rig.box().Let_ManSize(18); },
+      [&] { rig.taken().Let_ManSize(14); }};
   for (size_t i = 0; i < setters.size(); ++i) {
     const int shrinks = rig.owner->shrinks;
     setters[i]();
@@ -349,7 +360,8 @@ TEST_F(Table, ChessBoxStandsRightOfTheBoardCentredOnIt) {
   rig.game->Let_GameMode(tavrel::kelgmSetup);
   ASSERT_TRUE(rig.kBox.Visible());
   EXPECT_FLOAT_EQ(rig.kBox.Left(), rig.kBoard.Left() + rig.kBoard.Width());
-  EXPECT_FLOAT_EQ(rig.kBox.Top() + rig.kBox.Height() / 2, rig.kBoard.Top() + rig.kBoard.Height() / 2);
+  EXPECT_FLOAT_EQ(rig.kBox.Top() + rig.kBox.Height() / 2,
+                  rig.kBoard.Top() + rig.kBoard.Height() / 2);
   EXPECT_FLOAT_EQ(rig.table().Get_TableWidth(), rig.kBox.Left() + rig.kBox.Width());
   EXPECT_FALSE(rig.kMoveGrid.Visible());
   EXPECT_FALSE(rig.kComment.Visible());
@@ -362,7 +374,8 @@ TEST_F(Table, ChessBoxStandsRightOfTheBoardCentredOnIt) {
   rig.box().Let_ManSize(40);
   ASSERT_GT(rig.kBox.Height(), rig.kBoard.Height());
   EXPECT_LT(rig.kBox.Top(), rig.kBoard.Top());
-  EXPECT_FLOAT_EQ(rig.kBox.Top() + rig.kBox.Height() / 2, rig.kBoard.Top() + rig.kBoard.Height() / 2);
+  EXPECT_FLOAT_EQ(rig.kBox.Top() + rig.kBox.Height() / 2,
+                  rig.kBoard.Top() + rig.kBoard.Height() / 2);
   // Neither box nor grid: the table is as wide as the board.
   rig.table().Let_ShowChessBox(false);
   EXPECT_FALSE(rig.kBox.Visible());
@@ -379,7 +392,9 @@ struct StyleCase {
   int32_t width;  // 0 not moved, 1 to the grid, 2 the control's width
 };
 
-void PrintTo(const StyleCase& c, std::ostream* out) { *out << "mode " << c.mode << " format " << c.format; }
+void PrintTo(const StyleCase& c, std::ostream* out) {
+  *out << "mode " << c.mode << " format " << c.format;
+}
 
 class CommentStyles : public Table, public ::testing::WithParamInterface<StyleCase> {};
 
@@ -398,7 +413,8 @@ TEST_P(CommentStyles, PlaceTheCommentBox) {
     EXPECT_FLOAT_EQ(rig.kComment.Height(), 44);
     return;
   }
-  const float top = rig.kTakenLabel[1].Top() + rig.kTakenLabel[1].Height() + 3 * Module().TwipsPerPixelX;
+  const float top =
+      rig.kTakenLabel[1].Top() + rig.kTakenLabel[1].Height() + 3 * Module().TwipsPerPixelX;
   EXPECT_FLOAT_EQ(rig.kComment.Left(), 0);
   EXPECT_FLOAT_EQ(rig.kComment.Top(), top);
   EXPECT_FLOAT_EQ(rig.kComment.Height(), rig.surface.Height() - top);
@@ -420,7 +436,8 @@ TEST_F(Table, CommentBoxBelowTheBoardWhenCapturedMenAreHidden) {
   // Black at the bottom: the lower label is label 0.
   rig.taken().Let_Visible(true);
   rig.board().Let_Orientation(2);
-  EXPECT_FLOAT_EQ(rig.kComment.Top(), rig.kTakenLabel[0].Top() + rig.kTakenLabel[0].Height() + 3 * Module().TwipsPerPixelX);
+  EXPECT_FLOAT_EQ(rig.kComment.Top(), rig.kTakenLabel[0].Top() + rig.kTakenLabel[0].Height() +
+                                          3 * Module().TwipsPerPixelX);
 }
 
 TEST_F(Table, CommentBoxTooSmallIsShownWhereItWas) {
@@ -438,7 +455,8 @@ TEST_F(Table, CommentBoxTooSmallIsShownWhereItWas) {
   rig.table().DrawControl();
   EXPECT_FLOAT_EQ(rig.kComment.Top(), top);
   EXPECT_FLOAT_EQ(rig.kComment.Height(), 6);
-  // A control so small that the grid's left edge is left of the table: the normal box keeps its place.
+  // A control so small that the grid's left edge is left of the table: the normal box keeps its
+  // place.
   rig.comments().Let_Style(1);
   rig.surface.SetWidth(rig.kMoveGrid.Width() + 5);
   rig.kComment.Move(1, 2.0f, 3, 4);
@@ -499,7 +517,8 @@ TEST_F(Grid, HeightByCommentStyle) {
     float height;  // < 0: the lower edge of the table cut to rows
   };
   for (const Case& c : {Case{1, 0, true, 4800}, Case{1, 1, true, 4800}, Case{1, -4, true, 4800},
-                        Case{0, 2, true, 4800}, Case{1, 2, true, -1}, Case{1, 3, true, -1}, Case{1, 2, false, -1}}) {
+                        Case{0, 2, true, 4800}, Case{1, 2, true, -1}, Case{1, 3, true, -1},
+                        Case{1, 2, false, -1}}) {
     SCOPED_TRACE(::testing::Message() << c.mode << " " << c.format << " " << c.captured);
     rig.game->Let_GameMode(c.mode);
     rig.table().Let_ShowMoveGrid(true);
@@ -510,8 +529,10 @@ TEST_F(Grid, HeightByCommentStyle) {
       continue;
     }
     // Place the lower edge where the Part's example has it and place the grid alone.
-    if (c.captured) rig.kTakenLabel[1].Move(0, 3400.0f, 500, 300);
-    else rig.kBoard.Move(0, 0.0f, 3500, 3711);
+    if (c.captured)
+      rig.kTakenLabel[1].Move(0, 3400.0f, 500, 300);
+    else
+      rig.kBoard.Move(0, 0.0f, 3500, 3711);
     rig.grid().DrawGrid();
     EXPECT_FLOAT_EQ(rig.kMoveGrid.Height(), c.captured ? 3600 : 3600);
   }
@@ -571,7 +592,7 @@ TEST_F(Table, ChessBoxIsDrawnAtStartUp) {
     EXPECT_TRUE(label.Visible());
     EXPECT_EQ(label.Tag(), men.substr(static_cast<size_t>(i), 1));
     EXPECT_EQ(label.Caption(), men.substr(static_cast<size_t>(i), 1));  // the default glyphs
-    EXPECT_FLOAT_EQ(label.Left(), i < 6 ? 0 : first.Width());          // White left, Black right
+    EXPECT_FLOAT_EQ(label.Left(), i < 6 ? 0 : first.Width());           // White left, Black right
     EXPECT_FLOAT_EQ(label.Top(), static_cast<float>(i % 6) * first.Height());
     EXPECT_FLOAT_EQ(label.Width(), first.Width());
   }
@@ -588,7 +609,8 @@ TEST_F(Table, ChessBoxManSizeRedrawsInTheChessFontsFace) {
   // The cell is as high and as wide as an auto-sized "Q" of that face at that size is high.
   QFont arial("Liberation Sans");
   arial.setPointSizeF(30);
-  const float cell = static_cast<float>(QFontMetrics(arial).height() + 4) * plat::Screen::TwipsPerPixelY();
+  const float cell =
+      static_cast<float>(QFontMetrics(arial).height() + 4) * plat::Screen::TwipsPerPixelY();
   for (int16_t i = 0; i < 12; ++i) {
     SCOPED_TRACE(i);
     const plat::Label& label = rig.kBoxLabel[i];
@@ -611,8 +633,10 @@ TEST_F(Table, CapturedMenLabelsAreSizedAtStartUpForTheLargestLoss) {
   for (int16_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     const plat::Label& label = rig.kTakenLabel[i];
-    EXPECT_FLOAT_EQ(label.Width(), static_cast<float>(fm.horizontalAdvance("kqrrbbnn")) * plat::Screen::TwipsPerPixelX());
-    EXPECT_FLOAT_EQ(label.Height(), static_cast<float>(2 * fm.height()) * plat::Screen::TwipsPerPixelY());
+    EXPECT_FLOAT_EQ(label.Width(), static_cast<float>(fm.horizontalAdvance("kqrrbbnn")) *
+                                       plat::Screen::TwipsPerPixelX());
+    EXPECT_FLOAT_EQ(label.Height(),
+                    static_cast<float>(2 * fm.height()) * plat::Screen::TwipsPerPixelY());
     EXPECT_FLOAT_EQ(label.Font()->Size(), 14);
     EXPECT_EQ(label.Caption(), "");
     EXPECT_FALSE(label.AutoSize());
@@ -641,8 +665,11 @@ TEST_F(Table, CapturedMenShowWhatTheBoardSaysAfterMeasuring) {
   const QFontMetrics fm(courier);
   for (int16_t i = 0; i < 2; ++i) {
     EXPECT_FLOAT_EQ(rig.kTakenLabel[i].Font()->Size(), 18);
-    EXPECT_FLOAT_EQ(rig.kTakenLabel[i].Width(), static_cast<float>(fm.horizontalAdvance("kqrrbbnn")) * plat::Screen::TwipsPerPixelX());
-    EXPECT_FLOAT_EQ(rig.kTakenLabel[i].Height(), static_cast<float>(2 * fm.height()) * plat::Screen::TwipsPerPixelY());
+    EXPECT_FLOAT_EQ(
+        rig.kTakenLabel[i].Width(),
+        static_cast<float>(fm.horizontalAdvance("kqrrbbnn")) * plat::Screen::TwipsPerPixelX());
+    EXPECT_FLOAT_EQ(rig.kTakenLabel[i].Height(),
+                    static_cast<float>(2 * fm.height()) * plat::Screen::TwipsPerPixelY());
   }
 }
 

@@ -66,10 +66,12 @@ TEST_F(Picture, PixelsAreTheBoardAsShown) {
   ASSERT_FALSE(with.IsNull());
   EXPECT_EQ(with.Width(), board.width());
   EXPECT_EQ(with.Height(), table.height());
-  EXPECT_EQ(Plain(with.Image()), screen.copy(QRect(board.left(), table.top(), board.width(), table.height())));
+  EXPECT_EQ(Plain(with.Image()),
+            screen.copy(QRect(board.left(), table.top(), board.width(), table.height())));
   // The board stands in it below the upper captured-men row.
-  EXPECT_EQ(Plain(with.Image()).copy(QRect(0, board.top() - table.top(), board.width(), board.height())),
-            Plain(alone.Image()));
+  EXPECT_EQ(
+      Plain(with.Image()).copy(QRect(0, board.top() - table.top(), board.width(), board.height())),
+      Plain(alone.Image()));
 }
 
 TEST_F(Picture, SizesWithAndWithoutTheCapturedMen) {

@@ -32,7 +32,8 @@ class Rendered : public ::testing::TestWithParam<Look> {
   // The labels of the table picture box that are on screen.
   std::vector<const plat::Label*> ShownLabels() {
     std::vector<const plat::Label*> shown;
-    for (auto* array : {&rig->kSquareLabel, &rig->kRankLabel, &rig->kFileLabel, &rig->kTakenLabel, &rig->kBoxLabel})
+    for (auto* array : {&rig->kSquareLabel, &rig->kRankLabel, &rig->kFileLabel, &rig->kTakenLabel,
+                        &rig->kBoxLabel})
       for (auto& [i, label] : *array)
         if (label->Widget()->isVisibleTo(rig->form.Widget())) shown.push_back(label.get());
     return shown;
@@ -48,7 +49,8 @@ TEST_P(Rendered, LooksRight) {
   rig = std::make_unique<TableRig>(look.width, look.height);
   rig->table().Get_ChessFont()->Get_Font()->SetName(look.face);
   // The chess font draws White's men with k q r b n p and Black's with l w t v m o.
-  if (std::string(look.face) == "Chess Cases") rig->table().Get_ChessFont()->Let_FontString("kqrbnplwtvmo");
+  if (std::string(look.face) == "Chess Cases")
+    rig->table().Get_ChessFont()->Let_FontString("kqrbnplwtvmo");
   rig->Show();
   rig->game->SetStartingPosition();
   if (look.mode == 1) {
@@ -77,7 +79,8 @@ TEST_P(Rendered, LooksRight) {
   for (auto& [i, label] : rig->kSquareLabel) {
     const QRect r = rig->PixelRect(*label);
     const bool dark = (i / 8 + i % 8) % 2 == 0;
-    EXPECT_EQ(QColor(image.pixel(r.left() + 3, r.bottom() - 3)), dark ? QColor(192, 192, 192) : QColor(255, 255, 255))
+    EXPECT_EQ(QColor(image.pixel(r.left() + 3, r.bottom() - 3)),
+              dark ? QColor(192, 192, 192) : QColor(255, 255, 255))
         << tavrel::BStatic::SquareAN(i);
     ++squares;
   }
@@ -85,11 +88,13 @@ TEST_P(Rendered, LooksRight) {
 
   // No label on screen overlaps another.
   const std::vector<const plat::Label*> shown = ShownLabels();
-  EXPECT_EQ(shown.size(), 64u + (look.labels ? 16u : 0u) + (look.captured ? 2u : 0u) + (look.mode == 0 ? 12u : 0u));
+  EXPECT_EQ(shown.size(), 64u + (look.labels ? 16u : 0u) + (look.captured ? 2u : 0u) +
+                              (look.mode == 0 ? 12u : 0u));
   for (size_t a = 0; a < shown.size(); ++a)
     for (size_t b = a + 1; b < shown.size(); ++b)
       EXPECT_FALSE(rig->PixelRect(*shown[a]).intersects(rig->PixelRect(*shown[b])))
-          << shown[a]->Name() << " " << shown[a]->Index() << " and " << shown[b]->Name() << " " << shown[b]->Index();
+          << shown[a]->Name() << " " << shown[a]->Index() << " and " << shown[b]->Name() << " "
+          << shown[b]->Index();
 
   // Every man's glyph is drawn inside its square, clear of the square's border.
   for (auto& [i, label] : rig->kSquareLabel) {

@@ -17,16 +17,18 @@ namespace {
 class Recording : public cdebug {
  public:
   Recording() : cdebug(std::string()) {}
-  void TraceEnter(std::string_view cls, std::string_view proc, std::initializer_list<TraceValue>) override {
+  void TraceEnter(std::string_view cls, std::string_view proc,
+                  std::initializer_list<TraceValue>) override {
     log.push_back("enter " + std::string(cls) + "." + std::string(proc));
   }
-  void TraceExit(std::string_view cls, std::string_view proc, std::initializer_list<TraceValue>) override {
+  void TraceExit(std::string_view cls, std::string_view proc,
+                 std::initializer_list<TraceValue>) override {
     log.push_back("exit " + std::string(cls) + "." + std::string(proc));
   }
   void TraceError(std::string_view cls, std::string_view proc, int32_t, int32_t error_number,
                   std::string_view description) override {
-    log.push_back("error " + std::string(cls) + "." + std::string(proc) + " " + std::to_string(error_number) + " " +
-                  std::string(description));
+    log.push_back("error " + std::string(cls) + "." + std::string(proc) + " " +
+                  std::to_string(error_number) + " " + std::string(description));
   }
   std::vector<std::string> log;
 };
@@ -66,7 +68,8 @@ TEST_P(Unbound, BoardLockKeepsTheFlagAndReportsTheMissingBoard) {
   board.Let_LineLocked(false);
   EXPECT_FALSE(board.Get_LineLocked());
   if (GetParam())
-    EXPECT_EQ(trace_->log, (std::vector<std::string>{"enter CTblBoard.Let_LineLocked", "exit CTblBoard.Let_LineLocked"}));
+    EXPECT_EQ(trace_->log, (std::vector<std::string>{"enter CTblBoard.Let_LineLocked",
+                                                     "exit CTblBoard.Let_LineLocked"}));
   else
     EXPECT_TRUE(trace_->log.empty());
 }

@@ -53,8 +53,8 @@ TEST(Texts, SqueezeBlanks) {
   struct Case {
     const char* in;
     const char* out;
-  } cases[] = {{"  a   b  ", "a b"}, {"    ", ""}, {"a\tb", "a\tb"}, {"", ""}, {"x", "x"},
-               {" a  b c ", "a b c"}};
+  } cases[] = {{"  a   b  ", "a b"}, {"    ", ""},         {"a\tb", "a\tb"}, {"", ""},
+               {"x", "x"},           {" a  b c ", "a b c"}};
   for (const auto& c : cases) {
     char buf[32];
     std::strcpy(buf, c.in);
@@ -202,7 +202,7 @@ TEST_F(Files, OpenReadAndShare) {
   ASSERT_EQ(kovOpenFile(path.c_str(), 0, 64, &second), 0);  // two sharing readers
   kovCloseFile(fd);
   kovCloseFile(second);
-  EXPECT_EQ(kovOpenFile(path.c_str(), 7, 64, &fd), 4);  // unknown access
+  EXPECT_EQ(kovOpenFile(path.c_str(), 7, 64, &fd), 4);        // unknown access
   EXPECT_EQ(kovOpenFile(dir.path().c_str(), 0, 64, &fd), 4);  // a folder is not a file
 }
 
@@ -244,7 +244,8 @@ TEST_F(Files, AFifoIsRefusedWithoutWaitingForAWriter) {
   if (opened == 0) kovCloseFile(fd);
   char text[8] = "       ";
   int16_t left = -1;
-  EXPECT_TRUE(ReturnsWithoutWaiting(fifo, [&] { left = nc_file_version_text(fifo.c_str(), text); }));
+  EXPECT_TRUE(
+      ReturnsWithoutWaiting(fifo, [&] { left = nc_file_version_text(fifo.c_str(), text); }));
   EXPECT_EQ(left, 0);
   EXPECT_STREQ(text, "");
 }

@@ -11,16 +11,33 @@ namespace {
 
 using Names = std::set<std::string>;
 
-const Names kVesklibExports = {
-    "exeGetFileVersion",     "kovCopyVar",          "kovMemFreeSpace",
-    "vesk_AllocateMemVar",   "vesk_B36String",      "vesk_B36Value",
-    "vesk_BufferIsValid",    "vesk_ClipboardIsEmpty", "vesk_DiskFreeKB",
-    "vesk_DiskFreeMB",       "vesk_EmptyClipboard", "vesk_FreeMemVar",
-    "vesk_GetClipboardDib",  "vesk_GetDllPath",     "vesk_GetDllVersion",
-    "vesk_GetFileCopyright", "vesk_GetFileVersion", "vesk_GetOSVersionInfo",
-    "vesk_MemVarIsValid",    "vesk_MemVarPtr",      "vesk_MemVarSize",
-    "vesk_OSType",           "vesk_VarCompare",     "vesk_VarCopy",
-    "vesk_VarPtr",           "vesk_ZuluHourDifference", "WEP"};
+const Names kVesklibExports = {"exeGetFileVersion",
+                               "kovCopyVar",
+                               "kovMemFreeSpace",
+                               "vesk_AllocateMemVar",
+                               "vesk_B36String",
+                               "vesk_B36Value",
+                               "vesk_BufferIsValid",
+                               "vesk_ClipboardIsEmpty",
+                               "vesk_DiskFreeKB",
+                               "vesk_DiskFreeMB",
+                               "vesk_EmptyClipboard",
+                               "vesk_FreeMemVar",
+                               "vesk_GetClipboardDib",
+                               "vesk_GetDllPath",
+                               "vesk_GetDllVersion",
+                               "vesk_GetFileCopyright",
+                               "vesk_GetFileVersion",
+                               "vesk_GetOSVersionInfo",
+                               "vesk_MemVarIsValid",
+                               "vesk_MemVarPtr",
+                               "vesk_MemVarSize",
+                               "vesk_OSType",
+                               "vesk_VarCompare",
+                               "vesk_VarCopy",
+                               "vesk_VarPtr",
+                               "vesk_ZuluHourDifference",
+                               "WEP"};
 
 const Names kPlxrecExports = {
     // Records and system services.
@@ -28,10 +45,9 @@ const Names kPlxrecExports = {
     "plx_OsType", "plx_ZuluDif", "plx_LocalAndZulu", "plx_GetHPLXPfx", "plx_CreatePlx",
     "plx_HPLXToPlx", "plx_LoadPlxFile", "plx_SavePlxFile", "plx_ReleasePlx", "plx_PlxPtrAndSize",
     "plx_PlxToHPLX", "plx_GetPlxPfx", "plx_VBGetPfxInfo", "plx_VBGetSegInfo", "plx_SetSegParms",
-    "plx_PfxStampString", "plx_ReadData", "plx_ReadDataHandle", "plx_ReadSegBStr",
-    "plx_WriteData", "plx_InsertData", "plx_DeleteData", "plx_ReplaceData", "plx_SetDataSize",
-    "plx_SetDataCprs", "plx_SetDataCprs2", "plx_LoadDataFile", "plx_SaveDataFile",
-    "plx_PlxToHDta", "plx_PlxToPDta",
+    "plx_PfxStampString", "plx_ReadData", "plx_ReadDataHandle", "plx_ReadSegBStr", "plx_WriteData",
+    "plx_InsertData", "plx_DeleteData", "plx_ReplaceData", "plx_SetDataSize", "plx_SetDataCprs",
+    "plx_SetDataCprs2", "plx_LoadDataFile", "plx_SaveDataFile", "plx_PlxToHDta", "plx_PlxToPDta",
     // Memory variables and helpers.
     "kovAllocMemVar", "kovFreeMemVar", "kovIsValidBuffer", "kovIsValidMemVar", "kovMemCopy",
     "kovMemVarPtr", "kovMemVarSize", "kovMemVarToBstr", "kovVarPtr", "kovBStrHandle",
@@ -54,8 +70,8 @@ TEST(NativeExports, PlxrecExportsExactlyItsNames) {
 }
 
 TEST(NativeExports, EveryNameCanBeLookedUp) {
-  for (auto [file, names] : {std::pair{"libvesklib.so", &kVesklibExports},
-                             std::pair{"libplxrec.so", &kPlxrecExports}}) {
+  for (auto [file, names] :
+       {std::pair{"libvesklib.so", &kVesklibExports}, std::pair{"libplxrec.so", &kPlxrecExports}}) {
     testing_support::NativeLibrary lib(file);
     ASSERT_TRUE(lib.loaded()) << lib.error();
     for (const std::string& name : *names)

@@ -34,8 +34,8 @@ std::string SamplePgn() {
   std::string text =
       "[Event \"Club match\"][Site \"Riverside\"][Date \"2026.03.14\"][Round \"4\"]"
       "[White \"Amsel, Jana\"][Black \"Brook, Tomas\"][Result \"1/2-1/2\"]";
-  const char* moves[] = {"e4",   "e5",  "Nf3",  "Nc6",  "Bb5", "a6",  "Ba4", "Nf6",
-                         "O-O",  "Be7", "Re1",  "b5",   "Bb3", "d6",  "c3",  "O-O"};
+  const char* moves[] = {"e4",  "e5",  "Nf3", "Nc6", "Bb5", "a6", "Ba4", "Nf6",
+                         "O-O", "Be7", "Re1", "b5",  "Bb3", "d6", "c3",  "O-O"};
   for (int round = 0; round < 40; round++) {
     for (int i = 0; i < 16; i += 2) {
       text += std::to_string(round * 8 + i / 2 + 1) + ". " + moves[i] + " " + moves[i + 1] + " ";
@@ -87,12 +87,12 @@ class TwoLibraries : public ::testing::Test {
     read = NATIVE_EXPORT(plx, plx_ReadData);
     release = NATIVE_EXPORT(plx, plx_ReleasePlx);
     count = NATIVE_EXPORT(plx, plx_PlxCount);
-    for (const void* f : {(const void*)vesk_alloc, (const void*)vesk_ptr, (const void*)vesk_size,
-                          (const void*)vesk_valid, (const void*)vesk_free, (const void*)vesk_copy,
-                          (const void*)vesk_var_ptr, (const void*)create, (const void*)write,
-                          (const void*)set_compressed, (const void*)ptr_and_size, (const void*)adopt,
-                          (const void*)seg_info, (const void*)read, (const void*)release,
-                          (const void*)count})
+    for (const void* f :
+         {(const void*)vesk_alloc, (const void*)vesk_ptr, (const void*)vesk_size,
+          (const void*)vesk_valid, (const void*)vesk_free, (const void*)vesk_copy,
+          (const void*)vesk_var_ptr, (const void*)create, (const void*)write,
+          (const void*)set_compressed, (const void*)ptr_and_size, (const void*)adopt,
+          (const void*)seg_info, (const void*)read, (const void*)release, (const void*)count})
       ASSERT_NE(f, nullptr);
     ASSERT_EQ(count(), 0);
   }
@@ -261,7 +261,8 @@ TEST_F(TwoLibraries, UtilityExportsDifferFromTheRecordLibrarysWhereSpecified) {
 
   // The variable's address: both give back what they are given.
   int32_t variable = 0;
-  EXPECT_EQ(vesk_var_ptr(reinterpret_cast<intptr_t>(&variable)), reinterpret_cast<intptr_t>(&variable));
+  EXPECT_EQ(vesk_var_ptr(reinterpret_cast<intptr_t>(&variable)),
+            reinterpret_cast<intptr_t>(&variable));
   EXPECT_EQ(NATIVE_EXPORT(plx, kovVarPtr)(reinterpret_cast<intptr_t>(&variable)),
             reinterpret_cast<intptr_t>(&variable));
 }
@@ -278,7 +279,8 @@ TEST_F(TwoLibraries, SharedFactsAgree) {
   NATIVE_EXPORT(vesk, vesk_B36String)(1000, s1);
   NATIVE_EXPORT(plx, plx_B36String)(1000, s2);
   EXPECT_STREQ(s1, s2);
-  EXPECT_EQ(NATIVE_EXPORT(vesk, vesk_B36Value)("zik0zj"), NATIVE_EXPORT(plx, plx_B36Value)("ZIK0ZJ"));
+  EXPECT_EQ(NATIVE_EXPORT(vesk, vesk_B36Value)("zik0zj"),
+            NATIVE_EXPORT(plx, plx_B36Value)("ZIK0ZJ"));
 
   // Each library reads the version of its own file; either reads the other's file alike.
   auto vesk_version = NATIVE_EXPORT(vesk, vesk_GetFileVersion);

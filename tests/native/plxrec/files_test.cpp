@@ -22,8 +22,9 @@ class Files : public plxtest::Library {
 
   std::string WriteFile(const std::string& name, const Bytes& bytes) {
     std::string path = dir.file(name);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path;
   }
   static Bytes ReadFile(const std::string& path) {
@@ -214,7 +215,8 @@ TEST_F(Files, DataFiles) {
   ASSERT_EQ(plx_SaveDataFile(id, 0, 1, 0, target.c_str(), 0, 10), 0);
   Bytes after = ReadFile(target);
   ASSERT_EQ(after.size(), 100u);
-  EXPECT_EQ(Bytes(after.begin(), after.begin() + 10), Bytes(fifty.begin() + 10, fifty.begin() + 20));
+  EXPECT_EQ(Bytes(after.begin(), after.begin() + 10),
+            Bytes(fifty.begin() + 10, fifty.begin() + 20));
   EXPECT_EQ(Bytes(after.begin() + 10, after.end()), Bytes(hundred.begin() + 10, hundred.end()));
   std::string all = dir.file("all");
   ASSERT_EQ(plx_SaveDataFile(id, 0, 1, 0, all.c_str(), 0, -1), 0);
@@ -226,7 +228,8 @@ TEST_F(Files, DataFiles) {
   EXPECT_EQ(plx_SaveDataFile(id, 0, 1, 0, all.c_str(), 0, -7), 129);
   EXPECT_EQ(plx_SaveDataFile(id, 0, 1, 0, dir.file("no/folder/x").c_str(), 0, -1), 126);
   if (::access("/dev/full", W_OK) == 0) {
-    EXPECT_EQ(plx_SaveDataFile(id, 0, 1, 0, "/dev/full", 0, -1), 127);  // a failed write is reported
+    EXPECT_EQ(plx_SaveDataFile(id, 0, 1, 0, "/dev/full", 0, -1),
+              127);  // a failed write is reported
   }
 }
 

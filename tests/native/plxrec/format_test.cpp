@@ -13,8 +13,9 @@ TEST(RecordPrefix, TypeTexts) {
     const char* text;
     int status;
     const char* field;
-  } cases[] = {{"  kel   pgn ", 0, "KEL PGN "}, {"kelpgn", 0, "KELPGN  "}, {"ninechars", 123, nullptr},
-               {"        ", 123, nullptr},      {"", 123, nullptr},          {"a\tb", 0, "A\tB     "}};
+  } cases[] = {
+      {"  kel   pgn ", 0, "KEL PGN "}, {"kelpgn", 0, "KELPGN  "}, {"ninechars", 123, nullptr},
+      {"        ", 123, nullptr},      {"", 123, nullptr},        {"a\tb", 0, "A\tB     "}};
   for (const auto& c : cases) {
     RecordPrefix p{};
     ASSERT_EQ(MakePrefix(&p, c.text, 2), c.status) << c.text;
@@ -157,7 +158,8 @@ TEST(Stamp, Texts) {
   auto set = [&](int month, int day, int year, int h, int m, int s) {
     p.Stamp[0] = static_cast<uint8_t>(month), p.Stamp[1] = static_cast<uint8_t>(day);
     p.Stamp[2] = static_cast<uint8_t>(year & 0xFF), p.Stamp[3] = static_cast<uint8_t>(year >> 8);
-    p.Stamp[4] = static_cast<uint8_t>(h), p.Stamp[5] = static_cast<uint8_t>(m), p.Stamp[6] = static_cast<uint8_t>(s);
+    p.Stamp[4] = static_cast<uint8_t>(h), p.Stamp[5] = static_cast<uint8_t>(m),
+    p.Stamp[6] = static_cast<uint8_t>(s);
   };
   char text[21];
   set(10, 2, 2003, 14, 5, 9);

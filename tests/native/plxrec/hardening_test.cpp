@@ -34,7 +34,8 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;
   if (DIR* dir = opendir(folder.c_str())) {
     while (dirent* e = readdir(dir)) {
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        names.emplace_back(e->d_name);
     }
     closedir(dir);
   }
@@ -144,8 +145,10 @@ TEST_F(Hardening, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
     ASSERT_EQ(waitpid(child, &wstatus, 0), child);
     ASSERT_TRUE(WIFSIGNALED(wstatus));
     Bytes data = LoadAndRead(path);
-    ASSERT_TRUE(data == text_a || data == text_b) << "round " << round << ": " << data.size() << " bytes";
-    ASSERT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"record.kel"}) << "round " << round;
+    ASSERT_TRUE(data == text_a || data == text_b)
+        << "round " << round << ": " << data.size() << " bytes";
+    ASSERT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"record.kel"})
+        << "round " << round;
   }
 }
 
@@ -166,7 +169,8 @@ TEST_F(Hardening, ALoadOrSaveClearsTheTemporaryFileOfAKilledSaveOnly) {
   ASSERT_EQ(flock(held, LOCK_EX), 0);
   EXPECT_EQ(LoadAndRead(path), text);
   EXPECT_EQ(FolderEntries(dir.path()).size(), 2u) << "a locked temporary file is left alone";
-  EXPECT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 127) << "a second save at the same time gives way";
+  EXPECT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 127)
+      << "a second save at the same time gives way";
   EXPECT_EQ(LoadAndRead(path), text);
   close(held);
   EXPECT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 0);
@@ -300,8 +304,9 @@ TEST_F(Hardening, FreeingABlockThatARecordHoldsGives122AndTheRecordStaysReadable
   int32_t source = WithText(text);
   Bytes bytes = RecordBytes(source);
   intptr_t block = kovAllocMemVar(static_cast<int32_t>(bytes.size()), 0);
-  ASSERT_EQ(kovCopyVar(reinterpret_cast<void*>(block), bytes.data(), static_cast<int32_t>(bytes.size())),
-            static_cast<int32_t>(bytes.size()));
+  ASSERT_EQ(
+      kovCopyVar(reinterpret_cast<void*>(block), bytes.data(), static_cast<int32_t>(bytes.size())),
+      static_cast<int32_t>(bytes.size()));
   int32_t id = 0;
   ASSERT_EQ(plx_HPLXToPlx(block, 0, 0, &id), 0);
   EXPECT_EQ(kovFreeMemVar(block), 122);

@@ -13,16 +13,19 @@
 namespace {
 
 const std::set<std::string> kExports = {
-    "plx_B36String", "plx_B36Value", "plx_GetDllVersion", "plx_GetOSVersionInfo", "plx_PlxCount",
-    "plx_OsType", "plx_ZuluDif", "plx_LocalAndZulu", "plx_GetHPLXPfx", "plx_CreatePlx",
-    "plx_HPLXToPlx", "plx_LoadPlxFile", "plx_SavePlxFile", "plx_ReleasePlx", "plx_PlxPtrAndSize",
-    "plx_PlxToHPLX", "plx_GetPlxPfx", "plx_VBGetPfxInfo", "plx_VBGetSegInfo", "plx_SetSegParms",
-    "plx_PfxStampString", "plx_ReadData", "plx_ReadDataHandle", "plx_ReadSegBStr", "plx_WriteData",
-    "plx_InsertData", "plx_DeleteData", "plx_ReplaceData", "plx_SetDataSize", "plx_SetDataCprs",
-    "plx_SetDataCprs2", "plx_LoadDataFile", "plx_SaveDataFile", "plx_PlxToHDta", "plx_PlxToPDta",
-    "WEP", "kovAllocMemVar", "kovFreeMemVar", "kovIsValidBuffer", "kovIsValidMemVar", "kovMemCopy",
-    "kovMemVarPtr", "kovMemVarSize", "kovMemVarToBstr", "kovVarPtr", "kovBStrHandle",
-    "kovCompareMemVars", "kovCopyVar", "kovMemFreeSpace", "exeGetFileVersion"};
+    "plx_B36String",      "plx_B36Value",     "plx_GetDllVersion",  "plx_GetOSVersionInfo",
+    "plx_PlxCount",       "plx_OsType",       "plx_ZuluDif",        "plx_LocalAndZulu",
+    "plx_GetHPLXPfx",     "plx_CreatePlx",    "plx_HPLXToPlx",      "plx_LoadPlxFile",
+    "plx_SavePlxFile",    "plx_ReleasePlx",   "plx_PlxPtrAndSize",  "plx_PlxToHPLX",
+    "plx_GetPlxPfx",      "plx_VBGetPfxInfo", "plx_VBGetSegInfo",   "plx_SetSegParms",
+    "plx_PfxStampString", "plx_ReadData",     "plx_ReadDataHandle", "plx_ReadSegBStr",
+    "plx_WriteData",      "plx_InsertData",   "plx_DeleteData",     "plx_ReplaceData",
+    "plx_SetDataSize",    "plx_SetDataCprs",  "plx_SetDataCprs2",   "plx_LoadDataFile",
+    "plx_SaveDataFile",   "plx_PlxToHDta",    "plx_PlxToPDta",      "WEP",
+    "kovAllocMemVar",     "kovFreeMemVar",    "kovIsValidBuffer",   "kovIsValidMemVar",
+    "kovMemCopy",         "kovMemVarPtr",     "kovMemVarSize",      "kovMemVarToBstr",
+    "kovVarPtr",          "kovBStrHandle",    "kovCompareMemVars",  "kovCopyVar",
+    "kovMemFreeSpace",    "exeGetFileVersion"};
 
 class SharedLibrary : public ::testing::Test {
  protected:
@@ -49,7 +52,8 @@ TEST_F(SharedLibrary, ExportsExactlyTheInterface) {
   while (fgets(line, sizeof line, pipe)) {
     char type = 0;
     char name[400];
-    if (std::sscanf(line, "%*s %c %399s", &type, name) == 2 && (type == 'T' || type == 'D' || type == 'B'))
+    if (std::sscanf(line, "%*s %c %399s", &type, name) == 2 &&
+        (type == 'T' || type == 'D' || type == 'B'))
       defined.insert(name);
   }
   pclose(pipe);
@@ -100,8 +104,10 @@ TEST_F(SharedLibrary, VersionAndFacts) {
 
 TEST_F(SharedLibrary, RecordsThroughTheExports) {
   auto create = Fn<int32_t(const char*, int32_t, int32_t, int32_t, int32_t*)>("plx_CreatePlx");
-  auto replace = Fn<int32_t(int32_t, int32_t, const void*, int32_t, int32_t, int32_t)>("plx_ReplaceData");
-  auto read = Fn<int32_t(int32_t, int32_t, int32_t, int32_t, int32_t, void*, int32_t)>("plx_ReadData");
+  auto replace =
+      Fn<int32_t(int32_t, int32_t, const void*, int32_t, int32_t, int32_t)>("plx_ReplaceData");
+  auto read =
+      Fn<int32_t(int32_t, int32_t, int32_t, int32_t, int32_t, void*, int32_t)>("plx_ReadData");
   auto count = Fn<int32_t()>("plx_PlxCount");
   auto to_block = Fn<int32_t(int32_t, int32_t, intptr_t*)>("plx_PlxToHPLX");
   auto ptr_size = Fn<int32_t(int32_t, int32_t, intptr_t*, int32_t*)>("plx_PlxPtrAndSize");

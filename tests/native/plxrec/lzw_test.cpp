@@ -104,7 +104,9 @@ TEST_F(Lzw, DictionaryStartsAfreshAt8192) {
     size_t n = 1;
     for (size_t lo = 1, hi = plain.size(); lo <= hi;) {
       size_t mid = (lo + hi) / 2;
-      size_t count = plxtest::ReferenceCodes(Bytes(plain.begin(), plain.begin() + static_cast<long>(mid))).codes.size();
+      size_t count =
+          plxtest::ReferenceCodes(Bytes(plain.begin(), plain.begin() + static_cast<long>(mid)))
+              .codes.size();
       if (count >= want) {
         n = mid;
         hi = mid - 1;

@@ -39,7 +39,8 @@ class Library : public ::testing::Test {
   }
   Bytes ReadAll(int32_t id, int segment, int32_t password = 0) {
     Bytes out(Segment(id, segment, password).DataSize);
-    EXPECT_EQ(plx_ReadData(id, password, segment, 0, static_cast<int32_t>(out.size()), out.data(), 0), 0);
+    EXPECT_EQ(
+        plx_ReadData(id, password, segment, 0, static_cast<int32_t>(out.size()), out.data(), 0), 0);
     return out;
   }
   // The record's bytes as plx_PlxPtrAndSize hands them out.
@@ -54,9 +55,10 @@ class Library : public ::testing::Test {
 
 // Text like the movetext of a game file: compresses well.
 inline Bytes PgnLike(size_t n, uint32_t seed = 7) {
-  static const char* kMoves[] = {"e4", "e5", "Nf3", "Nc6", "Bb5", "a6", "Ba4", "Nf6", "O-O", "Be7",
-                                 "Re1", "b5", "Bb3", "d6", "c3", "O-O", "h3", "Nb8", "d4", "Nbd7",
-                                 "c4", "c6", "cxb5", "axb5", "Nc3", "Bb7", "Bg5", "b4", "Nb1", "h6"};
+  static const char* kMoves[] = {"e4",  "e5",  "Nf3", "Nc6",  "Bb5", "a6", "Ba4",  "Nf6",
+                                 "O-O", "Be7", "Re1", "b5",   "Bb3", "d6", "c3",   "O-O",
+                                 "h3",  "Nb8", "d4",  "Nbd7", "c4",  "c6", "cxb5", "axb5",
+                                 "Nc3", "Bb7", "Bg5", "b4",   "Nb1", "h6"};
   std::string s;
   uint32_t x = seed;
   int move = 1;

@@ -196,21 +196,32 @@ TEST_F(Records, StatusCodesInTheOrderOfTheChecks) {
   };
   std::vector<Call> calls = {
       {"unknown id", [&] { return plx_ReadData(777, 0, 1, 0, 1, buf, 0); }, 122},
-      {"unknown id before a wrong password", [&] { return plx_ReadData(777, 9, 7, 0, 1, buf, 0); }, 122},
+      {"unknown id before a wrong password", [&] { return plx_ReadData(777, 9, 7, 0, 1, buf, 0); },
+       122},
       {"id 0", [&] { return plx_ReadData(0, 0, 1, 0, 1, buf, 0); }, 125},
       {"id 0, prefix", [&] { return plx_GetPlxPfx(0, 0, buf); }, 125},
       {"id 0, release", [&] { return plx_ReleasePlx(0); }, 0},
       {"wrong password", [&] { return plx_ReadData(guarded, 1, 1, 0, 1, buf, 0); }, 132},
-      {"wrong password before a bad segment", [&] { return plx_ReadData(guarded, 1, 9, 0, 1, buf, 0); }, 132},
-      {"segment 1 of a record loaded to segment 0", [&] { return plx_ReadData(partial, 0, 1, 0, 0, buf, 0); }, 133},
-      {"whole bytes of a partial record", [&] { intptr_t a; return plx_PlxPtrAndSize(partial, 0, &a, nullptr); }, 133},
+      {"wrong password before a bad segment",
+       [&] { return plx_ReadData(guarded, 1, 9, 0, 1, buf, 0); }, 132},
+      {"segment 1 of a record loaded to segment 0",
+       [&] { return plx_ReadData(partial, 0, 1, 0, 0, buf, 0); }, 133},
+      {"whole bytes of a partial record",
+       [&] {
+         intptr_t a;
+         return plx_PlxPtrAndSize(partial, 0, &a, nullptr);
+       },
+       133},
       {"segment 2", [&] { return plx_ReadData(open, 0, 2, 0, 1, buf, 0); }, 134},
-      {"segment 2 before the load state", [&] { return plx_ReadData(partial, 0, 2, 0, 1, buf, 0); }, 134},
+      {"segment 2 before the load state", [&] { return plx_ReadData(partial, 0, 2, 0, 1, buf, 0); },
+       134},
       {"segment -1", [&] { return plx_DeleteData(open, 0, -1, 0, 1); }, 134},
-      {"segment 1 of a one-segment record", [&] { return plx_VBGetSegInfo(single, 0, 1, buf); }, 134},
+      {"segment 1 of a one-segment record", [&] { return plx_VBGetSegInfo(single, 0, 1, buf); },
+       134},
       {"segment 2 info", [&] { return plx_VBGetSegInfo(open, 0, 2, buf); }, 134},
       {"read past the end", [&] { return plx_ReadData(open, 0, 1, 1, 1, buf, 0); }, 130},
-      {"unusable buffer before the range", [&] { return plx_ReadData(open, 0, 1, 0, 1, nullptr, 0); }, 131},
+      {"unusable buffer before the range",
+       [&] { return plx_ReadData(open, 0, 1, 0, 1, nullptr, 0); }, 131},
       {"negative count", [&] { return plx_ReadData(open, 0, 1, 0, -1, buf, 0); }, 129},
       {"negative size", [&] { return plx_SetDataSize(open, 0, 1, -1); }, 129},
       {"data segment as text", [&] { return plx_ReadSegBStr(open, 0, 1, 0, 1, buf); }, 124},
@@ -299,7 +310,9 @@ TEST_F(Records, AWriteInsideCompressedDataGivesTheRecordAWholeCodingWouldGive) {
                                      {32000, noise},
                                      {64005, Bytes(3, 'd')}};
   for (const Write& w : writes) {
-    ASSERT_EQ(plx_WriteData(id, 0, 1, w.bytes.data(), 0, static_cast<int32_t>(w.bytes.size()), w.offset), 0);
+    ASSERT_EQ(
+        plx_WriteData(id, 0, 1, w.bytes.data(), 0, static_cast<int32_t>(w.bytes.size()), w.offset),
+        0);
     std::copy(w.bytes.begin(), w.bytes.end(), text.begin() + w.offset);
     ASSERT_EQ(ReadAll(id, 1), text) << w.offset;
     int32_t whole = Create();

@@ -25,7 +25,8 @@ class Segments : public plxtest::Library {
     SegmentDescriptor d0 = Segment(id, 0);
     size_t at = 68 + (segment == 1 ? d0.StoredSize : 0);
     Stored s;
-    s.area.assign(rec.begin() + static_cast<long>(at), rec.begin() + static_cast<long>(at + d.StoredSize));
+    s.area.assign(rec.begin() + static_cast<long>(at),
+                  rec.begin() + static_cast<long>(at + d.StoredSize));
     int32_t b = d.BlockSize < 0 ? -d.BlockSize : d.BlockSize;
     int n = BlockCount(b, static_cast<int32_t>(d.DataSize));
     const uint8_t* table = s.area.data() + s.area.size() - 4 * (n + 1);
@@ -299,7 +300,7 @@ TEST_F(Segments, ASourceInsideTheRecordItselfIsSafe) {
   intptr_t address = 0;
   plx_PlxPtrAndSize(id, 0, &address, nullptr);
   const auto* inside = reinterpret_cast<const uint8_t*>(address) + 68;  // segment 1's data
-  ASSERT_EQ(plx_WriteData(id, 0, 1, inside, 0, 5000, 4000), 0);  // grows: the block moves
+  ASSERT_EQ(plx_WriteData(id, 0, 1, inside, 0, 5000, 4000), 0);         // grows: the block moves
   Bytes want = data;
   want.resize(4000);
   want.insert(want.end(), data.begin(), data.end());
@@ -367,7 +368,8 @@ TEST_F(Segments, BadStoredAreasGiveInvalidRecord) {
                // The last block, stored raw, starts 8 bytes short of its plain length before the
                // table: its bytes run into the table but stay inside the record, so only the
                // length check can refuse it.
-               {"raw block into the table", 2, -(static_cast<int32_t>(d.StoredSize - 16) - last_length + 8 + 1), true}};
+               {"raw block into the table", 2,
+                -(static_cast<int32_t>(d.StoredSize - 16) - last_length + 8 + 1), true}};
   for (const auto& c : cases) {
     Bytes bad = rec;
     put(bad, table_at + 4 * c.entry, c.value);

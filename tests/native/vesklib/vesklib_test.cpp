@@ -81,14 +81,15 @@ TEST_F(Vesklib, EveryExportAnswersAsSpecified) {
   auto zulu = NATIVE_EXPORT(lib, vesk_ZuluHourDifference);
   auto wep = NATIVE_EXPORT(lib, WEP);
   for (const void* f :
-       {(const void*)exe_version, (const void*)copy_var, (const void*)free_space, (const void*)alloc,
-        (const void*)b36_string, (const void*)b36_value, (const void*)buffer_valid,
-        (const void*)clip_empty, (const void*)disk_kb, (const void*)disk_mb, (const void*)empty_clip,
-        (const void*)free_var, (const void*)clip_dib, (const void*)dll_path, (const void*)dll_version,
-        (const void*)copyright, (const void*)file_version, (const void*)os_info,
-        (const void*)var_valid, (const void*)var_ptr, (const void*)var_size, (const void*)os_type,
-        (const void*)compare, (const void*)var_copy, (const void*)var_ptr_of, (const void*)zulu,
-        (const void*)wep})
+       {(const void*)exe_version,  (const void*)copy_var,     (const void*)free_space,
+        (const void*)alloc,        (const void*)b36_string,   (const void*)b36_value,
+        (const void*)buffer_valid, (const void*)clip_empty,   (const void*)disk_kb,
+        (const void*)disk_mb,      (const void*)empty_clip,   (const void*)free_var,
+        (const void*)clip_dib,     (const void*)dll_path,     (const void*)dll_version,
+        (const void*)copyright,    (const void*)file_version, (const void*)os_info,
+        (const void*)var_valid,    (const void*)var_ptr,      (const void*)var_size,
+        (const void*)os_type,      (const void*)compare,      (const void*)var_copy,
+        (const void*)var_ptr_of,   (const void*)zulu,         (const void*)wep})
     ASSERT_NE(f, nullptr);
 
   const std::string self = lib.path();
@@ -120,8 +121,8 @@ TEST_F(Vesklib, EveryExportAnswersAsSpecified) {
       {"exeGetFileVersion(library, 3 blanks)", [&] { return text_call(exe_version, self, 3); },
        "4 " + version.substr(0, 3)},
       {"exeGetFileVersion(plain file)", [&] { return text_call(exe_version, plain, 20); }, "0 "},
-      {"vesk_GetFileVersion(library, 199 blanks)", [&] { return text_call(file_version, self, 199); },
-       "0 " + version},
+      {"vesk_GetFileVersion(library, 199 blanks)",
+       [&] { return text_call(file_version, self, 199); }, "0 " + version},
       {"vesk_GetFileVersion(missing file)",
        [&] { return text_call(file_version, dir.file("missing"), 20); }, "0 "},
       {"vesk_GetFileCopyright(library, 199 blanks)",
@@ -225,12 +226,12 @@ TEST_F(Vesklib, EveryExportAnswersAsSpecified) {
        [&] { return n(var_ptr(reinterpret_cast<intptr_t>(writable)) == nullptr); }, "1"},
       {"vesk_MemVarSize(0)", [&] { return n(var_size(0)); }, "0"},
       {"vesk_OSType()", [&] { return n(os_type()); }, n(expected_os_type)},
-      {"vesk_VarCompare(\"abc\", \"abd\", 3)", [&] { return n(compare(abc.data(), abd.data(), 3)); },
-       "-1"},
-      {"vesk_VarCompare(\"abd\", \"abc\", 3)", [&] { return n(compare(abd.data(), abc.data(), 3)); },
-       "1"},
-      {"vesk_VarCompare(\"abc\", \"abd\", 2)", [&] { return n(compare(abc.data(), abd.data(), 2)); },
-       "0"},
+      {"vesk_VarCompare(\"abc\", \"abd\", 3)",
+       [&] { return n(compare(abc.data(), abd.data(), 3)); }, "-1"},
+      {"vesk_VarCompare(\"abd\", \"abc\", 3)",
+       [&] { return n(compare(abd.data(), abc.data(), 3)); }, "1"},
+      {"vesk_VarCompare(\"abc\", \"abd\", 2)",
+       [&] { return n(compare(abc.data(), abd.data(), 2)); }, "0"},
       {"vesk_VarCompare(\"\\x80\", \"\\x01\", 1): bytes are unsigned",
        [&] { return n(compare("\x80", "\x01", 1)); }, "1"},
       {"vesk_VarCompare(a, b, 0)", [&] { return n(compare(abc.data(), abd.data(), 0)); }, "0"},
@@ -256,8 +257,8 @@ TEST_F(Vesklib, EveryExportAnswersAsSpecified) {
       {"vesk_VarCompare(unmapped, \"abc\", 3)",
        [&] { return n(compare(reinterpret_cast<const void*>(16), abc.data(), 3)); }, "0"},
       {"vesk_VarPtr(12345)", [&] { return n(var_ptr_of(12345)); }, "12345"},
-      {"vesk_ZuluHourDifference() within a day",
-       [&] { return n(zulu() >= -14 && zulu() <= 12); }, "1"},
+      {"vesk_ZuluHourDifference() within a day", [&] { return n(zulu() >= -14 && zulu() <= 12); },
+       "1"},
   };
   for (const Call& row : table) {
     EXPECT_EQ(row.call(), row.expected) << row.what;
