@@ -17,24 +17,6 @@ namespace tavrel {
 namespace {
 constexpr const char* kCls = "cboard";
 
-bool is_man_letter(char c) {
-  switch (c) {
-    case 'K':
-    case 'Q':
-    case 'R':
-    case 'B':
-    case 'N':
-    case 'P':
-    case 'k':
-    case 'q':
-    case 'r':
-    case 'b':
-    case 'n':
-    case 'p': return true;
-    default: return false;
-  }
-}
-
 TraceValue shown(const SquareArg& square) {
   if (square.is_text()) return TraceValue(square.text_view());
   if (square.is_number()) return TraceValue(square.number());

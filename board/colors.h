@@ -1,4 +1,5 @@
-// The colours of men and sides, as the board, the men and the game number them.
+// The colours of men and sides, as the board, the men and the game number them, and the man
+// letters.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,25 @@ constexpr int32_t kColorBlack = 2;
 // square included). BGenUtil::OtherColor is the strict form, 0 for a value that is no colour.
 constexpr int32_t enemy_of(int32_t color) {
   return color == kColorWhite ? kColorBlack : kColorWhite;
+}
+
+// The twelve man letters: "KQRBNP" for White, "kqrbnp" for Black.
+constexpr bool is_man_letter(char c) {
+  switch (c) {
+    case 'K':
+    case 'Q':
+    case 'R':
+    case 'B':
+    case 'N':
+    case 'P':
+    case 'k':
+    case 'q':
+    case 'r':
+    case 'b':
+    case 'n':
+    case 'p': return true;
+    default: return false;
+  }
 }
 
 }  // namespace tavrel

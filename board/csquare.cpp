@@ -171,24 +171,7 @@ void csquare::Let_Man(const std::string& man) {
   Frame(trace_, kCls, "Let_Man", {}, [&] {
     // Only the twelve man letters, exactly as they are, make a man; anything else (a blank
     // beside a letter included) leaves the square empty.
-    char letter = '\0';
-    if (man.size() == 1) {
-      switch (man[0]) {
-        case 'K':
-        case 'Q':
-        case 'R':
-        case 'B':
-        case 'N':
-        case 'P':
-        case 'k':
-        case 'q':
-        case 'r':
-        case 'b':
-        case 'n':
-        case 'p': letter = man[0]; break;
-        default: break;
-      }
-    }
+    const char letter = man.size() == 1 && is_man_letter(man[0]) ? man[0] : '\0';
     const char piece = upper_letter(letter);
     const bool same_kind = man_ && letter && letter_ != ' ' && upper_letter(letter_) == piece;
     letter_ = letter ? letter : ' ';
