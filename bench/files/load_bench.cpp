@@ -218,14 +218,9 @@ struct BoundGame {
   tavrel::CGame game;
 };
 
-void BM_CorpusGameBound(benchmark::State& state) {
-  static const std::vector<std::string> games = CorpusGames();
-  const auto index = static_cast<size_t>(state.range(0));
-  if (index >= games.size()) {
-    state.SkipWithError("sample game files not found");
-    return;
-  }
-  const std::string path = WriteFile("bound" + std::to_string(index) + ".pgn", games[index]);
+// Loads the file into a new game with its grid at each run; making and ending the game are not
+// timed.
+void LoadBound(benchmark::State& state, const std::string& path) {
   int64_t plies = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -239,6 +234,17 @@ void BM_CorpusGameBound(benchmark::State& state) {
   }
   Report(state, plies);
 }
+
+void BM_CorpusGameBound(benchmark::State& state) {
+  static const std::vector<std::string> games = CorpusGames();
+  const auto index = static_cast<size_t>(state.range(0));
+  if (index >= games.size()) {
+    state.SkipWithError("sample game files not found");
+    return;
+  }
+  const std::string path = WriteFile("bound" + std::to_string(index) + ".pgn", games[index]);
+  LoadBound(state, path);
+}
 BENCHMARK(BM_CorpusGameBound)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 // Knights out and back, n plies, into a game with its grid.
@@ -246,18 +252,7 @@ void BM_PliesBound(benchmark::State& state) {
   std::string text;
   for (int64_t i = 0; i < state.range(0) / 4; ++i) text += "Nf3 Nf6 Ng1 Ng8\n";
   const std::string path = WriteFile("pliesbound.pgn", text + "*\n");
-  int64_t plies = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto bound = std::make_unique<BoundGame>();
-    state.ResumeTiming();
-    if (bound->game.LoadPGNFile(path) != 0) state.SkipWithError("not loaded");
-    state.PauseTiming();
-    plies = bound->game.Get_GameLine(1)->Get_MoveList()->Get_PlyCount();
-    bound.reset();
-    state.ResumeTiming();
-  }
-  Report(state, plies);
+  LoadBound(state, path);
 }
 BENCHMARK(BM_PliesBound)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
