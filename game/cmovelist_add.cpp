@@ -258,19 +258,28 @@ bool cmovelist::CanAddResult(int32_t row, int32_t col) const {
 void cmovelist::place_result_cell(int32_t& row, int32_t& col) {
   int32_t r = 0, c = 0;
   get_last_move_rc(r, c);
-  if (c == 1) {
-    c = 2;
-  } else if (r >= 1 && Get_LastGridRow() - r >= 2) {
-    // Several variation rows follow the last Black move: the result gets a row of its own after
-    // them, so that none of them is lost; a later result takes the same row.
-    const cmovecell* last = Get_MoveCell(Get_LastGridRow(), 1);
-    if (last && last->Get_CellType() == kCellResult) {
-      r = Get_LastGridRow();
+  const int32_t last_row = Get_LastGridRow();
+  const cmovecell* end = Get_MoveCell(last_row, Get_LastGridCol());
+  if (r >= 1 && last_row > r && end && end->Get_CellType() == kCellResult) {
+    // A result after the last move's variations: a later result takes its place.
+    r = last_row;
+    c = Get_LastGridCol();
+  } else if (r >= 1 && last_row > r) {
+    // Variation rows follow the last move: the result comes after all of them, in a row of its
+    // own, so that the movetext reads every variation before it. After White's move that row
+    // continues the move's row ("..." in White's column), as inserting a variation there makes it.
+    const int32_t move_row = r;
+    r = Get_GridRows();
+    Let_GridRows(r + 1);
+    if (c == 1) {
+      cell_at(move_row, 0)->Copy(*cell_at(r, 0));
+      set_gap_or_type(r, 1, kCellGap, kGap);
+      c = 2;
     } else {
-      r = Get_GridRows();
-      Let_GridRows(r + 1);
+      c = 1;
     }
-    c = 1;
+  } else if (c == 1) {
+    c = 2;
   } else {
     r = r + 1;
     Let_GridRows(r + 1);

@@ -122,13 +122,49 @@ TEST_F(MoveListLayout, ResultAfterBlackMoveGetsARow) {
   EXPECT_EQ(grid_rows(), (Rows{"[Home]|White|Black", "1.|e4|e5", "|0-1|"}));
 }
 
-TEST_F(MoveListLayout, ResultBesideOneBlackVariationRow) {
+// The result follows every variation of the last move, so that the movetext reads them before it:
+// after Black's move in a row of its own, after White's in a row that continues the move's row.
+TEST_F(MoveListLayout, ResultAfterTheVariationsOfTheLastBlackMove) {
   play_all("e2e4 e7e5");
   list().InsertVariation();
   play_all("c7c5");
   game->SelectGameLine(1);
   main().Let_Result("1-0");
-  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|1-0|c5"}));
+  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|c5", "|1-0|"}));
+  EXPECT_EQ(main().Get_SaveBuffer(0, 0, 1), "e4 e5 (c5) 1-0");
+  EXPECT_EQ(selected_text(), "e5");
+  EXPECT_TRUE(locked());
+}
+
+TEST_F(MoveListLayout, ResultAfterTheVariationsOfTheLastWhiteMove) {
+  play_all("e2e4 e7e5 g1f3");
+  list().InsertVariation();
+  play_all("b1c3");
+  game->SelectGameLine(1);
+  main_list().SelectCell(3, 1);
+  main_list().InsertVariation();
+  play_all("f1c4");
+  game->SelectGameLine(1);
+  main().Let_Result("1-0");
+  const Rows with_result{"[Home]|White|Black", "1.|e4|e5",       "2.|Nf3|...",
+                         "--->2.|Nc3|...",     "--->2.|Bc4|...", "2.|...|1-0"};
+  EXPECT_EQ(cells(main_list()), with_result);
+  EXPECT_EQ(grid_rows(), with_result);
+  EXPECT_EQ(main().Get_SaveBuffer(0, 0, 1), "e4 e5 Nf3 (Nc3) (Bc4) 1-0");
+  const std::string import_text = main().Get_SaveBuffer(0, 0, 0);
+  EXPECT_EQ(import_text.substr(import_text.size() - 5), "\r\n1-0") << import_text;
+  EXPECT_LT(import_text.find("Nc3"), import_text.find("Bc4")) << import_text;
+  EXPECT_EQ(selected_text(), "Nf3");
+  EXPECT_TRUE(locked());
+  EXPECT_EQ(grid_check(), "Checked OK");
+  // A new result replaces the one shown, in its place.
+  main().Let_Result("1/2-1/2");
+  EXPECT_EQ(cells(main_list()).back(), "2.|...|1/2-1/2");
+  EXPECT_EQ(main_list().Get_GridRows(), 6);
+  // Without the variations the result stands beside the move again.
+  main_list().DeleteVariation(4, 1);
+  main_list().DeleteVariation(3, 1);
+  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "2.|Nf3|1/2-1/2"}));
 }
 
 TEST_F(MoveListLayout, ResultUnderTwoBlackVariationRowsLosesNoRow) {
@@ -374,16 +410,16 @@ TEST_F(MoveListLayout, DeletingTheSelectedVariationShowsAMoveThatIsLeft) {
   EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "2.|Nf3|Nc6"}));
 }
 
-// The result stands in the only Black variation row under the last move: deleting that variation
-// keeps the result, in the row it takes without the variation, and the list, the tag and the menu
-// agree.
-TEST_F(MoveListLayout, DeletingTheVariationRowThatHoldsTheResultKeepsTheResult) {
+// The result stands after the only Black variation row under the last move: deleting that
+// variation keeps the result, in the row it takes without the variation, and the list, the tag and
+// the menu agree.
+TEST_F(MoveListLayout, DeletingTheVariationAboveTheResultKeepsTheResult) {
   play_all("e2e4 e7e5");
   list().InsertVariation();
   play_all("c7c5");
   game->SelectGameLine(1);
   main().Let_Result("1-0");
-  ASSERT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|1-0|c5"}));
+  ASSERT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|c5", "|1-0|"}));
   main_list().SelectCell(2, 2);
   main_list().DeleteVariation(2, 2);
   EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "|1-0|"}));
@@ -517,8 +553,9 @@ TEST_F(MoveListLayout, DeleteToEndOnAResultKeepsTheVariationsOfTheLastMove) {
   play_all("d2d4");
   game->SelectGameLine(1);
   main().Let_Result("1-0");
-  EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|1-0", "--->1.|d4|..."}));
-  main_list().DeleteToEnd(1, 2);
+  EXPECT_EQ(cells(main_list()),
+            (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|d4|...", "1.|...|1-0"}));
+  main_list().DeleteToEnd(3, 2);
   EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|d4|..."}));
   EXPECT_EQ(game->Get_GameLines(), 2);
 }
