@@ -57,9 +57,14 @@ std::string brace_safe(std::string text) {
 }
 
 // A move cell as the movetext writes it: the move as given, the record's annotation and its
-// comment in braces.
+// comment in braces. The " e.p." that the move text of an en passant capture shows is no part of
+// a move in a file, and the annotation "=" is written as its numeric glyph, which readers keep.
 std::string move_piece(const cmovedetail& record, const std::string& move) {
-  std::string piece = Trim(move) + record.Get_Opinion();
+  std::string text = Trim(move);
+  const size_t ep = text.find(" e.p.");
+  if (ep != std::string::npos) text.erase(ep, 5);
+  const std::string opinion = record.Get_Opinion();
+  std::string piece = opinion == "=" ? text + " $10" : text + opinion;
   std::string comment = Trim(record.Get_Comment());
   if (!comment.empty()) piece += " {" + brace_safe(comment) + "}";
   return piece;

@@ -82,7 +82,7 @@ TEST_F(GameTest, FixtureGamePlayedMoveByMove) {
   EXPECT_EQ(list.Get_MoveCell(13, 1)->Get_CellType(), tavrel::kCellResult);
   EXPECT_EQ(list.Get_MoveCell(13, 1)->Get_Text(), "0-1");
   EXPECT_EQ(line->Get_SaveBuffer(0, 0, 1),
-            "e4 b6 e5 f5 exf6 e.p. Bb7 fxg7 Nc6 gxh8=Q e6 Nf3 Qe7 Bb5 O-O-O O-O Ne5 Bxd7 Kb8 d3 "
+            "e4 b6 e5 f5 exf6 Bb7 fxg7 Nc6 gxh8=Q e6 Nf3 Qe7 Bb5 O-O-O O-O Ne5 Bxd7 Kb8 d3 "
             "Nxf3 Kh1 Qh4 a3 Qxh2 0-1");
   EXPECT_TRUE(game->Get_Changed());
   EXPECT_EQ(shown, "qrbn");  // the white men of the chess font
