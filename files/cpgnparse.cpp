@@ -157,6 +157,17 @@ void cpgnparse::parse_line_buffer() {
       pos = close + 1;
     } else if (starts_with(b, pos, "e.p.")) {
       pos += 4;
+      // Check, mate and annotation signs written after the mark belong to the move before it.
+      size_t q = pos;
+      std::string signs, opinion;
+      for (; q < end && std::string_view("+#!?").find(b[q]) != std::string_view::npos; ++q)
+        (b[q] == '+' || b[q] == '#' ? signs : opinion) += b[q];
+      if (q > pos && (q == end || b[q] == ' ')) {
+        if (!Chunks.empty() &&
+            (Chunks.back().Kind == ckFirstMove || Chunks.back().Kind == ckSecondMove))
+          Chunks.back().Text += signs + opinion;
+        pos = q;
+      }
     } else if (c == '*' || starts_with(b, pos, "1-0") || starts_with(b, pos, "0-1") ||
                starts_with(b, pos, "1/2-1/2")) {
       size_t blank = b.find(' ', pos);
@@ -190,7 +201,19 @@ void cpgnparse::parse_line_buffer() {
         ColorToggle = other_color(ColorToggle);
       } else {
         const std::string upper = UCase(token);
-        if (upper != "E.P." && upper != "EP") add_move(std::string(token));
+        if (upper != "E.P." && upper != "EP") {
+          // A result written against the move ("h6*") is the move and the result.
+          std::string_view result;
+          for (std::string_view r : {"1/2-1/2", "1-0", "0-1", "*"}) {
+            if (token.size() > r.size() && token.substr(token.size() - r.size()) == r) {
+              result = r;
+              token.remove_suffix(r.size());
+              break;
+            }
+          }
+          add_move(std::string(token));
+          if (!result.empty()) push({ckResult, std::string(result)});
+        }
       }
       pos = next;
     }

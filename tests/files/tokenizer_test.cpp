@@ -60,6 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"exd6 e.p. Nf3", 1, "5:exd6 | 6:Nf3"},
         Case{"exd6 EP Nf3 ep e.P. E.P. c5", 1, "5:exd6 | 6:Nf3 | 5:c5"},
         Case{"exd6 e.p", 1, "5:exd6 | 6:e.p"},
+        // Check, mate and annotation signs after the mark belong to the move before it.
+        Case{"exd6 e.p.+ Kxd6 exd6 e.p.# cxd3 e.p.!? exd6 e.p.!+", 1,
+             "5:exd6+ | 6:Kxd6 | 5:exd6# | 6:cxd3!? | 5:exd6+!"},
+        // A result written against the last move is the move and the result.
+        Case{"h6* Nf31-0 e41/2-1/2 e50-1", 2,
+             "6:h6 | 9:* | 5:Nf3 | 9:1-0 | 6:e4 | 9:1/2-1/2 | 5:e5 | 9:0-1"},
         // Results; a lone "1/2" is a number.
         Case{"1-0 {final}", 1, "9:1-0 | 10:final"}, Case{"1/2-1/2", 1, "9:1/2-1/2"},
         Case{"e4 0-1", 1, "5:e4 | 9:0-1"}, Case{"e4 *", 2, "6:e4 | 9:*"}, Case{"1/2", 1, "4:1/2"},
