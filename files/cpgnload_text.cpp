@@ -1,5 +1,6 @@
 #include "files/cpgnload.h"
 
+#include "files/cpgntags.h"
 #include "shared/text.h"
 
 namespace tavrel {
@@ -110,11 +111,31 @@ int32_t cpgnload::prepare_text(std::string_view t, Prepared& out, bool quiet) {
   };
 
   // The tag section: tag pairs read as a name and a quoted value with the escapes \" and \\.
+  // Comments before and among the tag pairs are kept for the movetext, which they precede.
   size_t pos = 0;
+  std::string tag_comments;
   while (true) {
     while (pos < n && is_space(t[pos])) ++pos;
     if (pos < n && t[pos] == '%' && line_start(pos)) {
       pos = skip_line(pos);
+      continue;
+    }
+    if (pos < n && t[pos] == ';') {
+      tag_comments += " {";
+      for (++pos; pos < n && !is_break(t[pos]); ++pos)
+        tag_comments += (t[pos] == '{' || t[pos] == '}' || t[pos] == '\t') ? ' ' : t[pos];
+      tag_comments += "} ";
+      continue;
+    }
+    if (pos < n && t[pos] == '{') {
+      const size_t close = t.find('}', pos);
+      // A comment without its end is left to the movetext, which refuses it.
+      if (close == std::string_view::npos) break;
+      tag_comments += " {";
+      for (size_t i = pos + 1; i < close; ++i)
+        tag_comments += (is_break(t[i]) || t[i] == '\t') ? ' ' : t[i];
+      tag_comments += "} ";
+      pos = close + 1;
       continue;
     }
     if (pos >= n || t[pos] != '[') break;
@@ -143,8 +164,11 @@ int32_t cpgnload::prepare_text(std::string_view t, Prepared& out, bool quiet) {
           pair.value += t[p++];
         }
       }
-      skip_blanks();
-      if (closed && p < n && t[p] == ']') {
+      // The value is the quoted string; other text between it and the "]" on its line is dropped.
+      // A further quote there means quotes written bare inside the value, read the old way below.
+      bool bare_quote = false;
+      while (closed && p < n && !is_break(t[p]) && t[p] != ']') bare_quote |= t[p++] == '"';
+      if (closed && !bare_quote && p < n && t[p] == ']') {
         ok = true;
         pos = p + 1;
       }
@@ -165,7 +189,9 @@ int32_t cpgnload::prepare_text(std::string_view t, Prepared& out, bool quiet) {
       }
       pos = close + 1;
     }
-    if (!pair.name.empty()) out.tags.push_back(std::move(pair));
+    // A name that is not a symbol (letters, digits and "_") is no tag other readers know: the
+    // pair is skipped.
+    if (cpgntags::IsTagName(pair.name)) out.tags.push_back(std::move(pair));
   }
 
   // The movetext, on one line: ";" comments become brace comments (braces inside them blanked),
@@ -173,7 +199,8 @@ int32_t cpgnload::prepare_text(std::string_view t, Prepared& out, bool quiet) {
   // next game, which is not read. A "$" that does not begin a numeric annotation is blanked, so
   // that file text never reads as a variation mark.
   std::string& m = out.movetext;
-  m.reserve(n - pos + 16);
+  m.reserve(n - pos + tag_comments.size() + 16);
+  m = std::move(tag_comments);
   bool brace = false;
   size_t i = pos;
   while (i < n) {

@@ -45,6 +45,16 @@ std::string cpgntags::trim_quotes(const std::string& text) {
   return s;
 }
 
+bool cpgntags::IsTagName(const std::string& name) {
+  if (name.empty()) return false;
+  for (unsigned char ch : name) {
+    const bool ok = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
+                    (ch >= '0' && ch <= '9') || ch == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
 std::string cpgntags::EscapeValue(const std::string& value) {
   std::string out;
   out.reserve(value.size() + 8);
@@ -175,6 +185,7 @@ std::string cpgntags::Get_TagsBuffer(int32_t format) const {
   return Frame(false, kClass, "Get_TagsBuffer", {format}, std::string(), [&](std::string& result) {
     if (format < 0 || format > 2) return;
     for (int32_t i = 0; i < Get_Tags(); ++i) {
+      if (!IsTagName(tags_[static_cast<size_t>(i)].name)) continue;
       result += formatted_record(i);
       if (format == 0) result += kCrLf;
     }

@@ -34,7 +34,7 @@ class cpgntags {
   // ignored.
   void StoreFormattedRecord(const std::string& record);
   // Every tag as tag-pair text: format 0 each followed by CR LF, formats 1 and 2 back to back,
-  // any other format empty.
+  // any other format empty. A tag whose name is not a tag name is not written.
   std::string Get_TagsBuffer(int32_t format) const;
   int32_t Get_TagIndex(const std::string& name) const;
   std::string Get_TagName(int32_t index) const;
@@ -44,6 +44,8 @@ class cpgntags {
   void Let_TagValue(const SquareArg& ref, const std::string& value);
   std::string Get_Module() const { return "cpgntags"; }
 
+  // True for a name that a tag pair may carry: letters, digits and "_", at least one.
+  static bool IsTagName(const std::string& name);
   // A value as the inside of a PGN string: '\' and '"' escaped with a backslash.
   static std::string EscapeValue(const std::string& value);
 

@@ -51,15 +51,7 @@ faddtag::~faddtag() {
   kTagName.Change = nullptr;
 }
 
-bool faddtag::ValidTagName(const std::string& name) {
-  if (name.empty()) return false;
-  for (unsigned char ch : name) {
-    const bool ok = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
-                    (ch >= '0' && ch <= '9') || ch == '_';
-    if (!ok) return false;
-  }
-  return true;
-}
+bool faddtag::ValidTagName(const std::string& name) { return cpgntags::IsTagName(name); }
 
 std::string faddtag::GetTagname(cpgntags* tags) {
   return Frame(trace_, kClass, "GetTagname", {}, std::string(), [&](std::string& result) {

@@ -330,7 +330,8 @@ TEST_F(LoadTest, FileTextCannotForgeTheLoadersMarks) {
   EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5"}));
   EXPECT_EQ(Moves(Line("0002")), std::vector<std::string>{"c5"});
   EXPECT_EQ(FindCell(Line(1), kCellVariation)->Get_Text(), "c5");
-  EXPECT_EQ(Tag("Gameline:"), "0002");  // an ordinary tag
+  // A tag pair of that name is read as any other whose name is no symbol: skipped.
+  EXPECT_EQ(game->Get_PGNFile()->Get_PGNTags()->Get_TagIndex("Gameline:"), -1);
 }
 
 TEST_F(LoadTest, OnlyRegularFilesAreRead) {
