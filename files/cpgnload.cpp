@@ -301,6 +301,15 @@ void cpgnload::add_fen(const std::string& value) {
     // The line starts with the FEN's rights and en passant square, so its first move uses them.
     line.Let_CastlingFlags(CurrentCastling);
     line.Let_EPSquare(CurrentEPSquare);
+    // A start position that the set-up check refuses (no king, a side already mated ...) is
+    // refused here with its message.
+    cboard& board = Need(line.Get_Board());
+    const int32_t state = board.Get_PositionState();
+    if (state != 0) {
+      Parser.LoadAborted = true;
+      ErrorText = board.WhyInvalid(state);
+      if (!Quiet) plat::MsgBox(ErrorText, plat::vbOKOnly, std::string(kPGNErrorTitle));
+    }
   });
 }
 
@@ -422,8 +431,9 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
     cmovecell* played = list.Get_LastMoveCell();
     LastMove = played ? played->Get_MoveDetail() : nullptr;
 
-    // The variations that replace this move, the last one read first.
-    for (auto it = VaryQueue.rbegin(); it != VaryQueue.rend(); ++it) {
+    // The variations that replace this move, in the file's order: each insertion leaves its new
+    // variation cell selected, so the next one goes below it.
+    for (auto it = VaryQueue.begin(); it != VaryQueue.end(); ++it) {
       cmovedetail& v = Need(*it);
       if (auto vary = line_by_key(v.Get_VaryLineKey())) {
         vary->Let_FirstMoveColor(v.Get_MoveColor());
