@@ -3,10 +3,12 @@
 #include <climits>
 #include <utility>
 
+#include "board/colors.h"
 #include "files/cpgnfile.h"
 #include "files/cpgntags.h"
 #include "files/cplxa.h"
 #include "game/CGame.h"
+#include "game/cfen.h"
 #include "game/cgameline.h"
 #include "game/cmovelist.h"
 #include "platform/sys/sysfiles.h"
@@ -57,10 +59,22 @@ std::string cpgnsave::make_pgn_buffer(bool& complete) {
     const std::string kept_fen = main.Get_FENString();
     const bool set_up = main.Get_BoardSetup() == 1;
     const std::string separator = Format == kelsfImport ? kCrLf : "";
+    // A line that starts from the initial position at another move number than 1 (or with Black)
+    // states its start in a FEN tag: the export layout carries no move numbers.
+    std::string start_fen;
+    if (kept_fen.empty() && !set_up &&
+        (main.Get_FirstMoveNumber() != 1 || main.Get_FirstMoveColor() != kColorWhite)) {
+      cfen fen;
+      fen.SetStartingPosition();
+      fen.Let_ColorToMove(main.Get_FirstMoveColor());
+      fen.Let_FullMoves(main.Get_FirstMoveNumber());
+      start_fen = fen.Get_FENString();
+    }
     // Readers look for the start position only where SetUp says there is one.
-    if ((!kept_fen.empty() || set_up) && tags.Get_TagIndex("SetUp") < 0)
+    if ((!kept_fen.empty() || set_up || !start_fen.empty()) && tags.Get_TagIndex("SetUp") < 0)
       text += "[SetUp \"1\"]" + separator;
     if (!kept_fen.empty()) text += kept_fen + separator;
+    if (!start_fen.empty()) text += start_fen + separator;
     bool line_complete = true;
     text += gameline_buffer(main, line_complete);
     complete = line_complete;
