@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "load_fixture.h"
+#include "roundtrip.h"
 
 namespace loadtest {
 
@@ -84,6 +85,28 @@ TEST_F(LoadTest, EveryCorpusGameLoadsAndReplaysItsMoves) {
   // The whole file loads its first game.
   ASSERT_EQ(Load(text), 0);
   EXPECT_EQ(MainMoves(), SanMoves(games[0]));
+  EXPECT_TRUE(Messages().empty());
+}
+
+// Every game saved in each format loads again unchanged: tags, moves, comments, variations and
+// result.
+TEST_F(LoadTest, EveryCorpusGameSavesAndLoadsUnchangedInEachFormat) {
+  const std::string path = std::string(BREVALT_CORPUS_DIR) + "/worldchamp1886.pgn";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "sample game files not found at " << path;
+  const std::vector<std::string> games = SplitGames(ReadFile(path));
+  ASSERT_EQ(games.size(), 20u);
+  for (size_t i = 0; i < games.size(); ++i) {
+    ASSERT_EQ(Load(games[i]), 0) << "game " << i + 1;
+    const std::string loaded = GameText(*game);
+    const std::vector<std::string> tags = TagList(*game);
+    for (int32_t format : {tavrel::kelsfImport, tavrel::kelsfExport, tavrel::kelsfKEL}) {
+      const std::string saved = dir.file("corpus" + std::to_string(format));
+      ASSERT_EQ(game->SavePGNFile(saved, format), 0) << "game " << i + 1 << " format " << format;
+      ASSERT_EQ(game->LoadPGNFile(saved), 0) << "game " << i + 1 << " format " << format;
+      EXPECT_EQ(GameText(*game), loaded) << "game " << i + 1 << " format " << format;
+      EXPECT_EQ(TagList(*game), tags) << "game " << i + 1 << " format " << format;
+    }
+  }
   EXPECT_TRUE(Messages().empty());
 }
 
