@@ -161,29 +161,28 @@ void fMain::mnuGL_Click() {
     return;  // cancelled or failed: nothing changes
   }
   if (loading_) return;
-  CurrentFile_ = kDlg.FileName;
+  const std::string picked = kDlg.FileName;
   std::string picked_folder, name;
-  SplitPath(CurrentFile_, picked_folder, name);
+  SplitPath(picked, picked_folder, name);
   WriteIni("Paths", "PGNLoad", picked_folder);
-  OpenGame();
+  OpenGame(picked);
 }
 
 void fMain::mnuMF_Click(int16_t index) {
   if (loading_ || index < 1 || index > kRecentSlots) return;
   plat::DoEvents();
   if (loading_) return;
-  CurrentFile_ = RecentFiles_[static_cast<size_t>(index - 1)];
-  OpenGame();
+  OpenGame(RecentFiles_[static_cast<size_t>(index - 1)]);
 }
 
-void fMain::OpenGame() {
+void fMain::OpenGame(std::string file) {
   if (loading_) return;
   loading_ = true;
   mnuGL.SetEnabled(false);
   for (auto& [i, entry] : mnuMF) entry->SetEnabled(false);
   SetMousePointer(plat::vbHourglass);
   plat::DoEvents();
-  const int32_t result = kKel->GameLoadPGNFile(CurrentFile_);
+  const int32_t result = kKel->GameLoadPGNFile(file);
   SetMousePointer(plat::vbDefault);
   plat::DoEvents();
   loading_ = false;
@@ -191,12 +190,12 @@ void fMain::OpenGame() {
   for (auto& [i, entry] : mnuMF) entry->SetEnabled(true);
 
   if (result != 0) {
-    plat::MsgBox(CurrentFile_ + " is not a valid PGN file.", plat::vbOKOnly,
-                 std::string("Brevalt"));
-    RemoveRecentFile(CurrentFile_);
-    CurrentFile_.clear();
+    // The old game stays, and with it the name of its file.
+    plat::MsgBox(file + " is not a valid PGN file.", plat::vbOKOnly, std::string("Brevalt"));
+    RemoveRecentFile(file);
     UpdateRecentMenu();
   } else {
+    CurrentFile_ = file;
     kKel->SetGameLocked(true);
     AddRecentFile(CurrentFile_);
     UpdateCaption();

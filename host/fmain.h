@@ -32,8 +32,9 @@ class fMain : public plat::Form {
   void ResizeTable();
   void UpdateCaption();
 
-  // Opens CurrentFile in the control's game; locks it, or reports the file and forgets it.
-  void OpenGame();
+  // Opens the file in the control's game and makes it the current file; a file that does not
+  // load is reported and forgotten, and the game shown keeps its file name.
+  void OpenGame(std::string file);
   void AddRecentFile(const std::string& file);
   void RemoveRecentFile(const std::string& file);
   void UpdateRecentMenu();

@@ -279,14 +279,15 @@ TEST_F(HostTest, AnIllegalMoveGivesTheLoadersMessageThenTheHosts) {
   EXPECT_EQ(script.MsgBoxes()[0].text, bad + " is not a valid PGN file.");
   EXPECT_EQ(script.MsgBoxes()[0].title, "Brevalt");
   EXPECT_EQ(script.MsgBoxes()[0].buttons, plat::vbOKOnly);
-  EXPECT_EQ(w.CurrentFile(), "");
+  // The old game stays on screen, and its file name with it.
+  EXPECT_EQ(w.CurrentFile(), good);
   EXPECT_EQ(w.RecentFiles()[0], good);
   EXPECT_EQ(w.RecentFiles()[1], "");
   EXPECT_FALSE(w.mnuMF[2].Visible());
   EXPECT_EQ(w.Caption(), "good.pgn");
-  // The caption keeps the last name until the next caption update.
   w.Redraw();
-  EXPECT_EQ(w.Caption(), "Brevalt");
+  EXPECT_EQ(w.Caption(), "good.pgn");
+  EXPECT_TRUE(w.Control().GameLocked());
 }
 
 TEST_F(HostTest, RecentFilesGoToTheTopOnceAndTheEleventhDropsTheOldest) {
