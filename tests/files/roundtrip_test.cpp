@@ -178,6 +178,17 @@ TEST_F(LoadTest, FenThatTheSetUpCheckRefusesKeepsTheOldGame) {
   EXPECT_EQ(Load("[FEN \"4k3/4R3/8/8/8/8/8/4K3 b - - 0 1\"]\n\n1... Kxe7 *"), 0);
 }
 
+// Files written with the result before the last move's variation still load: the main line ends
+// at its result, as always.
+TEST_F(LoadTest, FilesWithTheResultBeforeTheLastVariationStillLoad) {
+  ASSERT_EQ(Load(kTags + "1. e4 e5 2. Nf3 1-0 (Nc3)"), 0);
+  EXPECT_EQ(GameText(*game), "1w: e4 e5 Nf3 1-0");
+  ASSERT_EQ(Load(kTags + "1. e4 e5 2. Nf3 Nc6 1/2-1/2 (Nf6) (d6)"), 0);
+  EXPECT_EQ(GameText(*game), "1w: e4 e5 Nf3 Nc6 1/2-1/2");
+  EXPECT_EQ(Tag("Result"), "1/2-1/2");
+  EXPECT_TRUE(Messages().empty());
+}
+
 // Comments and tags: a comment before the tags no longer ends them, so the game after it loads.
 TEST_F(LoadTest, ACommentBeforeTheTagsKeepsTheGameWhole) {
   ASSERT_EQ(Load("; Exported by a program\n[Event \"E\"]\n[Site \"S\"]\n[Round \"3\"]\n\n1. e4 e5 "
