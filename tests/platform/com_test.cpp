@@ -75,11 +75,28 @@ TEST(ComGuidTest, TextFormAndClassIdOfProgId) {
   ASSERT_TRUE(GuidFromString("{00020400-0000-0000-C000-000000000046}", g));
   EXPECT_TRUE(g == IDispatch::iid);
   EXPECT_EQ(GuidToString(g), "{00020400-0000-0000-C000-000000000046}");
-  EXPECT_TRUE(GuidFromString("b196b286-bab4-101a-b69c-00aa00341d07", g));
+  EXPECT_TRUE(GuidFromString("{b196b286-bab4-101a-b69c-00aa00341d07}", g));
   EXPECT_TRUE(g == IConnectionPoint::iid);
-  for (const char* bad :
-       {"", "{00020400-0000-0000-C000-00000000004}", "00020400+0000-0000-C000-000000000046",
-        "{0002040G-0000-0000-C000-000000000046}"})
+  // Only the braced form of 38 characters: a dash out of place, a missing or extra digit, a
+  // missing brace or any other character is refused.
+  for (const char* bad : {
+           "",
+           "b196b286-bab4-101a-b69c-00aa00341d07",
+           "{b196b286-bab4-101a-b69c-00aa00341d07",
+           "b196b286-bab4-101a-b69c-00aa00341d07}",
+           "{00020400-0000-0000-C000-00000000004}",
+           "{00020400-0000-0000-C000-0000000000046}",
+           "{00020400+0000-0000-C000-000000000046}",
+           "{0002040G-0000-0000-C000-000000000046}",
+           "{00000000-0000-0000-0000-00-00-000000}",
+           "{00000000-0000-0000-0000--0000000000}",
+           "{00000000-0000-0000-00000-00000000000}",
+           "{-0000000-0000-0000-0000-000000000000}",
+           "{00000000-0000-0000-0000-00000000000-}",
+           "(00020400-0000-0000-C000-000000000046)",
+           "{00020400-0000-0000-C000-000000000046}\r",
+           " {00020400-0000-0000-C000-000000000046}",
+       })
     EXPECT_FALSE(GuidFromString(bad, g)) << bad;
   // The same program id in any letter case gives one id, marked version 8, variant 1; another
   // program id gives another.
