@@ -104,8 +104,8 @@ bool read_lines(std::vector<Line>& lines) {
   std::lock_guard<std::mutex> lock(c.mutex);
   if (!c.valid || !(c.stamp == stamp)) {
     std::string data;
-    c.readable = S_ISREG(st.st_mode) &&
-                 plat::sys::ReadWholeFile(path, data, nullptr, kMaxRegistrationBytes);
+    c.readable =
+        S_ISREG(st.st_mode) && plat::sys::ReadWholeFile(path, data, nullptr, kMaxRegistrationBytes);
     c.lines = c.readable ? parse_lines(data) : std::vector<Line>();
     c.stamp = stamp;
     c.valid = true;

@@ -5,8 +5,8 @@
 // not set): one registration a line, its fields parted by tabs:
 //   class    {class id}    program id     library path
 //   typelib  {library id}  major.minor    library path
-// A line may end in LF or CR LF; a class id is exactly the braced form GuidToString writes. Lines of
-// any other form are kept as they are. The file is read again only when it has changed, and one
+// A line may end in LF or CR LF; a class id is exactly the braced form GuidToString writes. Lines
+// of any other form are kept as they are. The file is read again only when it has changed, and one
 // longer than 1 MiB is not read (it holds no registration, and is not replaced by a write).
 #pragma once
 

@@ -75,8 +75,7 @@ bool resolve_write_target(const std::string& path, std::string& target, std::str
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& data, std::string* error,
-                   uint64_t limit) {
+bool ReadWholeFile(const std::string& path, std::string& data, std::string* error, uint64_t limit) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     set_error(error, "cannot open", path);
