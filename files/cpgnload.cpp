@@ -65,8 +65,7 @@ int32_t cpgnload::LoadPGNFile(const std::string& file_name, cpgnfile* facade) {
     if (!std::filesystem::is_regular_file(file_name, ec)) return;
     // The start is looked at before the rest is read, and a file too large is not read at all.
     std::string bytes;
-    if (!plat::sys::ReadFileStart(file_name, kStartBytes, bytes) || refused_at_start(bytes))
-      return;
+    if (!plat::sys::ReadFileStart(file_name, kStartBytes, bytes) || refused_at_start(bytes)) return;
     if (!plat::sys::ReadWholeFile(file_name, bytes, nullptr, kMaxFileBytes) || bytes.empty())
       return;
     result = load_file_bytes(bytes);
