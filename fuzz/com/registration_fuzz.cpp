@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
 
   const Registration entry{"class", ClassIdOfProgId(parts[1]), parts[1], parts[2]};
-  const bool fits = !entry.path.empty() && entry.name.find_first_of("\t\r\n") == std::string::npos &&
+  const bool fits = !entry.path.empty() &&
+                    entry.name.find_first_of("\t\r\n") == std::string::npos &&
                     entry.path.find_first_of("\t\r\n") == std::string::npos;
   const HRESULT added = AddRegistrations({entry});
   if (!fits) {

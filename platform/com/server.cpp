@@ -35,8 +35,9 @@ std::vector<Line> parse_lines(const std::string& data) {
     Line line;
     line.text = data.substr(from, end - from);
     from = end + 1;
-    // A line may end in CR LF.
-    if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
+    // A line may end in CR LF (the CRs before its LF are dropped, so that a line written back
+    // reads the same).
+    while (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
     const std::string& text = line.text;
     std::vector<std::string> fields;
     size_t start = 0;
