@@ -37,6 +37,18 @@ std::string joined(const std::string& a, const std::string& b) {
   return a.empty() ? b : a + " " + b;
 }
 
+constexpr size_t kStartBytes = 4096;
+
+// Whether the start of a file already shows that it is refused: a text file whose first 1000
+// characters after its byte-order mark and leading blanks are not all allowed (a KEL file's text
+// is looked at once the record is read).
+bool refused_at_start(std::string_view start) {
+  if (start.substr(0, 4) == "PLXA") return false;
+  if (start.substr(0, 3) == "\xEF\xBB\xBF") start.remove_prefix(3);
+  while (!start.empty() && start.front() == ' ') start.remove_prefix(1);
+  return !cpgnload::is_text_file(start.substr(0, 1000));
+}
+
 }  // namespace
 
 cpgnload::cpgnload() = default;
@@ -51,8 +63,11 @@ int32_t cpgnload::LoadPGNFile(const std::string& file_name, cpgnfile* facade) {
     // Only a regular file is read: a FIFO or a device would wait or never end.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file_name, ec)) return;
+    // The start is looked at before the rest is read, and a file too large is not read at all.
     std::string bytes;
-    if (!plat::sys::ReadWholeFile(file_name, bytes) || bytes.empty()) return;
+    if (!plat::sys::ReadFileStart(file_name, kStartBytes, bytes) || refused_at_start(bytes)) return;
+    if (!plat::sys::ReadWholeFile(file_name, bytes, nullptr, kMaxFileBytes) || bytes.empty())
+      return;
     result = load_file_bytes(bytes);
   });
 }
@@ -66,6 +81,7 @@ int32_t cpgnload::LoadPGNText(const std::string& bytes, cpgnfile* facade) {
 }
 
 int32_t cpgnload::load_file_bytes(const std::string& bytes) {
+  if (bytes.size() > kMaxFileBytes) return 1;
   // A file that begins with the record signature is a KEL file: its record carries the PGN text.
   if (bytes.compare(0, 4, "PLXA") == 0) {
     DetectedType = kelsfKEL;
@@ -86,7 +102,8 @@ std::string cpgnload::kel_to_pgn(const std::string& bytes) {
     record.Let_Segment(1);
     const int32_t size = record.Get_DataSize();
     // The size is the record's own claim: no more is read than the file's bytes can expand to.
-    if (size > 0 && static_cast<uint64_t>(size) <= kel_size_limit(bytes.size())) {
+    if (size > 0 && static_cast<uint64_t>(size) <= kel_size_limit(bytes.size()) &&
+        static_cast<uint64_t>(size) <= kMaxFileBytes) {
       std::string buffer;
       if (record.ReadData(0, size, buffer, 0) == 0) data = std::move(buffer);
     }

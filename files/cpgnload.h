@@ -28,6 +28,9 @@ class cpgnload {
   // Limits of what a file may hold: more variations, or variations nested deeper, refuse the file.
   static constexpr int32_t kMaxVariations = 9999;
   static constexpr int32_t kMaxDepth = 256;
+  // The largest game file, and game text of a KEL file, that is read: a larger one is refused
+  // before it is read.
+  static constexpr uint64_t kMaxFileBytes = uint64_t{64} << 20;
 
   cpgnload();
   ~cpgnload();

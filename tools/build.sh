@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, build and run on a fresh Debian 12 machine (as root, or with sudo available).
 #   bash tools/build.sh run    builds everything and starts Brevalt
-#   bash tools/build.sh test   builds with AddressSanitizer + UndefinedBehaviorSanitizer, runs every test
+#   bash tools/build.sh test   checks the format, builds the fuzz targets with clang, then builds with
+#                              AddressSanitizer + UndefinedBehaviorSanitizer and runs every test
 set -euo pipefail
 
 mode=${1:-}
@@ -9,7 +10,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-          libbenchmark-dev fonts-dejavu-core fonts-liberation2 xvfb xauth clang-format)
+          libbenchmark-dev fonts-dejavu-core fonts-liberation2 xvfb xauth clang-format
+          clang libclang-rt-14-dev)
 
 install_missing() {
   local missing=()
@@ -30,6 +32,14 @@ configure_build() {
   cmake --build "$dir" -j "$jobs"
 }
 
+# The fuzz targets, built (not run) with clang as the README documents, so that their build cannot
+# break unnoticed: only the fuzz targets and what they link, unoptimised.
+build_fuzzers() {
+  local dir="$root/build/fuzz-check"
+  CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DBREVALT_FUZZ=ON -DBREVALT_TESTS=OFF
+  cmake --build "$dir" -j "$jobs" --target fuzzers
+}
+
 case "$mode" in
   run)
     install_missing
@@ -48,6 +58,7 @@ case "$mode" in
   test)
     install_missing
     bash "$root/tools/format.sh" check
+    build_fuzzers
     configure_build "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DBREVALT_SANITIZE=ON
     cd "$root/build/test"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600

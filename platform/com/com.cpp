@@ -44,18 +44,26 @@ std::string GuidToString(const GUID& g) {
 }
 
 bool GuidFromString(const std::string& text, GUID& guid) {
-  std::string t = text;
-  if (t.size() == 38 && t.front() == '{' && t.back() == '}') t = t.substr(1, 36);
-  if (t.size() != 36 || t[8] != '-' || t[13] != '-' || t[18] != '-' || t[23] != '-') return false;
+  // Exactly "{" 8-4-4-4-12 hex digits "}": 38 characters, dashes at their four places and nowhere
+  // else.
+  if (text.size() != 38 || text.front() != '{' || text.back() != '}') return false;
   uint8_t bytes[16];
-  size_t pos = 0;
-  for (int i = 0; i < 16; ++i) {
-    if (t[pos] == '-') ++pos;
-    int hi = hex_digit(t[pos]);
-    int lo = hex_digit(t[pos + 1]);
-    if (hi < 0 || lo < 0) return false;
-    bytes[i] = static_cast<uint8_t>(hi * 16 + lo);
-    pos += 2;
+  int count = 0;
+  int high = -1;
+  for (size_t i = 1; i < 37; ++i) {
+    const bool dash_place = i == 9 || i == 14 || i == 19 || i == 24;
+    if (dash_place) {
+      if (text[i] != '-') return false;
+      continue;
+    }
+    const int digit = hex_digit(text[i]);
+    if (digit < 0) return false;
+    if (high < 0) {
+      high = digit;
+    } else {
+      bytes[count++] = static_cast<uint8_t>(high * 16 + digit);
+      high = -1;
+    }
   }
   guid.data1 = (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) |
                bytes[3];

@@ -76,7 +76,8 @@ constexpr GUID GUID_NULL{};
 
 // "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" in upper case.
 std::string GuidToString(const GUID& guid);
-// Reads the form above, braces optional, either case; false for any other text.
+// Reads exactly the form above (38 characters, braces included), hex digits in either case; false
+// for any other text.
 bool GuidFromString(const std::string& text, GUID& guid);
 // The class id that a class takes from its program id, so that a host can find an unregistered
 // class by asking libraries for it: a name-based id (two 64-bit FNV-1a hashes of the program id in

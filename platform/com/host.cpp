@@ -55,14 +55,20 @@ void unload(const std::string& path) {
 }  // namespace
 
 bool LibraryExports(const std::string& path, const char* wanted) {
+  // Each table is read once and only after its place is checked against the file's length, so the
+  // work is linear in the file's size whatever its headers claim.
   std::ifstream file(path, std::ios::binary);
   if (!file) return false;
   file.seekg(0, std::ios::end);
   const std::streamoff end = file.tellg();
   if (end <= 0) return false;
   const uint64_t size = static_cast<uint64_t>(end);
+  auto fits = [&](uint64_t offset, uint64_t length) {
+    return offset <= size && length <= size - offset;
+  };
   auto read_at = [&](uint64_t offset, void* out, uint64_t length) {
-    if (offset > size || length > size - offset) return false;
+    if (!fits(offset, length)) return false;
+    if (length == 0) return true;
     file.seekg(static_cast<std::streamoff>(offset));
     return static_cast<bool>(
         file.read(static_cast<char*>(out), static_cast<std::streamsize>(length)));
@@ -70,28 +76,39 @@ bool LibraryExports(const std::string& path, const char* wanted) {
   Elf64_Ehdr header;
   if (!read_at(0, &header, sizeof header)) return false;
   if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
-      header.e_ident[EI_DATA] != ELFDATA2LSB || header.e_shentsize != sizeof(Elf64_Shdr))
+      header.e_ident[EI_DATA] != ELFDATA2LSB || header.e_shentsize != sizeof(Elf64_Shdr) ||
+      header.e_shnum == 0)
     return false;
+  const uint64_t table_bytes = uint64_t{header.e_shnum} * sizeof(Elf64_Shdr);
+  if (!fits(header.e_shoff, table_bytes)) return false;
   std::vector<Elf64_Shdr> sections(header.e_shnum);
-  if (!read_at(header.e_shoff, sections.data(), sections.size() * sizeof(Elf64_Shdr))) return false;
+  if (!read_at(header.e_shoff, sections.data(), table_bytes)) return false;
+  // A file has at most one dynamic symbol table; a second one makes it no library of ours.
+  const Elf64_Shdr* symbols = nullptr;
+  for (const Elf64_Shdr& section : sections) {
+    if (section.sh_type != SHT_DYNSYM) continue;
+    if (symbols) return false;
+    symbols = &section;
+  }
+  if (!symbols || symbols->sh_entsize != sizeof(Elf64_Sym) ||
+      symbols->sh_size % sizeof(Elf64_Sym) != 0 || symbols->sh_link >= sections.size())
+    return false;
+  const Elf64_Shdr& strings = sections[symbols->sh_link];
+  if (strings.sh_type != SHT_STRTAB || !fits(symbols->sh_offset, symbols->sh_size) ||
+      !fits(strings.sh_offset, strings.sh_size))
+    return false;
+  std::vector<Elf64_Sym> table(symbols->sh_size / sizeof(Elf64_Sym));
+  std::string names(strings.sh_size, '\0');
+  if (!read_at(symbols->sh_offset, table.data(), symbols->sh_size) ||
+      !read_at(strings.sh_offset, names.data(), names.size()))
+    return false;
   const size_t wanted_length = std::strlen(wanted);
-  for (const Elf64_Shdr& symbols : sections) {
-    if (symbols.sh_type != SHT_DYNSYM || symbols.sh_entsize != sizeof(Elf64_Sym)) continue;
-    if (symbols.sh_link >= sections.size()) return false;
-    const Elf64_Shdr& strings = sections[symbols.sh_link];
-    if (symbols.sh_size > size || strings.sh_size > size) return false;
-    std::vector<Elf64_Sym> table(symbols.sh_size / sizeof(Elf64_Sym));
-    std::string names(strings.sh_size, '\0');
-    if (!read_at(symbols.sh_offset, table.data(), table.size() * sizeof(Elf64_Sym)) ||
-        !read_at(strings.sh_offset, names.data(), names.size()))
-      return false;
-    for (const Elf64_Sym& sym : table) {
-      if (sym.st_shndx == SHN_UNDEF || sym.st_name >= names.size()) continue;
-      if (names.size() - sym.st_name > wanted_length &&
-          names.compare(sym.st_name, wanted_length, wanted) == 0 &&
-          names[sym.st_name + wanted_length] == '\0')
-        return true;
-    }
+  for (const Elf64_Sym& sym : table) {
+    if (sym.st_shndx == SHN_UNDEF || sym.st_name >= names.size()) continue;
+    if (names.size() - sym.st_name > wanted_length &&
+        names.compare(sym.st_name, wanted_length, wanted) == 0 &&
+        names[sym.st_name + wanted_length] == '\0')
+      return true;
   }
   return false;
 }
@@ -120,10 +137,16 @@ HRESULT CreateInstanceFrom(const std::string& path, const CLSID& clsid, const II
                            void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
+  if (!plat::sys::FileExists(path)) return CO_E_DLLNOTFOUND;
+  // Read for its exports before it is loaded, so that no library's start-up code runs merely for
+  // being named.
+  if (!LibraryExports(path, "DllGetClassObject")) return CO_E_ERRORINDLL;
   bool fresh = false;
   void* handle = load(path, fresh);
   if (!handle) return CO_E_DLLNOTFOUND;
-  return create_from(handle, clsid, iid, out);
+  HRESULT hr = create_from(handle, clsid, iid, out);
+  if (hr == CO_E_ERRORINDLL && fresh) unload(path);  // not a component library after all
+  return hr;
 }
 
 HRESULT CreateInstance(const std::string& prog_id, const IID& iid, void** out,
@@ -132,10 +155,14 @@ HRESULT CreateInstance(const std::string& prog_id, const IID& iid, void** out,
   *out = nullptr;
   if (prog_id.empty()) return CO_E_CLASSSTRING;
   Registration r;
-  if (FindRegisteredClass(prog_id, r) && plat::sys::FileExists(r.path)) {
+  if (FindRegisteredClass(prog_id, r)) {
     HRESULT hr = CreateInstanceFrom(r.path, r.id, iid, out);
-    if (library) *library = r.path;
-    return hr;
+    // A registered library that is gone, is no component library or does not serve the class is
+    // passed over as if the program id were not registered.
+    if (hr != CO_E_DLLNOTFOUND && hr != CO_E_ERRORINDLL && hr != CLASS_E_CLASSNOTAVAILABLE) {
+      if (library) *library = r.path;
+      return hr;
+    }
   }
   // Not registered: the libraries beside the executable, in name order.
   CLSID clsid = ClassIdOfProgId(prog_id);
@@ -149,16 +176,9 @@ HRESULT CreateInstance(const std::string& prog_id, const IID& iid, void** out,
   }
   std::sort(candidates.begin(), candidates.end());
   for (const std::string& path : candidates) {
-    if (!LibraryExports(path, "DllGetClassObject")) continue;  // not a component library
-    bool fresh = false;
-    void* handle = load(path, fresh);
-    if (!handle) continue;
-    if (!::dlsym(handle, "DllGetClassObject")) {
-      if (fresh) unload(path);  // not a component library
+    HRESULT hr = CreateInstanceFrom(path, clsid, iid, out);
+    if (hr == CO_E_DLLNOTFOUND || hr == CO_E_ERRORINDLL || hr == CLASS_E_CLASSNOTAVAILABLE)
       continue;
-    }
-    HRESULT hr = create_from(handle, clsid, iid, out);
-    if (hr == CLASS_E_CLASSNOTAVAILABLE) continue;
     if (library) *library = path;
     return hr;
   }
@@ -176,7 +196,8 @@ void FreeUnusedLibraries() {
 
 // ---- the site ----
 
-class ControlSite::Site : public Object<IControlSite> {
+// Named in full: inside ControlSite the member Object() hides the template.
+class ControlSite::Site : public plat::com::Object<IControlSite> {
  public:
   explicit Site(ControlSite* owner) : owner_(owner) {}
   HRESULT PropertyChanged(const std::string& name) override {

@@ -17,12 +17,16 @@ namespace plat::com {
 
 // Creates an object of the class with that program id and hands out its interface `iid`. The
 // library is the one the registration file names; a program id that is not registered (or whose
-// library is gone) is looked for among the libraries beside the running executable, by the class
-// id the program id gives (ClassIdOfProgId). REGDB_E_CLASSNOTREG when no library serves it,
-// CO_E_CLASSSTRING for an empty program id. `library` receives the path of the library used.
+// library is gone, is no component library or does not serve the class) is looked for among the
+// libraries beside the running executable, by the class id the program id gives
+// (ClassIdOfProgId). REGDB_E_CLASSNOTREG when no library serves it, CO_E_CLASSSTRING for an empty
+// program id. `library` receives the path of the library used.
 HRESULT CreateInstance(const std::string& prog_id, const IID& iid, void** out,
                        std::string* library = nullptr);
-// Creates an object of a class served by the library at `path`.
+// Creates an object of a class served by the library at `path`. The library is loaded only when
+// its exports (LibraryExports) show the component entry point: CO_E_DLLNOTFOUND for a missing
+// library or one that cannot be loaded, CO_E_ERRORINDLL for one that is no component library,
+// CLASS_E_CLASSNOTAVAILABLE when it does not serve the class.
 HRESULT CreateInstanceFrom(const std::string& path, const CLSID& clsid, const IID& iid, void** out);
 // The program id's class id as a host finds it: the registered one, else the one it gives.
 CLSID ClassIdOf(const std::string& prog_id);

@@ -1,8 +1,11 @@
 #include "platform/com/server.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
+#include <mutex>
 
 #include "platform/sys/sysfiles.h"
 
@@ -13,22 +16,29 @@ namespace {
 constexpr const char* kHeader =
     "# Components registered for this user: kind, id, name, library path.\n";
 
+// The registration file holds a few lines per library; a longer one is no registration file of
+// ours and is not read.
+constexpr uint64_t kMaxRegistrationBytes = 1 << 20;
+
 struct Line {
   std::string text;  // the line as read, for a line that is not a registration
   bool is_entry = false;
   Registration entry;
 };
 
-std::vector<Line> read_lines() {
+std::vector<Line> parse_lines(const std::string& data) {
   std::vector<Line> lines;
-  std::string path = RegistrationFile();
-  std::string data;
-  if (path.empty() || !plat::sys::ReadWholeFile(path, data)) return lines;
-  std::istringstream in(data);
-  std::string text;
-  while (std::getline(in, text)) {
+  size_t from = 0;
+  while (from < data.size()) {
+    size_t end = data.find('\n', from);
+    if (end == std::string::npos) end = data.size();
     Line line;
-    line.text = text;
+    line.text = data.substr(from, end - from);
+    from = end + 1;
+    // A line may end in CR LF (the CRs before its LF are dropped, so that a line written back
+    // reads the same).
+    while (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
+    const std::string& text = line.text;
     std::vector<std::string> fields;
     size_t start = 0;
     for (;;) {
@@ -39,7 +49,8 @@ std::vector<Line> read_lines() {
       start = tab + 1;
     }
     if (fields.size() == 4 && (fields[0] == "class" || fields[0] == "typelib") &&
-        GuidFromString(fields[1], line.entry.id) && !fields[3].empty()) {
+        GuidFromString(fields[1], line.entry.id) && !fields[3].empty() &&
+        fields[2].find('\r') == std::string::npos && fields[3].find('\r') == std::string::npos) {
       line.is_entry = true;
       line.entry.kind = fields[0];
       line.entry.name = fields[2];
@@ -48,6 +59,60 @@ std::vector<Line> read_lines() {
     lines.push_back(std::move(line));
   }
   return lines;
+}
+
+// What identifies one version of the file: a write replaces it (another file) or changes its
+// length or times.
+struct Stamp {
+  std::string path;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  timespec changed{};
+
+  bool operator==(const Stamp& o) const {
+    return path == o.path && device == o.device && inode == o.inode && size == o.size &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+           changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+  }
+};
+
+// The file as last read, read again only when it has changed.
+struct Cache {
+  std::mutex mutex;
+  bool valid = false;
+  Stamp stamp;
+  bool readable = false;
+  std::vector<Line> lines;
+};
+
+Cache& cache() {
+  static Cache c;
+  return c;
+}
+
+// The lines of the registration file; none when it is missing. False when it is there but cannot
+// be read or is too long, so that no write replaces what it holds.
+bool read_lines(std::vector<Line>& lines) {
+  lines.clear();
+  const std::string path = RegistrationFile();
+  if (path.empty()) return true;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;
+  Stamp stamp{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+  Cache& c = cache();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  if (!c.valid || !(c.stamp == stamp)) {
+    std::string data;
+    c.readable =
+        S_ISREG(st.st_mode) && plat::sys::ReadWholeFile(path, data, nullptr, kMaxRegistrationBytes);
+    c.lines = c.readable ? parse_lines(data) : std::vector<Line>();
+    c.stamp = stamp;
+    c.valid = true;
+  }
+  lines = c.lines;
+  return c.readable;
 }
 
 HRESULT write_lines(const std::vector<Line>& lines) {
@@ -65,7 +130,14 @@ HRESULT write_lines(const std::vector<Line>& lines) {
     else
       data += line.text + "\n";
   }
-  return plat::sys::WriteWholeFile(path, data) ? S_OK : E_FAIL;
+  if (data.size() > kMaxRegistrationBytes) return E_FAIL;
+  const bool written = plat::sys::WriteWholeFile(path, data);
+  {
+    // Read again at the next look, even where the new file looks like the old one to stat.
+    std::lock_guard<std::mutex> lock(cache().mutex);
+    cache().valid = false;
+  }
+  return written ? S_OK : E_FAIL;
 }
 
 bool fits_a_field(const std::string& text) {
@@ -95,7 +167,9 @@ std::string RegistrationFile() {
 
 std::vector<Registration> ReadRegistrations() {
   std::vector<Registration> entries;
-  for (Line& line : read_lines())
+  std::vector<Line> lines;
+  read_lines(lines);
+  for (Line& line : lines)
     if (line.is_entry) entries.push_back(std::move(line.entry));
   return entries;
 }
@@ -103,7 +177,8 @@ std::vector<Registration> ReadRegistrations() {
 HRESULT AddRegistrations(const std::vector<Registration>& entries) {
   for (const Registration& e : entries)
     if (!fits_a_field(e.name) || !fits_a_field(e.path) || e.path.empty()) return E_INVALIDARG;
-  std::vector<Line> lines = read_lines();
+  std::vector<Line> lines;
+  if (!read_lines(lines)) return E_FAIL;
   std::vector<Line> kept;
   for (Line& line : lines) {
     bool replaced = false;
@@ -121,7 +196,8 @@ HRESULT AddRegistrations(const std::vector<Registration>& entries) {
 }
 
 HRESULT RemoveRegistrations(const std::vector<Registration>& entries) {
-  std::vector<Line> lines = read_lines();
+  std::vector<Line> lines;
+  if (!read_lines(lines)) return E_FAIL;
   std::vector<Line> kept;
   for (Line& line : lines) {
     bool removed = false;

@@ -5,7 +5,9 @@
 // not set): one registration a line, its fields parted by tabs:
 //   class    {class id}    program id     library path
 //   typelib  {library id}  major.minor    library path
-// Lines of any other form are kept as they are.
+// A line may end in LF or CR LF; a class id is exactly the braced form GuidToString writes. Lines
+// of any other form are kept as they are. The file is read again only when it has changed, and one
+// longer than 1 MiB is not read (it holds no registration, and is not replaced by a write).
 #pragma once
 
 #include <span>
@@ -26,10 +28,11 @@ struct Registration {
 
 // The registration file's path; empty when neither XDG_CONFIG_HOME nor HOME is set.
 std::string RegistrationFile();
-// The registrations in the file; none when it is missing or unreadable.
+// The registrations in the file; none when it is missing, unreadable or too long.
 std::vector<Registration> ReadRegistrations();
 // Adds the entries, each replacing any entry of the same kind and id (and a class entry of the same
 // program id). The file and its folder are made when missing; the write replaces the file whole.
+// E_FAIL, the file left as it was, when it cannot be read or written or would grow too long.
 HRESULT AddRegistrations(const std::vector<Registration>& entries);
 // Removes the entries of these kinds and ids.
 HRESULT RemoveRegistrations(const std::vector<Registration>& entries);

@@ -75,13 +75,24 @@ bool resolve_write_target(const std::string& path, std::string& target, std::str
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& data, std::string* error) {
+bool ReadWholeFile(const std::string& path, std::string& data, std::string* error, uint64_t limit) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     set_error(error, "cannot open", path);
     return false;
   }
+  auto too_long = [&] {
+    ::close(fd);
+    errno = EFBIG;
+    set_error(error, "cannot read", path);
+    return false;
+  };
   std::string out;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    if (static_cast<uint64_t>(st.st_size) > limit) return too_long();
+    out.reserve(static_cast<size_t>(st.st_size));
+  }
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -92,6 +103,8 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string* erro
       return false;
     }
     if (n == 0) break;
+    // A file that grows while it is read is held to the limit too.
+    if (static_cast<uint64_t>(n) > limit - out.size()) return too_long();
     out.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
@@ -99,12 +112,49 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string* erro
   return true;
 }
 
+bool ReadFileStart(const std::string& path, size_t count, std::string& data) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string out(count, '\0');
+  size_t got = 0;
+  while (got < count) {
+    ssize_t n = ::read(fd, out.data() + got, count - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  out.resize(got);
+  data.swap(out);
+  return true;
+}
+
+namespace {
+
+// The longest file name the folder holds (255 bytes where the system does not say).
+size_t name_limit(const std::string& folder) {
+  long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return limit > 0 && limit <= 255 ? static_cast<size_t>(limit) : 255;
+}
+
+}  // namespace
+
 bool WriteWholeFile(const std::string& given_path, const std::string& data, std::string* error) {
   // Through a symbolic link the file it names is replaced; the link stays.
   std::string path;
   if (!resolve_write_target(given_path, path, error)) return false;
   std::string folder = FolderOf(path);
   std::string base = FileNameOf(path);
+  // The temporary name is "." + the file's name + "." + 8 random hex digits + ".tmp", the file's
+  // name cut short where the whole would pass the limit; the random part and the exclusive create
+  // keep it unique.
+  constexpr size_t kAdded = 1 + 1 + 8 + 4;
+  const size_t limit = name_limit(folder);
+  if (limit > kAdded && base.size() > limit - kAdded) base.resize(limit - kAdded);
   std::random_device rd;
   std::string temp;
   int fd = -1;

@@ -7,11 +7,17 @@
 
 namespace plat::sys {
 
-// Reads the whole file into `data`. False (with `error` set when given) when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& data, std::string* error = nullptr);
+// Reads the whole file into `data`. False (with `error` set when given) when it cannot be read, or
+// when it is longer than `limit` bytes (then no more than the limit is read).
+bool ReadWholeFile(const std::string& path, std::string& data, std::string* error = nullptr,
+                   uint64_t limit = UINT64_MAX);
+
+// Reads the first `count` bytes of the file (all of a shorter one) into `data`.
+bool ReadFileStart(const std::string& path, size_t count, std::string& data);
 
 // Writes `data` as the whole new content of `path`: first to a temporary file in the same folder,
-// then renamed over the old file, so a failure leaves the old file as it was.
+// then renamed over the old file, so a failure leaves the old file as it was. The temporary file's
+// name is kept within the folder's name length limit, so any name the folder can hold is written.
 bool WriteWholeFile(const std::string& path, const std::string& data, std::string* error = nullptr);
 
 // Appends `text` to the file (created when missing): open, write, close. False when any step fails.

@@ -7,7 +7,10 @@
 
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <regex>
 
 #include <QWidget>
@@ -324,6 +327,32 @@ TEST_F(ComHostTest, RegisteredControlIsCreatedFromItsRegisteredLibrary) {
   ASSERT_EQ(unreg(), S_OK);
   EXPECT_TRUE(ReadRegistrations().empty());
   // Unregistered, it is still found beside the executable.
+  ControlSite site;
+  ASSERT_EQ(create(site), S_OK);
+  EXPECT_EQ(site.Library(), real);
+}
+
+TEST_F(ComHostTest, ARegisteredLibraryIsCheckedAndALineMayEndInCrLf) {
+  const std::string real = plat::sys::ExecutableFolder() + "/" + kLibraryName;
+  testing_support::TempDir elsewhere;
+  const std::string link = elsewhere.file(kLibraryName);
+  ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+  const std::string file = config_.path() + "/brevalt/components";
+  const std::string id = GuidToString(ptavrel::CLSID_tavrel);
+  ASSERT_EQ(::mkdir((config_.path() + "/brevalt").c_str(), 0700), 0);
+  // Written by another program with CR LF line ends: the registered library is used.
+  ASSERT_TRUE(plat::sys::WriteWholeFile(
+      file, "# Components\r\nclass\t" + id + "\tPTavrel.tavrel\t" + link + "\r\n"));
+  {
+    ControlSite site;
+    ASSERT_EQ(create(site), S_OK);
+    EXPECT_EQ(site.Library(), link);
+  }
+  // A registered file that is no component library is passed over: the control comes from beside
+  // the executable.
+  const std::string other = elsewhere.file("libother.so");
+  { std::ofstream(other, std::ios::binary) << "not a library"; }
+  ASSERT_EQ(AddRegistrations({{"class", ptavrel::CLSID_tavrel, ptavrel::kProgId, other}}), S_OK);
   ControlSite site;
   ASSERT_EQ(create(site), S_OK);
   EXPECT_EQ(site.Library(), real);

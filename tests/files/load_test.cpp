@@ -2,6 +2,7 @@
 // illegal moves and refused files (the old game stays), limits, and a load that runs alone.
 #include <QTimer>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "board/cboard.h"
 #include "game/game_fixture.h"
@@ -341,6 +342,37 @@ TEST_F(LoadTest, OnlyRegularFilesAreRead) {
   EXPECT_EQ(game->LoadPGNFile(dir.path()), 1);
   EXPECT_EQ(game->LoadPGNFile("/dev/zero"), 1);
   EXPECT_EQ(game->Get_GameLines(), 0);
+}
+
+TEST_F(LoadTest, AFileOver64MiBIsRefusedAndTheStartIsJudgedAsInTheWholeText) {
+  constexpr off_t kMiB = 1024 * 1024;
+  ASSERT_EQ(Load("1. d4 d5 *"), 0);
+  // A game followed (past its first 1000 characters) by NUL bytes, blanks to the loader, loads
+  // while the file is small, and is refused, the old game kept, once the file is one byte over
+  // 64 MiB.
+  const std::string big = Write("[Event \"Big\"]\n1. e4 e5 {" + std::string(1000, 'x') + "} *\n");
+  ASSERT_EQ(::truncate(big.c_str(), 8192), 0);
+  ASSERT_EQ(game->LoadPGNFile(big), 0);
+  EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5"}));
+  ASSERT_EQ(Load("1. d4 d5 *"), 0);
+  ASSERT_EQ(::truncate(big.c_str(), 64 * kMiB + 1), 0);
+  EXPECT_EQ(game->LoadPGNFile(big), 1);
+  EXPECT_EQ(MainMoves(), (std::vector<std::string>{"d4", "d5"}));
+  EXPECT_EQ(Tag("Event"), "");
+
+  // The start of a file is judged as the whole text is: its first 1000 characters after a
+  // byte-order mark and leading blanks, whatever follows.
+  const std::string lead = "\xEF\xBB\xBF" + std::string(3000, ' ');
+  const std::string moves = "1. e4 e5 {" + std::string(1000 - 10, 'x');
+  ASSERT_EQ(moves.size(), 1000u);
+  EXPECT_EQ(Load(lead + moves + "\x01} *"), 0);  // the control character is the 1001st
+  EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5"}));
+  EXPECT_EQ(Load(lead + moves.substr(0, 999) + "\x01} *"), 1);  // the 1000th
+  EXPECT_EQ(Load(std::string(8000, ' ') + "1. c4 \x01"), 1);
+  EXPECT_EQ(Load(std::string(8000, ' ') + "1. c4 {" + std::string(1000, 'x') + "} *" +
+                 std::string(8000, '\0')),
+            0);
+  EXPECT_EQ(MainMoves(), std::vector<std::string>{"c4"});
 }
 
 TEST_F(LoadTest, DeepestNestingAllowedLoadsAndClears) {

@@ -484,6 +484,29 @@ TEST_F(SaveKel, NoFreeRecordFailsTheSave) {
   ASSERT_EQ(SaveAs(dir.file("a.kel"), kelsfKEL), 0);
 }
 
+// A name of up to 255 bytes, the most a name may have, is saved in every format, new and over an
+// old file, and loads back.
+TEST_F(SaveKel, NamesUpTo255BytesSaveInEveryFormat) {
+  Play({{"e2", "e4"}, {"e7", "e5"}});
+  for (int32_t format : {kelsfImport, kelsfExport, kelsfKEL}) {
+    for (size_t length : {241u, 242u, 250u, 251u, 255u}) {
+      std::string name(length - 4, static_cast<char>('a' + format));
+      name += ".pgn";
+      const std::string path = dir.file(name);
+      ASSERT_EQ(SaveAs(path, format), 0) << format << " " << length;
+      ASSERT_EQ(SaveAs(path, format), 0) << format << " " << length;
+      EXPECT_EQ(file().Get_FileName(), path);
+    }
+  }
+  EXPECT_EQ(Listing(dir.path()).size(), 15u);  // no temporary file left
+  for (const std::string& name : Listing(dir.path())) {
+    ASSERT_EQ(game->LoadPGNFile(dir.file(name)), 0) << name.size();
+    EXPECT_EQ(
+        game->Get_GameLine(1)->Get_MoveList()->Get_LastMoveCell()->Get_MoveDetail()->Get_PGNMove(),
+        "e5");
+  }
+}
+
 TEST_F(Save, VariationLineTextBeginsWithItsMark) {
   game->CreateGameLine("0001");
   auto third = game->CreateGameLine("0002");

@@ -4,8 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include <QCoreApplication>
@@ -75,11 +82,28 @@ TEST(ComGuidTest, TextFormAndClassIdOfProgId) {
   ASSERT_TRUE(GuidFromString("{00020400-0000-0000-C000-000000000046}", g));
   EXPECT_TRUE(g == IDispatch::iid);
   EXPECT_EQ(GuidToString(g), "{00020400-0000-0000-C000-000000000046}");
-  EXPECT_TRUE(GuidFromString("b196b286-bab4-101a-b69c-00aa00341d07", g));
+  EXPECT_TRUE(GuidFromString("{b196b286-bab4-101a-b69c-00aa00341d07}", g));
   EXPECT_TRUE(g == IConnectionPoint::iid);
-  for (const char* bad :
-       {"", "{00020400-0000-0000-C000-00000000004}", "00020400+0000-0000-C000-000000000046",
-        "{0002040G-0000-0000-C000-000000000046}"})
+  // Only the braced form of 38 characters: a dash out of place, a missing or extra digit, a
+  // missing brace or any other character is refused.
+  for (const char* bad : {
+           "",
+           "b196b286-bab4-101a-b69c-00aa00341d07",
+           "{b196b286-bab4-101a-b69c-00aa00341d07",
+           "b196b286-bab4-101a-b69c-00aa00341d07}",
+           "{00020400-0000-0000-C000-00000000004}",
+           "{00020400-0000-0000-C000-0000000000046}",
+           "{00020400+0000-0000-C000-000000000046}",
+           "{0002040G-0000-0000-C000-000000000046}",
+           "{00000000-0000-0000-0000-00-00-000000}",
+           "{00000000-0000-0000-0000--0000000000}",
+           "{00000000-0000-0000-00000-00000000000}",
+           "{-0000000-0000-0000-0000-000000000000}",
+           "{00000000-0000-0000-0000-00000000000-}",
+           "(00020400-0000-0000-C000-000000000046)",
+           "{00020400-0000-0000-C000-000000000046}\r",
+           " {00020400-0000-0000-C000-000000000046}",
+       })
     EXPECT_FALSE(GuidFromString(bad, g)) << bad;
   // The same program id in any letter case gives one id, marked version 8, variant 1; another
   // program id gives another.
@@ -435,6 +459,103 @@ TEST_F(ComRegistrationTest, AProgramIdThatNoLibraryServesIsNotRegistered) {
   }
 }
 
+TEST_F(ComRegistrationTest, LinesEndInLfOrCrLfClassIdsAreStrictAndEveryChangeIsRead) {
+  const GUID a = ClassIdOfProgId("Maker.Crlf");
+  const GUID t = ClassIdOfProgId("Maker.Library");
+  ASSERT_EQ(AddRegistrations({{"class", ClassIdOfProgId("Maker.First"), "Maker.First", "/x"}}),
+            S_OK);
+  const std::string file = RegistrationFile();
+  ASSERT_TRUE(plat::sys::WriteWholeFile(
+      file, "class\t" + GuidToString(a) + "\tMaker.Crlf\t/x/liba.so\r\n" +
+                "class\t{00000000-0000-0000-0000-00-00-000000}\tMaker.Dashes\t/x/libd.so\n" +
+                "class\tb196b286-bab4-101a-b69c-00aa00341d07\tMaker.Bare\t/x/libb.so\r\n" +
+                "class\t{b196b286-bab4-101a-b69c-00aa00341d07}\tMaker.Cr\t/x/li\rb.so\r\n" +
+                "typelib\t" + GuidToString(t) + "\t1.0\t/x/libt.so\r\n"));
+  std::vector<Registration> read = ReadRegistrations();
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].name, "Maker.Crlf");
+  EXPECT_EQ(read[0].path, "/x/liba.so");
+  EXPECT_EQ(read[1].kind, "typelib");
+  EXPECT_EQ(read[1].path, "/x/libt.so");
+  Registration found;
+  EXPECT_FALSE(FindRegisteredClass("Maker.First", found));  // the file was replaced
+  EXPECT_FALSE(FindRegisteredClass("Maker.Dashes", found));
+  EXPECT_FALSE(FindRegisteredClass("Maker.Bare", found));
+  EXPECT_FALSE(FindRegisteredClass("Maker.Cr", found));
+
+  // A change in place, of the same length, is read too.
+  std::string data;
+  ASSERT_TRUE(plat::sys::ReadWholeFile(file, data));
+  data.replace(data.find("/x/liba.so"), 10, "/y/liba.so");
+  {
+    std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+    out << data;
+  }
+  const timespec later[2] = {{1, 0}, {1, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), later, 0), 0);
+  ASSERT_TRUE(FindRegisteredClass(a, found));
+  EXPECT_EQ(found.path, "/y/liba.so");
+
+  // A rewrite keeps the foreign lines and writes LF alone.
+  ASSERT_EQ(RemoveRegistrations({{"typelib", t, "", ""}}), S_OK);
+  ASSERT_TRUE(plat::sys::ReadWholeFile(file, data));
+  EXPECT_EQ(data.find('\r'), 14 + data.find("Maker.Cr\t/x/li"));
+  EXPECT_EQ(std::count(data.begin(), data.end(), '\r'), 1);
+  EXPECT_NE(data.find("\tMaker.Bare\t/x/libb.so\n"), std::string::npos);
+}
+
+TEST_F(ComRegistrationTest, AFileOverOneMiBIsNotReadNorReplaced) {
+  const GUID a = ClassIdOfProgId("Maker.Control");
+  const std::string line = "class\t" + GuidToString(a) + "\tMaker.Control\t/x/liba.so\n";
+  const size_t kMiB = 1024 * 1024;
+  std::filesystem::create_directories(plat::sys::FolderOf(RegistrationFile()));
+  Registration found;
+  for (size_t size : {kMiB, kMiB + 1}) {
+    const std::string data = line + std::string(size - line.size() - 1, '#') + "\n";
+    ASSERT_EQ(data.size(), size);
+    ASSERT_TRUE(plat::sys::WriteWholeFile(RegistrationFile(), data));
+    const bool read = size <= kMiB;
+    EXPECT_EQ(FindRegisteredClass(a, found), read) << size;
+    // Neither is grown past the limit; only the one that is read is rewritten.
+    const Registration more{"class", ClassIdOfProgId("Maker.New"), "Maker.New", "/x"};
+    EXPECT_EQ(AddRegistrations({more}), E_FAIL) << size;
+    std::string back;
+    ASSERT_TRUE(plat::sys::ReadWholeFile(RegistrationFile(), back));
+    EXPECT_TRUE(back == data) << size;
+    EXPECT_EQ(RemoveRegistrations({{"class", a, "", ""}}), read ? S_OK : E_FAIL) << size;
+    ASSERT_TRUE(plat::sys::ReadWholeFile(RegistrationFile(), back));
+    if (read)
+      EXPECT_EQ(back.find(GuidToString(a)), std::string::npos);
+    else
+      EXPECT_TRUE(back == data) << size;
+  }
+}
+
+TEST_F(ComRegistrationTest, ARegisteredLibraryIsReadForItsExportsBeforeItIsLoaded) {
+  // A library that is no component library, under a name of its own so that nothing else has
+  // loaded it: it is passed over unloaded, and the search beside the executable finds nothing.
+  const std::string native = plat::sys::ExecutableFolder() + "/libplxrec.so";
+  ASSERT_TRUE(plat::sys::FileExists(native));
+  const std::string copy = dir_.file("libnative.so");
+  std::filesystem::copy_file(native, copy);
+  const GUID a = ClassIdOfProgId("Maker.Native");
+  ASSERT_EQ(AddRegistrations({{"class", a, "Maker.Native", copy}}), S_OK);
+  void* out = reinterpret_cast<void*>(1);
+  EXPECT_EQ(CreateInstance("Maker.Native", IDispatch::iid, &out), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(CreateInstanceFrom(copy, a, IDispatch::iid, &out), CO_E_ERRORINDLL);
+  EXPECT_EQ(::dlopen(copy.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+
+  // A component library that does not serve the registered class is passed over too.
+  const std::string control = plat::sys::ExecutableFolder() + "/libtavrel.so";
+  ASSERT_TRUE(plat::sys::FileExists(control));
+  ASSERT_EQ(AddRegistrations({{"class", a, "Maker.Native", control}}), S_OK);
+  std::string library = "none";
+  EXPECT_EQ(CreateInstance("Maker.Native", IDispatch::iid, &out, &library), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(library, "none");
+  EXPECT_EQ(CreateInstanceFrom(control, a, IDispatch::iid, &out), CLASS_E_CLASSNOTAVAILABLE);
+}
+
 TEST(ComLibraryExportsTest, ReadsTheExportsOfAnElfFileAndRefusesBrokenOnes) {
   const std::string exe = plat::sys::ExecutablePath();
   // This test program is an ELF file too; it defines `main` but exports no entry point.
@@ -469,6 +590,42 @@ TEST(ComLibraryExportsTest, ReadsTheExportsOfAnElfFileAndRefusesBrokenOnes) {
       {"wrong section size", with(0x3A, 12, 2)},                   // e_shentsize
   };
   for (const auto& [name, bytes] : cases)
+    EXPECT_FALSE(LibraryExports(broken(name, bytes), "plx_CreatePlx")) << name;
+
+  // The dynamic symbol table and its names as the file gives them: a second such table, a table
+  // cut in the middle of a symbol, names that are no string table, or names reaching past the
+  // file's end refuse the file; each table is read once, so a file that names the whole file as
+  // many tables costs no more than one.
+  ASSERT_TRUE(plat::sys::ReadWholeFile(native, image));
+  Elf64_Ehdr header;
+  std::memcpy(&header, image.data(), sizeof header);
+  auto section_at = [&](size_t index) { return header.e_shoff + index * sizeof(Elf64_Shdr); };
+  size_t dynsym = 0;
+  Elf64_Shdr symbols{};
+  for (size_t i = 0; i < header.e_shnum; ++i) {
+    std::memcpy(&symbols, image.data() + section_at(i), sizeof symbols);
+    if (symbols.sh_type == SHT_DYNSYM) {
+      dynsym = i;
+      break;
+    }
+  }
+  ASSERT_NE(dynsym, 0u);
+  const size_t strings = section_at(symbols.sh_link);
+  EXPECT_TRUE(LibraryExports(broken("intact", image), "plx_CreatePlx"));
+  std::string twice = image;
+  const size_t other = dynsym + 1 < header.e_shnum ? dynsym + 1 : dynsym - 1;
+  std::memcpy(twice.data() + section_at(other), image.data() + section_at(dynsym),
+              sizeof(Elf64_Shdr));
+  const std::pair<const char*, std::string> tables[] = {
+      {"two symbol tables", twice},
+      {"a symbol cut short",
+       with(section_at(dynsym) + offsetof(Elf64_Shdr, sh_size), symbols.sh_size - 1, 8)},
+      {"names of another type", with(strings + offsetof(Elf64_Shdr, sh_type), SHT_PROGBITS, 4)},
+      {"names past the end", with(strings + offsetof(Elf64_Shdr, sh_size), image.size(), 8)},
+      {"symbols past the end",
+       with(section_at(dynsym) + offsetof(Elf64_Shdr, sh_offset), image.size() - 8, 8)},
+  };
+  for (const auto& [name, bytes] : tables)
     EXPECT_FALSE(LibraryExports(broken(name, bytes), "plx_CreatePlx")) << name;
   EXPECT_FALSE(LibraryExports(dir.path(), "plx_CreatePlx"));  // a folder
   EXPECT_FALSE(LibraryExports(dir.file("missing"), "plx_CreatePlx"));

@@ -51,6 +51,56 @@ TEST(SysFilesTest, FailuresAreReportedAndLeaveTheOldFile) {
   EXPECT_FALSE(FileExists(dir.file("other")));
 }
 
+TEST(SysFilesTest, NamesUpToTheLimitOf255BytesAreWrittenNewAndOver) {
+  TempDir dir;
+  for (size_t length : {241u, 242u, 250u, 254u, 255u}) {
+    const std::string path = dir.file(std::string(length, 'n'));
+    ASSERT_TRUE(WriteWholeFile(path, "new")) << length;
+    std::string error;
+    ASSERT_TRUE(WriteWholeFile(path, "replaced", &error)) << length << ": " << error;
+    std::string back;
+    ASSERT_TRUE(ReadWholeFile(path, back));
+    EXPECT_EQ(back, "replaced");
+  }
+  // Two long names that share their first 241 bytes each keep their own content.
+  const std::string a = dir.file(std::string(254, 'n') + "a");
+  const std::string b = dir.file(std::string(254, 'n') + "b");
+  ASSERT_TRUE(WriteWholeFile(a, "a"));
+  ASSERT_TRUE(WriteWholeFile(b, "b"));
+  std::string back;
+  ASSERT_TRUE(ReadWholeFile(a, back));
+  EXPECT_EQ(back, "a");
+  ASSERT_TRUE(ReadWholeFile(b, back));
+  EXPECT_EQ(back, "b");
+  // Only the files written are left: no temporary file.
+  size_t entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_NE(e.path().filename().string().front(), '.');
+    ++entries;
+  }
+  EXPECT_EQ(entries, 7u);
+  // A name over the limit is refused, and leaves nothing.
+  EXPECT_FALSE(WriteWholeFile(dir.file(std::string(256, 'n')), "x"));
+}
+
+TEST(SysFilesTest, AReadHeldToALimitAndAReadOfTheStart) {
+  TempDir dir;
+  const std::string path = dir.file("ten");
+  ASSERT_TRUE(WriteWholeFile(path, "0123456789"));
+  std::string data = "kept";
+  std::string error;
+  EXPECT_FALSE(ReadWholeFile(path, data, &error, 9));
+  EXPECT_EQ(data, "kept");
+  EXPECT_NE(error.find("ten"), std::string::npos);
+  ASSERT_TRUE(ReadWholeFile(path, data, nullptr, 10));
+  EXPECT_EQ(data, "0123456789");
+  ASSERT_TRUE(ReadFileStart(path, 4, data));
+  EXPECT_EQ(data, "0123");
+  ASSERT_TRUE(ReadFileStart(path, 64, data));
+  EXPECT_EQ(data, "0123456789");
+  EXPECT_FALSE(ReadFileStart(dir.file("missing"), 4, data));
+}
+
 TEST(SysFilesTest, AppendAddsToTheEnd) {
   TempDir dir;
   std::string path = dir.file("log");
