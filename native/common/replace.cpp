@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,8 +75,18 @@ void SplitPath(const std::string& path, std::string& folder, std::string& base) 
   base = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The name the new file has between link and rename.
-std::string TemporaryName(const std::string& base) { return "." + base + ".new"; }
+// The name the new file has between link and rename. A target name near the system's limit keeps
+// only the start of its name, followed by a hash of the whole name, so the temporary name stays
+// within the limit and is still the same at every save (a leftover is found and removed).
+std::string TemporaryName(const std::string& base) {
+  std::string temp = "." + base + ".new";
+  if (temp.size() <= NAME_MAX) return temp;
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (unsigned char c : base) hash = (hash ^ c) * 16777619u;
+  char tail[16];
+  std::snprintf(tail, sizeof tail, ".%08x.new", static_cast<unsigned>(hash));
+  return "." + base.substr(0, NAME_MAX - 1 - std::strlen(tail)) + tail;
+}
 
 // Removes the temporary name when it names a leftover: a regular file that no save holds locked.
 // True when the name is free afterwards.

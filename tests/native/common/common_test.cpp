@@ -298,6 +298,23 @@ TEST_F(Files, ReplaceFileIsAllOrNothing) {
   EXPECT_EQ(kovFileSizeByName(path.c_str()), 0);
 }
 
+// A name the file system can hold can be replaced, new or over an old file, up to the 255-byte
+// limit of a name; two long names that differ only at the end keep their own contents.
+TEST_F(Files, ReplaceFileTakesNamesUpToTheLimit) {
+  for (size_t length : {250u, 251u, 254u, 255u}) {
+    SCOPED_TRACE(length);
+    std::string name = dir.file(std::string(length, 'n'));
+    ASSERT_EQ(nc_replace_file(name.c_str(), "one", 3), 0);
+    ASSERT_EQ(nc_replace_file(name.c_str(), "second", 6), 0);
+    EXPECT_EQ(kovFileSizeByName(name.c_str()), 6);
+  }
+  std::string other = dir.file(std::string(254, 'n') + "m");
+  ASSERT_EQ(nc_replace_file(other.c_str(), "other", 5), 0);
+  EXPECT_EQ(kovFileSizeByName(dir.file(std::string(255, 'n')).c_str()), 6);
+  EXPECT_EQ(kovFileSizeByName(other.c_str()), 5);
+  EXPECT_EQ(nc_replace_file(dir.file(std::string(256, 'n')).c_str(), "x", 1), 1);
+}
+
 TEST(System, OsTypeTableAndTimes) {
   EXPECT_EQ(nc_os_type_from(1, 4, 0), 0);
   EXPECT_EQ(nc_os_type_from(1, 4, 10), 2);
