@@ -57,6 +57,11 @@ TEST(ComVariantTest, ConvertsBetweenTheAutomationTypes) {
       {Variant::Str("-32768.4"), VT_I2, S_OK, Variant::I2(-32768)},
       {Variant::I4(-32769), VT_I2, DISP_E_OVERFLOW, {}},
       {Variant::I4(32767), VT_I2, S_OK, Variant::I2(32767)},
+      // A single-precision real holds up to its largest finite value, at both signs.
+      {Variant::R8(3.4028234663852886e38), VT_R4, S_OK, Variant::R4(3.4028234663852886e38f)},
+      {Variant::R8(-3.4028234663852886e38), VT_R4, S_OK, Variant::R4(-3.4028234663852886e38f)},
+      {Variant::R8(3.5e38), VT_R4, DISP_E_OVERFLOW, {}},
+      {Variant::R8(-3.5e38), VT_R4, DISP_E_OVERFLOW, {}},
       {Variant::Bool(true), VT_I4, S_OK, Variant::I4(-1)},
       {Variant::Bool(false), VT_BSTR, S_OK, Variant::Str("False")},
       {Variant::I4(0), VT_BOOL, S_OK, Variant::Bool(false)},
