@@ -60,6 +60,12 @@ case "$mode" in
     bash "$root/tools/format.sh" check
     build_fuzzers
     configure_build "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DBREVALT_SANITIZE=ON
+    # The sample game files for the corpus test: BREVALT_CORPUS_DIR, else shared/corpus beside the
+    # clone. Without them that test is skipped, and this says so.
+    export BREVALT_CORPUS_DIR=${BREVALT_CORPUS_DIR:-$(dirname "$root")/shared/corpus}
+    if [ ! -f "$BREVALT_CORPUS_DIR/worldchamp1886.pgn" ]; then
+      echo "Skipping the sample-corpus test: no sample game files in $BREVALT_CORPUS_DIR (set BREVALT_CORPUS_DIR to their folder)."
+    fi
     cd "$root/build/test"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600
     ;;

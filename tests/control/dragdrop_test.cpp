@@ -104,6 +104,30 @@ TEST_F(DragDropTest, SetUpDropsMoveAndPlaceMenAndMarkTheGameChanged) {
   EXPECT_TRUE(script.MsgBoxes().empty());
 }
 
+// With a chess font whose glyphs are other letters (Brevalt's default string draws White's men with
+// k q r b n p and Black's with l w t v m o), a man dropped from the box is the man its box square
+// holds, never the glyph drawn on it.
+TEST_F(DragDropTest, SetUpBoxMenArePlacedAsMenWhateverGlyphTheFontDraws) {
+  std::string glyphs = "kqrbnplwtvmo";
+  ctl->Let_ChessFontString(glyphs);
+  table->Get_TblBox()->Let_ManSize(20);  // the box drawn again in the new glyphs
+  ASSERT_EQ(box_man(0).Caption(), "k");
+  ASSERT_EQ(box_man(6).Caption(), "l");
+  start_setup();
+  const std::string men = "KQRBNPkqrbnp";
+  const char* targets[] = {"a3", "b3", "c3", "d3", "e3", "f3", "a6", "b6", "c6", "d6", "e6", "f6"};
+  for (int16_t i = 0; i < 12; ++i) {
+    drag(box_man(i), square(targets[i]));
+    EXPECT_EQ(man(targets[i]), men.substr(static_cast<size_t>(i), 1)) << targets[i];
+  }
+  // A box man over a man of the board replaces it, for both colours.
+  drag(box_man(6), square("e1"));
+  EXPECT_EQ(man("e1"), "k");
+  drag(box_man(0), square("e8"));
+  EXPECT_EQ(man("e8"), "K");
+  EXPECT_TRUE(events.empty());
+}
+
 TEST_F(DragDropTest, SetUpDropOffTheBoardTellsTheHostBeforeTheManGoes) {
   start_setup();
   plat::PictureBox& tbl = ctl->Get_kTable();

@@ -144,6 +144,25 @@ TEST_F(MenuTest, NoResultAfterMateAndTheResultCellOffersDeletionOnlyAfterAChosen
   EXPECT_EQ(grid_menu(2, 1), (Entries{"Delete to end", "Add/Edit Tags"}));
 }
 
+// Stalemate ends the game as mate does: Loyd's ten-move stalemate (1. e3 a5 2. Qh5 Ra6 3. Qxa5 h5
+// 4. h4 Rah6 5. Qxc7 f6 6. Qxd7+ Kf7 7. Qxb7 Qd3 8. Qxb8 Qh7 9. Qxc8 Kg6 10. Qe6), White's move
+// ending it, so the drawn result stands beside it in Black's column.
+TEST_F(MenuTest, NoResultAfterStalemateAndTheResultCellOffersNoDeletion) {
+  start_play();
+  drag_moves(
+      "e2e3 a7a5 d1h5 a8a6 h5a5 h7h5 h2h4 a6h6 a5c7 f7f6 c7d7 e8f7 d7b7 d8d3 b7b8 d3h7 b8c8 f7g6 "
+      "c8e6");
+  ASSERT_EQ(list().Get_PlyCount(), 19);
+  ASSERT_EQ(list().Get_MoveCell(10, 2)->Get_CellType(), 6);
+  EXPECT_EQ(cell(10, 2), "1/2-1/2");
+  EXPECT_EQ(tag("Result"), "1/2-1/2");
+  EXPECT_EQ(grid_menu(10, 1),
+            (Entries{"Insert Variation", "Add/Edit !?=", "Delete to end", "Add/Edit Tags"}));
+  EXPECT_EQ(grid_menu(10, 2), (Entries{"Add/Edit Tags"}));
+  EXPECT_EQ(grid_menu(9, 2),
+            (Entries{"Insert Variation", "Add/Edit !?=", "Delete to end", "Add/Edit Tags"}));
+}
+
 TEST_F(MenuTest, EachResultSetsTheTagAndTheCellAndMarksTheGameChanged) {
   const std::pair<const char*, const char*> results[] = {
       {"1-0", "1-0"}, {"0-1", "0-1"}, {"1/2-1/2", "1/2-1/2"}, {"Abandon (*)", "*"}};

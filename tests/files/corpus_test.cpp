@@ -1,5 +1,6 @@
 // The sample game files: every game loads, and the moves played on its main line are the moves its
 // movetext gives, in order, as the game's own rules write them.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -66,9 +67,17 @@ std::string TagOf(const std::string& game, const std::string& name) {
 
 }  // namespace
 
+// The folder of the sample game files: the environment variable BREVALT_CORPUS_DIR when it is set,
+// else shared/corpus beside the source tree.
+std::string CorpusDir() {
+  const char* dir = std::getenv("BREVALT_CORPUS_DIR");
+  return dir && *dir ? std::string(dir) : std::string(BREVALT_DEFAULT_CORPUS_DIR);
+}
+
 TEST_F(LoadTest, EveryCorpusGameLoadsAndReplaysItsMoves) {
-  const std::string path = std::string(BREVALT_CORPUS_DIR) + "/worldchamp1886.pgn";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "sample game files not found at " << path;
+  const std::string path = CorpusDir() + "/worldchamp1886.pgn";
+  if (!std::filesystem::exists(path))
+    GTEST_SKIP() << "sample game files not found at " << path << " (set BREVALT_CORPUS_DIR)";
   const std::string text = ReadFile(path);
   const std::vector<std::string> games = SplitGames(text);
   ASSERT_EQ(games.size(), 20u);

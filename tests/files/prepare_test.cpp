@@ -191,7 +191,13 @@ TEST(Fen, TagIsCheckedBeforeTheGameIsReplaced) {
         Case{"4k3/8/8/8/8/8/8/4K3 w - -", true, 1}, Case{"4k3/8/8/8/8/8/8/4K3 x - - 0 1", false, 1},
         Case{"4k3/8/8/8/8/8/4K3 w - - 0 1", false, 1},
         Case{"4k3/8/8/8/8/8/8/4K4 w - - 0 1", false, 1},
-        Case{"4k3/8/8/8/8/8/8/4X3 w - - 0 1", false, 1}, Case{"4k3/8/8/8/8/8/8/4K3", false, 1}}) {
+        Case{"4k3/8/8/8/8/8/8/4X3 w - - 0 1", false, 1}, Case{"4k3/8/8/8/8/8/8/4K3", false, 1},
+        // The last rank or the first one square short; digits outside 1 to 8.
+        Case{"4k3/8/8/8/8/8/8/4K2 b - - 0 1", false, 1},
+        Case{"4k2/8/8/8/8/8/8/4K3 b - - 0 1", false, 1},
+        Case{"4k3/8/8/8/8/8/8/4K2p b - - 0 1", true, 2},
+        Case{"4k3/80/8/8/8/8/8/4K3 w - - 0 1", false, 1},
+        Case{"4k3/8/8/8/8/8/8/4K3/ w - - 0 1", false, 1}}) {
     cpgnload::Prepared p;
     p.tags.push_back({"FEN", c.fen});
     int32_t color = 0;

@@ -77,6 +77,12 @@ const SanCase kCases[] = {
     {"Qa1 Qh4", "-", "WQe1", "a1", "e1", "", "", "-a1 Qe1"},
     {"Qa1 Qh4", "-", "WQb2e1", "", "e1", "", "", ""},
     {"qa8 qh5", "-", "BQh5e8", "h5", "e8", "", "", "-h5 qe8"},
+    // ... where the other man shares the named man's file, so the rank must be read too, or its
+    // rank, so the file must be read too; for both colours.
+    {"Qh1 Qh4", "-", "WQh4e1", "h4", "e1", "", "", "-h4 Qe1"},
+    {"Qb4 Qh4", "-", "WQh4e1", "h4", "e1", "", "", "-h4 Qe1"},
+    {"qh5 qh8", "-", "BQh8e8", "h8", "e8", "", "", "-h8 qe8"},
+    {"qb5 qh5", "-", "BQh5e8", "h5", "e8", "", "", "-h5 qe8"},
     // Annotations glued to the move, in the order written; check and mate marks are dropped.
     {"Pe2", "-", "We4!?", "e2", "e4", "", "!?", "-e2 Pe4"},
     {"Pe2", "-", "We4?!", "e2", "e4", "", "?!", "-e2 Pe4"},
@@ -99,10 +105,17 @@ const SanCase kCases[] = {
     {"Pe7 nf8", "-", "Wexf8=N+", "e7", "f8", "N", "", "-e7 Nf8"},
     {"pg2 Rh1", "-", "Bgxh1=R#", "g2", "h1", "r", "", "-g2 rh1"},
     {"pa2 Nb1", "-", "Baxb1B", "a2", "b1", "b", "", "-a2 bb1"},
+    // Without "=" and in lower case, as some programs write it.
+    {"Pe7", "-", "We8q", "e7", "e8", "Q", "", "-e7 Qe8"},
+    {"Ph7 ng8", "-", "Whxg8n+", "h7", "g8", "N", "", "-h7 Ng8"},
+    {"pa2", "-", "Ba1r", "a2", "a1", "r", "", "-a2 ra1"},
+    {"pb2 Nc1", "-", "Bbxc1b#", "b2", "c1", "b", "", "-b2 bc1"},
     // Only a queen, rook, bishop or knight can be promoted to.
     {"Pe7", "-", "We8=K", "", "e8", "", "", ""},
     {"Pe7", "-", "We8=P", "", "e8", "", "", ""},
     {"pd2", "-", "Bd1=k", "", "d1", "", "", ""},
+    // Nor does any man but a pawn promote.
+    {"Pe7 Nd6", "-", "WNe8Q", "", "8Q", "", "", ""},
     // "=" alone is an annotation: the pawn steps without promoting.
     {"Pe7", "-", "We8=", "e7", "e8", "", "=", "-e7 Pe8"},
     // Castling, with letter O or digit zero; played as written, without a test.

@@ -89,6 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"e4 $1 e5 $2 Nf3 $3 Nc6 $4 Bb5 $5 a6 $6 Ba4 $10 Nf6", 1,
              "5:e4! | 6:e5? | 5:Nf3!! | 6:Nc6?? | 5:Bb5!? | 6:a6?! | 5:Ba4= | 6:Nf6"},
         Case{"e4 $14 e5 $146 Nf3", 1, "5:e4 | 6:e5 | 5:Nf3"},
+        // Leading zeros leave the number as it is; zeros after it do not.
+        Case{"e4 $01 e5 $002 Nf3 $010 Nc6 $0 Bb5 $00 a6 $100 Ba4 $0006 Nf6", 1,
+             "5:e4! | 6:e5? | 5:Nf3= | 6:Nc6 | 5:Bb5 | 6:a6 | 5:Ba4?! | 6:Nf6"},
         Case{"e4 {good} $1 e5", 1, "5:e4! | 10:good | 6:e5"}, Case{"$1 1. e4", 1, "4:1. | 5:e4"},
         Case{"e4! $2 e5 $1 $2 Nf3 $19 $6 1. $1", 1, "5:e4! | 6:e5! | 5:Nf3?! | 4:1."},
         // The loader's variation mark, and "$" text that is no mark.

@@ -32,6 +32,8 @@ TEST(IniRead, NamesMatchWithoutCaseAndTheFirstMatchWins) {
              "key=outside\n"
              "[ManSizes]\n"
              ";Board=7\n"
+             "#Board=8\n"
+             "  #Box=5\n"
              "  Board =  20  \n"
              "board=21\n"
              "Odd line without equals\n"
@@ -52,6 +54,8 @@ TEST(IniRead, NamesMatchWithoutCaseAndTheFirstMatchWins) {
       {"Other", "Board", "30"},
       {"ManSizes", "Box", "dflt"},     // the second section of that name is never reached
       {"ManSizes", ";Board", "dflt"},  // comments are no keys
+      {"ManSizes", "#Board", "dflt"},  // "#" begins a comment as ";" does
+      {"ManSizes", "#Box", "dflt"},    // also after blanks
       {"ManSizes", "key", "dflt"},     // a key before every section belongs to none
       {"Missing", "Board", "dflt"},
       {"ManSizes", "Captured", "dflt"},
@@ -140,6 +144,9 @@ TEST(IniWrite, NamesOrValuesThatWouldBreakTheLinesAreRefused) {
       {"Fi]les", "File01", "b"},
       {"Files", "Fi=le", "b"},
       {"Files", ";File", "b"},
+      {"Files", "#File", "b"},
+      {"Files", " #File", "b"},
+      {"Files", "[File", "b"},
       {"", "File01", "b"},
       {"Files", " ", "b"},
   };

@@ -50,6 +50,25 @@ TEST(ComVariantTest, ConvertsBetweenTheAutomationTypes) {
       {Variant::R8(-2147483649.0), VT_I4, DISP_E_OVERFLOW, {}},
       {Variant::I4(32768), VT_I2, DISP_E_OVERFLOW, {}},
       {Variant::I4(-32768), VT_I2, S_OK, Variant::I2(-32768)},
+      // A real number is rounded first, halves to even, and then checked against the range: just
+      // inside each end converts, the first value that rounds past it overflows.
+      {Variant::R8(32767.4), VT_I2, S_OK, Variant::I2(32767)},
+      {Variant::R8(32767.5), VT_I2, DISP_E_OVERFLOW, {}},
+      {Variant::R8(-32768.5), VT_I2, S_OK, Variant::I2(-32768)},
+      {Variant::R8(-32768.6), VT_I2, DISP_E_OVERFLOW, {}},
+      {Variant::R8(2147483647.4), VT_I4, S_OK, Variant::I4(2147483647)},
+      {Variant::R8(2147483647.5), VT_I4, DISP_E_OVERFLOW, {}},
+      {Variant::R8(-2147483648.5), VT_I4, S_OK, Variant::I4(-2147483647 - 1)},
+      {Variant::R8(-2147483648.6), VT_I4, DISP_E_OVERFLOW, {}},
+      {Variant::R4(32767.4f), VT_I2, S_OK, Variant::I2(32767)},
+      {Variant::Str("-32768.4"), VT_I2, S_OK, Variant::I2(-32768)},
+      {Variant::I4(-32769), VT_I2, DISP_E_OVERFLOW, {}},
+      {Variant::I4(32767), VT_I2, S_OK, Variant::I2(32767)},
+      // A single-precision real holds up to its largest finite value, at both signs.
+      {Variant::R8(3.4028234663852886e38), VT_R4, S_OK, Variant::R4(3.4028234663852886e38f)},
+      {Variant::R8(-3.4028234663852886e38), VT_R4, S_OK, Variant::R4(-3.4028234663852886e38f)},
+      {Variant::R8(3.5e38), VT_R4, DISP_E_OVERFLOW, {}},
+      {Variant::R8(-3.5e38), VT_R4, DISP_E_OVERFLOW, {}},
       {Variant::Bool(true), VT_I4, S_OK, Variant::I4(-1)},
       {Variant::Bool(false), VT_BSTR, S_OK, Variant::Str("False")},
       {Variant::I4(0), VT_BOOL, S_OK, Variant::Bool(false)},
@@ -63,6 +82,31 @@ TEST(ComVariantTest, ConvertsBetweenTheAutomationTypes) {
     EXPECT_EQ(c.from.ChangeType(c.to, out), c.hr) << c.from.vt() << " -> " << c.to;
     if (c.hr == S_OK) {
       EXPECT_TRUE(out == c.want) << c.from.vt() << " -> " << c.to;
+    }
+  }
+  // A byte, from 0 to 255: the same rounding, then the same check at both ends.
+  const struct {
+    Variant from;
+    HRESULT hr;
+    int32_t want;
+  } bytes[] = {
+      {Variant::R8(255.4), S_OK, 255},
+      {Variant::R8(255.5), DISP_E_OVERFLOW, 0},
+      {Variant::R8(-0.5), S_OK, 0},
+      {Variant::R8(-0.6), DISP_E_OVERFLOW, 0},
+      {Variant::I4(255), S_OK, 255},
+      {Variant::I4(256), DISP_E_OVERFLOW, 0},
+      {Variant::I4(0), S_OK, 0},
+      {Variant::I4(-1), DISP_E_OVERFLOW, 0},
+      {Variant::Str(" 254.5 "), S_OK, 254},
+      {Variant::R4(0.4f), S_OK, 0},
+  };
+  for (const auto& c : bytes) {
+    Variant out;
+    EXPECT_EQ(c.from.ChangeType(VT_UI1, out), c.hr) << c.from.vt() << " " << c.want;
+    if (c.hr == S_OK) {
+      EXPECT_EQ(out.vt(), VT_UI1);
+      EXPECT_EQ(out.int_value(), c.want);
     }
   }
   // A truth value crosses as -1.
@@ -263,9 +307,31 @@ TEST(ComDispatchTest, CallsAreCheckedAgainstTheTypeTable) {
                          {Variant::Ref(text), Variant::R8(3.0)}, &r),
               S_OK);
     EXPECT_EQ(r.int_value(), 3);
+    // Only the "missing" error leaves an argument out, also when it comes by reference; any other
+    // error value is no number, and a number equal to that code is a number.
+    Variant missing = Variant::Missing();
+    EXPECT_EQ(CallByName(probe.get(), "Echo", DISPATCH_METHOD,
+                         {Variant::Ref(text), Variant::Ref(missing)}, &r),
+              S_OK);
+    EXPECT_EQ(r.int_value(), 7);
+    for (HRESULT code :
+         {DISP_E_TYPEMISMATCH, DISP_E_MEMBERNOTFOUND, DISP_E_BADPARAMCOUNT, E_FAIL, S_OK}) {
+      r = Variant::I4(-1);
+      EXPECT_EQ(CallByName(probe.get(), "Echo", DISPATCH_METHOD,
+                           {Variant::Ref(text), Variant::Error(code)}, &r),
+                DISP_E_TYPEMISMATCH)
+          << code;
+      EXPECT_EQ(r.int_value(), -1) << code;
+    }
+    EXPECT_EQ(CallByName(probe.get(), "Echo", DISPATCH_METHOD,
+                         {Variant::Ref(text), Variant::I4(DISP_E_PARAMNOTFOUND)}, &r),
+              S_OK);
+    EXPECT_EQ(r.int_value(), DISP_E_PARAMNOTFOUND);
+    EXPECT_EQ(CallByName(probe.get(), "Echo", DISPATCH_METHOD, {Variant::Error(E_FAIL)}, &r),
+              DISP_E_TYPEMISMATCH);
     // The text went by reference: the callee's changes reach the caller; a text passed by value
     // does not change.
-    EXPECT_EQ(text.str_value(), "move!!!");
+    EXPECT_EQ(text.str_value(), "move!!!!!");
     Variant copy = Variant::Str("copy");
     EXPECT_EQ(CallByName(probe.get(), "Echo", DISPATCH_METHOD, {copy}, &r), S_OK);
     EXPECT_EQ(copy.str_value(), "copy");
@@ -280,6 +346,17 @@ TEST(ComDispatchTest, CallsAreCheckedAgainstTheTypeTable) {
     EXPECT_EQ(static_cast<uint32_t>(r.int_value()), 0x80000005u);
     EXPECT_EQ(CallByName(probe.get(), "Colour", DISPATCH_PROPERTYPUT, {Variant::R8(4294967296.0)}),
               DISP_E_OVERFLOW);
+    // Both ends of the unsigned form, and the signed form beside it.
+    const std::pair<double, uint32_t> colours[] = {{2147483648.0, 0x80000000u},
+                                                   {4294967295.0, 0xFFFFFFFFu},
+                                                   {2147483647.0, 0x7FFFFFFFu},
+                                                   {-1.0, 0xFFFFFFFFu}};
+    for (const auto& [given, colour] : colours) {
+      EXPECT_EQ(CallByName(probe.get(), "Colour", DISPATCH_PROPERTYPUT, {Variant::R8(given)}), S_OK)
+          << given;
+      EXPECT_EQ(CallByName(probe.get(), "Colour", DISPATCH_PROPERTYGET, {}, &r), S_OK);
+      EXPECT_EQ(static_cast<uint32_t>(r.int_value()), colour) << given;
+    }
     EXPECT_EQ(CallByName(nullptr, "Level", DISPATCH_PROPERTYGET, {}, &r), E_POINTER);
 
     // Interfaces: the object's own, IDispatch, IUnknown (one identity), none other.

@@ -438,6 +438,19 @@ TEST_F(Table, CommentBoxBelowTheBoardWhenCapturedMenAreHidden) {
   rig.board().Let_Orientation(2);
   EXPECT_FLOAT_EQ(rig.kComment.Top(), rig.kTakenLabel[0].Top() + rig.kTakenLabel[0].Height() +
                                           3 * Module().TwipsPerPixelX);
+  // So it is at the orientations that hide the board, in both styles that show the box; White at
+  // the bottom takes label 1.
+  for (int32_t style : {1, 2})
+    for (const auto& [orientation, lower] :
+         {std::pair{0, 0}, std::pair{7, 0}, std::pair{2, 0}, std::pair{1, 1}}) {
+      SCOPED_TRACE(::testing::Message() << "style " << style << " orientation " << orientation);
+      rig.comments().Let_Style(style);
+      rig.game->Let_Orientation(orientation);
+      const plat::Label& label = rig.kTakenLabel[static_cast<int16_t>(lower)];
+      ASSERT_GT(label.Top(), 0);
+      EXPECT_FLOAT_EQ(rig.kComment.Top(),
+                      label.Top() + label.Height() + 3 * Module().TwipsPerPixelX);
+    }
 }
 
 TEST_F(Table, CommentBoxTooSmallIsShownWhereItWas) {
@@ -535,6 +548,31 @@ TEST_F(Grid, HeightByCommentStyle) {
       rig.kBoard.Move(0, 0.0f, 3500, 3711);
     rig.grid().DrawGrid();
     EXPECT_FLOAT_EQ(rig.kMoveGrid.Height(), c.captured ? 3600 : 3600);
+  }
+}
+
+// In the styles that put the comment box under the board, the grid reaches down to the table's
+// lower edge: the captured-men label under the board, label 1 when White is at the bottom and
+// label 0 at every other orientation.
+TEST_F(Grid, HeightReachesTheLowerCapturedMenAtEveryOrientation) {
+  rig.surface.Move(0, 0.0f, 9000, 5000);
+  rig.table().Let_ShowMoveGrid(true);
+  rig.table().Let_ShowCapturedMen(true);
+  struct Case {
+    int32_t orientation;
+    float height;
+  };
+  for (int32_t format : {2, 3}) {
+    for (const Case& c : {Case{1, 3600}, Case{2, 2160}, Case{0, 2160}, Case{7, 2160}}) {
+      SCOPED_TRACE(::testing::Message() << "format " << format << " orientation " << c.orientation);
+      rig.game->Let_Orientation(c.orientation);
+      rig.table().Let_CommentFormat(format);
+      // The labels' lower edges at 3700 (label 1) and 2300 (label 0): 15 and 9 rows of 240.
+      rig.kTakenLabel[1].Move(0, 3400.0f, 500, 300);
+      rig.kTakenLabel[0].Move(0, 2000.0f, 500, 300);
+      rig.grid().DrawGrid();
+      EXPECT_FLOAT_EQ(rig.kMoveGrid.Height(), c.height);
+    }
   }
 }
 

@@ -358,18 +358,29 @@ TEST_F(Segments, BadStoredAreasGiveInvalidRecord) {
     size_t entry;
     int32_t value;
     bool last_block_bad;  // whether a read of the last block alone meets the lie
-  } cases[] = {{"first entry 5", 0, 5, true},
-               {"first entry -7", 0, -7, true},
-               {"entry far out", 1, 0x7FFFFFF0, false},
-               {"entry backwards", 2, 2, false},
-               {"end entry short", 3, 100, true},
-               {"end entry huge", 3, -2147483647 - 1, true},
-               {"raw block past the table", 2, -(static_cast<int32_t>(d.StoredSize)), true},
-               // The last block, stored raw, starts 8 bytes short of its plain length before the
-               // table: its bytes run into the table but stay inside the record, so only the
-               // length check can refuse it.
-               {"raw block into the table", 2,
-                -(static_cast<int32_t>(d.StoredSize - 16) - last_length + 8 + 1), true}};
+  } cases[] = {
+      {"first entry 5", 0, 5, true},
+      {"first entry -7", 0, -7, true},
+      {"entry far out", 1, 0x7FFFFFF0, false},
+      {"entry backwards", 2, 2, false},
+      {"end entry short", 3, 100, true},
+      {"end entry huge", 3, -2147483647 - 1, true},
+      {"raw block past the table", 2, -(static_cast<int32_t>(d.StoredSize)), true},
+      // The last block, stored raw, starts 8 bytes short of its plain length before the
+      // table: its bytes run into the table but stay inside the record, so only the
+      // length check can refuse it.
+      {"raw block into the table", 2,
+       -(static_cast<int32_t>(d.StoredSize - 16) - last_length + 8 + 1), true},
+      {"raw block one byte into the table", 2,
+       -(static_cast<int32_t>(d.StoredSize - 16) - last_length + 1 + 1), true},
+      // The last block, coded, with a stored length that runs a few bytes into the
+      // table: again inside the record, so only the length check can refuse it.
+      {"coded block into the table", 3, static_cast<int32_t>(d.StoredSize - 16) + 1 + 4, true},
+      {"coded block one byte into the table", 3, static_cast<int32_t>(d.StoredSize - 16) + 1 + 1,
+       true}};
+  int32_t last_entry = 0;
+  std::memcpy(&last_entry, rec.data() + table_at + 8, 4);
+  ASSERT_GT(last_entry, 0) << "the last block is coded";
   for (const auto& c : cases) {
     Bytes bad = rec;
     put(bad, table_at + 4 * c.entry, c.value);
@@ -400,6 +411,39 @@ TEST_F(Segments, BadStoredAreasGiveInvalidRecord) {
   ASSERT_EQ(bad[69], 249);
   EXPECT_EQ(plx_ReadData(r, 0, 1, 0, 70000, out.data(), 0), 122);
   plx_ReleasePlx(r);
+}
+
+// A compressed segment whose last block is stored raw, with the end of the blocks put a few bytes
+// into the table: a read finds the block's bytes where they are, but a write into that block
+// would move bytes from beyond the blocks, so it gives 122 and changes nothing.
+TEST_F(Segments, AWriteBeforeAnEndEntryThatRunsIntoTheTableGives122) {
+  int32_t id = Create();
+  Bytes data = plxtest::PgnLike(64000);
+  const Bytes noise = plxtest::Noise(6000);
+  data.insert(data.end(), noise.begin(), noise.end());
+  ASSERT_EQ(plx_ReplaceData(id, 0, data.data(), 70000, 1, 1), 0);
+  const Stored stored = StoredArea(id, 1);
+  ASSERT_EQ(stored.table.size(), 4u);
+  ASSERT_GT(stored.table[1], 0) << "the middle block is coded";
+  ASSERT_LT(stored.table[2], 0) << "the last block is raw";
+  const int32_t blocks_end = static_cast<int32_t>(stored.area.size()) - 16;
+  ASSERT_EQ(stored.table[3], blocks_end + 1);
+  for (int32_t into : {1, 4}) {
+    SCOPED_TRACE(into);
+    Bytes bad = RecordBytes(id);
+    const size_t end_entry = PLX_PREFIX_SIZE + Segment(id, 0).StoredSize + stored.area.size() - 4;
+    const int32_t value = blocks_end + 1 + into;
+    std::memcpy(bad.data() + end_entry, &value, 4);
+    intptr_t h = kovAllocMemVar(static_cast<int32_t>(bad.size()), 0);
+    std::memcpy(reinterpret_cast<void*>(h), bad.data(), bad.size());
+    int32_t r = 0;
+    ASSERT_EQ(plx_HPLXToPlx(h, 0, 0, &r), 0);
+    EXPECT_EQ(ReadAll(r, 1), data);
+    const Bytes patch(10, 'x');
+    EXPECT_EQ(plx_WriteData(r, 0, 1, patch.data(), 0, 10, 65000), 122);
+    EXPECT_EQ(RecordBytes(r), bad);
+    plx_ReleasePlx(r);
+  }
 }
 
 // A raw data segment whose stored area holds the data but no room for its block table (as a record
