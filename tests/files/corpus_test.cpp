@@ -100,8 +100,9 @@ TEST_F(LoadTest, EveryCorpusGameLoadsAndReplaysItsMoves) {
 // Every game saved in each format loads again unchanged: tags, moves, comments, variations and
 // result.
 TEST_F(LoadTest, EveryCorpusGameSavesAndLoadsUnchangedInEachFormat) {
-  const std::string path = std::string(BREVALT_CORPUS_DIR) + "/worldchamp1886.pgn";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "sample game files not found at " << path;
+  const std::string path = CorpusDir() + "/worldchamp1886.pgn";
+  if (!std::filesystem::exists(path))
+    GTEST_SKIP() << "sample game files not found at " << path << " (set BREVALT_CORPUS_DIR)";
   const std::vector<std::string> games = SplitGames(ReadFile(path));
   ASSERT_EQ(games.size(), 20u);
   for (size_t i = 0; i < games.size(); ++i) {
