@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
   });
   uint32_t cookie = 0;
   if (!check(site.Advise(ptavrel::DIID_tavrelEvents, sink.get(), &cookie), "Advise")) return 1;
+  std::printf("sink connected\n");
 
   // Early bound: the control's interface and its public objects.
   ComPtr<ptavrel::Itavrel> control = site.As<ptavrel::Itavrel>();
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
   }
 
   // Release: the sink, the public objects and the control; then the library may go.
-  site.Unadvise(ptavrel::DIID_tavrelEvents, cookie);
+  if (!check(site.Unadvise(ptavrel::DIID_tavrelEvents, cookie), "Unadvise")) return 1;
   board = nullptr;
   game = nullptr;
   control = nullptr;

@@ -17,6 +17,7 @@ grep -q "^created from " "$work/output" || fail "no control created"
 if [ -n "$expected_library" ]; then
   grep -qxF "created from $expected_library" "$work/output" || fail "not created from $expected_library"
 fi
+grep -qxF "sink connected" "$work/output" || fail "no sink on the control's event"
 grep -qxF "loaded $work/in.pgn: 0" "$work/output" || fail "the game did not load"
 grep -qxF "saved $work/out.pgn: 0" "$work/output" || fail "the game was not saved"
 tr -d '\r\n' <"$work/out.pgn" | grep -q 'e4 e5 Nf3 Nc6' || fail "the saved game lacks its moves"
