@@ -38,72 +38,83 @@ HRESULT read_long(Reader reader, Variant& result) {
 
 // ---- the game ----
 
-CGame_object::CGame_object(CGame* game) : PublicObject(typelib::CGameInterface(), game) {}
+CGame_object::CGame_object(CGame* game, IUnknown* control)
+    : PublicObject(typelib::CGameInterface(), game, control) {}
 
 HRESULT CGame_object::Get_Locked(VARIANT_BOOL* value) {
   if (!value) return E_POINTER;
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  *value = ToVariantBool(target_->Get_Locked());
-  return S_OK;
+  return Serve([&] {
+    *value = ToVariantBool(target_->Get_Locked());
+    return S_OK;
+  });
 }
 
 HRESULT CGame_object::Let_Locked(VARIANT_BOOL value) {
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  target_->Let_Locked(value != 0);
-  return S_OK;
+  return Serve([&] {
+    target_->Let_Locked(value != 0);
+    return S_OK;
+  });
 }
 
 HRESULT CGame_object::Get_Changed(VARIANT_BOOL* value) {
   if (!value) return E_POINTER;
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  *value = ToVariantBool(target_->Get_Changed());
-  return S_OK;
+  return Serve([&] {
+    *value = ToVariantBool(target_->Get_Changed());
+    return S_OK;
+  });
 }
 
 HRESULT CGame_object::Get_GameMode(ptavrel::enumGameMode* value) {
   if (!value) return E_POINTER;
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  *value = static_cast<ptavrel::enumGameMode>(target_->Get_GameMode());
-  return S_OK;
+  return Serve([&] {
+    *value = static_cast<ptavrel::enumGameMode>(target_->Get_GameMode());
+    return S_OK;
+  });
 }
 
 HRESULT CGame_object::Let_GameMode(ptavrel::enumGameMode value) {
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  target_->Let_GameMode(value);
-  return S_OK;
+  return Serve([&] {
+    target_->Let_GameMode(value);
+    return S_OK;
+  });
 }
 
 HRESULT CGame_object::LoadPGNFile(std::string& szPGNFile, int32_t* result) {
   if (!result) return E_POINTER;
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  *result = target_->LoadPGNFile(szPGNFile);
-  return S_OK;
+  return Serve([&] {
+    *result = target_->LoadPGNFile(szPGNFile);
+    return S_OK;
+  });
 }
 
 HRESULT CGame_object::SavePGNFile(std::string& szPGNFile, ptavrel::enumSaveFormat* eSaveFormat,
                                   int32_t* result) {
   if (!result) return E_POINTER;
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  *result = target_->SavePGNFile(szPGNFile, eSaveFormat ? *eSaveFormat : ptavrel::kelsfExport);
-  return S_OK;
+  return Serve([&] {
+    *result = target_->SavePGNFile(szPGNFile, eSaveFormat ? *eSaveFormat : ptavrel::kelsfExport);
+    return S_OK;
+  });
 }
 
 HRESULT CGame_object::ClearGame() {
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  target_->ClearGame();
-  return S_OK;
+  return Serve([&] {
+    target_->ClearGame();
+    return S_OK;
+  });
 }
 
 HRESULT CGame_object::SetStartingPosition() {
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  target_->SetStartingPosition();
-  return S_OK;
+  return Serve([&] {
+    target_->SetStartingPosition();
+    return S_OK;
+  });
 }
 
 HRESULT CGame_object::NewGame() {
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  target_->NewGame();
-  return S_OK;
+  return Serve([&] {
+    target_->NewGame();
+    return S_OK;
+  });
 }
 
 HRESULT CGame_object::Call(const MemberInfo& m, DispParams& args, Variant& result) {
@@ -141,69 +152,78 @@ HRESULT CGame_object::Call(const MemberInfo& m, DispParams& args, Variant& resul
 
 // ---- the board ----
 
-CTblBoard_object::CTblBoard_object(CTblBoard* board)
-    : PublicObject(typelib::CTblBoardInterface(), board) {}
+CTblBoard_object::CTblBoard_object(CTblBoard* board, IUnknown* control)
+    : PublicObject(typelib::CTblBoardInterface(), board, control) {}
 
 HRESULT CTblBoard_object::Get_HighlightMoves(VARIANT_BOOL* value) {
   if (!value) return E_POINTER;
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  *value = ToVariantBool(target_->Get_HighlightMoves());
-  return S_OK;
+  return Serve([&] {
+    *value = ToVariantBool(target_->Get_HighlightMoves());
+    return S_OK;
+  });
 }
 
 HRESULT CTblBoard_object::Let_HighlightMoves(VARIANT_BOOL value) {
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  target_->Let_HighlightMoves(value != 0);
-  return S_OK;
+  return Serve([&] {
+    target_->Let_HighlightMoves(value != 0);
+    return S_OK;
+  });
 }
 
 HRESULT CTblBoard_object::Get_Orientation(ptavrel::enumWBColor* value) {
   if (!value) return E_POINTER;
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  *value = static_cast<ptavrel::enumWBColor>(target_->Get_Orientation());
-  return S_OK;
+  return Serve([&] {
+    *value = static_cast<ptavrel::enumWBColor>(target_->Get_Orientation());
+    return S_OK;
+  });
 }
 
 HRESULT CTblBoard_object::Let_Orientation(ptavrel::enumWBColor value) {
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  target_->Let_Orientation(value);
-  return S_OK;
+  return Serve([&] {
+    target_->Let_Orientation(value);
+    return S_OK;
+  });
 }
 
 HRESULT CTblBoard_object::Get_ShowLabels(VARIANT_BOOL* value) {
   if (!value) return E_POINTER;
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  *value = ToVariantBool(target_->Get_ShowLabels());
-  return S_OK;
+  return Serve([&] {
+    *value = ToVariantBool(target_->Get_ShowLabels());
+    return S_OK;
+  });
 }
 
 HRESULT CTblBoard_object::Let_ShowLabels(VARIANT_BOOL value) {
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  target_->Let_ShowLabels(value != 0);
-  return S_OK;
+  return Serve([&] {
+    target_->Let_ShowLabels(value != 0);
+    return S_OK;
+  });
 }
 
 // The host owns the picture object it receives; no picture made gives Nothing.
 HRESULT CTblBoard_object::Picture(VARIANT_BOOL bIncludeTakenMen, IDispatch** picture) {
   if (!picture) return E_POINTER;
   *picture = nullptr;
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  StdPicture taken = target_->Picture(bIncludeTakenMen != 0);
-  if (!taken.IsNull()) *picture = MakePicture(taken.Image()).Detach();
-  return S_OK;
+  return Serve([&] {
+    StdPicture taken = target_->Picture(bIncludeTakenMen != 0);
+    if (!taken.IsNull()) *picture = MakePicture(taken.Image()).Detach();
+    return S_OK;
+  });
 }
 
 HRESULT CTblBoard_object::Get_ManSize(int32_t* value) {
   if (!value) return E_POINTER;
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  *value = target_->Get_ManSize();
-  return S_OK;
+  return Serve([&] {
+    *value = target_->Get_ManSize();
+    return S_OK;
+  });
 }
 
 HRESULT CTblBoard_object::Let_ManSize(int32_t value) {
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  target_->Let_ManSize(value);
-  return S_OK;
+  return Serve([&] {
+    target_->Let_ManSize(value);
+    return S_OK;
+  });
 }
 
 HRESULT CTblBoard_object::Call(const MemberInfo& m, DispParams& args, Variant& result) {
@@ -237,19 +257,22 @@ HRESULT CTblBoard_object::Call(const MemberInfo& m, DispParams& args, Variant& r
 
 // ---- the chess box ----
 
-CTblBox_object::CTblBox_object(CTblBox* box) : PublicObject(typelib::CTblBoxInterface(), box) {}
+CTblBox_object::CTblBox_object(CTblBox* box, IUnknown* control)
+    : PublicObject(typelib::CTblBoxInterface(), box, control) {}
 
 HRESULT CTblBox_object::Get_ManSize(int32_t* value) {
   if (!value) return E_POINTER;
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  *value = target_->Get_ManSize();
-  return S_OK;
+  return Serve([&] {
+    *value = target_->Get_ManSize();
+    return S_OK;
+  });
 }
 
 HRESULT CTblBox_object::Let_ManSize(int32_t value) {
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  target_->Let_ManSize(value);
-  return S_OK;
+  return Serve([&] {
+    target_->Let_ManSize(value);
+    return S_OK;
+  });
 }
 
 HRESULT CTblBox_object::Call(const MemberInfo& m, DispParams& args, Variant& result) {
@@ -260,33 +283,37 @@ HRESULT CTblBox_object::Call(const MemberInfo& m, DispParams& args, Variant& res
 
 // ---- the captured men ----
 
-CTblCaptured_object::CTblCaptured_object(CTblCaptured* captured)
-    : PublicObject(typelib::CTblCapturedInterface(), captured) {}
+CTblCaptured_object::CTblCaptured_object(CTblCaptured* captured, IUnknown* control)
+    : PublicObject(typelib::CTblCapturedInterface(), captured, control) {}
 
 HRESULT CTblCaptured_object::Get_Visible(VARIANT_BOOL* value) {
   if (!value) return E_POINTER;
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  *value = ToVariantBool(target_->Get_Visible());
-  return S_OK;
+  return Serve([&] {
+    *value = ToVariantBool(target_->Get_Visible());
+    return S_OK;
+  });
 }
 
 HRESULT CTblCaptured_object::Let_Visible(VARIANT_BOOL value) {
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  target_->Let_Visible(value != 0);
-  return S_OK;
+  return Serve([&] {
+    target_->Let_Visible(value != 0);
+    return S_OK;
+  });
 }
 
 HRESULT CTblCaptured_object::Get_ManSize(int32_t* value) {
   if (!value) return E_POINTER;
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  *value = target_->Get_ManSize();
-  return S_OK;
+  return Serve([&] {
+    *value = target_->Get_ManSize();
+    return S_OK;
+  });
 }
 
 HRESULT CTblCaptured_object::Let_ManSize(int32_t value) {
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  target_->Let_ManSize(value);
-  return S_OK;
+  return Serve([&] {
+    target_->Let_ManSize(value);
+    return S_OK;
+  });
 }
 
 HRESULT CTblCaptured_object::Call(const MemberInfo& m, DispParams& args, Variant& result) {
@@ -305,31 +332,34 @@ HRESULT CTblCaptured_object::Call(const MemberInfo& m, DispParams& args, Variant
 
 // ---- the comments ----
 
-CTblComments_object::CTblComments_object(CTblComments* comments)
-    : PublicObject(typelib::CTblCommentsInterface(), comments) {}
+CTblComments_object::CTblComments_object(CTblComments* comments, IUnknown* control)
+    : PublicObject(typelib::CTblCommentsInterface(), comments, control) {}
 
 HRESULT CTblComments_object::Get_Font(IDispatch** font) {
   if (!font) return E_POINTER;
   *font = nullptr;
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  plat::FontPtr f = target_->Get_Font();
-  if (!f) return S_OK;  // no box bound yet: no object
-  ComPtr<IFontDisp> disp = MakeFontDisp(std::move(f));
-  *font = disp.Detach();
-  return S_OK;
+  return Serve([&] {
+    plat::FontPtr f = target_->Get_Font();
+    if (!f) return S_OK;  // no box bound yet: no object
+    ComPtr<IFontDisp> disp = MakeFontDisp(std::move(f));
+    *font = disp.Detach();
+    return S_OK;
+  });
 }
 
 HRESULT CTblComments_object::Get_Style(ptavrel::enumCommentStyle* value) {
   if (!value) return E_POINTER;
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  *value = static_cast<ptavrel::enumCommentStyle>(target_->Get_Style());
-  return S_OK;
+  return Serve([&] {
+    *value = static_cast<ptavrel::enumCommentStyle>(target_->Get_Style());
+    return S_OK;
+  });
 }
 
 HRESULT CTblComments_object::Let_Style(ptavrel::enumCommentStyle value) {
-  if (!target_) return CO_E_OBJNOTCONNECTED;
-  target_->Let_Style(value);
-  return S_OK;
+  return Serve([&] {
+    target_->Let_Style(value);
+    return S_OK;
+  });
 }
 
 HRESULT CTblComments_object::Call(const MemberInfo& m, DispParams& args, Variant& result) {
@@ -351,8 +381,8 @@ HRESULT CTblComments_object::Call(const MemberInfo& m, DispParams& args, Variant
 
 // ---- the move list ----
 
-CTblGrid_object::CTblGrid_object(CTblGrid* grid)
-    : PublicObject(typelib::CTblGridInterface(), grid) {}
+CTblGrid_object::CTblGrid_object(CTblGrid* grid, IUnknown* control)
+    : PublicObject(typelib::CTblGridInterface(), grid, control) {}
 
 HRESULT CTblGrid_object::Call(const MemberInfo&, DispParams&, Variant&) {
   return DISP_E_MEMBERNOTFOUND;

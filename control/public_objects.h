@@ -1,7 +1,9 @@
 // The control's public objects as hosts see them: the game, the board, the chess box, the captured
 // men, the comments and the move list, each behind its dual interface. An object stands for the
 // control library's own object for the control's whole life; once the control is released, its
-// objects answer every call with CO_E_OBJNOTCONNECTED.
+// objects answer every call with CO_E_OBJNOTCONNECTED. A call holds the object and its control
+// until it returns, so a host that lets the control go while the call runs the event loop ends it
+// only afterwards.
 #pragma once
 
 #include "control/ptavrel.h"
@@ -16,21 +18,40 @@ class CTblCaptured;
 class CTblComments;
 class CTblGrid;
 
-// What every public object shares: the object it stands for, until the control lets it go.
+// What every public object shares: the object it stands for and the control that holds it, until
+// the control lets it go.
 template <class Interface, class Target>
 class PublicObject : public plat::com::DispatchObject<Interface> {
  public:
-  PublicObject(const plat::com::InterfaceInfo& info, Target* target)
-      : plat::com::DispatchObject<Interface>(info), target_(target) {}
-  void Disconnect() { target_ = nullptr; }
+  PublicObject(const plat::com::InterfaceInfo& info, Target* target, plat::com::IUnknown* control)
+      : plat::com::DispatchObject<Interface>(info), target_(target), control_(control) {}
+  void Disconnect() {
+    target_ = nullptr;
+    control_ = nullptr;
+  }
 
  protected:
+  // Runs one call of the host: RPC_E_WRONG_THREAD from another thread, CO_E_OBJNOTCONNECTED once
+  // the control has let the object go; otherwise this object and the control are held until `body`
+  // returns (the control is let go first).
+  template <class Body>
+  plat::com::HRESULT Serve(Body&& body) {
+    if (!this->OnHomeThread()) return plat::com::RPC_E_WRONG_THREAD;
+    if (!target_ || !control_) return plat::com::CO_E_OBJNOTCONNECTED;
+    plat::com::ComPtr<plat::com::IUnknown> self(static_cast<Interface*>(this));
+    plat::com::ComPtr<plat::com::IUnknown> control(control_);
+    return body();
+  }
+
   Target* target_;
+
+ private:
+  plat::com::IUnknown* control_;
 };
 
 class CGame_object : public PublicObject<ptavrel::ICGame, CGame> {
  public:
-  explicit CGame_object(CGame* game);
+  CGame_object(CGame* game, plat::com::IUnknown* control);
   plat::com::HRESULT Get_Locked(plat::com::VARIANT_BOOL* value) override;
   plat::com::HRESULT Let_Locked(plat::com::VARIANT_BOOL value) override;
   plat::com::HRESULT Get_Changed(plat::com::VARIANT_BOOL* value) override;
@@ -50,7 +71,7 @@ class CGame_object : public PublicObject<ptavrel::ICGame, CGame> {
 
 class CTblBoard_object : public PublicObject<ptavrel::ICTblBoard, CTblBoard> {
  public:
-  explicit CTblBoard_object(CTblBoard* board);
+  CTblBoard_object(CTblBoard* board, plat::com::IUnknown* control);
   plat::com::HRESULT Get_HighlightMoves(plat::com::VARIANT_BOOL* value) override;
   plat::com::HRESULT Let_HighlightMoves(plat::com::VARIANT_BOOL value) override;
   plat::com::HRESULT Get_Orientation(ptavrel::enumWBColor* value) override;
@@ -69,7 +90,7 @@ class CTblBoard_object : public PublicObject<ptavrel::ICTblBoard, CTblBoard> {
 
 class CTblBox_object : public PublicObject<ptavrel::ICTblBox, CTblBox> {
  public:
-  explicit CTblBox_object(CTblBox* box);
+  CTblBox_object(CTblBox* box, plat::com::IUnknown* control);
   plat::com::HRESULT Get_ManSize(int32_t* value) override;
   plat::com::HRESULT Let_ManSize(int32_t value) override;
 
@@ -80,7 +101,7 @@ class CTblBox_object : public PublicObject<ptavrel::ICTblBox, CTblBox> {
 
 class CTblCaptured_object : public PublicObject<ptavrel::ICTblCaptured, CTblCaptured> {
  public:
-  explicit CTblCaptured_object(CTblCaptured* captured);
+  CTblCaptured_object(CTblCaptured* captured, plat::com::IUnknown* control);
   plat::com::HRESULT Get_Visible(plat::com::VARIANT_BOOL* value) override;
   plat::com::HRESULT Let_Visible(plat::com::VARIANT_BOOL value) override;
   plat::com::HRESULT Get_ManSize(int32_t* value) override;
@@ -93,7 +114,7 @@ class CTblCaptured_object : public PublicObject<ptavrel::ICTblCaptured, CTblCapt
 
 class CTblComments_object : public PublicObject<ptavrel::ICTblComments, CTblComments> {
  public:
-  explicit CTblComments_object(CTblComments* comments);
+  CTblComments_object(CTblComments* comments, plat::com::IUnknown* control);
   plat::com::HRESULT Get_Font(plat::com::IDispatch** font) override;
   plat::com::HRESULT Get_Style(ptavrel::enumCommentStyle* value) override;
   plat::com::HRESULT Let_Style(ptavrel::enumCommentStyle value) override;
@@ -105,7 +126,7 @@ class CTblComments_object : public PublicObject<ptavrel::ICTblComments, CTblComm
 
 class CTblGrid_object : public PublicObject<ptavrel::ICTblGrid, CTblGrid> {
  public:
-  explicit CTblGrid_object(CTblGrid* grid);
+  CTblGrid_object(CTblGrid* grid, plat::com::IUnknown* control);
 
  protected:
   plat::com::HRESULT Call(const plat::com::MemberInfo& member, plat::com::DispParams& args,

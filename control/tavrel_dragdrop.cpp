@@ -54,6 +54,11 @@ void tavrel::dragdrop_offboard(plat::Control& source) {
     if (BoardChanged) {
       auto handler = BoardChanged;
       handler(source_square, source_man, target_square, target_man);
+      // The host's handler may have loaded another game or left set-up mode: the drop belongs to
+      // the game line and mode it began in, and goes with them.
+      if (game_.get() != &game || game.Get_CurrentGameLine() != line ||
+          game.Get_GameMode() != kelgmSetup)
+        return;
     }
     man_moved(source_square, source_man, target_square, target_man);
   });

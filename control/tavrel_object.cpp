@@ -39,14 +39,19 @@ void tavrel_object::connect() {
   };
 }
 
-// The public objects stop answering before the control they stand for ends.
-tavrel_object::~tavrel_object() {
+// The public objects stop answering when the control's last reference goes (it may end later, after
+// the event it raises).
+void tavrel_object::Ending() {
   if (game_) game_->Disconnect();
   if (board_) board_->Disconnect();
   if (box_) box_->Disconnect();
   if (captured_) captured_->Disconnect();
   if (comments_) comments_->Disconnect();
   if (grid_) grid_->Disconnect();
+}
+
+tavrel_object::~tavrel_object() {
+  Ending();
   control_->PropertyNotice = nullptr;
   control_->BoardChanged = nullptr;
   owned_.reset();
@@ -59,115 +64,157 @@ HRESULT tavrel_object::hand_out(ComPtr<T>& cache, Interface** out, void* target,
   if (!out) return E_POINTER;
   *out = nullptr;
   if (!target) return S_OK;  // no such object: Nothing
-  if (!cache) cache = Make<T>(args...);
+  if (!cache) cache = Make<T>(args..., static_cast<IControl*>(this));
   return Hand(cache, out);
 }
 
 // ---- _tavrel ----
+// Each member runs through Serve: on the control's thread only, with the control held until the
+// member returns.
 
 HRESULT tavrel_object::Test1() {
-  control_->Test1();
-  return S_OK;
+  return Serve([&] {
+    control_->Test1();
+    return S_OK;
+  });
 }
 HRESULT tavrel_object::Test2() {
-  control_->Test2();
-  return S_OK;
+  return Serve([&] {
+    control_->Test2();
+    return S_OK;
+  });
 }
 HRESULT tavrel_object::Test3() {
-  control_->Test3();
-  return S_OK;
+  return Serve([&] {
+    control_->Test3();
+    return S_OK;
+  });
 }
 
 HRESULT tavrel_object::Get_Captured(ptavrel::ICTblCaptured** value) {
-  CTblCaptured* captured = control_->Get_Captured();
-  return hand_out(captured_, value, captured, captured);
+  return Serve([&] {
+    CTblCaptured* captured = control_->Get_Captured();
+    return hand_out(captured_, value, captured, captured);
+  });
 }
 
 HRESULT tavrel_object::Get_Comments(ptavrel::ICTblComments** value) {
-  CTblComments* comments = control_->Get_Comments();
-  return hand_out(comments_, value, comments, comments);
+  return Serve([&] {
+    CTblComments* comments = control_->Get_Comments();
+    return hand_out(comments_, value, comments, comments);
+  });
 }
 
 HRESULT tavrel_object::Get_MoveList(ptavrel::ICTblGrid** value) {
-  CTblGrid* grid = control_->Get_MoveList();
-  return hand_out(grid_, value, grid, grid);
+  return Serve([&] {
+    CTblGrid* grid = control_->Get_MoveList();
+    return hand_out(grid_, value, grid, grid);
+  });
 }
 
 HRESULT tavrel_object::Get_Game(ptavrel::ICGame** value) {
-  CGame* game = control_->Get_Game();
-  return hand_out(game_, value, game, game);
+  return Serve([&] {
+    CGame* game = control_->Get_Game();
+    return hand_out(game_, value, game, game);
+  });
 }
 
 HRESULT tavrel_object::Get_Board(ptavrel::ICTblBoard** value) {
-  CTblBoard* board = control_->Get_Board();
-  return hand_out(board_, value, board, board);
+  return Serve([&] {
+    CTblBoard* board = control_->Get_Board();
+    return hand_out(board_, value, board, board);
+  });
 }
 
 HRESULT tavrel_object::Get_Chessbox(ptavrel::ICTblBox** value) {
-  CTblBox* box = control_->Get_Chessbox();
-  return hand_out(box_, value, box, box);
+  return Serve([&] {
+    CTblBox* box = control_->Get_Chessbox();
+    return hand_out(box_, value, box, box);
+  });
 }
 
 HRESULT tavrel_object::Get_Version(std::string* value) {
-  if (!value) return E_POINTER;
-  *value = control_->Get_Version();
-  return S_OK;
+  return Serve([&] {
+    if (!value) return E_POINTER;
+    *value = control_->Get_Version();
+    return S_OK;
+  });
 }
 
 HRESULT tavrel_object::Get_ChessFontName(std::string* value) {
-  if (!value) return E_POINTER;
-  *value = control_->Get_ChessFontName();
-  return S_OK;
+  return Serve([&] {
+    if (!value) return E_POINTER;
+    *value = control_->Get_ChessFontName();
+    return S_OK;
+  });
 }
 
 HRESULT tavrel_object::Let_ChessFontName(std::string& value) {
-  control_->Let_ChessFontName(value);
-  return S_OK;
+  return Serve([&] {
+    control_->Let_ChessFontName(value);
+    return S_OK;
+  });
 }
 
 HRESULT tavrel_object::Get_ChessFontString(std::string* value) {
-  if (!value) return E_POINTER;
-  *value = control_->Get_ChessFontString();
-  return S_OK;
+  return Serve([&] {
+    if (!value) return E_POINTER;
+    *value = control_->Get_ChessFontString();
+    return S_OK;
+  });
 }
 
 HRESULT tavrel_object::Let_ChessFontString(std::string& value) {
-  control_->Let_ChessFontString(value);
-  return S_OK;
+  return Serve([&] {
+    control_->Let_ChessFontString(value);
+    return S_OK;
+  });
 }
 
 HRESULT tavrel_object::Get_MinWidth(int32_t* value) {
-  if (!value) return E_POINTER;
-  *value = control_->Get_MinWidth();
-  return S_OK;
+  return Serve([&] {
+    if (!value) return E_POINTER;
+    *value = control_->Get_MinWidth();
+    return S_OK;
+  });
 }
 
 HRESULT tavrel_object::Get_MinHeight(int32_t* value) {
-  if (!value) return E_POINTER;
-  *value = control_->Get_MinHeight();
-  return S_OK;
+  return Serve([&] {
+    if (!value) return E_POINTER;
+    *value = control_->Get_MinHeight();
+    return S_OK;
+  });
 }
 
 HRESULT tavrel_object::Get_Enabled(VARIANT_BOOL* value) {
-  if (!value) return E_POINTER;
-  *value = ToVariantBool(control_->Get_Enabled());
-  return S_OK;
+  return Serve([&] {
+    if (!value) return E_POINTER;
+    *value = ToVariantBool(control_->Get_Enabled());
+    return S_OK;
+  });
 }
 
 HRESULT tavrel_object::Let_Enabled(VARIANT_BOOL value) {
-  control_->Let_Enabled(value != 0);
-  return S_OK;
+  return Serve([&] {
+    control_->Let_Enabled(value != 0);
+    return S_OK;
+  });
 }
 
 #define TAVREL_COLOUR_PROPERTY(Name)                             \
   HRESULT tavrel_object::Get_##Name(ptavrel::OLE_COLOR* value) { \
-    if (!value) return E_POINTER;                                \
-    *value = control_->Get_##Name();                             \
-    return S_OK;                                                 \
+    return Serve([&] {                                           \
+      if (!value) return E_POINTER;                              \
+      *value = control_->Get_##Name();                           \
+      return S_OK;                                               \
+    });                                                          \
   }                                                              \
   HRESULT tavrel_object::Let_##Name(ptavrel::OLE_COLOR value) {  \
-    control_->Let_##Name(value);                                 \
-    return S_OK;                                                 \
+    return Serve([&] {                                           \
+      control_->Let_##Name(value);                               \
+      return S_OK;                                               \
+    });                                                          \
   }
 TAVREL_COLOUR_PROPERTY(HighlightColor)
 TAVREL_COLOUR_PROPERTY(BoardColor)
@@ -259,28 +306,34 @@ HRESULT tavrel_object::Call(const MemberInfo& m, DispParams& args, Variant& resu
 // ---- the life cycle ----
 
 HRESULT tavrel_object::InitNew() {
-  control_->InitProperties();
-  return S_OK;
+  return Serve([&] {
+    control_->InitProperties();
+    return S_OK;
+  });
 }
 
 HRESULT tavrel_object::Load(IPropertyBag* bag) {
-  if (!bag) return E_POINTER;
-  try {
-    control_->ReadProperties(*bag);
-  } catch (const Error& e) {
-    return e.number() == errTypeMismatch ? DISP_E_TYPEMISMATCH : E_FAIL;
-  }
-  return S_OK;
+  return Serve([&] {
+    if (!bag) return E_POINTER;
+    try {
+      control_->ReadProperties(*bag);
+    } catch (const Error& e) {
+      return e.number() == errTypeMismatch ? DISP_E_TYPEMISMATCH : E_FAIL;
+    }
+    return S_OK;
+  });
 }
 
 HRESULT tavrel_object::Save(IPropertyBag* bag) {
-  if (!bag) return E_POINTER;
-  try {
-    control_->WriteProperties(*bag);
-  } catch (const Error&) {
-    return E_FAIL;
-  }
-  return S_OK;
+  return Serve([&] {
+    if (!bag) return E_POINTER;
+    try {
+      control_->WriteProperties(*bag);
+    } catch (const Error&) {
+      return E_FAIL;
+    }
+    return S_OK;
+  });
 }
 
 ComPtr<IUnknown> MakeControlObject() {

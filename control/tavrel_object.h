@@ -58,6 +58,7 @@ class tavrel_object : public plat::com::ControlObject<ptavrel::Itavrel> {
   plat::com::HRESULT Call(const plat::com::MemberInfo& member, plat::com::DispParams& args,
                           plat::com::Variant& result) override;
   plat::UserControl* Surface() override;
+  void Ending() override;
 
  private:
   void connect();

@@ -1,12 +1,13 @@
 #include "platform/com/com.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace plat::com {
 
 namespace {
-int32_t g_objects = 0;
-int32_t g_locks = 0;
+std::atomic<int32_t> g_objects = 0;
+std::atomic<int32_t> g_locks = 0;
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -28,10 +29,13 @@ uint64_t fnv1a(const std::string& text, uint64_t basis) {
 int32_t LiveObjects() { return g_objects; }
 int32_t ModuleLocks() { return g_locks; }
 void LockModule(bool lock) {
-  if (lock)
+  if (lock) {
     ++g_locks;
-  else if (g_locks > 0)
-    --g_locks;
+    return;
+  }
+  int32_t held = g_locks.load();
+  while (held > 0 && !g_locks.compare_exchange_weak(held, held - 1)) {
+  }
 }
 void detail::CountObject(int delta) { g_objects += delta; }
 

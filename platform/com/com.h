@@ -4,11 +4,15 @@
 // An interface is an abstract class derived from IUnknown with a static `iid`. An object derives
 // from Object<I1, I2, ...>, which counts references, answers QueryInterface for IUnknown, each of
 // its interfaces and IDispatch (when one of them is a dispatch interface), and deletes itself when
-// the last reference goes. Everything runs on the user-interface thread: counts are plain integers.
+// the last reference goes. The objects are single-threaded: their members serve the thread that
+// made them (the user-interface thread) and refuse every other with RPC_E_WRONG_THREAD; only the
+// reference counts (AddRef, Release, QueryInterface) take any thread, and they are atomic.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -48,11 +52,15 @@ constexpr HRESULT REGDB_E_CLASSNOTREG = Code(0x80040154);
 constexpr HRESULT CONNECT_E_NOCONNECTION = Code(0x80040200);
 constexpr HRESULT SELFREG_E_TYPELIB = Code(0x80040200);
 constexpr HRESULT SELFREG_E_CLASS = Code(0x80040201);
+// A class made before the program has set up what its objects need (its QApplication).
+constexpr HRESULT CO_E_NOTINITIALIZED = Code(0x800401F0);
 constexpr HRESULT CO_E_CLASSSTRING = Code(0x800401F3);
 constexpr HRESULT CO_E_DLLNOTFOUND = Code(0x800401F8);
 constexpr HRESULT CO_E_ERRORINDLL = Code(0x800401F9);
 // A call on an object whose owner has been released.
 constexpr HRESULT CO_E_OBJNOTCONNECTED = Code(0x800401FD);
+// A call from a thread other than the one the object serves.
+constexpr HRESULT RPC_E_WRONG_THREAD = Code(0x8001010E);
 
 constexpr bool Succeeded(HRESULT hr) { return hr >= 0; }
 constexpr bool Failed(HRESULT hr) { return hr < 0; }
@@ -198,12 +206,15 @@ class Object : public Interfaces... {
     AddRef();
     return S_OK;
   }
-  uint32_t AddRef() override { return ++refs_; }
+  uint32_t AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
   uint32_t Release() override {
-    uint32_t left = --refs_;
+    uint32_t left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (left == 0) Destroy();
     return left;
   }
+
+  // Whether the caller runs on the thread that made the object.
+  bool OnHomeThread() const { return std::this_thread::get_id() == home_; }
 
  protected:
   virtual ~Object() { detail::CountObject(-1); }
@@ -235,7 +246,8 @@ class Object : public Interfaces... {
       return nullptr;
   }
 
-  uint32_t refs_ = 0;
+  std::atomic<uint32_t> refs_ = 0;
+  const std::thread::id home_ = std::this_thread::get_id();
 };
 
 // Makes a new object holding the caller's first reference.

@@ -135,7 +135,8 @@ HRESULT PrepareArgs(const MemberInfo& member, uint16_t flags, DispParams& params
                     uint32_t* bad_arg = nullptr);
 
 // An object whose interfaces are dual: late-bound calls are checked against the interface's table
-// and handed to Call with their arguments converted.
+// and handed to Call with their arguments converted. Calls from another thread than the object's
+// are refused.
 template <class... Interfaces>
 class DispatchObject : public Object<Interfaces...> {
  public:
@@ -143,9 +144,11 @@ class DispatchObject : public Object<Interfaces...> {
 
   const InterfaceInfo* GetTypeInfo() override { return &info_; }
   HRESULT GetIDsOfNames(const std::vector<std::string>& names, std::vector<DISPID>& ids) override {
+    if (!this->OnHomeThread()) return RPC_E_WRONG_THREAD;
     return LookUpNames(info_, names, ids);
   }
   HRESULT Invoke(DISPID id, uint16_t flags, DispParams& params, Variant* result) override {
+    if (!this->OnHomeThread()) return RPC_E_WRONG_THREAD;
     const MemberInfo* member = FindMember(info_, id, flags);
     if (!member) return DISP_E_MEMBERNOTFOUND;
     DispParams args;

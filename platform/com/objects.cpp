@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMetaObject>
+#include <QThread>
 #include <QWidget>
 
 #include "platform/forms/controls.h"
@@ -16,6 +17,9 @@ HRESULT ClassFactory::CreateInstance(IUnknown* outer, const IID& iid, void** out
   if (!out) return E_POINTER;
   *out = nullptr;
   if (outer) return CLASS_E_NOAGGREGATION;
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app) return CO_E_NOTINITIALIZED;
+  if (QThread::currentThread() != app->thread()) return RPC_E_WRONG_THREAD;
   ComPtr<IUnknown> made;
   try {
     made = make_();
@@ -34,12 +38,14 @@ HRESULT ClassFactory::LockServer(bool lock) {
 // ---- connection point ----
 
 HRESULT ConnectionPoint::GetConnectionInterface(IID* out) {
+  if (!OnHomeThread()) return RPC_E_WRONG_THREAD;
   if (!out) return E_POINTER;
   *out = event_iid_;
   return S_OK;
 }
 
 HRESULT ConnectionPoint::Advise(IDispatch* sink, uint32_t* cookie) {
+  if (!OnHomeThread()) return RPC_E_WRONG_THREAD;
   if (!sink || !cookie) return E_POINTER;
   if (!owner_) return CO_E_OBJNOTCONNECTED;
   *cookie = next_cookie_++;
@@ -48,6 +54,7 @@ HRESULT ConnectionPoint::Advise(IDispatch* sink, uint32_t* cookie) {
 }
 
 HRESULT ConnectionPoint::Unadvise(uint32_t cookie) {
+  if (!OnHomeThread()) return RPC_E_WRONG_THREAD;
   for (auto it = sinks_.begin(); it != sinks_.end(); ++it) {
     if (it->first == cookie) {
       sinks_.erase(it);
@@ -135,9 +142,9 @@ void PropertyBag::Remove(const std::string& name) {
 
 // ---- deferred end of an object released during an event ----
 
-void DestroyObject(bool in_event, std::function<void()> destroy) {
+void DestroyObject(bool later, std::function<void()> destroy) {
   QCoreApplication* app = QCoreApplication::instance();
-  if (in_event && app)
+  if (later && app)
     QMetaObject::invokeMethod(app, std::move(destroy), Qt::QueuedConnection);
   else
     destroy();

@@ -149,6 +149,9 @@ ComPtr<IFontDisp> MakeFontDisp(FontPtr font);
 // inch.
 ComPtr<IPictureDisp> MakePicture(QImage image);
 
+// Makes the objects of one class. They make windows, so they are made only on the application's
+// thread: CO_E_NOTINITIALIZED before the program has made its QApplication, RPC_E_WRONG_THREAD from
+// any other thread.
 class ClassFactory : public Object<IClassFactory> {
  public:
   explicit ClassFactory(std::function<ComPtr<IUnknown>()> make) : make_(std::move(make)) {}
@@ -161,7 +164,7 @@ class ClassFactory : public Object<IClassFactory> {
 
 // One event interface's connection point. The owner raises events with Fire; while a sink runs,
 // the owner and the point hold a reference to themselves, so a handler that lets the owner go does
-// not pull it away under the raising code.
+// not pull it away under the raising code. Sinks are connected on the owner's thread only.
 class ConnectionPoint : public Object<IConnectionPoint> {
  public:
   ConnectionPoint(IUnknown* owner, const IID& event_iid) : owner_(owner), event_iid_(event_iid) {}
@@ -211,12 +214,26 @@ class EventGuard {
  private:
   int& depth_;
 };
-// Runs `destroy` now, or from the event loop when `in_event` (and an application runs).
-void DestroyObject(bool in_event, std::function<void()> destroy);
+// Runs `destroy` now, or from the application's event loop (on its thread) when `later` and an
+// application runs.
+void DestroyObject(bool later, std::function<void()> destroy);
+
+namespace detail {
+HRESULT AttachSurface(UserControl* surface, QWidget* parent);
+HRESULT PlaceSurface(UserControl* surface, int32_t left, int32_t top, int32_t width,
+                     int32_t height);
+HRESULT ShowSurface(UserControl* surface, bool visible);
+}  // namespace detail
 
 // The common part of a control: its site and the notices to it, its one event interface, and its
 // surface placed in the container's window. Derived controls give the surface, the property
-// handling (InitNew, Load, Save) and their dispatch members.
+// handling (InitNew, Load, Save) and their dispatch members, each of which runs its body through
+// Serve.
+//
+// A control runs the event loop inside its calls (layouts, modal forms), where a host's timer or
+// handler may let the control go. Every call therefore holds the control until it returns; a
+// control whose last reference goes meanwhile ends when the call is over. A control released while
+// it raises an event ends later, from the event loop, after the window event that raised it.
 template <class... Interfaces>
 class ControlObject : public DispatchObject<Interfaces..., IControl, IConnectionPointContainer> {
   using Base = DispatchObject<Interfaces..., IControl, IConnectionPointContainer>;
@@ -226,27 +243,52 @@ class ControlObject : public DispatchObject<Interfaces..., IControl, IConnection
       : Base(info), point_(Make<ConnectionPoint>(static_cast<IControl*>(this), event_iid)) {}
 
   HRESULT SetSite(IControlSite* site) override {
-    site_ = ComPtr<IControlSite>(site);
-    return S_OK;
+    return Serve([&] {
+      site_ = ComPtr<IControlSite>(site);
+      return S_OK;
+    });
   }
-  HRESULT Attach(QWidget* parent) override;
-  HRESULT SetExtent(int32_t left, int32_t top, int32_t width, int32_t height) override;
-  HRESULT SetVisible(bool visible) override;
+  HRESULT Attach(QWidget* parent) override {
+    return Serve([&] { return detail::AttachSurface(Surface(), parent); });
+  }
+  HRESULT SetExtent(int32_t left, int32_t top, int32_t width, int32_t height) override {
+    return Serve([&] { return detail::PlaceSurface(Surface(), left, top, width, height); });
+  }
+  HRESULT SetVisible(bool visible) override {
+    return Serve([&] { return detail::ShowSurface(Surface(), visible); });
+  }
   HRESULT Close() override {
-    site_ = nullptr;
-    return Attach(nullptr);
+    return Serve([&] {
+      site_ = nullptr;
+      return detail::AttachSurface(Surface(), nullptr);
+    });
   }
   HRESULT FindConnectionPoint(const IID& event_iid, IConnectionPoint** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    IID own{};
-    point_->GetConnectionInterface(&own);
-    if (!(event_iid == own)) return CONNECT_E_NOCONNECTION;
-    return Hand(point_, out);
+    return Serve([&] {
+      if (!out) return E_POINTER;
+      *out = nullptr;
+      IID own{};
+      point_->GetConnectionInterface(&own);
+      if (!(event_iid == own)) return CONNECT_E_NOCONNECTION;
+      return Hand(point_, out);
+    });
   }
 
  protected:
   ~ControlObject() override { point_->Disconnect(); }
+
+  // Runs one call of the host: RPC_E_WRONG_THREAD from another thread, CO_E_OBJNOTCONNECTED once
+  // the last reference has gone; otherwise the control is held until `body` returns.
+  template <class Body>
+  HRESULT Serve(Body&& body) {
+    if (!this->OnHomeThread()) return RPC_E_WRONG_THREAD;
+    if (dying_) return CO_E_OBJNOTCONNECTED;
+    ComPtr<IControl> hold(this);
+    return body();
+  }
+  // On the control's thread when its last reference has gone, before it ends: the control lets go
+  // of what its hosts may still hold (its public objects stop answering).
+  virtual void Ending() {}
 
   // The control's surface; null while the control has none.
   virtual UserControl* Surface() = 0;
@@ -259,34 +301,26 @@ class ControlObject : public DispatchObject<Interfaces..., IControl, IConnection
     EventGuard guard(event_depth_);
     point_->Fire(id, params);
   }
+  // The last reference went: the control ends on its own thread, after the event it raises.
   void Destroy() override {
-    DestroyObject(event_depth_ > 0, [this] { delete this; });
+    if (dying_.exchange(true)) return;
+    if (!this->OnHomeThread()) {
+      DestroyObject(true, [this] { end(); });
+      return;
+    }
+    end();
   }
 
  private:
+  void end() {
+    Ending();
+    DestroyObject(event_depth_ > 0, [this] { delete this; });
+  }
+
   ComPtr<IControlSite> site_;
   ComPtr<ConnectionPoint> point_;
   int event_depth_ = 0;
+  std::atomic<bool> dying_ = false;
 };
-
-namespace detail {
-HRESULT AttachSurface(UserControl* surface, QWidget* parent);
-HRESULT PlaceSurface(UserControl* surface, int32_t left, int32_t top, int32_t width,
-                     int32_t height);
-HRESULT ShowSurface(UserControl* surface, bool visible);
-}  // namespace detail
-
-template <class... I>
-HRESULT ControlObject<I...>::Attach(QWidget* parent) {
-  return detail::AttachSurface(Surface(), parent);
-}
-template <class... I>
-HRESULT ControlObject<I...>::SetExtent(int32_t left, int32_t top, int32_t width, int32_t height) {
-  return detail::PlaceSurface(Surface(), left, top, width, height);
-}
-template <class... I>
-HRESULT ControlObject<I...>::SetVisible(bool visible) {
-  return detail::ShowSurface(Surface(), visible);
-}
 
 }  // namespace plat::com

@@ -1,5 +1,7 @@
 // Drops of men, made with the mouse through the drag router.
 #include "control_fixture.h"
+#include "platform/sys/sysfiles.h"
+#include "support/tempdir.h"
 
 namespace tavrel::testing {
 namespace {
@@ -233,6 +235,48 @@ TEST_F(DragDropTest, NothingHappensWithoutAGameLineOrWhileAFileLoads) {
   game->Let_PGNLoading(false);
   EXPECT_EQ(image(), before);
   EXPECT_TRUE(events.empty());
+}
+
+// A man dragged off the board goes only from the game line and mode the drag began in: a host
+// whose BoardChanged handler starts another game, loads one or leaves set-up mode keeps the board
+// it made.
+TEST_F(DragDropTest, ADropGoesOnlyFromTheGameAndModeItBeganIn) {
+  testing_support::TempDir dir;
+  const std::string file = dir.file("two.pgn");
+  plat::sys::WriteWholeFile(file, "[Event \"Two\"]\n[Result \"*\"]\n\n1. e4 e5 *\n");
+  struct Case {
+    const char* name;
+    std::function<void()> handler;
+    bool applied;
+  };
+  const Case cases[] = {
+      {"nothing changed", [] {}, true},
+      {"another game, still set-up", [&] { game->SetStartingPosition(); }, false},
+      {"a game loaded", [&] { game->LoadPGNFile(file); }, false},
+      {"play mode", [&] { game->Let_GameMode(kelgmPlay); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start_setup();
+    std::string after_handler;
+    host = [&](auto&, auto&, auto&, auto&) {
+      c.handler();
+      after_handler = image();
+    };
+    drag(square("d2"), ctl->Get_kTakenLabel()[1]);
+    ASSERT_FALSE(after_handler.empty());
+    EXPECT_EQ(man("d2"), c.applied ? "" : "P");
+    if (!c.applied) EXPECT_EQ(image(), after_handler);
+  }
+  // The game loaded in the handler shows the board the same file shows loaded without a drop.
+  host = nullptr;
+  ASSERT_EQ(game->LoadPGNFile(file), 0);
+  const std::string loaded = image();
+  host = [&](auto&, auto&, auto&, auto&) { game->LoadPGNFile(file); };
+  start_setup();
+  drag(square("d2"), ctl->Get_kTakenLabel()[1]);
+  EXPECT_EQ(list().Get_PlyCount(), 2);
+  EXPECT_EQ(image(), loaded);
 }
 
 }  // namespace

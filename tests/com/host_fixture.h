@@ -1,0 +1,71 @@
+// What the container tests of the control's life and threads share: a registration file of the
+// test's own (so the control is found beside the executable), a window to place the control in, the
+// control library's entry points, and a short game file.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <QWidget>
+
+#include "control/ptavrel.h"
+#include "platform/com/host.h"
+#include "platform/sys/sysfiles.h"
+#include "support/native_library.h"
+#include "support/tempdir.h"
+
+namespace com_host {
+
+using namespace plat::com;
+
+class ControlHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    ::setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
+    window_.resize(800, 600);
+    window_.show();
+  }
+  void TearDown() override {
+    if (had_)
+      ::setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
+    else
+      ::unsetenv("XDG_CONFIG_HOME");
+  }
+
+  HRESULT create(ControlSite& site) {
+    return site.Create(ptavrel::kProgId, &window_, nullptr, 0, 0, 9000, 6000);
+  }
+  // The public object the control hands out under `name`.
+  ComPtr<IDispatch> part(ControlSite& site, const std::string& name) {
+    Variant r;
+    EXPECT_EQ(CallByName(site.Object(), name, DISPATCH_PROPERTYGET, {}, &r), S_OK) << name;
+    return r.object_value();
+  }
+  // A game of four moves, written by hand.
+  std::string game_file() {
+    std::string path = files_.file("four.pgn");
+    plat::sys::WriteWholeFile(path,
+                              "[Event \"Four\"]\n[White \"A\"]\n[Black \"B\"]\n[Result \"*\"]\n\n"
+                              "1. e4 e5 2. Nf3 Nc6 *\n");
+    return path;
+  }
+  // Whether no object of the control library lives (S_OK from DllCanUnloadNow).
+  bool library_idle() {
+    auto* can_unload = library_.Get<HRESULT()>("DllCanUnloadNow");
+    return can_unload && can_unload() == S_OK;
+  }
+
+  testing_support::TempDir config_;
+  testing_support::TempDir files_;
+  testing_support::NativeLibrary library_{"libtavrel.so"};
+  bool had_ = false;
+  std::string old_;
+  QWidget window_;
+};
+
+}  // namespace com_host

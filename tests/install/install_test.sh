@@ -1,0 +1,48 @@
+#!/bin/bash
+# Installs the build into a folder of its own, builds the example container against the installed
+# package with find_package, registers the installed control with tavrelreg, runs the container's
+# tour on it and unregisters it.
+#   install_test.sh BUILD_DIR SOURCE_DIR CXX_COMPILER GENERATOR
+set -euo pipefail
+build=$1 source=$2 cxx=$3 generator=$4
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "FAILED: $*"; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >"$prefix/install.log" || { cat "$prefix/install.log"; exit 1; }
+runtime="$prefix/lib/brevalt"
+for file in brevalt brevalt.hlp tavrelreg libtavrel.so libplxrec.so libvesklib.so; do
+  [ -f "$runtime/$file" ] || fail "$file is not installed"
+done
+for program in brevalt tavrelreg; do
+  [ "$(readlink -f "$prefix/bin/$program")" = "$(readlink -f "$runtime/$program")" ] ||
+    fail "bin/$program does not lead to the installed program"
+done
+for header in control/ptavrel.h platform/com/com.h platform/com/variant.h platform/com/dispatch.h \
+              platform/com/objects.h platform/com/host.h platform/services/font.h; do
+  [ -f "$prefix/include/brevalt/$header" ] || fail "$header is not installed"
+done
+for internal in control/tavrel.h control/tavrel_object.h control/public_objects.h game/CGame.h \
+                platform/com/server.h; do
+  [ ! -e "$prefix/include/brevalt/$internal" ] || fail "the internal header $internal is installed"
+done
+[ -f "$prefix/lib/cmake/Brevalt/BrevaltConfig.cmake" ] || fail "no package file"
+
+# The example, built the way docs/embedding.md shows.
+cmake -S "$source/examples/container" -B "$prefix/example" -G "$generator" \
+  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$prefix" >"$prefix/configure.log" ||
+  { cat "$prefix/configure.log"; exit 1; }
+cmake --build "$prefix/example" >"$prefix/build.log" || { cat "$prefix/build.log"; exit 1; }
+
+# The example stands apart from the control: the registration tells it where the control is.
+export XDG_CONFIG_HOME="$prefix/config"
+library=$(readlink -f "$runtime/libtavrel.so")
+"$prefix/bin/tavrelreg" | grep -qxF "Registered $library" || fail "tavrelreg did not register"
+grep -qP "^class\t\{[0-9A-F-]+\}\tPTavrel\.tavrel\t\Q$library\E$" "$XDG_CONFIG_HOME/brevalt/components" ||
+  fail "no registration of the control"
+bash "$source/tests/install/run_example.sh" "$prefix/example/container" "$library"
+"$prefix/bin/tavrelreg" -u | grep -qxF "Unregistered $library" || fail "tavrelreg did not unregister"
+! grep -q "PTavrel" "$XDG_CONFIG_HOME/brevalt/components" || fail "the registration stayed"
+"$prefix/example/container" /nonexistent.pgn "$prefix/out.pgn" "$prefix/board.png" >/dev/null 2>&1 &&
+  fail "the container found a control that is not registered"
+echo "install: every step passed"

@@ -1,0 +1,29 @@
+#!/bin/bash
+# Runs the example container's tour on a game of four moves and checks each step's output.
+#   run_example.sh CONTAINER [EXPECTED_LIBRARY]
+set -euo pipefail
+container=$1
+expected_library=${2:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+printf '[Event "Four"]\n[White "A"]\n[Black "B"]\n[Result "*"]\n\n1. e4 e5 2. Nf3 Nc6 *\n' >"$work/in.pgn"
+"$container" "$work/in.pgn" "$work/out.pgn" "$work/board.png" >"$work/output" 2>"$work/errors" || {
+  echo "the container failed:"; cat "$work/output" "$work/errors"; exit 1; }
+cat "$work/output"
+
+fail() { echo "FAILED: $*"; exit 1; }
+grep -q "^created from " "$work/output" || fail "no control created"
+if [ -n "$expected_library" ]; then
+  grep -qxF "created from $expected_library" "$work/output" || fail "not created from $expected_library"
+fi
+grep -qxF "sink connected" "$work/output" || fail "no sink on the control's event"
+grep -qxF "loaded $work/in.pgn: 0" "$work/output" || fail "the game did not load"
+grep -qxF "saved $work/out.pgn: 0" "$work/output" || fail "the game was not saved"
+tr -d '\r\n' <"$work/out.pgn" | grep -q 'e4 e5 Nf3 Nc6' || fail "the saved game lacks its moves"
+[ "$(head -c 8 "$work/board.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+  fail "the board picture is no PNG file"
+grep -qxF "properties: BackColor BoardColor ChessFontName ChessFontString HighlightColor LabelColor" \
+  "$work/output" || fail "the property bag was not written"
+grep -qxF "released" "$work/output" || fail "the control was not released"
+echo "example container: every step passed"
