@@ -464,6 +464,39 @@ TEST_F(HostTest, ResizeTablePutsTheControlAtItsMinimumSizeAndRedrawFitsItAgain) 
   EXPECT_FLOAT_EQ(c.Height(), w.ScaleHeight());
 }
 
+// A window stretched far beyond the desktop is held to it, as the system the forms come from holds
+// its windows (one many times the screen's size would take seconds to paint at every layout), and
+// at every size the control fills the window with its move grid against the control's right edge.
+TEST_F(HostTest, AWindowNeverOutgrowsTheDesktopAndTheGridFollowsEveryResize) {
+  const std::string game = GameFile("game.pgn");
+  brevalt::fMain& w = Start();
+  script.AnswerOpen(game);
+  Pick(w.mnuGL);
+  ASSERT_EQ(w.CurrentFile(), game);
+  brevalt::ControlSite& c = w.Control();
+  const float desktop_width = plat::Screen::Width(), desktop_height = plat::Screen::Height();
+  const float twips = plat::Screen::TwipsPerPixelX();
+  struct Size {
+    float width, height;
+  };
+  const Size sizes[] = {{4 * desktop_width, 4 * desktop_height},
+                        {20000 * twips, 20000 * twips},
+                        {0.8f * desktop_width, 0.8f * desktop_height}};
+  for (const Size& size : sizes) {
+    w.Move(0, 0, size.width, size.height);
+    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+    EXPECT_LE(w.Width(), desktop_width);
+    EXPECT_LE(w.Height(), desktop_height);
+    EXPECT_EQ(w.Widget()->width(), plat::TwipsToPixelsX(w.Width()));
+    EXPECT_FLOAT_EQ(c.Width(), w.ScaleWidth());
+    EXPECT_FLOAT_EQ(c.Height(), w.ScaleHeight());
+    // The table reaches the grid's right edge, the control's, and is 3 pixels wider.
+    EXPECT_NEAR(c.MinWidth(), c.Width() + 3 * twips, 1);
+  }
+  EXPECT_NEAR(w.Width(), 0.8f * desktop_width, twips);
+  EXPECT_NEAR(w.Height(), 0.8f * desktop_height, twips);
+}
+
 TEST_F(HostTest, ClosingWhileMaximizedKeepsTheLastNormalRectangle) {
   brevalt::fMain& w = Start();
   w.Move(600, 450, 6000, 4500);
