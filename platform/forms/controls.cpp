@@ -117,6 +117,20 @@ void draw_chess_caption(QPainter& p, const QRect& r, int16_t alignment, const QS
   p.restore();
 }
 
+// A check box or option button needs more height for its indicator and caption in the toolkit's
+// style than the 13 pixels the forms give some of them: it keeps its place and width and grows
+// evenly above and below, centred on the rectangle it was given, so nothing of it is cut.
+void fit_button_height(QWidget* w) {
+  if (!w) return;
+  const int need = w->sizeHint().height();
+  QRect g = w->geometry();
+  if (need <= g.height()) return;
+  const int grow = need - g.height();
+  g.setTop(g.top() - grow / 2);
+  g.setHeight(need);
+  w->setGeometry(g);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -529,6 +543,17 @@ CheckBox::CheckBox(Container& parent, std::string name) : Control(&parent, std::
 void CheckBox::SetCaption(const std::string& caption) {
   caption_ = caption;
   if (Widget()) box_->setText(ToQString(caption));
+  ApplyGeometry();
+}
+
+void CheckBox::ApplyGeometry() {
+  Control::ApplyGeometry();
+  fit_button_height(Widget());
+}
+
+void CheckBox::FontChanged() {
+  Control::FontChanged();
+  ApplyGeometry();
 }
 
 void CheckBox::show_value() {
@@ -572,6 +597,17 @@ OptionButton::OptionButton(Container& parent, std::string name)
 void OptionButton::SetCaption(const std::string& caption) {
   caption_ = caption;
   if (Widget()) button_->setText(ToQString(caption));
+  ApplyGeometry();
+}
+
+void OptionButton::ApplyGeometry() {
+  Control::ApplyGeometry();
+  fit_button_height(Widget());
+}
+
+void OptionButton::FontChanged() {
+  Control::FontChanged();
+  ApplyGeometry();
 }
 
 bool OptionButton::Value() const { return Widget() && button_->isChecked(); }
@@ -673,8 +709,34 @@ void ComboBox::CopyFrom(const Control& other) { Control::CopyFrom(other); }
 // ---------------------------------------------------------------------------------------------
 // Frame
 
+// A frame as the forms' system draws it: an etched rectangle whose top runs through the middle
+// of the caption, the caption written over it near the left on the frame's back colour.
+class FrameWidget : public QGroupBox {
+ public:
+  explicit FrameWidget(QWidget* parent) : QGroupBox(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QFontMetrics fm(font());
+    const int top = fm.height() / 2;
+    const QRect r = rect().adjusted(0, top, -1, -1);
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.setPen(QColor(255, 255, 255));
+    p.drawRect(r.adjusted(1, 1, 0, 0));
+    if (title().isEmpty()) return;
+    const int left = 8;
+    const QRect caption(left, 0, fm.horizontalAdvance(title()) + 4, fm.height());
+    p.fillRect(caption, palette().color(QPalette::Window));
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(caption.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, title());
+  }
+};
+
 Frame::Frame(Container& parent, std::string name) : Container(&parent, std::move(name)) {
-  box_ = new QGroupBox(ParentWidget());
+  box_ = new FrameWidget(ParentWidget());
   SetWidget(box_);
 }
 

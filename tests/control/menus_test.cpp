@@ -3,6 +3,7 @@
 #include <QPixmap>
 
 #include "control_fixture.h"
+#include "support/form_check.h"
 
 namespace tavrel::testing {
 namespace {
@@ -294,6 +295,19 @@ class AnnotationTest : public MenuTest {
   }
   std::string shown_text, title;
 };
+
+// The annotation dialog as drawn: nothing cut, nothing over a frame.
+TEST_F(AnnotationTest, TheDialogsControlsAreNeitherCutNorMisplaced) {
+  start_play();
+  drag_moves("e2e4 e7e5");
+  std::vector<std::string> faults;
+  annotate(1, 1, [&faults](fopinion& d) {
+    form_check::check_form(d, faults);
+    d.kCancelButton.SetValue(true);
+  });
+  EXPECT_EQ(title, "Enter '!', '?' and/or '=' characters below (max 5).");
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
 
 TEST_F(AnnotationTest, OkStoresTheTypedMarksCancelStoresNothing) {
   start_play();
