@@ -289,6 +289,26 @@ TEST_F(HostTest, AnIllegalMoveGivesTheLoadersMessageThenTheHosts) {
   EXPECT_EQ(w.Caption(), "Brevalt");
 }
 
+// A message box of the control that names no title of its own carries the program's name as
+// the program set it, not the name of its file; one with a title of its own keeps it.
+TEST_F(HostTest, TheControlsMessageBoxesCarryTheProgramsTitle) {
+  // Black is to move in the start position; the file's first move is White's.
+  const std::string wrong_side = GameFile(
+      "wrong_side.pgn",
+      "[Event \"x\"]\n[SetUp \"1\"]\n"
+      "[FEN \"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1\"]\n\n1. d4 *\n");
+  plat::SetAppTitle("Brevalt");
+  brevalt::fMain& w = Start();
+  host_test::RealMessageBoxes control;
+  script.AnswerMsgBox(plat::vbOK);
+  script.AnswerOpen(wrong_side);
+  Pick(w.mnuGL);
+  plat::SetAppTitle("");
+  ASSERT_GE(control.seen.size(), 2u);
+  EXPECT_EQ(control.seen[0], std::make_pair(std::string("Brevalt"), std::string("Black to move.")));
+  EXPECT_EQ(control.seen[1].first, "PGN File Error");
+}
+
 TEST_F(HostTest, RecentFilesGoToTheTopOnceAndTheEleventhDropsTheOldest) {
   brevalt::fMain& w = Start();
   std::vector<std::string> files;
