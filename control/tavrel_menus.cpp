@@ -15,6 +15,8 @@
 #include "platform/services/vbtypes.h"
 #include "shared/error.h"
 #include "shared/frame.h"
+#include "view/CTblCaptured.h"
+#include "view/ctbl.h"
 
 namespace tavrel {
 
@@ -166,6 +168,8 @@ void tavrel::board_edit(const std::function<void()>& edit) {
   cgameline& line = Need(game.Get_CurrentGameLine());
   std::string before = line.Get_BoardImage();
   edit();
+  // The captured men are the men missing from the board, in set-up as in play.
+  Need(table().Get_TblTaken()).DrawCapturedMen(line.Get_Board());
   if (line.Get_BoardImage() != before) game.Let_Changed(true);
 }
 

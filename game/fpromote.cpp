@@ -30,6 +30,8 @@ fpromote::fpromote() : plat::Form("fpromote") {
   SetBackColor(plat::vbWindowBackground);
   Move(0, 0, 5010, 750);
   kBox.Move(0, 0, 4815, 615);
+  // The men's labels fill the box to its edges: a border would cover their own borders.
+  kBox.SetBorderStyle(plat::vbBSNone);
   kBox.SetBackColor(plat::vbWindowBackground);
   kBox.SetForeColor(plat::vbWindowText);
   plat::Label& zero = kBoxSquare.Add(0);
@@ -57,8 +59,6 @@ void fpromote::SetTrace() { trace_ = TraceFlag(); }
 
 void fpromote::form_load() {
   Frame(trace_, kClass, "Form_Load", {}, [&] {
-    const float tppx = plat::Screen::TwipsPerPixelX();
-    const float tppy = plat::Screen::TwipsPerPixelY();
     for (int16_t i = 1; i <= 3; ++i)
       if (!kBoxSquare.Exists(i)) kBoxSquare.Load(i);
     float left = 0;
@@ -72,8 +72,10 @@ void fpromote::form_load() {
     const float width = last.Left() + last.Width();
     const float height = last.Height();
     kBox.Move(0, 0.0f, width, height);
-    const float form_width = width + 10 * tppx;
-    const float form_height = height + 10 * tppy;
+    // The ten pixels that the window's frame takes around the box on the system the dialog was
+    // designed on: this window has no frame of its own in its size, so it is the box's size.
+    const float form_width = width;
+    const float form_height = height;
     Move((plat::Screen::Width() - form_width) / 2, (plat::Screen::Height() - form_height) / 2,
          form_width, form_height);
   });

@@ -14,6 +14,7 @@
 
 #include "platform/ini/ini.h"
 #include "platform/services/screen.h"
+#include "platform/sys/sysfiles.h"
 
 namespace brevalt {
 
@@ -51,15 +52,27 @@ ProgramPaths FindProgramPaths(const std::string& exe_folder, const std::string& 
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   // Run from the development tree under the project's own name, the settings never go beside it.
   bool development = upper == "PBREVALT";
+  const std::string beside = JoinPath(exe_folder, std::string("brevalt") + ".ini");
   if (!development && FolderTakesFiles(exe_folder)) {
     p.ProgramFolder = exe_folder;
+    p.IniFile = beside;
   } else {
     std::string config = user_config_folder();
     std::error_code ec;
     if (!config.empty()) std::filesystem::create_directories(config, ec);
     p.ProgramFolder = config.empty() ? exe_folder : config;
+    p.IniFile = JoinPath(p.ProgramFolder, std::string("brevalt") + ".ini");
+    // A settings file beside the program is where a user's settings start: the first run that
+    // writes elsewhere copies it there, and where no copy can be made it is read in place (its
+    // writes are lost, as every failed write of the settings is).
+    std::error_code state;
+    if (p.IniFile != beside && std::filesystem::is_regular_file(beside, state) &&
+        !std::filesystem::exists(p.IniFile, state)) {
+      std::string text;
+      if (!plat::sys::ReadWholeFile(beside, text) || !plat::sys::WriteWholeFile(p.IniFile, text))
+        p.IniFile = beside;
+    }
   }
-  p.IniFile = JoinPath(p.ProgramFolder, std::string("brevalt") + ".ini");
   p.HelpFile = JoinPath(p.HelpFolder, std::string("brevalt") + ".hlp");
   return p;
 }

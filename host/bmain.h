@@ -20,7 +20,9 @@ ProgramPaths& Paths();
 
 // The folders for a program in `exe_folder` named `exe_name`: the ini file beside the program
 // when that folder takes new files, else in the user's configuration folder
-// ($XDG_CONFIG_HOME/brevalt, or ~/.config/brevalt), which is made when missing.
+// ($XDG_CONFIG_HOME/brevalt, or ~/.config/brevalt), which is made when missing. There a missing
+// ini file starts as a copy of the one beside the program; when no copy can be made, the one
+// beside the program is read in place.
 ProgramPaths FindProgramPaths(const std::string& exe_folder, const std::string& exe_name);
 // Whether a new file can be made in the folder (tried, not guessed from permission bits).
 bool FolderTakesFiles(const std::string& folder);

@@ -48,7 +48,13 @@ case "$mode" in
     if [ -x "$exe" ]; then
       if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
         # A screen of a usual size: the default one is too small for the window and its board.
-        exec xvfb-run -a -s "-screen 0 1280x1024x24" "$exe"
+        # The first free display number, so that the terminal can say where Brevalt is.
+        screen=99
+        while [ -e "/tmp/.X${screen}-lock" ] || [ -e "/tmp/.X11-unix/X${screen}" ]; do
+          screen=$((screen + 1))
+        done
+        echo "No display: Brevalt runs on the virtual screen :${screen} (1280x1024, not shown); end it with Ctrl+C."
+        exec xvfb-run -n "$screen" -s "-screen 0 1280x1024x24" "$exe"
       fi
       exec "$exe"
     fi

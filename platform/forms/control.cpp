@@ -334,7 +334,25 @@ void Control::SetVisible(bool visible) {
 
 void Control::SetEnabled(bool enabled) {
   enabled_ = enabled;
-  if (QWidget* w = Widget()) w->setEnabled(enabled);
+  QWidget* w = Widget();
+  if (!w) return;
+  if (!enabled) {
+    // A control that loses the focus by being disabled hands it to its nearest container that can
+    // hold it, not to the next control in the focus order (which could be a text box that then
+    // takes every key). Without such a container the toolkit moves the focus on as usual.
+    QWidget* focused = w->window() ? w->window()->focusWidget() : nullptr;
+    if (focused && (focused == w || w->isAncestorOf(focused))) {
+      for (Control* c = parent_; c; c = c->parent_) {
+        QWidget* cw = c->Widget();
+        if (cw && c->EffectivelyEnabled() && cw->isVisible() &&
+            (cw->focusPolicy() & Qt::ClickFocus)) {
+          cw->setFocus(Qt::OtherFocusReason);
+          break;
+        }
+      }
+    }
+  }
+  w->setEnabled(enabled);
 }
 
 bool Control::EffectivelyEnabled() const {

@@ -3,17 +3,22 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace plat {
 
@@ -41,6 +46,89 @@ void draw_sunken_border(QPainter& p, const QRect& r) {
   p.setPen(QColor(212, 208, 200));
   p.drawLine(r.left() + 1, r.bottom() - 1, r.right() - 1, r.bottom() - 1);
   p.drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
+}
+
+// Whether the text holds one of the white figures of the chess font (U+2654..U+2659).
+bool has_white_figure(const QString& text) {
+  for (QChar c : text)
+    if (c.unicode() >= 0x2654 && c.unicode() <= 0x2659) return true;
+  return false;
+}
+
+// Fills the inside of every white figure of the line white: each closed contour of the figure's
+// outline is filled whole, so the fill reaches the outline everywhere and leaves no hole.
+void fill_white_figures(QPainter& p, const QTextLine& line, const QPointF& at) {
+  static const QString kWhiteFigures = QStringLiteral("\u2654\u2655\u2656\u2657\u2658\u2659");
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);
+  for (const QGlyphRun& run : line.glyphRuns()) {
+    const QRawFont font = run.rawFont();
+    const QList<quint32> white = font.glyphIndexesForString(kWhiteFigures);
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> places = run.positions();
+    for (qsizetype i = 0; i < glyphs.size() && i < places.size(); ++i) {
+      if (!white.contains(glyphs[i])) continue;
+      QPainterPath outline = font.pathForGlyph(glyphs[i]);
+      outline.translate(places[i] + at);
+      for (const QPolygonF& contour : outline.toSubpathPolygons()) p.drawPolygon(contour);
+    }
+  }
+  p.restore();
+}
+
+// Draws a caption of the chess font as drawText lays out a top-aligned, word-wrapped text: lines
+// on whole pixels, each aligned on its own. A white man is drawn as the filled figure in white
+// under its outline figure, so that it reads on every square colour; black men are drawn as they
+// are.
+void draw_chess_caption(QPainter& p, const QRect& r, int16_t alignment, const QString& text) {
+  QString shown = text;
+  shown.replace('\n', QChar::LineSeparator);
+  QTextLayout layout(shown, p.font(), p.device());
+  const QFontMetricsF fm(p.font(), p.device());
+  layout.beginLayout();
+  qreal height = -fm.leading();
+  for (;;) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(std::max(0, r.width()));
+    height = std::ceil(height + fm.leading());
+    line.setPosition(QPointF(0, height));
+    height += line.height();
+    if (height >= r.height()) break;
+  }
+  layout.endLayout();
+  // As drawText, nothing is drawn outside the rectangle.
+  p.save();
+  p.setClipRect(r, Qt::IntersectClip);
+  const bool fill = has_white_figure(text);
+  for (int i = 0; i < layout.lineCount(); ++i) {
+    const QTextLine line = layout.lineAt(i);
+    qreal x = 0;
+    if (alignment == vbRightJustify)
+      x = r.width() - line.horizontalAdvance();
+    else if (alignment == vbCenter)
+      x = (r.width() - line.horizontalAdvance()) / 2;
+    const QPointF at(r.x() + x, r.y());
+    if (fill) fill_white_figures(p, line, at);
+    line.draw(&p, at);
+  }
+  p.restore();
+}
+
+// A check box or option button needs more height for its indicator and caption in the toolkit's
+// style than the 13 pixels the forms give some of them: it keeps its place and width and grows
+// evenly above and below, centred on the rectangle it was given, so nothing of it is cut.
+void fit_button_height(QWidget* w) {
+  if (!w) return;
+  const int need = w->sizeHint().height();
+  QRect g = w->geometry();
+  if (need <= g.height()) return;
+  const int grow = need - g.height();
+  g.setTop(g.top() - grow / 2);
+  g.setHeight(need);
+  w->setGeometry(g);
 }
 
 }  // namespace
@@ -196,11 +284,17 @@ void Label::paint(QWidget& w) {
   p.setFont(Font()->ToQFont());
   // Only a label disabled itself draws grey text; one inside a disabled container looks as always.
   p.setPen(Enabled() ? ToQColor(ForeColor()) : QColor(128, 128, 128));
+  const QRect inner = r.adjusted(b, b, -b, -b);
+  const QString text = lines_of(Font()->DisplayText(caption_));
+  if (Font()->IsChessCases()) {
+    draw_chess_caption(p, inner, alignment_, text);
+    return;
+  }
   int flags = Qt::AlignTop | Qt::TextWordWrap;
   flags |= alignment_ == vbRightJustify ? Qt::AlignRight
            : alignment_ == vbCenter     ? Qt::AlignHCenter
                                         : Qt::AlignLeft;
-  p.drawText(r.adjusted(b, b, -b, -b), flags, lines_of(Font()->DisplayText(caption_)));
+  p.drawText(inner, flags, text);
 }
 
 void Label::CopyFrom(const Control& other) {
@@ -449,6 +543,17 @@ CheckBox::CheckBox(Container& parent, std::string name) : Control(&parent, std::
 void CheckBox::SetCaption(const std::string& caption) {
   caption_ = caption;
   if (Widget()) box_->setText(ToQString(caption));
+  ApplyGeometry();
+}
+
+void CheckBox::ApplyGeometry() {
+  Control::ApplyGeometry();
+  fit_button_height(Widget());
+}
+
+void CheckBox::FontChanged() {
+  Control::FontChanged();
+  ApplyGeometry();
 }
 
 void CheckBox::show_value() {
@@ -492,6 +597,17 @@ OptionButton::OptionButton(Container& parent, std::string name)
 void OptionButton::SetCaption(const std::string& caption) {
   caption_ = caption;
   if (Widget()) button_->setText(ToQString(caption));
+  ApplyGeometry();
+}
+
+void OptionButton::ApplyGeometry() {
+  Control::ApplyGeometry();
+  fit_button_height(Widget());
+}
+
+void OptionButton::FontChanged() {
+  Control::FontChanged();
+  ApplyGeometry();
 }
 
 bool OptionButton::Value() const { return Widget() && button_->isChecked(); }
@@ -593,8 +709,34 @@ void ComboBox::CopyFrom(const Control& other) { Control::CopyFrom(other); }
 // ---------------------------------------------------------------------------------------------
 // Frame
 
+// A frame as the forms' system draws it: an etched rectangle whose top runs through the middle
+// of the caption, the caption written over it near the left on the frame's back colour.
+class FrameWidget : public QGroupBox {
+ public:
+  explicit FrameWidget(QWidget* parent) : QGroupBox(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QFontMetrics fm(font());
+    const int top = fm.height() / 2;
+    const QRect r = rect().adjusted(0, top, -1, -1);
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.setPen(QColor(255, 255, 255));
+    p.drawRect(r.adjusted(1, 1, 0, 0));
+    if (title().isEmpty()) return;
+    const int left = 8;
+    const QRect caption(left, 0, fm.horizontalAdvance(title()) + 4, fm.height());
+    p.fillRect(caption, palette().color(QPalette::Window));
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(caption.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, title());
+  }
+};
+
 Frame::Frame(Container& parent, std::string name) : Container(&parent, std::move(name)) {
-  box_ = new QGroupBox(ParentWidget());
+  box_ = new FrameWidget(ParentWidget());
   SetWidget(box_);
 }
 

@@ -178,6 +178,8 @@ class CheckBox : public Control {
 
  protected:
   void CopyFrom(const Control& other) override;
+  void ApplyGeometry() override;
+  void FontChanged() override;
 
  private:
   void show_value();
@@ -199,6 +201,8 @@ class OptionButton : public Control {
 
  protected:
   void CopyFrom(const Control& other) override;
+  void ApplyGeometry() override;
+  void FontChanged() override;
 
  private:
   QRadioButton* button_;
@@ -231,7 +235,9 @@ class ComboBox : public Control {
 };
 
 // A frame: a captioned container. Its children are placed relative to its top left corner;
-// disabling the frame disables them.
+// disabling the frame disables them. Its etched border runs through the middle of its caption,
+// as the system the forms were designed on draws it, so a control placed a caption's height below
+// the frame's top stands clear of the border.
 class Frame : public Container {
  public:
   Frame(Container& parent, std::string name);

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QMenuBar>
+#include <QScreen>
 #include <QWidget>
 
 #include "platform/forms/controls.h"
@@ -46,6 +47,18 @@ FormScript*& installed_script() {
   static FormScript* script = nullptr;
   return script;
 }
+// The largest size a window can be given: the desktop that all screens make up. A window beyond it
+// would be painted whole though nothing of it beyond the desktop can be seen; each layout and
+// repaint of one many times the screen's size would keep the program busy for seconds.
+QSize largest_window_size(const QWidget& window) {
+  const QScreen* screen = window.screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  const QSize desktop = screen->virtualGeometry().size();
+  if (desktop.width() <= 0 || desktop.height() <= 0) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  return desktop;
+}
+
 }  // namespace
 
 void InstallFormScript(FormScript* script) { installed_script() = script; }
@@ -157,11 +170,14 @@ void Form::ApplyGeometry() {
     window_->setFixedSize(r.size());
   } else {
     window_->setMinimumSize(0, 0);
-    window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window_->setMaximumSize(largest_window_size(*window_));
   }
   window_->setGeometry(r);
   layout_client();
   applying_geometry_ = false;
+  // A size beyond the desktop was held to it: the form keeps the size it really has.
+  if (!fixed && window_->windowState() == Qt::WindowNoState && window_->size() != r.size())
+    StoreSize(PixelsToTwipsX(window_->width()), PixelsToTwipsY(window_->height()));
 }
 
 void Form::ApplyColors() {

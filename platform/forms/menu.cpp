@@ -44,8 +44,13 @@ Menu::~Menu() {
     if (auto* form = dynamic_cast<Form*>(owner())) form->UpdateMenuBar();
 }
 
+// The text an entry shows: none for a separator, which is a line only.
+static QString shown_text(const Menu& menu) {
+  return menu.IsSeparator() ? QString() : ToQString(menu.Caption());
+}
+
 void Menu::init_action() {
-  action_ = new QAction(ToQString(caption_));
+  action_ = new QAction(shown_text(*this));
   action_->setSeparator(IsSeparator());
   QObject::connect(action_, &QAction::triggered, action_, [this] {
     if (Click) Click();
@@ -84,7 +89,7 @@ void Menu::remove_item(Menu* item) {
 void Menu::SetCaption(const std::string& caption) {
   caption_ = caption;
   if (action_) {
-    action_->setText(ToQString(caption));
+    action_->setText(shown_text(*this));
     action_->setSeparator(IsSeparator());
   }
   if (menu_) menu_->setTitle(ToQString(caption));

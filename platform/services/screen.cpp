@@ -77,7 +77,26 @@ void DoEvents() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-const std::string& AppTitle() { return app_title(); }
-void SetAppTitle(const std::string& title) { app_title() = title; }
+// The title lives on the application object, so that every library holding its own copy of this
+// layer (the control's beside the host's) shows the one title the program set.
+namespace {
+constexpr char kAppTitleProperty[] = "plat.AppTitle";
+}
+
+const std::string& AppTitle() {
+  static std::string shown;
+  shown = app_title();
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    const QVariant title = app->property(kAppTitleProperty);
+    if (title.isValid()) shown = title.toByteArray().toStdString();
+  }
+  return shown;
+}
+
+void SetAppTitle(const std::string& title) {
+  app_title() = title;
+  if (QCoreApplication* app = QCoreApplication::instance())
+    app->setProperty(kAppTitleProperty, QByteArray::fromStdString(title));
+}
 
 }  // namespace plat

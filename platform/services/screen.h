@@ -22,7 +22,8 @@ class Screen {
 // Processes the pending window events (VB DoEvents). Does nothing without an application object.
 void DoEvents();
 
-// The title of message boxes that name none of their own (VB App.Title).
+// The title of message boxes that name none of their own (VB App.Title): the program's, set once
+// at its start and seen by every library of the process, the control's too.
 const std::string& AppTitle();
 void SetAppTitle(const std::string& title);
 

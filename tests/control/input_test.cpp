@@ -1,4 +1,6 @@
 // Keys, clicks on the move grid and editing in the comment box, made as a user makes them.
+#include <QKeyEvent>
+
 #include "control_fixture.h"
 
 namespace tavrel::testing {
@@ -151,6 +153,55 @@ TEST_F(InputTest, NothingHappensWithoutAGameLineOrWhileAFileLoads) {
   click_cell(1, 1);
   game->Let_PGNLoading(false);
   EXPECT_EQ(selected(), "e5");
+}
+
+// A key as the user presses it: to whatever holds the keyboard focus.
+void press(int qt_key, const std::string& text = "") {
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  QKeyEvent down(QEvent::KeyPress, qt_key, Qt::NoModifier, QString::fromStdString(text));
+  QApplication::sendEvent(focused, &down);
+  QKeyEvent up(QEvent::KeyRelease, qt_key, Qt::NoModifier, QString::fromStdString(text));
+  QApplication::sendEvent(focused, &up);
+  QApplication::processEvents();
+}
+
+// Pressing a man on the board gives the board the focus, as the window system does for a press on
+// a control that takes no focus itself. After the move, also one into a new variation (which
+// locks the board and frees it again on its way), the comment box has not taken the focus: typed
+// letters are no comment and the keys step through the moves, as after a move made with the keys.
+TEST_F(InputTest, AMoveOnTheBoardLeavesTheKeysWithTheMoves) {
+  start_play();
+  drag_moves("e2e4 e7e5 g1f3");
+  ctl->Surface().Widget()->window()->activateWindow();
+  struct Case {
+    const char* what;
+    bool variation;  // on 1...e5
+    const char* from;
+    const char* to;
+    const char* up;  // selected after Up
+  };
+  const Case cases[] = {{"a move at the end of the line", false, "b8", "c6", "Nf3"},
+                        {"a move into a new variation", true, "c7", "c5", "c5"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.variation) {
+      click_cell(1, 2);
+      list().InsertVariation();
+    }
+    ctl->Get_kBoard().SetFocus();
+    QApplication::processEvents();
+    drag(c.from, c.to);
+    ASSERT_EQ(man(c.from), "");
+    EXPECT_FALSE(ctl->Get_kComment().HasFocus());
+    EXPECT_FALSE(ctl->Get_CommentEditing());
+    press(Qt::Key_X, "x");
+    EXPECT_EQ(ctl->Get_kComment().Text(), "");
+    press(Qt::Key_Up);
+    EXPECT_EQ(selected(), c.up);
+    EXPECT_EQ(line()->Get_Index(), 1);
+    press(Qt::Key_End);
+  }
 }
 
 }  // namespace

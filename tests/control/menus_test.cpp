@@ -3,6 +3,7 @@
 #include <QPixmap>
 
 #include "control_fixture.h"
+#include "support/form_check.h"
 
 namespace tavrel::testing {
 namespace {
@@ -255,6 +256,31 @@ TEST_F(MenuTest, SetUpCommandsEditTheBoardAndCompleteOnlyAValidPosition) {
   EXPECT_EQ(cell(1, 1), "e3");
 }
 
+// The captured men are the men missing from the board at every step of a set-up: after "Clear
+// Board" every man of both sides, after "Starting Position" none, and so after "Setup Complete",
+// before any move; men placed from the chess box leave the rows at once.
+TEST_F(MenuTest, CapturedMenFollowEverySetUpStep) {
+  game->SetStartingPosition();
+  game->Let_GameMode(kelgmSetup);
+  CTblCaptured& taken = *table->Get_TblTaken();
+  const std::string all_white = "KQRRBBNN\r\nPPPPPPPP", all_black = "kqrrbbnn\r\npppppppp";
+  board_menu(ctl->Get_kTable(), "Clear Board");
+  EXPECT_EQ(taken.Get_CapturedText(1), all_white);
+  EXPECT_EQ(taken.Get_CapturedText(2), all_black);
+  EXPECT_EQ(ctl->Get_kTakenLabel()[0].Caption(), all_white);
+  EXPECT_EQ(ctl->Get_kTakenLabel()[1].Caption(), all_black);
+  drag(box_man(0), square("e1"));  // White's king
+  EXPECT_EQ(taken.Get_CapturedText(1), "QRRBBNN\r\nPPPPPPPP");
+  EXPECT_EQ(taken.Get_CapturedText(2), all_black);
+  board_menu(ctl->Get_kTable(), "Starting Position");
+  EXPECT_EQ(ctl->Get_kTakenLabel()[0].Caption(), "");
+  EXPECT_EQ(ctl->Get_kTakenLabel()[1].Caption(), "");
+  board_menu(ctl->Get_kTable(), "Setup Complete");
+  ASSERT_EQ(game->Get_GameMode(), kelgmPlay);
+  EXPECT_EQ(ctl->Get_kTakenLabel()[0].Caption(), "");
+  EXPECT_EQ(ctl->Get_kTakenLabel()[1].Caption(), "");
+}
+
 TEST_F(MenuTest, NoBoardCommandActsWithoutAGameLineButFlip) {
   for (const char* entry : {"Setup Window", "Clear Board", "Starting Position", "Setup Complete"})
     board_menu(ctl->Get_kTable(), entry);
@@ -313,6 +339,19 @@ class AnnotationTest : public MenuTest {
   }
   std::string shown_text, title;
 };
+
+// The annotation dialog as drawn: nothing cut, nothing over a frame.
+TEST_F(AnnotationTest, TheDialogsControlsAreNeitherCutNorMisplaced) {
+  start_play();
+  drag_moves("e2e4 e7e5");
+  std::vector<std::string> faults;
+  annotate(1, 1, [&faults](fopinion& d) {
+    form_check::check_form(d, faults);
+    d.kCancelButton.SetValue(true);
+  });
+  EXPECT_EQ(title, "Enter '!', '?' and/or '=' characters below (max 5).");
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
 
 TEST_F(AnnotationTest, OkStoresTheTypedMarksCancelStoresNothing) {
   start_play();

@@ -1,5 +1,6 @@
-// Every caption of the system's forms fits its control in the stand-in fonts, and a disabled
-// control looks disabled. Setting BREVALT_SNAPSHOT_DIR writes each form as a PNG there, to look at.
+// Every caption of the system's forms fits its control in the stand-in fonts, no control is cut
+// at top or bottom or stands over its frame's caption and border, and a disabled control looks
+// disabled. Setting BREVALT_SNAPSHOT_DIR writes each form as a PNG there, to look at.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -23,59 +24,15 @@
 #include "game/fpromote.h"
 #include "platform/forms/controls.h"
 #include "platform/testing/script.h"
+#include "support/form_check.h"
 
 using namespace tavrel;
 
 namespace {
 
-// The caption without its access-key marks, as it is drawn.
-QString drawn(const std::string& caption) {
-  QString s = QString::fromLatin1(caption.c_str());
-  s.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-  s.remove('&');
-  s.replace(QChar(1), QChar('&'));
-  return s;
-}
-
-// Appends "name: needs n px, has m px" for each control whose caption does not fit.
-void check_captions(const plat::Container& container, std::vector<std::string>& clipped) {
-  for (plat::Control* c : container.Children()) {
-    QWidget* w = c->Widget();
-    const std::string name =
-        c->Name() + (c->Index() >= 0 ? "(" + std::to_string(c->Index()) + ")" : "");
-    if (!w) continue;
-    w->ensurePolished();
-    const QFontMetrics fm(w->font());
-    int need = 0;
-    std::string caption;
-    if (auto* k = dynamic_cast<plat::CheckBox*>(c)) {
-      caption = k->Caption();
-      need = w->sizeHint().width();
-    } else if (auto* o = dynamic_cast<plat::OptionButton*>(c)) {
-      caption = o->Caption();
-      need = w->sizeHint().width();
-    } else if (auto* b = dynamic_cast<plat::CommandButton*>(c)) {
-      caption = b->Caption();
-      need = fm.horizontalAdvance(drawn(caption)) + 8;  // the button's frame and a margin
-    } else if (auto* f = dynamic_cast<plat::Frame*>(c)) {
-      caption = f->Caption();
-      need = fm.horizontalAdvance(drawn(caption)) + 16;  // the caption stands inside the border
-    } else if (auto* l = dynamic_cast<plat::Label*>(c)) {
-      // A label wraps its caption: each word must fit the width and all lines the height.
-      caption = l->Caption();
-      const QString text = l->Font()->DisplayText(caption);
-      const QRect r = fm.boundingRect(QRect(0, 0, w->width(), 100000), Qt::TextWordWrap, text);
-      for (const QString& word : text.split(' ', Qt::SkipEmptyParts))
-        need = std::max(need, fm.horizontalAdvance(word));
-      if (r.height() > w->height())
-        clipped.push_back(name + " \"" + caption + "\": needs " + std::to_string(r.height()) +
-                          " px high, has " + std::to_string(w->height()));
-    }
-    if (need > w->width())
-      clipped.push_back(name + " \"" + caption + "\": needs " + std::to_string(need) + " px, has " +
-                        std::to_string(w->width()));
-    if (auto* inner = dynamic_cast<plat::Container*>(c)) check_captions(*inner, clipped);
-  }
+// Every fault the form check finds in the form.
+void check_captions(const plat::Container& form, std::vector<std::string>& faults) {
+  form_check::check_form(form, faults);
 }
 
 void snapshot(plat::Form& form, const char* file) {

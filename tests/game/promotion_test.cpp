@@ -1,4 +1,6 @@
 // The promotion dialog, answered by script, for both colours and each of the four men.
+#include <QWidget>
+
 #include "game/cgamemove.h"
 #include "game/fpromote.h"
 #include "game_fixture.h"
@@ -60,7 +62,17 @@ TEST_F(GameTest, PromotionDialogReturnsTheTagAndIsLaidOutInARow) {
     }
     auto* box = f.Find<plat::PictureBox>("kBox");
     EXPECT_FLOAT_EQ(box->Width(), left);
-    EXPECT_FLOAT_EQ(f.Width(), left + 10 * plat::Screen::TwipsPerPixelX());
+    // The window is the row of men, no more: nothing of a label is cut and no strip is left over.
+    EXPECT_FLOAT_EQ(f.Width(), left);
+    EXPECT_FLOAT_EQ(f.Height(), box->Height());
+    for (int16_t i = 0; i < 4; ++i) {
+      const QWidget* label = f.Find<plat::Label>("kBoxSquare", i)->Widget();
+      const QRect inside = label->geometry();
+      EXPECT_TRUE(QRect(QPoint(0, 0), box->Widget()->size()).contains(inside)) << i;
+      EXPECT_EQ(label->mapTo(f.Widget(), QPoint(0, 0)), inside.topLeft()) << i;
+    }
+    EXPECT_EQ(f.Widget()->width(), box->Widget()->width());
+    EXPECT_EQ(f.Widget()->height(), box->Widget()->height());
     EXPECT_NEAR(f.Left(), (plat::Screen::Width() - f.Width()) / 2, 1);
     EXPECT_NEAR(f.Top(), (plat::Screen::Height() - f.Height()) / 2, 1);
     EXPECT_EQ(f.Caption(), "");

@@ -290,6 +290,26 @@ TEST_F(HostTest, AnIllegalMoveGivesTheLoadersMessageThenTheHosts) {
   EXPECT_TRUE(w.Control().GameLocked());
 }
 
+// A message box of the control that names no title of its own carries the program's name as
+// the program set it, not the name of its file; one with a title of its own keeps it.
+TEST_F(HostTest, TheControlsMessageBoxesCarryTheProgramsTitle) {
+  // Black is to move in the start position; the file's first move is White's.
+  const std::string wrong_side = GameFile(
+      "wrong_side.pgn",
+      "[Event \"x\"]\n[SetUp \"1\"]\n"
+      "[FEN \"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1\"]\n\n1. d4 *\n");
+  plat::SetAppTitle("Brevalt");
+  brevalt::fMain& w = Start();
+  host_test::RealMessageBoxes control;
+  script.AnswerMsgBox(plat::vbOK);
+  script.AnswerOpen(wrong_side);
+  Pick(w.mnuGL);
+  plat::SetAppTitle("");
+  ASSERT_GE(control.seen.size(), 2u);
+  EXPECT_EQ(control.seen[0], std::make_pair(std::string("Brevalt"), std::string("Black to move.")));
+  EXPECT_EQ(control.seen[1].first, "PGN File Error");
+}
+
 TEST_F(HostTest, RecentFilesGoToTheTopOnceAndTheEleventhDropsTheOldest) {
   brevalt::fMain& w = Start();
   std::vector<std::string> files;
@@ -463,6 +483,39 @@ TEST_F(HostTest, ResizeTablePutsTheControlAtItsMinimumSizeAndRedrawFitsItAgain) 
   w.Redraw();
   EXPECT_FLOAT_EQ(c.Width(), w.ScaleWidth());
   EXPECT_FLOAT_EQ(c.Height(), w.ScaleHeight());
+}
+
+// A window stretched far beyond the desktop is held to it, as the system the forms come from holds
+// its windows (one many times the screen's size would take seconds to paint at every layout), and
+// at every size the control fills the window with its move grid against the control's right edge.
+TEST_F(HostTest, AWindowNeverOutgrowsTheDesktopAndTheGridFollowsEveryResize) {
+  const std::string game = GameFile("game.pgn");
+  brevalt::fMain& w = Start();
+  script.AnswerOpen(game);
+  Pick(w.mnuGL);
+  ASSERT_EQ(w.CurrentFile(), game);
+  brevalt::ControlSite& c = w.Control();
+  const float desktop_width = plat::Screen::Width(), desktop_height = plat::Screen::Height();
+  const float twips = plat::Screen::TwipsPerPixelX();
+  struct Size {
+    float width, height;
+  };
+  const Size sizes[] = {{4 * desktop_width, 4 * desktop_height},
+                        {20000 * twips, 20000 * twips},
+                        {0.8f * desktop_width, 0.8f * desktop_height}};
+  for (const Size& size : sizes) {
+    w.Move(0, 0, size.width, size.height);
+    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+    EXPECT_LE(w.Width(), desktop_width);
+    EXPECT_LE(w.Height(), desktop_height);
+    EXPECT_EQ(w.Widget()->width(), plat::TwipsToPixelsX(w.Width()));
+    EXPECT_FLOAT_EQ(c.Width(), w.ScaleWidth());
+    EXPECT_FLOAT_EQ(c.Height(), w.ScaleHeight());
+    // The table reaches the grid's right edge, the control's, and is 3 pixels wider.
+    EXPECT_NEAR(c.MinWidth(), c.Width() + 3 * twips, 1);
+  }
+  EXPECT_NEAR(w.Width(), 0.8f * desktop_width, twips);
+  EXPECT_NEAR(w.Height(), 0.8f * desktop_height, twips);
 }
 
 TEST_F(HostTest, ClosingWhileMaximizedKeepsTheLastNormalRectangle) {

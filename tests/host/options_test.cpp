@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "host_fixture.h"
 #include "platform/forms/controls.h"
 #include "platform/services/screen.h"
+#include "support/form_check.h"
 
 namespace {
 
@@ -34,6 +36,17 @@ std::vector<std::string> entries(const plat::ComboBox& list) {
   std::vector<std::string> out;
   for (int32_t i = 0; i < list.ListCount(); ++i) out.push_back(list.List(i));
   return out;
+}
+
+// The dialog as drawn: no caption, check box, button or list cut, no control over the caption
+// and border of its frame. Setting BREVALT_SNAPSHOT_DIR writes it as a PNG there, to look at.
+TEST_F(OptionsTest, NoControlIsCutOrOverItsFrame) {
+  brevalt::fOptions& o = Open();
+  std::vector<std::string> faults;
+  form_check::check_form(o, faults);
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+  if (const char* folder = std::getenv("BREVALT_SNAPSHOT_DIR"))
+    o.Widget()->grab().toImage().save(QString::fromLocal8Bit(folder) + "/diagram_options.png");
 }
 
 TEST_F(OptionsTest, TheDialogStandsAsDesigned) {

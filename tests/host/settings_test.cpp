@@ -196,4 +196,59 @@ TEST_F(HostTest, TheIniFileGoesBesideTheProgramOrToTheUserConfigFolder) {
   }
 }
 
+// With the program's folder read-only, the settings file that stands beside the program is where
+// the user's settings start: read at once, copied to the user's folder at the first start, whose
+// writes never touch the file beside the program; later starts keep the user's copy. Where no
+// copy can be made, the file beside the program is read in place.
+TEST_F(HostTest, ASettingsFileBesideAReadOnlyProgramIsReadAndWritesStartFromIt) {
+  const std::string program = dir.file("bin");
+  std::filesystem::create_directory(program);
+  const std::string beside = program + "/brevalt.ini";
+  const std::string settings =
+      "[ManSizes]\nBoard=24\n[Colors]\nBoard=8421376\n[Files]\nFile01=/games/kept.pgn\n";
+  ASSERT_TRUE(plat::sys::WriteWholeFile(beside, settings));
+  struct EnvGuard {
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    std::string saved = old ? old : "";
+    bool had = old != nullptr;
+    ~EnvGuard() {
+      if (had)
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+      else
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+  } env;
+  const std::string config = dir.file("config");
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  testing_support::UnwritableDir lock(program);
+  if (lock.Writable())
+    GTEST_SKIP() << "this machine lets the test make no folder that refuses new files";
+
+  brevalt::Paths() = FindProgramPaths(program, "brevalt");
+  EXPECT_EQ(brevalt::Paths().IniFile, config + "/brevalt/brevalt.ini");
+  EXPECT_EQ(ReadIni("ManSizes", "Board", "18"), "24");
+  EXPECT_EQ(ReadIni("Colors", "Board", "128"), "8421376");
+  EXPECT_EQ(ReadIni("Files", "File01", ""), "/games/kept.pgn");
+  WriteIni("ManSizes", "Board", std::string("20"));
+  EXPECT_EQ(ReadIni("ManSizes", "Board", "18"), "20");
+  EXPECT_EQ(ReadIni("Files", "File01", ""), "/games/kept.pgn");
+  std::string untouched;
+  ASSERT_TRUE(plat::sys::ReadWholeFile(beside, untouched));
+  EXPECT_EQ(untouched, settings);
+
+  // The next start reads the user's settings, not the file beside the program again.
+  brevalt::Paths() = FindProgramPaths(program, "brevalt");
+  EXPECT_EQ(ReadIni("ManSizes", "Board", "18"), "20");
+
+  // No folder of the user's can be made (its parent is a file): the file beside the program is
+  // read where it stands.
+  const std::string blocked = dir.file("blocked");
+  ASSERT_TRUE(plat::sys::WriteWholeFile(blocked, "a file, not a folder"));
+  ::setenv("XDG_CONFIG_HOME", blocked.c_str(), 1);
+  brevalt::Paths() = FindProgramPaths(program, "brevalt");
+  EXPECT_EQ(brevalt::Paths().IniFile, beside);
+  EXPECT_EQ(ReadIni("ManSizes", "Board", "18"), "24");
+  EXPECT_EQ(ReadIni("Files", "File01", ""), "/games/kept.pgn");
+}
+
 }  // namespace

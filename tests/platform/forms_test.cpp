@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QWidget>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/dragrouter.h"
 #include "platform/forms/form.h"
+#include "platform/forms/menu.h"
 #include "platform/services/screen.h"
 #include "platform/testing/script.h"
 
@@ -462,6 +465,26 @@ TEST(Bytes, TextsComeBackAsTheyWereSet) {
   list.RemoveItem(0);
   EXPECT_EQ(list.List(0), utf8);
   EXPECT_EQ(list.ListIndex(), 0);
+}
+
+// A menu entry captioned "-" is a separator: a line with no text of its own, also after a
+// caption change; its caption stays "-" for the program.
+TEST(MenuSeparator, IsALineOnly) {
+  Form form("fMenus");
+  Menu top(form, "mnuG", "&Game");
+  Menu load(top, "mnuGL", "&Load");
+  Menu line(top, "mnuGSL", "-");
+  Menu exit(top, "mnuGX", "E&xit");
+  EXPECT_TRUE(line.Action()->isSeparator());
+  EXPECT_TRUE(line.Action()->text().isEmpty());
+  EXPECT_EQ(line.Caption(), "-");
+  EXPECT_EQ(load.Action()->text(), QString("&Load"));
+  exit.SetCaption("-");
+  EXPECT_TRUE(exit.Action()->isSeparator());
+  EXPECT_TRUE(exit.Action()->text().isEmpty());
+  line.SetCaption("&Recent");
+  EXPECT_FALSE(line.Action()->isSeparator());
+  EXPECT_EQ(line.Action()->text(), QString("&Recent"));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The table as a person sees it: rendered offscreen to PNG in each of its looks (into the build
 // tree), and what can be measured in those pictures checked: the squares alternate the board's
-// colours, no label overlaps another, and every man's glyph stands inside its square.
+// colours, no label overlaps another, every man's glyph stands inside its square, and a man's
+// inside has his own colour, whatever the colour of the square under him.
 #include <QColor>
 #include <QImage>
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -126,6 +128,127 @@ INSTANTIATE_TEST_SUITE_P(
                       Look{"chess_cases_setup", 0, 1, 1, true, true, 18, "Chess Cases", 9600, 6600},
                       Look{"chess_cases_play", 1, 2, 2, true, true, 22, "Chess Cases", 9600, 7200}),
     [](const auto& look) { return std::string(look.param.name); });
+
+// ---- the inside of a man ----
+
+// What a man encloses within the rectangle: the pixels that cannot be reached from the rectangle's
+// edge over pixels of the background's colour (the square seen around the man), counted as white,
+// as black ink, or as the square's colour trapped inside him (what an outline alone shows).
+struct Enclosed {
+  int white = 0, ink = 0, square = 0;
+};
+
+Enclosed Inside(const QImage& image, const QRect& rect) {
+  const QRgb background = image.pixel(rect.topLeft() + QPoint(1, 1));
+  const auto near = [](QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= 40 && std::abs(qGreen(a) - qGreen(b)) <= 40 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 40;
+  };
+  const int w = rect.width(), h = rect.height();
+  std::vector<char> outside(static_cast<size_t>(w * h), 0);
+  std::vector<QPoint> todo;
+  for (int x = 0; x < w; ++x) todo.insert(todo.end(), {QPoint(x, 0), QPoint(x, h - 1)});
+  for (int y = 0; y < h; ++y) todo.insert(todo.end(), {QPoint(0, y), QPoint(w - 1, y)});
+  while (!todo.empty()) {
+    const QPoint p = todo.back();
+    todo.pop_back();
+    if (p.x() < 0 || p.y() < 0 || p.x() >= w || p.y() >= h) continue;
+    char& seen = outside[static_cast<size_t>(p.y() * w + p.x())];
+    if (seen || !near(image.pixel(rect.topLeft() + p), background)) continue;
+    seen = 1;
+    todo.insert(todo.end(),
+                {p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1), p - QPoint(0, 1)});
+  }
+  Enclosed e;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (outside[static_cast<size_t>(y * w + x)]) continue;
+      const QRgb c = image.pixel(rect.topLeft() + QPoint(x, y));
+      if (qRed(c) >= 230 && qGreen(c) >= 230 && qBlue(c) >= 230)
+        ++e.white;
+      else if (qRed(c) <= 64 && qGreen(c) <= 64 && qBlue(c) <= 64)
+        ++e.ink;
+      else if (near(c, background))
+        ++e.square;
+    }
+  return e;
+}
+
+// A White man is white inside, a Black man black: his own colour fills far more of what he
+// encloses than the square's colour does, and a Black man is far more ink than white.
+void ExpectInside(const QImage& image, const QRect& rect, bool white, const std::string& what) {
+  const Enclosed e = Inside(image, rect);
+  SCOPED_TRACE(what + ": white " + std::to_string(e.white) + ", ink " + std::to_string(e.ink) +
+               ", square " + std::to_string(e.square));
+  const int own = white ? e.white : e.ink;
+  EXPECT_GE(own, 12);
+  EXPECT_GT(own, 2 * e.square);
+  if (!white) EXPECT_GT(e.ink, 2 * e.white);
+}
+
+// The twelve men in the chess font's letters: k q r b n p draw White's men, l w t v m o Black's.
+TEST(MenLook, EveryManKeepsHisColourInsideOnEverySquareColour) {
+  plat::Form form("fMen");
+  form.SetBorderStyle(plat::vbBSNone);
+  form.Move(0, 0.0f, 3000, 3000);
+  plat::Label square(form, "kSquare");
+  square.Font()->SetName("Chess Cases");
+  square.Font()->SetSize(28);
+  square.SetBorderStyle(plat::vbFixedSingle);
+  square.SetAlignment(plat::vbCenter);
+  square.Move(0, 0.0f, 900, 900);
+  form.Show();
+  // The light and the dark square, and the board's default highlight, red 240.
+  for (uint32_t colour : {0x00FFFFFFu, 0x00C0C0C0u, 0x000000F0u}) {
+    square.SetBackColor(colour);
+    for (char man : std::string("kqrbnplwtvmo")) {
+      square.SetCaption(std::string(1, man));
+      const QImage image = square.CaptureImage(0, 0, 60, 60).convertToFormat(QImage::Format_RGB32);
+      ExpectInside(image, QRect(2, 2, 56, 56), std::string("kqrbnp").find(man) != std::string::npos,
+                   std::string(1, man) + " on " + std::to_string(colour));
+    }
+  }
+}
+
+// In the table: a White man on the highlighted square of the last move, in the board picture, in
+// the captured men and in the chess box; a Black man on the highlight too.
+TEST(MenLook, WhiteMenAreWhiteInsideWhereverTheTableDrawsThem) {
+  TableRig rig(9600, 6600);
+  rig.table().Get_ChessFont()->Get_Font()->SetName("Chess Cases");
+  rig.table().Get_ChessFont()->Let_FontString("kqrbnplwtvmo");
+  rig.Show();
+  rig.box().Let_ManSize(18);
+  rig.board().Let_HighlightColor(0x000000F0);
+  rig.board().Let_HighlightMoves(true);
+  rig.game->SetStartingPosition();
+  rig.game->Let_GameMode(1);
+  ASSERT_EQ(rig.line()->MovePiece("e2", "e4", "", "", ""), 0);
+  const QImage screen = rig.Grab().convertToFormat(QImage::Format_RGB32);
+  const QRect e4 = rig.PixelRect(rig.square("e4")).adjusted(2, 2, -2, -2);
+  ASSERT_EQ(QColor(screen.pixel(e4.topLeft() + QPoint(1, 1))), QColor(240, 0, 0));
+  ExpectInside(screen, e4, true, "White pawn on the highlight");
+  ExpectInside(screen, rig.PixelRect(rig.square("a1")).adjusted(2, 2, -2, -2), true,
+               "White rook on a dark square");
+
+  // The board picture is what the screen shows.
+  const QImage picture = rig.board().Picture(false).Image().convertToFormat(QImage::Format_RGB32);
+  ExpectInside(picture, e4.translated(-rig.PixelRect(rig.kBoard).topLeft()), true,
+               "White pawn in the board picture");
+
+  ASSERT_EQ(rig.line()->MovePiece("d7", "d5", "", "", ""), 0);
+  ASSERT_EQ(rig.line()->MovePiece("e4", "d5", "", "", ""), 0);
+  ASSERT_EQ(rig.line()->MovePiece("d8", "d5", "", "", ""), 0);
+  const QImage after = rig.Grab().convertToFormat(QImage::Format_RGB32);
+  ExpectInside(after, rig.PixelRect(rig.square("d5")).adjusted(2, 2, -2, -2), false,
+               "Black queen on the highlight");
+  ExpectInside(after, rig.PixelRect(rig.kTakenLabel[0]), true, "White pawn among the captured");
+
+  rig.game->Let_GameMode(0);
+  const QImage setup = rig.Grab().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(rig.kBoxLabel[0].Caption(), "k");
+  ExpectInside(setup, rig.PixelRect(rig.kBoxLabel[0]).adjusted(2, 2, -2, -2), true,
+               "White king in the chess box");
+}
 
 }  // namespace
 }  // namespace viewtest
