@@ -183,7 +183,9 @@ void ExpectInside(const QImage& image, const QRect& rect, bool white, const std:
   const int own = white ? e.white : e.ink;
   EXPECT_GE(own, 12);
   EXPECT_GT(own, 2 * e.square);
-  if (!white) EXPECT_GT(e.ink, 2 * e.white);
+  if (!white) {
+    EXPECT_GT(e.ink, 2 * e.white);
+  }
 }
 
 // The twelve men in the chess font's letters: k q r b n p draw White's men, l w t v m o Black's.
