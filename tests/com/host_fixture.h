@@ -14,6 +14,7 @@
 #include "platform/com/host.h"
 #include "platform/sys/sysfiles.h"
 #include "support/native_library.h"
+#include "support/scoped_env.h"
 #include "support/tempdir.h"
 
 namespace com_host {
@@ -23,18 +24,8 @@ using namespace plat::com;
 class ControlHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    ::setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
     window_.resize(800, 600);
     window_.show();
-  }
-  void TearDown() override {
-    if (had_)
-      ::setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
   }
 
   HRESULT create(ControlSite& site) {
@@ -61,10 +52,9 @@ class ControlHostTest : public ::testing::Test {
   }
 
   testing_support::TempDir config_;
+  testing_support::ScopedEnv config_home_{"XDG_CONFIG_HOME", config_.path()};
   testing_support::TempDir files_;
   testing_support::NativeLibrary library_{"libtavrel.so"};
-  bool had_ = false;
-  std::string old_;
   QWidget window_;
 };
 

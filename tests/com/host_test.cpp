@@ -20,6 +20,7 @@
 #include "platform/com/server.h"
 #include "platform/sys/sysfiles.h"
 #include "support/native_library.h"
+#include "support/scoped_env.h"
 #include "support/tempdir.h"
 
 using namespace plat::com;
@@ -39,27 +40,14 @@ const std::string kLibraryName = "libtavrel.so";
 // The registration file of each test lives in a folder of its own.
 class ComHostTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    ::setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
-    window_.resize(640, 480);
-  }
-  void TearDown() override {
-    if (had_)
-      ::setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
-  }
+  void SetUp() override { window_.resize(640, 480); }
 
   HRESULT create(ControlSite& site, IPropertyBag* bag = nullptr) {
     return site.Create(ptavrel::kProgId, &window_, bag, 0, 0, 6735, 2790);
   }
 
   testing_support::TempDir config_;
-  bool had_ = false;
-  std::string old_;
+  testing_support::ScopedEnv config_home_{"XDG_CONFIG_HOME", config_.path()};
   QWidget window_;
 };
 

@@ -10,6 +10,7 @@
 #include "host/bmain.h"
 #include "host_fixture.h"
 #include "ini/unwritable_dir.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -168,18 +169,7 @@ TEST_F(HostTest, TheIniFileGoesBesideTheProgramOrToTheUserConfigFolder) {
   std::string program = dir.file("bin");
   std::filesystem::create_directory(program);
   std::string config = dir.file("config");
-  struct EnvGuard {
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    std::string saved = old ? old : "";
-    bool had = old != nullptr;
-    ~EnvGuard() {
-      if (had)
-        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-      else
-        ::unsetenv("XDG_CONFIG_HOME");
-    }
-  } env;
-  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  testing_support::ScopedEnv env("XDG_CONFIG_HOME", config);
   {
     testing_support::UnwritableDir lock(program);
     if (lock.Writable()) {
@@ -207,19 +197,8 @@ TEST_F(HostTest, ASettingsFileBesideAReadOnlyProgramIsReadAndWritesStartFromIt) 
   const std::string settings =
       "[ManSizes]\nBoard=24\n[Colors]\nBoard=8421376\n[Files]\nFile01=/games/kept.pgn\n";
   ASSERT_TRUE(plat::sys::WriteWholeFile(beside, settings));
-  struct EnvGuard {
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    std::string saved = old ? old : "";
-    bool had = old != nullptr;
-    ~EnvGuard() {
-      if (had)
-        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-      else
-        ::unsetenv("XDG_CONFIG_HOME");
-    }
-  } env;
   const std::string config = dir.file("config");
-  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  testing_support::ScopedEnv env("XDG_CONFIG_HOME", config);
   testing_support::UnwritableDir lock(program);
   if (lock.Writable())
     GTEST_SKIP() << "this machine lets the test make no folder that refuses new files";

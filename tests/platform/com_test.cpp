@@ -22,6 +22,7 @@
 #include "platform/com/server.h"
 #include "platform/forms/controls.h"
 #include "platform/sys/sysfiles.h"
+#include "support/scoped_env.h"
 #include "support/tempdir.h"
 
 using namespace plat::com;
@@ -469,21 +470,8 @@ TEST(ComEventTest, UnadviseStopsTheCalls) {
 
 class ComRegistrationTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    ::setenv("XDG_CONFIG_HOME", dir_.path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (had_)
-      ::setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
-  }
   testing_support::TempDir dir_;
-  bool had_ = false;
-  std::string old_;
+  testing_support::ScopedEnv config_home_{"XDG_CONFIG_HOME", dir_.path()};
 };
 
 TEST_F(ComRegistrationTest, EntriesAreAddedReplacedAndRemovedKeepingForeignLines) {
