@@ -226,10 +226,14 @@ void BM_LoadPlies(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadPlies)
     ->ArgNames({"n", "shown"})
-    ->Args({10000, 0})->Args({10000, 1})
-    ->Args({20000, 0})->Args({20000, 1})
-    ->Args({40000, 0})->Args({40000, 1})
-    ->Args({80000, 0})->Args({80000, 1})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({20000, 0})
+    ->Args({20000, 1})
+    ->Args({40000, 0})
+    ->Args({40000, 1})
+    ->Args({80000, 0})
+    ->Args({80000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -245,10 +249,14 @@ void BM_LoadSiblings(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSiblings)
     ->ArgNames({"n", "shown"})
-    ->Args({1250, 0})->Args({1250, 1})
-    ->Args({2500, 0})->Args({2500, 1})
-    ->Args({5000, 0})->Args({5000, 1})
-    ->Args({9999, 0})->Args({9999, 1})
+    ->Args({1250, 0})
+    ->Args({1250, 1})
+    ->Args({2500, 0})
+    ->Args({2500, 1})
+    ->Args({5000, 0})
+    ->Args({5000, 1})
+    ->Args({9999, 0})
+    ->Args({9999, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -265,9 +273,12 @@ void BM_LoadNesting(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadNesting)
     ->ArgNames({"n", "shown"})
-    ->Args({64, 0})->Args({64, 1})
-    ->Args({128, 0})->Args({128, 1})
-    ->Args({255, 0})->Args({255, 1})
+    ->Args({64, 0})
+    ->Args({64, 1})
+    ->Args({128, 0})
+    ->Args({128, 1})
+    ->Args({255, 0})
+    ->Args({255, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -281,9 +292,12 @@ void BM_LoadComment(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadComment)
     ->ArgNames({"n", "shown"})
-    ->Args({1 << 16, 0})->Args({1 << 16, 1})
-    ->Args({1 << 17, 0})->Args({1 << 17, 1})
-    ->Args({1 << 18, 0})->Args({1 << 18, 1})
+    ->Args({1 << 16, 0})
+    ->Args({1 << 16, 1})
+    ->Args({1 << 17, 0})
+    ->Args({1 << 17, 1})
+    ->Args({1 << 18, 0})
+    ->Args({1 << 18, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
