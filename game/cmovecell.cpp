@@ -1,5 +1,7 @@
 #include "game/cmovecell.h"
 
+#include "game/cmovelist.h"
+
 #include "platform/forms/flexgrid.h"
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -44,6 +46,16 @@ void cmovecell::Update(plat::FlexGrid* grid) {
 
 void cmovecell::SetTrace() { trace_ = TraceFlag(); }
 
+void cmovecell::Let_MoveList(cmovelist* list) {
+  move_list_ = list;
+  if (changed_ && move_list_) move_list_->cell_changed(row_);
+}
+
+void cmovecell::mark_changed() {
+  changed_ = true;
+  if (move_list_) move_list_->cell_changed(row_);
+}
+
 int32_t cmovecell::cell_alignment() const {
   switch (cell_type_) {
     case kCellHeader:
@@ -59,21 +71,21 @@ int32_t cmovecell::cell_alignment() const {
 void cmovecell::Let_Row(int32_t value) {
   if (value != row_) {
     row_ = value;
-    changed_ = true;
+    mark_changed();
   }
 }
 
 void cmovecell::Let_Col(int32_t value) {
   if (value != col_) {
     col_ = value;
-    changed_ = true;
+    mark_changed();
   }
 }
 
 void cmovecell::Let_CellType(int32_t value) {
   if (value != cell_type_) {
     cell_type_ = value;
-    changed_ = true;
+    mark_changed();
     if (value == kCellEmpty || value == kCellHeader || value == kCellNumber || value == kCellGap)
       move_detail_.reset();
   }
@@ -82,14 +94,14 @@ void cmovecell::Let_CellType(int32_t value) {
 void cmovecell::Let_Text(const std::string& value) {
   if (value != text_) {
     text_ = value;
-    changed_ = true;
+    mark_changed();
   }
 }
 
 void cmovecell::Let_Bold(bool value) {
   if (value != bold_) {
     bold_ = value;
-    changed_ = true;
+    mark_changed();
   }
 }
 

@@ -47,7 +47,8 @@ class cmovecell {
   void SetTrace();
   void Copy(cmovecell& target) const;
   cmovelist* Get_MoveList() const { return move_list_; }
-  void Let_MoveList(cmovelist* list) { move_list_ = list; }
+  // The list is told of a changed cell's row, for its next grid update.
+  void Let_MoveList(cmovelist* list);
   int32_t Get_CellType() const { return cell_type_; }
   // Types 0, 1, 2 and 4 drop the move record.
   void Let_CellType(int32_t value);
@@ -62,6 +63,8 @@ class cmovecell {
   std::string Get_Module() const { return "cmovecell"; }
 
  private:
+  void mark_changed();
+
   cmovelist* move_list_ = nullptr;
   int32_t cell_type_ = 0;
   int32_t row_ = -1;
