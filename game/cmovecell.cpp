@@ -33,7 +33,7 @@ void cmovecell::Restore(plat::FlexGrid* grid) {
     // but would lay the grid's font out again for every cell.
     auto& font = Need(g.Font());
     if (font.Bold() != bold_) font.SetBold(bold_);
-    g.SetText(text_);
+    g.SetText(text_.str());
     changed_ = false;
   });
 }
@@ -92,7 +92,7 @@ void cmovecell::Let_CellType(int32_t value) {
 }
 
 void cmovecell::Let_Text(const std::string& value) {
-  if (value != text_) {
+  if (value != text_.view()) {
     text_ = value;
     mark_changed();
   }
@@ -108,7 +108,7 @@ void cmovecell::Let_Bold(bool value) {
 void cmovecell::Copy(cmovecell& target) const {
   target.Let_MoveList(move_list_);
   target.Let_CellType(cell_type_);
-  target.Let_Text(text_);
+  target.Let_Text(text_.str());
   target.Let_Bold(bold_);
   target.Let_MoveDetail(move_detail_);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/cmovedetail.h"
+#include "game/short_text.h"
 
 namespace plat {
 class FlexGrid;
@@ -52,7 +53,7 @@ class cmovecell {
   int32_t Get_CellType() const { return cell_type_; }
   // Types 0, 1, 2 and 4 drop the move record.
   void Let_CellType(int32_t value);
-  std::string Get_Text() const { return text_; }
+  std::string Get_Text() const { return text_.str(); }
   void Let_Text(const std::string& value);
   bool Get_Bold() const { return bold_; }
   void Let_Bold(bool value);
@@ -70,7 +71,7 @@ class cmovecell {
   int32_t row_ = -1;
   int32_t col_ = -1;
   bool changed_ = false;
-  std::string text_;
+  short_text text_;
   bool bold_ = false;
   std::shared_ptr<cmovedetail> move_detail_;
   bool trace_ = false;
