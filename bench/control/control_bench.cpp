@@ -192,6 +192,12 @@ int64_t LoadAll(benchmark::State& state, const std::vector<std::string>& paths, 
   for (auto _ : state) {
     plies = 0;
     for (const std::string& path : paths) {
+      // Each load starts from a new game, so that no step of a series pays for ending the one
+      // before.
+      state.PauseTiming();
+      c.game->NewGame();
+      QApplication::processEvents();
+      state.ResumeTiming();
       if (c.game->LoadPGNFile(path) != 0) state.SkipWithError("not loaded");
       QApplication::processEvents();
       state.PauseTiming();
