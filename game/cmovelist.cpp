@@ -230,7 +230,9 @@ void cmovelist::RestoreGrid() {
     int32_t last_col = Get_LastGridCol();
     walk_grid(0, 0, last_row, last_col,
               [&](int32_t r, int32_t c) { cell_at(r, c)->Restore(mvarMoveGrid); });
-    g.Refresh();
+    // While a file loads the grid is not drawn: the load shows every line it fills, and the
+    // grid is drawn once, when the load shows the main line at its end.
+    if (!Need(mvarGame).Get_PGNLoading()) g.Refresh();
     reselect();
   });
 }
