@@ -323,12 +323,13 @@ std::string cboard::Get_BoardImage() {
 void cboard::Let_BoardImage(const std::string& image) {
   Frame(trace_, kCls, "Let_BoardImage", {image}, [&] {
     const bool traced = TraceFlag();
+    glyph_memo glyphs;
     for (int32_t i = 0; i < 64; ++i) {
       const char c = static_cast<size_t>(i) < image.size() ? image[static_cast<size_t>(i)] : ' ';
       const bool man = is_man_letter(c);
       csquare& square = need_square(i);
-      // A square without a label that keeps its letter only starts its man afresh.
-      if (square.RenewSameLetter(man ? c : ' ', traced)) continue;
+      // A square that keeps its letter only starts its man afresh and shows its glyph.
+      if (square.RenewSameLetter(man ? c : ' ', traced, traced ? nullptr : &glyphs)) continue;
       square.Let_Man(man ? std::string(1, c) : std::string());
     }
   });

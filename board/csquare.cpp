@@ -239,16 +239,25 @@ void csquare::Let_SquareControl(plat::Label* label) {
     // The board hands square i the label of index i, so the index stays as it was.
     if (label->Index() >= 0 && label->Index() <= 63) SquareIndex = label->Index();
     if (HighlightSquare && !game_) return;
-    label->SetBackColor(HighlightSquare ? highlight_color() : normal_color_);
+    // Every line's board takes the same labels: a label keeps a colour it has already.
+    paint_back_color(HighlightSquare ? highlight_color() : normal_color_, true);
     Let_Man(man_text());
   });
 }
 
 // Writes the man's glyph in the table's chess font, except while a file is loading.
-void csquare::paint_caption() {
+void csquare::paint_caption(glyph_memo* glyphs) {
   if (!SquareControl || !game_) return;
   if (game_->Get_PGNLoading()) return;
-  SquareControl->SetCaption(Need(game_->Get_Table()).Get_FontCharacter(man_text()));
+  const std::string* known = glyphs ? glyphs->find(letter_) : nullptr;
+  const std::string glyph = known ? *known : Need(game_->Get_Table()).Get_FontCharacter(man_text());
+  if (glyphs && !known) glyphs->keep(letter_, glyph);
+  // A label that shows the glyph already is left alone: most squares keep their man on a move.
+  if (SquareControl->Caption() != glyph) SquareControl->SetCaption(glyph);
+}
+
+void csquare::repaint_caption(glyph_memo* glyphs) {
+  Frame(trace_, kCls, "Let_Man", {}, [&] { paint_caption(glyphs); });
 }
 
 void csquare::paint_back_color(uint32_t color, bool only_when_different) {

@@ -2,9 +2,11 @@
 // and, on the board of a game line, the square label it paints (glyph and back colour).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "board/cboard.h"
 #include "board/ichessman.h"
@@ -21,6 +23,30 @@ class CGame;
 
 inline constexpr uint32_t kDarkSquareColor = 0x00C0C0C0;   // RGB(192, 192, 192)
 inline constexpr uint32_t kLightSquareColor = 0x00FFFFFF;  // RGB(255, 255, 255)
+
+// The glyphs of the man letters painted while a board takes one image, each asked of the table
+// once. Only untraced boards keep one.
+class glyph_memo {
+ public:
+  const std::string* find(char letter) const {
+    const size_t at = slot(letter);
+    return known_[at] ? &glyphs_[at] : nullptr;
+  }
+  void keep(char letter, const std::string& glyph) {
+    const size_t at = slot(letter);
+    glyphs_[at] = glyph;
+    known_[at] = true;
+  }
+
+ private:
+  static size_t slot(char letter) {
+    static constexpr std::string_view kLetters = "KQRBNPkqrbnp";
+    const size_t at = kLetters.find(letter);
+    return at == std::string_view::npos ? kLetters.size() : at;
+  }
+  std::array<std::string, 13> glyphs_;
+  std::array<bool, 13> known_{};
+};
 
 class csquare {
  public:
@@ -52,11 +78,12 @@ class csquare {
   // Without a frame, for the board's untraced procedures: the colour field and the trace flag.
   int32_t Color() const { return ManColor; }
   bool Traced() const { return trace_; }
-  // Sets a letter equal to the one standing here on an untraced square without a label, as
-  // Let_Man does: the man starts afresh. False (and nothing done) in any other case.
-  // `traced` is TraceFlag(), read once by the caller for all its squares.
-  bool RenewSameLetter(char letter, bool traced) {
-    if (trace_ || SquareControl || letter_ != letter) return false;
+  // Sets a letter equal to the one standing here on an untraced square, as Let_Man does: the man
+  // starts afresh and a label shows the man's glyph. False (and nothing done) in any other case.
+  // `traced` is TraceFlag(), read once by the caller for all its squares; `glyphs`, when given,
+  // keeps the glyphs asked of the table for the squares that follow.
+  bool RenewSameLetter(char letter, bool traced, glyph_memo* glyphs = nullptr) {
+    if (trace_ || letter_ != letter) return false;
     if (man_) {
       man_->Renew();
       if (man_traced_ != traced) {
@@ -64,6 +91,7 @@ class csquare {
         man_traced_ = traced;
       }
     }
+    if (SquareControl) repaint_caption(glyphs);
     return true;
   }
   // Any text that is not one of the twelve man letters (blanks around it aside) empties the square.
@@ -83,7 +111,9 @@ class csquare {
   const std::string& square_name() const;
   // The man letter as a text: "" on an empty square.
   std::string man_text() const { return letter_ == ' ' ? std::string() : std::string(1, letter_); }
-  void paint_caption();
+  void paint_caption(glyph_memo* glyphs = nullptr);
+  // paint_caption inside the frame Let_Man gives it.
+  void repaint_caption(glyph_memo* glyphs);
   void paint_back_color(uint32_t color, bool only_when_different);
   uint32_t highlight_color();
 

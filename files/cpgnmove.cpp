@@ -7,6 +7,7 @@
 #include "shared/bstatic.h"
 #include "shared/error.h"
 #include "shared/frame.h"
+#include "shared/modstate.h"
 
 namespace tavrel {
 
@@ -160,11 +161,25 @@ void cpgnmove::set_men(const std::vector<Change>& changes) {
   for (const Change& c : changes) board.Let_Man(c.first, c.second);
 }
 
+// The man letter of a square ("" when empty), and its colour; an untraced board answers from its
+// squares' letters without the procedures' frames.
+std::string cpgnmove::man_at(cboard& board, int32_t index) {
+  if (!fast_reads(board)) return board.Get_Man(index);
+  const char letter = board.LetterAt(index);
+  return letter == ' ' ? std::string() : std::string(1, letter);
+}
+
+int32_t cpgnmove::color_at(cboard& board, int32_t index) {
+  return fast_reads(board) ? board.ColorAt(index) : board.Get_ManColor(index);
+}
+
+bool cpgnmove::fast_reads(const cboard& board) { return !board.Traced() && !TraceFlag(); }
+
 bool cpgnmove::king_safe_after(const std::vector<Change>& changes) {
   cboard& board = Need(Board);
   std::vector<Change> undo;
   undo.reserve(changes.size());
-  for (const Change& c : changes) undo.emplace_back(c.first, board.Get_Man(c.first));
+  for (const Change& c : changes) undo.emplace_back(c.first, man_at(board, c.first));
   auto restore = [&] {
     for (auto it = undo.rbegin(); it != undo.rend(); ++it) board.Let_Man(it->first, it->second);
   };
@@ -175,12 +190,12 @@ bool cpgnmove::king_safe_after(const std::vector<Change>& changes) {
     const int32_t enemy = (color_ == 1) ? 2 : 1;
     int32_t king_at = -1;
     for (int32_t i = 0; i < 64 && king_at < 0; ++i)
-      if (board.Get_Man(i) == king) king_at = i;
+      if (man_at(board, i) == king) king_at = i;
     // A board without the mover's king has no check to look for.
     if (king_at >= 0) {
       const std::string king_square = BStatic::SquareAN(king_at);
       for (int32_t i = 0; i < 64 && safe; ++i) {
-        if (board.Get_ManColor(i) != enemy) continue;
+        if (color_at(board, i) != enemy) continue;
         if (!Need(board.Get_Square(i)).Get_PathToKing(king_square).empty()) safe = false;
       }
     }
@@ -198,7 +213,7 @@ int32_t cpgnmove::find_origin(const std::string& man, int32_t target, const std:
   cboard& board = Need(Board);
   const std::string target_name = BStatic::SquareAN(target);
   for (int32_t i = 0; i < 64; ++i) {
-    if (board.Get_Man(i) != man) continue;
+    if (man_at(board, i) != man) continue;
     csquare& square = Need(board.Get_Square(i));
     if (!list_has(square.Get_EligibleSquares(), target_name)) continue;
     if (!test.empty() && square.Get_ANSquare().find(test) == std::string::npos) continue;

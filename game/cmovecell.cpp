@@ -1,5 +1,7 @@
 #include "game/cmovecell.h"
 
+#include "game/cmovelist.h"
+
 #include "platform/forms/flexgrid.h"
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -31,7 +33,7 @@ void cmovecell::Restore(plat::FlexGrid* grid) {
     // but would lay the grid's font out again for every cell.
     auto& font = Need(g.Font());
     if (font.Bold() != bold_) font.SetBold(bold_);
-    g.SetText(text_);
+    g.SetText(text_.str());
     changed_ = false;
   });
 }
@@ -43,6 +45,16 @@ void cmovecell::Update(plat::FlexGrid* grid) {
 }
 
 void cmovecell::SetTrace() { trace_ = TraceFlag(); }
+
+void cmovecell::Let_MoveList(cmovelist* list) {
+  move_list_ = list;
+  if (changed_ && move_list_) move_list_->cell_changed(row_);
+}
+
+void cmovecell::mark_changed() {
+  changed_ = true;
+  if (move_list_) move_list_->cell_changed(row_);
+}
 
 int32_t cmovecell::cell_alignment() const {
   switch (cell_type_) {
@@ -59,44 +71,44 @@ int32_t cmovecell::cell_alignment() const {
 void cmovecell::Let_Row(int32_t value) {
   if (value != row_) {
     row_ = value;
-    changed_ = true;
+    mark_changed();
   }
 }
 
 void cmovecell::Let_Col(int32_t value) {
   if (value != col_) {
     col_ = value;
-    changed_ = true;
+    mark_changed();
   }
 }
 
 void cmovecell::Let_CellType(int32_t value) {
   if (value != cell_type_) {
     cell_type_ = value;
-    changed_ = true;
+    mark_changed();
     if (value == kCellEmpty || value == kCellHeader || value == kCellNumber || value == kCellGap)
       move_detail_.reset();
   }
 }
 
 void cmovecell::Let_Text(const std::string& value) {
-  if (value != text_) {
+  if (value != text_.view()) {
     text_ = value;
-    changed_ = true;
+    mark_changed();
   }
 }
 
 void cmovecell::Let_Bold(bool value) {
   if (value != bold_) {
     bold_ = value;
-    changed_ = true;
+    mark_changed();
   }
 }
 
 void cmovecell::Copy(cmovecell& target) const {
   target.Let_MoveList(move_list_);
   target.Let_CellType(cell_type_);
-  target.Let_Text(text_);
+  target.Let_Text(text_.str());
   target.Let_Bold(bold_);
   target.Let_MoveDetail(move_detail_);
 }

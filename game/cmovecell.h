@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/cmovedetail.h"
+#include "game/short_text.h"
 
 namespace plat {
 class FlexGrid;
@@ -47,11 +48,12 @@ class cmovecell {
   void SetTrace();
   void Copy(cmovecell& target) const;
   cmovelist* Get_MoveList() const { return move_list_; }
-  void Let_MoveList(cmovelist* list) { move_list_ = list; }
+  // The list is told of a changed cell's row, for its next grid update.
+  void Let_MoveList(cmovelist* list);
   int32_t Get_CellType() const { return cell_type_; }
   // Types 0, 1, 2 and 4 drop the move record.
   void Let_CellType(int32_t value);
-  std::string Get_Text() const { return text_; }
+  std::string Get_Text() const { return text_.str(); }
   void Let_Text(const std::string& value);
   bool Get_Bold() const { return bold_; }
   void Let_Bold(bool value);
@@ -62,12 +64,14 @@ class cmovecell {
   std::string Get_Module() const { return "cmovecell"; }
 
  private:
+  void mark_changed();
+
   cmovelist* move_list_ = nullptr;
   int32_t cell_type_ = 0;
   int32_t row_ = -1;
   int32_t col_ = -1;
   bool changed_ = false;
-  std::string text_;
+  short_text text_;
   bool bold_ = false;
   std::shared_ptr<cmovedetail> move_detail_;
   bool trace_ = false;

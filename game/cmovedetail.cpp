@@ -83,7 +83,7 @@ void cmovedetail::SetTrace() { trace_ = TraceFlag(); }
 std::string cmovedetail::get_pair(const Pair& pair, const char* proc, int32_t index) const {
   return Frame(trace_, kClass, proc, {index}, std::string(), [&](std::string& result) {
     check_index(index);
-    result = pair[static_cast<size_t>(index)];
+    result = pair[static_cast<size_t>(index)].str();
   });
 }
 
@@ -96,9 +96,9 @@ void cmovedetail::let_pair(Pair& pair, const char* proc, int32_t index, const st
 
 int32_t cmovedetail::Get_KingStatus() const { return king_status_; }
 void cmovedetail::Let_KingStatus(int32_t value) { king_status_ = value; }
-std::string cmovedetail::Get_Opinion() const { return opinion_; }
+std::string cmovedetail::Get_Opinion() const { return opinion_.str(); }
 void cmovedetail::Let_Opinion(const std::string& value) { opinion_ = value; }
-std::string cmovedetail::Get_PromoteTo() const { return promote_to_; }
+std::string cmovedetail::Get_PromoteTo() const { return promote_to_.str(); }
 void cmovedetail::Let_PromoteTo(const std::string& value) { promote_to_ = value; }
 
 std::string cmovedetail::Get_CastlingFlags(int32_t index) const {
@@ -113,7 +113,7 @@ std::string cmovedetail::Get_EPSquare(int32_t index) const {
 void cmovedetail::Let_EPSquare(int32_t index, const std::string& value) {
   let_pair(ep_square_, "Let_EPSquare", index, value.empty() ? std::string("-") : value);
 }
-std::string cmovedetail::Get_VaryLineKey() const { return vary_line_key_; }
+std::string cmovedetail::Get_VaryLineKey() const { return vary_line_key_.str(); }
 void cmovedetail::Let_VaryLineKey(const std::string& value) { vary_line_key_ = value; }
 
 void cmovedetail::CopyFrom(const cmovedetail* source) {
@@ -155,9 +155,9 @@ void cmovedetail::Let_BeforeImage(int32_t index, const std::string& value) {
     before_image_[static_cast<size_t>(index)].assign(value);
   });
 }
-std::string cmovedetail::Get_PGNMove() const { return pgn_move_; }
+std::string cmovedetail::Get_PGNMove() const { return pgn_move_.str(); }
 void cmovedetail::Let_PGNMove(const std::string& value) { pgn_move_ = value; }
-std::string cmovedetail::Get_Comment() const { return comment_; }
+std::string cmovedetail::Get_Comment() const { return comment_.str(); }
 void cmovedetail::Let_Comment(const std::string& value) { comment_ = value; }
 
 }  // namespace tavrel

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "game/short_text.h"
+
 namespace tavrel {
 
 class cgameline;
@@ -51,7 +53,7 @@ class cmovedetail {
   void Let_Comment(const std::string& value);
 
  private:
-  using Pair = std::array<std::string, 2>;
+  using Pair = std::array<short_text, 2>;
   // A board image in 32 bytes when it is 64 man letters and blanks (as every image a game line
   // stores is), else its text as given.
   class Image {
@@ -71,16 +73,16 @@ class cmovedetail {
   void let_pair(Pair& pair, const char* proc, int32_t index, const std::string& value);
 
   int32_t move_color_ = 0;
-  std::string pgn_move_;
+  short_text pgn_move_;
   Pair move_square_;
   std::array<Image, 2> before_image_;
   Pair castling_flags_;
   Pair ep_square_;
   int32_t king_status_ = 0;
-  std::string promote_to_;
-  std::string comment_;
-  std::string opinion_;
-  std::string vary_line_key_;
+  short_text promote_to_;
+  short_text comment_;
+  short_text opinion_;
+  short_text vary_line_key_;
   std::weak_ptr<cgameline> vary_line_;
   bool trace_ = false;
 };

@@ -89,6 +89,7 @@ void cmovelist::Let_GridRows(int32_t n) {
       }
     }
     mvarGridRows = n;
+    mvarLastMoveRow = -1;
   });
 }
 
@@ -140,24 +141,34 @@ void cmovelist::cell_destroy(int32_t row, int32_t col) {
   auto& slot = mvarCells[row][col];
   if (!slot) return;
   mvarFullRows = std::min(mvarFullRows, row);
+  mvarLastMoveRow = -1;
   slot->Let_MoveList(nullptr);
   slot->Let_MoveDetail(nullptr);
   slot.reset();
 }
 
 void cmovelist::get_last_move_rc(int32_t& row, int32_t& col) const {
+  if (mvarLastMoveRow >= 0) {
+    row = mvarLastMoveRow;
+    col = mvarLastMoveCol;
+    return;
+  }
   int32_t r = Get_LastGridRow();
   int32_t c = 2;
   while (true) {
     if (r <= 0) {
       row = 0;
       col = 0;
+      mvarLastMoveRow = 0;
+      mvarLastMoveCol = 0;
       return;
     }
     const cmovecell* cell = Get_MoveCell(r, c);
     if (cell && cell->Get_CellType() == kCellMove) {
       row = r;
       col = c;
+      mvarLastMoveRow = r;
+      mvarLastMoveCol = c;
       return;
     }
     if (c == 2) {
@@ -219,7 +230,9 @@ void cmovelist::RestoreGrid() {
     int32_t last_col = Get_LastGridCol();
     walk_grid(0, 0, last_row, last_col,
               [&](int32_t r, int32_t c) { cell_at(r, c)->Restore(mvarMoveGrid); });
-    g.Refresh();
+    // While a file loads the grid is not drawn: the load shows every line it fills, and the
+    // grid is drawn once, when the load shows the main line at its end.
+    if (!Need(mvarGame).Get_PGNLoading()) g.Refresh();
     reselect();
   });
 }
@@ -240,10 +253,18 @@ void cmovelist::UpdateGrid() {
     if (mvarGridRows < 2) return;
     int32_t last_row = Get_LastGridRow();
     int32_t last_col = Get_LastGridCol();
-    walk_grid(0, 0, last_row, last_col, [&](int32_t r, int32_t c) {
-      cmovecell* cell = Get_MoveCell(r, c);
-      if (cell && cell->Get_Changed()) cell->Update(mvarMoveGrid);
-    });
+    // Only the rows from the first changed one on can hold a changed cell; a cell left changed
+    // (a failed write, a cell past the grid's last one) is walked again next time.
+    int32_t still_changed = last_col < 2 ? last_row : last_row + 1;
+    walk_grid(std::min(mvarChangedFrom, last_row + 1), 0, last_row, last_col,
+              [&](int32_t r, int32_t c) {
+                cmovecell* cell = Get_MoveCell(r, c);
+                if (cell && cell->Get_Changed()) {
+                  cell->Update(mvarMoveGrid);
+                  if (cell->Get_Changed()) still_changed = std::min(still_changed, r);
+                }
+              });
+    mvarChangedFrom = std::min(still_changed, std::max(mvarChangedFrom, last_row + 1));
     g.Refresh();
     reselect();
   });

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -75,6 +76,11 @@ class cmovelist {
   // Checks and counts.
   void TestTheGrid();
   int32_t Get_PlyCount() const;
+  // A cell of this row was changed: the next grid update writes from there on.
+  void cell_changed(int32_t row) {
+    mvarChangedFrom = std::min(mvarChangedFrom, std::max(row, 0));
+    mvarLastMoveRow = -1;
+  }
   // True for a variation cell still waiting for its first move ("???").
   bool is_empty_variation(int32_t row, int32_t col) const;
 
@@ -155,6 +161,12 @@ class cmovelist {
   // The rows below this one hold all three of their cells.
   int32_t mvarFullRows = 0;
   int32_t mvarGridRows = 0;
+  // No cell above this row is changed: UpdateGrid walks the grid from here.
+  int32_t mvarChangedFrom = 0;
+  // The last move cell as get_last_move_rc found it; -1 when not known (any cell or the row
+  // count changed since).
+  mutable int32_t mvarLastMoveRow = -1;
+  mutable int32_t mvarLastMoveCol = 0;
   cgameline* mvarGameline = nullptr;
   CGame* mvarGame = nullptr;
   plat::FlexGrid* mvarMoveGrid = nullptr;

@@ -60,6 +60,14 @@ void CTblComments::Let_Comment(const std::string& text) {
                                    Error(errObjectMissing, "Object variable not set"));
       return;
     }
+    // While a file loads the box is left as it is: the load selects every move it adds, and the
+    // box would lay out each move's comment again. The load ends by selecting its first move,
+    // whose comment the box shows then.
+    CGame* game = table_ ? table_->Get_Game() : nullptr;
+    if (game && game->Get_PGNLoading()) {
+      CommentChanged = false;
+      return;
+    }
     plat::TextBox& box = *kComment;
     showing_ = true;
     box.SetText(Trim(text));

@@ -128,9 +128,10 @@ void cchessfont::Let_FontString(const std::string& text) {
 
 std::string cchessfont::Get_FontCharacter(const std::string& man) {
   return Frame(trace_, kCls, "Get_FontCharacter", {man}, std::string(), [&](std::string& r) {
-    std::string t = Trim(man);
-    if (t.empty()) return;
-    size_t p = ManString.find(t[0]);
+    // Only the first letter after the blanks counts: no copy of the text is needed.
+    const size_t first = man.find_first_not_of(' ');
+    if (first == std::string::npos) return;
+    size_t p = ManString.find(man[first]);
     if (p == std::string::npos || p >= FontString.size()) return;
     r = FontString.substr(p, 1);
   });

@@ -57,5 +57,33 @@ TEST_F(LoadedGameTest, KeysReplayALockedGameThatTakesNoEdit) {
   EXPECT_FALSE(game->Get_Changed());
 }
 
+// The comment box after a load shows the game's opening comment, then each selected move's own;
+// a second load replaces what the first one showed.
+TEST_F(ControlFixture, CommentBoxShowsTheLoadedGamesComments) {
+  show();
+  testing_support::TempDir dir;
+  const std::string first = dir.file("first.pgn");
+  std::ofstream(first, std::ios::binary)
+      << "{Before the first move} 1. e4 {King's pawn} e5 2. Nf3 Nc6 {Knight out} *\r\n";
+  const std::string second = dir.file("second.pgn");
+  std::ofstream(second, std::ios::binary) << "{The second game} 1. d4 d5 *\r\n";
+  plat::TextBox& box = ctl->Get_kComment();
+
+  ASSERT_EQ(game->LoadPGNFile(first), 0);
+  EXPECT_EQ(box.Text(), "Before the first move");
+  key(Qt::Key_Down);
+  EXPECT_EQ(selected(), "e4");
+  EXPECT_EQ(box.Text(), "King's pawn");
+  key(Qt::Key_Down);
+  EXPECT_EQ(box.Text(), "");
+  key(Qt::Key_End);
+  EXPECT_EQ(selected(), "Nc6");
+  EXPECT_EQ(box.Text(), "Knight out");
+
+  ASSERT_EQ(game->LoadPGNFile(second), 0);
+  EXPECT_EQ(box.Text(), "The second game");
+  EXPECT_FALSE(game->Get_Changed());
+}
+
 }  // namespace
 }  // namespace tavrel::testing

@@ -1,4 +1,7 @@
 // The move record, and a move that fills an empty variation cell.
+#include <string>
+#include <vector>
+
 #include "game/cmovedetail.h"
 #include "game_fixture.h"
 
@@ -38,6 +41,49 @@ TEST(MoveRecord, StoresWhatItIsGiven) {
   EXPECT_EQ(r.Get_BeforeImage(1), "b");
   EXPECT_EQ(r.Get_BeforeImage(-1), "");
   EXPECT_EQ(r.Get_MoveSquare(2), "");
+}
+
+// Texts of every length read back as given, also after being replaced by a shorter or a longer
+// one, from a copy of the record, and with bytes that are no letters (a NUL, a high byte).
+TEST(MoveRecord, TextsOfEveryLengthReadBackAsGiven) {
+  const std::string nul("a\0b", 3);
+  const std::vector<std::string> texts = {"",
+                                          "x",
+                                          "Nbxd7+",
+                                          std::string(14, 'c'),
+                                          std::string(15, 'c'),
+                                          std::string(16, 'c'),
+                                          std::string(1000, 'w'),
+                                          nul,
+                                          "\xE9t\xE9",
+                                          "{ a comment with } braces"};
+  cmovedetail r;
+  for (const std::string& a : texts) {
+    for (const std::string& b : texts) {
+      SCOPED_TRACE("'" + a + "' then '" + b + "'");
+      r.Let_Comment(a);
+      r.Let_PGNMove(b);
+      r.Let_MoveSquare(1, a);
+      EXPECT_EQ(r.Get_Comment(), a);
+      EXPECT_EQ(r.Get_PGNMove(), b);
+      r.Let_Comment(b);
+      r.Let_Opinion(a);
+      r.Let_VaryLineKey(b);
+      r.Let_PromoteTo(a);
+      r.Let_CastlingFlags(0, b);
+      cmovedetail copy;
+      copy.CopyFrom(&r);
+      EXPECT_EQ(copy.Get_Comment(), b);
+      EXPECT_EQ(copy.Get_Opinion(), a);
+      EXPECT_EQ(copy.Get_VaryLineKey(), b);
+      EXPECT_EQ(copy.Get_MoveSquare(1), a);
+      EXPECT_EQ(r.Get_PromoteTo(), a);
+      EXPECT_EQ(r.Get_CastlingFlags(0), b);
+      // A record given its own text keeps it.
+      r.Let_Comment(r.Get_Comment());
+      EXPECT_EQ(r.Get_Comment(), b);
+    }
+  }
 }
 
 // Board images read back exactly as given: a full board of every man letter and blanks, and texts

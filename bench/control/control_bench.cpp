@@ -1,0 +1,374 @@
+// A user's moves and loads in a whole control, shown offscreen: the table, its 64 square labels,
+// the rank and file labels, the captured men, the comment box and the move grid are bound as the
+// control binds them, so every move and load draws what a user would see (tracing off).
+//
+// - a move through CGame::ManMoved, per ply, replaying the sample games;
+// - CGame::LoadPGNFile per ply, of the sample games and of long generated games;
+// - the loads of unusual shapes, each series doubling one size (plies, sibling variations, nesting
+//   depth, a comment without blanks): a step may take at most twice the time of the step before;
+// - the memory a loaded game holds, per ply;
+// - perft(4) from the start through the move executor of the control's game.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control/tavrel.h"
+#include "game/CGame.h"
+#include "game/cgameline.h"
+#include "game/cmovecell.h"
+#include "game/cmovedetail.h"
+#include "game/cmovelist.h"
+#include "game/perft.h"
+#include "platform/forms/controls.h"
+#include "platform/testing/script.h"
+#include "support/tempdir.h"
+#include "view/CTblBoard.h"
+#include "view/CTblBox.h"
+#include "view/CTblCaptured.h"
+#include "view/CTblComments.h"
+#include "view/ctbl.h"
+
+namespace {
+
+testing_support::TempDir& Dir() {
+  static testing_support::TempDir dir;
+  return dir;
+}
+
+std::string WriteFile(const std::string& name, const std::string& text) {
+  const std::string path = Dir().file(name);
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+// The control as a host sets it up: the man sizes and comment style Brevalt sets, 9600 x 6600
+// twips. Shown, it is on the (offscreen) screen and every refresh paints; hidden, the same calls
+// reach the same widgets but nothing is painted.
+struct Control {
+  explicit Control(bool shown) {
+    tavrel::ctbl& table = *game->Get_tbl();
+    table.Get_TblBoard()->Let_LabelColor(0x00000000);
+    table.Get_TblBoard()->Let_ManSize(18);
+    table.Get_TblBox()->Let_ManSize(18);
+    table.Get_TblTaken()->Let_ManSize(14);
+    table.Get_TblComments()->Let_Style(1);
+    ctl->Surface().Move(0, 0.0f, 9600, 6600);
+    ctl->Surface().SetVisible(shown);
+    QApplication::processEvents();
+  }
+  ~Control() {
+    ctl.reset();
+    QApplication::processEvents();
+  }
+  plat::test::Script script;
+  std::unique_ptr<tavrel::tavrel> ctl = std::make_unique<tavrel::tavrel>();
+  tavrel::CGame* game = ctl->Get_Game();
+};
+
+// One control of each kind for the whole run, ended before the application.
+std::unique_ptr<Control>& ControlHolder(bool shown) {
+  static std::unique_ptr<Control> controls[2];
+  return controls[shown ? 1 : 0];
+}
+
+Control& TheControl(bool shown) {
+  if (!ControlHolder(shown)) ControlHolder(shown) = std::make_unique<Control>(shown);
+  return *ControlHolder(shown);
+}
+
+void Report(benchmark::State& state, int64_t plies) {
+  state.counters["plies"] = static_cast<double>(plies);
+  state.counters["us_per_ply"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * plies),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+std::vector<std::string> CorpusGames() {
+  const std::string path = std::string(BREVALT_CORPUS_DIR) + "/worldchamp1886.pgn";
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string all = text.str();
+  std::vector<std::string> games;
+  size_t start = all.find("[Event ");
+  while (start != std::string::npos) {
+    size_t next = all.find("\n[Event ", start);
+    games.push_back(
+        all.substr(start, next == std::string::npos ? std::string::npos : next + 1 - start));
+    start = next == std::string::npos ? next : next + 1;
+  }
+  return games;
+}
+
+std::vector<std::string> CorpusFiles() {
+  static const std::vector<std::string> files = [] {
+    std::vector<std::string> out;
+    const std::vector<std::string> games = CorpusGames();
+    for (size_t i = 0; i < games.size(); ++i)
+      out.push_back(WriteFile("corpus" + std::to_string(i) + ".pgn", games[i]));
+    return out;
+  }();
+  return files;
+}
+
+struct Ply {
+  std::string from, to, promote;
+};
+
+// The main line of each sample game as the loader read it: the squares of each move.
+const std::vector<std::vector<Ply>>& CorpusMoves() {
+  static const std::vector<std::vector<Ply>> games = [] {
+    std::vector<std::vector<Ply>> out;
+    Control& c = TheControl(false);
+    for (const std::string& path : CorpusFiles()) {
+      std::vector<Ply> plies;
+      if (c.game->LoadPGNFile(path) == 0) {
+        tavrel::cmovelist& list = *c.game->Get_GameLine(1)->Get_MoveList();
+        for (int32_t row = 1; row <= list.Get_LastGridRow(); ++row)
+          for (int32_t col = 1; col <= 2; ++col) {
+            tavrel::cmovecell* cell = list.Get_MoveCell(row, col);
+            if (!cell || cell->Get_CellType() != tavrel::kCellMove || !cell->Get_MoveDetail())
+              continue;
+            const auto& rec = *cell->Get_MoveDetail();
+            plies.push_back({rec.Get_MoveSquare(0), rec.Get_MoveSquare(1), rec.Get_PromoteTo()});
+          }
+      }
+      out.push_back(std::move(plies));
+    }
+    return out;
+  }();
+  return games;
+}
+
+// Every sample game played by dragging its men, one ply after the other, from a new game; a pawn
+// reaching the last rank takes the queen offered first.
+void BM_ManMovedCorpus(benchmark::State& state) {
+  Control& c = TheControl(state.range(0) != 0);
+  const auto& games = CorpusMoves();
+  int64_t plies = 0;
+  for (const auto& game : games) plies += static_cast<int64_t>(game.size());
+  if (plies == 0) {
+    state.SkipWithError("sample games not found");
+    return;
+  }
+  for (auto _ : state) {
+    for (const auto& game : games) {
+      state.PauseTiming();
+      c.game->NewGame();
+      c.game->SetStartingPosition();
+      c.game->Let_GameMode(tavrel::kelgmPlay);
+      state.ResumeTiming();
+      for (const Ply& p : game) {
+        if (!p.promote.empty()) {
+          c.script.OnModal([](plat::Form& form) {
+            plat::test::MouseClick(*form.Find<plat::Label>("kBoxSquare", 0), 30, 30);
+          });
+        }
+        c.game->ManMoved(p.from, c.game->Get_Man(p.from), p.to, c.game->Get_Man(p.to));
+      }
+      state.PauseTiming();
+      if (c.game->Get_GameLine(1)->Get_MoveList()->Get_PlyCount() !=
+          static_cast<int32_t>(game.size()))
+        state.SkipWithError("a move was refused");
+      state.ResumeTiming();
+    }
+  }
+  Report(state, plies);
+}
+BENCHMARK(BM_ManMovedCorpus)->ArgName("shown")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Loads each file into the control's game and lets the control paint; answers the plies loaded.
+int64_t LoadAll(benchmark::State& state, const std::vector<std::string>& paths, bool shown) {
+  Control& c = TheControl(shown);
+  int64_t plies = 0;
+  for (auto _ : state) {
+    plies = 0;
+    for (const std::string& path : paths) {
+      // Each load starts from a new game, so that no step of a series pays for ending the one
+      // before.
+      state.PauseTiming();
+      c.game->NewGame();
+      QApplication::processEvents();
+      state.ResumeTiming();
+      if (c.game->LoadPGNFile(path) != 0) state.SkipWithError("not loaded");
+      QApplication::processEvents();
+      state.PauseTiming();
+      plies += c.game->Get_GameLine(1)->Get_MoveList()->Get_PlyCount();
+      state.ResumeTiming();
+    }
+  }
+  return plies;
+}
+
+// Every sample game, one after the other.
+void BM_LoadCorpus(benchmark::State& state) {
+  if (CorpusFiles().empty()) {
+    state.SkipWithError("sample games not found");
+    return;
+  }
+  Report(state, LoadAll(state, CorpusFiles(), state.range(0) != 0));
+}
+BENCHMARK(BM_LoadCorpus)->ArgName("shown")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Knights out and back: n plies on the main line.
+std::string KnightMoves(int64_t plies) {
+  std::string text;
+  for (int64_t i = 0; i < plies / 4; ++i) text += "Nf3 Nf6 Ng1 Ng8\n";
+  return text + "*\n";
+}
+
+void BM_LoadPlies(benchmark::State& state) {
+  const std::string path = WriteFile("plies.pgn", KnightMoves(state.range(0)));
+  Report(state, LoadAll(state, {path}, state.range(1) != 0));
+  state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+}
+BENCHMARK(BM_LoadPlies)
+    ->ArgNames({"n", "shown"})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({20000, 0})
+    ->Args({20000, 1})
+    ->Args({40000, 0})
+    ->Args({40000, 1})
+    ->Args({80000, 0})
+    ->Args({80000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// n sibling variations on the first move, each of one ply.
+void BM_LoadSiblings(benchmark::State& state) {
+  std::string text = "1. e4";
+  const char* firsts[] = {"d4", "c4", "Nf3", "Nc3", "g3", "b3", "f4", "a3"};
+  for (int64_t i = 0; i < state.range(0); ++i) text += std::string(" (1. ") + firsts[i % 8] + ")";
+  const std::string path = WriteFile("siblings.pgn", text + " e5 *\n");
+  LoadAll(state, {path}, state.range(1) != 0);
+  state.counters["variations"] = static_cast<double>(state.range(0));
+  state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+}
+BENCHMARK(BM_LoadSiblings)
+    ->ArgNames({"n", "shown"})
+    ->Args({1250, 0})
+    ->Args({1250, 1})
+    ->Args({2500, 0})
+    ->Args({2500, 1})
+    ->Args({5000, 0})
+    ->Args({5000, 1})
+    ->Args({9999, 0})
+    ->Args({9999, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Variations nested n deep: every variation holds the next one after its first move.
+void BM_LoadNesting(benchmark::State& state) {
+  std::string open, close;
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    open += i % 2 ? " (1... Nc6" : " (1... Nf6";
+    close += ")";
+  }
+  const std::string path = WriteFile("nesting.pgn", "1. e4 e5" + open + close + " 2. Nf3 *\n");
+  LoadAll(state, {path}, state.range(1) != 0);
+  state.counters["depth"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_LoadNesting)
+    ->ArgNames({"n", "shown"})
+    ->Args({64, 0})
+    ->Args({64, 1})
+    ->Args({128, 0})
+    ->Args({128, 1})
+    ->Args({255, 0})
+    ->Args({255, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// One comment of n bytes without a blank.
+void BM_LoadComment(benchmark::State& state) {
+  const std::string path =
+      WriteFile("comment.pgn", "1. e4 {" + std::string(static_cast<size_t>(state.range(0)), 'x') +
+                                   "} e5 2. Nf3 Nc6 3. Bb5 a6 *\n");
+  LoadAll(state, {path}, state.range(1) != 0);
+  state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+}
+BENCHMARK(BM_LoadComment)
+    ->ArgNames({"n", "shown"})
+    ->Args({1 << 16, 0})
+    ->Args({1 << 16, 1})
+    ->Args({1 << 17, 0})
+    ->Args({1 << 17, 1})
+    ->Args({1 << 18, 0})
+    ->Args({1 << 18, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Bytes the allocator holds for the program now.
+size_t HeldBytes() {
+  malloc_trim(0);
+  return mallinfo2().uordblks;
+}
+
+// The memory a loaded game holds beyond a new game: n plies on the main line, v variations of two
+// plies spread over it.
+void BM_Memory(benchmark::State& state) {
+  Control& c = TheControl(false);
+  const int64_t plies = state.range(0);
+  const int64_t groups = plies / 4;
+  const int64_t variations = std::min(state.range(1), groups);
+  std::string text;
+  for (int64_t i = 0; i < groups; ++i)
+    text += variations > 0 && i * variations / groups != (i + 1) * variations / groups
+                ? "Nf3 (Nc3 Nc6) Nf6 Ng1 Ng8\n"
+                : "Nf3 Nf6 Ng1 Ng8\n";
+  const std::string path = WriteFile("memory.pgn", text + "*\n");
+  size_t kept = 0;
+  for (auto _ : state) {
+    c.game->NewGame();
+    QApplication::processEvents();
+    const size_t empty = HeldBytes();
+    if (c.game->LoadPGNFile(path) != 0) state.SkipWithError("not loaded");
+    QApplication::processEvents();
+    kept = HeldBytes() - empty;
+  }
+  c.game->NewGame();
+  state.counters["kept_bytes"] = static_cast<double>(kept);
+  state.counters["bytes_per_ply"] = static_cast<double>(kept) / static_cast<double>(plies);
+}
+BENCHMARK(BM_Memory)
+    ->Args({1000, 100})
+    ->Args({20000, 0})
+    ->Args({40000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// perft(4) from the start through the move executor of the control's game line.
+void BM_Perft4(benchmark::State& state) {
+  Control& c = TheControl(false);
+  c.game->NewGame();
+  c.game->SetStartingPosition();
+  c.game->Let_GameMode(tavrel::kelgmPlay);
+  c.game->Let_PGNLoading(true);
+  uint64_t nodes = 0;
+  for (auto _ : state) nodes = gametest::Perft(*c.game->Get_GameLine(1), 1, 4);
+  c.game->Let_PGNLoading(false);
+  if (nodes != 197281) state.SkipWithError("wrong count");
+  state.counters["nodes"] = static_cast<double>(nodes);
+}
+BENCHMARK(BM_Perft4)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  ControlHolder(true).reset();
+  ControlHolder(false).reset();
+  return 0;
+}
