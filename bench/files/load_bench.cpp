@@ -25,6 +25,7 @@
 #include "view/CTblComments.h"
 #include "view/CTblGrid.h"
 #include "view/ctbl.h"
+#include "bench/support/bench_support.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -56,29 +57,8 @@ int64_t LoadOnce(benchmark::State& state, const std::string& path) {
   return plies;
 }
 
-void Report(benchmark::State& state, int64_t plies) {
-  state.counters["plies"] = static_cast<double>(plies);
-  state.counters["us_per_ply"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * plies),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-std::vector<std::string> CorpusGames() {
-  const std::string path = std::string(BREVALT_CORPUS_DIR) + "/worldchamp1886.pgn";
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  const std::string all = text.str();
-  std::vector<std::string> games;
-  size_t start = all.find("[Event ");
-  while (start != std::string::npos) {
-    size_t next = all.find("\n[Event ", start);
-    games.push_back(
-        all.substr(start, next == std::string::npos ? std::string::npos : next + 1 - start));
-    start = next == std::string::npos ? next : next + 1;
-  }
-  return games;
-}
+using benchsupport::CorpusGames;
+using benchsupport::Report;
 
 void BM_CorpusGame(benchmark::State& state) {
   static const std::vector<std::string> games = CorpusGames();
