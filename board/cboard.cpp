@@ -324,12 +324,15 @@ void cboard::Let_BoardImage(const std::string& image) {
   Frame(trace_, kCls, "Let_BoardImage", {image}, [&] {
     const bool traced = TraceFlag();
     glyph_memo glyphs;
+    // Untraced, while the game loads a file its squares paint nothing: they are not asked to.
+    const bool quiet = !traced && game_ && game_->Get_PGNLoading();
     for (int32_t i = 0; i < 64; ++i) {
       const char c = static_cast<size_t>(i) < image.size() ? image[static_cast<size_t>(i)] : ' ';
       const bool man = is_man_letter(c);
       csquare& square = need_square(i);
       // A square that keeps its letter only starts its man afresh and shows its glyph.
-      if (square.RenewSameLetter(man ? c : ' ', traced, traced ? nullptr : &glyphs)) continue;
+      if (square.RenewSameLetter(man ? c : ' ', traced, traced ? nullptr : &glyphs, quiet))
+        continue;
       square.Let_Man(man ? std::string(1, c) : std::string());
     }
   });

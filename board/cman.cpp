@@ -152,6 +152,17 @@ void clineman::execute_move(csquare& from, csquare& to) {
   });
 }
 
+bool clineman::may_reach(int32_t from, int32_t to) const {
+  const int32_t df = to % 8 - from % 8;
+  const int32_t dr = to / 8 - from / 8;
+  for (int32_t i = 0; i < count_; ++i) {
+    const Step& step = steps_[i];
+    for (int32_t k = 1; k <= (slides_ ? 7 : 1); ++k)
+      if (step.file * k == df && step.rank * k == dr) return true;
+  }
+  return false;
+}
+
 std::string clineman::dup_moves(csquare& from, csquare& to) {
   return Frame(trace_, cls(), "dup_moves", {}, std::string(), [&](std::string& r) {
     std::string from_name = from.Get_ANSquare();
@@ -159,8 +170,12 @@ std::string clineman::dup_moves(csquare& from, csquare& to) {
     std::string letter = from.Get_Man();
     cboard& board = Need(Board);
     const bool fast = !trace_ && !board.Traced() && letter.size() == 1;
+    const int32_t target = fast ? BStatic::SquareIndexOf(to_name) : -1;
     for (int32_t i = 0; i < 64; ++i) {
       if (fast ? board.LetterAt(i) != letter[0] : board.Get_Man(i) != letter) continue;
+      // Untraced, a man none of whose directions leads to the target square is not asked: its
+      // rays could not hold that square.
+      if (fast && target >= 0 && !may_reach(i, target)) continue;
       std::string name = BStatic::SquareAN(i);
       if (name == from_name) continue;
       ManColor = from.Get_ManColor();

@@ -77,6 +77,9 @@ class clineman : public cman {
   std::string eligible_squares(csquare& square);
   std::string box_the_compass();
   std::string ray(const Step& step);
+  // Whether one of the man's directions leads from square index `from` to square index `to`
+  // (within one step for a man that does not slide); blocking men aside.
+  bool may_reach(int32_t from, int32_t to) const;
   void execute_move(csquare& from, csquare& to) override;
   std::string dup_moves(csquare& from, csquare& to);
 

@@ -1,6 +1,7 @@
 #include "board/cposition.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "board/cboard.h"
 #include "board/cman.h"
@@ -262,19 +263,22 @@ bool cposition::is_checkmate(cboard& board, int32_t color, const std::string& ki
 bool cposition::trial_escapes(cboard& board, int32_t color, const std::string& from,
                               const std::string& to, const std::string& checkSquare) {
   if (!trace_ && !board.Traced()) {
-    // Untraced: only the two squares of the trial change, so only they are put back.
-    const std::string was_from = board.Get_Man(from);
-    const std::string was_to = board.Get_Man(to);
+    // Untraced: only the two squares of the trial change, so only they are put back; each is
+    // looked up once (a name off the board names no square, which is left alone).
+    csquare* const from_square = board.Get_Square(from);
+    csquare* const to_square = board.Get_Square(to);
+    const std::string was_from = from_square ? from_square->Get_Man() : std::string();
+    const std::string was_to = to_square ? to_square->Get_Man() : std::string();
     struct Restore {
-      cboard& b;
-      const std::string &from, &to, &was_from, &was_to;
+      csquare *from, *to;
+      const std::string &was_from, &was_to;
       ~Restore() {
-        b.Let_Man(to, was_to);
-        b.Let_Man(from, was_from);
+        if (to) to->Let_Man(was_to);
+        if (from) from->Let_Man(was_from);
       }
-    } restore{board, from, to, was_from, was_to};
-    board.Let_Man(to, was_from);
-    board.Let_Man(from, "");
+    } restore{from_square, to_square, was_from, was_to};
+    if (to_square) to_square->Let_Man(was_from);
+    if (from_square) from_square->Let_Man("");
     return king_check_paths(board, color, checkSquare).empty();
   }
   ImageGuard guard(board);
@@ -347,8 +351,10 @@ bool cposition::can_block_checker(cboard& board, int32_t color, const std::strin
 bool cposition::is_stalemate(cboard& board, int32_t color, const std::string& kingSquare) {
   return Frame(trace_, kCls, "is_stalemate", {color, kingSquare}, false, [&](bool& r) {
     r = true;
-    ImageGuard guard(board);
     const bool fast = !trace_ && !board.Traced();
+    // Untraced, every trial puts its two squares back itself, so the board needs no copy.
+    std::optional<ImageGuard> guard;
+    if (!fast) guard.emplace(board);
     for (int32_t i = 0; i < 64 && r; ++i) {
       if ((fast ? board.ColorAt(i) : board.Get_ManColor(i)) != color) continue;
       std::string from = BStatic::SquareAN(i);

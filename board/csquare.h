@@ -82,7 +82,8 @@ class csquare {
   // starts afresh and a label shows the man's glyph. False (and nothing done) in any other case.
   // `traced` is TraceFlag(), read once by the caller for all its squares; `glyphs`, when given,
   // keeps the glyphs asked of the table for the squares that follow.
-  bool RenewSameLetter(char letter, bool traced, glyph_memo* glyphs = nullptr) {
+  // `quiet` says the square's game is loading a file, when no glyph is painted anyway.
+  bool RenewSameLetter(char letter, bool traced, glyph_memo* glyphs = nullptr, bool quiet = false) {
     if (trace_ || letter_ != letter) return false;
     if (man_) {
       man_->Renew();
@@ -91,7 +92,7 @@ class csquare {
         man_traced_ = traced;
       }
     }
-    if (SquareControl) repaint_caption(glyphs);
+    if (SquareControl && !quiet) repaint_caption(glyphs);
     return true;
   }
   // Any text that is not one of the twelve man letters (blanks around it aside) empties the square.

@@ -261,7 +261,13 @@ bool cgamemove::is_castling_ok(csquare& from, csquare& to) {
     bool result = true;
     const std::string image = Need(board_).Get_BoardImage();
     const std::string flags = Need(line_).Get_CastlingFlags();
-    auto scratch = std::make_unique<cboard>();
+    // Untraced, one kept scratch board of the thread serves every test; traced, each test makes
+    // and frees its own, as its trace shows.
+    thread_local std::unique_ptr<cboard> kept;
+    const bool keep = !trace_ && !TraceFlag();
+    if (keep && (!kept || kept->Traced())) kept = std::make_unique<cboard>();
+    std::unique_ptr<cboard> own = keep ? nullptr : std::make_unique<cboard>();
+    cboard* scratch = keep ? kept.get() : own.get();
     const int32_t color = from.Get_ManColor();
     const std::string target = to.Get_ANSquare();
     for (const CastlingCase& c : kCastlings) {
@@ -283,7 +289,7 @@ bool cgamemove::is_castling_ok(csquare& from, csquare& to) {
       }
       break;
     }
-    scratch->FreeObjects();
+    if (own) own->FreeObjects();
     answer = result;
   });
 }
