@@ -39,17 +39,6 @@
 
 namespace {
 
-testing_support::TempDir& Dir() {
-  static testing_support::TempDir dir;
-  return dir;
-}
-
-std::string WriteFile(const std::string& name, const std::string& text) {
-  const std::string path = Dir().file(name);
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
-
 // The control as a host sets it up: the man sizes and comment style Brevalt sets, 9600 x 6600
 // twips. Shown, it is on the (offscreen) screen and every refresh paints; hidden, the same calls
 // reach the same widgets but nothing is painted.
@@ -87,6 +76,7 @@ Control& TheControl(bool shown) {
 
 using benchsupport::CorpusGames;
 using benchsupport::Report;
+using benchsupport::WriteFile;
 
 std::vector<std::string> CorpusFiles() {
   static const std::vector<std::string> files = [] {

@@ -30,17 +30,6 @@
 
 namespace {
 
-testing_support::TempDir& Dir() {
-  static testing_support::TempDir dir;
-  return dir;
-}
-
-std::string WriteFile(const std::string& name, const std::string& text) {
-  const std::string path = Dir().file(name);
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
-
 // Loads the file into a new game and answers the number of plies of its main line.
 int64_t LoadOnce(benchmark::State& state, const std::string& path) {
   state.PauseTiming();
@@ -59,6 +48,7 @@ int64_t LoadOnce(benchmark::State& state, const std::string& path) {
 
 using benchsupport::CorpusGames;
 using benchsupport::Report;
+using benchsupport::WriteFile;
 
 void BM_CorpusGame(benchmark::State& state) {
   static const std::vector<std::string> games = CorpusGames();

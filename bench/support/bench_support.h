@@ -10,7 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "support/tempdir.h"
+
 namespace benchsupport {
+
+// A folder for the files a benchmark program writes, removed when the program ends.
+inline testing_support::TempDir& Dir() {
+  static testing_support::TempDir dir;
+  return dir;
+}
+
+// Writes `text` to the file `name` in that folder and answers its path.
+inline std::string WriteFile(const std::string& name, const std::string& text) {
+  const std::string path = Dir().file(name);
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
 
 // Adds the ply count and the time per ply to a benchmark's counters.
 inline void Report(benchmark::State& state, int64_t plies) {
