@@ -3,7 +3,7 @@
 
 #include "board/cman.h"
 
-namespace tavrel {
+namespace tav {
 
 class cbishop : public clineman {
  public:
@@ -13,4 +13,4 @@ class cbishop : public clineman {
   const char* cls() const override { return "cbishop"; }
 };
 
-}  // namespace tavrel
+}  // namespace tav

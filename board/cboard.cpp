@@ -12,7 +12,7 @@
 #include "shared/modstate.h"
 #include "shared/text.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kCls = "cboard";
@@ -401,4 +401,4 @@ void cboard::ChessFontChanged() {
   });
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -10,7 +10,7 @@
 
 #include "shared/bstatic.h"
 
-namespace tavrel {
+namespace tav {
 
 class csquare;
 class cposition;
@@ -91,4 +91,4 @@ class cboard {
   bool trace_ = false;
 };
 
-}  // namespace tavrel
+}  // namespace tav

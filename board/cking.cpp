@@ -9,7 +9,7 @@
 #include "shared/error.h"
 #include "shared/frame.h"
 
-namespace tavrel {
+namespace tav {
 
 cking::cking() = default;
 
@@ -117,4 +117,4 @@ bool cking::castle_black(csquare& from, csquare& to) {
   });
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -4,7 +4,7 @@
 
 #include "board/cman.h"
 
-namespace tavrel {
+namespace tav {
 
 class cking : public cman {
  public:
@@ -24,4 +24,4 @@ class cking : public cman {
   bool castle_black(csquare& from, csquare& to);
 };
 
-}  // namespace tavrel
+}  // namespace tav

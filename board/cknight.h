@@ -3,7 +3,7 @@
 
 #include "board/cman.h"
 
-namespace tavrel {
+namespace tav {
 
 class cknight : public clineman {
  public:
@@ -13,4 +13,4 @@ class cknight : public clineman {
   const char* cls() const override { return "cknight"; }
 };
 
-}  // namespace tavrel
+}  // namespace tav

@@ -15,7 +15,7 @@
 #include "shared/modstate.h"
 #include "shared/text.h"
 
-namespace tavrel {
+namespace tav {
 
 bool ListHasSquare(const std::string& list, const std::string& square) {
   if (square.size() != 2) return false;
@@ -230,4 +230,4 @@ crook::crook() : clineman(kRookSteps, 4, true) {}
 cqueen::cqueen() : clineman(kQueenSteps, 8, true) {}
 cknight::cknight() : clineman(kKnightSteps, 8, false) {}
 
-}  // namespace tavrel
+}  // namespace tav

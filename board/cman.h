@@ -7,7 +7,7 @@
 
 #include "board/ichessman.h"
 
-namespace tavrel {
+namespace tav {
 
 class csquare;
 
@@ -94,4 +94,4 @@ class clineman : public cman {
   bool slides_;
 };
 
-}  // namespace tavrel
+}  // namespace tav

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace tavrel {
+namespace tav {
 
 // A man's or a side's colour; 0 is an empty square or no side.
 constexpr int32_t kColorNone = 0;
@@ -36,4 +36,4 @@ constexpr bool is_man_letter(char c) {
   }
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -9,7 +9,7 @@
 #include "shared/error.h"
 #include "shared/frame.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 std::string name_of(int32_t file, int32_t rank) { return BGenUtil::SquareName(file, rank); }
@@ -167,4 +167,4 @@ bool cpawn::capture(csquare& from, csquare& to, int32_t color) {
   });
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -4,7 +4,7 @@
 
 #include "board/cman.h"
 
-namespace tavrel {
+namespace tav {
 
 class cpawn : public cman {
  public:
@@ -25,4 +25,4 @@ class cpawn : public cman {
   bool advance_b(csquare& from, csquare& to);
 };
 
-}  // namespace tavrel
+}  // namespace tav

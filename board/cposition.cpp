@@ -14,7 +14,7 @@
 #include "shared/modstate.h"
 #include "shared/text.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kCls = "cposition";
@@ -405,4 +405,4 @@ bool cposition::can_capture_en_passant(cboard& board, int32_t color, const std::
                });
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace tavrel {
+namespace tav {
 
 class cboard;
 class cgameline;
@@ -85,4 +85,4 @@ class cposition {
   bool trace_ = false;
 };
 
-}  // namespace tavrel
+}  // namespace tav

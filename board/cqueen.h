@@ -3,7 +3,7 @@
 
 #include "board/cman.h"
 
-namespace tavrel {
+namespace tav {
 
 class cqueen : public clineman {
  public:
@@ -13,4 +13,4 @@ class cqueen : public clineman {
   const char* cls() const override { return "cqueen"; }
 };
 
-}  // namespace tavrel
+}  // namespace tav

@@ -3,7 +3,7 @@
 
 #include "board/cman.h"
 
-namespace tavrel {
+namespace tav {
 
 class crook : public clineman {
  public:
@@ -13,4 +13,4 @@ class crook : public clineman {
   const char* cls() const override { return "crook"; }
 };
 
-}  // namespace tavrel
+}  // namespace tav

@@ -20,7 +20,7 @@
 #include "shared/modstate.h"
 #include "shared/text.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kCls = "csquare";
@@ -268,4 +268,4 @@ void csquare::paint_back_color(uint32_t color, bool only_when_different) {
 
 uint32_t csquare::highlight_color() { return Need(Need(game_).Get_Table()).Get_HighlightColor(); }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -15,7 +15,7 @@ namespace plat {
 class Label;
 }
 
-namespace tavrel {
+namespace tav {
 
 class cboard;
 class cgameline;
@@ -141,4 +141,4 @@ inline int32_t cboard::ColorAt(int32_t index) const {
   return squares_[static_cast<size_t>(index)]->Color();
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace tavrel {
+namespace tav {
 
 class cboard;
 
@@ -38,4 +38,4 @@ class ichessman {
   virtual void Renew() = 0;
 };
 
-}  // namespace tavrel
+}  // namespace tav

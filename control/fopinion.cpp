@@ -4,7 +4,7 @@
 #include "platform/services/vbtypes.h"
 #include "shared/frame.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kClass = "fopinion";
@@ -82,4 +82,4 @@ std::string fopinion::GetOpinionString(const std::string& text) {
   return result;
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -8,7 +8,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 
-namespace tavrel {
+namespace tav {
 
 class fopinion : public plat::Form {
  public:
@@ -37,4 +37,4 @@ class fopinion : public plat::Form {
 // The marks of an annotation in a text: its "!", "?" and "=" characters in order, at most 5.
 std::string OpinionMarks(const std::string& text);
 
-}  // namespace tavrel
+}  // namespace tav

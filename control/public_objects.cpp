@@ -9,7 +9,7 @@
 #include "view/CTblComments.h"
 #include "view/CTblGrid.h"
 
-namespace tavrel {
+namespace tav {
 
 using namespace plat::com;
 
@@ -388,4 +388,4 @@ HRESULT CTblGrid_object::Call(const MemberInfo&, DispParams&, Variant&) {
   return DISP_E_MEMBERNOTFOUND;
 }
 
-}  // namespace tavrel
+}  // namespace tav

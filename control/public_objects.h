@@ -9,7 +9,7 @@
 #include "control/ptavrel.h"
 #include "platform/com/dispatch.h"
 
-namespace tavrel {
+namespace tav {
 
 class CGame;
 class CTblBoard;
@@ -133,4 +133,4 @@ class CTblGrid_object : public PublicObject<ptavrel::ICTblGrid, CTblGrid> {
                           plat::com::Variant& result) override;
 };
 
-}  // namespace tavrel
+}  // namespace tav

@@ -21,7 +21,7 @@
 #include "view/ctbl.h"
 #include "view/ctblsquare.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kClass = "tavrel";
@@ -374,4 +374,4 @@ void tavrel::UserControl_Terminate() {
 
 bool tavrel::loading() { return game_ && game_->Get_PGNLoading(); }
 
-}  // namespace tavrel
+}  // namespace tav

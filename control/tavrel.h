@@ -27,7 +27,7 @@ class IPropertyBag;
 }
 }  // namespace plat
 
-namespace tavrel {
+namespace tav {
 
 class CGame;
 class CTblBoard;
@@ -247,4 +247,4 @@ class tavrel {
   int32_t MenuCol = 0;
 };
 
-}  // namespace tavrel
+}  // namespace tav

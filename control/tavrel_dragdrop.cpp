@@ -8,7 +8,7 @@
 #include "shared/error.h"
 #include "shared/frame.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kClass = "tavrel";
@@ -76,4 +76,4 @@ void tavrel::man_moved(std::string& source_square, std::string& source_man,
   if (game.Get_BoardImage() != before) game.Let_Changed(true);
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -14,7 +14,7 @@
 #include "view/CTblComments.h"
 #include "view/ctbl.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kClass = "tavrel";
@@ -106,4 +106,4 @@ void tavrel::kComment_LostFocus() {
   });
 }
 
-}  // namespace tavrel
+}  // namespace tav

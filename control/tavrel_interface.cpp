@@ -16,7 +16,7 @@
 #include "view/cchessfont.h"
 #include "view/ctbl.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 
@@ -257,4 +257,4 @@ void tavrel::WriteProperties(plat::com::IPropertyBag& bag) {
   write("LabelColor", colour_value(Get_LabelColor()), nullptr);
 }
 
-}  // namespace tavrel
+}  // namespace tav

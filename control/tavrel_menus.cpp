@@ -18,7 +18,7 @@
 #include "view/CTblCaptured.h"
 #include "view/ctbl.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kClass = "tavrel";
@@ -217,4 +217,4 @@ void tavrel::popM1F_Click() {
   });
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -6,7 +6,7 @@
 #include "platform/com/server.h"
 #include "shared/error.h"
 
-namespace tavrel {
+namespace tav {
 
 using namespace plat::com;
 
@@ -341,13 +341,13 @@ ComPtr<IUnknown> MakeControlObject() {
   return ComPtr<IUnknown>(static_cast<IControl*>(object));
 }
 
-}  // namespace tavrel
+}  // namespace tav
 
 // ---- the library's entry points ----
 
 namespace {
 const plat::com::ServerClass kServerClasses[] = {
-    {&tavrel::typelib::tavrelClass(), &tavrel::MakeControlObject}};
+    {&tav::typelib::tavrelClass(), &tav::MakeControlObject}};
 }
 
 extern "C" {
@@ -362,12 +362,12 @@ __attribute__((visibility("default"))) plat::com::HRESULT DllCanUnloadNow() {
 }
 
 __attribute__((visibility("default"))) plat::com::HRESULT DllRegisterServer() {
-  return plat::com::ServerRegister(tavrel::typelib::Library(),
+  return plat::com::ServerRegister(tav::typelib::Library(),
                                    reinterpret_cast<const void*>(&DllRegisterServer));
 }
 
 __attribute__((visibility("default"))) plat::com::HRESULT DllUnregisterServer() {
-  return plat::com::ServerUnregister(tavrel::typelib::Library());
+  return plat::com::ServerUnregister(tav::typelib::Library());
 }
 
 }  // extern "C"

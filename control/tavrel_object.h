@@ -9,7 +9,7 @@
 #include "control/ptavrel.h"
 #include "platform/com/objects.h"
 
-namespace tavrel {
+namespace tav {
 
 class tavrel;
 
@@ -79,4 +79,4 @@ class tavrel_object : public plat::com::ControlObject<ptavrel::Itavrel> {
 // A new control component holding its first reference.
 plat::com::ComPtr<plat::com::IUnknown> MakeControlObject();
 
-}  // namespace tavrel
+}  // namespace tav

@@ -2,7 +2,7 @@
 
 #include "control/ptavrel.h"
 
-namespace tavrel::typelib {
+namespace tav::typelib {
 
 namespace {
 
@@ -204,4 +204,4 @@ QImage ToolboxPicture() {
   return image;
 }
 
-}  // namespace tavrel::typelib
+}  // namespace tav::typelib

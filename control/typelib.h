@@ -5,7 +5,7 @@
 
 #include "platform/com/dispatch.h"
 
-namespace tavrel::typelib {
+namespace tav::typelib {
 
 const plat::com::LibraryInfo& Library();
 
@@ -25,4 +25,4 @@ const plat::com::ClassInfo& tavrelClass();
 constexpr int kToolboxResource = 30000;
 QImage ToolboxPicture();
 
-}  // namespace tavrel::typelib
+}  // namespace tav::typelib

@@ -14,7 +14,7 @@
 #define TAVREL_VERSION_REVISION 0
 #endif
 
-namespace tavrel {
+namespace tav {
 
 constexpr int32_t kVersionMajor = TAVREL_VERSION_MAJOR;
 constexpr int32_t kVersionMinor = TAVREL_VERSION_MINOR;
@@ -23,4 +23,4 @@ constexpr int32_t kVersionRevision = TAVREL_VERSION_REVISION;
 // The three numbers in decimal without leading zeros, joined by ".": 1, 0, 1 give "1.0.1".
 std::string VersionText(int32_t major, int32_t minor, int32_t revision);
 
-}  // namespace tavrel
+}  // namespace tav

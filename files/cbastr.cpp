@@ -6,7 +6,7 @@
 #include "shared/error.h"
 #include "shared/text.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 void need_elements(const std::vector<uint8_t>& bytes) {
@@ -27,4 +27,4 @@ void cbastr::FBA(const std::string& text, std::vector<uint8_t>& bytes) const {
   std::memcpy(bytes.data(), trimmed.data(), std::min(trimmed.size(), bytes.size()));
 }
 
-}  // namespace tavrel
+}  // namespace tav

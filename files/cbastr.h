@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tavrel {
+namespace tav {
 
 class cbastr {
  public:
@@ -17,4 +17,4 @@ class cbastr {
   void FBA(const std::string& text, std::vector<uint8_t>& bytes) const;
 };
 
-}  // namespace tavrel
+}  // namespace tav

@@ -4,7 +4,7 @@
 #include "files/cpgnsave.h"
 #include "shared/frame.h"
 
-namespace tavrel {
+namespace tav {
 
 cpgnfile::cpgnfile() : tags_(std::make_unique<cpgntags>()) {}
 
@@ -29,4 +29,4 @@ int32_t cpgnfile::SaveFile(const std::string& file_name, int32_t format) {
   });
 }
 
-}  // namespace tavrel
+}  // namespace tav

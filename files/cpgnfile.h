@@ -7,7 +7,7 @@
 
 #include "files/cpgntags.h"
 
-namespace tavrel {
+namespace tav {
 
 class CGame;
 
@@ -37,4 +37,4 @@ class cpgnfile {
   std::unique_ptr<cpgntags> tags_;
 };
 
-}  // namespace tavrel
+}  // namespace tav

@@ -20,7 +20,7 @@
 #include "shared/frame.h"
 #include "shared/text.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 
@@ -542,4 +542,4 @@ void cpgnload::select_first_move() {
   });
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -13,7 +13,7 @@
 
 #include "files/cpgnparse.h"
 
-namespace tavrel {
+namespace tav {
 
 class CGame;
 class cboard;
@@ -140,4 +140,4 @@ class cpgnload {
   std::string ErrorText;
 };
 
-}  // namespace tavrel
+}  // namespace tav

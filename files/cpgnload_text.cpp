@@ -3,7 +3,7 @@
 #include "files/cpgntags.h"
 #include "shared/text.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 
@@ -357,4 +357,4 @@ bool cpgnload::check_fen(const Prepared& text, int32_t& first_color) {
   return true;
 }
 
-}  // namespace tavrel
+}  // namespace tav

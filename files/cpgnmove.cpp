@@ -9,7 +9,7 @@
 #include "shared/frame.h"
 #include "shared/modstate.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 
@@ -301,4 +301,4 @@ void cpgnmove::do_castle() {
   });
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace tavrel {
+namespace tav {
 
 class cboard;
 
@@ -74,4 +74,4 @@ class cpgnmove {
   std::string PromoteTo;
 };
 
-}  // namespace tavrel
+}  // namespace tav

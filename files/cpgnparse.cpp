@@ -3,7 +3,7 @@
 #include "platform/services/msgbox.h"
 #include "shared/text.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 
@@ -262,4 +262,4 @@ void cpgnparse::comments_consolidate() {
   }
 }
 
-}  // namespace tavrel
+}  // namespace tav

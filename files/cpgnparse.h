@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tavrel {
+namespace tav {
 
 enum ChunkKind : int32_t {
   ckEmpty = 0,       // a comment merged into the one before it
@@ -78,4 +78,4 @@ class cpgnparse {
   size_t nag_target_ = std::string::npos;  // the move chunk a numeric annotation would go to
 };
 
-}  // namespace tavrel
+}  // namespace tav

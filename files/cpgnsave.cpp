@@ -16,7 +16,7 @@
 #include "shared/frame.h"
 #include "shared/text.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kClass = "cpgnsave";
@@ -166,4 +166,4 @@ std::string cpgnsave::pgn_to_kel(const std::string& text) {
   });
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-namespace tavrel {
+namespace tav {
 
 class CGame;
 class cgameline;
@@ -55,4 +55,4 @@ class cpgnsave {
   std::mt19937 Random{std::random_device{}()};
 };
 
-}  // namespace tavrel
+}  // namespace tav

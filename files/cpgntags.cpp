@@ -6,7 +6,7 @@
 #include "shared/frame.h"
 #include "shared/text.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kClass = "cpgntags";
@@ -209,4 +209,4 @@ void cpgntags::ViewTags() {
   });
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -10,7 +10,7 @@
 
 #include "shared/bstatic.h"
 
-namespace tavrel {
+namespace tav {
 
 class cpgntags {
  public:
@@ -71,4 +71,4 @@ class cpgntags {
   bool Changed = false;
 };
 
-}  // namespace tavrel
+}  // namespace tav

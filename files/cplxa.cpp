@@ -10,7 +10,7 @@
 #include "shared/error.h"
 #include "shared/text.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace plxnative {
 
@@ -759,4 +759,4 @@ int16_t cplxa::BytesToPlx(const PlxByteArray& bytes, int32_t count) {
   return static_cast<int16_t>(adopt(bytes.bytes.data(), count));
 }
 
-}  // namespace tavrel
+}  // namespace tav

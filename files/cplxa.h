@@ -17,7 +17,7 @@
 #include "native/plxrec/plxrec.h"
 #include "native/vesklib/vesklib.h"
 
-namespace tavrel {
+namespace tav {
 
 class cplxa;
 class cplxafile;
@@ -305,4 +305,4 @@ class cplxa_release {
   cplxa& record_;
 };
 
-}  // namespace tavrel
+}  // namespace tav

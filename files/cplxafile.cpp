@@ -2,7 +2,7 @@
 
 #include "files/cplxa.h"
 
-namespace tavrel {
+namespace tav {
 
 int16_t cplxafile::LoadData(cplxa& wrapper, const std::string& file_name, int16_t segment,
                             int32_t source_offset, int32_t count, int32_t target_offset,
@@ -30,4 +30,4 @@ int16_t cplxafile::SavePlx(cplxa& wrapper, const std::string& file_name) {
       plxnative::Get().SavePlxFile(wrapper.Get_Plx(), key_, file_name.c_str()));
 }
 
-}  // namespace tavrel
+}  // namespace tav

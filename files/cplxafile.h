@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace tavrel {
+namespace tav {
 
 class cplxa;
 
@@ -30,4 +30,4 @@ class cplxafile {
   int32_t key_ = 0;
 };
 
-}  // namespace tavrel
+}  // namespace tav

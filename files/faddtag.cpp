@@ -10,7 +10,7 @@
 #include "shared/frame.h"
 #include "shared/text.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kClass = "faddtag";
@@ -103,4 +103,4 @@ void faddtag::kCancelButton_Click() {
   });
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -7,7 +7,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 
-namespace tavrel {
+namespace tav {
 
 class cpgntags;
 
@@ -40,4 +40,4 @@ class faddtag : public plat::Form {
   plat::CommandButton kCancelButton;
 };
 
-}  // namespace tavrel
+}  // namespace tav

@@ -13,7 +13,7 @@
 #include "shared/frame.h"
 #include "shared/text.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kClass = "fedittags";
@@ -198,4 +198,4 @@ void fedittags::kDoneButton_Click() {
   Frame(trace_, kClass, "kDoneButton_Click", {}, [&] { Hide(); });
 }
 
-}  // namespace tavrel
+}  // namespace tav

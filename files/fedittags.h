@@ -9,7 +9,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 
-namespace tavrel {
+namespace tav {
 
 class cpgntags;
 
@@ -56,4 +56,4 @@ class fedittags : public plat::Form {
   plat::CommandButton kDoneButton;
 };
 
-}  // namespace tavrel
+}  // namespace tav

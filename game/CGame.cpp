@@ -12,7 +12,7 @@
 #include "shared/modstate.h"
 #include "platform/forms/controls.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kClass = "CGame";
@@ -329,4 +329,4 @@ void CGame::ManMoved(const std::string& sourceSquare, const std::string& sourceM
   });
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -10,7 +10,7 @@
 
 #include "shared/bstatic.h"
 
-namespace tavrel {
+namespace tav {
 
 class ctbl;
 class itable;
@@ -122,4 +122,4 @@ class CGame {
   bool trace_ = false;
 };
 
-}  // namespace tavrel
+}  // namespace tav

@@ -9,7 +9,7 @@
 #include "shared/frame.h"
 #include "shared/text.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 
@@ -200,4 +200,4 @@ std::string cfen::b64board_to_fenboard(const std::string& image) {
   return result;
 }
 
-}  // namespace tavrel
+}  // namespace tav

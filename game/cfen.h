@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-namespace tavrel {
+namespace tav {
 
 class cgameline;
 
@@ -83,4 +83,4 @@ class cfen {
   int32_t mvarFiftyMoveClock = 0;
 };
 
-}  // namespace tavrel
+}  // namespace tav

@@ -7,7 +7,7 @@
 #include "shared/error.h"
 #include "shared/frame.h"
 
-namespace tavrel {
+namespace tav {
 
 void cfen::Edit(cgameline* line) {
   Frame(trace_, "cfen", "Edit", {line}, [&] {
@@ -33,4 +33,4 @@ void cfen::Edit(cgameline* line) {
   });
 }
 
-}  // namespace tavrel
+}  // namespace tav

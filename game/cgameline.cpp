@@ -20,7 +20,7 @@
 #include "shared/modstate.h"
 #include "shared/text.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kClass = "cgameline";
@@ -588,4 +588,4 @@ std::string cgameline::save_buffer_export(int32_t row, int32_t col, bool& comple
   return Trim(buffer);
 }
 
-}  // namespace tavrel
+}  // namespace tav

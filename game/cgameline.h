@@ -10,7 +10,7 @@
 
 #include "shared/bstatic.h"
 
-namespace tavrel {
+namespace tav {
 
 class CGame;
 class cboard;
@@ -138,4 +138,4 @@ class cgameline : public std::enable_shared_from_this<cgameline> {
   bool trace_ = false;
 };
 
-}  // namespace tavrel
+}  // namespace tav

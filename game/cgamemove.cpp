@@ -16,7 +16,7 @@
 #include "shared/modstate.h"
 #include "shared/text.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kClass = "cgamemove";
@@ -314,4 +314,4 @@ bool cgamemove::is_promotion_ok(csquare& from, csquare& to) {
   });
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace tavrel {
+namespace tav {
 
 class cboard;
 class cgameline;
@@ -48,4 +48,4 @@ class cgamemove {
   bool trace_ = false;
 };
 
-}  // namespace tavrel
+}  // namespace tav

@@ -7,7 +7,7 @@
 #include "shared/frame.h"
 #include "shared/modstate.h"
 
-namespace tavrel {
+namespace tav {
 
 cmovecell::cmovecell() {
   SetTrace();
@@ -113,4 +113,4 @@ void cmovecell::Copy(cmovecell& target) const {
   target.Let_MoveDetail(move_detail_);
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -13,7 +13,7 @@ namespace plat {
 class FlexGrid;
 }
 
-namespace tavrel {
+namespace tav {
 
 class cmovelist;
 
@@ -77,4 +77,4 @@ class cmovecell {
   bool trace_ = false;
 };
 
-}  // namespace tavrel
+}  // namespace tav

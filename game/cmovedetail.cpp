@@ -4,7 +4,7 @@
 #include "shared/frame.h"
 #include "shared/modstate.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kClass = "cmovedetail";
@@ -160,4 +160,4 @@ void cmovedetail::Let_PGNMove(const std::string& value) { pgn_move_ = value; }
 std::string cmovedetail::Get_Comment() const { return comment_.str(); }
 void cmovedetail::Let_Comment(const std::string& value) { comment_ = value; }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -11,7 +11,7 @@
 
 #include "game/short_text.h"
 
-namespace tavrel {
+namespace tav {
 
 class cgameline;
 
@@ -87,4 +87,4 @@ class cmovedetail {
   bool trace_ = false;
 };
 
-}  // namespace tavrel
+}  // namespace tav

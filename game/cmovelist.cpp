@@ -15,7 +15,7 @@
 #include "shared/frame.h"
 #include "shared/modstate.h"
 
-namespace tavrel {
+namespace tav {
 
 using namespace cmovelist_parts;
 
@@ -316,4 +316,4 @@ bool cmovelist::is_empty_variation(int32_t row, int32_t col) const {
   return cell && cell->Get_CellType() == kCellVariation && cell->Get_Text() == kEmptyVariation;
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -20,7 +20,7 @@ namespace plat {
 class FlexGrid;
 }
 
-namespace tavrel {
+namespace tav {
 
 class CGame;
 class cgameline;
@@ -186,4 +186,4 @@ class cmovelist {
   bool trace_ = false;
 };
 
-}  // namespace tavrel
+}  // namespace tav

@@ -12,7 +12,7 @@
 #include "shared/frame.h"
 #include "shared/text.h"
 
-namespace tavrel {
+namespace tav {
 
 using namespace cmovelist_parts;
 
@@ -315,4 +315,4 @@ void cmovelist::AddResult(const std::string& text) {
   });
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -14,7 +14,7 @@
 #include "shared/error.h"
 #include "shared/frame.h"
 
-namespace tavrel {
+namespace tav {
 
 using namespace cmovelist_parts;
 
@@ -377,4 +377,4 @@ void cmovelist::ClearMovelist() {
   });
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -13,7 +13,7 @@
 #include "game/cmovelist.h"
 #include "shared/error.h"
 
-namespace tavrel {
+namespace tav {
 namespace cmovelist_parts {
 
 inline constexpr const char* kClass = "cmovelist";
@@ -70,4 +70,4 @@ inline int32_t leading_number(const std::string& text) {
 }
 
 }  // namespace cmovelist_parts
-}  // namespace tavrel
+}  // namespace tav

@@ -15,7 +15,7 @@
 #include "shared/frame.h"
 #include "shared/text.h"
 
-namespace tavrel {
+namespace tav {
 
 using namespace cmovelist_parts;
 
@@ -264,4 +264,4 @@ void cmovelist::MoveLast() {
   });
 }
 
-}  // namespace tavrel
+}  // namespace tav

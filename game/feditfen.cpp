@@ -13,7 +13,7 @@
 #include "shared/frame.h"
 #include "shared/text.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 
@@ -347,4 +347,4 @@ void feditfen::kFiftyMoveClock_LostFocus() {
   });
 }
 
-}  // namespace tavrel
+}  // namespace tav

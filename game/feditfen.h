@@ -11,7 +11,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 
-namespace tavrel {
+namespace tav {
 
 class cfen;
 
@@ -88,4 +88,4 @@ class feditfen : public plat::Form {
   plat::CommandButton kCancelButton;
 };
 
-}  // namespace tavrel
+}  // namespace tav

@@ -7,7 +7,7 @@
 
 #include "shared/error.h"
 
-namespace tavrel {
+namespace tav {
 
 int32_t FenNumber(std::string_view text) {
   size_t i = 0;
@@ -34,4 +34,4 @@ int32_t FenNumber(std::string_view text) {
   return static_cast<int32_t>(rounded);
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace tavrel {
+namespace tav {
 
 // Throws errOverflow when the rounded number does not fit 32 bits.
 int32_t FenNumber(std::string_view text);
 
-}  // namespace tavrel
+}  // namespace tav

@@ -6,7 +6,7 @@
 #include "shared/frame.h"
 #include "shared/modstate.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kClass = "fPromote";
@@ -120,4 +120,4 @@ std::string fpromote::ask(bool white) {
 std::string fpromote::AskWhitePiece() { return ask(true); }
 std::string fpromote::AskBlackPiece() { return ask(false); }
 
-}  // namespace tavrel
+}  // namespace tav

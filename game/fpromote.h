@@ -9,7 +9,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 
-namespace tavrel {
+namespace tav {
 
 class fpromote : public plat::Form {
  public:
@@ -35,4 +35,4 @@ class fpromote : public plat::Form {
   bool trace_ = false;
 };
 
-}  // namespace tavrel
+}  // namespace tav

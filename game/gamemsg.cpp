@@ -2,8 +2,8 @@
 
 #include "platform/services/msgbox.h"
 
-namespace tavrel {
+namespace tav {
 
 void ShowMessage(const std::string& text) { plat::MsgBox(text, plat::vbOKOnly); }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -3,8 +3,8 @@
 
 #include <string>
 
-namespace tavrel {
+namespace tav {
 
 void ShowMessage(const std::string& text);
 
-}  // namespace tavrel
+}  // namespace tav

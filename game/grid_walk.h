@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace tavrel {
+namespace tav {
 
 // Calls visit(row, col) for every place from (row, col) to (last_row, last_col), both included,
 // in reading order. A start after the end visits nothing.
@@ -20,4 +20,4 @@ void walk_grid(int32_t row, int32_t col, int32_t last_row, int32_t last_col, Vis
   }
 }
 
-}  // namespace tavrel
+}  // namespace tav

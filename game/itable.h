@@ -11,7 +11,7 @@ class FlexGrid;
 class Label;
 }  // namespace plat
 
-namespace tavrel {
+namespace tav {
 
 class CGame;
 class cboard;
@@ -66,4 +66,4 @@ using TableFactory = std::unique_ptr<itable> (*)(CGame* game);
 void RegisterTableFactory(TableFactory factory);
 TableFactory Get_TableFactory();
 
-}  // namespace tavrel
+}  // namespace tav

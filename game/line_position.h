@@ -7,7 +7,7 @@
 #include "game/cgameline.h"
 #include "game/cmovedetail.h"
 
-namespace tavrel {
+namespace tav {
 
 // The line takes the record's board image, castling rights and en passant square of one side:
 // 0 before the move, 1 after it. With keep_blank_rights a blank castling text or en passant square
@@ -21,4 +21,4 @@ inline void put_line_at(cgameline& line, const cmovedetail& record, int32_t side
   if (!keep_blank_rights || !ep.empty()) line.Let_EPSquare(ep);
 }
 
-}  // namespace tavrel
+}  // namespace tav

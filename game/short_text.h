@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace tavrel {
+namespace tav {
 
 class short_text {
  public:
@@ -57,4 +57,4 @@ class short_text {
   uint8_t size_ = 0;
 };
 
-}  // namespace tavrel
+}  // namespace tav

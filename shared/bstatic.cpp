@@ -8,7 +8,7 @@
 #include "shared/modstate.h"
 #include "shared/text.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 // BStatic runs the frame with a module-wide flag that nothing sets.
@@ -158,4 +158,4 @@ int32_t ANFile(std::string_view name) {
 
 }  // namespace BGenUtil
 
-}  // namespace tavrel
+}  // namespace tav

@@ -7,7 +7,7 @@
 #include <utility>
 #include <variant>
 
-namespace tavrel {
+namespace tav {
 
 // A square given by its name (a text) or by its index (a number); `Nothing` names no square.
 // An argument given as a text or a number. It keeps its own copy of a text (a square name fits the
@@ -61,4 +61,4 @@ std::string SquareName(int32_t file, int32_t rank);
 int32_t ANFile(std::string_view name);
 }  // namespace BGenUtil
 
-}  // namespace tavrel
+}  // namespace tav

@@ -7,7 +7,7 @@
 #include "shared/modstate.h"
 #include "shared/text.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr int16_t kMaxDepth = 99;
@@ -117,4 +117,4 @@ void cdebug::Reset() {
   busy_ = false;
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -9,7 +9,7 @@
 
 #include "shared/tracevalue.h"
 
-namespace tavrel {
+namespace tav {
 
 class cdebug {
  public:
@@ -73,4 +73,4 @@ class cdebug {
 // ends in a separator.
 std::string JoinFolderAndName(std::string_view folder, std::string_view name);
 
-}  // namespace tavrel
+}  // namespace tav

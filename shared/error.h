@@ -9,7 +9,7 @@
 
 #include "platform/sys/error.h"
 
-namespace tavrel {
+namespace tav {
 
 // Error numbers used by the library's own checks.
 enum ErrorNumber : int32_t {
@@ -31,4 +31,4 @@ auto& Need(const P& p) {
   return *p;
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -6,7 +6,7 @@
 #include "shared/error.h"
 #include "shared/modstate.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace frame_detail {
 
@@ -63,4 +63,4 @@ ModuleState& Module() {
   return state;
 }
 
-}  // namespace tavrel
+}  // namespace tav

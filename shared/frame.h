@@ -21,7 +21,7 @@
 #include "shared/error.h"
 #include "shared/tracevalue.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace frame_detail {
 void enter(std::string_view cls, std::string_view proc, std::initializer_list<TraceValue> values);
@@ -72,4 +72,4 @@ requires std::is_invocable_v<Body&, R&> R Frame(bool traced, std::string_view cl
   return result;
 }
 
-}  // namespace tavrel
+}  // namespace tav

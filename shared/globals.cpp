@@ -2,7 +2,7 @@
 #include "shared/bstatic.h"
 #include "shared/modstate.h"
 
-namespace tavrel::BGenUtil {
+namespace tav::BGenUtil {
 
 void InitGlobals() {
   ModuleState& m = Module();
@@ -12,4 +12,4 @@ void InitGlobals() {
   m.CrLf = std::string("\r\n");
 }
 
-}  // namespace tavrel::BGenUtil
+}  // namespace tav::BGenUtil

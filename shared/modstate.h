@@ -7,7 +7,7 @@
 
 #include "shared/cdebug.h"
 
-namespace tavrel {
+namespace tav {
 
 struct ModuleState {
   std::shared_ptr<cdebug> TraceObject;
@@ -25,4 +25,4 @@ ModuleState& Module();
 // The trace flag of a newly created or refreshed traced object.
 inline bool TraceFlag() { return Module().TraceLevel > 0; }
 
-}  // namespace tavrel
+}  // namespace tav

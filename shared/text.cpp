@@ -1,6 +1,6 @@
 #include "shared/text.h"
 
-namespace tavrel {
+namespace tav {
 
 std::string Trim(std::string_view s) {
   size_t b = 0, e = s.size();
@@ -23,4 +23,4 @@ std::string UCase(std::string_view s) {
   return r;
 }
 
-}  // namespace tavrel
+}  // namespace tav

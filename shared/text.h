@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-namespace tavrel {
+namespace tav {
 
 std::string Trim(std::string_view s);  // leading and trailing blanks removed
 std::string LCase(std::string_view s);
 std::string UCase(std::string_view s);
 
-}  // namespace tavrel
+}  // namespace tav

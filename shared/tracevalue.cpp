@@ -1,6 +1,6 @@
 #include "shared/tracevalue.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 std::string shortest(double v) {
@@ -26,4 +26,4 @@ std::string TraceValue::rendered() const {
   return std::visit(Render{}, v_);
 }
 
-}  // namespace tavrel
+}  // namespace tav

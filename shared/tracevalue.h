@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <variant>
 
-namespace tavrel {
+namespace tav {
 
 class TraceValue {
  public:
@@ -46,4 +46,4 @@ class TraceValue {
   std::variant<std::monostate, std::string, std::string_view, int64_t, uint64_t, double, bool> v_;
 };
 
-}  // namespace tavrel
+}  // namespace tav

@@ -18,7 +18,7 @@
 #include "view/ctblsquare.h"
 #include "view/viewsizes.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kCls = "CTblBoard";
@@ -369,4 +369,4 @@ std::string CTblBoard::a1_caption(const std::string& shown) {
   return Need(table_->Get_ChessFont()).Get_FontCharacter(square->Get_Man());
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -13,7 +13,7 @@ class Label;
 class PictureBox;
 }  // namespace plat
 
-namespace tavrel {
+namespace tav {
 
 class ctbl;
 class ctblsquare;
@@ -108,4 +108,4 @@ class CTblBoard {
   bool trace_ = false;
 };
 
-}  // namespace tavrel
+}  // namespace tav

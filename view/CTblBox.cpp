@@ -11,7 +11,7 @@
 #include "view/ctbl.h"
 #include "view/viewsizes.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kCls = "CTblBox";
@@ -112,4 +112,4 @@ void CTblBox::do_resize() {
   });
 }
 
-}  // namespace tavrel
+}  // namespace tav

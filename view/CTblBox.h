@@ -11,7 +11,7 @@ class Label;
 class PictureBox;
 }  // namespace plat
 
-namespace tavrel {
+namespace tav {
 
 class ctbl;
 
@@ -53,4 +53,4 @@ class CTblBox {
   bool trace_ = false;
 };
 
-}  // namespace tavrel
+}  // namespace tav

@@ -11,7 +11,7 @@
 #include "view/ctbl.h"
 #include "view/viewsizes.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kCls = "CTblCaptured";
@@ -147,4 +147,4 @@ void CTblCaptured::DrawCapturedMen(cboard* board) {
   }
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -10,7 +10,7 @@ namespace plat {
 class Label;
 }
 
-namespace tavrel {
+namespace tav {
 
 class cboard;
 class ctbl;
@@ -50,4 +50,4 @@ class CTblCaptured {
   bool trace_ = false;
 };
 
-}  // namespace tavrel
+}  // namespace tav

@@ -8,7 +8,7 @@
 #include "shared/text.h"
 #include "view/ctbl.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kCls = "CTblComments";
@@ -86,4 +86,4 @@ void CTblComments::Let_CommentChanged(bool value) {
   });
 }
 
-}  // namespace tavrel
+}  // namespace tav

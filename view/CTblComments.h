@@ -12,7 +12,7 @@ namespace plat {
 class TextBox;
 }
 
-namespace tavrel {
+namespace tav {
 
 class ctbl;
 
@@ -55,4 +55,4 @@ class CTblComments {
   bool trace_ = false;
 };
 
-}  // namespace tavrel
+}  // namespace tav

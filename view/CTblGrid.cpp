@@ -14,7 +14,7 @@
 #include "view/ctblowner.h"
 #include "view/viewsizes.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kCls = "CTblGrid";
@@ -98,4 +98,4 @@ void CTblGrid::DrawGrid() {
   });
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -9,7 +9,7 @@ namespace plat {
 class FlexGrid;
 }
 
-namespace tavrel {
+namespace tav {
 
 class CGame;
 class ctbl;
@@ -38,4 +38,4 @@ class CTblGrid {
   bool trace_ = false;
 };
 
-}  // namespace tavrel
+}  // namespace tav

@@ -8,7 +8,7 @@
 #include "shared/modstate.h"
 #include "shared/text.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kCls = "cchessfont";
@@ -139,4 +139,4 @@ std::string cchessfont::Get_FontCharacter(const std::string& man) {
 
 std::string cchessfont::Get_ManString() { return "KQRBNPkqrbnp"; }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -6,7 +6,7 @@
 
 #include "platform/services/font.h"
 
-namespace tavrel {
+namespace tav {
 
 class cchessfont {
  public:
@@ -31,4 +31,4 @@ class cchessfont {
   bool trace_ = false;
 };
 
-}  // namespace tavrel
+}  // namespace tav

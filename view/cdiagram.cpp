@@ -11,7 +11,7 @@
 #include "view/CTblBoard.h"
 #include "view/ctbl.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kCls = "cdiagram";
@@ -81,4 +81,4 @@ StdPicture cdiagram::capture_window(const plat::PictureBox& window, int32_t left
   });
 }
 
-}  // namespace tavrel
+}  // namespace tav

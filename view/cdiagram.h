@@ -10,7 +10,7 @@ namespace plat {
 class PictureBox;
 }
 
-namespace tavrel {
+namespace tav {
 
 class ctbl;
 
@@ -35,4 +35,4 @@ class cdiagram {
   bool trace_ = false;  // never set: the maker writes no trace lines
 };
 
-}  // namespace tavrel
+}  // namespace tav

@@ -14,7 +14,7 @@
 #include "view/cchessfont.h"
 #include "view/ctblowner.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kCls = "ctbl";
@@ -207,4 +207,4 @@ void ctbl::draw_control() {
   owner.ShrinkTable();
 }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -9,7 +9,7 @@ namespace plat {
 class PictureBox;
 }
 
-namespace tavrel {
+namespace tav {
 
 class CGame;
 class cchessfont;
@@ -97,4 +97,4 @@ class ctbl {
   bool trace_ = false;
 };
 
-}  // namespace tavrel
+}  // namespace tav

@@ -10,7 +10,7 @@
 #include "view/ctbl.h"
 #include "view/ctblsquare.h"
 
-namespace tavrel {
+namespace tav {
 
 ctblmodel::ctblmodel(CGame* game) : tbl_(std::make_unique<ctbl>()) { tbl_->Initialize(game); }
 
@@ -78,8 +78,8 @@ std::unique_ptr<itable> make_table(CGame* game) { return std::make_unique<ctblmo
 
 void RegisterViewTable() { RegisterTableFactory(&make_table); }
 
-}  // namespace tavrel
+}  // namespace tav
 
 // Registers the factory when the program starts. The view library's link options name this
 // symbol, so every program linking the view keeps this object even when nothing else calls it.
-extern "C" const bool tavrel_view_table_registered = (tavrel::RegisterViewTable(), true);
+extern "C" const bool tavrel_view_table_registered = (tav::RegisterViewTable(), true);

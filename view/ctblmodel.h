@@ -6,7 +6,7 @@
 
 #include "game/itable.h"
 
-namespace tavrel {
+namespace tav {
 
 class ctblmodel final : public itable {
  public:
@@ -50,4 +50,4 @@ class ctblmodel final : public itable {
 // calling it again is harmless.
 void RegisterViewTable();
 
-}  // namespace tavrel
+}  // namespace tav

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace tavrel {
+namespace tav {
 
 class ctblowner {
  public:
@@ -17,4 +17,4 @@ class ctblowner {
   virtual void ShrinkTable() = 0;
 };
 
-}  // namespace tavrel
+}  // namespace tav

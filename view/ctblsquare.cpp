@@ -7,7 +7,7 @@
 #include "view/ctbl.h"
 #include "platform/forms/controls.h"
 
-namespace tavrel {
+namespace tav {
 
 namespace {
 constexpr const char* kCls = "ctblsquare";
@@ -31,4 +31,4 @@ void ctblsquare::Setup(ctbl* table) {
 
 void ctblsquare::SetTrace() { trace_ = TraceFlag(); }
 
-}  // namespace tavrel
+}  // namespace tav

@@ -5,7 +5,7 @@ namespace plat {
 class Label;
 }
 
-namespace tavrel {
+namespace tav {
 
 class ctbl;
 
@@ -25,4 +25,4 @@ class ctblsquare {
   bool trace_ = false;
 };
 
-}  // namespace tavrel
+}  // namespace tav

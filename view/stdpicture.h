@@ -5,7 +5,7 @@
 
 #include <QImage>
 
-namespace tavrel {
+namespace tav {
 
 class StdPicture {
  public:
@@ -22,4 +22,4 @@ class StdPicture {
   QImage image_;
 };
 
-}  // namespace tavrel
+}  // namespace tav

@@ -8,7 +8,7 @@
 
 #include "shared/error.h"
 
-namespace tavrel::viewsizes {
+namespace tav::viewsizes {
 
 // Man sizes the font layer takes as point sizes.
 constexpr int32_t kMinManSize = 1;
@@ -49,4 +49,4 @@ class OnExit {
   bool armed_ = true;
 };
 
-}  // namespace tavrel::viewsizes
+}  // namespace tav::viewsizes

@@ -44,7 +44,7 @@ namespace {
 // reach the same widgets but nothing is painted.
 struct Control {
   explicit Control(bool shown) {
-    tavrel::ctbl& table = *game->Get_tbl();
+    tav::ctbl& table = *game->Get_tbl();
     table.Get_TblBoard()->Let_LabelColor(0x00000000);
     table.Get_TblBoard()->Let_ManSize(18);
     table.Get_TblBox()->Let_ManSize(18);
@@ -59,8 +59,8 @@ struct Control {
     QApplication::processEvents();
   }
   plat::test::Script script;
-  std::unique_ptr<tavrel::tavrel> ctl = std::make_unique<tavrel::tavrel>();
-  tavrel::CGame* game = ctl->Get_Game();
+  std::unique_ptr<tav::tavrel> ctl = std::make_unique<tav::tavrel>();
+  tav::CGame* game = ctl->Get_Game();
 };
 
 // One control of each kind for the whole run, ended before the application.
@@ -101,11 +101,11 @@ const std::vector<std::vector<Ply>>& CorpusMoves() {
     for (const std::string& path : CorpusFiles()) {
       std::vector<Ply> plies;
       if (c.game->LoadPGNFile(path) == 0) {
-        tavrel::cmovelist& list = *c.game->Get_GameLine(1)->Get_MoveList();
+        tav::cmovelist& list = *c.game->Get_GameLine(1)->Get_MoveList();
         for (int32_t row = 1; row <= list.Get_LastGridRow(); ++row)
           for (int32_t col = 1; col <= 2; ++col) {
-            tavrel::cmovecell* cell = list.Get_MoveCell(row, col);
-            if (!cell || cell->Get_CellType() != tavrel::kCellMove || !cell->Get_MoveDetail())
+            tav::cmovecell* cell = list.Get_MoveCell(row, col);
+            if (!cell || cell->Get_CellType() != tav::kCellMove || !cell->Get_MoveDetail())
               continue;
             const auto& rec = *cell->Get_MoveDetail();
             plies.push_back({rec.Get_MoveSquare(0), rec.Get_MoveSquare(1), rec.Get_PromoteTo()});
@@ -134,7 +134,7 @@ void BM_ManMovedCorpus(benchmark::State& state) {
       state.PauseTiming();
       c.game->NewGame();
       c.game->SetStartingPosition();
-      c.game->Let_GameMode(tavrel::kelgmPlay);
+      c.game->Let_GameMode(tav::kelgmPlay);
       state.ResumeTiming();
       for (const Ply& p : game) {
         if (!p.promote.empty()) {
@@ -321,7 +321,7 @@ void BM_Perft4(benchmark::State& state) {
   Control& c = TheControl(false);
   c.game->NewGame();
   c.game->SetStartingPosition();
-  c.game->Let_GameMode(tavrel::kelgmPlay);
+  c.game->Let_GameMode(tav::kelgmPlay);
   c.game->Let_PGNLoading(true);
   uint64_t nodes = 0;
   for (auto _ : state) nodes = gametest::Perft(*c.game->Get_GameLine(1), 1, 4);

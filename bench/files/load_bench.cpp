@@ -34,7 +34,7 @@ namespace {
 int64_t LoadOnce(benchmark::State& state, const std::string& path) {
   state.PauseTiming();
   plat::test::Script script;
-  auto game = std::make_unique<tavrel::CGame>();
+  auto game = std::make_unique<tav::CGame>();
   game->Initialize(nullptr);
   state.ResumeTiming();
   if (game->LoadPGNFile(path) != 0) state.SkipWithError("not loaded");
@@ -148,7 +148,7 @@ void BM_LoadedGameMemory(benchmark::State& state) {
   size_t kept = 0;
   for (auto _ : state) {
     plat::test::Script script;
-    auto game = std::make_unique<tavrel::CGame>();
+    auto game = std::make_unique<tav::CGame>();
     game->Initialize(nullptr);
     game->NewGame();
     const size_t empty = HeldBytes();
@@ -185,7 +185,7 @@ struct BoundGame {
   plat::PictureBox board{form, "kBoard"};
   plat::TextBox comment{form, "kComment", true};
   plat::FlexGrid grid{form, "kMoveGrid"};
-  tavrel::CGame game;
+  tav::CGame game;
 };
 
 // Loads the file into a new game with its grid at each run; making and ending the game are not

@@ -23,7 +23,7 @@ struct LongGame {
   explicit LongGame(int plies) {
     game.Initialize(nullptr);
     game.SetStartingPosition();
-    game.Let_GameMode(tavrel::kelgmPlay);
+    game.Let_GameMode(tav::kelgmPlay);
     game.Let_PGNLoading(true);  // no grid updates while the moves go in
     auto line = game.Get_GameLine(1);
     const char* opening[][2] = {{"e2", "e4"}, {"e7", "e5"}, {"d2", "d4"}, {"d7", "d5"}};
@@ -43,7 +43,7 @@ struct LongGame {
     tags->Let_TagValue(std::string("Black"), "Knight, B");
   }
   plat::test::Script script;
-  tavrel::CGame game;
+  tav::CGame game;
   bool ok = true;
 };
 
@@ -66,7 +66,7 @@ void BM_SaveText(benchmark::State& state) {
   const int32_t format = static_cast<int32_t>(state.range(1));
   LongGame& g = Game(plies);
   if (!g.ok) return state.SkipWithError("move refused");
-  tavrel::cpgnsave writer;
+  tav::cpgnsave writer;
   writer.Let_Game(&g.game);
   size_t size = 0;
   for (auto _ : state) {
@@ -94,7 +94,7 @@ void BM_SaveFile(benchmark::State& state) {
 }
 
 void Lengths(benchmark::internal::Benchmark* b) {
-  for (int64_t format : {tavrel::kelsfImport, tavrel::kelsfExport, tavrel::kelsfKEL})
+  for (int64_t format : {tav::kelsfImport, tav::kelsfExport, tav::kelsfKEL})
     for (int64_t plies : {4000, 16000, 32000}) b->Args({plies, format});
   b->ArgNames({"plies", "format"})->Unit(benchmark::kMillisecond);
 }

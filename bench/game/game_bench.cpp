@@ -28,15 +28,15 @@ struct Game {
     game.Get_tbl()->Get_TblComments()->Let_kCommentText(&comment);
     game.Initialize(nullptr);
     game.SetStartingPosition();
-    game.Let_GameMode(tavrel::kelgmPlay);
+    game.Let_GameMode(tav::kelgmPlay);
     line = game.Get_GameLine(1);
   }
   plat::test::Script script;
   plat::Form form{"fControl"};
   plat::PictureBox board{form, "kBoard"};
   plat::TextBox comment{form, "kComment", true};
-  tavrel::CGame game;
-  std::shared_ptr<tavrel::cgameline> line;
+  tav::CGame game;
+  std::shared_ptr<tav::cgameline> line;
 };
 
 // 1. e4 e5 2. d4 d5, then both knights out and back, again and again: 224 plies.

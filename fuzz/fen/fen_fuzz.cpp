@@ -7,10 +7,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  tavrel::cfen f;
+  tav::cfen f;
   f.Let_FENString(text);
   const std::string tag = f.Get_FENString();
-  tavrel::cfen g;
+  tav::cfen g;
   g.Let_FENString(tag);
   g.Let_B64Board(f.Get_B64Board());
   g.Let_FENBoard(text);

@@ -12,12 +12,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
   if (bytes.compare(0, 4, "PLXA") != 0) bytes.insert(0, "PLXA");
-  const std::string text = tavrel::cpgnload::kel_to_pgn(bytes);
-  if (text.size() > tavrel::cpgnload::kel_size_limit(bytes.size())) std::abort();
+  const std::string text = tav::cpgnload::kel_to_pgn(bytes);
+  if (text.size() > tav::cpgnload::kel_size_limit(bytes.size())) std::abort();
   // A record that carries no text fails the load before a game is touched: only the others are
   // loaded into a game.
   if (text.empty()) return 0;
   const auto type = fuzzing::LoadIntoGame("fuzz_kel_load", bytes);
-  if (type && *type != tavrel::kelsfKEL) std::abort();
+  if (type && *type != tav::kelsfKEL) std::abort();
   return 0;
 }

@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   for (int toggle : {1, 2}) {
-    tavrel::cpgnparse p;
+    tav::cpgnparse p;
     p.Quiet = true;
     p.LineBuffer = text;
     p.ColorToggle = toggle;
@@ -19,12 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     p.comments_trim();
     p.comments_consolidate();
   }
-  tavrel::cpgnload::Prepared prepared;
-  if (tavrel::cpgnload::prepare_text(text, prepared, true) == 0) {
+  tav::cpgnload::Prepared prepared;
+  if (tav::cpgnload::prepare_text(text, prepared, true) == 0) {
     std::vector<std::string> buffers;
-    tavrel::cpgnload::build_gameline_buffers(prepared.movetext, buffers);
+    tav::cpgnload::build_gameline_buffers(prepared.movetext, buffers);
     int32_t color = 0;
-    tavrel::cpgnload::check_fen(prepared, color);
+    tav::cpgnload::check_fen(prepared, color);
   }
   return 0;
 }

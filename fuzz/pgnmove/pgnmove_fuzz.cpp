@@ -11,8 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  tavrel::cboard board;
-  tavrel::cpgnmove reader;
+  tav::cboard board;
+  tav::cpgnmove reader;
   reader.Let_Board(&board);
   std::string move = bytes;
   if (bytes.size() >= 66) {

@@ -32,9 +32,9 @@ inline QApplication* App(const char* name) {
 inline std::optional<int32_t> LoadIntoGame(const char* app_name, const std::string& bytes) {
   App(app_name);
   plat::test::Script script;  // answers every message box and dialog
-  tavrel::CGame game;
+  tav::CGame game;
   game.Initialize(nullptr);
-  tavrel::cpgnload loader;
+  tav::cpgnload loader;
   loader.Let_Game(&game);
   const int32_t result = loader.LoadPGNText(bytes, game.Get_PGNFile());
   if (result != 0 && result != 1) std::abort();

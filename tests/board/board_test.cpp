@@ -10,7 +10,7 @@
 #include "shared/modstate.h"
 #include "setup.h"
 
-namespace tavrel {
+namespace tav {
 namespace {
 
 using testing::Place;
@@ -373,4 +373,4 @@ TEST(BoardTrace, NothingIsTracedWhileTheLevelIsZero) {
 }
 
 }  // namespace
-}  // namespace tavrel
+}  // namespace tav

@@ -10,7 +10,7 @@
 #include "board/csquare.h"
 #include "setup.h"
 
-namespace tavrel {
+namespace tav {
 namespace {
 
 using testing::Place;
@@ -290,4 +290,4 @@ TEST(Men, PathsToTheKing) {
 }
 
 }  // namespace
-}  // namespace tavrel
+}  // namespace tav

@@ -6,7 +6,7 @@
 #include "game/cgameline.h"
 #include "setup.h"
 
-namespace tavrel {
+namespace tav {
 namespace {
 
 using testing::Place;
@@ -195,4 +195,4 @@ TEST(KingStatus, CheckerWorksOnTheBoardItIsHandedAndPutsItBack) {
 }
 
 }  // namespace
-}  // namespace tavrel
+}  // namespace tav

@@ -6,7 +6,7 @@
 
 #include "board/cboard.h"
 
-namespace tavrel::testing {
+namespace tav::testing {
 
 inline void Place(cboard& board, const std::string& men) {
   std::istringstream in(men);
@@ -20,4 +20,4 @@ inline std::string Image(const std::string& men) {
   return board.Get_BoardImage();
 }
 
-}  // namespace tavrel::testing
+}  // namespace tav::testing

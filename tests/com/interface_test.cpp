@@ -39,13 +39,13 @@ struct Held {
     kWorkLabel->SetVisible(false);
     kComment = std::make_unique<plat::TextBox>(*surface, "kComment", true);
     kBoard = std::make_unique<plat::PictureBox>(*kTable, "kBoard");
-    game = std::make_unique<tavrel::CGame>();
+    game = std::make_unique<tav::CGame>();
     game->Initialize(&control);
     game->Get_tbl()->Let_kTable(kTable.get());
     game->Get_tbl()->Get_TblBoard()->Let_kBoard(kBoard.get());
     game->Get_tbl()->Get_TblComments()->Let_kCommentText(kComment.get());
     control.BindPublicParts({game.get(), surface.get(), kTable.get(), kWorkLabel.get()});
-    object = ComPtr<IDispatch>(static_cast<ptavrel::Itavrel*>(new tavrel::tavrel_object(control)));
+    object = ComPtr<IDispatch>(static_cast<ptavrel::Itavrel*>(new tav::tavrel_object(control)));
     iface = object.As<ptavrel::Itavrel>();
   }
   ~Held() {
@@ -58,13 +58,13 @@ struct Held {
     return site.Place(object, nullptr, bag, 0, 0, 6735, 2790);
   }
 
-  tavrel::tavrel control;
+  tav::tavrel control;
   std::unique_ptr<plat::UserControl> surface;
   std::unique_ptr<plat::PictureBox> kTable;
   std::unique_ptr<plat::Label> kWorkLabel;
   std::unique_ptr<plat::TextBox> kComment;
   std::unique_ptr<plat::PictureBox> kBoard;
-  std::unique_ptr<tavrel::CGame> game;
+  std::unique_ptr<tav::CGame> game;
   ComPtr<IDispatch> object;
   ComPtr<ptavrel::Itavrel> iface;
   ControlSite site;
@@ -112,7 +112,7 @@ TEST(ComInterfaceTest, ANewInstanceTakesItsStartingValuesAndTellsTheContainerOfE
 TEST(ComInterfaceTest, BoardColoursGoToTheBoardView) {
   Held h;
   ASSERT_EQ(h.Place(), S_OK);
-  tavrel::CTblBoard& board = *h.game->Get_tbl()->Get_TblBoard();
+  tav::CTblBoard& board = *h.game->Get_tbl()->Get_TblBoard();
   EXPECT_EQ(let(h.object.get(), "HighlightColor", Variant::I4(0x0000FF00)), S_OK);
   EXPECT_EQ(board.Get_HighlightColor(), 0x0000FF00u);
   EXPECT_EQ(h.iface->Let_BoardColor(0x00404040), S_OK);
@@ -585,7 +585,7 @@ constexpr IdRow kIds[] = {
 };
 
 TEST(ComTypeLibraryTest, EveryMemberHasTheTablesIdAndAReadAndWriteShareIt) {
-  const LibraryInfo& lib = tavrel::typelib::Library();
+  const LibraryInfo& lib = tav::typelib::Library();
   std::map<std::string, const InterfaceInfo*> by_name;
   for (const InterfaceInfo* i : lib.interfaces) by_name[i->name] = i;
   size_t rows_seen = 0;
@@ -612,7 +612,7 @@ TEST(ComTypeLibraryTest, EveryMemberHasTheTablesIdAndAReadAndWriteShareIt) {
 }
 
 TEST(ComTypeLibraryTest, LibraryClassesInterfacesAndEnumerations) {
-  const LibraryInfo& lib = tavrel::typelib::Library();
+  const LibraryInfo& lib = tav::typelib::Library();
   EXPECT_STREQ(lib.name, "PTavrel");
   EXPECT_EQ(lib.major, 1);
   EXPECT_EQ(lib.minor, 0);
@@ -675,7 +675,7 @@ TEST(ComTypeLibraryTest, LibraryClassesInterfacesAndEnumerations) {
     EXPECT_EQ(got, want.at(e->name)) << e->name;
   }
   // The event's four texts go by reference; SavePGNFile's format is optional with kelsfExport.
-  const MemberInfo& event = tavrel::typelib::EventInterface().members[0];
+  const MemberInfo& event = tav::typelib::EventInterface().members[0];
   ASSERT_EQ(event.params.size(), 4u);
   const char* names[] = {"szSourceSquare", "szSourceMan", "szTargetSquare", "szTargetMan"};
   for (size_t i = 0; i < 4; ++i) {
@@ -683,7 +683,7 @@ TEST(ComTypeLibraryTest, LibraryClassesInterfacesAndEnumerations) {
     EXPECT_TRUE(event.params[i].by_ref);
     EXPECT_EQ(event.params[i].type, ParamType::String);
   }
-  for (const MemberInfo& m : tavrel::typelib::CGameInterface().members) {
+  for (const MemberInfo& m : tav::typelib::CGameInterface().members) {
     if (std::string(m.name) != "SavePGNFile") continue;
     ASSERT_EQ(m.params.size(), 2u);
     EXPECT_TRUE(m.params[1].optional);
@@ -692,19 +692,19 @@ TEST(ComTypeLibraryTest, LibraryClassesInterfacesAndEnumerations) {
 }
 
 TEST(ComTypeLibraryTest, ToolboxPictureIs16By15In16Colours) {
-  QImage picture = tavrel::typelib::ToolboxPicture();
+  QImage picture = tav::typelib::ToolboxPicture();
   EXPECT_EQ(picture.width(), 16);
   EXPECT_EQ(picture.height(), 15);
   EXPECT_EQ(picture.colorCount(), 16);
-  EXPECT_EQ(tavrel::typelib::kToolboxResource, 30000);
+  EXPECT_EQ(tav::typelib::kToolboxResource, 30000);
 }
 
 TEST(ComTypeLibraryTest, VersionIsMajorMinorRevisionWithoutLeadingZeros) {
-  EXPECT_EQ(tavrel::VersionText(1, 0, 1), "1.0.1");
-  EXPECT_EQ(tavrel::VersionText(10, 20, 300), "10.20.300");
-  tavrel::tavrel control;
-  EXPECT_EQ(control.Get_Version(), tavrel::VersionText(tavrel::kVersionMajor, tavrel::kVersionMinor,
-                                                       tavrel::kVersionRevision));
+  EXPECT_EQ(tav::VersionText(1, 0, 1), "1.0.1");
+  EXPECT_EQ(tav::VersionText(10, 20, 300), "10.20.300");
+  tav::tavrel control;
+  EXPECT_EQ(control.Get_Version(),
+            tav::VersionText(tav::kVersionMajor, tav::kVersionMinor, tav::kVersionRevision));
 }
 
 }  // namespace

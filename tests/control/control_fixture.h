@@ -32,7 +32,7 @@
 #include "view/cchessfont.h"
 #include "shared/modstate.h"
 
-namespace tavrel::testing {
+namespace tav::testing {
 
 // Index of a square name: "a1" 0, "h1" 7, "a2" 8, "h8" 63.
 inline int16_t sq(const std::string& name) {
@@ -42,7 +42,7 @@ inline int16_t sq(const std::string& name) {
 class ControlFixture : public ::testing::Test {
  public:
   void SetUp() override {
-    ctl = std::make_unique<::tavrel::tavrel>();
+    ctl = std::make_unique<::tav::tavrel>();
     game = ctl->Get_Game();
     table = game->Get_tbl();
   }
@@ -145,9 +145,9 @@ class ControlFixture : public ::testing::Test {
   }
 
   plat::test::Script script;
-  std::unique_ptr<::tavrel::tavrel> ctl;
+  std::unique_ptr<::tav::tavrel> ctl;
   CGame* game = nullptr;
   ctbl* table = nullptr;
 };
 
-}  // namespace tavrel::testing
+}  // namespace tav::testing

@@ -3,7 +3,7 @@
 #include "platform/sys/sysfiles.h"
 #include "support/tempdir.h"
 
-namespace tavrel::testing {
+namespace tav::testing {
 namespace {
 
 struct Event {
@@ -280,4 +280,4 @@ TEST_F(DragDropTest, ADropGoesOnlyFromTheGameAndModeItBeganIn) {
 }
 
 }  // namespace
-}  // namespace tavrel::testing
+}  // namespace tav::testing

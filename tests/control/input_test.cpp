@@ -3,7 +3,7 @@
 
 #include "control_fixture.h"
 
-namespace tavrel::testing {
+namespace tav::testing {
 namespace {
 
 class InputTest : public ControlFixture {
@@ -205,4 +205,4 @@ TEST_F(InputTest, AMoveOnTheBoardLeavesTheKeysWithTheMoves) {
 }
 
 }  // namespace
-}  // namespace tavrel::testing
+}  // namespace tav::testing

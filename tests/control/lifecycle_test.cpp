@@ -3,7 +3,7 @@
 
 #include "control_fixture.h"
 
-namespace tavrel::testing {
+namespace tav::testing {
 namespace {
 
 using LifeCycleTest = ControlFixture;
@@ -49,7 +49,7 @@ TEST_F(LifeCycleTest, CreationBindsEveryViewAndLeavesTheTableHidden) {
 
 // Every view holds the window the control gave it, and every layout ends with the control's fit of
 // the table picture box.
-void expect_bound(::tavrel::tavrel& ctl, ctbl& table) {
+void expect_bound(::tav::tavrel& ctl, ctbl& table) {
   CTblBoard& board = *table.Get_TblBoard();
   EXPECT_EQ(table.Get_kTable(), &ctl.Get_kTable());
   for (int16_t i = 0; i < 8; ++i) {
@@ -136,4 +136,4 @@ TEST_F(LifeCycleTest, ReleaseSetsTheTraceLevelBackToZero) {
 }
 
 }  // namespace
-}  // namespace tavrel::testing
+}  // namespace tav::testing

@@ -5,7 +5,7 @@
 #include "control_fixture.h"
 #include "support/tempdir.h"
 
-namespace tavrel::testing {
+namespace tav::testing {
 namespace {
 
 // The first game of the 1886 match, as the sample file holds it.
@@ -86,4 +86,4 @@ TEST_F(ControlFixture, CommentBoxShowsTheLoadedGamesComments) {
 }
 
 }  // namespace
-}  // namespace tavrel::testing
+}  // namespace tav::testing

@@ -5,7 +5,7 @@
 #include "control_fixture.h"
 #include "support/form_check.h"
 
-namespace tavrel::testing {
+namespace tav::testing {
 namespace {
 
 using Entries = std::vector<std::string>;
@@ -427,4 +427,4 @@ TEST_F(AnnotationTest, TheDialogIsCentredWithoutTitleBar) {
 }
 
 }  // namespace
-}  // namespace tavrel::testing
+}  // namespace tav::testing

@@ -4,7 +4,7 @@
 
 #include "control_fixture.h"
 
-namespace tavrel::testing {
+namespace tav::testing {
 namespace {
 
 using ScreenTest = ControlFixture;
@@ -34,4 +34,4 @@ TEST_F(ScreenTest, PlaysTheExchangeRuyLopezByDraggingAndRendersTheControl) {
 }
 
 }  // namespace
-}  // namespace tavrel::testing
+}  // namespace tav::testing

@@ -4,7 +4,7 @@
 #include "platform/sys/sysfiles.h"
 #include "shared/modstate.h"
 
-using namespace tavrel;
+using namespace tav;
 
 namespace {
 
@@ -13,7 +13,7 @@ TEST(ControlStartTest, SetsUpModuleStateAndTraceObject) {
   // Old trace files of the prefix are deleted by the configuration.
   ASSERT_TRUE(plat::sys::AppendToFile(folder + "/kel_3.trc", "old"));
   {
-    ::tavrel::tavrel control;
+    ::tav::tavrel control;
     ModuleState& m = Module();
     EXPECT_EQ(m.QuoteChar, "\"");
     EXPECT_EQ(m.CrLf, "\r\n");
@@ -37,7 +37,7 @@ TEST(ControlStartTest, SetsUpModuleStateAndTraceObject) {
   EXPECT_EQ(Module().TraceLevel, 0);
   EXPECT_TRUE(Module().TraceObject);
   auto first = Module().TraceObject;
-  ::tavrel::tavrel second;
+  ::tav::tavrel second;
   EXPECT_NE(Module().TraceObject, first);
 }
 

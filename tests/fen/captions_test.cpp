@@ -26,7 +26,7 @@
 #include "platform/testing/script.h"
 #include "support/form_check.h"
 
-using namespace tavrel;
+using namespace tav;
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST(FormCaptions, PromotionDialogGlyphsFit) {
 }
 
 TEST(FormCaptions, TagDialogsCaptionsFit) {
-  tavrel::cpgntags tags;
+  tav::cpgntags tags;
   plat::test::Script script;
   std::vector<std::string> clipped;
   script.OnModal([&](plat::Form& f) {
@@ -83,14 +83,14 @@ TEST(FormCaptions, TagDialogsCaptionsFit) {
     snapshot(f, "pgn_tags.png");
     f.Find<plat::CommandButton>("kDoneButton")->SetValue(true);
   });
-  tavrel::fedittags edit;
+  tav::fedittags edit;
   edit.Edit(&tags);
   script.OnModal([&](plat::Form& f) {
     check_captions(f, clipped);
     snapshot(f, "add_tag.png");
     f.Find<plat::CommandButton>("kCancelButton")->SetValue(true);
   });
-  EXPECT_EQ(tavrel::faddtag().GetTagname(&tags), "");
+  EXPECT_EQ(tav::faddtag().GetTagname(&tags), "");
   EXPECT_EQ(script.ModalForms(), (std::vector<std::string>{"fedittags", "faddtag"}));
   EXPECT_TRUE(clipped.empty()) << ::testing::PrintToString(clipped);
 }

@@ -15,7 +15,7 @@
 #include "platform/services/screen.h"
 #include "platform/testing/script.h"
 
-using namespace tavrel;
+using namespace tav;
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/forms/controls.h"
 #include "platform/testing/script.h"
 
-using namespace tavrel;
+using namespace tav;
 
 namespace {
 

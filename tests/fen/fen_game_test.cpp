@@ -14,7 +14,7 @@
 
 #include "../game/game_fixture.h"
 
-using namespace tavrel;
+using namespace tav;
 
 namespace {
 

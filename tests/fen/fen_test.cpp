@@ -6,7 +6,7 @@
 #include "game/fennumber.h"
 #include "shared/error.h"
 
-using namespace tavrel;
+using namespace tav;
 
 namespace {
 

@@ -89,7 +89,7 @@ TEST_F(LoadTest, EveryCorpusGameLoadsAndReplaysItsMoves) {
     EXPECT_EQ(Tag("Round"), TagOf(g, "Round"));
     EXPECT_EQ(Tag("Result"), TagOf(g, "Result"));
     EXPECT_EQ(Line(1)->Get_MoveList()->Get_Result(), TagOf(g, "Result"));
-    EXPECT_EQ(game->Get_PGNFile()->Get_FileType(), tavrel::kelsfImport);
+    EXPECT_EQ(game->Get_PGNFile()->Get_FileType(), tav::kelsfImport);
   }
   // The whole file loads its first game.
   ASSERT_EQ(Load(text), 0);
@@ -109,7 +109,7 @@ TEST_F(LoadTest, EveryCorpusGameSavesAndLoadsUnchangedInEachFormat) {
     ASSERT_EQ(Load(games[i]), 0) << "game " << i + 1;
     const std::string loaded = GameText(*game);
     const std::vector<std::string> tags = TagList(*game);
-    for (int32_t format : {tavrel::kelsfImport, tavrel::kelsfExport, tavrel::kelsfKEL}) {
+    for (int32_t format : {tav::kelsfImport, tav::kelsfExport, tav::kelsfKEL}) {
       const std::string saved = dir.file("corpus" + std::to_string(format));
       ASSERT_EQ(game->SavePGNFile(saved, format), 0) << "game " << i + 1 << " format " << format;
       ASSERT_EQ(game->LoadPGNFile(saved), 0) << "game " << i + 1 << " format " << format;

@@ -22,16 +22,16 @@ std::string KelHeader(int n, int m) {
 
 // The bytes of a KEL record holding `pgn`, with segment 1 compressed as the writer stores it.
 std::string KelFile(const std::string& pgn, int n = 23, int m = 77, int segments = 2) {
-  tavrel::cplxa record;
+  tav::cplxa record;
   record.CreatePlx("KELPGN", segments);
   record.Let_Segment(0);
   record.Let_Compress(false);
-  record.WriteData(tavrel::PlxData(std::string("\r\n")), 0, 2, 0);
+  record.WriteData(tav::PlxData(std::string("\r\n")), 0, 2, 0);
   if (segments > 1) {
     const std::string data = KelHeader(n, m) + pgn;
     record.Let_Segment(1);
     record.Let_Compress(false);
-    record.WriteData(tavrel::PlxData(data), 0, static_cast<int32_t>(data.size()), 0);
+    record.WriteData(tav::PlxData(data), 0, static_cast<int32_t>(data.size()), 0);
     record.Let_Compress(true);
   }
   std::string bytes = record.Get_PlxString();
@@ -116,7 +116,7 @@ size_t LargestAllocation(const std::function<void()>& run) {
 
 TEST_F(LoadTest, KelFileLoadsLikeItsPgnText) {
   ASSERT_EQ(Load(KelFile(kGame)), 0);
-  EXPECT_EQ(game->Get_PGNFile()->Get_FileType(), tavrel::kelsfKEL);
+  EXPECT_EQ(game->Get_PGNFile()->Get_FileType(), tav::kelsfKEL);
   EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5", "Nf3", "Nc6"}));
   EXPECT_EQ(Moves(Line("0002")), (std::vector<std::string>{"c5", "Nf3"}));
   EXPECT_EQ(Tag("Event"), "KEL");
@@ -139,7 +139,7 @@ TEST_F(LoadTest, KelFilesThatCarryNoGameAreRefused) {
   }
   // A text of three bytes is never taken for a KEL file.
   ASSERT_EQ(Load("e4 "), 0);
-  EXPECT_EQ(game->Get_PGNFile()->Get_FileType(), tavrel::kelsfExport);
+  EXPECT_EQ(game->Get_PGNFile()->Get_FileType(), tav::kelsfExport);
 }
 
 TEST_F(LoadTest, HandMadeKelRecordsLoad) {
@@ -195,14 +195,14 @@ TEST_F(LoadTest, KelFileClaimingGigabytesAllocatesNothingOfIt) {
   // A block table too short for the size claimed: the record library refuses the record itself.
   const std::string short_table = HandMadeKel(huge, StoredBlock("e4 *"));
   {
-    tavrel::cplxa record;
+    tav::cplxa record;
     int32_t number = 0;
     try {
       record.Let_PlxString(short_table);
     } catch (const plat::Error& e) {
       number = e.number();
     }
-    EXPECT_EQ(number, tavrel::kObjectErrorBase + record.Get_ErrNumBase() + tavrel::plxeInvalidPlx);
+    EXPECT_EQ(number, tav::kObjectErrorBase + record.Get_ErrNumBase() + tav::plxeInvalidPlx);
   }
   // A full table whose every entry names the same stored block: the library takes the record
   // (each block it would expand lies inside the file), so the loader must not believe the size.
@@ -211,13 +211,13 @@ TEST_F(LoadTest, KelFileClaimingGigabytesAllocatesNothingOfIt) {
   for (size_t k = 0; k < 65537; ++k) Put32(table, 4 * k, static_cast<uint32_t>(-1));
   const std::string full_table = HandMadeKel(huge, area + table);
   {
-    tavrel::cplxa record;
+    tav::cplxa record;
     record.Let_PlxString(full_table);
     record.Let_Segment(1);
     EXPECT_EQ(static_cast<uint32_t>(record.Get_DataSize()), huge);
     record.FreePlx();
   }
-  EXPECT_LT(tavrel::cpgnload::kel_size_limit(full_table.size()), huge);
+  EXPECT_LT(tav::cpgnload::kel_size_limit(full_table.size()), huge);
   for (const std::string* bytes : {&short_table, &full_table}) {
     const std::string path = Write(*bytes);
     int result = -1;
@@ -236,9 +236,9 @@ TEST_F(LoadTest, KelSizeLimitHoldsWhatTheWriterStores) {
   for (int length : {1000, 32767, 200000}) {
     const std::string pgn = "{" + std::string(static_cast<size_t>(length), 'a') + "} e4 *";
     const std::string bytes = KelFile(pgn);
-    EXPECT_EQ(tavrel::cpgnload::kel_to_pgn(bytes), pgn) << length;
+    EXPECT_EQ(tav::cpgnload::kel_to_pgn(bytes), pgn) << length;
     EXPECT_LE(static_cast<uint64_t>(KelHeader(23, 77).size() + pgn.size()),
-              tavrel::cpgnload::kel_size_limit(bytes.size()));
+              tav::cpgnload::kel_size_limit(bytes.size()));
   }
 }
 
@@ -267,9 +267,9 @@ TEST_F(LoadTest, SavedGamesLoadBackAsTheSameGame) {
   // A comment typed by a user may hold "}"; PGN cannot, so it is written with ")" in its place.
   const std::string typed = "develops } and {guards}";
   auto comment_on_nf3 = [this](const std::string& text) {
-    tavrel::cmovelist& list = *Line(1)->Get_MoveList();
+    tav::cmovelist& list = *Line(1)->Get_MoveList();
     for (int r = 1; r < list.Get_GridRows(); ++r)
-      if (auto* cell = list.Get_MoveCell(r, 1); cell && cell->Get_CellType() == tavrel::kCellMove &&
+      if (auto* cell = list.Get_MoveCell(r, 1); cell && cell->Get_CellType() == tav::kCellMove &&
                                                 cell->Get_MoveDetail()->Get_PGNMove() == "Nf3")
         return cell->Get_MoveDetail()->Let_Comment(text);
     FAIL() << "no Nf3";
@@ -280,11 +280,11 @@ TEST_F(LoadTest, SavedGamesLoadBackAsTheSameGame) {
   auto snapshot = [this] {
     std::vector<std::string> lines;
     for (int i = 1; i <= game->Get_GameLines(); ++i) {
-      tavrel::cgameline& line = *Line(i);
+      tav::cgameline& line = *Line(i);
       std::string text = line.Get_GamelineKey() + ":" + std::to_string(line.Get_FirstMoveNumber()) +
                          std::to_string(line.Get_FirstMoveColor()) + ":" + line.Get_Comment() +
                          ":" + line.Get_Result() + ":";
-      tavrel::cmovelist& list = *line.Get_MoveList();
+      tav::cmovelist& list = *line.Get_MoveList();
       for (int r = 1; r < list.Get_GridRows(); ++r)
         for (int c = 1; c <= 2; ++c)
           if (auto* cell = list.Get_MoveCell(r, c); cell && cell->Get_MoveDetail())
@@ -311,7 +311,7 @@ TEST_F(LoadTest, SavedGamesLoadBackAsTheSameGame) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   };
-  for (int format : {tavrel::kelsfImport, tavrel::kelsfExport, tavrel::kelsfKEL}) {
+  for (int format : {tav::kelsfImport, tav::kelsfExport, tav::kelsfKEL}) {
     SCOPED_TRACE(format);
     ASSERT_EQ(Load(original), 0);
     comment_on_nf3(typed);
@@ -322,16 +322,16 @@ TEST_F(LoadTest, SavedGamesLoadBackAsTheSameGame) {
     ASSERT_EQ(game->LoadPGNFile(first), 0);
     EXPECT_EQ(snapshot(), expected);
     EXPECT_EQ(Tag("SetUp"), "1");
-    EXPECT_EQ(game->Get_PGNFile()->Get_FileType(), format == tavrel::kelsfImport ? 0 : format);
+    EXPECT_EQ(game->Get_PGNFile()->Get_FileType(), format == tav::kelsfImport ? 0 : format);
     ASSERT_EQ(game->SavePGNFile(second, format), 0);
-    if (format == tavrel::kelsfKEL) {
+    if (format == tav::kelsfKEL) {
       // The header's bytes are drawn anew for every file: the game text they carry is the same.
-      const std::string text = tavrel::cpgnload::kel_to_pgn(bytes(first));
+      const std::string text = tav::cpgnload::kel_to_pgn(bytes(first));
       EXPECT_FALSE(text.empty());
-      EXPECT_EQ(tavrel::cpgnload::kel_to_pgn(bytes(second)), text);
+      EXPECT_EQ(tav::cpgnload::kel_to_pgn(bytes(second)), text);
       // It is the one-line text of the export format.
       const std::string exported = dir.file("exported");
-      ASSERT_EQ(game->SavePGNFile(exported, tavrel::kelsfExport), 0);
+      ASSERT_EQ(game->SavePGNFile(exported, tav::kelsfExport), 0);
       EXPECT_EQ(bytes(exported), text);
     } else {
       EXPECT_EQ(bytes(second), bytes(first));
@@ -350,7 +350,7 @@ TEST_F(LoadTest, SavedSetUpGamesLoadBackFromTheirPosition) {
             0);
   const std::vector<std::string> moves = MainMoves();
   ASSERT_EQ(moves.size(), 3u);
-  for (int format : {tavrel::kelsfImport, tavrel::kelsfExport, tavrel::kelsfKEL}) {
+  for (int format : {tav::kelsfImport, tav::kelsfExport, tav::kelsfKEL}) {
     const std::string path = dir.file("setup" + std::to_string(format));
     ASSERT_EQ(game->SavePGNFile(path, format), 0) << format;
     ASSERT_EQ(game->LoadPGNFile(path), 0) << format;

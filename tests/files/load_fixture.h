@@ -25,7 +25,7 @@ namespace loadtest {
 class LoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game = std::make_unique<tavrel::CGame>();
+    game = std::make_unique<tav::CGame>();
     game->Initialize(nullptr);
   }
   void TearDown() override { game.reset(); }
@@ -37,20 +37,20 @@ class LoadTest : public ::testing::Test {
   }
   int Load(const std::string& text) { return game->LoadPGNFile(Write(text)); }
 
-  std::shared_ptr<tavrel::cgameline> Line(int index) { return game->Get_GameLine(index); }
-  std::shared_ptr<tavrel::cgameline> Line(const std::string& key) {
+  std::shared_ptr<tav::cgameline> Line(int index) { return game->Get_GameLine(index); }
+  std::shared_ptr<tav::cgameline> Line(const std::string& key) {
     return game->GamelineKeyToObject(key);
   }
 
   // The move texts of a line's move cells, in grid order (variation cells left out).
-  static std::vector<std::string> Moves(const std::shared_ptr<tavrel::cgameline>& line) {
+  static std::vector<std::string> Moves(const std::shared_ptr<tav::cgameline>& line) {
     std::vector<std::string> moves;
     if (!line) return moves;
-    tavrel::cmovelist& list = *line->Get_MoveList();
+    tav::cmovelist& list = *line->Get_MoveList();
     for (int r = 1; r < list.Get_GridRows(); ++r)
       for (int c = 1; c <= 2; ++c) {
-        tavrel::cmovecell* cell = list.Get_MoveCell(r, c);
-        if (cell && cell->Get_CellType() == tavrel::kCellMove && cell->Get_MoveDetail())
+        tav::cmovecell* cell = list.Get_MoveCell(r, c);
+        if (cell && cell->Get_CellType() == tav::kCellMove && cell->Get_MoveDetail())
           moves.push_back(cell->Get_MoveDetail()->Get_PGNMove());
       }
     return moves;
@@ -58,11 +58,11 @@ class LoadTest : public ::testing::Test {
   std::vector<std::string> MainMoves() { return Moves(Line(1)); }
 
   // The first cell of the given type in a line's grid.
-  static tavrel::cmovecell* FindCell(const std::shared_ptr<tavrel::cgameline>& line, int type) {
-    tavrel::cmovelist& list = *line->Get_MoveList();
+  static tav::cmovecell* FindCell(const std::shared_ptr<tav::cgameline>& line, int type) {
+    tav::cmovelist& list = *line->Get_MoveList();
     for (int r = 1; r < list.Get_GridRows(); ++r)
       for (int c = 1; c <= 2; ++c) {
-        tavrel::cmovecell* cell = list.Get_MoveCell(r, c);
+        tav::cmovecell* cell = list.Get_MoveCell(r, c);
         if (cell && cell->Get_CellType() == type) return cell;
       }
     return nullptr;
@@ -79,7 +79,7 @@ class LoadTest : public ::testing::Test {
 
   plat::test::Script script;
   testing_support::TempDir dir;
-  std::unique_ptr<tavrel::CGame> game;
+  std::unique_ptr<tav::CGame> game;
 
  private:
   int files_ = 0;

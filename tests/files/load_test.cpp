@@ -12,9 +12,9 @@
 
 namespace loadtest {
 
-using tavrel::kCellMove;
-using tavrel::kCellResult;
-using tavrel::kCellVariation;
+using tav::kCellMove;
+using tav::kCellResult;
+using tav::kCellVariation;
 
 namespace {
 
@@ -41,8 +41,8 @@ void Move(std::string& image, const char* from, const char* to) {
   image[at(from)] = ' ';
 }
 
-std::shared_ptr<tavrel::cmovedetail> LastRecord(const std::shared_ptr<tavrel::cgameline>& line) {
-  tavrel::cmovecell* cell = line->Get_MoveList()->Get_LastMoveCell();
+std::shared_ptr<tav::cmovedetail> LastRecord(const std::shared_ptr<tav::cgameline>& line) {
+  tav::cmovecell* cell = line->Get_MoveList()->Get_LastMoveCell();
   return cell ? cell->Get_MoveDetail() : nullptr;
 }
 
@@ -62,11 +62,11 @@ TEST_F(LoadTest, EveryLineEndAndAByteOrderMark) {
     EXPECT_EQ(Tag("Round"), "1");
     EXPECT_EQ(Tag("Result"), "1/2-1/2");
     EXPECT_EQ(game->Get_PGNFile()->Get_FileType(), c.type);
-    EXPECT_EQ(game->Get_GameMode(), tavrel::kelgmPlay);
+    EXPECT_EQ(game->Get_GameMode(), tav::kelgmPlay);
     // The main line is shown at its start.
     EXPECT_EQ(game->Get_CurrentGameLine(), Line(1));
     EXPECT_EQ(Line(1)->Get_MoveList()->Get_SelectedRow(), 0);
-    EXPECT_EQ(game->Get_BoardImage(), tavrel::kStartImage);
+    EXPECT_EQ(game->Get_BoardImage(), tav::kStartImage);
   }
   EXPECT_TRUE(Messages().empty());
 }
@@ -89,7 +89,7 @@ TEST_F(LoadTest, CommentsBeforeTheFirstMoveOnMovesAndAfterTheResult) {
       Load("{Opening words} 1. e4 {first} e5 ; a {nested} b\n{later} 2. Nf3 1-0 {final words}"), 0);
   auto main = Line(1);
   EXPECT_EQ(main->Get_Comment(), "Opening words");
-  tavrel::cmovelist& list = *main->Get_MoveList();
+  tav::cmovelist& list = *main->Get_MoveList();
   EXPECT_EQ(list.Get_MoveCell(1, 1)->Get_MoveDetail()->Get_Comment(), "first");
   // A ";" comment with braces inside it, and a later comment joined to it.
   EXPECT_EQ(list.Get_MoveCell(1, 2)->Get_MoveDetail()->Get_Comment(), "a nested b later");
@@ -116,7 +116,7 @@ TEST_F(LoadTest, NestedVariationsThreeDeep) {
   for (const Link& l :
        {Link{"MAIN", "0002", "d4", "d2", "d4"}, Link{"0002", "0003", "c4", "c2", "c4"},
         Link{"0003", "0004", "Nf3", "g1", "f3"}}) {
-    tavrel::cmovecell* cell = FindCell(Line(l.parent), kCellVariation);
+    tav::cmovecell* cell = FindCell(Line(l.parent), kCellVariation);
     ASSERT_NE(cell, nullptr) << l.parent;
     EXPECT_EQ(cell->Get_Col(), 1);
     EXPECT_EQ(cell->Get_Text(), l.text);
@@ -124,9 +124,9 @@ TEST_F(LoadTest, NestedVariationsThreeDeep) {
     EXPECT_EQ(record->Get_VaryLineKey(), l.key);
     EXPECT_EQ(record->Get_MoveSquare(0), l.from);
     EXPECT_EQ(record->Get_MoveSquare(1), l.to);
-    std::string after = tavrel::kStartImage;
+    std::string after = tav::kStartImage;
     Move(after, l.from, l.to);
-    EXPECT_EQ(record->Get_BeforeImage(0), tavrel::kStartImage);
+    EXPECT_EQ(record->Get_BeforeImage(0), tav::kStartImage);
     EXPECT_EQ(record->Get_BeforeImage(1), after);
   }
 }
@@ -140,7 +140,7 @@ TEST_F(LoadTest, VariationThatStartsWithBlack) {
   EXPECT_EQ(vary->Get_MoveList()->Get_MoveCell(1, 2)->Get_CellType(), kCellMove);
   EXPECT_EQ(vary->Get_MoveList()->Get_SelectedRow(), 1);
   EXPECT_EQ(vary->Get_MoveList()->Get_SelectedCol(), 2);
-  tavrel::cmovecell* cell = FindCell(Line(1), kCellVariation);
+  tav::cmovecell* cell = FindCell(Line(1), kCellVariation);
   ASSERT_NE(cell, nullptr);
   EXPECT_EQ(cell->Get_Col(), 2);
   EXPECT_EQ(cell->Get_Text(), "c5");
@@ -152,7 +152,7 @@ TEST_F(LoadTest, EmptyVariationSkipsOnlyItsOwnCell) {
   ASSERT_EQ(game->Get_GameLines(), 3);
   EXPECT_TRUE(Moves(Line("0002")).empty());
   EXPECT_EQ(Moves(Line("0003")), std::vector<std::string>{"c5"});
-  tavrel::cmovelist& list = *Line(1)->Get_MoveList();
+  tav::cmovelist& list = *Line(1)->Get_MoveList();
   std::vector<std::string> cells;
   for (int r = 1; r < list.Get_GridRows(); ++r)
     for (int c = 1; c <= 2; ++c)
@@ -169,7 +169,7 @@ TEST_F(LoadTest, EveryResult) {
     ASSERT_EQ(Load(std::string("[Result \"?\"]\n1. e4 e5 ") + result), 0) << result;
     EXPECT_EQ(Tag("Result"), result);
     EXPECT_EQ(Line(1)->Get_MoveList()->Get_Result(), result);
-    tavrel::cmovecell* cell = FindCell(Line(1), kCellResult);
+    tav::cmovecell* cell = FindCell(Line(1), kCellResult);
     ASSERT_NE(cell, nullptr) << result;
     EXPECT_EQ(cell->Get_Text(), result);
   }
@@ -395,7 +395,7 @@ TEST_F(LoadTest, FirstMoveNumberFromTheText) {
 }
 
 TEST_F(LoadTest, TableIsLaidOutOnceWhateverTheLength) {
-  tavrel::ctbl& table = *game->Get_tbl();
+  tav::ctbl& table = *game->Get_tbl();
   ASSERT_EQ(Load("1. e4 *"), 0);
   int before = table.Get_DrawCount();
   ASSERT_EQ(Load("1. e4 *"), 0);

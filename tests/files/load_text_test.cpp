@@ -13,7 +13,7 @@ TEST_F(LoadTest, TabsBetweenTagsMovesAndInsideCommentsReadAsBlanks) {
   EXPECT_EQ(Tag("Round"), "2");
   EXPECT_EQ(Tag("Result"), "1-0");
   ASSERT_EQ(MainMoves().size(), 4u);
-  tavrel::cmovelist& list = *Line(1)->Get_MoveList();
+  tav::cmovelist& list = *Line(1)->Get_MoveList();
   EXPECT_EQ(list.Get_MoveCell(1, 2)->Get_MoveDetail()->Get_Comment(), "a b");
   EXPECT_EQ(list.Get_MoveCell(2, 1)->Get_MoveDetail()->Get_Comment(), "c d");
   EXPECT_TRUE(Messages().empty());
@@ -46,7 +46,7 @@ TEST_F(LoadTest, TagValuesWithABackslashBeforeAQuoteLoadBackUnchanged) {
       {"C:\\\\", "C:\\"},       {"\\\"a\\\"", "\"a\""},
   };
   for (const Case& c : cases) {
-    for (int format : {tavrel::kelsfImport, tavrel::kelsfExport, tavrel::kelsfKEL}) {
+    for (int format : {tav::kelsfImport, tav::kelsfExport, tav::kelsfKEL}) {
       SCOPED_TRACE(std::string(c.in_file) + " format " + std::to_string(format));
       ASSERT_EQ(Load(std::string("[Site \"") + c.in_file + "\"]\n[Event \"E\"]\n\n1. e4 *\n"), 0);
       EXPECT_EQ(Tag("Site"), c.value);

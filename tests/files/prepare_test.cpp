@@ -11,7 +11,7 @@
 
 namespace {
 
-using tavrel::cpgnload;
+using tav::cpgnload;
 
 cpgnload::Prepared Prepare(const std::string& text, int expect = 0) {
   cpgnload::Prepared out;

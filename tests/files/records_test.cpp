@@ -17,7 +17,7 @@
 #include "support/native_library.h"
 #include "support/tempdir.h"
 
-namespace tavrel {
+namespace tav {
 namespace {
 
 using testing_support::NativeLibrary;
@@ -543,4 +543,4 @@ TEST(ByteArrayText, TrimStringAndFBA) {
 }
 
 }  // namespace
-}  // namespace tavrel
+}  // namespace tav

@@ -18,7 +18,7 @@
 
 namespace loadtest {
 
-inline std::string LineText(tavrel::cgameline& line, int depth = 0) {
+inline std::string LineText(tav::cgameline& line, int depth = 0) {
   std::string text;
   auto add = [&](const std::string& piece) {
     if (!text.empty()) text += ' ';
@@ -26,24 +26,24 @@ inline std::string LineText(tavrel::cgameline& line, int depth = 0) {
   };
   if (!line.Get_Comment().empty()) add("{" + line.Get_Comment() + "}");
   if (depth > 300) return text + " <too deep>";
-  tavrel::cmovelist& list = *line.Get_MoveList();
+  tav::cmovelist& list = *line.Get_MoveList();
   for (int r = 1; r < list.Get_GridRows(); ++r) {
     for (int c = 1; c <= 2; ++c) {
-      const tavrel::cmovecell* cell = list.Get_MoveCell(r, c);
+      const tav::cmovecell* cell = list.Get_MoveCell(r, c);
       if (!cell) continue;
       auto record = cell->Get_MoveDetail();
       switch (cell->Get_CellType()) {
-        case tavrel::kCellMove:
+        case tav::kCellMove:
           add(record->Get_PGNMove() + record->Get_Opinion());
           if (!record->Get_Comment().empty()) add("{" + record->Get_Comment() + "}");
           break;
-        case tavrel::kCellVariation:
+        case tav::kCellVariation:
           if (record && record->Get_VaryLine())
             add("(" + LineText(*record->Get_VaryLine(), depth + 1) + ")");
           else
             add("(<no line>)");
           break;
-        case tavrel::kCellResult: add(cell->Get_Text()); break;
+        case tav::kCellResult: add(cell->Get_Text()); break;
         default: break;
       }
     }
@@ -51,16 +51,16 @@ inline std::string LineText(tavrel::cgameline& line, int depth = 0) {
   return text;
 }
 
-inline std::string GameText(tavrel::CGame& game) {
-  tavrel::cgameline& main = *game.Get_GameLine(1);
+inline std::string GameText(tav::CGame& game) {
+  tav::cgameline& main = *game.Get_GameLine(1);
   return std::to_string(main.Get_FirstMoveNumber()) + (main.Get_FirstMoveColor() == 2 ? "b" : "w") +
          ": " + LineText(main);
 }
 
 // The tags as "Name=value", in order; SetUp, which every save adds where it writes a FEN tag, left
 // out.
-inline std::vector<std::string> TagList(tavrel::CGame& game) {
-  tavrel::cpgntags& tags = *game.Get_PGNFile()->Get_PGNTags();
+inline std::vector<std::string> TagList(tav::CGame& game) {
+  tav::cpgntags& tags = *game.Get_PGNFile()->Get_PGNTags();
   std::vector<std::string> list;
   for (int i = 0; i < tags.Get_Tags(); ++i)
     if (tags.Get_TagName(i) != "SetUp")

@@ -17,9 +17,9 @@ namespace loadtest {
 
 namespace {
 
-using tavrel::kelsfExport;
-using tavrel::kelsfImport;
-using tavrel::kelsfKEL;
+using tav::kelsfExport;
+using tav::kelsfImport;
+using tav::kelsfKEL;
 
 std::string ReadBytes(const std::string& path) {
   std::string data;
@@ -119,7 +119,7 @@ TEST_F(LoadTest, SavedFilesHoldNoEnPassantMarkAndWriteTheEqualSignAsItsGlyph) {
 
 TEST_F(LoadTest, NoSavedFileHoldsATagWhoseNameIsNoSymbol) {
   ASSERT_EQ(Load(kTags + "1. e4 *"), 0);
-  tavrel::cpgntags& tags = *game->Get_PGNFile()->Get_PGNTags();
+  tav::cpgntags& tags = *game->Get_PGNFile()->Get_PGNTags();
   tags.Let_TagValue(std::string("%x"), "y");
   tags.Let_TagValue(std::string("Two Words"), "z");
   tags.Let_TagValue(std::string("Fine_9"), "f");

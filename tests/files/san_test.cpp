@@ -8,7 +8,7 @@
 #include "files/cpgnmove.h"
 #include "game/cfen.h"
 
-namespace tavrel {
+namespace tav {
 namespace {
 
 using testing::Image;
@@ -226,4 +226,4 @@ TEST(SanReader, OperaGameReachesItsFinalPosition) {
 }
 
 }  // namespace
-}  // namespace tavrel
+}  // namespace tav

@@ -33,7 +33,7 @@
 #include "view/CTblComments.h"
 #include "view/ctbl.h"
 
-using namespace tavrel;
+using namespace tav;
 namespace fs = std::filesystem;
 
 namespace {

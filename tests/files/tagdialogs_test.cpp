@@ -17,7 +17,7 @@
 #include "platform/services/screen.h"
 #include "platform/testing/script.h"
 
-using tavrel::cpgntags;
+using tav::cpgntags;
 
 namespace {
 
@@ -70,7 +70,7 @@ class TagDialogs : public ::testing::Test {
   // Runs the "PGN Tags" dialog in edit mode; `body` gets it shown and closes it.
   bool Edit(std::function<void(Dialog&)> body) {
     Next(std::move(body));
-    tavrel::fedittags dialog;
+    tav::fedittags dialog;
     dialog.Edit(&tags);
     EXPECT_FALSE(dialog.Loaded());
     EXPECT_TRUE(script.AllUsed());
@@ -99,7 +99,7 @@ TEST_F(TagDialogs, WindowsCaptionsAndPlaces) {
     std::string caption;
     float left, top, width, height;
   };
-  tavrel::fedittags edit;
+  tav::fedittags edit;
   EXPECT_EQ(edit.Caption(), "PGN Tags");
   EXPECT_EQ(edit.BorderStyle(), plat::vbFixedDialog);
   EXPECT_FALSE(edit.ControlBox());
@@ -118,7 +118,7 @@ TEST_F(TagDialogs, WindowsCaptionsAndPlaces) {
                                {"kDeleteButton", "Delete Tag", 3480, 120, 1215, 375},
                                {"kAddButton", "Add Tag", 3480, 600, 1215, 375},
                                {"kDoneButton", "Done", 3480, 1080, 1215, 375}};
-  tavrel::faddtag add;
+  tav::faddtag add;
   EXPECT_EQ(add.Caption(), "Add PGN Tag");
   EXPECT_EQ(add.BorderStyle(), plat::vbFixedDialog);
   EXPECT_FALSE(add.ControlBox());
@@ -345,7 +345,7 @@ TEST_F(TagDialogs, AddRefusesTakenAndMalformedNames) {
 }
 
 TEST_F(TagDialogs, AddAcceptsSymbolNamesAndGivesUpQuietly) {
-  tavrel::faddtag dialog;
+  tav::faddtag dialog;
   Next([](Dialog& a) {
     plat::test::TypeText(a.Box("kTagName"), "   ");
     EXPECT_TRUE(a.Button("kOKButton").Enabled());  // blanks count for the button
@@ -356,23 +356,23 @@ TEST_F(TagDialogs, AddAcceptsSymbolNamesAndGivesUpQuietly) {
     plat::test::TypeText(a.Box("kTagName"), "Black_Elo2");
     a.Press("kCancelButton");
   });
-  EXPECT_EQ(tavrel::faddtag().GetTagname(&tags), "");
+  EXPECT_EQ(tav::faddtag().GetTagname(&tags), "");
   Next([](Dialog& a) {
     plat::test::TypeText(a.Box("kTagName"), " Black_Elo2 ");
     a.Press("kOKButton");
   });
-  EXPECT_EQ(tavrel::faddtag().GetTagname(&tags), "Black_Elo2");
+  EXPECT_EQ(tav::faddtag().GetTagname(&tags), "Black_Elo2");
   // Enter answers OK, Esc Cancel.
   Next([](Dialog& a) {
     plat::test::TypeText(a.Box("kTagName"), "Remark");
     plat::test::SendKey(a.Box("kTagName"), Qt::Key_Return);
   });
-  EXPECT_EQ(tavrel::faddtag().GetTagname(&tags), "Remark");
+  EXPECT_EQ(tav::faddtag().GetTagname(&tags), "Remark");
   Next([](Dialog& a) {
     plat::test::TypeText(a.Box("kTagName"), "Remark");
     plat::test::SendKey(a.Box("kTagName"), Qt::Key_Escape);
   });
-  EXPECT_EQ(tavrel::faddtag().GetTagname(&tags), "");
+  EXPECT_EQ(tav::faddtag().GetTagname(&tags), "");
   EXPECT_TRUE(script.MsgBoxes().empty());
   EXPECT_EQ(tags.Get_Tags(), 9);  // asking adds nothing by itself
 }
@@ -391,7 +391,7 @@ TEST_F(TagDialogs, ViewOnlyBrowsesButTakesNoEdit) {
     EXPECT_TRUE(d.Button("kDoneButton").Enabled());
     d.Press("kDoneButton");
   });
-  tavrel::fedittags dialog;
+  tav::fedittags dialog;
   dialog.View(&tags);
   EXPECT_FALSE(dialog.Get_Changed());
   EXPECT_EQ(tags.Get_TagValue(std::string("ECO")), "C20");
@@ -408,7 +408,7 @@ TEST_F(TagDialogs, EmptySetOpensWithNothingToEdit) {
     EXPECT_TRUE(d.Label("kViewOnlyLabel").Visible());
     d.Press("kDoneButton");
   });
-  tavrel::fedittags dialog;
+  tav::fedittags dialog;
   dialog.View(&tags);
   EXPECT_EQ(tags.Get_Tags(), 0);
 }

@@ -12,7 +12,7 @@
 #include "platform/forms/controls.h"
 #include "platform/testing/script.h"
 
-using tavrel::cpgntags;
+using tav::cpgntags;
 
 namespace {
 
@@ -219,9 +219,8 @@ TEST(TagSet, DeleteTagByIndexOrNameOnlyWhenItExists) {
   EXPECT_EQ(tags.Get_TagIndex("ECO"), -1);
   EXPECT_EQ(tags.Get_TagIndex("Opening"), 7);
 
-  for (const tavrel::SquareArg& ref :
-       {tavrel::SquareArg(std::string("Annotator")), tavrel::SquareArg(-1), tavrel::SquareArg(8),
-        tavrel::SquareArg(100)}) {
+  for (const tav::SquareArg& ref : {tav::SquareArg(std::string("Annotator")), tav::SquareArg(-1),
+                                    tav::SquareArg(8), tav::SquareArg(100)}) {
     tags.DeleteTag(ref);
     EXPECT_EQ(tags.Get_Tags(), 8);
   }
@@ -303,7 +302,7 @@ TEST(TagSet, ChangedFollowsOnlyTheDialog) {
 // with the next one.
 TEST(TagSet, ClearingOrStartingAGameResetsTheTags) {
   plat::test::Script script;
-  tavrel::CGame game;
+  tav::CGame game;
   game.Initialize(nullptr);
   cpgntags& tags = *game.Get_PGNFile()->Get_PGNTags();
   auto fill = [&] {

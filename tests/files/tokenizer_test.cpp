@@ -11,8 +11,8 @@
 
 namespace {
 
-using tavrel::Chunk;
-using tavrel::cpgnparse;
+using tav::Chunk;
+using tav::cpgnparse;
 
 // The chunks as "kind:text" joined by " | ".
 std::string Tokens(const std::string& text, int toggle = 1, cpgnparse* out = nullptr) {
@@ -124,9 +124,9 @@ TEST(Tokenizer, ColourToggleCarriesAcrossNumbersDotsAndMoves) {
   p.ColorToggle = 2;
   p.parse_line_buffer();
   ASSERT_EQ(p.Get_ChunkCount(), 5);
-  EXPECT_EQ(p.Chunks[0].Kind, tavrel::ckSecondMove);
-  EXPECT_EQ(p.Chunks[3].Kind, tavrel::ckSecondMove);
-  EXPECT_EQ(p.Chunks[4].Kind, tavrel::ckFirstMove);
+  EXPECT_EQ(p.Chunks[0].Kind, tav::ckSecondMove);
+  EXPECT_EQ(p.Chunks[3].Kind, tav::ckSecondMove);
+  EXPECT_EQ(p.Chunks[4].Kind, tav::ckFirstMove);
   EXPECT_EQ(p.ColorToggle, 2);
 }
 

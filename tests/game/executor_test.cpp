@@ -27,14 +27,14 @@ TEST_P(ExecutorTable, PlaysOrRefuses) {
   Position(Image(c.men), c.color, c.castling, c.ep);
   const std::string before = Board();
   int result = Play(c.from, c.to, c.promote);
-  tavrel::cgamemove& executor = *line->Get_MoveExecutor();
+  tav::cgamemove& executor = *line->Get_MoveExecutor();
   EXPECT_EQ(executor.Get_PGNMove(), c.text);
   if (std::string(c.text).empty()) {
     EXPECT_EQ(result, 1);
     EXPECT_EQ(Board(), before);
     EXPECT_EQ(line->Get_CastlingFlags(), c.castling);
     EXPECT_EQ(line->Get_EPSquare(), c.ep);
-    EXPECT_EQ(line->Get_MoveList()->Get_LastMoveCell()->Get_CellType(), tavrel::kCellHeader);
+    EXPECT_EQ(line->Get_MoveList()->Get_LastMoveCell()->Get_CellType(), tav::kCellHeader);
   } else {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Board(), Image(c.after));

@@ -45,7 +45,7 @@ constexpr FixtureMove kGame[] = {
 };
 
 TEST_F(GameTest, FixtureGamePlayedMoveByMove) {
-  std::string expected = tavrel::kStartImage;
+  std::string expected = tav::kStartImage;
   auto at = [](const std::string& square) {
     return static_cast<size_t>((square[1] - '1') * 8 + (square[0] - 'a'));
   };
@@ -76,10 +76,10 @@ TEST_F(GameTest, FixtureGamePlayedMoveByMove) {
     EXPECT_EQ(line->Get_MoveExecutor()->Get_KingStatus(), m.status);
   }
   EXPECT_EQ(line->Get_Result(), "0-1");
-  tavrel::cmovelist& list = *line->Get_MoveList();
+  tav::cmovelist& list = *line->Get_MoveList();
   EXPECT_EQ(list.Get_Result(), "0-1");
   EXPECT_EQ(list.Get_MoveCell(12, 2)->Get_Text(), "Qxh2#");
-  EXPECT_EQ(list.Get_MoveCell(13, 1)->Get_CellType(), tavrel::kCellResult);
+  EXPECT_EQ(list.Get_MoveCell(13, 1)->Get_CellType(), tav::kCellResult);
   EXPECT_EQ(list.Get_MoveCell(13, 1)->Get_Text(), "0-1");
   EXPECT_EQ(line->Get_SaveBuffer(0, 0, 1),
             "e4 b6 e5 f5 exf6 Bb7 fxg7 Nc6 gxh8=Q e6 Nf3 Qe7 Bb5 O-O-O O-O Ne5 Bxd7 Kb8 d3 "

@@ -51,11 +51,11 @@ inline std::string ImageFromFen(const std::string& fen_board) {
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game = std::make_unique<tavrel::CGame>();
+    game = std::make_unique<tav::CGame>();
     game->Initialize(nullptr);
     game->SetStartingPosition();
     line = game->Get_GameLine(1);
-    game->Let_GameMode(tavrel::kelgmPlay);
+    game->Let_GameMode(tav::kelgmPlay);
   }
   void TearDown() override {
     line.reset();
@@ -101,8 +101,8 @@ class GameTest : public ::testing::Test {
   }
 
   plat::test::Script script;  // answers every message box and modal form of the test
-  std::unique_ptr<tavrel::CGame> game;
-  std::shared_ptr<tavrel::cgameline> line;
+  std::unique_ptr<tav::CGame> game;
+  std::shared_ptr<tav::cgameline> line;
 };
 
 }  // namespace gametest

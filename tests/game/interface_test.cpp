@@ -7,11 +7,11 @@
 
 namespace gametest {
 
-using tavrel::kelgmPlay;
-using tavrel::kelgmSetup;
+using tav::kelgmPlay;
+using tav::kelgmSetup;
 
 TEST_F(GameTest, ModesSwitchTheTable) {
-  tavrel::ctbl& table = *game->Get_tbl();
+  tav::ctbl& table = *game->Get_tbl();
   game->Let_GameMode(kelgmSetup);
   EXPECT_FALSE(table.Get_ShowMoveGrid());
   EXPECT_TRUE(table.Get_ShowChessBox());
@@ -42,7 +42,7 @@ TEST_F(GameTest, LockReachesTheBoardView) {
 }
 
 TEST_F(GameTest, OrientationRedrawsOnlyOnChange) {
-  tavrel::ctbl& table = *game->Get_tbl();
+  tav::ctbl& table = *game->Get_tbl();
   int32_t draws = table.Get_DrawCount();
   game->Let_Orientation(1);
   EXPECT_EQ(table.Get_DrawCount(), draws);
@@ -71,7 +71,7 @@ TEST_F(GameTest, NewGameLeavesOneMainLineAtTheStart) {
   EXPECT_EQ(main->Get_GamelineKey(), "MAIN");
   EXPECT_EQ(main->Get_Index(), 1);
   EXPECT_FALSE(game->Get_Changed());
-  EXPECT_EQ(game->Get_BoardImage(), tavrel::kStartImage);
+  EXPECT_EQ(game->Get_BoardImage(), tav::kStartImage);
   EXPECT_EQ(game->Get_GameMode(), kelgmPlay);
 }
 
@@ -80,7 +80,7 @@ TEST_F(GameTest, StartingPositionMakesTheMainLineLineOne) {
   game->SetStartingPosition();
   EXPECT_EQ(game->Get_GameLines(), 1);
   EXPECT_EQ(game->Get_CurrentGameLine()->Get_GamelineKey(), "MAIN");
-  EXPECT_EQ(game->Get_BoardImage(), tavrel::kStartImage);
+  EXPECT_EQ(game->Get_BoardImage(), tav::kStartImage);
 }
 
 TEST_F(GameTest, BoardAccessWithoutCurrentLine) {
@@ -106,19 +106,19 @@ TEST_F(GameTest, FailedHandOverReportsFailureAndRestores) {
   }
   game->CreateGameLine("0000");
   EXPECT_EQ(game->Get_UniqueKey(), "");
-  tavrel::cmovelist& list = *line->Get_MoveList();
+  tav::cmovelist& list = *line->Get_MoveList();
   auto* cell = list.Get_MoveCell(1, 1);
-  cell->Let_CellType(tavrel::kCellVariation);
+  cell->Let_CellType(tav::kCellVariation);
   cell->Let_Text("???");
-  auto placeholder = std::make_shared<tavrel::cmovedetail>();
+  auto placeholder = std::make_shared<tav::cmovedetail>();
   for (int i : {0, 1}) {
-    placeholder->Let_BeforeImage(i, tavrel::kStartImage);
+    placeholder->Let_BeforeImage(i, tav::kStartImage);
     placeholder->Let_CastlingFlags(i, "KQkq");
   }
   cell->Let_MoveDetail(placeholder);
   list.SelectCell(1, 1);
   EXPECT_EQ(Play("e2", "e4"), 1);
-  EXPECT_EQ(Board(), tavrel::kStartImage);
+  EXPECT_EQ(Board(), tav::kStartImage);
   EXPECT_EQ(line->Get_EPSquare(), "-");
   EXPECT_EQ(cell->Get_Text(), "???");
   EXPECT_FALSE(game->Get_Changed());
@@ -136,7 +136,7 @@ TEST_F(GameTest, CapturedMenFollowTheBoard) {
   plat::Form form("fTable");
   plat::Label white(form, "kTakenLabel");
   plat::Label black(form, "kTakenLabel");
-  tavrel::CTblCaptured& taken = *game->Get_tbl()->Get_TblTaken();
+  tav::CTblCaptured& taken = *game->Get_tbl()->Get_TblTaken();
   taken.Let_kTakenLabel(0, &white);
   taken.Let_kTakenLabel(1, &black);
   line->SetStartingPosition();
@@ -169,7 +169,7 @@ namespace gametest {
 TEST_F(GameTest, CommentBoxFollowsLockAndClearing) {
   plat::Form form("fTable");
   plat::TextBox box(form, "kComment");
-  tavrel::CTblComments& comments = *game->Get_tbl()->Get_TblComments();
+  tav::CTblComments& comments = *game->Get_tbl()->Get_TblComments();
   comments.Let_kCommentText(&box);
   comments.Let_Comment("  a shown comment ");
   EXPECT_EQ(box.Text(), "a shown comment");

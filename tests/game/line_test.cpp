@@ -8,7 +8,7 @@
 
 namespace gametest {
 
-using tavrel::cgameline;
+using tav::cgameline;
 
 TEST(GameLineState, NewLineDefaults) {
   cgameline line;
@@ -103,7 +103,7 @@ TEST_F(GameTest, SetStartingPositionResetsTheFirstMove) {
   line->SetStartingPosition();
   EXPECT_EQ(line->Get_FirstMoveColor(), 1);
   EXPECT_EQ(line->Get_FirstMoveNumber(), 1);
-  EXPECT_EQ(Board(), tavrel::kStartImage);
+  EXPECT_EQ(Board(), tav::kStartImage);
 }
 
 TEST_F(GameTest, FreedLineAnswersEmptyButKeepsItsIndex) {
@@ -116,14 +116,14 @@ TEST_F(GameTest, FreedLineAnswersEmptyButKeepsItsIndex) {
 }
 
 TEST_F(GameTest, SetupModeMovesWithoutRules) {
-  game->Let_GameMode(tavrel::kelgmSetup);
+  game->Let_GameMode(tav::kelgmSetup);
   EXPECT_EQ(Play("d1", "d8"), 0);  // the queen replaces the black queen
   EXPECT_EQ(line->Get_Man("d8"), "Q");
   EXPECT_EQ(line->Get_Man("d1"), "");
   EXPECT_EQ(Play("e4", "e8"), 0);  // an empty source empties the target
   EXPECT_EQ(line->Get_Man("e8"), "");
   EXPECT_EQ(line->Get_CastlingFlags(), "KQkq");
-  EXPECT_EQ(line->Get_MoveList()->Get_LastMoveCell()->Get_CellType(), tavrel::kCellHeader);
+  EXPECT_EQ(line->Get_MoveList()->Get_LastMoveCell()->Get_CellType(), tav::kCellHeader);
   line->ManMoved("", "", "a1", "");  // both men empty: nothing
   EXPECT_EQ(line->Get_Man("a1"), "R");
   line->ManMoved("", "n", "e5", "");
@@ -172,7 +172,7 @@ TEST_F(GameTest, WrongSideRefusalRestoresRightsAndSquare) {
 
 TEST_F(GameTest, FirstMoveOfTheWrongColourIsRefused) {
   EXPECT_EQ(Play("e7", "e5"), 1);
-  EXPECT_EQ(Board(), tavrel::kStartImage);
+  EXPECT_EQ(Board(), tav::kStartImage);
   EXPECT_FALSE(game->Get_Changed());
   EXPECT_EQ(Play("e2", "e4"), 0);
   EXPECT_TRUE(game->Get_Changed());
@@ -197,7 +197,7 @@ TEST_F(GameTest, SelectionRestoresRightsAndEnPassantSquare) {
   EXPECT_EQ(line->Get_CastlingFlags(), "kq");
   EXPECT_EQ(line->Get_EPSquare(), "-");
   line->Get_MoveList()->SelectCell(0, 0);
-  EXPECT_EQ(Board(), tavrel::kStartImage);
+  EXPECT_EQ(Board(), tav::kStartImage);
   EXPECT_EQ(line->Get_CastlingFlags(), "KQkq");
   EXPECT_EQ(line->Get_EPSquare(), "-");
 }
@@ -211,7 +211,7 @@ TEST_F(GameTest, BadSquaresAreRefused) {
   for (auto [from, to] :
        {std::pair{"z9", "e4"}, {"e2", ""}, {"", ""}, {"e2", "e44"}, {"e2", "e2"}}) {
     EXPECT_EQ(Play(from, to), 1) << from << "-" << to;
-    EXPECT_EQ(Board(), tavrel::kStartImage);
+    EXPECT_EQ(Board(), tav::kStartImage);
     EXPECT_EQ(line->Get_EPSquare(), "");  // a new line's, untouched
   }
   EXPECT_FALSE(game->Get_Changed());

@@ -5,8 +5,8 @@
 
 namespace gametest {
 
-using tavrel::cmovedetail;
-using tavrel::cmovelist;
+using tav::cmovedetail;
+using tav::cmovelist;
 
 class MovetextTest : public ::testing::Test {
  protected:
@@ -35,13 +35,13 @@ class MovetextTest : public ::testing::Test {
   }
 
   static void Move(cmovelist& list, int row, int col, const std::shared_ptr<cmovedetail>& r) {
-    Cell(list, row, col, tavrel::kCellMove, r->Get_PGNMove() + r->Get_Opinion(), r);
+    Cell(list, row, col, tav::kCellMove, r->Get_PGNMove() + r->Get_Opinion(), r);
   }
 
   // The worked example: 1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0, a comment on White's second
   // move, "!" on White's third and the variation 3... g6 4. Qf3 in place of Black's third.
   void WorkedExample() {
-    using namespace tavrel;
+    using namespace tav;
     cmovelist& list = *main->Get_MoveList();
     list.Let_GridRows(6);
     Cell(list, 1, 0, kCellNumber, "1.");
@@ -73,9 +73,9 @@ class MovetextTest : public ::testing::Test {
     Move(vlist, 2, 1, Record("Qf3"));
   }
 
-  tavrel::CGame game;
-  std::shared_ptr<tavrel::cgameline> main;
-  std::shared_ptr<tavrel::cgameline> vary;
+  tav::CGame game;
+  std::shared_ptr<tav::cgameline> main;
+  std::shared_ptr<tav::cgameline> vary;
 };
 
 TEST_F(MovetextTest, WorkedExampleInAllThreeFormats) {
@@ -96,7 +96,7 @@ TEST_F(MovetextTest, WorkedExampleInAllThreeFormats) {
 // the moves after it are still written.
 TEST_F(MovetextTest, MissingVariationIsSkippedAndReported) {
   WorkedExample();
-  auto stray = std::make_shared<tavrel::cgameline>();  // a line the game does not hold
+  auto stray = std::make_shared<tav::cgameline>();  // a line the game does not hold
   main->Get_MoveList()->Get_MoveCell(4, 2)->Get_MoveDetail()->Let_VaryLine(stray);
   bool complete = true;
   EXPECT_EQ(main->Get_SaveBuffer(0, 0, 1, &complete),
@@ -137,10 +137,10 @@ TEST_F(MovetextTest, HeaderRowOnlyGivesNothing) {
 TEST_F(MovetextTest, CheckMarksAndAnnotations) {
   cmovelist& list = *main->Get_MoveList();
   list.Let_GridRows(3);
-  Cell(list, 1, 0, tavrel::kCellNumber, "1.");
+  Cell(list, 1, 0, tav::kCellNumber, "1.");
   Move(list, 1, 1, Record("Qh5+", "!"));
   Move(list, 1, 2, Record("Kd7+#"));
-  Cell(list, 2, 0, tavrel::kCellNumber, "2.");
+  Cell(list, 2, 0, tav::kCellNumber, "2.");
   Move(list, 2, 1, Record("Qf7++", "", "   "));
   EXPECT_EQ(main->Get_SaveBuffer(0, 0, 0), "\r\n1. Qh5+! Kd7+#\r\n2. Qf7++");
   EXPECT_EQ(main->Get_SaveBuffer(0, 0, 1), "Qh5! Kd7 Qf7");

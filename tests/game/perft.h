@@ -23,12 +23,12 @@ struct Candidate {
   std::string promote;
 };
 
-inline std::vector<Candidate> Candidates(tavrel::cgameline& line, int32_t color) {
-  tavrel::cboard& board = *line.Get_Board();
+inline std::vector<Candidate> Candidates(tav::cgameline& line, int32_t color) {
+  tav::cboard& board = *line.Get_Board();
   std::vector<Candidate> out;
   const std::string ep = line.Get_EPSquare();
   for (int32_t i = 0; i < 64; ++i) {
-    tavrel::csquare& sq = *board.Get_Square(i);
+    tav::csquare& sq = *board.Get_Square(i);
     if (sq.Get_ManColor() != color) continue;
     std::string targets = sq.Get_EligibleSquares();
     const std::string piece = sq.Get_Piece();
@@ -60,10 +60,10 @@ inline std::vector<Candidate> Candidates(tavrel::cgameline& line, int32_t color)
   return out;
 }
 
-inline uint64_t Perft(tavrel::cgameline& line, int32_t color, int depth) {
+inline uint64_t Perft(tav::cgameline& line, int32_t color, int depth) {
   if (depth == 0) return 1;
-  tavrel::cboard& board = *line.Get_Board();
-  tavrel::cgamemove& executor = *line.Get_MoveExecutor();
+  tav::cboard& board = *line.Get_Board();
+  tav::cgamemove& executor = *line.Get_MoveExecutor();
   const std::string image = board.Get_BoardImage();
   const std::string castling = line.Get_CastlingFlags();
   const std::string ep = line.Get_EPSquare();

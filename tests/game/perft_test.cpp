@@ -37,32 +37,32 @@ INSTANTIATE_TEST_SUITE_P(
 namespace gametest {
 
 // Counts the trace entries and drops them.
-class CountingTrace : public tavrel::cdebug {
+class CountingTrace : public tav::cdebug {
  public:
   uint64_t entries = 0;
   void TraceEnter(std::string_view, std::string_view,
-                  std::initializer_list<tavrel::TraceValue>) override {
+                  std::initializer_list<tav::TraceValue>) override {
     ++entries;
   }
   void TraceExit(std::string_view, std::string_view,
-                 std::initializer_list<tavrel::TraceValue>) override {}
+                 std::initializer_list<tav::TraceValue>) override {}
 };
 
 // With tracing on the rules take their traced road (a scratch board per test, every square by its
 // name, every man asked): the counts are the published ones all the same.
 TEST_F(GameTest, TracedRulesCountThePublishedFigures) {
   auto trace = std::make_shared<CountingTrace>();
-  tavrel::ModuleState saved = tavrel::Module();
-  tavrel::Module().TraceObject = trace;
-  tavrel::Module().TraceLevel = 1;
+  tav::ModuleState saved = tav::Module();
+  tav::Module().TraceObject = trace;
+  tav::Module().TraceLevel = 1;
   game->SetTrace();
   Position(ImageFromFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R"), 1, "KQkq", "-");
   EXPECT_EQ(Perft(*line, 1, 1), 48u);
   Position(ImageFromFen("8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8"), 1, "-", "-");
   EXPECT_EQ(Perft(*line, 1, 2), 191u);
-  tavrel::Module().TraceLevel = 0;
+  tav::Module().TraceLevel = 0;
   game->SetTrace();
-  tavrel::Module() = saved;
+  tav::Module() = saved;
   EXPECT_GT(trace->entries, 0u);
 }
 

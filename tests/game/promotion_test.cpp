@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Men, PromotionDialog,
 
 TEST_F(GameTest, PromotionDialogReturnsTheTagAndIsLaidOutInARow) {
   script.OnModal([](plat::Form& form) {
-    auto& f = static_cast<tavrel::fpromote&>(form);
+    auto& f = static_cast<tav::fpromote&>(form);
     float left = 0;
     for (int16_t i = 0; i < 4; ++i) {
       auto* label = f.Find<plat::Label>("kBoxSquare", i);
@@ -79,10 +79,10 @@ TEST_F(GameTest, PromotionDialogReturnsTheTagAndIsLaidOutInARow) {
     EXPECT_FALSE(f.ControlBox());
     plat::test::MouseClick(*f.Find<plat::Label>("kBoxSquare", 3), 30, 30);
   });
-  tavrel::fpromote dialog;
+  tav::fpromote dialog;
   EXPECT_EQ(dialog.AskBlackPiece(), "n");
   // A fresh dialog carries no earlier choice; closing it without a click gives none.
-  tavrel::fpromote other;
+  tav::fpromote other;
   EXPECT_EQ(other.AskWhitePiece(), "");
 }
 

@@ -7,7 +7,7 @@
 
 namespace gametest {
 
-using tavrel::cmovedetail;
+using tav::cmovedetail;
 
 TEST(MoveRecord, StoresWhatItIsGiven) {
   cmovedetail r;
@@ -89,10 +89,10 @@ TEST(MoveRecord, TextsOfEveryLengthReadBackAsGiven) {
 // Board images read back exactly as given: a full board of every man letter and blanks, and texts
 // that are not such a board (a wrong length, a letter that is no man, a blank of another kind).
 TEST(MoveRecord, BeforeImagesReadBackAsGiven) {
-  std::string all = tavrel::kStartImage;
+  std::string all = tav::kStartImage;
   all.replace(24, 13, "KQRBNPkqrbnp ");
   const std::string images[] = {
-      tavrel::kStartImage,
+      tav::kStartImage,
       all,
       std::string(64, ' '),
       std::string(64, 'p'),
@@ -100,9 +100,9 @@ TEST(MoveRecord, BeforeImagesReadBackAsGiven) {
       "K" + std::string(63, ' '),
       std::string(63, ' '),
       std::string(65, 'K'),
-      std::string(tavrel::kStartImage).replace(30, 1, "x"),
-      std::string(tavrel::kStartImage).replace(0, 1, "\t"),
-      std::string(tavrel::kStartImage).replace(63, 1, std::string(1, '\0')),
+      std::string(tav::kStartImage).replace(30, 1, "x"),
+      std::string(tav::kStartImage).replace(0, 1, "\t"),
+      std::string(tav::kStartImage).replace(63, 1, std::string(1, '\0')),
       " ",
   };
   cmovedetail r;
@@ -120,7 +120,7 @@ TEST(MoveRecord, BeforeImagesReadBackAsGiven) {
 }
 
 TEST(MoveRecord, CopyLeavesRightsSquaresStatusAndPromotion) {
-  tavrel::CGame game;
+  tav::CGame game;
   game.Initialize(nullptr);
   auto vary = game.CreateGameLine("0001");
   cmovedetail source;
@@ -164,21 +164,21 @@ TEST(MoveRecord, CopyLeavesRightsSquaresStatusAndPromotion) {
 // new key, starting where e4 started, and becomes the current line.
 TEST_F(GameTest, MoveIntoAnEmptyVariationMakesItsLine) {
   ASSERT_EQ(Play("e2", "e4"), 0);
-  tavrel::cmovelist& list = *line->Get_MoveList();
+  tav::cmovelist& list = *line->Get_MoveList();
   list.Let_GridRows(3);
   auto placeholder = std::make_shared<cmovedetail>();
   for (int i : {0, 1}) {
-    placeholder->Let_BeforeImage(i, tavrel::kStartImage);
+    placeholder->Let_BeforeImage(i, tav::kStartImage);
     placeholder->Let_CastlingFlags(i, "KQkq");
   }
   placeholder->Let_Comment("the queen's pawn");
-  list.Get_MoveCell(2, 0)->Let_CellType(tavrel::kCellNumber);
+  list.Get_MoveCell(2, 0)->Let_CellType(tav::kCellNumber);
   list.Get_MoveCell(2, 0)->Let_Text("--->1.");
-  list.Get_MoveCell(2, 1)->Let_CellType(tavrel::kCellVariation);
+  list.Get_MoveCell(2, 1)->Let_CellType(tav::kCellVariation);
   list.Get_MoveCell(2, 1)->Let_Text("???");
   list.Get_MoveCell(2, 1)->Let_MoveDetail(placeholder);
   list.SelectCell(2, 1);
-  EXPECT_EQ(Board(), tavrel::kStartImage);
+  EXPECT_EQ(Board(), tav::kStartImage);
 
   ASSERT_EQ(Play("d2", "d4"), 0);
   ASSERT_EQ(game->Get_GameLines(), 2);

@@ -8,8 +8,8 @@
 
 namespace gametest {
 
-using tavrel::CGame;
-using tavrel::cgameline;
+using tav::CGame;
+using tav::cgameline;
 
 class RegistryTest : public ::testing::Test {
  protected:
@@ -144,9 +144,9 @@ TEST_F(RegistryTest, DeletingALineDeletesItsVariationsFirst) {
   // parent holds a variation leading to child, child one leading to grandchild.
   auto link = [](cgameline& from, const std::shared_ptr<cgameline>& to) {
     auto* cell = from.Get_MoveList()->Get_MoveCell(1, 1);
-    auto record = std::make_shared<tavrel::cmovedetail>();
+    auto record = std::make_shared<tav::cmovedetail>();
     record->Let_VaryLine(to);
-    cell->Let_CellType(tavrel::kCellVariation);
+    cell->Let_CellType(tav::kCellVariation);
     cell->Let_Text("d4");
     cell->Let_MoveDetail(record);
   };
@@ -188,7 +188,7 @@ TEST_F(RegistryTest, ClearingLeavesNoLine) {
 TEST_F(RegistryTest, ARecordOutlivingItsVariationLineReadsNone) {
   Add("MAIN");
   auto vary = Add("0001");
-  auto record = std::make_shared<tavrel::cmovedetail>();
+  auto record = std::make_shared<tav::cmovedetail>();
   record->Let_VaryLine(vary);
   game.DeleteGameLine(vary.get());
   vary.reset();

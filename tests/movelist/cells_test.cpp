@@ -1,7 +1,7 @@
 // Move cells, the list's cell array, its grid output, and the comment and grid views.
 #include "movelist_fixture.h"
 
-namespace tavrel::testing {
+namespace tav::testing {
 namespace {
 
 TEST(MoveCell, ChangedOnlyWhenAValueDiffers) {
@@ -258,4 +258,4 @@ TEST_F(MoveListCells, BindingTheGridWritesItsHeader) {
 }
 
 }  // namespace
-}  // namespace tavrel::testing
+}  // namespace tav::testing

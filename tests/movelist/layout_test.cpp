@@ -2,7 +2,7 @@
 // and deleting moves and variations.
 #include "movelist_fixture.h"
 
-namespace tavrel::testing {
+namespace tav::testing {
 namespace {
 
 using MoveListLayout = MoveListFixture;
@@ -623,9 +623,9 @@ TEST_F(MoveListLayout, ClearMovelistResetsFully) {
 }
 
 }  // namespace
-}  // namespace tavrel::testing
+}  // namespace tav::testing
 
-namespace tavrel::testing {
+namespace tav::testing {
 namespace {
 
 TEST_F(MoveListFixture, LoadingFillsAVariationOfALineMadeByTheLoader) {
@@ -655,4 +655,4 @@ TEST_F(MoveListFixture, LoadingFillsAVariationOfALineMadeByTheLoader) {
 }
 
 }  // namespace
-}  // namespace tavrel::testing
+}  // namespace tav::testing

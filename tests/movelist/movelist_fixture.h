@@ -26,7 +26,7 @@
 #include "view/CTblGrid.h"
 #include "view/ctbl.h"
 
-namespace tavrel::testing {
+namespace tav::testing {
 
 using Rows = std::vector<std::string>;
 
@@ -126,4 +126,4 @@ class MoveListFixture : public ::testing::Test {
 inline const std::string kStart =
     "RNBQKBNRPPPPPPPP                                pppppppprnbqkbnr";
 
-}  // namespace tavrel::testing
+}  // namespace tav::testing

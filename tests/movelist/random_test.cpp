@@ -11,7 +11,7 @@
 #include "movelist_fixture.h"
 #include "shared/text.h"
 
-namespace tavrel::testing {
+namespace tav::testing {
 namespace {
 
 struct Move {
@@ -330,4 +330,4 @@ TEST_P(MoveListRandom, EveryCellInPlaceAndEveryPositionReplayed) {
 INSTANTIATE_TEST_SUITE_P(Seeds, MoveListRandom, ::testing::Values(20261214u, 7u, 4242u));
 
 }  // namespace
-}  // namespace tavrel::testing
+}  // namespace tav::testing

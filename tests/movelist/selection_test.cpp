@@ -5,7 +5,7 @@
 
 #include "movelist_fixture.h"
 
-namespace tavrel::testing {
+namespace tav::testing {
 namespace {
 
 using MoveListSelection = MoveListFixture;
@@ -348,4 +348,4 @@ TEST_F(MoveListSelection, GridFollowsOnlyTheCurrentLine) {
 }
 
 }  // namespace
-}  // namespace tavrel::testing
+}  // namespace tav::testing

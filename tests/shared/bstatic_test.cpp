@@ -3,7 +3,7 @@
 #include "shared/bstatic.h"
 #include "shared/error.h"
 
-using namespace tavrel;
+using namespace tav;
 
 namespace {
 

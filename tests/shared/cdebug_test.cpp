@@ -11,7 +11,7 @@
 #include "shared/modstate.h"
 #include "support/tempdir.h"
 
-using namespace tavrel;
+using namespace tav;
 using testing_support::TempDir;
 
 namespace {

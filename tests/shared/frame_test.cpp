@@ -10,7 +10,7 @@
 #include "shared/frame.h"
 #include "shared/modstate.h"
 
-using namespace tavrel;
+using namespace tav;
 
 namespace {
 

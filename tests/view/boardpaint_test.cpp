@@ -16,7 +16,7 @@
 #include "view/ctbl.h"
 #include "view/ctblsquare.h"
 
-namespace tavrel {
+namespace tav {
 namespace {
 
 // A game whose table holds the board picture box and 64 square labels, and one line bound to them.
@@ -178,4 +178,4 @@ TEST(BoardLifecycle, BoardOutlivingItsGameIsReleasedSafely) {
 }
 
 }  // namespace
-}  // namespace tavrel
+}  // namespace tav

@@ -2,7 +2,7 @@
 
 #include "view/cchessfont.h"
 
-namespace tavrel {
+namespace tav {
 namespace {
 
 TEST(ChessFont, GlyphOfAManLetter) {
@@ -74,4 +74,4 @@ TEST(ChessFontTest, ALongTextOfUnclosedCodesIsKeptAsItIs) {
 }
 
 }  // namespace
-}  // namespace tavrel
+}  // namespace tav

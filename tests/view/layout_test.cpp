@@ -14,7 +14,7 @@
 namespace viewtest {
 namespace {
 
-using tavrel::Module;
+using tav::Module;
 
 // Module twips per pixel set for one test and put back after it.
 class FixedTwips {
@@ -57,7 +57,7 @@ class Table : public ::testing::Test {
     for (auto& [i, label] : rig.kSquareLabel)
       if (label->Visible() && label->Left() == strip + static_cast<float>(col) * side &&
           label->Top() == strip + static_cast<float>(row) * side)
-        return tavrel::BStatic::SquareAN(i);
+        return tav::BStatic::SquareAN(i);
     return "";
   }
 
@@ -199,7 +199,7 @@ TEST_F(Table, LabelColourAlwaysMeasuresAnew) {
 
 // The board takes drops only while neither the game nor the line is locked, whatever the order.
 TEST_F(Table, LocksOfGameAndLine) {
-  tavrel::CTblBoard& board = rig.board();
+  tav::CTblBoard& board = rig.board();
   for (int game_first = 0; game_first < 2; ++game_first)
     for (int g = 0; g < 2; ++g)
       for (int l = 0; l < 2; ++l) {
@@ -282,8 +282,8 @@ TEST_F(Table, SquareA1ShowsTheManTheBoardHasAfterMeasuring) {
 // ---- the table ----
 
 TEST(TableFlags, DefaultsBeforeAnyLayout) {
-  tavrel::CGame game;
-  tavrel::ctbl& table = *game.Get_tbl();
+  tav::CGame game;
+  tav::ctbl& table = *game.Get_tbl();
   EXPECT_TRUE(table.Get_ShowBoardLabels());
   EXPECT_TRUE(table.Get_ShowCapturedMen());
   EXPECT_FALSE(table.Get_ShowChessBox());
@@ -301,7 +301,7 @@ TEST(TableFlags, DefaultsBeforeAnyLayout) {
 }
 
 TEST_F(Table, EverySetterLaysOutButAnUnchangedOrientation) {
-  tavrel::ctbl& t = rig.table();
+  tav::ctbl& t = rig.table();
   const std::vector<std::function<void()>> setters = {
       [&] { t.Let_ShowBoardLabels(t.Get_ShowBoardLabels()); },
       [&] { t.Let_ShowCapturedMen(t.Get_ShowCapturedMen()); },
@@ -357,7 +357,7 @@ TEST_F(Table, CapturedMenLabelsSwapWithTheOrientation) {
 
 TEST_F(Table, ChessBoxStandsRightOfTheBoardCentredOnIt) {
   rig.game->SetStartingPosition();
-  rig.game->Let_GameMode(tavrel::kelgmSetup);
+  rig.game->Let_GameMode(tav::kelgmSetup);
   ASSERT_TRUE(rig.kBox.Visible());
   EXPECT_FLOAT_EQ(rig.kBox.Left(), rig.kBoard.Left() + rig.kBoard.Width());
   EXPECT_FLOAT_EQ(rig.kBox.Top() + rig.kBox.Height() / 2,
@@ -639,7 +639,7 @@ TEST_F(Table, ChessBoxIsDrawnAtStartUp) {
 }
 
 TEST_F(Table, ChessBoxManSizeRedrawsInTheChessFontsFace) {
-  tavrel::cchessfont& font = *rig.table().Get_ChessFont();
+  tav::cchessfont& font = *rig.table().Get_ChessFont();
   font.Get_Font()->SetName("Arial");
   font.Let_FontString("ABCDEF");  // no glyphs for Black's men
   rig.box().Let_ManSize(30);
@@ -690,7 +690,7 @@ TEST_F(Table, CapturedMenShowWhatTheBoardSaysAfterMeasuring) {
   EXPECT_EQ(rig.kTakenLabel[1].Caption(), "\r\np");
   // White loses its queen while the labels are measured.
   QTimer::singleShot(0, [this] {
-    tavrel::cboard& board = *rig.line()->Get_Board();
+    tav::cboard& board = *rig.line()->Get_Board();
     board.Let_Man("d1", "");
     rig.taken().DrawCapturedMen(&board);
   });

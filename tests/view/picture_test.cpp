@@ -8,7 +8,7 @@
 namespace viewtest {
 namespace {
 
-using tavrel::Module;
+using tav::Module;
 
 class Picture : public ::testing::Test {
  protected:
@@ -33,8 +33,8 @@ TEST_F(Picture, RectanglesInPixels) {
   Module().TwipsPerPixelX = Module().TwipsPerPixelY = 15;
   rig.kBoard.Move(0, 300.0f, 3600, 3615);
   rig.kTable.SetHeight(4260);
-  tavrel::StdPicture board = rig.board().Picture(false);
-  tavrel::StdPicture with = rig.board().Picture(true);
+  tav::StdPicture board = rig.board().Picture(false);
+  tav::StdPicture with = rig.board().Picture(true);
   EXPECT_EQ(board.Width(), 240);
   EXPECT_EQ(board.Height(), 241);
   EXPECT_EQ(with.Width(), 240);
@@ -56,13 +56,13 @@ TEST_F(Picture, PixelsAreTheBoardAsShown) {
   const QRect table = rig.PixelRect(rig.kTable);
   const QImage screen = Plain(rig.Grab());
 
-  const tavrel::StdPicture alone = rig.board().Picture(false);
+  const tav::StdPicture alone = rig.board().Picture(false);
   ASSERT_FALSE(alone.IsNull());
   EXPECT_EQ(alone.Width(), board.width());
   EXPECT_EQ(alone.Height(), board.height());
   EXPECT_EQ(Plain(alone.Image()), screen.copy(board));
 
-  const tavrel::StdPicture with = rig.board().Picture(true);
+  const tav::StdPicture with = rig.board().Picture(true);
   ASSERT_FALSE(with.IsNull());
   EXPECT_EQ(with.Width(), board.width());
   EXPECT_EQ(with.Height(), table.height());
@@ -82,8 +82,8 @@ TEST_F(Picture, SizesWithAndWithoutTheCapturedMen) {
   // Hidden captured men: the board at the table's top, both pictures from the same pixel, the
   // one with the captured men the table's 3-pixel margin higher.
   rig.taken().Let_Visible(false);
-  const tavrel::StdPicture alone = rig.board().Picture(false);
-  const tavrel::StdPicture with = rig.board().Picture(true);
+  const tav::StdPicture alone = rig.board().Picture(false);
+  const tav::StdPicture with = rig.board().Picture(true);
   EXPECT_EQ(with.Height(), alone.Height() + 3);
   EXPECT_EQ(Plain(with.Image()).copy(0, 0, alone.Width(), alone.Height()), Plain(alone.Image()));
 }
@@ -96,22 +96,22 @@ TEST_F(Picture, ChessBoxIsNeverInThePicture) {
 }
 
 TEST_F(Picture, TwoPicturesAreIndependent) {
-  tavrel::StdPicture first = rig.board().Picture(false);
+  tav::StdPicture first = rig.board().Picture(false);
   const QImage kept = first.Image().copy();
   rig.board().Let_BoardColor(0x000000FF);
-  tavrel::StdPicture second = rig.board().Picture(false);
+  tav::StdPicture second = rig.board().Picture(false);
   EXPECT_EQ(first.Image(), kept);
   EXPECT_NE(Plain(second.Image()), Plain(kept));
-  first = tavrel::StdPicture();
+  first = tav::StdPicture();
   EXPECT_FALSE(second.IsNull());
 }
 
 // Nothing to copy gives no picture, and holds nothing afterwards.
 TEST_F(Picture, NoPictureWhenItCannotBeMade) {
-  tavrel::CGame bare;
+  tav::CGame bare;
   EXPECT_TRUE(bare.Get_tbl()->Get_TblBoard()->Picture(false).IsNull());
   EXPECT_TRUE(bare.Get_tbl()->Get_TblBoard()->Picture(true).IsNull());
-  tavrel::cdiagram unset;
+  tav::cdiagram unset;
   EXPECT_TRUE(unset.GetBoardPicture(false).IsNull());
 
   const float x = Module().TwipsPerPixelX, y = Module().TwipsPerPixelY;

@@ -83,7 +83,7 @@ TEST_P(Rendered, LooksRight) {
     const bool dark = (i / 8 + i % 8) % 2 == 0;
     EXPECT_EQ(QColor(image.pixel(r.left() + 3, r.bottom() - 3)),
               dark ? QColor(192, 192, 192) : QColor(255, 255, 255))
-        << tavrel::BStatic::SquareAN(i);
+        << tav::BStatic::SquareAN(i);
     ++squares;
   }
   EXPECT_EQ(squares, 64);
@@ -106,7 +106,7 @@ TEST_P(Rendered, LooksRight) {
     for (int y = inner.top(); y <= inner.bottom(); ++y)
       for (int x = inner.left(); x <= inner.right(); ++x)
         if (Ink(image.pixel(x, y))) ink |= QRect(x, y, 1, 1);
-    SCOPED_TRACE(tavrel::BStatic::SquareAN(i));
+    SCOPED_TRACE(tav::BStatic::SquareAN(i));
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_GT(ink.left(), inner.left());
     EXPECT_LT(ink.right(), inner.right());

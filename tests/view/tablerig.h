@@ -36,9 +36,9 @@ namespace viewtest {
 
 // The control as the table sees it: its size in whole twips, and the fitting of the table
 // picture box 3 pixels beyond the table after each layout.
-class TestOwner : public tavrel::ctblowner {
+class TestOwner : public tav::ctblowner {
  public:
-  TestOwner(plat::Container& surface, plat::PictureBox& table_box, tavrel::ctbl& table)
+  TestOwner(plat::Container& surface, plat::PictureBox& table_box, tav::ctbl& table)
       : surface_(surface), table_box_(table_box), table_(table) {}
 
   int32_t Get_ctlWidth() override {
@@ -62,7 +62,7 @@ class TestOwner : public tavrel::ctblowner {
  private:
   plat::Container& surface_;
   plat::PictureBox& table_box_;
-  tavrel::ctbl& table_;
+  tav::ctbl& table_;
 };
 
 struct TableRig {
@@ -79,12 +79,12 @@ struct TableRig {
   plat::ControlArray<plat::Label> kTakenLabel{kTable, "kTakenLabel"};
   plat::TextBox kComment{surface, "kComment", true};
   plat::FlexGrid kMoveGrid{surface, "kMoveGrid"};
-  std::unique_ptr<tavrel::CGame> game;
+  std::unique_ptr<tav::CGame> game;
   std::unique_ptr<TestOwner> owner;
 
   // Builds the control's windows at the given size (twips) and wires them into a new game's table.
   explicit TableRig(float width = 9600, float height = 6600) {
-    tavrel::BGenUtil::InitGlobals();
+    tav::BGenUtil::InitGlobals();
     form.SetBorderStyle(plat::vbBSNone);
     form.Move(0, 0.0f, width, height);
     surface.Move(0, 0.0f, width, height);
@@ -104,8 +104,8 @@ struct TableRig {
     kBoxLabel[0].SetAutoSize(true);
     kBoxLabel[0].SetCaption("K");
 
-    game = std::make_unique<tavrel::CGame>();
-    tavrel::ctbl& t = table();
+    game = std::make_unique<tav::CGame>();
+    tav::ctbl& t = table();
     owner = std::make_unique<TestOwner>(surface, kTable, t);
     t.Let_Owner(owner.get());
     t.Let_kTable(&kTable);
@@ -153,16 +153,16 @@ struct TableRig {
   // Play mode from the starting position: the move grid shows.
   void Play() {
     game->SetStartingPosition();
-    game->Let_GameMode(tavrel::kelgmPlay);
+    game->Let_GameMode(tav::kelgmPlay);
   }
 
-  tavrel::ctbl& table() { return *game->Get_tbl(); }
-  tavrel::CTblBoard& board() { return *table().Get_TblBoard(); }
-  tavrel::CTblCaptured& taken() { return *table().Get_TblTaken(); }
-  tavrel::CTblBox& box() { return *table().Get_TblBox(); }
-  tavrel::CTblComments& comments() { return *table().Get_TblComments(); }
-  tavrel::CTblGrid& grid() { return *table().Get_TblGrid(); }
-  std::shared_ptr<tavrel::cgameline> line() { return game->Get_CurrentGameLine(); }
+  tav::ctbl& table() { return *game->Get_tbl(); }
+  tav::CTblBoard& board() { return *table().Get_TblBoard(); }
+  tav::CTblCaptured& taken() { return *table().Get_TblTaken(); }
+  tav::CTblBox& box() { return *table().Get_TblBox(); }
+  tav::CTblComments& comments() { return *table().Get_TblComments(); }
+  tav::CTblGrid& grid() { return *table().Get_TblGrid(); }
+  std::shared_ptr<tav::cgameline> line() { return game->Get_CurrentGameLine(); }
 
   // The label of a square name ("e4").
   plat::Label& square(const char* name) {

@@ -11,7 +11,7 @@
 #include "view/CTblBoard.h"
 #include "view/CTblComments.h"
 
-namespace tavrel {
+namespace tav {
 namespace {
 
 class Recording : public cdebug {
@@ -89,4 +89,4 @@ TEST_P(Unbound, CommentKeepsItsChangedMarkAndReportsTheMissingBox) {
 INSTANTIATE_TEST_SUITE_P(Traced, Unbound, ::testing::Bool());
 
 }  // namespace
-}  // namespace tavrel
+}  // namespace tav
