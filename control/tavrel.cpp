@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "dialogs/cdialogs.h"
 #include "game/CGame.h"
 #include "platform/services/screen.h"
 #include "platform/services/vbtypes.h"
@@ -19,6 +20,7 @@
 #include "view/CTblComments.h"
 #include "view/CTblGrid.h"
 #include "view/ctbl.h"
+#include "view/ctblmodel.h"
 #include "view/ctblsquare.h"
 
 namespace tav {
@@ -225,7 +227,8 @@ void tavrel::wire_events() {
 void tavrel::UserControl_Initialize() {
   BGenUtil::InitGlobals();
   init_debug();
-  game_ = std::make_unique<CGame>();
+  // The game's table is the view's, and the dialogs answer its questions.
+  game_ = std::make_unique<CGame>(&MakeViewTable, std::make_shared<cdialogs>());
   init_game_table();
   init_game();
   BindPublicParts({game_.get(), surface_.get(), kTable.get(), kWorkLabel.get()});

@@ -144,9 +144,9 @@ void tavrel::popG1ET_Click() {
     CGame& game = Need(game_);
     cpgntags& tags = Need(Need(game.Get_PGNFile()).Get_PGNTags());
     if (game.Get_Locked()) {
-      tags.ViewTags();
+      tags.ViewTags(game.Get_User());
     } else {
-      tags.EditTags();
+      tags.EditTags(game.Get_User());
       if (tags.Get_Changed()) game.Let_Changed(true);
     }
   });

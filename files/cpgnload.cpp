@@ -14,7 +14,7 @@
 #include "game/cmovecell.h"
 #include "game/cmovedetail.h"
 #include "game/cmovelist.h"
-#include "platform/services/msgbox.h"
+#include "game/iuser.h"
 #include "platform/sys/sysfiles.h"
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -129,13 +129,13 @@ int32_t cpgnload::load_bytes(std::string_view bytes) {
     if (t.substr(0, 3) == "\xEF\xBB\xBF") t.remove_prefix(3);
     DetectedType = file_type(t);
   }
-  if (prepare_text(bytes, Text, false) != 0) return 1;
+  if (prepare_text(bytes, Text, &game.Get_User()) != 0) return 1;
   if (build_gameline_buffers(Text.movetext, Buffers) != 0) return 1;
   if (!check_fen(Text, MainFirstColor)) return 1;
 
   // The whole game is built on a scratch game first: only a file that loads replaces the game.
   {
-    CGame scratch;
+    CGame scratch(nullptr, game.Get_SharedUser());
     scratch.Initialize(nullptr);
     // Nothing of the scratch game outlives it, also when a step fails.
     struct Done {
@@ -166,7 +166,7 @@ bool cpgnload::run(CGame& game, cpgntags& tags, bool quiet) {
   LoadTags = &tags;
   Quiet = quiet;
   Parser = cpgnparse{};
-  Parser.Quiet = quiet;
+  Parser.User = quiet ? nullptr : &Need(Game).Get_User();
   MoveReader = std::make_unique<cpgnmove>();
   LoadBoard = std::make_unique<cboard>();
   LoadBoard->SetStartingPosition();
@@ -325,7 +325,7 @@ void cpgnload::add_fen(const std::string& value) {
     if (state != 0) {
       Parser.LoadAborted = true;
       ErrorText = board.WhyInvalid(state);
-      if (!Quiet) plat::MsgBox(ErrorText, plat::vbOKOnly, std::string(kPGNErrorTitle));
+      if (!Quiet) Need(Game).Get_User().MsgBox(ErrorText, kMsgOKOnly, std::string(kPGNErrorTitle));
     }
   });
 }
@@ -391,7 +391,7 @@ std::string cpgnload::read_move(const std::string& image, const cmovedetail& d) 
 void cpgnload::fail_move(const std::string& move_text) {
   Parser.LoadAborted = true;
   ErrorText = make_error_text(move_text);
-  if (!Quiet) plat::MsgBox(ErrorText, plat::vbOKOnly, std::string(kPGNErrorTitle));
+  if (!Quiet) Need(Game).Get_User().MsgBox(ErrorText, kMsgOKOnly, std::string(kPGNErrorTitle));
 }
 
 void cpgnload::complete_pending_move() {

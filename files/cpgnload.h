@@ -62,8 +62,8 @@ class cpgnload {
     std::string movetext;
   };
   // 0 and the prepared text, or 1 when the text is refused (empty, bytes not allowed, a tag pair
-  // without its "]").
-  static int32_t prepare_text(std::string_view bytes, Prepared& out, bool quiet);
+  // without its "]", which is told to the user; none is told when there is no user).
+  static int32_t prepare_text(std::string_view bytes, Prepared& out, iuser* user);
   // Cuts the variations out of the movetext: buffer 0 is the main line, every further buffer one
   // variation, in key order. 1 when the file holds too many variations or nests them too deep.
   static int32_t build_gameline_buffers(const std::string& movetext,

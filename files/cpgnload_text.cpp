@@ -95,7 +95,7 @@ std::string cpgnload::make_error_text(const std::string& move_text) {
   return text;
 }
 
-int32_t cpgnload::prepare_text(std::string_view t, Prepared& out, bool quiet) {
+int32_t cpgnload::prepare_text(std::string_view t, Prepared& out, iuser* user) {
   out = Prepared{};
   if (t.substr(0, kBOM.size()) == kBOM) t.remove_prefix(kBOM.size());
   while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
@@ -177,7 +177,7 @@ int32_t cpgnload::prepare_text(std::string_view t, Prepared& out, bool quiet) {
       // Not a name and a quoted value: the pair reaches as far as its first "]".
       const size_t close = t.find(']', pos);
       if (close == std::string_view::npos) {
-        cpgnparse::show_major_error(quiet);
+        cpgnparse::show_major_error(user);
         return 1;
       }
       const std::string inner = Trim(t.substr(pos + 1, close - pos - 1));

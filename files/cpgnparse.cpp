@@ -1,6 +1,6 @@
 #include "files/cpgnparse.h"
 
-#include "platform/services/msgbox.h"
+#include "game/iuser.h"
 #include "shared/text.h"
 
 namespace tav {
@@ -51,12 +51,12 @@ std::string cpgnparse::nag_glyph(std::string_view digits) {
   return std::string();
 }
 
-void cpgnparse::show_major_error(bool quiet) {
-  if (!quiet) plat::MsgBox("Major error", plat::vbOKOnly, std::string(kPGNErrorTitle));
+void cpgnparse::show_major_error(iuser* user) {
+  if (user) user->MsgBox("Major error", kMsgOKOnly, std::string(kPGNErrorTitle));
 }
 
 void cpgnparse::major_error() {
-  show_major_error(Quiet);
+  show_major_error(User);
   LoadAborted = true;
 }
 

@@ -11,6 +11,8 @@
 
 namespace tav {
 
+class iuser;
+
 enum ChunkKind : int32_t {
   ckEmpty = 0,       // a comment merged into the one before it
   ckTag = 1,         // "[" ... "]"
@@ -57,8 +59,9 @@ class cpgnparse {
   // "e8Q" as "e8=Q": a pawn move to the last rank that names its new man without "=".
   static std::string promotion_with_equals(const std::string& text);
 
-  // Shows "Major error", the message of text the loader cannot cut, unless `quiet`.
-  static void show_major_error(bool quiet);
+  // Tells the user "Major error", the message of text the loader cannot cut; no one is told when
+  // there is no user.
+  static void show_major_error(iuser* user);
 
   int32_t Get_ChunkCount() const { return static_cast<int32_t>(Chunks.size()); }
 
@@ -66,8 +69,8 @@ class cpgnparse {
   std::vector<Chunk> Chunks;
   int32_t ColorToggle = 1;
   bool LoadAborted = false;
-  // When set, the "Major error" message is not shown (the load has shown it already).
-  bool Quiet = false;
+  // Who is told "Major error"; none when no one is (the load has shown it already).
+  iuser* User = nullptr;
 
  private:
   void major_error();

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "files/fedittags.h"
+#include "game/iuser.h"
 #include "shared/frame.h"
 #include "shared/text.h"
 
@@ -192,20 +192,17 @@ std::string cpgntags::Get_TagsBuffer(int32_t format) const {
   });
 }
 
-void cpgntags::EditTags() {
+void cpgntags::EditTags(iuser& user) {
   Frame(false, kClass, "EditTags", {}, [&] {
     Changed = false;
-    fedittags dialog;
-    dialog.Edit(this);
-    Changed = dialog.Get_Changed();
+    Changed = user.EditTags(*this);
   });
 }
 
-void cpgntags::ViewTags() {
+void cpgntags::ViewTags(iuser& user) {
   Frame(false, kClass, "ViewTags", {}, [&] {
     Changed = false;
-    fedittags dialog;
-    dialog.View(this);
+    user.ViewTags(*this);
   });
 }
 

@@ -12,6 +12,8 @@
 
 namespace tav {
 
+class iuser;
+
 class cpgntags {
  public:
   cpgntags();
@@ -26,10 +28,11 @@ class cpgntags {
   void AddTag(const std::string& name, int32_t selected_index);
   // Removes the tag, if there is one.
   void DeleteTag(const SquareArg& ref);
-  // Shows the "PGN Tags" dialog in edit mode, then takes its changed flag.
-  void EditTags();
-  // Shows the "PGN Tags" dialog view-only; the changed flag becomes false.
-  void ViewTags();
+  // Asks the user to edit the tags (the "PGN Tags" dialog in edit mode), then takes its changed
+  // flag.
+  void EditTags(iuser& user);
+  // Shows the tags to the user (the "PGN Tags" dialog view-only); the changed flag becomes false.
+  void ViewTags(iuser& user);
   // Stores the value of one tag-pair text ("[Name "value"]") under its name; a malformed text is
   // ignored.
   void StoreFormattedRecord(const std::string& record);

@@ -1,16 +1,17 @@
 #include "game/CGame.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "board/cboard.h"
 #include "files/cpgnfile.h"
 #include "game/cgameline.h"
 #include "game/cmovelist.h"
 #include "game/itable.h"
+#include "game/iuser.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
-#include "platform/forms/controls.h"
 
 namespace tav {
 
@@ -19,10 +20,11 @@ constexpr const char* kClass = "CGame";
 constexpr int32_t kKeyRound = 10000;  // four-digit keys: 0000 to 9999
 }  // namespace
 
-CGame::CGame() {
+CGame::CGame(TableFactory make_table, std::shared_ptr<iuser> user)
+    : user_(user ? std::move(user) : std::make_shared<quietuser>()) {
   SetTrace();
   Frame(trace_, kClass, "Class_Initialize", {}, [&] {
-    if (TableFactory make_table = Get_TableFactory()) tbl_ = make_table(this);
+    if (make_table) tbl_ = make_table(this);
     LineCount = 0;
     Lines.assign(1, nullptr);
     CurrentIndex = 0;
@@ -54,13 +56,6 @@ void CGame::SetTrace() {
 }
 
 ctbl* CGame::Get_tbl() { return tbl_ ? tbl_->Get_tbl() : nullptr; }
-
-namespace {
-TableFactory table_factory = nullptr;
-}  // namespace
-
-void RegisterTableFactory(TableFactory factory) { table_factory = factory; }
-TableFactory Get_TableFactory() { return table_factory; }
 
 bool CGame::Get_PGNLoading() { return PGNLoading; }
 void CGame::Let_PGNLoading(bool value) { PGNLoading = value; }

@@ -8,12 +8,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "game/itable.h"
 #include "shared/bstatic.h"
 
 namespace tav {
 
 class ctbl;
-class itable;
+class iuser;
 class cgameline;
 class cpgnfile;
 class cpgnload;
@@ -24,7 +25,9 @@ enum enumAbstractionType : int32_t { atCyber = 0, atVisual = 1 };
 
 class CGame {
  public:
-  CGame();
+  // `make_table` makes the game's table at once (none: the game has no table); `user` answers the
+  // game's questions (none: a quiet user that never blocks).
+  explicit CGame(TableFactory make_table = nullptr, std::shared_ptr<iuser> user = nullptr);
   ~CGame();
   CGame(const CGame&) = delete;
   CGame& operator=(const CGame&) = delete;
@@ -65,8 +68,12 @@ class CGame {
   // Members for the classes of the control.
   void Let_Changed(bool value) { Changed = value; }
   ctbl* Get_tbl();
-  // The table as the model uses it; none when no table factory is registered.
+  // The table as the model uses it; none when the game was made without one.
   itable* Get_Table() { return tbl_.get(); }
+  // Who the game, its lines and its files ask: the user the game was made with.
+  iuser& Get_User() const { return *user_; }
+  // The same user, to share with a game made like this one.
+  const std::shared_ptr<iuser>& Get_SharedUser() const { return user_; }
   tavrel* Get_AXControl() const { return Control; }
   tavrel* Get_tavrel() const { return Control; }
   std::string Get_Man(const SquareArg& square);
@@ -100,6 +107,7 @@ class CGame {
   int32_t find_line(const cgameline* line) const;
 
   tavrel* Control = nullptr;
+  std::shared_ptr<iuser> user_;  // never null
   std::unique_ptr<itable> tbl_;
   int32_t LineCount = 0;
   std::vector<std::shared_ptr<cgameline>> Lines;  // position 0 never holds a line

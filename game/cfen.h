@@ -22,8 +22,9 @@ class cfen {
   int32_t Get_BoardSetup() const { return mvarBoardSetup; }
   void Let_BoardSetup(int32_t value) { mvarBoardSetup = value; }
 
-  // The start-up edit of a game line: takes the line's start settings, runs the "Game Startup"
-  // dialog modally and keeps its answers unless it was cancelled. Keeps no reference to the line.
+  // The start-up edit of a game line: takes the line's start settings and asks the line's user
+  // (the "Game Startup" dialog), whose answers are kept unless it was cancelled. Keeps no
+  // reference to the line.
   void Edit(cgameline* line);
 
   // The standard initial position "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1".

@@ -1,9 +1,8 @@
 // The start-up edit of a game line through the "Game Startup" dialog.
-#include <memory>
-
 #include "game/cfen.h"
 #include "game/cgameline.h"
-#include "game/feditfen.h"
+#include "game/gamemsg.h"
+#include "game/iuser.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 
@@ -12,24 +11,14 @@ namespace tav {
 void cfen::Edit(cgameline* line) {
   Frame(trace_, "cfen", "Edit", {line}, [&] {
     // The line's values are taken as they are; the fifty-move clock is the object's own.
-    {
-      cgameline& l = Need(line);
-      mvarBoardSetup = l.Get_BoardSetup();
-      mvarColorToMove = l.Get_FirstMoveColor();
-      mvarCastlingFlags = l.Get_CastlingFlags();
-      mvarEPSquare = l.Get_EPSquare();
-      mvarFullMoves = l.Get_FirstMoveNumber();
-    }
-    auto dialog = std::make_unique<feditfen>();
-    dialog->Edit(this);
-    if (!dialog->Get_Cancelled()) {
-      mvarBoardSetup = dialog->Get_BoardSetup();
-      mvarColorToMove = dialog->Get_ColorToMove();
-      mvarCastlingFlags = dialog->Get_CastlingFlags();
-      mvarEPSquare = dialog->Get_EPSquare();
-      mvarFullMoves = dialog->Get_FullMoves();
-      mvarFiftyMoveClock = dialog->Get_FiftyMoveClock();
-    }
+    cgameline& l = Need(line);
+    mvarBoardSetup = l.Get_BoardSetup();
+    mvarColorToMove = l.Get_FirstMoveColor();
+    mvarCastlingFlags = l.Get_CastlingFlags();
+    mvarEPSquare = l.Get_EPSquare();
+    mvarFullMoves = l.Get_FirstMoveNumber();
+    // The line's user answers; "Done" writes the dialog's values into this object.
+    UserOf(l.Get_Game()).EditFen(*this);
   });
 }
 

@@ -8,8 +8,8 @@
 #include "board/csquare.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
-#include "game/fpromote.h"
 #include "game/gamemsg.h"
+#include "game/iuser.h"
 #include "shared/bstatic.h"
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -82,7 +82,7 @@ void cgamemove::Move(csquare* fromSquare, csquare* toSquare, const std::string& 
     from.ExecuteMove(to.Get_ANSquare());
     text = from.Get_ShortMove();
     if (text.empty()) {
-      if (!loading()) ShowMessage(kIllegalMove);
+      if (!loading()) ShowMessage(Need(line_).Get_Game(), kIllegalMove);
       return;
     }
 
@@ -127,7 +127,7 @@ void cgamemove::Move(csquare* fromSquare, csquare* toSquare, const std::string& 
 
     if (refused) {
       // While a file loads, the loader reports the refused move itself.
-      if (!loading()) ShowMessage(kIllegalMove);
+      if (!loading()) ShowMessage(Need(line_).Get_Game(), kIllegalMove);
       text.clear();
       board.Let_BoardImage(image);
       return;
@@ -194,10 +194,7 @@ std::string cgamemove::do_pawn_promotion(csquare& from, csquare& to, const std::
   do_stock_move(from, to);
   int32_t color = to.Get_ManColor();
   std::string letter = promoteTo;
-  if (letter.empty()) {
-    auto dialog = std::make_unique<fpromote>();
-    letter = color == kColorWhite ? dialog->AskWhitePiece() : dialog->AskBlackPiece();
-  }
+  if (letter.empty()) letter = UserOf(Need(line_).Get_Game()).AskPromotion(color);
   // The new man takes the mover's colour whatever the case of the letter.
   if (!promotion_letter_ok(letter, color) || letter.empty()) return std::string();
   letter = color == kColorWhite ? UCase(letter) : LCase(letter);

@@ -297,7 +297,7 @@ void cmovelist::TestTheGrid() {
         }
       }
     }
-    ShowMessage(answer);
+    ShowMessage(mvarGame, answer);
   });
 }
 

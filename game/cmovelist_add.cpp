@@ -75,7 +75,7 @@ int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record) {
       result = 1;
       // The position before the move goes back on the list's own line.
       undo_move(rec);
-      ShowMessage(refused + " to move.");
+      ShowMessage(mvarGame, refused + " to move.");
     } else {
       Need(mvarGame).Let_Changed(true);
     }

@@ -1,9 +1,18 @@
 #include "game/gamemsg.h"
 
-#include "platform/services/msgbox.h"
+#include "game/CGame.h"
+#include "game/iuser.h"
 
 namespace tav {
 
-void ShowMessage(const std::string& text) { plat::MsgBox(text, plat::vbOKOnly); }
+iuser& UserOf(CGame* game) {
+  // Holds nothing: one serves every caller without a game.
+  static quietuser quiet;
+  return game ? game->Get_User() : quiet;
+}
+
+void ShowMessage(CGame* game, const std::string& text) {
+  UserOf(game).MsgBox(text, kMsgOKOnly, std::nullopt);
+}
 
 }  // namespace tav

@@ -1,10 +1,17 @@
-// The message box of the game's classes: the text with an OK button and no title of its own.
+// How the game's classes reach the user: the user of their game, and the message box of the game's
+// classes (the text with an OK button and no title of its own).
 #pragma once
 
 #include <string>
 
 namespace tav {
 
-void ShowMessage(const std::string& text);
+class CGame;
+class iuser;
+
+// The user the game was given; the quiet user when there is no game.
+iuser& UserOf(CGame* game);
+
+void ShowMessage(CGame* game, const std::string& text);
 
 }  // namespace tav

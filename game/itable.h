@@ -1,5 +1,6 @@
 // What the game, its lines, boards and move lists need of the chess table. The table lives in the
-// view; the view implements this and registers a factory, so the model never includes the view.
+// view; the view implements this and offers the function that makes it, which the game's maker
+// hands to the game, so the model never includes the view.
 #pragma once
 
 #include <cstdint>
@@ -60,10 +61,7 @@ class itable {
   virtual void Let_ShowChessBox(bool value) = 0;
 };
 
-// Makes the table of a new game. The view registers it; a game made while none is registered has
-// no table.
+// Makes the table of a new game; the game's maker hands it to the game (CGame's constructor).
 using TableFactory = std::unique_ptr<itable> (*)(CGame* game);
-void RegisterTableFactory(TableFactory factory);
-TableFactory Get_TableFactory();
 
 }  // namespace tav

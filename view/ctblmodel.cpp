@@ -72,14 +72,6 @@ bool ctblmodel::Get_ShowChessBox() { return tbl_->Get_ShowChessBox(); }
 
 void ctblmodel::Let_ShowChessBox(bool value) { tbl_->Let_ShowChessBox(value); }
 
-namespace {
-std::unique_ptr<itable> make_table(CGame* game) { return std::make_unique<ctblmodel>(game); }
-}  // namespace
-
-void RegisterViewTable() { RegisterTableFactory(&make_table); }
+std::unique_ptr<itable> MakeViewTable(CGame* game) { return std::make_unique<ctblmodel>(game); }
 
 }  // namespace tav
-
-// Registers the factory when the program starts. The view library's link options name this
-// symbol, so every program linking the view keeps this object even when nothing else calls it.
-extern "C" const bool tavrel_view_table_registered = (tav::RegisterViewTable(), true);

@@ -1,5 +1,6 @@
 // The table as the model sees it: owns the chess table and answers the model's calls through the
-// table's views. Registered as the game's table factory.
+// table's views. MakeViewTable makes it for a game; the game's maker hands that function to the
+// game.
 #pragma once
 
 #include <memory>
@@ -46,8 +47,7 @@ class ctblmodel final : public itable {
   std::unique_ptr<ctbl> tbl_;
 };
 
-// Registers ctblmodel as the game's table factory. Linking the view library does it at start-up;
-// calling it again is harmless.
-void RegisterViewTable();
+// Makes the table and its views for `game` (a TableFactory).
+std::unique_ptr<itable> MakeViewTable(CGame* game);
 
 }  // namespace tav

@@ -21,6 +21,7 @@
 #include "platform/forms/flexgrid.h"
 #include "platform/forms/form.h"
 #include "platform/testing/script.h"
+#include "support/made_game.h"
 #include "view/CTblBoard.h"
 #include "view/CTblComments.h"
 #include "view/CTblGrid.h"
@@ -34,7 +35,7 @@ namespace {
 int64_t LoadOnce(benchmark::State& state, const std::string& path) {
   state.PauseTiming();
   plat::test::Script script;
-  auto game = std::make_unique<tav::CGame>();
+  auto game = testing_support::MakeGame();
   game->Initialize(nullptr);
   state.ResumeTiming();
   if (game->LoadPGNFile(path) != 0) state.SkipWithError("not loaded");
@@ -148,7 +149,7 @@ void BM_LoadedGameMemory(benchmark::State& state) {
   size_t kept = 0;
   for (auto _ : state) {
     plat::test::Script script;
-    auto game = std::make_unique<tav::CGame>();
+    auto game = testing_support::MakeGame();
     game->Initialize(nullptr);
     game->NewGame();
     const size_t empty = HeldBytes();
@@ -185,7 +186,7 @@ struct BoundGame {
   plat::PictureBox board{form, "kBoard"};
   plat::TextBox comment{form, "kComment", true};
   plat::FlexGrid grid{form, "kMoveGrid"};
-  tav::CGame game;
+  tav::CGame game = testing_support::ViewGame();
 };
 
 // Loads the file into a new game with its grid at each run; making and ending the game are not

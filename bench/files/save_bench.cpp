@@ -13,6 +13,7 @@
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "platform/testing/script.h"
+#include "support/made_game.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -43,7 +44,7 @@ struct LongGame {
     tags->Let_TagValue(std::string("Black"), "Knight, B");
   }
   plat::test::Script script;
-  tav::CGame game;
+  tav::CGame game = testing_support::ViewGame();
   bool ok = true;
 };
 

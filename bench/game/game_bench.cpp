@@ -13,6 +13,7 @@
 #include "game/perft.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
+#include "support/made_game.h"
 #include "view/CTblBoard.h"
 #include "view/CTblComments.h"
 #include "view/ctbl.h"
@@ -35,7 +36,7 @@ struct Game {
   plat::Form form{"fControl"};
   plat::PictureBox board{form, "kBoard"};
   plat::TextBox comment{form, "kComment", true};
-  tav::CGame game;
+  tav::CGame game = testing_support::ViewGame();
   std::shared_ptr<tav::cgameline> line;
 };
 

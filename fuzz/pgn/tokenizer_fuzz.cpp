@@ -12,7 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   for (int toggle : {1, 2}) {
     tav::cpgnparse p;
-    p.Quiet = true;
     p.LineBuffer = text;
     p.ColorToggle = toggle;
     p.parse_line_buffer();
@@ -20,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     p.comments_consolidate();
   }
   tav::cpgnload::Prepared prepared;
-  if (tav::cpgnload::prepare_text(text, prepared, true) == 0) {
+  if (tav::cpgnload::prepare_text(text, prepared, nullptr) == 0) {
     std::vector<std::string> buffers;
     tav::cpgnload::build_gameline_buffers(prepared.movetext, buffers);
     int32_t color = 0;

@@ -5,13 +5,16 @@
 #include <QApplication>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "dialogs/cdialogs.h"
 #include "files/cpgnfile.h"
 #include "files/cpgnload.h"
 #include "game/CGame.h"
 #include "platform/testing/script.h"
+#include "view/ctblmodel.h"
 
 namespace fuzzing {
 
@@ -32,7 +35,8 @@ inline QApplication* App(const char* name) {
 inline std::optional<int32_t> LoadIntoGame(const char* app_name, const std::string& bytes) {
   App(app_name);
   plat::test::Script script;  // answers every message box and dialog
-  tav::CGame game;
+  // A game as the control makes it: the view's table, the dialogs as its user.
+  tav::CGame game(&tav::MakeViewTable, std::make_shared<tav::cdialogs>());
   game.Initialize(nullptr);
   tav::cpgnload loader;
   loader.Let_Game(&game);

@@ -5,6 +5,7 @@
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "setup.h"
+#include "support/made_game.h"
 
 namespace tav {
 namespace {
@@ -76,7 +77,7 @@ TEST(PositionState, CodesZeroToFourteen) {
 }
 
 TEST(PositionState, BoardAsksItsCheckerWithTheLinesFirstMoveColour) {
-  CGame game;
+  CGame game = testing_support::ViewGame();
   cgameline line;
   line.Initialize(&game);
   cboard& board = *line.Get_Board();
@@ -106,7 +107,7 @@ TEST(PositionState, EnPassantSquareOfTheLineCountsAsAMove) {
       {"Ka4 Pc5 kh8 pb5 rb1 nc2 nc7 be1", 1, "b6", 9},
   };
   for (const Case& c : cases) {
-    CGame game;
+    CGame game = testing_support::ViewGame();
     cgameline line;
     line.Initialize(&game);
     cboard& board = *line.Get_Board();

@@ -21,6 +21,7 @@
 #include "game/CGame.h"
 #include "platform/com/host.h"
 #include "platform/forms/controls.h"
+#include "support/made_game.h"
 #include "view/CTblBoard.h"
 #include "view/CTblComments.h"
 #include "view/cchessfont.h"
@@ -39,7 +40,7 @@ struct Held {
     kWorkLabel->SetVisible(false);
     kComment = std::make_unique<plat::TextBox>(*surface, "kComment", true);
     kBoard = std::make_unique<plat::PictureBox>(*kTable, "kBoard");
-    game = std::make_unique<tav::CGame>();
+    game = testing_support::MakeGame();
     game->Initialize(&control);
     game->Get_tbl()->Let_kTable(kTable.get());
     game->Get_tbl()->Get_TblBoard()->Let_kBoard(kBoard.get());

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/faddtag.h"
+#include "dialogs/feditfen.h"
+#include "dialogs/fedittags.h"
+#include "dialogs/fpromote.h"
 #include "files/cpgntags.h"
-#include "files/faddtag.h"
-#include "files/fedittags.h"
 #include "game/cfen.h"
-#include "game/feditfen.h"
-#include "game/fpromote.h"
 #include "platform/forms/controls.h"
 #include "platform/testing/script.h"
 #include "support/form_check.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/feditfen.h"
 #include "game/cfen.h"
-#include "game/feditfen.h"
 #include "platform/forms/controls.h"
 #include "platform/services/screen.h"
 #include "platform/testing/script.h"

@@ -13,6 +13,7 @@
 #include "game/cmovelist.h"
 #include "platform/forms/controls.h"
 #include "platform/testing/script.h"
+#include "support/made_game.h"
 
 using namespace tav;
 
@@ -21,7 +22,7 @@ namespace {
 class StartupEdit : public ::testing::Test {
  protected:
   void SetUp() override {
-    game = std::make_unique<CGame>();
+    game = testing_support::MakeGame();
     game->Initialize(nullptr);
     game->SetStartingPosition();
     line = game->Get_GameLine(1);

@@ -18,6 +18,7 @@
 #include "game/cmovedetail.h"
 #include "game/cmovelist.h"
 #include "platform/testing/script.h"
+#include "support/made_game.h"
 #include "support/tempdir.h"
 
 namespace loadtest {
@@ -25,7 +26,7 @@ namespace loadtest {
 class LoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game = std::make_unique<tav::CGame>();
+    game = testing_support::MakeGame();
     game->Initialize(nullptr);
   }
   void TearDown() override { game.reset(); }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/cdialogs.h"
 #include "files/cpgnload.h"
 #include "platform/services/msgbox.h"
 #include "platform/testing/script.h"
@@ -15,7 +16,7 @@ using tav::cpgnload;
 
 cpgnload::Prepared Prepare(const std::string& text, int expect = 0) {
   cpgnload::Prepared out;
-  EXPECT_EQ(cpgnload::prepare_text(text, out, true), expect) << text;
+  EXPECT_EQ(cpgnload::prepare_text(text, out, nullptr), expect) << text;
   return out;
 }
 
@@ -76,8 +77,9 @@ TEST(Prepare, RefusedTexts) {
 
 TEST(Prepare, TagPairWithoutItsBracketShowsMajorError) {
   plat::test::Script script;
+  tav::cdialogs user;
   cpgnload::Prepared out;
-  EXPECT_EQ(cpgnload::prepare_text("[Event \"x\"]\n[Site \"y\n1. e4 *", out, false), 1);
+  EXPECT_EQ(cpgnload::prepare_text("[Event \"x\"]\n[Site \"y\n1. e4 *", out, &user), 1);
   ASSERT_EQ(script.MsgBoxes().size(), 1u);
   EXPECT_EQ(script.MsgBoxes()[0].text, "Major error");
   EXPECT_EQ(script.MsgBoxes()[0].title, "PGN File Error");

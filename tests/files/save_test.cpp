@@ -28,6 +28,7 @@
 #include "platform/sys/sysfiles.h"
 #include "platform/testing/script.h"
 #include "game/game_fixture.h"
+#include "support/made_game.h"
 #include "support/native_library.h"
 #include "support/tempdir.h"
 #include "view/CTblComments.h"
@@ -546,7 +547,7 @@ namespace {
 // The header as a reader takes it apart: n, then m at position n + 1, then the text from
 // position 5m + 2 on.
 TEST(KelHeader, LayoutAsTheReaderTakesIt) {
-  CGame game;
+  CGame game = testing_support::ViewGame();
   game.Initialize(nullptr);
   cpgnsave writer;
   writer.Let_Game(&game);

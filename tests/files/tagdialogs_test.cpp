@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/faddtag.h"
+#include "dialogs/fedittags.h"
 #include "files/cpgntags.h"
-#include "files/faddtag.h"
-#include "files/fedittags.h"
 #include "platform/forms/controls.h"
 #include "platform/services/msgbox.h"
 #include "platform/services/screen.h"

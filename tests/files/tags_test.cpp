@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/cdialogs.h"
 #include "files/cpgnfile.h"
 #include "files/cpgntags.h"
 #include "game/CGame.h"
 #include "platform/forms/controls.h"
 #include "platform/testing/script.h"
+#include "support/made_game.h"
 
 using tav::cpgntags;
 
@@ -252,6 +254,7 @@ TEST(TagSet, ManyTagsKeepTheirOwnValues) {
 // one or a view-only showing clears it, and changes through the set itself leave it alone.
 TEST(TagSet, ChangedFollowsOnlyTheDialog) {
   plat::test::Script script;
+  tav::cdialogs user;
   cpgntags tags;
   auto press = [](plat::Form& f, const char* name) {
     f.Find<plat::CommandButton>(name)->SetValue(true);
@@ -262,7 +265,7 @@ TEST(TagSet, ChangedFollowsOnlyTheDialog) {
     press(f, "kSaveButton");
     press(f, "kDoneButton");
   });
-  tags.EditTags();
+  tags.EditTags(user);
   EXPECT_TRUE(tags.Get_Changed());
   EXPECT_EQ(tags.Get_TagValue(std::string("Event")), "Open");
 
@@ -274,7 +277,7 @@ TEST(TagSet, ChangedFollowsOnlyTheDialog) {
   EXPECT_TRUE(tags.Get_Changed());
 
   script.OnModal([&](plat::Form& f) { press(f, "kDoneButton"); });
-  tags.ViewTags();
+  tags.ViewTags(user);
   EXPECT_FALSE(tags.Get_Changed());
 
   script.OnModal([&](plat::Form& f) {
@@ -282,7 +285,7 @@ TEST(TagSet, ChangedFollowsOnlyTheDialog) {
     press(f, "kSaveButton");
     press(f, "kDoneButton");
   });
-  tags.EditTags();
+  tags.EditTags(user);
   EXPECT_TRUE(tags.Get_Changed());
 
   // Typed and cancelled, then closed: nothing stored.
@@ -291,7 +294,7 @@ TEST(TagSet, ChangedFollowsOnlyTheDialog) {
     press(f, "kCancelButton");
     press(f, "kDoneButton");
   });
-  tags.EditTags();
+  tags.EditTags(user);
   EXPECT_FALSE(tags.Get_Changed());
   EXPECT_EQ(tags.Get_TagValue(std::string("Event")), "Closed");
   EXPECT_EQ(script.ModalForms(),
@@ -302,7 +305,7 @@ TEST(TagSet, ChangedFollowsOnlyTheDialog) {
 // with the next one.
 TEST(TagSet, ClearingOrStartingAGameResetsTheTags) {
   plat::test::Script script;
-  tav::CGame game;
+  tav::CGame game = testing_support::ViewGame();
   game.Initialize(nullptr);
   cpgntags& tags = *game.Get_PGNFile()->Get_PGNTags();
   auto fill = [&] {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/cdialogs.h"
 #include "files/cpgnparse.h"
 #include "platform/services/msgbox.h"
 #include "platform/testing/script.h"
@@ -14,9 +15,16 @@ namespace {
 using tav::Chunk;
 using tav::cpgnparse;
 
+// The user a parser tells of a major error, as in the control.
+tav::iuser* Dialogs() {
+  static tav::cdialogs user;
+  return &user;
+}
+
 // The chunks as "kind:text" joined by " | ".
 std::string Tokens(const std::string& text, int toggle = 1, cpgnparse* out = nullptr) {
   cpgnparse p;
+  p.User = Dialogs();
   p.LineBuffer = text;
   p.ColorToggle = toggle;
   p.parse_line_buffer();

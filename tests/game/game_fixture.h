@@ -14,6 +14,7 @@
 #include "game/cmovelist.h"
 #include "platform/forms/controls.h"
 #include "platform/testing/script.h"
+#include "support/made_game.h"
 
 namespace gametest {
 
@@ -51,7 +52,7 @@ inline std::string ImageFromFen(const std::string& fen_board) {
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game = std::make_unique<tav::CGame>();
+    game = testing_support::MakeGame();
     game->Initialize(nullptr);
     game->SetStartingPosition();
     line = game->Get_GameLine(1);

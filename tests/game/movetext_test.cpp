@@ -2,6 +2,7 @@
 #include "game/cfen.h"
 #include "game/cmovedetail.h"
 #include "game_fixture.h"
+#include "support/made_game.h"
 
 namespace gametest {
 
@@ -73,7 +74,7 @@ class MovetextTest : public ::testing::Test {
     Move(vlist, 2, 1, Record("Qf3"));
   }
 
-  tav::CGame game;
+  tav::CGame game = testing_support::ViewGame();
   std::shared_ptr<tav::cgameline> main;
   std::shared_ptr<tav::cgameline> vary;
 };

@@ -1,8 +1,8 @@
 // The promotion dialog, answered by script, for both colours and each of the four men.
 #include <QWidget>
 
+#include "dialogs/fpromote.h"
 #include "game/cgamemove.h"
-#include "game/fpromote.h"
 #include "game_fixture.h"
 #include "platform/services/screen.h"
 

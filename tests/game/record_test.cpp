@@ -4,6 +4,7 @@
 
 #include "game/cmovedetail.h"
 #include "game_fixture.h"
+#include "support/made_game.h"
 
 namespace gametest {
 
@@ -120,7 +121,7 @@ TEST(MoveRecord, BeforeImagesReadBackAsGiven) {
 }
 
 TEST(MoveRecord, CopyLeavesRightsSquaresStatusAndPromotion) {
-  tav::CGame game;
+  tav::CGame game = testing_support::ViewGame();
   game.Initialize(nullptr);
   auto vary = game.CreateGameLine("0001");
   cmovedetail source;

@@ -5,6 +5,7 @@
 #include "game/cgameline.h"
 #include "game/cmovecell.h"
 #include "game/cmovelist.h"
+#include "support/made_game.h"
 
 namespace gametest {
 
@@ -15,7 +16,7 @@ class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override { game.Initialize(nullptr); }
   std::shared_ptr<cgameline> Add(const std::string& key) { return game.CreateGameLine(key); }
-  CGame game;
+  CGame game = testing_support::ViewGame();
 };
 
 TEST_F(RegistryTest, KeysRiseAcrossClearingAndSkipKeysInUse) {
@@ -24,7 +25,7 @@ TEST_F(RegistryTest, KeysRiseAcrossClearingAndSkipKeysInUse) {
   game.ClearGame();
   EXPECT_EQ(game.Get_UniqueKey(), "0003");
 
-  CGame other;
+  CGame other = testing_support::ViewGame();
   other.Initialize(nullptr);
   other.CreateGameLine("0001");
   other.CreateGameLine("0002");

@@ -21,6 +21,7 @@
 #include "platform/forms/flexgrid.h"
 #include "platform/forms/form.h"
 #include "platform/testing/script.h"
+#include "support/made_game.h"
 #include "view/CTblBoard.h"
 #include "view/CTblComments.h"
 #include "view/CTblGrid.h"
@@ -33,7 +34,7 @@ using Rows = std::vector<std::string>;
 class MoveListFixture : public ::testing::Test {
  public:
   void SetUp() override {
-    game = std::make_unique<CGame>();
+    game = testing_support::MakeGame();
     game->Initialize(nullptr);
     table = game->Get_tbl();
     grid.Move(0, 0, 3000, 240 * 40);

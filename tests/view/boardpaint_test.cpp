@@ -11,6 +11,7 @@
 #include "platform/forms/controlarray.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
+#include "support/made_game.h"
 #include "view/CTblBoard.h"
 #include "view/cchessfont.h"
 #include "view/ctbl.h"
@@ -24,7 +25,7 @@ struct PaintedBoard : ::testing::Test {
   plat::Form form{"fTable"};
   plat::PictureBox box{form, "kBoard"};
   plat::ControlArray<plat::Label> labels{box, "kSquareLabel"};
-  CGame game;
+  CGame game = testing_support::ViewGame();
   cgameline line;
 
   void SetUp() override {
@@ -165,7 +166,7 @@ TEST(BoardLifecycle, BoardOutlivingItsGameIsReleasedSafely) {
   plat::ControlArray<plat::Label> labels{box, "kSquareLabel"};
   labels.Add(0);
   for (int16_t i = 1; i < 64; ++i) labels.Load(i);
-  auto game = std::make_unique<CGame>();
+  auto game = testing_support::MakeGame();
   for (int16_t i = 0; i < 64; ++i)
     game->Get_tbl()->Get_TblBoard()->Get_TblSquare(i)->Let_kBoardSquare(&labels[i]);
   auto line = std::make_unique<cgameline>();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/cboard.h"
+#include "support/made_game.h"
 #include "tablerig.h"
 #include "view/cchessfont.h"
 
@@ -282,7 +283,7 @@ TEST_F(Table, SquareA1ShowsTheManTheBoardHasAfterMeasuring) {
 // ---- the table ----
 
 TEST(TableFlags, DefaultsBeforeAnyLayout) {
-  tav::CGame game;
+  tav::CGame game = testing_support::ViewGame();
   tav::ctbl& table = *game.Get_tbl();
   EXPECT_TRUE(table.Get_ShowBoardLabels());
   EXPECT_TRUE(table.Get_ShowCapturedMen());

@@ -2,6 +2,7 @@
 // screen shows, and no picture (and nothing held) when it cannot be made.
 #include <QImage>
 
+#include "support/made_game.h"
 #include "tablerig.h"
 #include "view/cdiagram.h"
 
@@ -108,7 +109,7 @@ TEST_F(Picture, TwoPicturesAreIndependent) {
 
 // Nothing to copy gives no picture, and holds nothing afterwards.
 TEST_F(Picture, NoPictureWhenItCannotBeMade) {
-  tav::CGame bare;
+  tav::CGame bare = testing_support::ViewGame();
   EXPECT_TRUE(bare.Get_tbl()->Get_TblBoard()->Picture(false).IsNull());
   EXPECT_TRUE(bare.Get_tbl()->Get_TblBoard()->Picture(true).IsNull());
   tav::cdiagram unset;

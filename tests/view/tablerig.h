@@ -23,6 +23,7 @@
 #include "platform/services/screen.h"
 #include "shared/bstatic.h"
 #include "shared/modstate.h"
+#include "support/made_game.h"
 #include "view/CTblBoard.h"
 #include "view/CTblBox.h"
 #include "view/CTblCaptured.h"
@@ -104,7 +105,7 @@ struct TableRig {
     kBoxLabel[0].SetAutoSize(true);
     kBoxLabel[0].SetCaption("K");
 
-    game = std::make_unique<tav::CGame>();
+    game = testing_support::MakeGame();
     tav::ctbl& t = table();
     owner = std::make_unique<TestOwner>(surface, kTable, t);
     t.Let_Owner(owner.get());

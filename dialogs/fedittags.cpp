@@ -1,11 +1,11 @@
-#include "files/fedittags.h"
+#include "dialogs/fedittags.h"
 
 #include <QWidget>
 
 #include <vector>
 
+#include "dialogs/faddtag.h"
 #include "files/cpgntags.h"
-#include "files/faddtag.h"
 #include "platform/forms/fixeddialog.h"
 #include "platform/services/msgbox.h"
 #include "platform/services/screen.h"

@@ -1,4 +1,4 @@
-#include "game/feditfen.h"
+#include "dialogs/feditfen.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "files/faddtag.h"
+#include "dialogs/faddtag.h"
 
 #include <QWidget>
 

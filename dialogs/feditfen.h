@@ -1,7 +1,8 @@
 // The "Game Startup" dialog: how a game line starts, from the standard start position or from a
 // position set up by hand, and for a set-up position the colour to move, the castling rights, the
-// en passant square, the full-move number and the 50-move clock. Modal, one edit per object; run by
-// the line's FEN object (cfen::Edit), whose values it shows and, on "Done", writes back.
+// en passant square, the full-move number and the 50-move clock. Modal, one edit per object; run
+// for the line's FEN object (cfen::Edit asks the user), whose values it shows and, on "Done",
+// writes back.
 #pragma once
 
 #include <cstdint>

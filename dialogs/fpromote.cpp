@@ -1,4 +1,4 @@
-#include "game/fpromote.h"
+#include "dialogs/fpromote.h"
 
 #include "platform/forms/fixeddialog.h"
 #include "platform/services/screen.h"

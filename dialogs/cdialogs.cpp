@@ -1,0 +1,44 @@
+#include "dialogs/cdialogs.h"
+
+#include <memory>
+
+#include "board/colors.h"
+#include "dialogs/feditfen.h"
+#include "dialogs/fedittags.h"
+#include "dialogs/fpromote.h"
+#include "platform/services/msgbox.h"
+
+namespace tav {
+
+// The model numbers buttons and answers as the platform does.
+static_assert(kMsgOKOnly == plat::vbOKOnly && kMsgYesNo == plat::vbYesNo);
+static_assert(kMsgOK == plat::vbOK && kMsgCancel == plat::vbCancel && kMsgNo == plat::vbNo);
+
+std::string cdialogs::AskPromotion(int32_t color) {
+  auto dialog = std::make_unique<fpromote>();
+  return color == kColorWhite ? dialog->AskWhitePiece() : dialog->AskBlackPiece();
+}
+
+bool cdialogs::EditFen(cfen& fen) {
+  auto dialog = std::make_unique<feditfen>();
+  dialog->Edit(&fen);
+  return !dialog->Get_Cancelled();
+}
+
+bool cdialogs::EditTags(cpgntags& tags) {
+  fedittags dialog;
+  dialog.Edit(&tags);
+  return dialog.Get_Changed();
+}
+
+void cdialogs::ViewTags(cpgntags& tags) {
+  fedittags dialog;
+  dialog.View(&tags);
+}
+
+int32_t cdialogs::MsgBox(const std::string& text, int32_t buttons,
+                         const std::optional<std::string>& title) {
+  return plat::MsgBox(text, buttons, title);
+}
+
+}  // namespace tav

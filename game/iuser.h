@@ -1,0 +1,55 @@
+// What the game, its lines and its files ask the user: the man a pawn promotes to, a line's start
+// settings, the tags, and messages. The dialogs implement it; the game gets its user from whoever
+// makes it, so the model never opens a window itself.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tav {
+
+class cfen;
+class cpgntags;
+
+// Buttons of a message box and its answers, numbered as the platform's message box numbers them.
+constexpr int32_t kMsgOKOnly = 0;
+constexpr int32_t kMsgYesNo = 4;
+constexpr int32_t kMsgOK = 1;
+constexpr int32_t kMsgCancel = 2;
+constexpr int32_t kMsgNo = 7;
+
+class iuser {
+ public:
+  virtual ~iuser() = default;
+
+  // The promotion dialog: "Q", "R", "B" or "N" for White (`kColorWhite`), "q", "r", "b" or "n"
+  // for any other colour.
+  virtual std::string AskPromotion(int32_t color) = 0;
+  // The "Game Startup" dialog on the FEN object: on "Done" its values are written into the object.
+  // True when it was closed with "Done".
+  virtual bool EditFen(cfen& fen) = 0;
+  // The "PGN Tags" dialog on the tag set in edit mode: true when a value was stored.
+  virtual bool EditTags(cpgntags& tags) = 0;
+  // The "PGN Tags" dialog view-only.
+  virtual void ViewTags(cpgntags& tags) = 0;
+  // A message box with the buttons (kMsg...) and the title (none: the application's title); the
+  // answer (kMsg...).
+  virtual int32_t MsgBox(const std::string& text, int32_t buttons,
+                         const std::optional<std::string>& title) = 0;
+};
+
+// The user of a game that was given none: answers at once and never shows a window. A queen is the
+// new man, the dialogs change nothing, a box with only OK answers OK, a Yes/No box No and any
+// other Cancel.
+class quietuser final : public iuser {
+ public:
+  std::string AskPromotion(int32_t color) override;
+  bool EditFen(cfen& fen) override;
+  bool EditTags(cpgntags& tags) override;
+  void ViewTags(cpgntags& tags) override;
+  int32_t MsgBox(const std::string& text, int32_t buttons,
+                 const std::optional<std::string>& title) override;
+};
+
+}  // namespace tav
