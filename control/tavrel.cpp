@@ -223,7 +223,7 @@ void tavrel::wire_events() {
 // ---- creation ----
 
 void tavrel::UserControl_Initialize() {
-  BGenUtil::InitGlobals();
+  BGenUtil::InitGlobals(plat::Screen::TwipsPerPixelX(), plat::Screen::TwipsPerPixelY());
   init_debug();
   game_ = std::make_unique<CGame>();
   init_game_table();

@@ -84,7 +84,7 @@ struct TableRig {
 
   // Builds the control's windows at the given size (twips) and wires them into a new game's table.
   explicit TableRig(float width = 9600, float height = 6600) {
-    tav::BGenUtil::InitGlobals();
+    tav::BGenUtil::InitGlobals(plat::Screen::TwipsPerPixelX(), plat::Screen::TwipsPerPixelY());
     form.SetBorderStyle(plat::vbBSNone);
     form.Move(0, 0.0f, width, height);
     surface.Move(0, 0.0f, width, height);
