@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "files/cpgnfile.h"
 #include "game/CGame.h"
 #include "platform/services/screen.h"
 #include "platform/services/vbtypes.h"
@@ -286,7 +287,7 @@ void tavrel::init_game_table() {
 
 void tavrel::init_game() {
   Frame(trace_, kClass, "init_game", {}, [&] {
-    Need(game_).Initialize(this);
+    Need(game_).Initialize(this, std::make_unique<cpgnfile>());
     kMoveGrid->SetRow(0);
     kMoveGrid->SetCol(0);
   });

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "files/cpgntags.h"
+#include "game/cpgntags.h"
 #include "files/faddtag.h"
 #include "platform/forms/fixeddialog.h"
 #include "platform/services/msgbox.h"

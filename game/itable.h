@@ -58,6 +58,10 @@ class itable {
   virtual void Let_ShowMoveGrid(bool value) = 0;
   virtual bool Get_ShowChessBox() = 0;
   virtual void Let_ShowChessBox(bool value) = 0;
+
+  // Lets the window system handle its pending events, so that the table stays drawn during long
+  // work.
+  virtual void DoEvents() = 0;
 };
 
 // Makes the table of a new game. The view registers it; a game made while none is registered has

@@ -35,7 +35,7 @@ int64_t LoadOnce(benchmark::State& state, const std::string& path) {
   state.PauseTiming();
   plat::test::Script script;
   auto game = std::make_unique<tav::CGame>();
-  game->Initialize(nullptr);
+  game->Initialize(nullptr, std::make_unique<tav::cpgnfile>());
   state.ResumeTiming();
   if (game->LoadPGNFile(path) != 0) state.SkipWithError("not loaded");
   state.PauseTiming();
@@ -149,7 +149,7 @@ void BM_LoadedGameMemory(benchmark::State& state) {
   for (auto _ : state) {
     plat::test::Script script;
     auto game = std::make_unique<tav::CGame>();
-    game->Initialize(nullptr);
+    game->Initialize(nullptr, std::make_unique<tav::cpgnfile>());
     game->NewGame();
     const size_t empty = HeldBytes();
     if (game->LoadPGNFile(path) != 0) state.SkipWithError("not loaded");
@@ -178,7 +178,7 @@ struct BoundGame {
     game.Get_tbl()->Get_TblBoard()->Let_kBoard(&board);
     game.Get_tbl()->Get_TblComments()->Let_kCommentText(&comment);
     game.Get_tbl()->Get_TblGrid()->Let_kMoveGrid(&grid);
-    game.Initialize(nullptr);
+    game.Initialize(nullptr, std::make_unique<tav::cpgnfile>());
   }
   plat::test::Script script;
   plat::Form form{"fControl"};

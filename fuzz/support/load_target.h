@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -33,14 +34,16 @@ inline std::optional<int32_t> LoadIntoGame(const char* app_name, const std::stri
   App(app_name);
   plat::test::Script script;  // answers every message box and dialog
   tav::CGame game;
-  game.Initialize(nullptr);
+  auto owned = std::make_unique<tav::cpgnfile>();
+  tav::cpgnfile& file = *owned;
+  game.Initialize(nullptr, std::move(owned));
   tav::cpgnload loader;
   loader.Let_Game(&game);
-  const int32_t result = loader.LoadPGNText(bytes, game.Get_PGNFile());
+  const int32_t result = loader.LoadPGNText(bytes, &file);
   if (result != 0 && result != 1) std::abort();
   if (result != 0 && game.Get_GameLines() != 0) std::abort();
   std::optional<int32_t> type;
-  if (result == 0) type = game.Get_PGNFile()->Get_FileType();
+  if (result == 0) type = file.Get_FileType();
   game.ClearGame();
   return type;
 }

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "files/cpgntags.h"
+#include "game/cpgntags.h"
 #include "files/faddtag.h"
 #include "files/fedittags.h"
 #include "game/cfen.h"

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "files/cpgnfile.h"
 #include "game/CGame.h"
 #include "game/cfen.h"
 #include "game/cgameline.h"
@@ -22,7 +23,7 @@ class StartupEdit : public ::testing::Test {
  protected:
   void SetUp() override {
     game = std::make_unique<CGame>();
-    game->Initialize(nullptr);
+    game->Initialize(nullptr, std::make_unique<tav::cpgnfile>());
     game->SetStartingPosition();
     line = game->Get_GameLine(1);
   }

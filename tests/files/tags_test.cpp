@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "files/cpgnfile.h"
-#include "files/cpgntags.h"
+#include "game/cpgntags.h"
 #include "game/CGame.h"
 #include "platform/forms/controls.h"
 #include "platform/testing/script.h"
@@ -303,7 +303,7 @@ TEST(TagSet, ChangedFollowsOnlyTheDialog) {
 TEST(TagSet, ClearingOrStartingAGameResetsTheTags) {
   plat::test::Script script;
   tav::CGame game;
-  game.Initialize(nullptr);
+  game.Initialize(nullptr, std::make_unique<tav::cpgnfile>());
   cpgntags& tags = *game.Get_PGNFile()->Get_PGNTags();
   auto fill = [&] {
     tags.StoreFormattedRecord("[Event \"Old\"]");

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "files/cpgnfile.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "platform/forms/controlarray.h"
@@ -134,7 +135,7 @@ struct TableRig {
     }
     grid().Let_kMoveGrid(&kMoveGrid);
     game->Let_Changed(false);
-    game->Initialize(nullptr);
+    game->Initialize(nullptr, std::make_unique<tav::cpgnfile>());
   }
   ~TableRig() {
     // The game's lines paint into the labels as they go: the game goes before the windows.
