@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "dialogs/cdialogs.h"
+#include "files/cpgnfile.h"
 #include "game/CGame.h"
 #include "platform/services/screen.h"
 #include "platform/services/vbtypes.h"
@@ -225,7 +226,7 @@ void tavrel::wire_events() {
 // ---- creation ----
 
 void tavrel::UserControl_Initialize() {
-  BGenUtil::InitGlobals();
+  BGenUtil::InitGlobals(plat::Screen::TwipsPerPixelX(), plat::Screen::TwipsPerPixelY());
   init_debug();
   // The game's table is the view's, and the dialogs answer its questions.
   game_ = std::make_unique<CGame>(&MakeViewTable, std::make_shared<cdialogs>());
@@ -289,7 +290,7 @@ void tavrel::init_game_table() {
 
 void tavrel::init_game() {
   Frame(trace_, kClass, "init_game", {}, [&] {
-    Need(game_).Initialize(this);
+    Need(game_).Initialize(this, std::make_unique<cpgnfile>());
     kMoveGrid->SetRow(0);
     kMoveGrid->SetCol(0);
   });

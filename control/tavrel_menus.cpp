@@ -5,7 +5,7 @@
 #include "control/fopinion.h"
 #include "control/tavrel.h"
 #include "files/cpgnfile.h"
-#include "files/cpgntags.h"
+#include "game/cpgntags.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "game/cmovecell.h"

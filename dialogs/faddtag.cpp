@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "files/cpgntags.h"
+#include "game/cpgntags.h"
 #include "platform/forms/fixeddialog.h"
 #include "platform/services/msgbox.h"
 #include "platform/services/screen.h"

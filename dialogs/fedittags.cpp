@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dialogs/faddtag.h"
-#include "files/cpgntags.h"
+#include "game/cpgntags.h"
 #include "platform/forms/fixeddialog.h"
 #include "platform/services/msgbox.h"
 #include "platform/services/screen.h"

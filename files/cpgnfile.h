@@ -5,30 +5,25 @@
 #include <memory>
 #include <string>
 
-#include "files/cpgntags.h"
+#include "game/cpgntags.h"
+#include "game/igamefile.h"
 
 namespace tav {
 
 class CGame;
 
-enum enumSaveFormat : int32_t { kelsfImport = 0, kelsfExport = 1, kelsfKEL = 2 };
-
-class cpgnfile {
+class cpgnfile : public igamefile {
  public:
   cpgnfile();
 
-  std::string Get_FileName() const { return file_name_; }
-  int32_t Get_FileType() const { return file_type_; }
-  void Let_FileType(int32_t value) { file_type_ = value; }
-  cpgntags* Get_PGNTags() const { return tags_.get(); }
-  CGame* Get_Game() const { return game_; }
-  void Let_Game(CGame* game) { game_ = game; }
-  // Loads the file into the game: 0 when the game now holds the file's game, 1 when the file
-  // cannot be read or is refused (the game is then left as it was).
-  int32_t LoadFile(const std::string& file_name);
-  // Writes the game in the format (import, export or KEL): 0 when written, 1 when not (the old
-  // file is then left as it was).
-  int32_t SaveFile(const std::string& file_name, int32_t format);
+  std::string Get_FileName() const override { return file_name_; }
+  int32_t Get_FileType() const override { return file_type_; }
+  void Let_FileType(int32_t value) override { file_type_ = value; }
+  cpgntags* Get_PGNTags() const override { return tags_.get(); }
+  CGame* Get_Game() const override { return game_; }
+  void Let_Game(CGame* game) override { game_ = game; }
+  int32_t LoadFile(const std::string& file_name) override;
+  int32_t SaveFile(const std::string& file_name, int32_t format) override;
 
  private:
   CGame* game_ = nullptr;

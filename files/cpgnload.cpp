@@ -7,7 +7,7 @@
 #include "files/cpgnfile.h"
 #include "files/cplxa.h"
 #include "files/cpgnmove.h"
-#include "files/cpgntags.h"
+#include "game/cpgntags.h"
 #include "game/CGame.h"
 #include "game/cfen.h"
 #include "game/cgameline.h"
@@ -136,7 +136,7 @@ int32_t cpgnload::load_bytes(std::string_view bytes) {
   // The whole game is built on a scratch game first: only a file that loads replaces the game.
   {
     CGame scratch(nullptr, game.Get_SharedUser());
-    scratch.Initialize(nullptr);
+    scratch.Initialize(nullptr, std::make_unique<cpgnfile>());
     // Nothing of the scratch game outlives it, also when a step fails.
     struct Done {
       cpgnload& loader;

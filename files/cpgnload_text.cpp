@@ -1,6 +1,6 @@
 #include "files/cpgnload.h"
 
-#include "files/cpgntags.h"
+#include "game/cpgntags.h"
 #include "shared/text.h"
 
 namespace tav {

@@ -5,7 +5,7 @@
 
 #include "board/colors.h"
 #include "files/cpgnfile.h"
-#include "files/cpgntags.h"
+#include "game/cpgntags.h"
 #include "files/cplxa.h"
 #include "game/CGame.h"
 #include "game/cfen.h"

@@ -4,9 +4,10 @@
 #include <utility>
 
 #include "board/cboard.h"
-#include "files/cpgnfile.h"
 #include "game/cgameline.h"
 #include "game/cmovelist.h"
+#include "game/cpgntags.h"
+#include "game/igamefile.h"
 #include "game/itable.h"
 #include "game/iuser.h"
 #include "shared/error.h"
@@ -37,12 +38,12 @@ CGame::~CGame() {
   Frame(trace_, kClass, "Class_Terminate", {}, [] {});
 }
 
-void CGame::Initialize(tavrel* control) {
+void CGame::Initialize(tavrel* control, std::unique_ptr<igamefile> file) {
   Frame(trace_, kClass, "Initialize", {}, [&] {
     Control = control;
     Lines.resize(static_cast<size_t>(LineCount) + 1);
-    PGNFile = std::make_unique<cpgnfile>();
-    PGNFile->Let_Game(this);
+    PGNFile = std::move(file);
+    if (PGNFile) PGNFile->Let_Game(this);
     Initialized = true;
   });
 }

@@ -16,7 +16,7 @@ namespace tav {
 class ctbl;
 class iuser;
 class cgameline;
-class cpgnfile;
+class igamefile;
 class cpgnload;
 class tavrel;
 
@@ -32,8 +32,10 @@ class CGame {
   CGame(const CGame&) = delete;
   CGame& operator=(const CGame&) = delete;
 
-  // Keeps the control, creates the file object and binds it to the game.
-  void Initialize(tavrel* control);
+  // Keeps the control, takes the file object and binds it to the game. Whoever makes the game makes
+  // its file object (files/cpgnfile), which lives above the game; a game given none loads and saves
+  // nothing.
+  void Initialize(tavrel* control, std::unique_ptr<igamefile> file);
 
   // Public interface.
   bool Get_Locked() const { return Locked; }
@@ -63,7 +65,7 @@ class CGame {
   // changes are refused meanwhile.
   bool Get_LoadRunning() const { return LoadRunning; }
   std::string Get_Copyright() const { return Copyright; }
-  cpgnfile* Get_PGNFile() const { return PGNFile.get(); }
+  igamefile* Get_PGNFile() const { return PGNFile.get(); }
 
   // Members for the classes of the control.
   void Let_Changed(bool value) { Changed = value; }
@@ -111,7 +113,7 @@ class CGame {
   std::unique_ptr<itable> tbl_;
   int32_t LineCount = 0;
   std::vector<std::shared_ptr<cgameline>> Lines;  // position 0 never holds a line
-  std::unique_ptr<cpgnfile> PGNFile;
+  std::unique_ptr<igamefile> PGNFile;
   bool Changed = false;
   int32_t CurrentIndex = 0;
   int32_t GameMode = kelgmSetup;

@@ -5,16 +5,16 @@
 #include "board/cboard.h"
 #include "board/colors.h"
 #include "board/csquare.h"
-#include "files/cpgnfile.h"
 #include "game/CGame.h"
 #include "game/cfen.h"
 #include "game/cgamemove.h"
 #include "game/cmovedetail.h"
 #include "game/cmovelist.h"
+#include "game/cpgntags.h"
 #include "game/grid_walk.h"
+#include "game/igamefile.h"
 #include "game/itable.h"
 #include "game/line_position.h"
-#include "platform/services/screen.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
@@ -135,12 +135,12 @@ void cgameline::Initialize(CGame* game) {
     Board->InitControls();
     MoveList = std::make_unique<cmovelist>();
     MoveList->Initialize(this);
-    plat::DoEvents();
+    do_events();
     MoveExecutor = std::make_unique<cgamemove>();
     MoveExecutor->Initialize(this);
     Initialized = true;
     ClearLine();
-    plat::DoEvents();
+    do_events();
   });
 }
 
@@ -155,6 +155,12 @@ void cgameline::FreeObjects() {
     AXControl = nullptr;
     Game = nullptr;
   });
+}
+
+// Lets the table handle the window events that wait while a line is made; a game without a table
+// has none.
+void cgameline::do_events() {
+  if (itable* table = Need(Game).Get_Table()) table->DoEvents();
 }
 
 void cgameline::redraw_captured() {

@@ -110,6 +110,7 @@ class cgameline : public std::enable_shared_from_this<cgameline> {
   // (a variation whose line is gone or cannot be written also marks the text incomplete).
   bool cell_variation(const cmovecell& cell, int32_t format, bool& complete, std::string& text);
   std::string castling_string() const;
+  void do_events();
   void redraw_captured();
   void show_comment(const std::string& text);
 

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "files/cpgnfile.h"
-#include "files/cpgntags.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "game/cmovelist_parts.h"
+#include "game/cpgntags.h"
 #include "game/grid_walk.h"
+#include "game/igamefile.h"
 #include "game/line_position.h"
 #include "platform/services/screen.h"
 #include "shared/error.h"

@@ -59,6 +59,10 @@ class itable {
   virtual void Let_ShowMoveGrid(bool value) = 0;
   virtual bool Get_ShowChessBox() = 0;
   virtual void Let_ShowChessBox(bool value) = 0;
+
+  // Lets the window system handle its pending events, so that the table stays drawn during long
+  // work.
+  virtual void DoEvents() = 0;
 };
 
 // Makes the table of a new game; the game's maker hands it to the game (CGame's constructor).

@@ -54,8 +54,9 @@ int32_t SquareIndexOf(const SquareArg& square);
 namespace BGenUtil {
 // Joins with "/" between folder and name unless the folder is empty or ends in "/" or "\".
 std::string JoinPath(std::string_view folder, std::string_view name);
-// Module state: the screen's twips per pixel, the quote character and the line break.
-void InitGlobals();
+// Module state: the screen's twips per pixel (as the caller measured them: the screen belongs to
+// the window system, above this library), the quote character and the line break.
+void InitGlobals(float twips_per_pixel_x, float twips_per_pixel_y);
 int32_t OtherColor(int32_t color);
 std::string SquareName(int32_t file, int32_t rank);
 int32_t ANFile(std::string_view name);

@@ -1,13 +1,12 @@
-#include "platform/services/screen.h"
 #include "shared/bstatic.h"
 #include "shared/modstate.h"
 
 namespace tav::BGenUtil {
 
-void InitGlobals() {
+void InitGlobals(float twips_per_pixel_x, float twips_per_pixel_y) {
   ModuleState& m = Module();
-  m.TwipsPerPixelX = plat::Screen::TwipsPerPixelX();
-  m.TwipsPerPixelY = plat::Screen::TwipsPerPixelY();
+  m.TwipsPerPixelX = twips_per_pixel_x;
+  m.TwipsPerPixelY = twips_per_pixel_y;
   m.QuoteChar.assign(1, '"');
   m.CrLf = std::string("\r\n");
 }

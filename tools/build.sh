@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Set-up, build and run on a fresh Debian 12 machine (as root, or with sudo available).
 #   bash tools/build.sh run    builds everything and starts Brevalt
-#   bash tools/build.sh test   checks the format, builds the fuzz targets with clang, then builds with
-#                              AddressSanitizer + UndefinedBehaviorSanitizer and runs every test
+#   bash tools/build.sh test   checks the format and the layers (tools/check_layers.sh), builds the
+#                              fuzz targets with clang, then builds with AddressSanitizer +
+#                              UndefinedBehaviorSanitizer and runs every test
 set -euo pipefail
 
 mode=${1:-}
@@ -64,6 +65,7 @@ case "$mode" in
   test)
     install_missing
     bash "$root/tools/format.sh" check
+    bash "$root/tools/check_layers.sh"
     build_fuzzers
     configure_build "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DBREVALT_SANITIZE=ON
     # The sample game files for the corpus test: BREVALT_CORPUS_DIR, else shared/corpus beside the

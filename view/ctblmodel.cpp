@@ -1,6 +1,7 @@
 #include "view/ctblmodel.h"
 
 #include "platform/forms/controls.h"
+#include "platform/services/screen.h"
 #include "shared/error.h"
 #include "view/CTblBoard.h"
 #include "view/CTblCaptured.h"
@@ -71,6 +72,8 @@ void ctblmodel::Let_ShowMoveGrid(bool value) { tbl_->Let_ShowMoveGrid(value); }
 bool ctblmodel::Get_ShowChessBox() { return tbl_->Get_ShowChessBox(); }
 
 void ctblmodel::Let_ShowChessBox(bool value) { tbl_->Let_ShowChessBox(value); }
+
+void ctblmodel::DoEvents() { plat::DoEvents(); }
 
 std::unique_ptr<itable> MakeViewTable(CGame* game) { return std::make_unique<ctblmodel>(game); }
 

@@ -43,6 +43,8 @@ class ctblmodel final : public itable {
   bool Get_ShowChessBox() override;
   void Let_ShowChessBox(bool value) override;
 
+  void DoEvents() override;
+
  private:
   std::unique_ptr<ctbl> tbl_;
 };

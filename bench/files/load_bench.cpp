@@ -36,7 +36,7 @@ int64_t LoadOnce(benchmark::State& state, const std::string& path) {
   state.PauseTiming();
   plat::test::Script script;
   auto game = testing_support::MakeGame();
-  game->Initialize(nullptr);
+  game->Initialize(nullptr, std::make_unique<tav::cpgnfile>());
   state.ResumeTiming();
   if (game->LoadPGNFile(path) != 0) state.SkipWithError("not loaded");
   state.PauseTiming();
@@ -150,7 +150,7 @@ void BM_LoadedGameMemory(benchmark::State& state) {
   for (auto _ : state) {
     plat::test::Script script;
     auto game = testing_support::MakeGame();
-    game->Initialize(nullptr);
+    game->Initialize(nullptr, std::make_unique<tav::cpgnfile>());
     game->NewGame();
     const size_t empty = HeldBytes();
     if (game->LoadPGNFile(path) != 0) state.SkipWithError("not loaded");
@@ -179,7 +179,7 @@ struct BoundGame {
     game.Get_tbl()->Get_TblBoard()->Let_kBoard(&board);
     game.Get_tbl()->Get_TblComments()->Let_kCommentText(&comment);
     game.Get_tbl()->Get_TblGrid()->Let_kMoveGrid(&grid);
-    game.Initialize(nullptr);
+    game.Initialize(nullptr, std::make_unique<tav::cpgnfile>());
   }
   plat::test::Script script;
   plat::Form form{"fControl"};

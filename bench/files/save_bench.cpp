@@ -9,7 +9,7 @@
 
 #include "files/cpgnfile.h"
 #include "files/cpgnsave.h"
-#include "files/cpgntags.h"
+#include "game/cpgntags.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "platform/testing/script.h"
@@ -22,7 +22,7 @@ namespace {
 // a comment on every tenth move.
 struct LongGame {
   explicit LongGame(int plies) {
-    game.Initialize(nullptr);
+    game.Initialize(nullptr, std::make_unique<tav::cpgnfile>());
     game.SetStartingPosition();
     game.Let_GameMode(tav::kelgmPlay);
     game.Let_PGNLoading(true);  // no grid updates while the moves go in

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/cboard.h"
+#include "files/cpgnfile.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "game/perft.h"
@@ -27,7 +28,7 @@ struct Game {
   Game() {
     game.Get_tbl()->Get_TblBoard()->Let_kBoard(&board);
     game.Get_tbl()->Get_TblComments()->Let_kCommentText(&comment);
-    game.Initialize(nullptr);
+    game.Initialize(nullptr, std::make_unique<tav::cpgnfile>());
     game.SetStartingPosition();
     game.Let_GameMode(tav::kelgmPlay);
     line = game.Get_GameLine(1);

@@ -37,14 +37,16 @@ inline std::optional<int32_t> LoadIntoGame(const char* app_name, const std::stri
   plat::test::Script script;  // answers every message box and dialog
   // A game as the control makes it: the view's table, the dialogs as its user.
   tav::CGame game(&tav::MakeViewTable, std::make_shared<tav::cdialogs>());
-  game.Initialize(nullptr);
+  auto owned = std::make_unique<tav::cpgnfile>();
+  tav::cpgnfile& file = *owned;
+  game.Initialize(nullptr, std::move(owned));
   tav::cpgnload loader;
   loader.Let_Game(&game);
-  const int32_t result = loader.LoadPGNText(bytes, game.Get_PGNFile());
+  const int32_t result = loader.LoadPGNText(bytes, &file);
   if (result != 0 && result != 1) std::abort();
   if (result != 0 && game.Get_GameLines() != 0) std::abort();
   std::optional<int32_t> type;
-  if (result == 0) type = game.Get_PGNFile()->Get_FileType();
+  if (result == 0) type = file.Get_FileType();
   game.ClearGame();
   return type;
 }

@@ -18,6 +18,7 @@
 #include "control/tavrel_object.h"
 #include "control/typelib.h"
 #include "control/version.h"
+#include "files/cpgnfile.h"
 #include "game/CGame.h"
 #include "platform/com/host.h"
 #include "platform/forms/controls.h"
@@ -41,7 +42,7 @@ struct Held {
     kComment = std::make_unique<plat::TextBox>(*surface, "kComment", true);
     kBoard = std::make_unique<plat::PictureBox>(*kTable, "kBoard");
     game = testing_support::MakeGame();
-    game->Initialize(&control);
+    game->Initialize(&control, std::make_unique<tav::cpgnfile>());
     game->Get_tbl()->Let_kTable(kTable.get());
     game->Get_tbl()->Get_TblBoard()->Let_kBoard(kBoard.get());
     game->Get_tbl()->Get_TblComments()->Let_kCommentText(kComment.get());

@@ -20,7 +20,7 @@
 #include "dialogs/feditfen.h"
 #include "dialogs/fedittags.h"
 #include "dialogs/fpromote.h"
-#include "files/cpgntags.h"
+#include "game/cpgntags.h"
 #include "game/cfen.h"
 #include "platform/forms/controls.h"
 #include "platform/testing/script.h"

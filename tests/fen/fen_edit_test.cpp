@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "files/cpgnfile.h"
 #include "game/CGame.h"
 #include "game/cfen.h"
 #include "game/cgameline.h"
@@ -23,7 +24,7 @@ class StartupEdit : public ::testing::Test {
  protected:
   void SetUp() override {
     game = testing_support::MakeGame();
-    game->Initialize(nullptr);
+    game->Initialize(nullptr, std::make_unique<tav::cpgnfile>());
     game->SetStartingPosition();
     line = game->Get_GameLine(1);
   }

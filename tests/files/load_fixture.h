@@ -11,7 +11,7 @@
 
 #include "board/cboard.h"
 #include "files/cpgnfile.h"
-#include "files/cpgntags.h"
+#include "game/cpgntags.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "game/cmovecell.h"
@@ -27,7 +27,7 @@ class LoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     game = testing_support::MakeGame();
-    game->Initialize(nullptr);
+    game->Initialize(nullptr, std::make_unique<tav::cpgnfile>());
   }
   void TearDown() override { game.reset(); }
 

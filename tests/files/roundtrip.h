@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "files/cpgnfile.h"
-#include "files/cpgntags.h"
+#include "game/cpgntags.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "game/cmovecell.h"

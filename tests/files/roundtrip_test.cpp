@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "files/cpgnfile.h"
-#include "files/cpgntags.h"
+#include "game/cpgntags.h"
 #include "load_fixture.h"
 #include "platform/sys/sysfiles.h"
 #include "roundtrip.h"

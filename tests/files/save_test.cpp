@@ -17,7 +17,7 @@
 
 #include "files/cpgnfile.h"
 #include "files/cpgnsave.h"
-#include "files/cpgntags.h"
+#include "game/cpgntags.h"
 #include "files/cplxa.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
@@ -93,7 +93,7 @@ class Save : public gametest::GameTest {
     tags().Let_TagValue(std::string("White"), "Tal");
   }
   cpgntags& tags() { return *game->Get_PGNFile()->Get_PGNTags(); }
-  cpgnfile& file() { return *game->Get_PGNFile(); }
+  igamefile& file() { return *game->Get_PGNFile(); }
   int32_t SaveAs(const std::string& path, int32_t format) {
     return game->SavePGNFile(path, format);
   }
@@ -548,7 +548,7 @@ namespace {
 // position 5m + 2 on.
 TEST(KelHeader, LayoutAsTheReaderTakesIt) {
   CGame game = testing_support::ViewGame();
-  game.Initialize(nullptr);
+  game.Initialize(nullptr, std::make_unique<tav::cpgnfile>());
   cpgnsave writer;
   writer.Let_Game(&game);
   std::set<std::string> headers;

@@ -11,7 +11,7 @@
 
 #include "dialogs/faddtag.h"
 #include "dialogs/fedittags.h"
-#include "files/cpgntags.h"
+#include "game/cpgntags.h"
 #include "platform/forms/controls.h"
 #include "platform/services/msgbox.h"
 #include "platform/services/screen.h"

@@ -8,7 +8,7 @@
 
 #include "dialogs/cdialogs.h"
 #include "files/cpgnfile.h"
-#include "files/cpgntags.h"
+#include "game/cpgntags.h"
 #include "game/CGame.h"
 #include "platform/forms/controls.h"
 #include "platform/testing/script.h"
@@ -306,7 +306,7 @@ TEST(TagSet, ChangedFollowsOnlyTheDialog) {
 TEST(TagSet, ClearingOrStartingAGameResetsTheTags) {
   plat::test::Script script;
   tav::CGame game = testing_support::ViewGame();
-  game.Initialize(nullptr);
+  game.Initialize(nullptr, std::make_unique<tav::cpgnfile>());
   cpgntags& tags = *game.Get_PGNFile()->Get_PGNTags();
   auto fill = [&] {
     tags.StoreFormattedRecord("[Event \"Old\"]");

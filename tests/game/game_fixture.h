@@ -9,6 +9,7 @@
 #include <string>
 
 #include "board/cboard.h"
+#include "files/cpgnfile.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "game/cmovelist.h"
@@ -53,7 +54,7 @@ class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     game = testing_support::MakeGame();
-    game->Initialize(nullptr);
+    game->Initialize(nullptr, std::make_unique<tav::cpgnfile>());
     game->SetStartingPosition();
     line = game->Get_GameLine(1);
     game->Let_GameMode(tav::kelgmPlay);

@@ -12,7 +12,7 @@ using tav::cmovelist;
 class MovetextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game.Initialize(nullptr);
+    game.Initialize(nullptr, std::make_unique<tav::cpgnfile>());
     main = game.CreateGameLine("MAIN");
   }
 

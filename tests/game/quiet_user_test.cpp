@@ -1,6 +1,6 @@
 // A game made without a user: every question is answered at once and no window opens.
 #include "files/cpgnfile.h"
-#include "files/cpgntags.h"
+#include "game/cpgntags.h"
 #include "game/cgamemove.h"
 #include "game/iuser.h"
 #include "game_fixture.h"
@@ -13,7 +13,7 @@ class QuietGame : public GameTest {
  protected:
   void SetUp() override {
     game = std::make_unique<tav::CGame>(&tav::MakeViewTable);
-    game->Initialize(nullptr);
+    game->Initialize(nullptr, std::make_unique<tav::cpgnfile>());
     game->SetStartingPosition();
     line = game->Get_GameLine(1);
     game->Let_GameMode(tav::kelgmPlay);

@@ -122,7 +122,7 @@ TEST(MoveRecord, BeforeImagesReadBackAsGiven) {
 
 TEST(MoveRecord, CopyLeavesRightsSquaresStatusAndPromotion) {
   tav::CGame game = testing_support::ViewGame();
-  game.Initialize(nullptr);
+  game.Initialize(nullptr, std::make_unique<tav::cpgnfile>());
   auto vary = game.CreateGameLine("0001");
   cmovedetail source;
   source.Let_BeforeImage(0, "before");

@@ -1,6 +1,7 @@
 // The game's registry of lines: keys, creation, selection, deletion and clearing.
 #include <gtest/gtest.h>
 
+#include "files/cpgnfile.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "game/cmovecell.h"
@@ -14,7 +15,7 @@ using tav::cgameline;
 
 class RegistryTest : public ::testing::Test {
  protected:
-  void SetUp() override { game.Initialize(nullptr); }
+  void SetUp() override { game.Initialize(nullptr, std::make_unique<tav::cpgnfile>()); }
   std::shared_ptr<cgameline> Add(const std::string& key) { return game.CreateGameLine(key); }
   CGame game = testing_support::ViewGame();
 };
@@ -26,7 +27,7 @@ TEST_F(RegistryTest, KeysRiseAcrossClearingAndSkipKeysInUse) {
   EXPECT_EQ(game.Get_UniqueKey(), "0003");
 
   CGame other = testing_support::ViewGame();
-  other.Initialize(nullptr);
+  other.Initialize(nullptr, std::make_unique<tav::cpgnfile>());
   other.CreateGameLine("0001");
   other.CreateGameLine("0002");
   EXPECT_EQ(other.Get_UniqueKey(), "0003");

@@ -11,7 +11,7 @@
 #include "board/cboard.h"
 #include "board/csquare.h"
 #include "files/cpgnfile.h"
-#include "files/cpgntags.h"
+#include "game/cpgntags.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "game/cmovecell.h"
@@ -35,7 +35,7 @@ class MoveListFixture : public ::testing::Test {
  public:
   void SetUp() override {
     game = testing_support::MakeGame();
-    game->Initialize(nullptr);
+    game->Initialize(nullptr, std::make_unique<tav::cpgnfile>());
     table = game->Get_tbl();
     grid.Move(0, 0, 3000, 240 * 40);
     table->Get_TblGrid()->Let_kMoveGrid(&grid);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "files/cpgnfile.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "platform/forms/controlarray.h"
@@ -85,7 +86,7 @@ struct TableRig {
 
   // Builds the control's windows at the given size (twips) and wires them into a new game's table.
   explicit TableRig(float width = 9600, float height = 6600) {
-    tav::BGenUtil::InitGlobals();
+    tav::BGenUtil::InitGlobals(plat::Screen::TwipsPerPixelX(), plat::Screen::TwipsPerPixelY());
     form.SetBorderStyle(plat::vbBSNone);
     form.Move(0, 0.0f, width, height);
     surface.Move(0, 0.0f, width, height);
@@ -135,7 +136,7 @@ struct TableRig {
     }
     grid().Let_kMoveGrid(&kMoveGrid);
     game->Let_Changed(false);
-    game->Initialize(nullptr);
+    game->Initialize(nullptr, std::make_unique<tav::cpgnfile>());
   }
   ~TableRig() {
     // The game's lines paint into the labels as they go: the game goes before the windows.

@@ -1,4 +1,4 @@
-#include "files/cpgntags.h"
+#include "game/cpgntags.h"
 
 #include <cmath>
 
