@@ -1,6 +1,11 @@
 // The game's public interface: lock, mode, load and save results, new game, starting position,
 // orientation and board access through the current line.
+#include <utility>
+#include <vector>
+
 #include "files/cpgnfile.h"
+#include "game/cpgntags.h"
+#include "game/igamefile.h"
 #include "game_fixture.h"
 #include "view/CTblBoard.h"
 #include "view/ctbl.h"
@@ -189,6 +194,60 @@ TEST_F(GameTest, CommentBoxFollowsLockAndClearing) {
   comments.Let_CommentChanged(false);
   EXPECT_FALSE(comments.Get_CommentChanged());
   EXPECT_TRUE(game->Get_Changed());
+}
+
+// A file object that records what its game asks of it.
+class RecordingFile : public tav::igamefile {
+ public:
+  std::string Get_FileName() const override { return ""; }
+  int32_t Get_FileType() const override { return 0; }
+  void Let_FileType(int32_t) override {}
+  tav::cpgntags* Get_PGNTags() const override { return tags.get(); }
+  tav::CGame* Get_Game() const override { return game; }
+  void Let_Game(tav::CGame* value) override { game = value; }
+  int32_t LoadFile(const std::string& file_name) override {
+    loads.push_back(file_name);
+    return 0;
+  }
+  int32_t SaveFile(const std::string& file_name, int32_t format) override {
+    saves.emplace_back(file_name, format);
+    return 0;
+  }
+
+  std::unique_ptr<tav::cpgntags> tags = std::make_unique<tav::cpgntags>();
+  tav::CGame* game = nullptr;
+  std::vector<std::string> loads;
+  std::vector<std::pair<std::string, int32_t>> saves;
+};
+
+// The maker's file object becomes the game's, bound to it; loads and saves go to it with the
+// caller's name and format, the export format when the caller gives none.
+TEST(GameFile, TheGivenFileObjectLoadsAndSavesTheGame) {
+  tav::CGame game;
+  auto owned = std::make_unique<RecordingFile>();
+  RecordingFile& file = *owned;
+  game.Initialize(nullptr, std::move(owned));
+  EXPECT_EQ(file.game, &game);
+  EXPECT_EQ(game.Get_PGNFile(), &file);
+
+  game.Let_Changed(true);
+  EXPECT_EQ(game.LoadPGNFile("in.pgn"), 0);
+  EXPECT_FALSE(game.Get_Changed());
+  EXPECT_EQ(file.loads, std::vector<std::string>{"in.pgn"});
+
+  EXPECT_EQ(game.SavePGNFile("out.pgn"), 0);
+  EXPECT_EQ(game.SavePGNFile("out.kel", tav::kelsfKEL), 0);
+  EXPECT_EQ(game.SavePGNFile("out.txt", tav::kelsfImport), 0);
+  const std::vector<std::pair<std::string, int32_t>> saves{
+      {"out.pgn", 1}, {"out.kel", 2}, {"out.txt", 0}};
+  EXPECT_EQ(file.saves, saves);
+
+  // A game given no file object has nothing to load from or save to.
+  tav::CGame bare;
+  bare.Initialize(nullptr, nullptr);
+  EXPECT_EQ(bare.Get_PGNFile(), nullptr);
+  EXPECT_EQ(bare.LoadPGNFile("in.pgn"), 1);
+  EXPECT_EQ(bare.SavePGNFile("out.pgn"), 1);
 }
 
 }  // namespace gametest
