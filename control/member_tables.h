@@ -3,12 +3,12 @@
 // stands for, and the late-bound call of every row through the table of functions, so that a call
 // by dispatch id and a call through the table of functions run the same code.
 //
-// In a class implementing an interface:        PTAVREL_CGAME_MEMBERS(TAV_OVERRIDE)
-// In its source, with TAV_SELF naming the class: TAV_DEFINE_MEMBERS(PTAVREL_CGAME_MEMBERS)
-// defines every member of the table but the Call rows (written by hand) and Call (the late-bound
-// calls). A member forwards to the member of the same name of the object the class stands for
-// (Get_Name, Let_Name, Name) through the class's own ForwardGet, ForwardCall and, for an Object
-// row, ForwardObject.
+// In a class that implements an interface, PTAVREL_CGAME_MEMBERS(TAV_OVERRIDE) declares the
+// members of its table. In the class's source, with TAV_SELF defined as the class,
+// TAV_DEFINE_MEMBERS(PTAVREL_CGAME_MEMBERS) defines them and Call (the late-bound calls); only the
+// members of Call rows (methods with arguments) are written by hand. A member forwards to the
+// member of the same name of the object the class stands for (Get_Name, Let_Name, Name) through
+// the class's own ForwardGet, ForwardCall and, for an Object row, ForwardObject.
 #pragma once
 
 #include <cstddef>
@@ -86,7 +86,7 @@ plat::com::HRESULT LateCall(Self& self, plat::com::HRESULT (Self::*member)(Param
                             plat::com::DispParams& args, plat::com::Variant& result) {
   using All = std::tuple<Params...>;
   constexpr size_t kInputs = sizeof...(Params) - (kResult ? 1 : 0);
-  return [&]<size_t... I>(std::index_sequence<I...>) {
+  auto call = [&]<size_t... I>(std::index_sequence<I...>) {
     std::tuple<In<std::tuple_element_t<I, All>>...> in{args[I]...};
     if constexpr (kResult) {
       std::remove_pointer_t<std::tuple_element_t<kInputs, All>> value{};
@@ -96,7 +96,8 @@ plat::com::HRESULT LateCall(Self& self, plat::com::HRESULT (Self::*member)(Param
     } else {
       return (self.*member)(std::get<I>(in).get()...);
     }
-  }(std::make_index_sequence<kInputs>());
+  };
+  return call(std::make_index_sequence<kInputs>());
 }
 
 // ---- forwarding ----
@@ -107,9 +108,9 @@ typename Type::Value ToCom(Model&& model) {
   if constexpr (std::is_same_v<Type, ptavrel::types::Bool>)
     return plat::com::ToVariantBool(model);
   else if constexpr (std::is_same_v<Type, ptavrel::types::Font>)
-    return model ? plat::com::MakeFontDisp(std::move(model)).Detach() : nullptr;
+    return model ? plat::com::MakeFontDisp(std::forward<Model>(model)).Detach() : nullptr;
   else
-    return static_cast<typename Type::Value>(model);
+    return static_cast<typename Type::Value>(std::forward<Model>(model));
 }
 
 // A value written through the table of functions as the object a class stands for takes it.
@@ -125,38 +126,40 @@ decltype(auto) FromCom(V& value) {
 
 // ---- the expansions ----
 
+// clang-format off
+
 // The declaration of each member of a row in a class that implements the table's interface.
 #define TAV_OVERRIDE(kind, ...) TAV_OVERRIDE_##kind(__VA_ARGS__)
 #define TAV_OVERRIDE_Method(Name, id) plat::com::HRESULT Name() override;
-#define TAV_OVERRIDE_Get(Name, id, Type) \
+#define TAV_OVERRIDE_Get(Name, id, Type)                                                           \
   plat::com::HRESULT Get_##Name(ptavrel::Type::Value* value) override;
-#define TAV_OVERRIDE_Prop(Name, id, Type) \
+#define TAV_OVERRIDE_Prop(Name, id, Type)                                                          \
   TAV_OVERRIDE_Get(Name, id, Type) plat::com::HRESULT Let_##Name(ptavrel::Type::Let value) override;
-#define TAV_OVERRIDE_Object(Name, id, Class) \
+#define TAV_OVERRIDE_Object(Name, id, Class)                                                       \
   plat::com::HRESULT Get_##Name(ptavrel::I##Class** value) override;
-#define TAV_OVERRIDE_Call(Name, id, Result, Params, Signature) \
+#define TAV_OVERRIDE_Call(Name, id, Result, Params, Signature)                                     \
   plat::com::HRESULT Name Signature override;
 #define TAV_OVERRIDE_Event(Name, id, Params)
 
 // The definition in TAV_SELF of each member of a row that forwards to the object it stands for.
 #define TAV_FORWARD(kind, ...) TAV_FORWARD_##kind(__VA_ARGS__)
-#define TAV_FORWARD_Method(Name, id) \
-  plat::com::HRESULT TAV_SELF::Name() { \
-    return ForwardCall([](auto& target) { target.Name(); }); \
+#define TAV_FORWARD_Method(Name, id)                                                               \
+  plat::com::HRESULT TAV_SELF::Name() {                                                            \
+    return ForwardCall([](auto& target) { target.Name(); });                                       \
   }
-#define TAV_FORWARD_Get(Name, id, Type)                                                          \
-  plat::com::HRESULT TAV_SELF::Get_##Name(ptavrel::Type::Value* value) {                         \
-    return ForwardGet<ptavrel::Type>(value, [](auto& target) { return target.Get_##Name(); }); \
+#define TAV_FORWARD_Get(Name, id, Type)                                                            \
+  plat::com::HRESULT TAV_SELF::Get_##Name(ptavrel::Type::Value* value) {                           \
+    return ForwardGet<ptavrel::Type>(value, [](auto& target) { return target.Get_##Name(); });     \
   }
-#define TAV_FORWARD_Prop(Name, id, Type)                                               \
-  TAV_FORWARD_Get(Name, id, Type)                                                      \
-  plat::com::HRESULT TAV_SELF::Let_##Name(ptavrel::Type::Let value) {                  \
-    return ForwardCall([&](auto& target) {                                             \
-      target.Let_##Name(tav::tables::FromCom<ptavrel::Type>(value));                  \
-    });                                                                                \
+#define TAV_FORWARD_Prop(Name, id, Type)                                                           \
+  TAV_FORWARD_Get(Name, id, Type)                                                                  \
+  plat::com::HRESULT TAV_SELF::Let_##Name(ptavrel::Type::Let value) {                              \
+    return ForwardCall([&](auto& target) {                                                         \
+      target.Let_##Name(tav::tables::FromCom<ptavrel::Type>(value));                               \
+    });                                                                                            \
   }
-#define TAV_FORWARD_Object(Name, id, Class)                                                     \
-  plat::com::HRESULT TAV_SELF::Get_##Name(ptavrel::I##Class** value) {                         \
+#define TAV_FORWARD_Object(Name, id, Class)                                                        \
+  plat::com::HRESULT TAV_SELF::Get_##Name(ptavrel::I##Class** value) {                             \
     return ForwardObject(Name##_object_, value, [](auto& target) { return target.Get_##Name(); }); \
   }
 #define TAV_FORWARD_Call(Name, id, Result, Params, Signature)
@@ -164,28 +167,28 @@ decltype(auto) FromCom(V& value) {
 
 // The late-bound call of each row through the table of functions.
 #define TAV_LATE_CASE(kind, ...) TAV_LATE_CASE_##kind(__VA_ARGS__)
-#define TAV_LATE_CASE_Method(Name, id) \
+#define TAV_LATE_CASE_Method(Name, id)                                                             \
   case id: return tav::tables::LateCall<false>(*this, &TAV_SELF::Name, args, result);
-#define TAV_LATE_CASE_Get(Name, id, Type) \
+#define TAV_LATE_CASE_Get(Name, id, Type)                                                          \
   case id: return tav::tables::LateCall<true>(*this, &TAV_SELF::Get_##Name, args, result);
-#define TAV_LATE_CASE_Prop(Name, id, Type)                                                 \
-  case id:                                                                                 \
-    return member.kind == plat::com::DISPATCH_PROPERTYGET                                  \
-               ? tav::tables::LateCall<true>(*this, &TAV_SELF::Get_##Name, args, result)  \
+#define TAV_LATE_CASE_Prop(Name, id, Type)                                                         \
+  case id:                                                                                         \
+    return member.kind == plat::com::DISPATCH_PROPERTYGET                                          \
+               ? tav::tables::LateCall<true>(*this, &TAV_SELF::Get_##Name, args, result)           \
                : tav::tables::LateCall<false>(*this, &TAV_SELF::Let_##Name, args, result);
 #define TAV_LATE_CASE_Object(Name, id, Class) TAV_LATE_CASE_Get(Name, id, Class)
-#define TAV_LATE_CASE_Call(Name, id, Result, Params, Signature) \
+#define TAV_LATE_CASE_Call(Name, id, Result, Params, Signature)                                    \
   case id: return tav::tables::LateCall<true>(*this, &TAV_SELF::Name, args, result);
 #define TAV_LATE_CASE_Event(Name, id, Params)
 
 // Every forwarding member of a table and Call, in TAV_SELF.
-#define TAV_DEFINE_MEMBERS(TABLE)                                                            \
-  TABLE(TAV_FORWARD)                                                                         \
-  plat::com::HRESULT TAV_SELF::Call(const plat::com::MemberInfo& member,                     \
-                                    [[maybe_unused]] plat::com::DispParams& args,            \
-                                    [[maybe_unused]] plat::com::Variant& result) {           \
-    switch (member.id) { TABLE(TAV_LATE_CASE) }                                              \
-    return plat::com::DISP_E_MEMBERNOTFOUND;                                                 \
+#define TAV_DEFINE_MEMBERS(TABLE)                                                                  \
+  TABLE(TAV_FORWARD)                                                                               \
+  plat::com::HRESULT TAV_SELF::Call(const plat::com::MemberInfo& member,                           \
+                                    [[maybe_unused]] plat::com::DispParams& args,                  \
+                                    [[maybe_unused]] plat::com::Variant& result) {                 \
+    switch (member.id) { TABLE(TAV_LATE_CASE) }                                                    \
+    return plat::com::DISP_E_MEMBERNOTFOUND;                                                       \
   }
 
 // TAV_OBJECT_ROW(Name, Class) for each Object row of a table, with TAV_OBJECT_ROW defined by the
@@ -197,3 +200,5 @@ decltype(auto) FromCom(V& value) {
 #define TAV_OBJECT_ROWS_Prop(Name, id, Type)
 #define TAV_OBJECT_ROWS_Call(Name, id, Result, Params, Signature)
 #define TAV_OBJECT_ROWS_Event(Name, id, Params)
+
+// clang-format on

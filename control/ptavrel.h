@@ -1,8 +1,9 @@
 // The type library PTavrel 1.0 as a host builds against it: the ids of the library, its classes
-// and interfaces, the dispatch ids of every member, the enumerations, and the dual interfaces as
-// abstract classes (the table of functions; the same members are reached by name through
-// IDispatch). A host includes this header only; it creates the control by its program id
-// "PTavrel.tavrel" through the component layer and never links the control library.
+// and interfaces, the enumerations, one table of members per interface, and from the tables the
+// dispatch ids of every member and the dual interfaces as abstract classes (the table of
+// functions; the same members are reached by name through IDispatch). A host includes this header
+// only; it creates the control by its program id "PTavrel.tavrel" through the component layer and
+// never links the control library.
 //
 // The interfaces' names in the type library begin with "_" (`_tavrel`, `_CGame`, ...) and the event
 // interface is `__tavrel`; their classes here are named I<class> (Itavrel, ICGame, ...).
@@ -97,34 +98,21 @@ using Text = Of<plat::com::ParamType::String, std::string, std::string&>;  // wr
 using Font = Of<plat::com::ParamType::Font, IDispatch*>;        // the standard font object
 using Picture = Of<plat::com::ParamType::Picture, IDispatch*>;  // the standard picture object
 
-// The type library's name of an enumeration.
-template <class E>
-struct EnumName;
-template <>
-struct EnumName<enumWBColor> {
-  static constexpr const char* value = "enumWBColor";
+// The enumerations, each with its name in the type library.
+struct GameMode : Of<plat::com::ParamType::Enum, enumGameMode> {
+  static constexpr const char* kName = "enumGameMode";
 };
-template <>
-struct EnumName<enumCommentStyle> {
-  static constexpr const char* value = "enumCommentStyle";
+struct WBColor : Of<plat::com::ParamType::Enum, enumWBColor> {
+  static constexpr const char* kName = "enumWBColor";
 };
-template <>
-struct EnumName<enumGameMode> {
-  static constexpr const char* value = "enumGameMode";
+struct CommentStyle : Of<plat::com::ParamType::Enum, enumCommentStyle> {
+  static constexpr const char* kName = "enumCommentStyle";
 };
-template <class E>
-struct Enum : Of<plat::com::ParamType::Enum, E> {
-  static constexpr const char* kName = EnumName<E>::value;
-};
-using GameMode = Enum<enumGameMode>;
-using WBColor = Enum<enumWBColor>;
-using CommentStyle = Enum<enumCommentStyle>;
 }  // namespace types
 
 // The arguments of the members with arguments.
 namespace params_CGame {
-constexpr plat::com::ParamInfo LoadPGNFile[] = {
-    {"szPGNFile", plat::com::ParamType::String, true}};
+constexpr plat::com::ParamInfo LoadPGNFile[] = {{"szPGNFile", plat::com::ParamType::String, true}};
 constexpr plat::com::ParamInfo SavePGNFile[] = {
     {"szPGNFile", plat::com::ParamType::String, true},
     {"eSaveFormat", plat::com::ParamType::Enum, true, true, kelsfExport, "enumSaveFormat"}};
@@ -143,71 +131,71 @@ constexpr plat::com::ParamInfo BoardChanged[] = {
 // clang-format off
 
 // _tavrel: the control.
-#define PTAVREL_TAVREL_MEMBERS(X)                                \
-  X(Method, Test1,           1)                                  \
-  X(Method, Test2,           2)                                  \
-  X(Method, Test3,           3)                                  \
-  X(Object, Captured,        4,  CTblCaptured)                   \
-  X(Object, Comments,        5,  CTblComments)                   \
-  X(Object, MoveList,        6,  CTblGrid)                       \
-  X(Object, Game,            7,  CGame)                          \
-  X(Object, Board,           8,  CTblBoard)                      \
-  X(Object, Chessbox,        9,  CTblBox)                        \
-  X(Get,    Version,         10, types::Text)                    \
-  X(Prop,   ChessFontName,   11, types::Text)                    \
-  X(Prop,   ChessFontString, 12, types::Text)                    \
-  X(Get,    MinWidth,        13, types::Long)                    \
-  X(Get,    MinHeight,       14, types::Long)                    \
-  X(Prop,   Enabled,         15, types::Bool)                    \
-  X(Prop,   HighlightColor,  16, types::Color)                   \
-  X(Prop,   BoardColor,      17, types::Color)                   \
-  X(Prop,   LabelColor,      18, types::Color)                   \
+#define PTAVREL_TAVREL_MEMBERS(X)                                                                  \
+  X(Method, Test1,           1)                                                                    \
+  X(Method, Test2,           2)                                                                    \
+  X(Method, Test3,           3)                                                                    \
+  X(Object, Captured,        4,  CTblCaptured)                                                     \
+  X(Object, Comments,        5,  CTblComments)                                                     \
+  X(Object, MoveList,        6,  CTblGrid)                                                         \
+  X(Object, Game,            7,  CGame)                                                            \
+  X(Object, Board,           8,  CTblBoard)                                                        \
+  X(Object, Chessbox,        9,  CTblBox)                                                          \
+  X(Get,    Version,         10, types::Text)                                                      \
+  X(Prop,   ChessFontName,   11, types::Text)                                                      \
+  X(Prop,   ChessFontString, 12, types::Text)                                                      \
+  X(Get,    MinWidth,        13, types::Long)                                                      \
+  X(Get,    MinHeight,       14, types::Long)                                                      \
+  X(Prop,   Enabled,         15, types::Bool)                                                      \
+  X(Prop,   HighlightColor,  16, types::Color)                                                     \
+  X(Prop,   BoardColor,      17, types::Color)                                                     \
+  X(Prop,   LabelColor,      18, types::Color)                                                     \
   X(Prop,   BackColor,       19, types::Color)
 
 // _CGame: the game. SavePGNFile's format is optional, by reference: null means left out
 // (kelsfExport).
-#define PTAVREL_CGAME_MEMBERS(X)                                                                  \
-  X(Prop,   Locked,              1, types::Bool)                                                  \
-  X(Get,    Changed,             2, types::Bool)                                                  \
-  X(Prop,   GameMode,            3, types::GameMode)                                 \
-  X(Call,   LoadPGNFile,         4, types::Long, params_CGame::LoadPGNFile,                       \
-    (std::string& szPGNFile, int32_t* result))                                                    \
-  X(Call,   SavePGNFile,         5, types::Long, params_CGame::SavePGNFile,                       \
-    (std::string& szPGNFile, ptavrel::enumSaveFormat* eSaveFormat, int32_t* result))                \
-  X(Method, ClearGame,           6)                                                               \
-  X(Method, SetStartingPosition, 7)                                                               \
+#define PTAVREL_CGAME_MEMBERS(X)                                                                   \
+  X(Prop,   Locked,              1, types::Bool)                                                   \
+  X(Get,    Changed,             2, types::Bool)                                                   \
+  X(Prop,   GameMode,            3, types::GameMode)                                               \
+  X(Call,   LoadPGNFile,         4, types::Long, params_CGame::LoadPGNFile,                        \
+    (std::string& szPGNFile, int32_t* result))                                                     \
+  X(Call,   SavePGNFile,         5, types::Long, params_CGame::SavePGNFile,                        \
+    (std::string& szPGNFile, ptavrel::enumSaveFormat* eSaveFormat, int32_t* result))               \
+  X(Method, ClearGame,           6)                                                                \
+  X(Method, SetStartingPosition, 7)                                                                \
   X(Method, NewGame,             8)
 
 // _CTblBoard: the board. Picture gives the picture object (IPictureDisp), null when no picture
 // was made.
-#define PTAVREL_CTBLBOARD_MEMBERS(X)                                                              \
-  X(Prop,   HighlightMoves, 1, types::Bool)                                                       \
-  X(Prop,   Orientation,    2, types::WBColor)                                     \
-  X(Prop,   ShowLabels,     3, types::Bool)                                                       \
-  X(Call,   Picture,        4, types::Picture, params_CTblBoard::Picture,                         \
-    (plat::com::VARIANT_BOOL bIncludeTakenMen, plat::com::IDispatch** picture))         \
+#define PTAVREL_CTBLBOARD_MEMBERS(X)                                                               \
+  X(Prop,   HighlightMoves, 1, types::Bool)                                                        \
+  X(Prop,   Orientation,    2, types::WBColor)                                                     \
+  X(Prop,   ShowLabels,     3, types::Bool)                                                        \
+  X(Call,   Picture,        4, types::Picture, params_CTblBoard::Picture,                          \
+    (plat::com::VARIANT_BOOL bIncludeTakenMen, plat::com::IDispatch** picture))                    \
   X(Prop,   ManSize,        5, types::Long)
 
 // _CTblBox: the chess box.
-#define PTAVREL_CTBLBOX_MEMBERS(X)                               \
+#define PTAVREL_CTBLBOX_MEMBERS(X)                                                                 \
   X(Prop,   ManSize,        1, types::Long)
 
 // _CTblCaptured: the captured men.
-#define PTAVREL_CTBLCAPTURED_MEMBERS(X)                          \
-  X(Prop,   Visible,        1, types::Bool)                      \
+#define PTAVREL_CTBLCAPTURED_MEMBERS(X)                                                            \
+  X(Prop,   Visible,        1, types::Bool)                                                        \
   X(Prop,   ManSize,        2, types::Long)
 
 // _CTblComments: the comments. Font is the standard font object (IFontDisp), null before the
 // comment box is bound.
-#define PTAVREL_CTBLCOMMENTS_MEMBERS(X)                          \
-  X(Get,    Font,           1, types::Font)                      \
+#define PTAVREL_CTBLCOMMENTS_MEMBERS(X)                                                            \
+  X(Get,    Font,           1, types::Font)                                                        \
   X(Prop,   Style,          2, types::CommentStyle)
 
 // _CTblGrid: the move list. No members: a host can hold the move list but call nothing on it.
 #define PTAVREL_CTBLGRID_MEMBERS(X)
 
 // __tavrel: the control's events.
-#define PTAVREL_TAVRELEVENTS_MEMBERS(X)                          \
+#define PTAVREL_TAVRELEVENTS_MEMBERS(X)                                                            \
   X(Event,  BoardChanged,   1, params_tavrelEvents::BoardChanged)
 
 // clang-format on

@@ -41,8 +41,8 @@ constexpr uint32_t kPublicClass = kTypeNonCreatable;
 
 // A property write's one argument.
 template <class Type>
-constexpr ParamInfo kValue[] = {{"Value", Type::kType, std::is_reference_v<typename Type::Let>,
-                                 false, 0, Type::kName}};
+constexpr ParamInfo kValue[] = {
+    {"Value", Type::kType, std::is_reference_v<typename Type::Let>, false, 0, Type::kName}};
 
 // The rows of one table (which may have none).
 #define TYPELIB_MEMBERS(TABLE) \
