@@ -8,7 +8,9 @@
 // TAV_DEFINE_MEMBERS(PTAVREL_CGAME_MEMBERS) defines them and Call (the late-bound calls); only the
 // members of Call rows (methods with arguments) are written by hand. A member forwards to the
 // member of the same name of the object the class stands for (Get_Name, Let_Name, Name) through
-// the class's own ForwardGet, ForwardCall and, for an Object row, ForwardObject.
+// the class's own ForwardGet, ForwardCall and, for an Object row, ForwardObject. So a new property
+// is one row in its table and its Get_Name and Let_Name on the object the class stands for; a new
+// method with arguments also has its forwarding member written by hand.
 #pragma once
 
 #include <cstddef>
