@@ -1,8 +1,9 @@
 // The type library PTavrel 1.0 as a host builds against it: the ids of the library, its classes
-// and interfaces, the dispatch ids of every member, the enumerations, and the dual interfaces as
-// abstract classes (the table of functions; the same members are reached by name through
-// IDispatch). A host includes this header only; it creates the control by its program id
-// "PTavrel.tavrel" through the component layer and never links the control library.
+// and interfaces, the enumerations, one table of members per interface, and from the tables the
+// dispatch ids of every member and the dual interfaces as abstract classes (the table of
+// functions; the same members are reached by name through IDispatch). A host includes this header
+// only; it creates the control by its program id "PTavrel.tavrel" through the component layer and
+// never links the control library.
 //
 // The interfaces' names in the type library begin with "_" (`_tavrel`, `_CGame`, ...) and the event
 // interface is `__tavrel`; their classes here are named I<class> (Itavrel, ICGame, ...).
@@ -61,49 +62,185 @@ enum enumMoveMode : int32_t { mmDrag = 0, mmClick = 1 };
 enum enumEditMode : int32_t { emNone = 0, emAddOnly = 1, emAny = 2 };
 enum enumAbstractionType : int32_t { atCyber = 0, atVisual = 1 };
 
-// Dispatch ids. A property's read and write share one id.
+// ---- The member tables ----
+// One table per interface lists its members in the library's order, one row a member:
+//
+//   X(Method, Name, id)                      a method without arguments or result
+//   X(Get, Name, id, Type)                   a read-only property
+//   X(Prop, Name, id, Type)                  a property read (Get_Name) and written (Let_Name)
+//   X(Object, Name, id, Class)               a read-only property giving the public object Class
+//   X(Call, Name, id, Result, Params, (...)) a method with the arguments Params (the type
+//                                            library's rows) and the parameter list (...) in the
+//                                            table of functions (its names qualified), its last
+//                                            parameter the result
+//   X(Event, Name, id, Params)               an event (dispatch only)
+//
+// From the tables come the dispatch ids, the interfaces' tables of functions (in row order; a
+// property's read right before its write), the type library's rows, and in the control library the
+// late-bound calls and the members that forward each call to the object of the same member name.
+// A property's read and write share the row's id. Type is one of ptavrel::types below, named from
+// the namespace ptavrel.
+
+namespace types {
+// What a type reads as in the table of functions (Value), is written as (Let), and its row in the
+// type library.
+template <plat::com::ParamType T, class V, class L = V>
+struct Of {
+  using Value = V;
+  using Let = L;
+  static constexpr plat::com::ParamType kType = T;
+  static constexpr const char* kName = "";
+};
+using Bool = Of<plat::com::ParamType::Bool, VARIANT_BOOL>;
+using Long = Of<plat::com::ParamType::I4, int32_t>;
+using Color = Of<plat::com::ParamType::Color, OLE_COLOR>;
+using Text = Of<plat::com::ParamType::String, std::string, std::string&>;  // written by reference
+using Font = Of<plat::com::ParamType::Font, IDispatch*>;        // the standard font object
+using Picture = Of<plat::com::ParamType::Picture, IDispatch*>;  // the standard picture object
+
+// The enumerations, each with its name in the type library.
+struct GameMode : Of<plat::com::ParamType::Enum, enumGameMode> {
+  static constexpr const char* kName = "enumGameMode";
+};
+struct WBColor : Of<plat::com::ParamType::Enum, enumWBColor> {
+  static constexpr const char* kName = "enumWBColor";
+};
+struct CommentStyle : Of<plat::com::ParamType::Enum, enumCommentStyle> {
+  static constexpr const char* kName = "enumCommentStyle";
+};
+}  // namespace types
+
+// The arguments of the members with arguments.
+namespace params_CGame {
+constexpr plat::com::ParamInfo LoadPGNFile[] = {{"szPGNFile", plat::com::ParamType::String, true}};
+constexpr plat::com::ParamInfo SavePGNFile[] = {
+    {"szPGNFile", plat::com::ParamType::String, true},
+    {"eSaveFormat", plat::com::ParamType::Enum, true, true, kelsfExport, "enumSaveFormat"}};
+}  // namespace params_CGame
+namespace params_CTblBoard {
+constexpr plat::com::ParamInfo Picture[] = {{"bIncludeTakenMen", plat::com::ParamType::Bool}};
+}
+namespace params_tavrelEvents {
+constexpr plat::com::ParamInfo BoardChanged[] = {
+    {"szSourceSquare", plat::com::ParamType::String, true},
+    {"szSourceMan", plat::com::ParamType::String, true},
+    {"szTargetSquare", plat::com::ParamType::String, true},
+    {"szTargetMan", plat::com::ParamType::String, true}};
+}
+
+// clang-format off
+
+// _tavrel: the control.
+#define PTAVREL_TAVREL_MEMBERS(X)                                                                  \
+  X(Method, Test1,           1)                                                                    \
+  X(Method, Test2,           2)                                                                    \
+  X(Method, Test3,           3)                                                                    \
+  X(Object, Captured,        4,  CTblCaptured)                                                     \
+  X(Object, Comments,        5,  CTblComments)                                                     \
+  X(Object, MoveList,        6,  CTblGrid)                                                         \
+  X(Object, Game,            7,  CGame)                                                            \
+  X(Object, Board,           8,  CTblBoard)                                                        \
+  X(Object, Chessbox,        9,  CTblBox)                                                          \
+  X(Get,    Version,         10, types::Text)                                                      \
+  X(Prop,   ChessFontName,   11, types::Text)                                                      \
+  X(Prop,   ChessFontString, 12, types::Text)                                                      \
+  X(Get,    MinWidth,        13, types::Long)                                                      \
+  X(Get,    MinHeight,       14, types::Long)                                                      \
+  X(Prop,   Enabled,         15, types::Bool)                                                      \
+  X(Prop,   HighlightColor,  16, types::Color)                                                     \
+  X(Prop,   BoardColor,      17, types::Color)                                                     \
+  X(Prop,   LabelColor,      18, types::Color)                                                     \
+  X(Prop,   BackColor,       19, types::Color)
+
+// _CGame: the game. SavePGNFile's format is optional, by reference: null means left out
+// (kelsfExport).
+#define PTAVREL_CGAME_MEMBERS(X)                                                                   \
+  X(Prop,   Locked,              1, types::Bool)                                                   \
+  X(Get,    Changed,             2, types::Bool)                                                   \
+  X(Prop,   GameMode,            3, types::GameMode)                                               \
+  X(Call,   LoadPGNFile,         4, types::Long, params_CGame::LoadPGNFile,                        \
+    (std::string& szPGNFile, int32_t* result))                                                     \
+  X(Call,   SavePGNFile,         5, types::Long, params_CGame::SavePGNFile,                        \
+    (std::string& szPGNFile, ptavrel::enumSaveFormat* eSaveFormat, int32_t* result))               \
+  X(Method, ClearGame,           6)                                                                \
+  X(Method, SetStartingPosition, 7)                                                                \
+  X(Method, NewGame,             8)
+
+// _CTblBoard: the board. Picture gives the picture object (IPictureDisp), null when no picture
+// was made.
+#define PTAVREL_CTBLBOARD_MEMBERS(X)                                                               \
+  X(Prop,   HighlightMoves, 1, types::Bool)                                                        \
+  X(Prop,   Orientation,    2, types::WBColor)                                                     \
+  X(Prop,   ShowLabels,     3, types::Bool)                                                        \
+  X(Call,   Picture,        4, types::Picture, params_CTblBoard::Picture,                          \
+    (plat::com::VARIANT_BOOL bIncludeTakenMen, plat::com::IDispatch** picture))                    \
+  X(Prop,   ManSize,        5, types::Long)
+
+// _CTblBox: the chess box.
+#define PTAVREL_CTBLBOX_MEMBERS(X)                                                                 \
+  X(Prop,   ManSize,        1, types::Long)
+
+// _CTblCaptured: the captured men.
+#define PTAVREL_CTBLCAPTURED_MEMBERS(X)                                                            \
+  X(Prop,   Visible,        1, types::Bool)                                                        \
+  X(Prop,   ManSize,        2, types::Long)
+
+// _CTblComments: the comments. Font is the standard font object (IFontDisp), null before the
+// comment box is bound.
+#define PTAVREL_CTBLCOMMENTS_MEMBERS(X)                                                            \
+  X(Get,    Font,           1, types::Font)                                                        \
+  X(Prop,   Style,          2, types::CommentStyle)
+
+// _CTblGrid: the move list. No members: a host can hold the move list but call nothing on it.
+#define PTAVREL_CTBLGRID_MEMBERS(X)
+
+// __tavrel: the control's events.
+#define PTAVREL_TAVRELEVENTS_MEMBERS(X)                                                            \
+  X(Event,  BoardChanged,   1, params_tavrelEvents::BoardChanged)
+
+// clang-format on
+
+// Dispatch ids (dispid_tavrel::HighlightColor ...).
+#define PTAVREL_DISPID(kind, Name, id, ...) constexpr DISPID Name = id;
 namespace dispid_tavrel {
-constexpr DISPID Test1 = 1, Test2 = 2, Test3 = 3, Captured = 4, Comments = 5, MoveList = 6,
-                 Game = 7, Board = 8, Chessbox = 9, Version = 10, ChessFontName = 11,
-                 ChessFontString = 12, MinWidth = 13, MinHeight = 14, Enabled = 15,
-                 HighlightColor = 16, BoardColor = 17, LabelColor = 18, BackColor = 19;
+PTAVREL_TAVREL_MEMBERS(PTAVREL_DISPID)
 }
 namespace dispid_CGame {
-constexpr DISPID Locked = 1, Changed = 2, GameMode = 3, LoadPGNFile = 4, SavePGNFile = 5,
-                 ClearGame = 6, SetStartingPosition = 7, NewGame = 8;
+PTAVREL_CGAME_MEMBERS(PTAVREL_DISPID)
 }
 namespace dispid_CTblBoard {
-constexpr DISPID HighlightMoves = 1, Orientation = 2, ShowLabels = 3, Picture = 4, ManSize = 5;
+PTAVREL_CTBLBOARD_MEMBERS(PTAVREL_DISPID)
 }
 namespace dispid_CTblBox {
-constexpr DISPID ManSize = 1;
+PTAVREL_CTBLBOX_MEMBERS(PTAVREL_DISPID)
 }
 namespace dispid_CTblCaptured {
-constexpr DISPID Visible = 1, ManSize = 2;
+PTAVREL_CTBLCAPTURED_MEMBERS(PTAVREL_DISPID)
 }
 namespace dispid_CTblComments {
-constexpr DISPID Font = 1, Style = 2;
+PTAVREL_CTBLCOMMENTS_MEMBERS(PTAVREL_DISPID)
 }
 namespace dispid_tavrelEvents {
-constexpr DISPID BoardChanged = 1;
+PTAVREL_TAVRELEVENTS_MEMBERS(PTAVREL_DISPID)
 }
+#undef PTAVREL_DISPID
+
+// The table of functions of an interface: one function a row, two for a property (read, write).
+#define PTAVREL_VIRTUAL(kind, ...) PTAVREL_VIRTUAL_##kind(__VA_ARGS__)
+#define PTAVREL_VIRTUAL_Method(Name, id) virtual HRESULT Name() = 0;
+#define PTAVREL_VIRTUAL_Get(Name, id, Type) virtual HRESULT Get_##Name(Type::Value* value) = 0;
+#define PTAVREL_VIRTUAL_Prop(Name, id, Type) \
+  PTAVREL_VIRTUAL_Get(Name, id, Type) virtual HRESULT Let_##Name(Type::Let value) = 0;
+#define PTAVREL_VIRTUAL_Object(Name, id, Class) virtual HRESULT Get_##Name(I##Class** value) = 0;
+#define PTAVREL_VIRTUAL_Call(Name, id, Result, Params, Signature) \
+  virtual HRESULT Name Signature = 0;
+#define PTAVREL_VIRTUAL_Event(Name, id, Params)
 
 class ICGame : public IDispatch {
  public:
   static constexpr GUID iid{
       0xB270F777, 0x932A, 0x499C, {0xB1, 0xF9, 0x86, 0xE3, 0x41, 0xFC, 0x4D, 0xC1}};
-  virtual HRESULT Get_Locked(VARIANT_BOOL* value) = 0;
-  virtual HRESULT Let_Locked(VARIANT_BOOL value) = 0;
-  virtual HRESULT Get_Changed(VARIANT_BOOL* value) = 0;
-  virtual HRESULT Get_GameMode(enumGameMode* value) = 0;
-  virtual HRESULT Let_GameMode(enumGameMode value) = 0;
-  virtual HRESULT LoadPGNFile(std::string& szPGNFile, int32_t* result) = 0;
-  // eSaveFormat: optional, by reference; null means left out (kelsfExport).
-  virtual HRESULT SavePGNFile(std::string& szPGNFile, enumSaveFormat* eSaveFormat,
-                              int32_t* result) = 0;
-  virtual HRESULT ClearGame() = 0;
-  virtual HRESULT SetStartingPosition() = 0;
-  virtual HRESULT NewGame() = 0;
+  PTAVREL_CGAME_MEMBERS(PTAVREL_VIRTUAL)
 
  protected:
   ~ICGame() = default;
@@ -113,16 +250,7 @@ class ICTblBoard : public IDispatch {
  public:
   static constexpr GUID iid{
       0xF2C88A97, 0x587B, 0x41CA, {0xAB, 0x48, 0x35, 0x07, 0xD3, 0x5D, 0x19, 0xF3}};
-  virtual HRESULT Get_HighlightMoves(VARIANT_BOOL* value) = 0;
-  virtual HRESULT Let_HighlightMoves(VARIANT_BOOL value) = 0;
-  virtual HRESULT Get_Orientation(enumWBColor* value) = 0;
-  virtual HRESULT Let_Orientation(enumWBColor value) = 0;
-  virtual HRESULT Get_ShowLabels(VARIANT_BOOL* value) = 0;
-  virtual HRESULT Let_ShowLabels(VARIANT_BOOL value) = 0;
-  // The picture object (IPictureDisp); null when no picture was made.
-  virtual HRESULT Picture(VARIANT_BOOL bIncludeTakenMen, IDispatch** picture) = 0;
-  virtual HRESULT Get_ManSize(int32_t* value) = 0;
-  virtual HRESULT Let_ManSize(int32_t value) = 0;
+  PTAVREL_CTBLBOARD_MEMBERS(PTAVREL_VIRTUAL)
 
  protected:
   ~ICTblBoard() = default;
@@ -132,8 +260,7 @@ class ICTblBox : public IDispatch {
  public:
   static constexpr GUID iid{
       0x2563582A, 0xAA7A, 0x4C3C, {0x9B, 0x84, 0x84, 0x95, 0x64, 0x75, 0xE7, 0x2E}};
-  virtual HRESULT Get_ManSize(int32_t* value) = 0;
-  virtual HRESULT Let_ManSize(int32_t value) = 0;
+  PTAVREL_CTBLBOX_MEMBERS(PTAVREL_VIRTUAL)
 
  protected:
   ~ICTblBox() = default;
@@ -143,10 +270,7 @@ class ICTblCaptured : public IDispatch {
  public:
   static constexpr GUID iid{
       0x89290952, 0xB4BE, 0x4996, {0xA1, 0xE0, 0xA1, 0x27, 0xDF, 0xB7, 0x12, 0xB0}};
-  virtual HRESULT Get_Visible(VARIANT_BOOL* value) = 0;
-  virtual HRESULT Let_Visible(VARIANT_BOOL value) = 0;
-  virtual HRESULT Get_ManSize(int32_t* value) = 0;
-  virtual HRESULT Let_ManSize(int32_t value) = 0;
+  PTAVREL_CTBLCAPTURED_MEMBERS(PTAVREL_VIRTUAL)
 
  protected:
   ~ICTblCaptured() = default;
@@ -156,20 +280,17 @@ class ICTblComments : public IDispatch {
  public:
   static constexpr GUID iid{
       0xE6228DCB, 0xC248, 0x497A, {0x87, 0x52, 0x5F, 0x2A, 0x34, 0x17, 0xC1, 0x5E}};
-  // The standard font object (IFontDisp); null before the comment box is bound.
-  virtual HRESULT Get_Font(IDispatch** font) = 0;
-  virtual HRESULT Get_Style(enumCommentStyle* value) = 0;
-  virtual HRESULT Let_Style(enumCommentStyle value) = 0;
+  PTAVREL_CTBLCOMMENTS_MEMBERS(PTAVREL_VIRTUAL)
 
  protected:
   ~ICTblComments() = default;
 };
 
-// No members: a host can hold the move list but call nothing on it.
 class ICTblGrid : public IDispatch {
  public:
   static constexpr GUID iid{
       0xA9D959AC, 0xF072, 0x456C, {0x8B, 0x24, 0xBF, 0x0A, 0xBB, 0x90, 0xFE, 0x20}};
+  PTAVREL_CTBLGRID_MEMBERS(PTAVREL_VIRTUAL)
 
  protected:
   ~ICTblGrid() = default;
@@ -179,35 +300,18 @@ class Itavrel : public IDispatch {
  public:
   static constexpr GUID iid{
       0xEC6A8FA5, 0x810A, 0x4F56, {0xB7, 0x28, 0x87, 0x8D, 0x62, 0x64, 0x74, 0x23}};
-  virtual HRESULT Test1() = 0;
-  virtual HRESULT Test2() = 0;
-  virtual HRESULT Test3() = 0;
-  virtual HRESULT Get_Captured(ICTblCaptured** value) = 0;
-  virtual HRESULT Get_Comments(ICTblComments** value) = 0;
-  virtual HRESULT Get_MoveList(ICTblGrid** value) = 0;
-  virtual HRESULT Get_Game(ICGame** value) = 0;
-  virtual HRESULT Get_Board(ICTblBoard** value) = 0;
-  virtual HRESULT Get_Chessbox(ICTblBox** value) = 0;
-  virtual HRESULT Get_Version(std::string* value) = 0;
-  virtual HRESULT Get_ChessFontName(std::string* value) = 0;
-  virtual HRESULT Let_ChessFontName(std::string& value) = 0;
-  virtual HRESULT Get_ChessFontString(std::string* value) = 0;
-  virtual HRESULT Let_ChessFontString(std::string& value) = 0;
-  virtual HRESULT Get_MinWidth(int32_t* value) = 0;
-  virtual HRESULT Get_MinHeight(int32_t* value) = 0;
-  virtual HRESULT Get_Enabled(VARIANT_BOOL* value) = 0;
-  virtual HRESULT Let_Enabled(VARIANT_BOOL value) = 0;
-  virtual HRESULT Get_HighlightColor(OLE_COLOR* value) = 0;
-  virtual HRESULT Let_HighlightColor(OLE_COLOR value) = 0;
-  virtual HRESULT Get_BoardColor(OLE_COLOR* value) = 0;
-  virtual HRESULT Let_BoardColor(OLE_COLOR value) = 0;
-  virtual HRESULT Get_LabelColor(OLE_COLOR* value) = 0;
-  virtual HRESULT Let_LabelColor(OLE_COLOR value) = 0;
-  virtual HRESULT Get_BackColor(OLE_COLOR* value) = 0;
-  virtual HRESULT Let_BackColor(OLE_COLOR value) = 0;
+  PTAVREL_TAVREL_MEMBERS(PTAVREL_VIRTUAL)
 
  protected:
   ~Itavrel() = default;
 };
+
+#undef PTAVREL_VIRTUAL
+#undef PTAVREL_VIRTUAL_Method
+#undef PTAVREL_VIRTUAL_Get
+#undef PTAVREL_VIRTUAL_Prop
+#undef PTAVREL_VIRTUAL_Object
+#undef PTAVREL_VIRTUAL_Call
+#undef PTAVREL_VIRTUAL_Event
 
 }  // namespace ptavrel

@@ -6,6 +6,9 @@
 // only afterwards.
 #pragma once
 
+#include <type_traits>
+
+#include "control/member_tables.h"
 #include "control/ptavrel.h"
 #include "platform/com/dispatch.h"
 
@@ -43,26 +46,36 @@ class PublicObject : public plat::com::DispatchObject<Interface> {
     return body();
   }
 
+  // The forwarding of the members (control/member_tables.h): a read checks its pointer first (an
+  // object's pointer is cleared then), a write or a method runs the object's member.
+  template <class Type, class Read>
+  plat::com::HRESULT ForwardGet(typename Type::Value* value, Read read) {
+    if (!value) return plat::com::E_POINTER;
+    if constexpr (std::is_pointer_v<typename Type::Value>) *value = nullptr;
+    return Serve([&] {
+      *value = tables::ToCom<Type>(read(*target_));
+      return plat::com::S_OK;
+    });
+  }
+  template <class Run>
+  plat::com::HRESULT ForwardCall(Run run) {
+    return Serve([&] {
+      run(*target_);
+      return plat::com::S_OK;
+    });
+  }
+
   Target* target_;
 
  private:
   plat::com::IUnknown* control_;
 };
 
+// Each class declares the members of its interface's table (control/member_tables.h).
 class CGame_object : public PublicObject<ptavrel::ICGame, CGame> {
  public:
   CGame_object(CGame* game, plat::com::IUnknown* control);
-  plat::com::HRESULT Get_Locked(plat::com::VARIANT_BOOL* value) override;
-  plat::com::HRESULT Let_Locked(plat::com::VARIANT_BOOL value) override;
-  plat::com::HRESULT Get_Changed(plat::com::VARIANT_BOOL* value) override;
-  plat::com::HRESULT Get_GameMode(ptavrel::enumGameMode* value) override;
-  plat::com::HRESULT Let_GameMode(ptavrel::enumGameMode value) override;
-  plat::com::HRESULT LoadPGNFile(std::string& szPGNFile, int32_t* result) override;
-  plat::com::HRESULT SavePGNFile(std::string& szPGNFile, ptavrel::enumSaveFormat* eSaveFormat,
-                                 int32_t* result) override;
-  plat::com::HRESULT ClearGame() override;
-  plat::com::HRESULT SetStartingPosition() override;
-  plat::com::HRESULT NewGame() override;
+  PTAVREL_CGAME_MEMBERS(TAV_OVERRIDE)
 
  protected:
   plat::com::HRESULT Call(const plat::com::MemberInfo& member, plat::com::DispParams& args,
@@ -72,16 +85,7 @@ class CGame_object : public PublicObject<ptavrel::ICGame, CGame> {
 class CTblBoard_object : public PublicObject<ptavrel::ICTblBoard, CTblBoard> {
  public:
   CTblBoard_object(CTblBoard* board, plat::com::IUnknown* control);
-  plat::com::HRESULT Get_HighlightMoves(plat::com::VARIANT_BOOL* value) override;
-  plat::com::HRESULT Let_HighlightMoves(plat::com::VARIANT_BOOL value) override;
-  plat::com::HRESULT Get_Orientation(ptavrel::enumWBColor* value) override;
-  plat::com::HRESULT Let_Orientation(ptavrel::enumWBColor value) override;
-  plat::com::HRESULT Get_ShowLabels(plat::com::VARIANT_BOOL* value) override;
-  plat::com::HRESULT Let_ShowLabels(plat::com::VARIANT_BOOL value) override;
-  plat::com::HRESULT Picture(plat::com::VARIANT_BOOL bIncludeTakenMen,
-                             plat::com::IDispatch** picture) override;
-  plat::com::HRESULT Get_ManSize(int32_t* value) override;
-  plat::com::HRESULT Let_ManSize(int32_t value) override;
+  PTAVREL_CTBLBOARD_MEMBERS(TAV_OVERRIDE)
 
  protected:
   plat::com::HRESULT Call(const plat::com::MemberInfo& member, plat::com::DispParams& args,
@@ -91,8 +95,7 @@ class CTblBoard_object : public PublicObject<ptavrel::ICTblBoard, CTblBoard> {
 class CTblBox_object : public PublicObject<ptavrel::ICTblBox, CTblBox> {
  public:
   CTblBox_object(CTblBox* box, plat::com::IUnknown* control);
-  plat::com::HRESULT Get_ManSize(int32_t* value) override;
-  plat::com::HRESULT Let_ManSize(int32_t value) override;
+  PTAVREL_CTBLBOX_MEMBERS(TAV_OVERRIDE)
 
  protected:
   plat::com::HRESULT Call(const plat::com::MemberInfo& member, plat::com::DispParams& args,
@@ -102,10 +105,7 @@ class CTblBox_object : public PublicObject<ptavrel::ICTblBox, CTblBox> {
 class CTblCaptured_object : public PublicObject<ptavrel::ICTblCaptured, CTblCaptured> {
  public:
   CTblCaptured_object(CTblCaptured* captured, plat::com::IUnknown* control);
-  plat::com::HRESULT Get_Visible(plat::com::VARIANT_BOOL* value) override;
-  plat::com::HRESULT Let_Visible(plat::com::VARIANT_BOOL value) override;
-  plat::com::HRESULT Get_ManSize(int32_t* value) override;
-  plat::com::HRESULT Let_ManSize(int32_t value) override;
+  PTAVREL_CTBLCAPTURED_MEMBERS(TAV_OVERRIDE)
 
  protected:
   plat::com::HRESULT Call(const plat::com::MemberInfo& member, plat::com::DispParams& args,
@@ -115,9 +115,7 @@ class CTblCaptured_object : public PublicObject<ptavrel::ICTblCaptured, CTblCapt
 class CTblComments_object : public PublicObject<ptavrel::ICTblComments, CTblComments> {
  public:
   CTblComments_object(CTblComments* comments, plat::com::IUnknown* control);
-  plat::com::HRESULT Get_Font(plat::com::IDispatch** font) override;
-  plat::com::HRESULT Get_Style(ptavrel::enumCommentStyle* value) override;
-  plat::com::HRESULT Let_Style(ptavrel::enumCommentStyle value) override;
+  PTAVREL_CTBLCOMMENTS_MEMBERS(TAV_OVERRIDE)
 
  protected:
   plat::com::HRESULT Call(const plat::com::MemberInfo& member, plat::com::DispParams& args,
@@ -127,6 +125,7 @@ class CTblComments_object : public PublicObject<ptavrel::ICTblComments, CTblComm
 class CTblGrid_object : public PublicObject<ptavrel::ICTblGrid, CTblGrid> {
  public:
   CTblGrid_object(CTblGrid* grid, plat::com::IUnknown* control);
+  PTAVREL_CTBLGRID_MEMBERS(TAV_OVERRIDE)
 
  protected:
   plat::com::HRESULT Call(const plat::com::MemberInfo& member, plat::com::DispParams& args,

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "control/member_tables.h"
 #include "control/public_objects.h"
 #include "control/ptavrel.h"
 #include "platform/com/objects.h"
@@ -20,33 +21,8 @@ class tavrel_object : public plat::com::ControlObject<ptavrel::Itavrel> {
   // Stands for a control that its caller keeps.
   explicit tavrel_object(tavrel& control);
 
-  // _tavrel
-  plat::com::HRESULT Test1() override;
-  plat::com::HRESULT Test2() override;
-  plat::com::HRESULT Test3() override;
-  plat::com::HRESULT Get_Captured(ptavrel::ICTblCaptured** value) override;
-  plat::com::HRESULT Get_Comments(ptavrel::ICTblComments** value) override;
-  plat::com::HRESULT Get_MoveList(ptavrel::ICTblGrid** value) override;
-  plat::com::HRESULT Get_Game(ptavrel::ICGame** value) override;
-  plat::com::HRESULT Get_Board(ptavrel::ICTblBoard** value) override;
-  plat::com::HRESULT Get_Chessbox(ptavrel::ICTblBox** value) override;
-  plat::com::HRESULT Get_Version(std::string* value) override;
-  plat::com::HRESULT Get_ChessFontName(std::string* value) override;
-  plat::com::HRESULT Let_ChessFontName(std::string& value) override;
-  plat::com::HRESULT Get_ChessFontString(std::string* value) override;
-  plat::com::HRESULT Let_ChessFontString(std::string& value) override;
-  plat::com::HRESULT Get_MinWidth(int32_t* value) override;
-  plat::com::HRESULT Get_MinHeight(int32_t* value) override;
-  plat::com::HRESULT Get_Enabled(plat::com::VARIANT_BOOL* value) override;
-  plat::com::HRESULT Let_Enabled(plat::com::VARIANT_BOOL value) override;
-  plat::com::HRESULT Get_HighlightColor(ptavrel::OLE_COLOR* value) override;
-  plat::com::HRESULT Let_HighlightColor(ptavrel::OLE_COLOR value) override;
-  plat::com::HRESULT Get_BoardColor(ptavrel::OLE_COLOR* value) override;
-  plat::com::HRESULT Let_BoardColor(ptavrel::OLE_COLOR value) override;
-  plat::com::HRESULT Get_LabelColor(ptavrel::OLE_COLOR* value) override;
-  plat::com::HRESULT Let_LabelColor(ptavrel::OLE_COLOR value) override;
-  plat::com::HRESULT Get_BackColor(ptavrel::OLE_COLOR* value) override;
-  plat::com::HRESULT Let_BackColor(ptavrel::OLE_COLOR value) override;
+  // _tavrel: the members of its table (control/member_tables.h).
+  PTAVREL_TAVREL_MEMBERS(TAV_OVERRIDE)
 
   // The life cycle.
   plat::com::HRESULT InitNew() override;
@@ -65,15 +41,21 @@ class tavrel_object : public plat::com::ControlObject<ptavrel::Itavrel> {
   template <class T, class Interface, class... Args>
   plat::com::HRESULT hand_out(plat::com::ComPtr<T>& cache, Interface** out, void* target,
                               Args... args);
+  // The forwarding of the members (control/member_tables.h), each inside Serve: a read checks its
+  // pointer there, an Object row hands out its public object.
+  template <class Type, class Read>
+  plat::com::HRESULT ForwardGet(typename Type::Value* value, Read read);
+  template <class Run>
+  plat::com::HRESULT ForwardCall(Run run);
+  template <class T, class Interface, class Read>
+  plat::com::HRESULT ForwardObject(plat::com::ComPtr<T>& cache, Interface** out, Read read);
 
   std::unique_ptr<tavrel> owned_;
   tavrel* control_;
-  plat::com::ComPtr<CGame_object> game_;
-  plat::com::ComPtr<CTblBoard_object> board_;
-  plat::com::ComPtr<CTblBox_object> box_;
-  plat::com::ComPtr<CTblCaptured_object> captured_;
-  plat::com::ComPtr<CTblComments_object> comments_;
-  plat::com::ComPtr<CTblGrid_object> grid_;
+  // The public objects handed out, one an Object row (Captured_object_ ...).
+#define TAV_OBJECT_ROW(Name, Class) plat::com::ComPtr<Class##_object> Name##_object_;
+  PTAVREL_TAVREL_MEMBERS(TAV_OBJECT_ROWS)
+#undef TAV_OBJECT_ROW
 };
 
 // A new control component holding its first reference.

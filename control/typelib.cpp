@@ -1,5 +1,8 @@
 #include "control/typelib.h"
 
+#include <array>
+#include <type_traits>
+
 #include "control/ptavrel.h"
 
 namespace tav::typelib {
@@ -15,101 +18,44 @@ constexpr uint16_t kMethod = DISPATCH_METHOD;
 constexpr uint32_t kInterface = kTypeHidden | kTypeDual;
 constexpr uint32_t kPublicClass = kTypeNonCreatable;
 
-constexpr ParamInfo kBool[] = {{"Value", ParamType::Bool}};
-constexpr ParamInfo kLong[] = {{"Value", ParamType::I4}};
-constexpr ParamInfo kColor[] = {{"Value", ParamType::Color}};
-constexpr ParamInfo kTextByRef[] = {{"Value", ParamType::String, true}};
-constexpr ParamInfo kGameMode[] = {{"Value", ParamType::Enum, false, false, 0, "enumGameMode"}};
-constexpr ParamInfo kWBColor[] = {{"Value", ParamType::Enum, false, false, 0, "enumWBColor"}};
-constexpr ParamInfo kCommentStyle[] = {
-    {"Value", ParamType::Enum, false, false, 0, "enumCommentStyle"}};
+// The type library's rows of a table: one a row, two for a property (its read, then its write).
+#define TYPELIB_ROW(kind, ...) TYPELIB_ROW_##kind(__VA_ARGS__)
+#define TYPELIB_ROW_Method(Name, id) MemberInfo{#Name, id, kMethod},
+#define TYPELIB_ROW_Get(Name, id, Type) MemberInfo{#Name, id, kGet, Type::kType, Type::kName},
+#define TYPELIB_ROW_Prop(Name, id, Type) \
+  TYPELIB_ROW_Get(Name, id, Type) MemberInfo{#Name, id, kLet, ParamType::Void, "", kValue<Type>},
+#define TYPELIB_ROW_Object(Name, id, Class) \
+  MemberInfo{#Name, id, kGet, ParamType::Object, "_" #Class},
+#define TYPELIB_ROW_Call(Name, id, Result, Params, Signature) \
+  MemberInfo{#Name, id, kMethod, Result::kType, Result::kName, Params},
+#define TYPELIB_ROW_Event(Name, id, Params) \
+  MemberInfo{#Name, id, kMethod, ParamType::Void, "", Params},
 
-// _tavrel, in the library's order; each read right before its write.
-constexpr MemberInfo ktavrelMembers[] = {
-    {"Test1", dispid_tavrel::Test1, kMethod},
-    {"Test2", dispid_tavrel::Test2, kMethod},
-    {"Test3", dispid_tavrel::Test3, kMethod},
-    {"Captured", dispid_tavrel::Captured, kGet, ParamType::Object, "_CTblCaptured"},
-    {"Comments", dispid_tavrel::Comments, kGet, ParamType::Object, "_CTblComments"},
-    {"MoveList", dispid_tavrel::MoveList, kGet, ParamType::Object, "_CTblGrid"},
-    {"Game", dispid_tavrel::Game, kGet, ParamType::Object, "_CGame"},
-    {"Board", dispid_tavrel::Board, kGet, ParamType::Object, "_CTblBoard"},
-    {"Chessbox", dispid_tavrel::Chessbox, kGet, ParamType::Object, "_CTblBox"},
-    {"Version", dispid_tavrel::Version, kGet, ParamType::String},
-    {"ChessFontName", dispid_tavrel::ChessFontName, kGet, ParamType::String},
-    {"ChessFontName", dispid_tavrel::ChessFontName, kLet, ParamType::Void, "", kTextByRef},
-    {"ChessFontString", dispid_tavrel::ChessFontString, kGet, ParamType::String},
-    {"ChessFontString", dispid_tavrel::ChessFontString, kLet, ParamType::Void, "", kTextByRef},
-    {"MinWidth", dispid_tavrel::MinWidth, kGet, ParamType::I4},
-    {"MinHeight", dispid_tavrel::MinHeight, kGet, ParamType::I4},
-    {"Enabled", dispid_tavrel::Enabled, kGet, ParamType::Bool},
-    {"Enabled", dispid_tavrel::Enabled, kLet, ParamType::Void, "", kBool},
-    {"HighlightColor", dispid_tavrel::HighlightColor, kGet, ParamType::Color},
-    {"HighlightColor", dispid_tavrel::HighlightColor, kLet, ParamType::Void, "", kColor},
-    {"BoardColor", dispid_tavrel::BoardColor, kGet, ParamType::Color},
-    {"BoardColor", dispid_tavrel::BoardColor, kLet, ParamType::Void, "", kColor},
-    {"LabelColor", dispid_tavrel::LabelColor, kGet, ParamType::Color},
-    {"LabelColor", dispid_tavrel::LabelColor, kLet, ParamType::Void, "", kColor},
-    {"BackColor", dispid_tavrel::BackColor, kGet, ParamType::Color},
-    {"BackColor", dispid_tavrel::BackColor, kLet, ParamType::Void, "", kColor},
-};
+#define TYPELIB_COUNT(kind, ...) TYPELIB_COUNT_##kind
+#define TYPELIB_COUNT_Method +1
+#define TYPELIB_COUNT_Get +1
+#define TYPELIB_COUNT_Prop +2
+#define TYPELIB_COUNT_Object +1
+#define TYPELIB_COUNT_Call +1
+#define TYPELIB_COUNT_Event +1
 
-constexpr ParamInfo kLoadArgs[] = {{"szPGNFile", ParamType::String, true}};
-constexpr ParamInfo kSaveArgs[] = {
-    {"szPGNFile", ParamType::String, true},
-    {"eSaveFormat", ParamType::Enum, true, true, kelsfExport, "enumSaveFormat"}};
-constexpr MemberInfo kCGameMembers[] = {
-    {"Locked", dispid_CGame::Locked, kGet, ParamType::Bool},
-    {"Locked", dispid_CGame::Locked, kLet, ParamType::Void, "", kBool},
-    {"Changed", dispid_CGame::Changed, kGet, ParamType::Bool},
-    {"GameMode", dispid_CGame::GameMode, kGet, ParamType::Enum, "enumGameMode"},
-    {"GameMode", dispid_CGame::GameMode, kLet, ParamType::Void, "", kGameMode},
-    {"LoadPGNFile", dispid_CGame::LoadPGNFile, kMethod, ParamType::I4, "", kLoadArgs},
-    {"SavePGNFile", dispid_CGame::SavePGNFile, kMethod, ParamType::I4, "", kSaveArgs},
-    {"ClearGame", dispid_CGame::ClearGame, kMethod},
-    {"SetStartingPosition", dispid_CGame::SetStartingPosition, kMethod},
-    {"NewGame", dispid_CGame::NewGame, kMethod},
-};
+// A property write's one argument.
+template <class Type>
+constexpr ParamInfo kValue[] = {
+    {"Value", Type::kType, std::is_reference_v<typename Type::Let>, false, 0, Type::kName}};
 
-constexpr ParamInfo kPictureArgs[] = {{"bIncludeTakenMen", ParamType::Bool}};
-constexpr MemberInfo kCTblBoardMembers[] = {
-    {"HighlightMoves", dispid_CTblBoard::HighlightMoves, kGet, ParamType::Bool},
-    {"HighlightMoves", dispid_CTblBoard::HighlightMoves, kLet, ParamType::Void, "", kBool},
-    {"Orientation", dispid_CTblBoard::Orientation, kGet, ParamType::Enum, "enumWBColor"},
-    {"Orientation", dispid_CTblBoard::Orientation, kLet, ParamType::Void, "", kWBColor},
-    {"ShowLabels", dispid_CTblBoard::ShowLabels, kGet, ParamType::Bool},
-    {"ShowLabels", dispid_CTblBoard::ShowLabels, kLet, ParamType::Void, "", kBool},
-    {"Picture", dispid_CTblBoard::Picture, kMethod, ParamType::Picture, "", kPictureArgs},
-    {"ManSize", dispid_CTblBoard::ManSize, kGet, ParamType::I4},
-    {"ManSize", dispid_CTblBoard::ManSize, kLet, ParamType::Void, "", kLong},
-};
+// The rows of one table (which may have none).
+#define TYPELIB_MEMBERS(TABLE) \
+  std::array<MemberInfo, 0 TABLE(TYPELIB_COUNT)> { TABLE(TYPELIB_ROW) }
 
-constexpr MemberInfo kCTblBoxMembers[] = {
-    {"ManSize", dispid_CTblBox::ManSize, kGet, ParamType::I4},
-    {"ManSize", dispid_CTblBox::ManSize, kLet, ParamType::Void, "", kLong},
-};
-
-constexpr MemberInfo kCTblCapturedMembers[] = {
-    {"Visible", dispid_CTblCaptured::Visible, kGet, ParamType::Bool},
-    {"Visible", dispid_CTblCaptured::Visible, kLet, ParamType::Void, "", kBool},
-    {"ManSize", dispid_CTblCaptured::ManSize, kGet, ParamType::I4},
-    {"ManSize", dispid_CTblCaptured::ManSize, kLet, ParamType::Void, "", kLong},
-};
-
-constexpr MemberInfo kCTblCommentsMembers[] = {
-    {"Font", dispid_CTblComments::Font, kGet, ParamType::Font},
-    {"Style", dispid_CTblComments::Style, kGet, ParamType::Enum, "enumCommentStyle"},
-    {"Style", dispid_CTblComments::Style, kLet, ParamType::Void, "", kCommentStyle},
-};
-
-constexpr ParamInfo kBoardChangedArgs[] = {{"szSourceSquare", ParamType::String, true},
-                                           {"szSourceMan", ParamType::String, true},
-                                           {"szTargetSquare", ParamType::String, true},
-                                           {"szTargetMan", ParamType::String, true}};
-constexpr MemberInfo kEventMembers[] = {
-    {"BoardChanged", dispid_tavrelEvents::BoardChanged, kMethod, ParamType::Void, "",
-     kBoardChangedArgs},
-};
+constexpr auto ktavrelMembers = TYPELIB_MEMBERS(PTAVREL_TAVREL_MEMBERS);
+constexpr auto kCGameMembers = TYPELIB_MEMBERS(PTAVREL_CGAME_MEMBERS);
+constexpr auto kCTblBoardMembers = TYPELIB_MEMBERS(PTAVREL_CTBLBOARD_MEMBERS);
+constexpr auto kCTblBoxMembers = TYPELIB_MEMBERS(PTAVREL_CTBLBOX_MEMBERS);
+constexpr auto kCTblCapturedMembers = TYPELIB_MEMBERS(PTAVREL_CTBLCAPTURED_MEMBERS);
+constexpr auto kCTblCommentsMembers = TYPELIB_MEMBERS(PTAVREL_CTBLCOMMENTS_MEMBERS);
+constexpr auto kCTblGridMembers = TYPELIB_MEMBERS(PTAVREL_CTBLGRID_MEMBERS);
+constexpr auto kEventMembers = TYPELIB_MEMBERS(PTAVREL_TAVRELEVENTS_MEMBERS);
 
 constexpr InterfaceInfo ktavrel{"_tavrel", Itavrel::iid, kInterface, ktavrelMembers};
 constexpr InterfaceInfo kCGame{"_CGame", ICGame::iid, kInterface, kCGameMembers};
@@ -119,7 +65,7 @@ constexpr InterfaceInfo kCTblCaptured{"_CTblCaptured", ICTblCaptured::iid, kInte
                                       kCTblCapturedMembers};
 constexpr InterfaceInfo kCTblComments{"_CTblComments", ICTblComments::iid, kInterface,
                                       kCTblCommentsMembers};
-constexpr InterfaceInfo kCTblGrid{"_CTblGrid", ICTblGrid::iid, kInterface, {}};
+constexpr InterfaceInfo kCTblGrid{"_CTblGrid", ICTblGrid::iid, kInterface, kCTblGridMembers};
 constexpr InterfaceInfo kEvents{"__tavrel", DIID_tavrelEvents, kTypeHidden | kTypeDispatchOnly,
                                 kEventMembers};
 

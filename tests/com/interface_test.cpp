@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -553,6 +554,70 @@ TEST(ComInterfaceTest, PublicObjectsOfAReleasedControlAnswerNotConnected) {
   // Still a name lookup: the type information stays with the object.
   std::vector<DISPID> ids;
   EXPECT_EQ(game->GetIDsOfNames({"Locked"}, ids), S_OK);
+}
+
+// The arguments of a call of the row, each of its declared type; texts by reference to `texts`.
+DispParams arguments_of(const MemberInfo& row, std::deque<Variant>& texts) {
+  DispParams args;
+  for (const ParamInfo& p : row.params) {
+    if (p.type == ParamType::String) {
+      texts.push_back(Variant::Str(""));
+      args.push_back(p.by_ref ? Variant::Ref(texts.back()) : texts.back());
+    } else if (p.type == ParamType::Bool) {
+      args.push_back(Variant::Bool(false));
+    } else {
+      args.push_back(Variant::I4(0));
+    }
+  }
+  return args;
+}
+
+// The member tables make the type library's rows and the late-bound calls apart: every row of
+// every interface must reach a member by its dispatch id. A read answers, and a write of the value
+// read answers and leaves it; on a released control every row of a public object, the methods
+// with arguments included, reaches the object's member, which answers CO_E_OBJNOTCONNECTED where a
+// row without a late-bound call would answer DISP_E_MEMBERNOTFOUND.
+TEST(ComInterfaceTest, EveryTypeLibraryRowIsReachedByItsDispatchId) {
+  const char* objects[] = {"Game", "Board", "Chessbox", "Captured", "Comments", "MoveList"};
+  std::vector<ComPtr<IDispatch>> released;
+  {
+    Held h;
+    ASSERT_EQ(h.Place(), S_OK);
+    std::vector<ComPtr<IDispatch>> live = {h.object};
+    for (const char* name : objects) live.push_back(get(h.object.get(), name).object_value());
+    for (const ComPtr<IDispatch>& object : live) {
+      ASSERT_TRUE(object);
+      const InterfaceInfo& info = *object->GetTypeInfo();
+      for (const MemberInfo& row : info.members) {
+        if (row.kind != DISPATCH_PROPERTYGET) continue;
+        DispParams none;
+        Variant value;
+        ASSERT_EQ(object->Invoke(row.id, DISPATCH_PROPERTYGET, none, &value), S_OK)
+            << info.name << "." << row.name;
+        if (!FindMember(info, row.id, DISPATCH_PROPERTYPUT)) continue;
+        DispParams write = {value};
+        EXPECT_EQ(object->Invoke(row.id, DISPATCH_PROPERTYPUT, write, nullptr), S_OK)
+            << info.name << "." << row.name;
+        Variant again;
+        EXPECT_EQ(object->Invoke(row.id, DISPATCH_PROPERTYGET, none, &again), S_OK);
+        if (value.vt() != VT_DISPATCH) {
+          EXPECT_TRUE(again == value) << info.name << "." << row.name;
+        }
+      }
+    }
+    for (size_t i = 1; i < live.size(); ++i) released.push_back(live[i]);
+  }
+  ASSERT_EQ(released.size(), std::size(objects));
+  for (const ComPtr<IDispatch>& object : released) {
+    const InterfaceInfo& info = *object->GetTypeInfo();
+    for (const MemberInfo& row : info.members) {
+      std::deque<Variant> texts;
+      DispParams args = arguments_of(row, texts);
+      Variant r;
+      EXPECT_EQ(object->Invoke(row.id, row.kind, args, &r), CO_E_OBJNOTCONNECTED)
+          << info.name << "." << row.name;
+    }
+  }
 }
 
 // ---- the type library ----
