@@ -75,21 +75,22 @@ TEST_F(MoveListCells, RestoreWritesAndUpdateWritesOnlyChangedCells) {
   cell.Let_Col(1);
   cell.Let_CellType(kCellNumber);
   cell.Let_Text("7.");
-  cell.Restore(&grid);
+  ctblgridview view(grid);
+  cell.Restore(&view);
   EXPECT_FALSE(cell.Get_Changed());
   EXPECT_EQ(grid.TextMatrix(0, 1), "7.");
   grid.SetRow(0);
   grid.SetCol(1);
   EXPECT_EQ(grid.CellAlignment(), 7);
   grid.SetText("other");
-  cell.Update(&grid);
+  cell.Update(&view);
   EXPECT_EQ(grid.TextMatrix(0, 1), "other") << "an unchanged cell is not written";
   cell.Let_Text("8.");
-  cell.Update(&grid);
+  cell.Update(&view);
   EXPECT_EQ(grid.TextMatrix(0, 1), "8.");
   // A failing grid write leaves the cell changed.
   cell.Let_Row(99);
-  cell.Update(&grid);
+  cell.Update(&view);
   EXPECT_TRUE(cell.Get_Changed());
 }
 
