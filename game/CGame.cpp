@@ -200,6 +200,22 @@ void CGame::clear_lines() {
   });
 }
 
+void CGame::adopt_lines(CGame& source) {
+  Frame(trace_, kClass, "adopt_lines", {}, [&] {
+    if (&source == this || LineCount > 0)
+      throw Error(errInvalidCall, "Invalid procedure call or argument");
+    Lines = std::move(source.Lines);
+    LineCount = source.LineCount;
+    CurrentIndex = source.CurrentIndex;
+    source.Lines.assign(1, nullptr);
+    source.LineCount = 0;
+    source.CurrentIndex = 0;
+    source.KeyIndexValid = false;
+    KeyIndexValid = false;
+    for (int32_t i = 1; i <= LineCount; ++i) Need(Lines[static_cast<size_t>(i)]).move_to_game(this);
+  });
+}
+
 // ---- public interface ----
 
 void CGame::Let_Locked(bool value) {

@@ -95,6 +95,10 @@ class CGame {
   friend class cpgnload;
   // Deletes every game line; the loader's own clearing, also while the load runs.
   void clear_lines();
+  // Takes every line of `source` (a game the loader built and no view shows) with their keys and
+  // current line, and binds them to this game and its table; this game holds no line before, and
+  // `source` none after.
+  void adopt_lines(CGame& source);
   // The first line of each key, built again when it is not up to date.
   const std::unordered_map<std::string, int32_t>& key_index();
   int32_t find_line(const cgameline* line) const;

@@ -55,6 +55,13 @@ void cmovelist::Initialize(cgameline* gameline) {
   });
 }
 
+void cmovelist::bind_table() {
+  Frame(trace_, kClass, "bind_table", {}, [&] {
+    mvarGame = Need(mvarGameline).Get_Game();
+    mvarMoveGrid = Need(Need(mvarGame).Get_Table()).Get_MoveGrid();
+  });
+}
+
 void cmovelist::FreeObjects() {
   Frame(trace_, kClass, "FreeObjects", {}, [&] {
     mvarGameline = nullptr;

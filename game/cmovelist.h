@@ -32,6 +32,8 @@ class cmovelist {
 
   // Life cycle and structure.
   void Initialize(cgameline* gameline);
+  // The list's line went to another game: the list takes that game and its grid.
+  void bind_table();
   void FreeObjects();
   void InitFirstRow();
   int32_t Get_GridRows() const { return mvarGridRows; }
