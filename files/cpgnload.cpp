@@ -14,6 +14,7 @@
 #include "game/cmovecell.h"
 #include "game/cmovedetail.h"
 #include "game/cmovelist.h"
+#include "game/itable.h"
 #include "game/iuser.h"
 #include "platform/sys/sysfiles.h"
 #include "shared/error.h"
@@ -133,32 +134,50 @@ int32_t cpgnload::load_bytes(std::string_view bytes) {
   if (build_gameline_buffers(Text.movetext, Buffers) != 0) return 1;
   if (!check_fen(Text, MainFirstColor)) return 1;
 
-  // The whole game is built on a scratch game first: only a file that loads replaces the game.
-  {
-    CGame scratch(nullptr, game.Get_SharedUser());
-    scratch.Initialize(nullptr, std::make_unique<cpgnfile>());
-    // Nothing of the scratch game outlives it, also when a step fails.
-    struct Done {
-      cpgnload& loader;
-      CGame& scratch;
-      ~Done() {
-        loader.release_build_state();
-        scratch.ClearGame();
-      }
-    } done{*this, scratch};
-    if (!run(scratch, *Need(scratch.Get_PGNFile()).Get_PGNTags(), false)) return 1;
-  }
-
-  cpgntags& tags = Need(facade.Get_PGNTags());
-  tags.Reset();
-  game.clear_lines();
-  // The same text built on the scratch game: it builds here too.
-  run(game, tags, true);
+  // The whole game is built once, on a game of the loader's own that no view shows: a file that
+  // does not load leaves the game shown as it was, and a half-built game is never shown.
+  // It has a table like the game shown, with nothing bound, and asks the same user.
+  CGame scratch(game.Get_TableFactory(), game.Get_SharedUser());
+  scratch.Initialize(nullptr, std::make_unique<cpgnfile>());
+  // Nothing of the scratch game outlives it, also when a step fails.
+  struct Done {
+    cpgnload& loader;
+    CGame& scratch;
+    ~Done() {
+      loader.release_build_state();
+      scratch.ClearGame();
+    }
+  } done{*this, scratch};
+  if (!run(scratch, *Need(scratch.Get_PGNFile()).Get_PGNTags(), false)) return 1;
   release_build_state();
+
+  hand_over(scratch, game, Need(facade.Get_PGNTags()));
   facade.Let_FileType(DetectedType);
   game.SelectGameLine(1);
   game.Let_GameMode(kelgmPlay);
   return 0;
+}
+
+void cpgnload::hand_over(CGame& built, CGame& game, cpgntags& tags) {
+  Frame(false, kClass, "hand_over", {}, [&] {
+    // The game shown is marked as loading while it changes hands, so that neither the old lines
+    // going nor the new ones binding paint: the board, the captured men, the comment and the grid
+    // are drawn once, when the main line is shown.
+    game.Let_PGNLoading(true);
+    struct Loading {
+      CGame& game;
+      ~Loading() { game.Let_PGNLoading(false); }
+    } loading{game};
+    // A comment typed into the box belongs to the game that goes.
+    if (itable* table = game.Get_Table()) table->Let_CommentChanged(false);
+    game.clear_lines();
+    tags.Reset();
+    const cpgntags& read = Need(Need(built.Get_PGNFile()).Get_PGNTags());
+    for (int32_t i = 0; i < read.Get_Tags(); ++i)
+      tags.StoreFormattedRecord("[" + read.Get_TagName(i) + " \"" +
+                                cpgntags::EscapeValue(read.Get_TagValue(i)) + "\"]");
+    game.adopt_lines(built);
+  });
 }
 
 bool cpgnload::run(CGame& game, cpgntags& tags, bool quiet) {

@@ -1,8 +1,9 @@
 // The PGN loader: reads one game file into a game. It prepares the file's text (tag section,
-// movetext, line ends, comments), cuts every variation into a buffer of its own, checks the whole
-// game on a scratch game first and only then replaces the game shown: a file that cannot be read,
-// is refused or holds an illegal move leaves the old game, its tags and its changed mark as they
-// were. A loader serves one load.
+// movetext, line ends, comments), cuts every variation into a buffer of its own and builds the
+// whole game once, on a game of its own that no view shows; only then does the game shown take the
+// finished lines and tags, and draw them once. A file that cannot be read, is refused or holds an
+// illegal move leaves the old game, its tags and its changed mark as they were. A loader serves one
+// load.
 #pragma once
 
 #include <cstdint>
@@ -87,6 +88,8 @@ class cpgnload {
   int32_t load_bytes(std::string_view bytes);
   std::shared_ptr<cgameline> line_by_key(const std::string& key);
   bool run(CGame& game, cpgntags& tags, bool quiet);
+  // The game shown takes the lines and tags that were built on `built`.
+  void hand_over(CGame& built, CGame& game, cpgntags& tags);
   // Drops what the build holds of the game it built.
   void release_build_state();
   void do_gameline_buffers();
@@ -120,7 +123,7 @@ class cpgnload {
   std::vector<std::string> Buffers;
   std::vector<bool> Reached;  // by line index: the line's variation mark has been read
 
-  // State of one build (on the scratch game, then on the game itself).
+  // State of the build.
   CGame* Target = nullptr;
   cpgntags* LoadTags = nullptr;
   bool Quiet = false;

@@ -22,7 +22,7 @@ constexpr int32_t kKeyRound = 10000;  // four-digit keys: 0000 to 9999
 }  // namespace
 
 CGame::CGame(TableFactory make_table, std::shared_ptr<iuser> user)
-    : user_(user ? std::move(user) : std::make_shared<quietuser>()) {
+    : user_(user ? std::move(user) : std::make_shared<quietuser>()), make_table_(make_table) {
   SetTrace();
   Frame(trace_, kClass, "Class_Initialize", {}, [&] {
     if (make_table) tbl_ = make_table(this);
@@ -193,6 +193,22 @@ void CGame::clear_lines() {
     CurrentIndex = 0;
     // The tags belong to the game that went: a new or loaded game starts from the bare roster.
     if (PGNFile) Need(PGNFile->Get_PGNTags()).Reset();
+  });
+}
+
+void CGame::adopt_lines(CGame& source) {
+  Frame(trace_, kClass, "adopt_lines", {}, [&] {
+    if (&source == this || LineCount > 0)
+      throw Error(errInvalidCall, "Invalid procedure call or argument");
+    Lines = std::move(source.Lines);
+    LineCount = source.LineCount;
+    CurrentIndex = source.CurrentIndex;
+    source.Lines.assign(1, nullptr);
+    source.LineCount = 0;
+    source.CurrentIndex = 0;
+    source.KeyIndexValid = false;
+    KeyIndexValid = false;
+    for (int32_t i = 1; i <= LineCount; ++i) Need(Lines[static_cast<size_t>(i)]).move_to_game(this);
   });
 }
 

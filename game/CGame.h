@@ -76,6 +76,8 @@ class CGame {
   iuser& Get_User() const { return *user_; }
   // The same user, to share with a game made like this one.
   const std::shared_ptr<iuser>& Get_SharedUser() const { return user_; }
+  // The function that made this game's table (none: the game has no table).
+  TableFactory Get_TableFactory() const { return make_table_; }
   tavrel* Get_AXControl() const { return Control; }
   tavrel* Get_tavrel() const { return Control; }
   std::string Get_Man(const SquareArg& square);
@@ -104,12 +106,17 @@ class CGame {
   friend class cpgnload;
   // Deletes every game line; the loader's own clearing, also while the load runs.
   void clear_lines();
+  // Takes every line of `source` (a game the loader built and no view shows) with their keys and
+  // current line, and binds them to this game and its table; this game holds no line before, and
+  // `source` none after.
+  void adopt_lines(CGame& source);
   // The first line of each key, built again when it is not up to date.
   const std::unordered_map<std::string, int32_t>& key_index();
   int32_t find_line(const cgameline* line) const;
 
   tavrel* Control = nullptr;
   std::shared_ptr<iuser> user_;  // never null
+  TableFactory make_table_ = nullptr;
   std::unique_ptr<itable> tbl_;
   int32_t LineCount = 0;
   std::vector<std::shared_ptr<cgameline>> Lines;  // position 0 never holds a line

@@ -144,6 +144,16 @@ void cgameline::Initialize(CGame* game) {
   });
 }
 
+void cgameline::move_to_game(CGame* game) {
+  Frame(trace_, kClass, "move_to_game", {}, [&] {
+    Game = game;
+    AXControl = Need(game).Get_AXControl();
+    Need(Board).Setup(this);
+    Board->InitControls();
+    Need(MoveList).bind_table();
+  });
+}
+
 void cgameline::FreeObjects() {
   Frame(trace_, kClass, "FreeObjects", {}, [&] {
     if (MoveExecutor) MoveExecutor->FreeObjects();

@@ -88,6 +88,9 @@ class cgameline : public std::enable_shared_from_this<cgameline> {
   cfen* Get_SetupFEN() const { return SetupFEN.get(); }
   cgamemove* Get_MoveExecutor() const { return MoveExecutor.get(); }
   void Initialize(CGame* game);
+  // The line goes to another game (a loaded game's lines go from the loader's game to the game
+  // shown): the line, its board and its move list take that game and its table.
+  void move_to_game(CGame* game);
   // Play mode: 0 when the move was played and recorded, 1 when it was refused. Set-up mode: moves
   // the man without rules and answers 0.
   int32_t MovePiece(const std::string& fromSquare, const std::string& toSquare,

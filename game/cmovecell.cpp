@@ -2,7 +2,7 @@
 
 #include "game/cmovelist.h"
 
-#include "platform/forms/flexgrid.h"
+#include "game/igridview.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
@@ -23,22 +23,14 @@ cmovecell::~cmovecell() {
 
 void cmovecell::FreeObjects() { move_list_ = nullptr; }
 
-void cmovecell::Restore(plat::FlexGrid* grid) {
+void cmovecell::Restore(igridview* grid) {
   Frame(trace_, "cmovecell", "Restore", {row_, col_}, [&] {
-    auto& g = Need(grid);
-    g.SetRow(row_);
-    g.SetCol(col_);
-    g.SetCellAlignment(static_cast<int16_t>(cell_alignment()));
-    // The grid's font applies to the whole grid: set again to what it holds, it changes nothing
-    // but would lay the grid's font out again for every cell.
-    auto& font = Need(g.Font());
-    if (font.Bold() != bold_) font.SetBold(bold_);
-    g.SetText(text_.str());
+    Need(grid).WriteCell(row_, col_, cell_alignment(), bold_, text_.str());
     changed_ = false;
   });
 }
 
-void cmovecell::Update(plat::FlexGrid* grid) {
+void cmovecell::Update(igridview* grid) {
   Frame(trace_, "cmovecell", "Update", {row_, col_}, [&] {
     if (changed_) Restore(grid);
   });

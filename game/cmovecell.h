@@ -9,13 +9,10 @@
 #include "game/cmovedetail.h"
 #include "game/short_text.h"
 
-namespace plat {
-class FlexGrid;
-}
-
 namespace tav {
 
 class cmovelist;
+class igridview;
 
 // Cell types.
 enum : int32_t {
@@ -36,9 +33,9 @@ class cmovecell {
   void FreeObjects();
   // Writes the cell into the grid (row, column, alignment, bold, text), then clears Changed. A grid
   // write that fails ends the write there and leaves Changed set.
-  void Restore(plat::FlexGrid* grid);
+  void Restore(igridview* grid);
   // As Restore when the cell is changed; otherwise no grid call.
-  void Update(plat::FlexGrid* grid);
+  void Update(igridview* grid);
   int32_t cell_alignment() const;
   int32_t Get_Row() const { return row_; }
   void Let_Row(int32_t value);

@@ -9,8 +9,8 @@
 #include "game/cmovelist_parts.h"
 #include "game/gamemsg.h"
 #include "game/grid_walk.h"
+#include "game/igridview.h"
 #include "game/itable.h"
-#include "platform/forms/flexgrid.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
@@ -52,6 +52,13 @@ void cmovelist::Initialize(cgameline* gameline) {
     mvarMoveGrid = Need(Need(mvarGame).Get_Table()).Get_MoveGrid();
     UpdateGrid();
     mvarFirstRowSet = false;
+  });
+}
+
+void cmovelist::bind_table() {
+  Frame(trace_, kClass, "bind_table", {}, [&] {
+    mvarGame = Need(mvarGameline).Get_Game();
+    mvarMoveGrid = Need(Need(mvarGame).Get_Table()).Get_MoveGrid();
   });
 }
 
@@ -221,10 +228,10 @@ void cmovelist::RestoreGrid() {
                                  Error(errObjectMissing, "Object variable not set"));
       return;
     }
-    plat::FlexGrid& g = *mvarMoveGrid;
-    g.SetRows(1);
+    igridview& g = *mvarMoveGrid;
+    g.Let_Rows(1);
     Let_GridRows(Get_GridRows());
-    if (g.Rows() != mvarGridRows) g.SetRows(mvarGridRows);
+    if (g.Get_Rows() != mvarGridRows) g.Let_Rows(mvarGridRows);
     if (mvarGridRows < 2) return;
     int32_t last_row = Get_LastGridRow();
     int32_t last_col = Get_LastGridCol();
@@ -247,9 +254,9 @@ void cmovelist::UpdateGrid() {
                                  Error(errObjectMissing, "Object variable not set"));
       return;
     }
-    plat::FlexGrid& g = *mvarMoveGrid;
+    igridview& g = *mvarMoveGrid;
     Let_GridRows(Get_GridRows());
-    if (g.Rows() != mvarGridRows) g.SetRows(mvarGridRows);
+    if (g.Get_Rows() != mvarGridRows) g.Let_Rows(mvarGridRows);
     if (mvarGridRows < 2) return;
     int32_t last_row = Get_LastGridRow();
     int32_t last_col = Get_LastGridCol();
@@ -286,7 +293,7 @@ void cmovelist::reselect() {
 
 void cmovelist::TestTheGrid() {
   Frame(trace_, kClass, "TestTheGrid", {}, [&] {
-    const int32_t n = Need(mvarMoveGrid).Rows();
+    const int32_t n = Need(mvarMoveGrid).Get_Rows();
     std::string answer = "Checked OK";
     for (int32_t r = 0; r < n && answer == "Checked OK"; ++r) {
       for (int32_t c = 0; c < 3; ++c) {

@@ -16,15 +16,12 @@
 #include "game/cmovecell.h"
 #include "game/cmovedetail.h"
 
-namespace plat {
-class FlexGrid;
-}
-
 namespace tav {
 
 class CGame;
 class cgameline;
 class cmovedetail;
+class igridview;
 
 class cmovelist {
  public:
@@ -35,6 +32,8 @@ class cmovelist {
 
   // Life cycle and structure.
   void Initialize(cgameline* gameline);
+  // The list's line went to another game: the list takes that game and its grid.
+  void bind_table();
   void FreeObjects();
   void InitFirstRow();
   int32_t Get_GridRows() const { return mvarGridRows; }
@@ -102,7 +101,6 @@ class cmovelist {
   // Current line and grid.
   bool is_current_line() const;  // errors when the game has no current line
   bool is_main_line() const;
-  plat::FlexGrid* grid() const { return mvarMoveGrid; }
   void reselect();
 
   // Adding moves. The add procedures let a failure reach AddRecord, which then refuses the move.
@@ -169,7 +167,7 @@ class cmovelist {
   mutable int32_t mvarLastMoveCol = 0;
   cgameline* mvarGameline = nullptr;
   CGame* mvarGame = nullptr;
-  plat::FlexGrid* mvarMoveGrid = nullptr;
+  igridview* mvarMoveGrid = nullptr;
   int32_t mvarSelectedRow = 0;
   int32_t mvarSelectedCol = 0;
   bool mvarFirstRowSet = false;

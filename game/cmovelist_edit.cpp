@@ -9,8 +9,8 @@
 #include "game/cpgntags.h"
 #include "game/grid_walk.h"
 #include "game/igamefile.h"
+#include "game/igridview.h"
 #include "game/line_position.h"
-#include "platform/services/screen.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 
@@ -253,7 +253,7 @@ void cmovelist::DeleteToEnd(int32_t row, int32_t col) {
     // Only a cell of the moves' columns in a row in use marks where the end starts.
     if (row < 1 || row > Get_LastGridRow() || (col != 1 && col != 2)) return;
     MovePrevious();
-    plat::DoEvents();
+    if (mvarMoveGrid) mvarMoveGrid->DoEvents();
     // The line's start, kept by its first move, for a deletion that leaves no move.
     const std::shared_ptr<cmovedetail> first = first_move_record(*this);
     const cmovecell* chosen = Get_MoveCell(row, col);

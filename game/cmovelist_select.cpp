@@ -8,9 +8,9 @@
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "game/cmovelist_parts.h"
+#include "game/igridview.h"
 #include "game/itable.h"
 #include "game/line_position.h"
-#include "platform/forms/flexgrid.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/text.h"
@@ -46,8 +46,8 @@ void cmovelist::SelectCell(int32_t row, int32_t col) {
       }
     }
     if (follows) {
-      mvarMoveGrid->SetRow(mvarSelectedRow);
-      mvarMoveGrid->SetCol(mvarSelectedCol);
+      mvarMoveGrid->Let_Row(mvarSelectedRow);
+      mvarMoveGrid->Let_Col(mvarSelectedCol);
     }
     const bool variation = line.Get_Index() > 1;
     if (variation && r == 0 && col == 0) {
@@ -59,7 +59,7 @@ void cmovelist::SelectCell(int32_t row, int32_t col) {
       HighlightCurrentMove();
     }
     if (follows) {
-      if (mvarMoveGrid->Rows() > 1 && r == 0 && col == 0) mvarMoveGrid->SetTopRow(1);
+      if (mvarMoveGrid->Get_Rows() > 1 && r == 0 && col == 0) mvarMoveGrid->Let_TopRow(1);
       make_row_visible();
     }
     if (variation && mvarSelectedRow == 0 && mvarSelectedCol == 0) {
@@ -151,26 +151,26 @@ void cmovelist::assure_rows_exist(int32_t row) {
       if (row == std::numeric_limits<int32_t>::max()) throw Error(errOverflow, "Overflow");
       Let_GridRows(row + 1);
     }
-    plat::FlexGrid& g = Need(mvarMoveGrid);
-    if (g.Rows() < mvarGridRows) g.SetRows(mvarGridRows);
+    igridview& g = Need(mvarMoveGrid);
+    if (g.Get_Rows() < mvarGridRows) g.Let_Rows(mvarGridRows);
   });
 }
 
 void cmovelist::make_row_visible() {
   Frame(trace_, kClass, "make_row_visible", {}, [&] {
-    plat::FlexGrid& g = Need(mvarMoveGrid);
-    const int32_t target = g.Row();
-    if (g.RowIsVisible(target)) return;
-    const int32_t step = target > g.TopRow() ? 1 : -1;
+    igridview& g = Need(mvarMoveGrid);
+    const int32_t target = g.Get_Row();
+    if (g.Get_RowIsVisible(target)) return;
+    const int32_t step = target > g.Get_TopRow() ? 1 : -1;
     // Scroll one row at a time; stop at either end of the grid or when the grid no longer moves.
     do {
-      int32_t top = g.TopRow();
+      int32_t top = g.Get_TopRow();
       int32_t next = top + step;
-      if (next < 1 || next > g.Rows() - 1) break;
-      g.SetTopRow(next);
-      if (g.TopRow() == top) break;
-    } while (!g.RowIsVisible(g.Row()));
-    g.SetRow(target);
+      if (next < 1 || next > g.Get_Rows() - 1) break;
+      g.Let_TopRow(next);
+      if (g.Get_TopRow() == top) break;
+    } while (!g.Get_RowIsVisible(g.Get_Row()));
+    g.Let_Row(target);
   });
 }
 

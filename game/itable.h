@@ -8,7 +8,6 @@
 #include <string>
 
 namespace plat {
-class FlexGrid;
 class Label;
 }  // namespace plat
 
@@ -17,6 +16,7 @@ namespace tav {
 class CGame;
 class cboard;
 class ctbl;
+class igridview;
 
 class itable {
  public:
@@ -49,8 +49,9 @@ class itable {
   virtual bool Get_CommentChanged() = 0;
   virtual void Let_CommentChanged(bool value) = 0;
 
-  // The move grid.
-  virtual plat::FlexGrid* Get_MoveGrid() = 0;
+  // The move grid as values; none while the table has no grid bound. The view stays valid as long
+  // as the table.
+  virtual igridview* Get_MoveGrid() = 0;
 
   // Layout.
   virtual void DrawControl() = 0;

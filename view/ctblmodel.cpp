@@ -7,6 +7,7 @@
 #include "view/CTblCaptured.h"
 #include "view/CTblComments.h"
 #include "view/CTblGrid.h"
+#include "view/ctblgridview.h"
 #include "view/cchessfont.h"
 #include "view/ctbl.h"
 #include "view/ctblsquare.h"
@@ -59,7 +60,14 @@ void ctblmodel::Let_CommentChanged(bool value) {
   Need(tbl_->Get_TblComments()).Let_CommentChanged(value);
 }
 
-plat::FlexGrid* ctblmodel::Get_MoveGrid() { return Need(tbl_->Get_TblGrid()).Get_kMoveGrid(); }
+igridview* ctblmodel::Get_MoveGrid() {
+  plat::FlexGrid* grid = Need(tbl_->Get_TblGrid()).Get_kMoveGrid();
+  if (!grid) return nullptr;
+  for (const auto& view : grid_views_)
+    if (&view->Get_Grid() == grid) return view.get();
+  grid_views_.push_back(std::make_unique<ctblgridview>(*grid));
+  return grid_views_.back().get();
+}
 
 void ctblmodel::DrawControl() { tbl_->DrawControl(); }
 

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "game/itable.h"
 
 namespace tav {
+
+class ctblgridview;
 
 class ctblmodel final : public itable {
  public:
@@ -34,7 +37,7 @@ class ctblmodel final : public itable {
   bool Get_CommentChanged() override;
   void Let_CommentChanged(bool value) override;
 
-  plat::FlexGrid* Get_MoveGrid() override;
+  igridview* Get_MoveGrid() override;
 
   void DrawControl() override;
   void Let_Orientation(int32_t value) override;
@@ -47,6 +50,8 @@ class ctblmodel final : public itable {
 
  private:
   std::unique_ptr<ctbl> tbl_;
+  // One view for each grid the table has had bound: a move list keeps the view it took.
+  std::vector<std::unique_ptr<ctblgridview>> grid_views_;
 };
 
 // Makes the table and its views for `game` (a TableFactory).

@@ -1,5 +1,8 @@
 // Move cells, the list's cell array, its grid output, and the comment and grid views.
+#include <fstream>
+
 #include "movelist_fixture.h"
+#include "support/tempdir.h"
 
 namespace tav::testing {
 namespace {
@@ -75,21 +78,22 @@ TEST_F(MoveListCells, RestoreWritesAndUpdateWritesOnlyChangedCells) {
   cell.Let_Col(1);
   cell.Let_CellType(kCellNumber);
   cell.Let_Text("7.");
-  cell.Restore(&grid);
+  ctblgridview view(grid);
+  cell.Restore(&view);
   EXPECT_FALSE(cell.Get_Changed());
   EXPECT_EQ(grid.TextMatrix(0, 1), "7.");
   grid.SetRow(0);
   grid.SetCol(1);
   EXPECT_EQ(grid.CellAlignment(), 7);
   grid.SetText("other");
-  cell.Update(&grid);
+  cell.Update(&view);
   EXPECT_EQ(grid.TextMatrix(0, 1), "other") << "an unchanged cell is not written";
   cell.Let_Text("8.");
-  cell.Update(&grid);
+  cell.Update(&view);
   EXPECT_EQ(grid.TextMatrix(0, 1), "8.");
   // A failing grid write leaves the cell changed.
   cell.Let_Row(99);
-  cell.Update(&grid);
+  cell.Update(&view);
   EXPECT_TRUE(cell.Get_Changed());
 }
 
@@ -255,6 +259,61 @@ TEST_F(MoveListCells, BindingTheGridWritesItsHeader) {
   EXPECT_TRUE(grid.CellFontBold());
   EXPECT_EQ(grid.CellAlignment(), 4);
   EXPECT_EQ(table->Get_TblGrid()->Get_kMoveGrid(), &grid);
+}
+
+// ---- a loaded game in the grid
+
+class LoadedIntoTheGrid : public MoveListFixture {
+ public:
+  int32_t load(const std::string& text) {
+    const std::string path = dir.file("game" + std::to_string(++files) + ".pgn");
+    std::ofstream(path, std::ios::binary) << text;
+    return game->LoadPGNFile(path);
+  }
+  testing_support::TempDir dir;
+  int files = 0;
+};
+
+// The game shown takes the finished lines: they are its own, the grid shows the main line at its
+// start, and a comment typed for the old game does not reach the new one.
+TEST_F(LoadedIntoTheGrid, TheFinishedGameIsShownFromItsStart) {
+  play_all("d2d4 d7d5");
+  type_comment("typed for the old game");
+  ASSERT_EQ(load("{opening} 1. e4 (1. d4 d5) e5 2. Nf3 *\n"), 0);
+  ASSERT_EQ(game->Get_GameLines(), 2);
+  EXPECT_EQ(main().Get_Game(), game.get());
+  EXPECT_EQ(game->Get_GameLine(2)->Get_Game(), game.get());
+  EXPECT_EQ(current().Get_Index(), 1);
+  const Rows main_rows{"[Home]|White|Black", "1.|e4|...", "--->1.|d4|...", "1.|...|e5", "2.|Nf3|*"};
+  EXPECT_EQ(cells(main_list()), main_rows);
+  EXPECT_EQ(grid_rows(), main_rows);
+  EXPECT_EQ(grid.Row(), 0);
+  EXPECT_EQ(grid.Col(), 0);
+  EXPECT_EQ(image(), kStart);
+  EXPECT_EQ(main().Get_Comment(), "opening");
+  EXPECT_EQ(comment_box(), "opening");
+  EXPECT_FALSE(game->Get_Changed());
+
+  // The variation's line writes the same grid once the game shows it, at its first move.
+  game->SelectGameLine(2);
+  EXPECT_EQ(grid_rows(), (Rows{"[Back]|White|Black", "1.|d4|d5"}));
+  EXPECT_EQ(image(), "RNBQKBNRPPP PPPP           P                    pppppppprnbqkbnr");
+  EXPECT_EQ(grid.Row(), 1);
+  EXPECT_EQ(grid.Col(), 1);
+}
+
+// A file that holds an illegal move changes nothing shown, and says so once.
+TEST_F(LoadedIntoTheGrid, AFailedLoadLeavesTheGameAndTheGridAndSaysSoOnce) {
+  play_all("e2e4 e7e5");
+  const Rows shown = grid_rows();
+  const std::string before = image();
+  const size_t messages = script.MsgBoxes().size();
+  EXPECT_EQ(load("1. d4 d5 2. Ke3 *\n"), 1);
+  EXPECT_EQ(script.MsgBoxes().size(), messages + 1);
+  EXPECT_EQ(grid_rows(), shown);
+  EXPECT_EQ(cells(main_list()), shown);
+  EXPECT_EQ(image(), before);
+  EXPECT_EQ(game->Get_GameLines(), 1);
 }
 
 }  // namespace

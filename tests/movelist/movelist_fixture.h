@@ -25,6 +25,7 @@
 #include "view/CTblBoard.h"
 #include "view/CTblComments.h"
 #include "view/CTblGrid.h"
+#include "view/ctblgridview.h"
 #include "view/ctbl.h"
 
 namespace tav::testing {

@@ -1,0 +1,41 @@
+#include "view/ctblgridview.h"
+
+#include "platform/forms/flexgrid.h"
+#include "platform/services/screen.h"
+#include "shared/error.h"
+
+namespace tav {
+
+int32_t ctblgridview::Get_Rows() { return grid_.Rows(); }
+
+void ctblgridview::Let_Rows(int32_t rows) { grid_.SetRows(rows); }
+
+int32_t ctblgridview::Get_Row() { return grid_.Row(); }
+
+void ctblgridview::Let_Row(int32_t row) { grid_.SetRow(row); }
+
+void ctblgridview::Let_Col(int32_t col) { grid_.SetCol(col); }
+
+void ctblgridview::WriteCell(int32_t row, int32_t col, int32_t alignment, bool bold,
+                             const std::string& text) {
+  grid_.SetRow(row);
+  grid_.SetCol(col);
+  grid_.SetCellAlignment(static_cast<int16_t>(alignment));
+  // The grid's font applies to the whole grid: set again to what it holds, it changes nothing
+  // but would lay the grid's font out again for every cell.
+  auto& font = Need(grid_.Font());
+  if (font.Bold() != bold) font.SetBold(bold);
+  grid_.SetText(text);
+}
+
+int32_t ctblgridview::Get_TopRow() { return grid_.TopRow(); }
+
+void ctblgridview::Let_TopRow(int32_t row) { grid_.SetTopRow(row); }
+
+bool ctblgridview::Get_RowIsVisible(int32_t row) { return grid_.RowIsVisible(row); }
+
+void ctblgridview::Refresh() { grid_.Refresh(); }
+
+void ctblgridview::DoEvents() { plat::DoEvents(); }
+
+}  // namespace tav

@@ -1,0 +1,39 @@
+// The move grid view over the table's grid control: the move list's cell values written into a
+// plat::FlexGrid.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/igridview.h"
+
+namespace plat {
+class FlexGrid;
+}
+
+namespace tav {
+
+class ctblgridview final : public igridview {
+ public:
+  explicit ctblgridview(plat::FlexGrid& grid) : grid_(grid) {}
+
+  plat::FlexGrid& Get_Grid() const { return grid_; }
+
+  int32_t Get_Rows() override;
+  void Let_Rows(int32_t rows) override;
+  int32_t Get_Row() override;
+  void Let_Row(int32_t row) override;
+  void Let_Col(int32_t col) override;
+  void WriteCell(int32_t row, int32_t col, int32_t alignment, bool bold,
+                 const std::string& text) override;
+  int32_t Get_TopRow() override;
+  void Let_TopRow(int32_t row) override;
+  bool Get_RowIsVisible(int32_t row) override;
+  void Refresh() override;
+  void DoEvents() override;
+
+ private:
+  plat::FlexGrid& grid_;
+};
+
+}  // namespace tav
