@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "board/cboard.h"
+#include "board/colors.h"
 #include "board/csquare.h"
 #include "shared/bstatic.h"
 #include "shared/error.h"
@@ -59,7 +60,7 @@ void cpgnmove::Let_PGNMove(const std::string& text) {
   Frame(false, kClass, "Let_PGNMove", {}, [&] {
     std::string move = text;
     trim(move);
-    color_ = (!move.empty() && move[0] == 'W') ? 1 : 2;
+    color_ = (!move.empty() && move[0] == 'W') ? kColorWhite : kColorBlack;
     move_kind_ = 0;
     if (!move.empty()) move.erase(0, 1);
     strip_x(move);
@@ -229,7 +230,7 @@ void cpgnmove::do_standard_move() {
     const std::string& m = bare_move_;
     const bool officer = !m.empty() && is_officer(m[0]);
     std::string man(1, officer ? m[0] : 'P');
-    if (color_ != 1) man[0] = lower(man[0]);
+    if (color_ != kColorWhite) man[0] = lower(man[0]);
     ToSquare = last_square(m);
     const int32_t target = square_index(ToSquare);
     const std::string test = officer ? qualifier_ : m.substr(0, 1);
@@ -243,7 +244,7 @@ void cpgnmove::do_standard_move() {
 void cpgnmove::do_ep_capture() {
   Frame(false, kClass, "do_ep_capture", {}, [&] {
     const std::string& m = bare_move_;
-    const std::string pawn = (color_ == 1) ? "P" : "p";
+    const std::string pawn = (color_ == kColorWhite) ? "P" : "p";
     ToSquare = last_square(m);
     const int32_t target = square_index(ToSquare);
     if (target < 0) return;
@@ -251,7 +252,7 @@ void cpgnmove::do_ep_capture() {
     // A pawn lists a diagonal square only when an enemy man stands there: one is put there for the
     // scan, and the target gets back what it held when no pawn can make the capture.
     const std::string held = board.Get_Man(target);
-    board.Let_Man(target, (color_ == 1) ? "p" : "P");
+    board.Let_Man(target, (color_ == kColorWhite) ? "p" : "P");
     const int32_t origin = find_origin(pawn, target, m.substr(0, 1), pawn, true);
     if (origin < 0) {
       board.Let_Man(target, held);
@@ -265,7 +266,7 @@ void cpgnmove::do_ep_capture() {
 void cpgnmove::do_promotion() {
   Frame(false, kClass, "do_promotion", {}, [&] {
     const std::string& m = bare_move_;
-    const std::string pawn = (color_ == 1) ? "P" : "p";
+    const std::string pawn = (color_ == kColorWhite) ? "P" : "p";
     ToSquare = last_square(m);
     // A pawn becomes a queen, rook, bishop or knight of its own colour, whatever case was written.
     char c = PromoteTo.size() == 1 ? upper(PromoteTo[0]) : '\0';
@@ -273,7 +274,7 @@ void cpgnmove::do_promotion() {
       PromoteTo.clear();
       return;
     }
-    PromoteTo.assign(1, color_ == 1 ? c : lower(c));
+    PromoteTo.assign(1, color_ == kColorWhite ? c : lower(c));
     const int32_t target = square_index(ToSquare);
     const int32_t origin = find_origin(pawn, target, m.substr(0, 1), PromoteTo, false);
     if (origin < 0) return;
@@ -285,7 +286,7 @@ void cpgnmove::do_promotion() {
 void cpgnmove::do_castle() {
   Frame(false, kClass, "do_castle", {}, [&] {
     const bool king_side = bare_move_ == "O-O" || bare_move_ == "0-0";
-    const bool white = color_ == 1;
+    const bool white = color_ == kColorWhite;
     const int32_t base = white ? 0 : 56;
     const std::string king = white ? "K" : "k";
     const std::string rook = white ? "R" : "r";

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "board/colors.h"
+
 namespace tav {
 
 enum ChunkKind : int32_t {
@@ -64,7 +66,7 @@ class cpgnparse {
 
   std::string LineBuffer;
   std::vector<Chunk> Chunks;
-  int32_t ColorToggle = 1;
+  int32_t ColorToggle = kColorWhite;
   bool LoadAborted = false;
   // When set, the "Major error" message is not shown (the load has shown it already).
   bool Quiet = false;

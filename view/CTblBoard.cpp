@@ -155,12 +155,13 @@ void CTblBoard::draw_rank_labels() {
     const float square = Need(Need(TblSquare[0]).Get_kBoardSquare()).Width();
     const ctbl& table = Need(table_);
     const int32_t orientation = table.Get_Orientation();
-    if (orientation != 1 && orientation != 2) {
+    if (orientation != kColorWhite && orientation != kColorBlack) {
       for (plat::Label* label : kRankLabel) Need(label).SetVisible(false);
       return;
     }
     for (int32_t k = 0; k < 8; ++k) {
-      plat::Label& label = Need(kRankLabel[static_cast<size_t>(orientation == 1 ? k : 7 - k)]);
+      plat::Label& label =
+          Need(kRankLabel[static_cast<size_t>(orientation == kColorWhite ? k : 7 - k)]);
       label.SetVisible(table.Get_ShowBoardLabels());
       label.Move(0, side + (square - side) / 2 + static_cast<float>(k) * square, side);
     }
@@ -175,12 +176,13 @@ void CTblBoard::draw_file_labels() {
     const float square = Need(Need(TblSquare[0]).Get_kBoardSquare()).Width();
     const ctbl& table = Need(table_);
     const int32_t orientation = table.Get_Orientation();
-    if (orientation != 1 && orientation != 2) {
+    if (orientation != kColorWhite && orientation != kColorBlack) {
       for (plat::Label* label : kFileLabel) Need(label).SetVisible(false);
       return;
     }
     for (int32_t k = 0; k < 8; ++k) {
-      plat::Label& label = Need(kFileLabel[static_cast<size_t>(orientation == 1 ? k : 7 - k)]);
+      plat::Label& label =
+          Need(kFileLabel[static_cast<size_t>(orientation == kColorWhite ? k : 7 - k)]);
       label.SetVisible(table.Get_ShowBoardLabels());
       label.Move(side + static_cast<float>(k) * square, 8 * square + side, square, side);
     }
@@ -194,13 +196,13 @@ void CTblBoard::draw_squares() {
     const float side = Need(kRankLabel[0]).Height();
     const float square = Need(Need(TblSquare[0]).Get_kBoardSquare()).Width();
     const int32_t orientation = Need(table_).Get_Orientation();
-    if (orientation != 1 && orientation != 2) {
+    if (orientation != kColorWhite && orientation != kColorBlack) {
       for (auto& view : TblSquare) Need(Need(view).Get_kBoardSquare()).SetVisible(false);
       return;
     }
     for (int32_t r = 0; r < 8; ++r) {
       for (int32_t c = 0; c < 8; ++c) {
-        const int32_t index = orientation == 1 ? (7 - r) * 8 + c : r * 8 + (7 - c);
+        const int32_t index = orientation == kColorWhite ? (7 - r) * 8 + c : r * 8 + (7 - c);
         plat::Label& label = Need(Need(TblSquare[static_cast<size_t>(index)]).Get_kBoardSquare());
         label.SetVisible(true);
         label.Move(side + static_cast<float>(c) * square, side + static_cast<float>(r) * square);

@@ -104,7 +104,9 @@ void CTblCaptured::Let_kTakenLabel(int32_t index, plat::Label* label) {
 }
 
 std::string CTblCaptured::Get_CapturedText(int32_t color) const {
-  return color == 1 || color == 2 ? text_[static_cast<size_t>(color - 1)] : std::string();
+  return color == kColorWhite || color == kColorBlack
+             ? text_[static_cast<size_t>(color - kColorWhite)]
+             : std::string();
 }
 
 // While a file loads the labels keep their text: the men are only worked out for the traces and
@@ -120,13 +122,13 @@ bool CTblCaptured::nothing_to_draw(const cboard* board) const {
 
 void CTblCaptured::DrawCapturedMen(cboard* board) {
   if (nothing_to_draw(board)) return;
-  for (int32_t color = 1; color <= 2; ++color) {
+  for (int32_t color = kColorWhite; color <= kColorBlack; ++color) {
     // Each colour on its own: a failure with one does not keep the other from being drawn.
     Frame(trace_, kCls, "DrawCapturedMen", {color}, [&] {
       std::string text;
       std::string men = Need(board).Get_CapturedManString(color);
       if (!men.empty()) {
-        size_t pawn = men.find(color == 1 ? 'P' : 'p');
+        size_t pawn = men.find(color == kColorWhite ? 'P' : 'p');
         std::string layout =
             pawn == std::string::npos ? men : men.substr(0, pawn) + "\r\n" + men.substr(pawn);
         cchessfont& font = Need(Need(table_).Get_ChessFont());
@@ -137,8 +139,8 @@ void CTblCaptured::DrawCapturedMen(cboard* board) {
       }
       CGame* game = table_->Get_Game();
       if (game && game->Get_PGNLoading()) return;
-      text_[static_cast<size_t>(color - 1)] = text;
-      plat::Label* label = kTakenLabel[static_cast<size_t>(color - 1)];
+      text_[static_cast<size_t>(color - kColorWhite)] = text;
+      plat::Label* label = kTakenLabel[static_cast<size_t>(color - kColorWhite)];
       if (label && label->Caption() != text) {
         label->SetCaption(text);
         label->Refresh();

@@ -80,7 +80,8 @@ void CTblGrid::DrawGrid() {
     } else if (table.Get_ShowCapturedMen()) {
       // The table's lower edge: the captured-men label under the board.
       const plat::Label& lower =
-          Need(Need(table.Get_TblTaken()).Get_kTakenLabel(table.Get_Orientation() == 1 ? 1 : 0));
+          Need(Need(table.Get_TblTaken())
+                   .Get_kTakenLabel(table.Get_Orientation() == kColorWhite ? 1 : 0));
       height = lower.Top() + lower.Height();
     } else {
       const plat::PictureBox& board = Need(Need(table.Get_TblBoard()).Get_kBoard());
