@@ -9,20 +9,13 @@
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
+#include "shared/text.h"
 
 namespace tav {
 
 namespace {
 
 constexpr const char* kClass = "cpgnmove";
-
-// Removes blanks at both ends, in place.
-void trim(std::string& s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  size_t lead = 0;
-  while (lead < s.size() && s[lead] == ' ') ++lead;
-  if (lead) s.erase(0, lead);
-}
 
 bool is_file(char c) { return c >= 'a' && c <= 'h'; }
 bool is_rank(char c) { return c >= '1' && c <= '8'; }
@@ -59,7 +52,7 @@ void cpgnmove::Let_PGNMove(const std::string& text) {
   FromSquare.clear();
   Frame(false, kClass, "Let_PGNMove", {}, [&] {
     std::string move = text;
-    trim(move);
+    move = Trim(move);
     color_ = (!move.empty() && move[0] == 'W') ? kColorWhite : kColorBlack;
     move_kind_ = 0;
     if (!move.empty()) move.erase(0, 1);
@@ -70,7 +63,7 @@ void cpgnmove::Let_PGNMove(const std::string& text) {
     check_castle(move);
     check_ep_capture(move);
     if (move_kind_ == 0) move_kind_ = 1;
-    trim(move);
+    move = Trim(move);
     bare_move_ = std::move(move);
     set_move_qualifier();
     switch (move_kind_) {
@@ -83,7 +76,7 @@ void cpgnmove::Let_PGNMove(const std::string& text) {
 }
 
 void cpgnmove::strip_x(std::string& move) {
-  trim(move);
+  move = Trim(move);
   size_t at = move.find('x');
   if (at == std::string::npos) at = move.find('X');
   if (at != std::string::npos) move.erase(at, 1);
@@ -102,17 +95,17 @@ void cpgnmove::strip_opinion_string(std::string& move) {
     move.pop_back();
   }
   Opinion.assign(reversed.rbegin(), reversed.rend());
-  trim(move);
+  move = Trim(move);
 }
 
 void cpgnmove::check_move_suffix(std::string& move) {
   while (!move.empty() && (move.back() == '+' || move.back() == '#' || move.back() == ' '))
     move.pop_back();
-  trim(move);
+  move = Trim(move);
 }
 
 void cpgnmove::check_promote(std::string& move) {
-  trim(move);
+  move = Trim(move);
   PromoteTo.clear();
   const size_t n = move.size();
   if (n >= 2 && move[n - 2] == '=') {
@@ -133,13 +126,13 @@ void cpgnmove::check_promote(std::string& move) {
 }
 
 void cpgnmove::check_castle(std::string& move) {
-  trim(move);
+  move = Trim(move);
   // Letter O as the standard writes it, or the digit zero as many programs do.
   if (move == "O-O" || move == "O-O-O" || move == "0-0" || move == "0-0-0") move_kind_ = 2;
 }
 
 void cpgnmove::check_ep_capture(std::string& move) {
-  trim(move);
+  move = Trim(move);
   if (move.size() != 3 || move.compare(1, 2, EPSquare) != 0) return;
   if (!is_file(move[0])) return;
   int diff = static_cast<unsigned char>(move[0]) - static_cast<unsigned char>(move[1]);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/sys/sysfiles.h"
 #include "shared/cdebug.h"
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -135,7 +136,7 @@ std::string SquareAN(int32_t index) {
 namespace BGenUtil {
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
-  return JoinFolderAndName(folder, name);
+  return plat::sys::JoinPath(Trim(folder), Trim(name));
 }
 
 int32_t OtherColor(int32_t color) {
