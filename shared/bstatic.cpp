@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/sys/sysfiles.h"
+#include "platform/sys/whole.h"
 #include "shared/cdebug.h"
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -19,14 +20,6 @@ constexpr std::string_view kManLetters = "KQRBNPkqrbnp";
 
 int32_t digit_value(char c) { return (c >= '0' && c <= '9') ? c - '0' : 0; }
 
-// Converts a number to a whole number as a conversion to a 32-bit integer would (halves to even);
-// a number out of range raises an overflow error.
-int32_t whole_number(double v) {
-  if (!std::isfinite(v)) throw Error(errOverflow, "Overflow");
-  double r = std::nearbyint(v);
-  if (r < -2147483648.0 || r > 2147483647.0) throw Error(errOverflow, "Overflow");
-  return static_cast<int32_t>(r);
-}
 }  // namespace
 
 namespace BStatic {
@@ -42,7 +35,7 @@ void GetSquareIndexAndAN(const SquareArg& square, int32_t& index, std::string& n
         work_index = ANSquareIndex(work_name);
       }
     } else if (square.is_number()) {
-      int32_t n = whole_number(square.number());
+      int32_t n = plat::sys::WholeNumber(square.number());
       if (n >= 0 && n <= 63) {
         work_index = n;
         work_name = SquareAN(n);

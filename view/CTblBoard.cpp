@@ -17,6 +17,8 @@
 #include "view/ctbl.h"
 #include "view/ctblsquare.h"
 #include "view/viewsizes.h"
+#include "platform/sys/onexit.h"
+#include "platform/sys/whole.h"
 
 namespace tav {
 
@@ -85,7 +87,7 @@ void CTblBoard::Let_ManSize(int32_t value) {
     ctbl& table = Need(table_);
     // Hidden while the squares change, so that the board is repainted once.
     if (kBoard) kBoard->SetVisible(false);
-    viewsizes::OnExit show([this] {
+    plat::sys::OnExit show([this] {
       if (kBoard) kBoard->SetVisible(true);
     });
     ManSize = value;
@@ -289,14 +291,14 @@ void CTblBoard::do_resize() {
 void CTblBoard::size_board_labels() {
   Frame(trace_, kCls, "size_board_labels", {}, [&] {
     plat::Label& first = Need(kRankLabel[0]);
-    const float left = static_cast<float>(viewsizes::WholeTwips(first.Left()));
+    const float left = static_cast<float>(plat::sys::WholeNumber(first.Left()));
     first.SetAutoSize(false);
     first.Font()->SetName(kLabelFont);
     first.SetCaption("1");
     first.SetAutoSize(true);
     first.SetLeft(left);
-    const float one_width = static_cast<float>(viewsizes::WholeTwips(first.Width()));
-    const float side = static_cast<float>(viewsizes::WholeTwips(first.Height()));
+    const float one_width = static_cast<float>(plat::sys::WholeNumber(first.Width()));
+    const float side = static_cast<float>(plat::sys::WholeNumber(first.Height()));
     for (int32_t i = 0; i < 8; ++i) {
       plat::Label& label = Need(kRankLabel[static_cast<size_t>(i)]);
       label.SetAutoSize(false);
@@ -327,7 +329,7 @@ void CTblBoard::size_board_squares() {
     const std::string saved = a1.Caption();
     // Whatever happens, "a1" gets its caption back (the one its man gives now, as a move may have
     // been made while events ran) and stops sizing itself.
-    viewsizes::OnExit restore([&] {
+    plat::sys::OnExit restore([&] {
       a1.SetCaption(a1_caption(saved));
       a1.SetAutoSize(false);
     });

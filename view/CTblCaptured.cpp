@@ -10,6 +10,8 @@
 #include "view/cchessfont.h"
 #include "view/ctbl.h"
 #include "view/viewsizes.h"
+#include "platform/sys/onexit.h"
+#include "platform/sys/whole.h"
 
 namespace tav {
 
@@ -52,7 +54,7 @@ void CTblCaptured::do_resize() {
     plat::Label& probe = Need(kTakenLabel[0]);
     // Whatever happens, the label gets back the caption the board gives now (a move made while
     // events ran has drawn it already) and stops sizing itself.
-    viewsizes::OnExit restore([&] {
+    plat::sys::OnExit restore([&] {
       probe.SetAutoSize(false);
       probe.SetCaption(text_[0]);
     });
@@ -67,8 +69,8 @@ void CTblCaptured::do_resize() {
     // Captured men drawn while events ran would be measured in place of the largest loss.
     probe.SetCaption(kLargestLoss);
     probe.SetAutoSize(true);
-    const auto width = static_cast<float>(viewsizes::WholeTwips(probe.Width()));
-    const auto height = static_cast<float>(viewsizes::WholeTwips(probe.Height()));
+    const auto width = static_cast<float>(plat::sys::WholeNumber(probe.Width()));
+    const auto height = static_cast<float>(plat::sys::WholeNumber(probe.Height()));
     probe.SetAutoSize(false);
     probe.Refresh();
     plat::DoEvents();

@@ -12,7 +12,7 @@
 #include "view/CTblCaptured.h"
 #include "view/ctbl.h"
 #include "view/ctblowner.h"
-#include "view/viewsizes.h"
+#include "platform/sys/whole.h"
 
 namespace tav {
 
@@ -92,7 +92,7 @@ void CTblGrid::DrawGrid() {
     // no height, a negative or oversized result) leaves the grid where it was.
     const int32_t row = grid.RowHeight(0);
     if (row <= 0) throw Error(errInvalidCall, "Invalid procedure call or argument");
-    const int64_t rows = int64_t{viewsizes::WholeTwips(height)} / row;
+    const int64_t rows = int64_t{plat::sys::WholeNumber(height)} / row;
     const int64_t whole = rows * row;
     if (whole < 0 || whole > INT32_MAX) throw Error(errOverflow, "Overflow");
     grid.Move(left, top, width, static_cast<float>(whole));
