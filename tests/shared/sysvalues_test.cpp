@@ -40,7 +40,8 @@ TEST(SysValues, JoinPathAddsOneSeparatorAndChangesNothingElse) {
   };
   // clang-format on
   for (const auto& c : cases)
-    EXPECT_EQ(JoinPath(c.folder, c.name), c.joined) << '"' << c.folder << "\" + \"" << c.name << '"';
+    EXPECT_EQ(JoinPath(c.folder, c.name), c.joined)
+        << '"' << c.folder << "\" + \"" << c.name << '"';
 }
 
 int32_t overflow_number(double value) {
@@ -71,15 +72,17 @@ TEST(SysValues, WholeNumberRoundsHalvesToEvenWithinThe32BitRange) {
 
 TEST(SysValues, WholeNumberRaisesOverflowOutsideTheRangeAndForNoNumber) {
   const double inf = std::numeric_limits<double>::infinity();
-  for (double value : {2147483647.5, 2147483648.0, static_cast<double>(2147483648.0f),
-                       -2147483648.6, -2147483649.0, 1e30, -1e30, inf, -inf,
-                       std::numeric_limits<double>::quiet_NaN()})
+  for (double value :
+       {2147483647.5, 2147483648.0, static_cast<double>(2147483648.0f), -2147483648.6,
+        -2147483649.0, 1e30, -1e30, inf, -inf, std::numeric_limits<double>::quiet_NaN()})
     EXPECT_EQ(overflow_number(value), 6) << value;
 }
 
 TEST(SysValues, OnExitRunsOnceWhenTheScopeEndsOrAnErrorLeavesIt) {
   int runs = 0;
-  { OnExit guard([&] { ++runs; }); }
+  {
+    OnExit guard([&] { ++runs; });
+  }
   EXPECT_EQ(runs, 1);
 
   EXPECT_THROW(
