@@ -37,7 +37,7 @@ endforeach()
 # variants and late-bound calls. The control's own parts are not installed.
 foreach(header control/ptavrel.h platform/com/com.h platform/com/variant.h
                platform/com/dispatch.h platform/com/objects.h platform/com/host.h
-               platform/services/font.h)
+               platform/services/font.h platform/sys/onexit.h)
   get_filename_component(folder ${header} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/${header}
           DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/brevalt/${folder})

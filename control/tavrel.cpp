@@ -23,6 +23,7 @@
 #include "view/ctbl.h"
 #include "view/ctblmodel.h"
 #include "view/ctblsquare.h"
+#include "platform/sys/whole.h"
 
 namespace tav {
 
@@ -34,13 +35,6 @@ constexpr const char* kHelpFileName = "tavrel.html";
 constexpr plat::OleColor kSurfaceColor = 0x00C0C0C0;  // light grey
 constexpr float kFirstWidth = 6735;
 constexpr float kFirstHeight = 2790;
-
-// A whole number of twips, halves to the even neighbour.
-int32_t whole_twips(float value) {
-  float rounded = std::nearbyint(value);
-  if (!(rounded >= -2147483648.0f && rounded < 2147483648.0f)) throw Error(errOverflow, "Overflow");
-  return static_cast<int32_t>(rounded);
-}
 
 void set_font(plat::Control& control, const char* name, float size) {
   control.Font()->SetName(name);
@@ -333,12 +327,12 @@ void tavrel::grid_disengage() {
 
 int32_t tavrel::Get_ctlWidth() {
   return Frame(trace_, kClass, "Get_ctlWidth", {}, int32_t{0},
-               [&](int32_t& result) { result = whole_twips(surface_->Width()); });
+               [&](int32_t& result) { result = plat::sys::WholeNumber(surface_->Width()); });
 }
 
 int32_t tavrel::Get_ctlHeight() {
   return Frame(trace_, kClass, "Get_ctlHeight", {}, int32_t{0},
-               [&](int32_t& result) { result = whole_twips(surface_->Height()); });
+               [&](int32_t& result) { result = plat::sys::WholeNumber(surface_->Height()); });
 }
 
 void tavrel::ShrinkTable() {
@@ -354,8 +348,8 @@ void tavrel::ShrinkTable(float table_width, float table_height) {
     float height = table_height + 3 * plat::Screen::TwipsPerPixelY();
     kTable->Move(0, 0.0f, width, height);
     kTable->Refresh();
-    MinWidth = whole_twips(width);
-    MinHeight = whole_twips(height);
+    MinWidth = plat::sys::WholeNumber(width);
+    MinHeight = plat::sys::WholeNumber(height);
   });
 }
 

@@ -2,6 +2,7 @@
 // line's move list and the tags; the board menu (right button released over the table) sets up the
 // board and flips it.
 #include "board/cboard.h"
+#include "board/colors.h"
 #include "control/fopinion.h"
 #include "control/tavrel.h"
 #include "files/cpgnfile.h"
@@ -213,7 +214,7 @@ void tavrel::popM1F_Click() {
   Frame(trace_, kClass, "popM1F_Click", {}, [&] {
     if (loading()) return;
     CGame& game = Need(game_);
-    game.Let_Orientation(game.Get_Orientation() == 2 ? 1 : 2);
+    game.Let_Orientation(game.Get_Orientation() == kColorBlack ? kColorWhite : kColorBlack);
   });
 }
 

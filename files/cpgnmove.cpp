@@ -3,25 +3,19 @@
 #include <string_view>
 
 #include "board/cboard.h"
+#include "board/colors.h"
 #include "board/csquare.h"
 #include "shared/bstatic.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
+#include "shared/text.h"
 
 namespace tav {
 
 namespace {
 
 constexpr const char* kClass = "cpgnmove";
-
-// Removes blanks at both ends, in place.
-void trim(std::string& s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  size_t lead = 0;
-  while (lead < s.size() && s[lead] == ' ') ++lead;
-  if (lead) s.erase(0, lead);
-}
 
 bool is_file(char c) { return c >= 'a' && c <= 'h'; }
 bool is_rank(char c) { return c >= '1' && c <= '8'; }
@@ -58,8 +52,8 @@ void cpgnmove::Let_PGNMove(const std::string& text) {
   FromSquare.clear();
   Frame(false, kClass, "Let_PGNMove", {}, [&] {
     std::string move = text;
-    trim(move);
-    color_ = (!move.empty() && move[0] == 'W') ? 1 : 2;
+    move = Trim(move);
+    color_ = (!move.empty() && move[0] == 'W') ? kColorWhite : kColorBlack;
     move_kind_ = 0;
     if (!move.empty()) move.erase(0, 1);
     strip_x(move);
@@ -69,7 +63,7 @@ void cpgnmove::Let_PGNMove(const std::string& text) {
     check_castle(move);
     check_ep_capture(move);
     if (move_kind_ == 0) move_kind_ = 1;
-    trim(move);
+    move = Trim(move);
     bare_move_ = std::move(move);
     set_move_qualifier();
     switch (move_kind_) {
@@ -82,7 +76,7 @@ void cpgnmove::Let_PGNMove(const std::string& text) {
 }
 
 void cpgnmove::strip_x(std::string& move) {
-  trim(move);
+  move = Trim(move);
   size_t at = move.find('x');
   if (at == std::string::npos) at = move.find('X');
   if (at != std::string::npos) move.erase(at, 1);
@@ -101,17 +95,17 @@ void cpgnmove::strip_opinion_string(std::string& move) {
     move.pop_back();
   }
   Opinion.assign(reversed.rbegin(), reversed.rend());
-  trim(move);
+  move = Trim(move);
 }
 
 void cpgnmove::check_move_suffix(std::string& move) {
   while (!move.empty() && (move.back() == '+' || move.back() == '#' || move.back() == ' '))
     move.pop_back();
-  trim(move);
+  move = Trim(move);
 }
 
 void cpgnmove::check_promote(std::string& move) {
-  trim(move);
+  move = Trim(move);
   PromoteTo.clear();
   const size_t n = move.size();
   if (n >= 2 && move[n - 2] == '=') {
@@ -132,13 +126,13 @@ void cpgnmove::check_promote(std::string& move) {
 }
 
 void cpgnmove::check_castle(std::string& move) {
-  trim(move);
+  move = Trim(move);
   // Letter O as the standard writes it, or the digit zero as many programs do.
   if (move == "O-O" || move == "O-O-O" || move == "0-0" || move == "0-0-0") move_kind_ = 2;
 }
 
 void cpgnmove::check_ep_capture(std::string& move) {
-  trim(move);
+  move = Trim(move);
   if (move.size() != 3 || move.compare(1, 2, EPSquare) != 0) return;
   if (!is_file(move[0])) return;
   int diff = static_cast<unsigned char>(move[0]) - static_cast<unsigned char>(move[1]);
@@ -229,7 +223,7 @@ void cpgnmove::do_standard_move() {
     const std::string& m = bare_move_;
     const bool officer = !m.empty() && is_officer(m[0]);
     std::string man(1, officer ? m[0] : 'P');
-    if (color_ != 1) man[0] = lower(man[0]);
+    if (color_ != kColorWhite) man[0] = lower(man[0]);
     ToSquare = last_square(m);
     const int32_t target = square_index(ToSquare);
     const std::string test = officer ? qualifier_ : m.substr(0, 1);
@@ -243,7 +237,7 @@ void cpgnmove::do_standard_move() {
 void cpgnmove::do_ep_capture() {
   Frame(false, kClass, "do_ep_capture", {}, [&] {
     const std::string& m = bare_move_;
-    const std::string pawn = (color_ == 1) ? "P" : "p";
+    const std::string pawn = (color_ == kColorWhite) ? "P" : "p";
     ToSquare = last_square(m);
     const int32_t target = square_index(ToSquare);
     if (target < 0) return;
@@ -251,7 +245,7 @@ void cpgnmove::do_ep_capture() {
     // A pawn lists a diagonal square only when an enemy man stands there: one is put there for the
     // scan, and the target gets back what it held when no pawn can make the capture.
     const std::string held = board.Get_Man(target);
-    board.Let_Man(target, (color_ == 1) ? "p" : "P");
+    board.Let_Man(target, (color_ == kColorWhite) ? "p" : "P");
     const int32_t origin = find_origin(pawn, target, m.substr(0, 1), pawn, true);
     if (origin < 0) {
       board.Let_Man(target, held);
@@ -265,7 +259,7 @@ void cpgnmove::do_ep_capture() {
 void cpgnmove::do_promotion() {
   Frame(false, kClass, "do_promotion", {}, [&] {
     const std::string& m = bare_move_;
-    const std::string pawn = (color_ == 1) ? "P" : "p";
+    const std::string pawn = (color_ == kColorWhite) ? "P" : "p";
     ToSquare = last_square(m);
     // A pawn becomes a queen, rook, bishop or knight of its own colour, whatever case was written.
     char c = PromoteTo.size() == 1 ? upper(PromoteTo[0]) : '\0';
@@ -273,7 +267,7 @@ void cpgnmove::do_promotion() {
       PromoteTo.clear();
       return;
     }
-    PromoteTo.assign(1, color_ == 1 ? c : lower(c));
+    PromoteTo.assign(1, color_ == kColorWhite ? c : lower(c));
     const int32_t target = square_index(ToSquare);
     const int32_t origin = find_origin(pawn, target, m.substr(0, 1), PromoteTo, false);
     if (origin < 0) return;
@@ -285,7 +279,7 @@ void cpgnmove::do_promotion() {
 void cpgnmove::do_castle() {
   Frame(false, kClass, "do_castle", {}, [&] {
     const bool king_side = bare_move_ == "O-O" || bare_move_ == "0-0";
-    const bool white = color_ == 1;
+    const bool white = color_ == kColorWhite;
     const int32_t base = white ? 0 : 56;
     const std::string king = white ? "K" : "k";
     const std::string rook = white ? "R" : "r";

@@ -77,10 +77,10 @@ std::string cpgnparse::promotion_with_equals(const std::string& text) {
 
 void cpgnparse::add_move(std::string text) {
   Chunk chunk;
-  if (ColorToggle == 2) {
+  if (ColorToggle == kColorBlack) {
     chunk.Kind = ckSecondMove;
   } else {
-    ColorToggle = 1;
+    ColorToggle = kColorWhite;
     chunk.Kind = ckFirstMove;
   }
   ColorToggle = other_color(ColorToggle);
@@ -192,7 +192,7 @@ void cpgnparse::parse_line_buffer() {
           next = pos + dot + 1;
         }
         push({ckNumber, std::string(token)});
-        ColorToggle = 1;
+        ColorToggle = kColorWhite;
       } else if (token[0] == '.') {
         size_t dots = 0;
         while (dots < token.size() && token[dots] == '.') ++dots;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "board/colors.h"
+
 namespace tav {
 
 class iuser;
@@ -67,7 +69,7 @@ class cpgnparse {
 
   std::string LineBuffer;
   std::vector<Chunk> Chunks;
-  int32_t ColorToggle = 1;
+  int32_t ColorToggle = kColorWhite;
   bool LoadAborted = false;
   // Who is told "Major error"; none when no one is (the load has shown it already).
   iuser* User = nullptr;

@@ -15,6 +15,7 @@
 #include "game/igamefile.h"
 #include "game/itable.h"
 #include "game/line_position.h"
+#include "platform/sys/onexit.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
@@ -503,9 +504,7 @@ std::string cgameline::variation_text(const cmovedetail& record, int32_t format,
   if (line.get() == this || depth > Game->Get_GameLines())
     throw Error(errInvalidCall, "Variation nesting");
   ++depth;
-  struct Leave {
-    ~Leave() { --depth; }
-  } leave;
+  plat::sys::OnExit leave([] { --depth; });
   return line->Get_SaveBuffer(0, 0, format, &complete);
 }
 

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "shared/error.h"
+#include "platform/sys/whole.h"
 
 namespace tav {
 
@@ -29,9 +30,7 @@ int32_t FenNumber(std::string_view text) {
   const auto [end, ec] = std::from_chars(text.data() + from, text.data() + i, value);
   (void)end;
   if (ec != std::errc()) throw Error(errOverflow, "Overflow");
-  const double rounded = std::nearbyint(value);
-  if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) throw Error(errOverflow, "Overflow");
-  return static_cast<int32_t>(rounded);
+  return plat::sys::WholeNumber(value);
 }
 
 }  // namespace tav

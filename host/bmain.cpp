@@ -77,20 +77,6 @@ ProgramPaths FindProgramPaths(const std::string& exe_folder, const std::string& 
   return p;
 }
 
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return "";
-  size_t e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
-}
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  std::string f = Trim(folder);
-  std::string n = Trim(name);
-  if (!f.empty() && f.back() != '/' && f.back() != '\\') f += '/';
-  return f + n;
-}
-
 void SplitPath(const std::string& path, std::string& folder, std::string& name) {
   std::string p = Trim(path);
   size_t cut = p.find_last_of("/\\");

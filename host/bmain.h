@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/sys/sysfiles.h"
+#include "platform/sys/text.h"
 
 namespace brevalt {
 
@@ -27,13 +31,17 @@ ProgramPaths FindProgramPaths(const std::string& exe_folder, const std::string& 
 // Whether a new file can be made in the folder (tried, not guessed from permission bits).
 bool FolderTakesFiles(const std::string& folder);
 
-// Folder and name joined with one separator ("/" added when the folder ends in neither "/" nor
-// "\"); both trimmed of blanks; an empty folder gives the name alone.
-std::string JoinPath(const std::string& folder, const std::string& name);
+// Blanks and tabs trimmed: the host's texts come from settings that may be written by hand.
+inline std::string Trim(std::string_view s) {
+  return plat::sys::Trim(s, plat::sys::kSpacesAndTabs);
+}
+// Folder and name, both trimmed, joined with one separator as plat::sys::JoinPath does ("/" added
+// when the folder ends in neither "/" nor "\"); an empty folder gives the name alone.
+inline std::string JoinPath(std::string_view folder, std::string_view name) {
+  return plat::sys::JoinPath(Trim(folder), Trim(name));
+}
 // The trimmed path cut after its last "/" or "\": folder (with that separator) and name.
 void SplitPath(const std::string& path, std::string& folder, std::string& name);
-
-std::string Trim(const std::string& s);
 
 // One key of the ini file, trimmed; the default when the file, key or value is missing or blank.
 std::string ReadIni(const std::string& section, const std::string& key,

@@ -10,6 +10,7 @@
 #include "platform/com/variant.h"
 #include "platform/forms/control.h"
 #include "platform/sys/sysfiles.h"
+#include "platform/sys/whole.h"
 
 namespace brevalt {
 
@@ -100,12 +101,6 @@ std::string creation_failure(const std::string& prog_id, com::HRESULT hr) {
   char code[16];
   std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
   return "The chess game control (" + prog_id + ") cannot be made (error " + code + ").";
-}
-
-int32_t whole_twips(float v) {
-  double r = std::nearbyint(static_cast<double>(v));
-  if (!(r > -2147483648.0 && r < 2147483647.0)) return 0;
-  return static_cast<int32_t>(r);
 }
 
 }  // namespace
@@ -236,8 +231,9 @@ void ControlSite::SetGameLocked(bool value) {
 }
 
 void ControlSite::Move(float left, float top, float width, float height) {
-  dispatch_->site.Move(whole_twips(left), whole_twips(top), std::max(0, whole_twips(width)),
-                       std::max(0, whole_twips(height)));
+  dispatch_->site.Move(plat::sys::WholeNumber(left), plat::sys::WholeNumber(top),
+                       std::max(0, plat::sys::WholeNumber(width)),
+                       std::max(0, plat::sys::WholeNumber(height)));
 }
 float ControlSite::Left() const { return static_cast<float>(dispatch_->site.Left()); }
 float ControlSite::Top() const { return static_cast<float>(dispatch_->site.Top()); }

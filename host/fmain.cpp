@@ -10,16 +10,11 @@
 #include "platform/services/help.h"
 #include "platform/services/msgbox.h"
 #include "platform/services/screen.h"
+#include "platform/sys/whole.h"
 
 namespace brevalt {
 
 namespace {
-
-int32_t to_whole(float v) {
-  double r = std::nearbyint(static_cast<double>(v));
-  if (!(r > -2147483648.0 && r < 2147483647.0)) return 0;
-  return static_cast<int32_t>(r);
-}
 
 std::string slot_key(int i) {
   return std::string("File") + (i < 10 ? "0" : "") + std::to_string(i);
@@ -287,8 +282,9 @@ void fMain::mnuHC_Click() { plat::WinHelp(Paths().HelpFile, plat::HELP_CONTENTS,
 
 void fMain::Form_QueryUnload() {
   keep_rectangle();
-  SaveWindowPlacement("MainWindow", WindowState(), to_whole(kept_left_), to_whole(kept_top_),
-                      to_whole(kept_width_), to_whole(kept_height_));
+  SaveWindowPlacement("MainWindow", WindowState(), plat::sys::WholeNumber(kept_left_),
+                      plat::sys::WholeNumber(kept_top_), plat::sys::WholeNumber(kept_width_),
+                      plat::sys::WholeNumber(kept_height_));
   WriteIni("ChessFont", "FontName", kKel->ChessFontName());
   WriteIni("ChessFont", "FontString", kKel->ChessFontString());
   WriteIni("ManSizes", "Board", kKel->BoardManSize());

@@ -7,6 +7,7 @@
 #include "host/controlsite.h"
 #include "host/fmain.h"
 #include "platform/services/screen.h"
+#include "platform/sys/whole.h"
 
 namespace brevalt {
 
@@ -28,12 +29,6 @@ void size_label(plat::Label& label, const char* caption, float left) {
   label.SetBackColor(plat::vbWindowBackground);
   label.SetForeColor(plat::vbWindowText);
   label.SetBorderStyle(plat::vbFixedSingle);
-}
-
-int32_t to_whole(float v) {
-  double r = std::nearbyint(static_cast<double>(v));
-  if (!(r > -2147483648.0 && r < 2147483647.0)) return 0;
-  return static_cast<int32_t>(r);
 }
 
 }  // namespace
@@ -250,8 +245,9 @@ void fOptions::Form_Resize() { keep_rectangle(); }
 
 void fOptions::Form_QueryUnload() {
   keep_rectangle();
-  SaveWindowPlacement("OptionsWindow", WindowState(), to_whole(kept_left_), to_whole(kept_top_),
-                      to_whole(kept_width_), to_whole(kept_height_));
+  SaveWindowPlacement("OptionsWindow", WindowState(), plat::sys::WholeNumber(kept_left_),
+                      plat::sys::WholeNumber(kept_top_), plat::sys::WholeNumber(kept_width_),
+                      plat::sys::WholeNumber(kept_height_));
 }
 
 }  // namespace brevalt

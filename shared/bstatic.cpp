@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/sys/sysfiles.h"
+#include "platform/sys/whole.h"
 #include "shared/cdebug.h"
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -18,14 +20,6 @@ constexpr std::string_view kManLetters = "KQRBNPkqrbnp";
 
 int32_t digit_value(char c) { return (c >= '0' && c <= '9') ? c - '0' : 0; }
 
-// Converts a number to a whole number as a conversion to a 32-bit integer would (halves to even);
-// a number out of range raises an overflow error.
-int32_t whole_number(double v) {
-  if (!std::isfinite(v)) throw Error(errOverflow, "Overflow");
-  double r = std::nearbyint(v);
-  if (r < -2147483648.0 || r > 2147483647.0) throw Error(errOverflow, "Overflow");
-  return static_cast<int32_t>(r);
-}
 }  // namespace
 
 namespace BStatic {
@@ -41,7 +35,7 @@ void GetSquareIndexAndAN(const SquareArg& square, int32_t& index, std::string& n
         work_index = ANSquareIndex(work_name);
       }
     } else if (square.is_number()) {
-      int32_t n = whole_number(square.number());
+      int32_t n = plat::sys::WholeNumber(square.number());
       if (n >= 0 && n <= 63) {
         work_index = n;
         work_name = SquareAN(n);
@@ -135,7 +129,7 @@ std::string SquareAN(int32_t index) {
 namespace BGenUtil {
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
-  return JoinFolderAndName(folder, name);
+  return plat::sys::JoinPath(Trim(folder), Trim(name));
 }
 
 int32_t OtherColor(int32_t color) {

@@ -52,7 +52,8 @@ int32_t SquareIndexOf(const SquareArg& square);
 }  // namespace BStatic
 
 namespace BGenUtil {
-// Joins with "/" between folder and name unless the folder is empty or ends in "/" or "\".
+// Folder and name, both trimmed of blanks, joined as plat::sys::JoinPath does: "/" between them
+// unless the folder is empty or ends in "/" or "\".
 std::string JoinPath(std::string_view folder, std::string_view name);
 // Module state: the screen's twips per pixel (as the caller measured them: the screen belongs to
 // the window system, above this library), the quote character and the line break.

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/sys/sysfiles.h"
+#include "shared/bstatic.h"
 #include "shared/error.h"
 #include "shared/modstate.h"
 #include "shared/text.h"
@@ -23,15 +24,8 @@ std::string render(std::initializer_list<TraceValue> values, size_t most) {
 }
 }  // namespace
 
-std::string JoinFolderAndName(std::string_view folder, std::string_view name) {
-  std::string f = Trim(folder);
-  std::string n = Trim(name);
-  if (!f.empty() && f.back() != '/' && f.back() != '\\') f += '/';
-  return f + n;
-}
-
 cdebug::cdebug()
-    : folder_(plat::sys::ModuleFolderOf(reinterpret_cast<const void*>(&JoinFolderAndName))) {}
+    : folder_(plat::sys::ModuleFolderOf(reinterpret_cast<const void*>(&BGenUtil::JoinPath))) {}
 
 cdebug::cdebug(std::string folder) : folder_(std::move(folder)) {}
 
@@ -93,7 +87,7 @@ void cdebug::write_line(const std::string& text) {
 }
 
 std::string cdebug::trace_file_name(int16_t generation) const {
-  return JoinFolderAndName(folder_, prefix_ + "_" + std::to_string(generation) + ".trc");
+  return BGenUtil::JoinPath(folder_, prefix_ + "_" + std::to_string(generation) + ".trc");
 }
 
 void cdebug::write_file(const std::string& line) {

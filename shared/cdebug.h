@@ -69,8 +69,4 @@ class cdebug {
   int16_t depth_ = 0;
 };
 
-// Joins folder and name, both trimmed of blanks, with "/" unless the folder is empty or already
-// ends in a separator.
-std::string JoinFolderAndName(std::string_view folder, std::string_view name);
-
 }  // namespace tav

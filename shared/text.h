@@ -5,9 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sys/text.h"
+
 namespace tav {
 
-std::string Trim(std::string_view s);  // leading and trailing blanks removed
+using plat::sys::Trim;  // leading and trailing blanks removed
 std::string LCase(std::string_view s);
 std::string UCase(std::string_view s);
 

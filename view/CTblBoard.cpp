@@ -17,6 +17,8 @@
 #include "view/ctbl.h"
 #include "view/ctblsquare.h"
 #include "view/viewsizes.h"
+#include "platform/sys/onexit.h"
+#include "platform/sys/whole.h"
 
 namespace tav {
 
@@ -85,7 +87,7 @@ void CTblBoard::Let_ManSize(int32_t value) {
     ctbl& table = Need(table_);
     // Hidden while the squares change, so that the board is repainted once.
     if (kBoard) kBoard->SetVisible(false);
-    viewsizes::OnExit show([this] {
+    plat::sys::OnExit show([this] {
       if (kBoard) kBoard->SetVisible(true);
     });
     ManSize = value;
@@ -155,12 +157,13 @@ void CTblBoard::draw_rank_labels() {
     const float square = Need(Need(TblSquare[0]).Get_kBoardSquare()).Width();
     const ctbl& table = Need(table_);
     const int32_t orientation = table.Get_Orientation();
-    if (orientation != 1 && orientation != 2) {
+    if (orientation != kColorWhite && orientation != kColorBlack) {
       for (plat::Label* label : kRankLabel) Need(label).SetVisible(false);
       return;
     }
     for (int32_t k = 0; k < 8; ++k) {
-      plat::Label& label = Need(kRankLabel[static_cast<size_t>(orientation == 1 ? k : 7 - k)]);
+      plat::Label& label =
+          Need(kRankLabel[static_cast<size_t>(orientation == kColorWhite ? k : 7 - k)]);
       label.SetVisible(table.Get_ShowBoardLabels());
       label.Move(0, side + (square - side) / 2 + static_cast<float>(k) * square, side);
     }
@@ -175,12 +178,13 @@ void CTblBoard::draw_file_labels() {
     const float square = Need(Need(TblSquare[0]).Get_kBoardSquare()).Width();
     const ctbl& table = Need(table_);
     const int32_t orientation = table.Get_Orientation();
-    if (orientation != 1 && orientation != 2) {
+    if (orientation != kColorWhite && orientation != kColorBlack) {
       for (plat::Label* label : kFileLabel) Need(label).SetVisible(false);
       return;
     }
     for (int32_t k = 0; k < 8; ++k) {
-      plat::Label& label = Need(kFileLabel[static_cast<size_t>(orientation == 1 ? k : 7 - k)]);
+      plat::Label& label =
+          Need(kFileLabel[static_cast<size_t>(orientation == kColorWhite ? k : 7 - k)]);
       label.SetVisible(table.Get_ShowBoardLabels());
       label.Move(side + static_cast<float>(k) * square, 8 * square + side, square, side);
     }
@@ -194,13 +198,13 @@ void CTblBoard::draw_squares() {
     const float side = Need(kRankLabel[0]).Height();
     const float square = Need(Need(TblSquare[0]).Get_kBoardSquare()).Width();
     const int32_t orientation = Need(table_).Get_Orientation();
-    if (orientation != 1 && orientation != 2) {
+    if (orientation != kColorWhite && orientation != kColorBlack) {
       for (auto& view : TblSquare) Need(Need(view).Get_kBoardSquare()).SetVisible(false);
       return;
     }
     for (int32_t r = 0; r < 8; ++r) {
       for (int32_t c = 0; c < 8; ++c) {
-        const int32_t index = orientation == 1 ? (7 - r) * 8 + c : r * 8 + (7 - c);
+        const int32_t index = orientation == kColorWhite ? (7 - r) * 8 + c : r * 8 + (7 - c);
         plat::Label& label = Need(Need(TblSquare[static_cast<size_t>(index)]).Get_kBoardSquare());
         label.SetVisible(true);
         label.Move(side + static_cast<float>(c) * square, side + static_cast<float>(r) * square);
@@ -287,14 +291,14 @@ void CTblBoard::do_resize() {
 void CTblBoard::size_board_labels() {
   Frame(trace_, kCls, "size_board_labels", {}, [&] {
     plat::Label& first = Need(kRankLabel[0]);
-    const float left = static_cast<float>(viewsizes::WholeTwips(first.Left()));
+    const float left = static_cast<float>(plat::sys::WholeNumber(first.Left()));
     first.SetAutoSize(false);
     first.Font()->SetName(kLabelFont);
     first.SetCaption("1");
     first.SetAutoSize(true);
     first.SetLeft(left);
-    const float one_width = static_cast<float>(viewsizes::WholeTwips(first.Width()));
-    const float side = static_cast<float>(viewsizes::WholeTwips(first.Height()));
+    const float one_width = static_cast<float>(plat::sys::WholeNumber(first.Width()));
+    const float side = static_cast<float>(plat::sys::WholeNumber(first.Height()));
     for (int32_t i = 0; i < 8; ++i) {
       plat::Label& label = Need(kRankLabel[static_cast<size_t>(i)]);
       label.SetAutoSize(false);
@@ -325,7 +329,7 @@ void CTblBoard::size_board_squares() {
     const std::string saved = a1.Caption();
     // Whatever happens, "a1" gets its caption back (the one its man gives now, as a move may have
     // been made while events ran) and stops sizing itself.
-    viewsizes::OnExit restore([&] {
+    plat::sys::OnExit restore([&] {
       a1.SetCaption(a1_caption(saved));
       a1.SetAutoSize(false);
     });

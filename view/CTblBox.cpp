@@ -10,6 +10,7 @@
 #include "view/cchessfont.h"
 #include "view/ctbl.h"
 #include "view/viewsizes.h"
+#include "platform/sys/whole.h"
 
 namespace tav {
 
@@ -75,8 +76,8 @@ void CTblBox::do_resize() {
     probe.SetCaption("Q");
     probe.SetAutoSize(true);
     probe.Refresh();
-    const auto cell_width = static_cast<float>(viewsizes::WholeTwips(probe.Height()));
-    const auto cell_height = static_cast<float>(viewsizes::WholeTwips(probe.Height()));
+    const auto cell_width = static_cast<float>(plat::sys::WholeNumber(probe.Height()));
+    const auto cell_height = static_cast<float>(plat::sys::WholeNumber(probe.Height()));
     probe.SetAutoSize(false);
     probe.Refresh();
 

@@ -10,6 +10,8 @@
 #include "view/cchessfont.h"
 #include "view/ctbl.h"
 #include "view/viewsizes.h"
+#include "platform/sys/onexit.h"
+#include "platform/sys/whole.h"
 
 namespace tav {
 
@@ -52,7 +54,7 @@ void CTblCaptured::do_resize() {
     plat::Label& probe = Need(kTakenLabel[0]);
     // Whatever happens, the label gets back the caption the board gives now (a move made while
     // events ran has drawn it already) and stops sizing itself.
-    viewsizes::OnExit restore([&] {
+    plat::sys::OnExit restore([&] {
       probe.SetAutoSize(false);
       probe.SetCaption(text_[0]);
     });
@@ -67,8 +69,8 @@ void CTblCaptured::do_resize() {
     // Captured men drawn while events ran would be measured in place of the largest loss.
     probe.SetCaption(kLargestLoss);
     probe.SetAutoSize(true);
-    const auto width = static_cast<float>(viewsizes::WholeTwips(probe.Width()));
-    const auto height = static_cast<float>(viewsizes::WholeTwips(probe.Height()));
+    const auto width = static_cast<float>(plat::sys::WholeNumber(probe.Width()));
+    const auto height = static_cast<float>(plat::sys::WholeNumber(probe.Height()));
     probe.SetAutoSize(false);
     probe.Refresh();
     plat::DoEvents();
@@ -104,7 +106,9 @@ void CTblCaptured::Let_kTakenLabel(int32_t index, plat::Label* label) {
 }
 
 std::string CTblCaptured::Get_CapturedText(int32_t color) const {
-  return color == 1 || color == 2 ? text_[static_cast<size_t>(color - 1)] : std::string();
+  return color == kColorWhite || color == kColorBlack
+             ? text_[static_cast<size_t>(color - kColorWhite)]
+             : std::string();
 }
 
 // While a file loads the labels keep their text: the men are only worked out for the traces and
@@ -120,13 +124,13 @@ bool CTblCaptured::nothing_to_draw(const cboard* board) const {
 
 void CTblCaptured::DrawCapturedMen(cboard* board) {
   if (nothing_to_draw(board)) return;
-  for (int32_t color = 1; color <= 2; ++color) {
+  for (int32_t color = kColorWhite; color <= kColorBlack; ++color) {
     // Each colour on its own: a failure with one does not keep the other from being drawn.
     Frame(trace_, kCls, "DrawCapturedMen", {color}, [&] {
       std::string text;
       std::string men = Need(board).Get_CapturedManString(color);
       if (!men.empty()) {
-        size_t pawn = men.find(color == 1 ? 'P' : 'p');
+        size_t pawn = men.find(color == kColorWhite ? 'P' : 'p');
         std::string layout =
             pawn == std::string::npos ? men : men.substr(0, pawn) + "\r\n" + men.substr(pawn);
         cchessfont& font = Need(Need(table_).Get_ChessFont());
@@ -137,8 +141,8 @@ void CTblCaptured::DrawCapturedMen(cboard* board) {
       }
       CGame* game = table_->Get_Game();
       if (game && game->Get_PGNLoading()) return;
-      text_[static_cast<size_t>(color - 1)] = text;
-      plat::Label* label = kTakenLabel[static_cast<size_t>(color - 1)];
+      text_[static_cast<size_t>(color - kColorWhite)] = text;
+      plat::Label* label = kTakenLabel[static_cast<size_t>(color - kColorWhite)];
       if (label && label->Caption() != text) {
         label->SetCaption(text);
         label->Refresh();

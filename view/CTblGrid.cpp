@@ -12,7 +12,7 @@
 #include "view/CTblCaptured.h"
 #include "view/ctbl.h"
 #include "view/ctblowner.h"
-#include "view/viewsizes.h"
+#include "platform/sys/whole.h"
 
 namespace tav {
 
@@ -80,7 +80,8 @@ void CTblGrid::DrawGrid() {
     } else if (table.Get_ShowCapturedMen()) {
       // The table's lower edge: the captured-men label under the board.
       const plat::Label& lower =
-          Need(Need(table.Get_TblTaken()).Get_kTakenLabel(table.Get_Orientation() == 1 ? 1 : 0));
+          Need(Need(table.Get_TblTaken())
+                   .Get_kTakenLabel(table.Get_Orientation() == kColorWhite ? 1 : 0));
       height = lower.Top() + lower.Height();
     } else {
       const plat::PictureBox& board = Need(Need(table.Get_TblBoard()).Get_kBoard());
@@ -91,7 +92,7 @@ void CTblGrid::DrawGrid() {
     // no height, a negative or oversized result) leaves the grid where it was.
     const int32_t row = grid.RowHeight(0);
     if (row <= 0) throw Error(errInvalidCall, "Invalid procedure call or argument");
-    const int64_t rows = int64_t{viewsizes::WholeTwips(height)} / row;
+    const int64_t rows = int64_t{plat::sys::WholeNumber(height)} / row;
     const int64_t whole = rows * row;
     if (whole < 0 || whole > INT32_MAX) throw Error(errOverflow, "Overflow");
     grid.Move(left, top, width, static_cast<float>(whole));

@@ -10,6 +10,7 @@
 #include "shared/modstate.h"
 #include "view/CTblBoard.h"
 #include "view/ctbl.h"
+#include "platform/sys/whole.h"
 
 namespace tav {
 
@@ -24,9 +25,7 @@ constexpr int64_t kMaxPixels = int64_t{1} << 26;
 int32_t pixels(float twips, float twips_per_pixel) {
   if (!(twips_per_pixel > 0) || !std::isfinite(twips_per_pixel))
     throw Error(errOverflow, "Overflow");
-  const double whole = std::nearbyint(static_cast<double>(twips) / twips_per_pixel);
-  if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) throw Error(errOverflow, "Overflow");
-  return static_cast<int32_t>(whole);
+  return plat::sys::WholeNumber(static_cast<double>(twips) / twips_per_pixel);
 }
 }  // namespace
 

@@ -131,8 +131,8 @@ void ctbl::draw_control() {
   }
 
   // White at the bottom: White's losses (label 0) above the board, Black's below.
-  plat::Label& upper = Need(taken.Get_kTakenLabel(Orientation == 1 ? 0 : 1));
-  plat::Label& lower = Need(taken.Get_kTakenLabel(Orientation == 1 ? 1 : 0));
+  plat::Label& upper = Need(taken.Get_kTakenLabel(Orientation == kColorWhite ? 0 : 1));
+  plat::Label& lower = Need(taken.Get_kTakenLabel(Orientation == kColorWhite ? 1 : 0));
   float y = 0;
   if (ShowCapturedMen) {
     upper.Move(0, 0.0f);
@@ -189,7 +189,8 @@ void ctbl::draw_control() {
     if (!ShowCapturedMen) {
       y = board_bottom;
     } else {
-      plat::Label& below = Need(taken.Get_kTakenLabel(game.Get_Orientation() == 1 ? 1 : 0));
+      plat::Label& below =
+          Need(taken.Get_kTakenLabel(game.Get_Orientation() == kColorWhite ? 1 : 0));
       y = below.Top() + below.Height();
     }
     y += 3 * tppx;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "board/colors.h"
+
 namespace plat {
 class PictureBox;
 }
@@ -89,7 +91,7 @@ class ctbl {
   bool ShowChessBox = false;
   bool ShowMoveGrid = false;
   int32_t CommentFormat = 0;
-  int32_t Orientation = 1;
+  int32_t Orientation = kColorWhite;
   float TableWidth = 0;
   float TableHeight = 0;
   int32_t draw_count_ = 0;

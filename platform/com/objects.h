@@ -13,6 +13,7 @@
 
 #include "platform/com/dispatch.h"
 #include "platform/services/font.h"
+#include "platform/sys/onexit.h"
 
 class QWidget;
 
@@ -202,18 +203,6 @@ class PropertyBag : public Object<IPropertyBag> {
   std::vector<std::pair<std::string, Variant>> items_;
 };
 
-// Deletes an object released during an event later, from the event loop, so that the window-event
-// handler that raised the event runs to its end on a live object.
-class EventGuard {
- public:
-  explicit EventGuard(int& depth) : depth_(depth) { ++depth_; }
-  ~EventGuard() { --depth_; }
-  EventGuard(const EventGuard&) = delete;
-  EventGuard& operator=(const EventGuard&) = delete;
-
- private:
-  int& depth_;
-};
 // Runs `destroy` now, or from the application's event loop (on its thread) when `later` and an
 // application runs.
 void DestroyObject(bool later, std::function<void()> destroy);
@@ -296,9 +285,12 @@ class ControlObject : public DispatchObject<Interfaces..., IControl, IConnection
   void NotifyChanged(const std::string& name) {
     if (ComPtr<IControlSite> site = site_) site->PropertyChanged(name);
   }
-  // Raises an event to every connected sink.
+  // Raises an event to every connected sink. The depth counts the events under way: an object
+  // released during one is deleted later, from the event loop, so that the window-event handler
+  // that raised the event runs to its end on a live object.
   void RaiseEvent(DISPID id, DispParams& params) {
-    EventGuard guard(event_depth_);
+    ++event_depth_;
+    plat::sys::OnExit leave([this] { --event_depth_; });
     point_->Fire(id, params);
   }
   // The last reference went: the control ends on its own thread, after the event it raises.

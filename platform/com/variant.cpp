@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/com/dispatch.h"
+#include "platform/sys/text.h"
 
 namespace plat::com {
 
@@ -83,10 +84,8 @@ bool is_real(uint16_t t) { return t == VT_R4 || t == VT_R8; }
 
 // A text as a number: blanks around it allowed, nothing else. "True" and "False" too.
 bool parse_number(const std::string& text, double& value) {
-  size_t b = text.find_first_not_of(' ');
-  size_t e = text.find_last_not_of(' ');
-  if (b == std::string::npos) return false;
-  std::string t = text.substr(b, e - b + 1);
+  std::string t = plat::sys::Trim(text);
+  if (t.empty()) return false;
   std::string lower;
   for (char c : t) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   if (lower == "true") {

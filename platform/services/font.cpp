@@ -7,16 +7,14 @@
 #include <cctype>
 
 #include "platform/services/vbtypes.h"
+#include "platform/sys/text.h"
 
 namespace plat {
 
 namespace {
 
 std::string lower_trimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(' ');
-  std::string out = s.substr(b, e - b + 1);
+  std::string out = plat::sys::Trim(s);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
 }

@@ -33,11 +33,6 @@ bool write_all(int fd, const char* data, size_t size) {
   return true;
 }
 
-std::string join_path(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
 // The file that a write to `path` really changes: symbolic links are followed to the file they
 // name (which may not exist yet). False when the links loop or end at something that is not a
 // regular file.
@@ -66,7 +61,8 @@ bool resolve_write_target(const std::string& path, std::string& target, std::str
       return false;
     }
     link.resize(static_cast<size_t>(n));
-    current = link.front() == '/' ? link : join_path(FolderOf(current), link);
+    // A relative link names a file in the link's own folder (whatever its name ends in).
+    current = link.front() == '/' ? link : current.substr(0, current.rfind('/') + 1) + link;
   }
   errno = ELOOP;
   set_error(error, "cannot follow the links of", path);
@@ -256,6 +252,13 @@ std::string ModulePathOf(const void* address) {
 }
 
 std::string ModuleFolderOf(const void* address) { return FolderOf(ModulePathOf(address)); }
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+  path += name;
+  return path;
+}
 
 std::string FolderOf(const std::string& path) {
   size_t slash = path.rfind('/');

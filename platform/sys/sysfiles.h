@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace plat::sys {
 
@@ -40,6 +41,11 @@ std::string ExecutableName();
 // Folder of the shared object (or executable) that holds the given function; empty when unknown.
 std::string ModuleFolderOf(const void* address);
 std::string ModulePathOf(const void* address);
+
+// Folder and name with one separator between them: "/" is added unless the folder is empty or
+// already ends in "/" or "\" (folders as settings and users write them). Neither part is trimmed:
+// callers that take written parts trim them first.
+std::string JoinPath(std::string_view folder, std::string_view name);
 
 // The folder part of a path ("" for a bare name); the name part.
 std::string FolderOf(const std::string& path);
