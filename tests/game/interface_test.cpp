@@ -223,7 +223,7 @@ class RecordingFile : public tav::igamefile {
 // The maker's file object becomes the game's, bound to it; loads and saves go to it with the
 // caller's name and format, the export format when the caller gives none.
 TEST(GameFile, TheGivenFileObjectLoadsAndSavesTheGame) {
-  tav::CGame game;
+  tav::CGame game = testing_support::ViewGame();
   auto owned = std::make_unique<RecordingFile>();
   RecordingFile& file = *owned;
   game.Initialize(nullptr, std::move(owned));
@@ -243,7 +243,7 @@ TEST(GameFile, TheGivenFileObjectLoadsAndSavesTheGame) {
   EXPECT_EQ(file.saves, saves);
 
   // A game given no file object has nothing to load from or save to.
-  tav::CGame bare;
+  tav::CGame bare = testing_support::ViewGame();
   bare.Initialize(nullptr, nullptr);
   EXPECT_EQ(bare.Get_PGNFile(), nullptr);
   EXPECT_EQ(bare.LoadPGNFile("in.pgn"), 1);
