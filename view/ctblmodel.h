@@ -8,6 +8,8 @@
 
 namespace tav {
 
+class ctblsquare;
+
 class ctblmodel final : public itable {
  public:
   // Makes the table and its views for `game`.
@@ -21,12 +23,16 @@ class ctblmodel final : public itable {
   void Let_GameLocked(bool value) override;
   void Let_CommentLocked(bool value) override;
 
+  bool Get_SquareView(int32_t index, bool& shown) override;
+  std::string Get_SquareGlyph(int32_t index) override;
+  void Let_SquareGlyph(int32_t index, const std::string& glyph) override;
+  uint32_t Get_SquareBackColor(int32_t index) override;
+  void Let_SquareBackColor(int32_t index, uint32_t color) override;
   std::string Get_FontCharacter(const std::string& man) override;
   uint32_t Get_HighlightColor() override;
   bool Get_HighlightMoves() override;
-  bool Get_SquareLabel(int32_t index, plat::Label*& label) override;
 
-  void DrawCapturedMen(cboard* board) override;
+  void DrawCapturedMen(icapturedmen* men) override;
 
   std::string Get_Comment() override;
   void Let_Comment(const std::string& text) override;
@@ -43,6 +49,9 @@ class ctblmodel final : public itable {
   void Let_ShowChessBox(bool value) override;
 
  private:
+  // The view of square `index`, without a frame; nullptr when there is none.
+  ctblsquare* square_view(int32_t index) const;
+
   std::unique_ptr<ctbl> tbl_;
 };
 
