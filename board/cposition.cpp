@@ -218,7 +218,7 @@ std::string cposition::king_check_paths(cboard& board, int32_t color,
                                         const std::string& kingSquare) {
   return Frame(
       trace_, kCls, "king_check_paths", {color, kingSquare}, std::string(), [&](std::string& r) {
-        int32_t enemy = enemy_of(color);
+        int32_t enemy = BGenUtil::OtherColor(color);
         const bool fast = !trace_ && !board.Traced();
         const int32_t king = fast ? BStatic::SquareIndexOf(kingSquare) : -1;
         for (int32_t i = 0; i < 64; ++i) {
