@@ -70,7 +70,9 @@ class cboard final : public icapturedmen {
   // For the untraced rule code: whether this board traces, and the letter (' ' for none) and
   // colour of the man on a square given by index 0 to 63, without a frame or a text.
   // Get_KingStatus(color, color) != 0 without a scratch board or the mate search: whether the
-  // king of the colour stands in check. Untraced callers only.
+  // king of the colour (any colour but White is Black) stands in check on this board; False
+  // without that king. The move executor asks it untraced (traced, it asks Get_KingStatus, as its
+  // trace says); the SAN reader asks it always.
   bool KingInCheck(int32_t color);
   bool Traced() const override { return trace_; }
   inline char LetterAt(int32_t index) const;  // defined with csquare
