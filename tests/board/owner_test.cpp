@@ -78,8 +78,12 @@ TEST(BoardOwner, SquaresTakeTheirLabelsAndNormalColoursByIndex) {
   Line line;
   EXPECT_EQ(line.board.Get_Gameline(), &line);
   // a1 and h8 are dark, h1 and a8 light; e4 light, e5 dark.
-  for (const auto& [square, colour] : {std::pair{"a1", kDark}, {"h8", kDark}, {"h1", kLight},
-                                       {"a8", kLight}, {"e4", kLight}, {"e5", kDark}}) {
+  for (const auto& [square, colour] : {std::pair{"a1", kDark},
+                                       {"h8", kDark},
+                                       {"h1", kLight},
+                                       {"a8", kLight},
+                                       {"e4", kLight},
+                                       {"e5", kDark}}) {
     EXPECT_EQ(line.table.back[size_t(index_of(square))], colour) << square;
     EXPECT_EQ(line.board.Get_Square(square)->Get_SquareControl(), index_of(square)) << square;
   }
