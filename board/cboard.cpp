@@ -3,10 +3,6 @@
 #include "board/colors.h"
 #include "board/cposition.h"
 #include "board/csquare.h"
-#include "game/CGame.h"
-#include "game/cgameline.h"
-#include "game/itable.h"
-#include "platform/forms/controls.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
@@ -80,9 +76,9 @@ csquare& cboard::need_square(int32_t index) {
   return Need(squares_[index]);
 }
 
-cgameline* cboard::Get_Gameline() {
-  return Frame(trace_, kCls, "Get_Gameline", {}, static_cast<cgameline*>(nullptr),
-               [&](cgameline*& r) { r = gameline_; });
+iboardowner* cboard::Get_Gameline() {
+  return Frame(trace_, kCls, "Get_Gameline", {}, static_cast<iboardowner*>(nullptr),
+               [&](iboardowner*& r) { r = owner_; });
 }
 
 std::string cboard::WhyInvalid(int32_t code) {
@@ -110,7 +106,7 @@ std::string cboard::WhyInvalid(int32_t code) {
 
 int32_t cboard::Get_PositionState() {
   return Frame(trace_, kCls, "Get_PositionState", {}, int32_t{0}, [&](int32_t& r) {
-    cgameline& line = Need(gameline_);
+    iboardowner& line = Need(owner_);
     r = Need(position_).Get_PositionState(this, line.Get_FirstMoveColor(), line.Get_EPSquare());
   });
 }
@@ -128,10 +124,10 @@ void cboard::FreeObjects() {
   });
 }
 
-void cboard::Setup(cgameline* line) {
+void cboard::Setup(iboardowner* line) {
   Frame(trace_, kCls, "Setup", {}, [&] {
-    gameline_ = line;
-    game_ = Need(line).Get_Game();
+    owner_ = line;
+    Need(line);
     for (int32_t i = 0; i < 64; ++i) need_square(i).Setup(line);
     Need(position_).Setup(line);
   });
@@ -325,7 +321,7 @@ void cboard::Let_BoardImage(const std::string& image) {
     const bool traced = TraceFlag();
     glyph_memo glyphs;
     // Untraced, while the game loads a file its squares paint nothing: they are not asked to.
-    const bool quiet = !traced && game_ && game_->Get_PGNLoading();
+    const bool quiet = !traced && owner_ && owner_->Get_PGNLoading();
     for (int32_t i = 0; i < 64; ++i) {
       const char c = static_cast<size_t>(i) < image.size() ? image[static_cast<size_t>(i)] : ' ';
       const bool man = is_man_letter(c);
@@ -373,17 +369,19 @@ csquare* cboard::Get_Square(const SquareArg& square) {
 void cboard::Let_Locked(bool value) {
   Frame(trace_, kCls, "Let_Locked", {value}, [&] {
     locked_ = value;
-    Need(Need(game_).Get_Table()).Let_LineLocked(value);
+    Need(Need(owner_).Get_BoardView()).Let_LineLocked(value);
   });
 }
 
 void cboard::InitControls() {
   Frame(trace_, kCls, "InitControls", {}, [&] {
-    // A square whose label cannot be found is left without one; the others are linked.
-    itable* table = game_ ? game_->Get_Table() : nullptr;
-    for (int32_t i = 0; table && i < 64; ++i) {
-      plat::Label* label = nullptr;
-      if (table->Get_SquareLabel(i, label) && squares_[i]) squares_[i]->Let_SquareControl(label);
+    // A square the table has no view of is left without a label; the others are linked, to no
+    // label while their view has none.
+    iboardview* view = owner_ ? owner_->Get_BoardView() : nullptr;
+    for (int32_t i = 0; view && i < 64; ++i) {
+      bool shown = false;
+      if (view->Get_SquareView(i, shown) && squares_[i])
+        squares_[i]->Let_SquareControl(shown ? i : kNoSquareLabel);
     }
     controls_ready_ = true;
   });
@@ -392,11 +390,12 @@ void cboard::InitControls() {
 void cboard::ChessFontChanged() {
   Frame(trace_, kCls, "ChessFontChanged", {}, [&] {
     if (!controls_ready_) return;
-    itable& font = Need(Need(game_).Get_Table());
+    iboardview& view = Need(Need(owner_).Get_BoardView());
     for (int32_t i = 0; i < 64; ++i) {
       csquare& square = need_square(i);
-      if (plat::Label* label = square.Get_SquareControl())
-        label->SetCaption(font.Get_FontCharacter(square.Get_Man()));
+      const int32_t label = square.Get_SquareControl();
+      if (label != kNoSquareLabel)
+        view.Let_SquareGlyph(label, view.Get_FontCharacter(square.Get_Man()));
     }
   });
 }

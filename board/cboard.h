@@ -1,5 +1,6 @@
 // The board of one game line (or a scratch board): 64 squares with their men, the board image, the
-// captured men, the link to the table's square labels, and the rule services built on them.
+// captured men, the link to the table's square labels (through its owner, board/iboardview.h), and
+// the rule services built on them.
 #pragma once
 
 #include <array>
@@ -8,33 +9,33 @@
 #include <string>
 #include <vector>
 
+#include "board/iboardview.h"
 #include "shared/bstatic.h"
 
 namespace tav {
 
 class csquare;
 class cposition;
-class cgameline;
-class CGame;
 
 // The start position as a board image.
 inline constexpr const char* kStartImage =
     "RNBQKBNRPPPPPPPP                                pppppppprnbqkbnr";
 
-class cboard {
+class cboard final : public icapturedmen {
  public:
   cboard();
   ~cboard();
   cboard(const cboard&) = delete;
   cboard& operator=(const cboard&) = delete;
 
-  cgameline* Get_Gameline();
+  // The owner the board was bound to (its game line); none before Setup and on a scratch board.
+  iboardowner* Get_Gameline();
   // The text of a position-state code.
   std::string WhyInvalid(int32_t code);
   // The position-state code of this board, judged for its game line's first-move colour.
   int32_t Get_PositionState();
   void FreeObjects();
-  void Setup(cgameline* line);
+  void Setup(iboardowner* line);
   bool Get_HighlightMoves();
   void Let_HighlightMoves(bool value);
   void ResetHighlight();
@@ -50,7 +51,7 @@ class cboard {
   void PopBoard();
   int32_t Get_AbstractionType();
   void Let_AbstractionType(int32_t value);
-  std::string Get_CapturedManString(int32_t color);
+  std::string Get_CapturedManString(int32_t color) override;
   void InitControls();
   std::string Get_Piece(const SquareArg& square);
   std::string Get_Man(const SquareArg& square);
@@ -69,9 +70,11 @@ class cboard {
   // For the untraced rule code: whether this board traces, and the letter (' ' for none) and
   // colour of the man on a square given by index 0 to 63, without a frame or a text.
   // Get_KingStatus(color, color) != 0 without a scratch board or the mate search: whether the
-  // king of the colour stands in check. Untraced callers only.
+  // king of the colour (any colour but White is Black) stands in check on this board; False
+  // without that king. The move executor asks it untraced (traced, it asks Get_KingStatus, as its
+  // trace says); the SAN reader asks it always.
   bool KingInCheck(int32_t color);
-  bool Traced() const { return trace_; }
+  bool Traced() const override { return trace_; }
   inline char LetterAt(int32_t index) const;  // defined with csquare
   inline int32_t ColorAt(int32_t index) const;
 
@@ -80,10 +83,9 @@ class cboard {
   csquare& need_square(int32_t index);
 
   int32_t abstraction_type_ = 0;
-  cgameline* gameline_ = nullptr;
+  iboardowner* owner_ = nullptr;  // the game line; it also answers for the line's game
   std::array<std::unique_ptr<csquare>, 64> squares_;
   bool locked_ = false;
-  CGame* game_ = nullptr;
   std::unique_ptr<cposition> position_;
   bool controls_ready_ = false;
   std::unique_ptr<cboard> scratch_;

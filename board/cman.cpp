@@ -66,7 +66,7 @@ std::string clineman::eligible_squares(csquare& square) {
     ManColor = square.Get_ManColor();
     File = square.Get_File();
     Rank = square.Get_Rank();
-    EnemyColor = enemy_of(ManColor);
+    EnemyColor = BGenUtil::OtherColor(ManColor);
     r = box_the_compass();
   });
 }
@@ -197,7 +197,7 @@ std::string clineman::Get_PathToKing(const std::string& szFromSquare,
     Rank = from.Get_Rank();
     const std::string man = from.Get_Man();
     ManColor = from.Get_ManColor();
-    EnemyColor = enemy_of(ManColor);
+    EnemyColor = BGenUtil::OtherColor(ManColor);
     std::string king = (ManColor == kColorWhite) ? "k" : "K";
     for (int32_t i = 0; i < count_; ++i) {
       std::string line = ray(steps_[i]);

@@ -11,11 +11,7 @@ constexpr int32_t kColorNone = 0;
 constexpr int32_t kColorWhite = 1;
 constexpr int32_t kColorBlack = 2;
 
-// The side a man of `color` plays against: Black for White, White for any other value (an empty
-// square included). BGenUtil::OtherColor is the strict form, 0 for a value that is no colour.
-constexpr int32_t enemy_of(int32_t color) {
-  return color == kColorWhite ? kColorBlack : kColorWhite;
-}
+// The side a colour plays against is BGenUtil::OtherColor (shared/bstatic.h).
 
 // The twelve man letters: "KQRBNP" for White, "kqrbnp" for Black.
 constexpr bool is_man_letter(char c) {

@@ -13,6 +13,17 @@ namespace tav {
 
 namespace {
 std::string name_of(int32_t file, int32_t rank) { return BGenUtil::SquareName(file, rank); }
+
+// Colour, step, start rank, en passant rank, last rank, enemy pawn and king, traced names.
+// clang-format off
+constexpr cpawn::Direction kUp{kColorWhite, 1, 2, 5, 8, 'p', 'k',
+                               "eligible_squares_w", "advance_w", "capture_w"};
+constexpr cpawn::Direction kDown{kColorBlack, -1, 7, 4, 1, 'P', 'K',
+                                 "eligible_squares_b", "advance_b", "capture_b"};
+// clang-format on
+
+// White goes up the board; Black, and a pawn of any other colour, down.
+const cpawn::Direction& direction_of(int32_t color) { return color == kColorWhite ? kUp : kDown; }
 }  // namespace
 
 cpawn::cpawn() = default;
@@ -20,8 +31,7 @@ cpawn::cpawn() = default;
 std::string cpawn::Get_EligibleSquares(const std::string& szFromSquare) {
   return Frame(trace_, cls(), "Get_EligibleSquares", {}, std::string(), [&](std::string& r) {
     csquare& square = square_of(szFromSquare);
-    r = (square.Get_ManColor() == kColorWhite) ? eligible_squares_w(square)
-                                               : eligible_squares_b(square);
+    r = eligible_squares(square, direction_of(square.Get_ManColor()));
   });
 }
 
@@ -32,14 +42,15 @@ std::string cpawn::Get_PathToKing(const std::string& szFromSquare, const std::st
     int32_t f = square.Get_File();
     int32_t k = square.Get_Rank();
     // A pawn attacks the two squares diagonally ahead of it; beyond the edge no square is named.
-    int32_t ahead = (square.Get_ManColor() == kColorWhite) ? 1 : -1;
-    std::string enemy_king = (square.Get_ManColor() == kColorWhite) ? "k" : "K";
+    const Direction& way = direction_of(square.Get_ManColor());
+    const int32_t ahead = way.step;
+    const std::string enemy_king(1, way.enemy_king);
     std::string found;
     if (!trace_ && !board.Traced()) {
       // Untraced: the two squares read by index; a square off the board holds no king.
       auto king_at = [&](int32_t file, int32_t rank) {
         return file >= 1 && file <= 8 && rank >= 1 && rank <= 8 &&
-               board.LetterAt((rank - 1) * 8 + file - 1) == enemy_king[0];
+               board.LetterAt((rank - 1) * 8 + file - 1) == way.enemy_king;
       };
       if (king_at(f + 1, k + ahead) || king_at(f - 1, k + ahead)) found = square.Get_ANSquare();
     } else {
@@ -56,70 +67,51 @@ void cpawn::execute_move(csquare& from, csquare& to) {
     ShortMove_.clear();
     MoveType_ = 0;
     if (from.Get_ANSquare() == to.Get_ANSquare()) return;
-    switch (from.Get_ManColor()) {
-      case kColorWhite:
-        if (!advance_w(from, to)) capture(from, to, kColorWhite);
-        break;
-      case kColorBlack:
-        if (!advance_b(from, to)) capture(from, to, kColorBlack);
-        break;
-      default: break;
-    }
+    const int32_t color = from.Get_ManColor();
+    // A square without a man of either colour moves nothing.
+    if (color != kColorWhite && color != kColorBlack) return;
+    const Direction& way = direction_of(color);
+    if (!advance(from, to, way)) capture(from, to, way);
   });
 }
 
-std::string cpawn::eligible_squares_w(csquare& square) {
-  return Frame(trace_, cls(), "eligible_squares_w", {}, std::string(), [&](std::string& r) {
+// The squares ahead: the push, the captures towards the a-file and the h-file, the double step.
+std::string cpawn::eligible_squares(csquare& square, const Direction& way) {
+  return Frame(trace_, cls(), way.eligible_name, {}, std::string(), [&](std::string& r) {
     cboard& board = Need(Board);
     int32_t f = square.Get_File();
     int32_t k = square.Get_Rank();
+    const int32_t enemy = BGenUtil::OtherColor(way.color);
     auto empty = [&](int32_t file, int32_t rank) {
       return board.Get_Man(name_of(file, rank)).empty();
     };
-    auto enemy = [&](int32_t file, int32_t rank) {
+    auto enemy_at = [&](int32_t file, int32_t rank) {
       std::string name = name_of(file, rank);
-      return !board.Get_Man(name).empty() && board.Get_ManColor(name) == kColorBlack;
+      return !board.Get_Man(name).empty() && board.Get_ManColor(name) == enemy;
     };
-    if (k < 8) {
-      if (empty(f, k + 1)) r += name_of(f, k + 1);
-      if (f > 1 && enemy(f - 1, k + 1)) r += name_of(f - 1, k + 1);
-      if (f < 8 && enemy(f + 1, k + 1)) r += name_of(f + 1, k + 1);
+    const int32_t ahead = k + way.step;
+    if (way.step > 0 ? k < way.last_rank : k > way.last_rank) {
+      if (empty(f, ahead)) r += name_of(f, ahead);
+      if (f > 1 && enemy_at(f - 1, ahead)) r += name_of(f - 1, ahead);
+      if (f < 8 && enemy_at(f + 1, ahead)) r += name_of(f + 1, ahead);
     }
-    if (k == 2 && empty(f, 3) && empty(f, 4)) r += name_of(f, 4);
+    const int32_t passed = way.start_rank + way.step;
+    const int32_t reached = passed + way.step;
+    if (k == way.start_rank && empty(f, passed) && empty(f, reached)) r += name_of(f, reached);
   });
 }
 
-std::string cpawn::eligible_squares_b(csquare& square) {
-  return Frame(trace_, cls(), "eligible_squares_b", {}, std::string(), [&](std::string& r) {
-    cboard& board = Need(Board);
-    int32_t f = square.Get_File();
-    int32_t k = square.Get_Rank();
-    auto empty = [&](int32_t file, int32_t rank) {
-      return board.Get_Man(name_of(file, rank)).empty();
-    };
-    auto enemy = [&](int32_t file, int32_t rank) {
-      std::string name = name_of(file, rank);
-      return !board.Get_Man(name).empty() && board.Get_ManColor(name) == kColorWhite;
-    };
-    if (k > 1) {
-      if (empty(f, k - 1)) r += name_of(f, k - 1);
-      if (f > 1 && enemy(f - 1, k - 1)) r += name_of(f - 1, k - 1);
-      if (f < 8 && enemy(f + 1, k - 1)) r += name_of(f + 1, k - 1);
-    }
-    if (k == 7 && empty(f, 6) && empty(f, 5)) r += name_of(f, 5);
-  });
-}
-
-bool cpawn::advance_w(csquare& from, csquare& to) {
-  return Frame(trace_, cls(), "advance_w", {}, false, [&](bool& r) {
+// A push of one square, or of two from the start rank over an empty square.
+bool cpawn::advance(csquare& from, csquare& to, const Direction& way) {
+  return Frame(trace_, cls(), way.advance_name, {}, false, [&](bool& r) {
     ShortMove_.clear();
     int32_t fr = from.Get_Rank(), ff = from.Get_File(), tr = to.Get_Rank(), tf = to.Get_File();
     bool target_empty = to.Get_Piece().empty();
-    if (tr == fr + 1 && tf == ff && target_empty) {
+    if (tr == fr + way.step && tf == ff && target_empty) {
       ShortMove_ = to.Get_ANSquare();
-      MoveType_ = (tr == 8) ? mtPromotion : mtNormal;
-    } else if (tr == fr + 2 && fr == 2 && tf == ff && target_empty &&
-               Need(Board).Get_Man(name_of(ff, fr + 1)).empty()) {
+      MoveType_ = (tr == way.last_rank) ? mtPromotion : mtNormal;
+    } else if (tr == fr + 2 * way.step && fr == way.start_rank && tf == ff && target_empty &&
+               Need(Board).Get_Man(name_of(ff, fr + way.step)).empty()) {
       ShortMove_ = to.Get_ANSquare();
       MoveType_ = mtNormal;
     }
@@ -127,38 +119,19 @@ bool cpawn::advance_w(csquare& from, csquare& to) {
   });
 }
 
-bool cpawn::advance_b(csquare& from, csquare& to) {
-  return Frame(trace_, cls(), "advance_b", {}, false, [&](bool& r) {
-    ShortMove_.clear();
-    int32_t fr = from.Get_Rank(), ff = from.Get_File(), tr = to.Get_Rank(), tf = to.Get_File();
-    bool target_empty = to.Get_Piece().empty();
-    if (fr == tr + 1 && tf == ff && target_empty) {
-      ShortMove_ = to.Get_ANSquare();
-      MoveType_ = (tr == 1) ? mtPromotion : mtNormal;
-    } else if (fr == tr + 2 && fr == 7 && tf == ff && target_empty &&
-               Need(Board).Get_Man(name_of(ff, fr - 1)).empty()) {
-      ShortMove_ = to.Get_ANSquare();
-      MoveType_ = mtNormal;
-    }
-    r = !ShortMove_.empty();
-  });
-}
-
-// A diagonal step forward onto an enemy man, or en passant past an enemy pawn beside it; `color` is
-// the pawn's.
-bool cpawn::capture(csquare& from, csquare& to, int32_t color) {
-  const bool white = color == kColorWhite;
-  return Frame(trace_, cls(), white ? "capture_w" : "capture_b", {}, false, [&](bool& r) {
+// A diagonal step forward onto an enemy man, or en passant past an enemy pawn beside it.
+bool cpawn::capture(csquare& from, csquare& to, const Direction& way) {
+  return Frame(trace_, cls(), way.capture_name, {}, false, [&](bool& r) {
     ShortMove_.clear();
     int32_t fr = from.Get_Rank(), ff = from.Get_File(), tr = to.Get_Rank(), tf = to.Get_File();
     std::string from_name = from.Get_ANSquare();
-    bool diagonal = tr == fr + (white ? 1 : -1) && std::abs(tf - ff) == 1;
-    if (diagonal && to.Get_ManColor() == enemy_of(color)) {
+    bool diagonal = tr == fr + way.step && std::abs(tf - ff) == 1;
+    if (diagonal && to.Get_ManColor() == BGenUtil::OtherColor(way.color)) {
       ShortMove_ = from_name.substr(0, 1) + "x" + to.Get_ANSquare();
-      MoveType_ = (tr == (white ? 8 : 1)) ? mtPromotion : mtNormal;
-    } else if (fr == (white ? 5 : 4)) {
+      MoveType_ = (tr == way.last_rank) ? mtPromotion : mtNormal;
+    } else if (fr == way.ep_rank) {
       std::string beside = Need(Board).Get_Man(name_of(tf, fr));
-      if (diagonal && to.Get_Piece().empty() && beside == (white ? "p" : "P")) {
+      if (diagonal && to.Get_Piece().empty() && beside == std::string(1, way.enemy_pawn)) {
         ShortMove_ = from_name.substr(0, 1) + "x" + to.Get_ANSquare() + " e.p.";
         MoveType_ = mtEnPassant;
       }

@@ -1,5 +1,6 @@
 // The pawn ("P" or "p"): pushes, double steps, captures, takes en passant by the picture on the
-// board, and moves onto the last rank to be promoted.
+// board, and moves onto the last rank to be promoted. White and Black play by the same procedures,
+// each in its own direction up or down the board.
 #pragma once
 
 #include "board/cman.h"
@@ -13,16 +14,29 @@ class cpawn : public cman {
   std::string Get_PathToKing(const std::string& szFromSquare,
                              const std::string& szToSquare) override;
 
+  // The way a pawn of one colour goes: its step in ranks, its start, en passant and last ranks, the
+  // enemy pawn and king letters, and the names its procedures trace under.
+  struct Direction {
+    int32_t color;
+    int32_t step;        // +1 up the board (White), -1 down (Black)
+    int32_t start_rank;  // where the double step starts
+    int32_t ep_rank;     // where it takes en passant from
+    int32_t last_rank;   // where it is promoted
+    char enemy_pawn;
+    char enemy_king;
+    const char* eligible_name;
+    const char* advance_name;
+    const char* capture_name;
+  };
+
  protected:
   const char* cls() const override { return "cpawn"; }
 
  private:
   void execute_move(csquare& from, csquare& to) override;
-  std::string eligible_squares_w(csquare& square);
-  std::string eligible_squares_b(csquare& square);
-  bool advance_w(csquare& from, csquare& to);
-  bool capture(csquare& from, csquare& to, int32_t color);
-  bool advance_b(csquare& from, csquare& to);
+  std::string eligible_squares(csquare& square, const Direction& way);
+  bool advance(csquare& from, csquare& to, const Direction& way);
+  bool capture(csquare& from, csquare& to, const Direction& way);
 };
 
 }  // namespace tav

@@ -7,7 +7,7 @@
 #include "board/cman.h"
 #include "board/colors.h"
 #include "board/csquare.h"
-#include "game/cgameline.h"
+#include "board/iboardview.h"
 #include "shared/bstatic.h"
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -88,11 +88,10 @@ void cposition::SetTrace() { trace_ = TraceFlag(); }
 
 std::string cposition::Get_Module() { return "cposition"; }
 
-void cposition::Setup(cgameline* line) {
+void cposition::Setup(iboardowner* line) {
   Frame(trace_, kCls, "Setup", {}, [&] {
     gameline_ = line;
-    game_ = Need(line).Get_Game();
-    board_ = line->Get_Board();
+    board_ = Need(line).Get_Board();
   });
 }
 
@@ -100,7 +99,6 @@ void cposition::FreeObjects() {
   Frame(trace_, kCls, "FreeObjects", {}, [&] {
     board_ = nullptr;
     gameline_ = nullptr;
-    game_ = nullptr;
   });
 }
 
@@ -220,7 +218,7 @@ std::string cposition::king_check_paths(cboard& board, int32_t color,
                                         const std::string& kingSquare) {
   return Frame(
       trace_, kCls, "king_check_paths", {color, kingSquare}, std::string(), [&](std::string& r) {
-        int32_t enemy = enemy_of(color);
+        int32_t enemy = BGenUtil::OtherColor(color);
         const bool fast = !trace_ && !board.Traced();
         const int32_t king = fast ? BStatic::SquareIndexOf(kingSquare) : -1;
         for (int32_t i = 0; i < 64; ++i) {

@@ -8,8 +8,7 @@
 namespace tav {
 
 class cboard;
-class cgameline;
-class CGame;
+class iboardowner;
 
 // Position-state codes (cboard::WhyInvalid gives their texts).
 enum enumPositionState : int32_t {
@@ -37,7 +36,8 @@ class cposition {
  public:
   cposition();
   ~cposition();
-  void Setup(cgameline* line);
+  // Binds the checker to the game line and its board.
+  void Setup(iboardowner* line);
   void FreeObjects();
   // 0 for a position that may be played with firstMoveColor to move, else the first defect found.
   // epSquare ("" or "-" for none) lets an en passant capture count as a move of the side to move.
@@ -79,8 +79,7 @@ class cposition {
   bool trial_escapes(cboard& board, int32_t color, const std::string& from, const std::string& to,
                      const std::string& checkSquare);
 
-  cgameline* gameline_ = nullptr;
-  CGame* game_ = nullptr;
+  iboardowner* gameline_ = nullptr;
   cboard* board_ = nullptr;
   bool trace_ = false;
 };

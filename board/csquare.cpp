@@ -10,10 +10,6 @@
 #include "board/cpawn.h"
 #include "board/cqueen.h"
 #include "board/crook.h"
-#include "game/CGame.h"
-#include "game/cgameline.h"
-#include "game/itable.h"
-#include "platform/forms/controls.h"
 #include "shared/bstatic.h"
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -55,8 +51,8 @@ csquare::~csquare() {
   Frame(trace_, kCls, "Class_Terminate", {}, [] {});
 }
 
-void csquare::Setup(cgameline* line) {
-  Frame(trace_, kCls, "Setup", {}, [&] { game_ = Need(line).Get_Game(); });
+void csquare::Setup(iboardowner* line) {
+  Frame(trace_, kCls, "Setup", {}, [&] { owner_ = &Need(line); });
 }
 
 bool csquare::Get_HighlightSquare() {
@@ -157,7 +153,7 @@ void csquare::SetTrace() {
   }
 }
 
-plat::Label* csquare::Get_SquareControl() {
+int32_t csquare::Get_SquareControl() {
   Frame(trace_, kCls, "Get_SquareControl", {}, [] {});
   return SquareControl;
 }
@@ -227,18 +223,19 @@ void csquare::Let_HighlightSquare(bool value) {
   Frame(trace_, kCls, "Let_HighlightSquare", {value}, [&] {
     if (value == HighlightSquare) return;
     HighlightSquare = value;
-    if (!SquareControl || !game_) return;
+    if (SquareControl == kNoSquareLabel || !owner_) return;
     paint_back_color(value ? highlight_color() : normal_color_, true);
   });
 }
 
-void csquare::Let_SquareControl(plat::Label* label) {
+void csquare::Let_SquareControl(int32_t label) {
   Frame(trace_, kCls, "Let_SquareControl", {}, [&] {
-    SquareControl = label;
-    if (!label) return;
+    // Anything but a label index 0 to 63 is no label.
+    SquareControl = label >= 0 && label <= 63 ? label : kNoSquareLabel;
+    if (SquareControl == kNoSquareLabel) return;
     // The board hands square i the label of index i, so the index stays as it was.
-    if (label->Index() >= 0 && label->Index() <= 63) SquareIndex = label->Index();
-    if (HighlightSquare && !game_) return;
+    SquareIndex = label;
+    if (HighlightSquare && !owner_) return;
     // Every line's board takes the same labels: a label keeps a colour it has already.
     paint_back_color(HighlightSquare ? highlight_color() : normal_color_, true);
     Let_Man(man_text());
@@ -247,25 +244,30 @@ void csquare::Let_SquareControl(plat::Label* label) {
 
 // Writes the man's glyph in the table's chess font, except while a file is loading.
 void csquare::paint_caption(glyph_memo* glyphs) {
-  if (!SquareControl || !game_) return;
-  if (game_->Get_PGNLoading()) return;
+  if (SquareControl == kNoSquareLabel || !owner_) return;
+  if (owner_->Get_PGNLoading()) return;
+  iboardview& view = Need(owner_->Get_BoardView());
   const std::string* known = glyphs ? glyphs->find(letter_) : nullptr;
-  const std::string glyph = known ? *known : Need(game_->Get_Table()).Get_FontCharacter(man_text());
+  const std::string glyph = known ? *known : view.Get_FontCharacter(man_text());
   if (glyphs && !known) glyphs->keep(letter_, glyph);
   // A label that shows the glyph already is left alone: most squares keep their man on a move.
-  if (SquareControl->Caption() != glyph) SquareControl->SetCaption(glyph);
+  if (view.Get_SquareGlyph(SquareControl) != glyph) view.Let_SquareGlyph(SquareControl, glyph);
 }
 
 void csquare::repaint_caption(glyph_memo* glyphs) {
   Frame(trace_, kCls, "Let_Man", {}, [&] { paint_caption(glyphs); });
 }
 
+// A square without a game line has no table to paint on: its colour stays as it is.
 void csquare::paint_back_color(uint32_t color, bool only_when_different) {
-  if (!SquareControl) return;
-  if (only_when_different && SquareControl->BackColor() == color) return;
-  SquareControl->SetBackColor(color);
+  if (SquareControl == kNoSquareLabel || !owner_) return;
+  iboardview& view = Need(owner_->Get_BoardView());
+  if (only_when_different && view.Get_SquareBackColor(SquareControl) == color) return;
+  view.Let_SquareBackColor(SquareControl, color);
 }
 
-uint32_t csquare::highlight_color() { return Need(Need(game_).Get_Table()).Get_HighlightColor(); }
+uint32_t csquare::highlight_color() {
+  return Need(Need(owner_).Get_BoardView()).Get_HighlightColor();
+}
 
 }  // namespace tav

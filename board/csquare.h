@@ -1,5 +1,6 @@
 // One square of a board: its index and names, the man letter with the man object standing on it,
-// and, on the board of a game line, the square label it paints (glyph and back colour).
+// and, on the board of a game line, the square label it paints (glyph and back colour) through the
+// table its owner gives (board/iboardview.h).
 #pragma once
 
 #include <array>
@@ -9,17 +10,12 @@
 #include <string_view>
 
 #include "board/cboard.h"
+#include "board/iboardview.h"
 #include "board/ichessman.h"
-
-namespace plat {
-class Label;
-}
 
 namespace tav {
 
 class cboard;
-class cgameline;
-class CGame;
 
 inline constexpr uint32_t kDarkSquareColor = 0x00C0C0C0;   // RGB(192, 192, 192)
 inline constexpr uint32_t kLightSquareColor = 0x00FFFFFF;  // RGB(255, 255, 255)
@@ -55,7 +51,7 @@ class csquare {
   csquare(const csquare&) = delete;
   csquare& operator=(const csquare&) = delete;
 
-  void Setup(cgameline* line);
+  void Setup(iboardowner* line);
   bool Get_HighlightSquare();
   void Let_HighlightSquare(bool value);
   int32_t Get_MoveType();
@@ -70,8 +66,9 @@ class csquare {
   std::string Get_Piece();
   int32_t Get_ManColor();
   void SetTrace();
-  plat::Label* Get_SquareControl();
-  void Let_SquareControl(plat::Label* label);
+  // The index of the table's square label that the square paints; kNoSquareLabel for none.
+  int32_t Get_SquareControl();
+  void Let_SquareControl(int32_t label);
   std::string Get_Man();
   // The man letter as one character, ' ' on an empty square; no frame, for the board's image.
   char Letter() const { return letter_; }
@@ -92,7 +89,7 @@ class csquare {
         man_traced_ = traced;
       }
     }
-    if (SquareControl && !quiet) repaint_caption(glyphs);
+    if (SquareControl != kNoSquareLabel && !quiet) repaint_caption(glyphs);
     return true;
   }
   // Any text that is not one of the twelve man letters (blanks around it aside) empties the square.
@@ -119,10 +116,10 @@ class csquare {
   uint32_t highlight_color();
 
   cboard* Board = nullptr;
-  plat::Label* SquareControl = nullptr;
+  int32_t SquareControl = kNoSquareLabel;
   int32_t SquareIndex = 0;
   std::unique_ptr<ichessman> man_;
-  CGame* game_ = nullptr;
+  iboardowner* owner_ = nullptr;  // the board's game line: the loading flag and the table
   int32_t ManColor = 0;
   uint32_t normal_color_ = kDarkSquareColor;
   // The index the square's names, rank and file come from (Let_SquareIndex); -1 before one is

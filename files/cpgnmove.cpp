@@ -155,16 +155,12 @@ void cpgnmove::set_men(const std::vector<Change>& changes) {
   for (const Change& c : changes) board.Let_Man(c.first, c.second);
 }
 
-// The man letter of a square ("" when empty), and its colour; an untraced board answers from its
-// squares' letters without the procedures' frames.
+// The man letter of a square ("" when empty); an untraced board answers from its squares' letters
+// without the procedures' frames.
 std::string cpgnmove::man_at(cboard& board, int32_t index) {
   if (!fast_reads(board)) return board.Get_Man(index);
   const char letter = board.LetterAt(index);
   return letter == ' ' ? std::string() : std::string(1, letter);
-}
-
-int32_t cpgnmove::color_at(cboard& board, int32_t index) {
-  return fast_reads(board) ? board.ColorAt(index) : board.Get_ManColor(index);
 }
 
 bool cpgnmove::fast_reads(const cboard& board) { return !board.Traced() && !TraceFlag(); }
@@ -180,19 +176,8 @@ bool cpgnmove::king_safe_after(const std::vector<Change>& changes) {
   set_men(changes);
   bool safe = true;
   try {
-    const std::string king = (color_ == 1) ? "K" : "k";
-    const int32_t enemy = (color_ == 1) ? 2 : 1;
-    int32_t king_at = -1;
-    for (int32_t i = 0; i < 64 && king_at < 0; ++i)
-      if (man_at(board, i) == king) king_at = i;
-    // A board without the mover's king has no check to look for.
-    if (king_at >= 0) {
-      const std::string king_square = BStatic::SquareAN(king_at);
-      for (int32_t i = 0; i < 64 && safe; ++i) {
-        if (color_at(board, i) != enemy) continue;
-        if (!Need(board.Get_Square(i)).Get_PathToKing(king_square).empty()) safe = false;
-      }
-    }
+    // The board's own check test: a board without the mover's king has no check to look for.
+    safe = !board.KingInCheck(color_);
   } catch (...) {
     restore();
     throw;

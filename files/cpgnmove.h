@@ -57,7 +57,6 @@ class cpgnmove {
   // Whether the mover's king is out of check once `changes` are made; the board is put back.
   bool king_safe_after(const std::vector<Change>& changes);
   static std::string man_at(cboard& board, int32_t index);
-  static int32_t color_at(cboard& board, int32_t index);
   static bool fast_reads(const cboard& board);
   void set_men(const std::vector<Change>& changes);
 

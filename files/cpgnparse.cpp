@@ -1,6 +1,7 @@
 #include "files/cpgnparse.h"
 
 #include "game/iuser.h"
+#include "shared/bstatic.h"
 #include "shared/text.h"
 
 namespace tav {
@@ -12,8 +13,6 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool starts_with(std::string_view text, size_t pos, std::string_view prefix) {
   return text.size() - pos >= prefix.size() && text.compare(pos, prefix.size(), prefix) == 0;
 }
-
-int32_t other_color(int32_t color) { return color == 1 ? 2 : color == 2 ? 1 : 0; }
 
 }  // namespace
 
@@ -83,7 +82,7 @@ void cpgnparse::add_move(std::string text) {
     ColorToggle = kColorWhite;
     chunk.Kind = ckFirstMove;
   }
-  ColorToggle = other_color(ColorToggle);
+  ColorToggle = BGenUtil::OtherColor(ColorToggle);
   chunk.Text = promotion_with_equals(Trim(text));
   push(std::move(chunk));
 }
@@ -198,7 +197,7 @@ void cpgnparse::parse_line_buffer() {
         while (dots < token.size() && token[dots] == '.') ++dots;
         next = pos + dots;
         push({ckDots, std::string()});
-        ColorToggle = other_color(ColorToggle);
+        ColorToggle = BGenUtil::OtherColor(ColorToggle);
       } else {
         const std::string upper = UCase(token);
         if (upper != "E.P." && upper != "EP") {

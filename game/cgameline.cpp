@@ -125,6 +125,8 @@ void cgameline::Let_GamelineKey(const std::string& value) {
   if (Game) Game->key_changed();
 }
 cboard* cgameline::Get_Board() { return Board.get(); }
+bool cgameline::Get_PGNLoading() { return Game && Game->Get_PGNLoading(); }
+iboardview* cgameline::Get_BoardView() { return Game ? Game->Get_Table() : nullptr; }
 cmovelist* cgameline::Get_MoveList() { return MoveList.get(); }
 
 void cgameline::Initialize(CGame* game) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "board/iboardview.h"
 #include "shared/bstatic.h"
 
 namespace tav {
@@ -21,7 +22,8 @@ class cmovedetail;
 class cmovelist;
 class tavrel;
 
-class cgameline : public std::enable_shared_from_this<cgameline> {
+// The line is its board's owner: it answers for its game's loading flag and table.
+class cgameline final : public std::enable_shared_from_this<cgameline>, public iboardowner {
  public:
   cgameline();
   ~cgameline();
@@ -41,7 +43,7 @@ class cgameline : public std::enable_shared_from_this<cgameline> {
   void EditBoardSetup();
   int32_t Get_FirstMoveNumber() const { return FirstMoveNumber; }
   void Let_FirstMoveNumber(int32_t value) { FirstMoveNumber = value; }
-  int32_t Get_FirstMoveColor() const { return FirstMoveColor; }
+  int32_t Get_FirstMoveColor() const override { return FirstMoveColor; }
   void Let_FirstMoveColor(int32_t value) { FirstMoveColor = value; }
   // The movetext from the cell (row, col) on, in save format 0 (import), 1 (export) or 2 (KEL).
   // `complete`, when given, turns false when a variation could not be written; the text then leaves
@@ -61,7 +63,7 @@ class cgameline : public std::enable_shared_from_this<cgameline> {
   int32_t Get_Index() const { return Index; }
   void Let_Index(int32_t value) { Index = value; }
   CGame* Get_Game();
-  std::string Get_EPSquare() const { return EPSquare; }
+  std::string Get_EPSquare() const override { return EPSquare; }
   // An empty text is stored as "-".
   void Let_EPSquare(const std::string& value);
   std::string Get_CastlingFlags() const { return CastlingFlags; }
@@ -83,7 +85,9 @@ class cgameline : public std::enable_shared_from_this<cgameline> {
                 const std::string& targetSquare, const std::string& targetMan);
   void SetTrace();
   cmovelist* Get_MoveList();
-  cboard* Get_Board();
+  cboard* Get_Board() override;
+  bool Get_PGNLoading() override;
+  iboardview* Get_BoardView() override;
   int32_t Get_BoardSetup() const { return BoardSetup; }
   cfen* Get_SetupFEN() const { return SetupFEN.get(); }
   cgamemove* Get_MoveExecutor() const { return MoveExecutor.get(); }

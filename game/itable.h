@@ -7,18 +7,17 @@
 #include <memory>
 #include <string>
 
-namespace plat {
-class Label;
-}  // namespace plat
+#include "board/iboardview.h"
 
 namespace tav {
 
 class CGame;
-class cboard;
 class ctbl;
 class igridview;
 
-class itable {
+// The board's part (painting squares by value, the line lock, the highlight, the captured men) is
+// iboardview, which a game line hands its board.
+class itable : public iboardview {
  public:
   virtual ~itable() = default;
 
@@ -26,22 +25,10 @@ class itable {
   virtual ctbl* Get_tbl() = 0;
   virtual void SetTrace() = 0;
 
-  // Locking the board: the line's lock and the game's lock; the game's lock also locks the
-  // comment box.
-  virtual void Let_LineLocked(bool value) = 0;
+  // Locking the board: the game's lock (the line's lock is the board's); the game's lock also
+  // locks the comment box.
   virtual void Let_GameLocked(bool value) = 0;
   virtual void Let_CommentLocked(bool value) = 0;
-
-  // Painting a square: the chess font's character for a man, the highlight colour, whether moves
-  // are highlighted, and the label of square index 0 to 63 (false when the table has no view of
-  // that square).
-  virtual std::string Get_FontCharacter(const std::string& man) = 0;
-  virtual uint32_t Get_HighlightColor() = 0;
-  virtual bool Get_HighlightMoves() = 0;
-  virtual bool Get_SquareLabel(int32_t index, plat::Label*& label) = 0;
-
-  // The captured men of a board.
-  virtual void DrawCapturedMen(cboard* board) = 0;
 
   // The comment box.
   virtual std::string Get_Comment() = 0;

@@ -369,7 +369,7 @@ std::string CTblBoard::a1_caption(const std::string& shown) {
   cboard* board = line ? line->Get_Board() : nullptr;
   csquare* square = board ? board->Get_Square(int32_t{0}) : nullptr;
   plat::Label* label = TblSquare[0] ? TblSquare[0]->Get_kBoardSquare() : nullptr;
-  if (!square || !label || square->Get_SquareControl() != label) return shown;
+  if (!square || !label || square->Get_SquareControl() != 0) return shown;
   return Need(table_->Get_ChessFont()).Get_FontCharacter(square->Get_Man());
 }
 

@@ -67,6 +67,10 @@ class CTblBoard {
   void Let_LabelColor(uint32_t value);
   // The square view of a square index 0 to 63; nullptr for any other index.
   ctblsquare* Get_TblSquare(int32_t index);
+  // The same without a frame, for painting the squares.
+  ctblsquare* TblSquareAt(int32_t index) const {
+    return index >= 0 && index <= 63 ? TblSquare[static_cast<size_t>(index)].get() : nullptr;
+  }
   plat::PictureBox* Get_kBoard();
   void Let_kBoard(plat::PictureBox* box);
   // Rank label i (0 to 7) reads "8" down to "1", file label i "a" to "h". An index outside 0 to 7

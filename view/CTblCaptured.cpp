@@ -1,6 +1,6 @@
 #include "view/CTblCaptured.h"
 
-#include "board/cboard.h"
+#include "board/iboardview.h"
 #include "game/CGame.h"
 #include "platform/forms/controls.h"
 #include "platform/services/screen.h"
@@ -114,7 +114,7 @@ std::string CTblCaptured::Get_CapturedText(int32_t color) const {
 // While a file loads the labels keep their text: the men are only worked out for the traces and
 // errors that this gives. Untraced, with the board and the font there, it gives none and is
 // skipped.
-bool CTblCaptured::nothing_to_draw(const cboard* board) const {
+bool CTblCaptured::nothing_to_draw(const icapturedmen* board) const {
   if (trace_ || !board || board->Traced() || !table_) return false;
   CGame* game = table_->Get_Game();
   if (!game || !game->Get_PGNLoading()) return false;
@@ -122,7 +122,7 @@ bool CTblCaptured::nothing_to_draw(const cboard* board) const {
   return font && !font->Traced();
 }
 
-void CTblCaptured::DrawCapturedMen(cboard* board) {
+void CTblCaptured::DrawCapturedMen(icapturedmen* board) {
   if (nothing_to_draw(board)) return;
   for (int32_t color = kColorWhite; color <= kColorBlack; ++color) {
     // Each colour on its own: a failure with one does not keep the other from being drawn.

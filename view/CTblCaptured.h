@@ -12,8 +12,8 @@ class Label;
 
 namespace tav {
 
-class cboard;
 class ctbl;
+class icapturedmen;
 
 class CTblCaptured {
  public:
@@ -33,15 +33,15 @@ class CTblCaptured {
   // Keeps the label and empties its caption. Once both labels are bound they are sized, so that
   // the table has its captured men before any host sets a man size.
   void Let_kTakenLabel(int32_t index, plat::Label* label);
-  // Writes both captions from the board; nothing while a game file loads.
-  void DrawCapturedMen(cboard* board);
+  // Writes both captions from the men a board misses; nothing while a game file loads.
+  void DrawCapturedMen(icapturedmen* board);
   // The caption text of a colour (1 White, 2 Black) as last built from a board.
   std::string Get_CapturedText(int32_t color) const;
   void SetTrace();
   std::string Get_Module() const { return "CTblCaptured"; }
 
  private:
-  bool nothing_to_draw(const cboard* board) const;
+  bool nothing_to_draw(const icapturedmen* board) const;
 
   int32_t ManSize = 14;
   ctbl* table_ = nullptr;

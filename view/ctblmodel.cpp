@@ -36,16 +36,37 @@ uint32_t ctblmodel::Get_HighlightColor() { return Need(tbl_->Get_TblBoard()).Get
 
 bool ctblmodel::Get_HighlightMoves() { return Need(tbl_->Get_TblBoard()).Get_HighlightMoves(); }
 
-bool ctblmodel::Get_SquareLabel(int32_t index, plat::Label*& label) {
+bool ctblmodel::Get_SquareView(int32_t index, bool& shown) {
   CTblBoard* view = tbl_->Get_TblBoard();
   ctblsquare* square = view ? view->Get_TblSquare(index) : nullptr;
   if (!square) return false;
-  label = square->Get_kBoardSquare();
+  shown = square->Get_kBoardSquare() != nullptr;
   return true;
 }
 
-void ctblmodel::DrawCapturedMen(cboard* board) {
-  Need(tbl_->Get_TblTaken()).DrawCapturedMen(board);
+ctblsquare* ctblmodel::square_view(int32_t index) const {
+  const CTblBoard* view = tbl_->Get_TblBoard();
+  return view ? view->TblSquareAt(index) : nullptr;
+}
+
+std::string ctblmodel::Get_SquareGlyph(int32_t index) {
+  return Need(square_view(index)).Get_Glyph();
+}
+
+void ctblmodel::Let_SquareGlyph(int32_t index, const std::string& glyph) {
+  Need(square_view(index)).Let_Glyph(glyph);
+}
+
+uint32_t ctblmodel::Get_SquareBackColor(int32_t index) {
+  return Need(square_view(index)).Get_BackColor();
+}
+
+void ctblmodel::Let_SquareBackColor(int32_t index, uint32_t color) {
+  Need(square_view(index)).Let_BackColor(color);
+}
+
+void ctblmodel::DrawCapturedMen(icapturedmen* men) {
+  Need(tbl_->Get_TblTaken()).DrawCapturedMen(men);
 }
 
 std::string ctblmodel::Get_Comment() { return Need(tbl_->Get_TblComments()).Get_Comment(); }

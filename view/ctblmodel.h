@@ -11,6 +11,7 @@
 namespace tav {
 
 class ctblgridview;
+class ctblsquare;
 
 class ctblmodel final : public itable {
  public:
@@ -25,12 +26,16 @@ class ctblmodel final : public itable {
   void Let_GameLocked(bool value) override;
   void Let_CommentLocked(bool value) override;
 
+  bool Get_SquareView(int32_t index, bool& shown) override;
+  std::string Get_SquareGlyph(int32_t index) override;
+  void Let_SquareGlyph(int32_t index, const std::string& glyph) override;
+  uint32_t Get_SquareBackColor(int32_t index) override;
+  void Let_SquareBackColor(int32_t index, uint32_t color) override;
   std::string Get_FontCharacter(const std::string& man) override;
   uint32_t Get_HighlightColor() override;
   bool Get_HighlightMoves() override;
-  bool Get_SquareLabel(int32_t index, plat::Label*& label) override;
 
-  void DrawCapturedMen(cboard* board) override;
+  void DrawCapturedMen(icapturedmen* men) override;
 
   std::string Get_Comment() override;
   void Let_Comment(const std::string& text) override;
@@ -49,6 +54,9 @@ class ctblmodel final : public itable {
   void DoEvents() override;
 
  private:
+  // The view of square `index`, without a frame; nullptr when there is none.
+  ctblsquare* square_view(int32_t index) const;
+
   std::unique_ptr<ctbl> tbl_;
   // One view for each grid the table has had bound: a move list keeps the view it took.
   std::vector<std::unique_ptr<ctblgridview>> grid_views_;

@@ -31,4 +31,18 @@ void ctblsquare::Setup(ctbl* table) {
 
 void ctblsquare::SetTrace() { trace_ = TraceFlag(); }
 
+std::string ctblsquare::Get_Glyph() const {
+  return kBoardSquare ? kBoardSquare->Caption() : std::string();
+}
+
+void ctblsquare::Let_Glyph(const std::string& glyph) {
+  if (kBoardSquare) kBoardSquare->SetCaption(glyph);
+}
+
+uint32_t ctblsquare::Get_BackColor() const { return kBoardSquare ? kBoardSquare->BackColor() : 0; }
+
+void ctblsquare::Let_BackColor(uint32_t color) {
+  if (kBoardSquare) kBoardSquare->SetBackColor(color);
+}
+
 }  // namespace tav

@@ -1,5 +1,9 @@
-// The view of one board square: ties one square label to the table and gives it the chess font.
+// The view of one board square: ties one square label to the table and gives it the chess font,
+// and shows on it the glyph and the back colour the board gives.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 namespace plat {
 class Label;
@@ -18,6 +22,12 @@ class ctblsquare {
   void Let_kBoardSquare(plat::Label* label);
   void Setup(ctbl* table);
   void SetTrace();
+  // The glyph (the label's caption) and the back colour the square shows; "" and 0 while no label
+  // is bound, when a write changes nothing.
+  std::string Get_Glyph() const;
+  void Let_Glyph(const std::string& glyph);
+  uint32_t Get_BackColor() const;
+  void Let_BackColor(uint32_t color);
 
  private:
   ctbl* table_ = nullptr;

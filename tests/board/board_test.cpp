@@ -284,7 +284,7 @@ TEST(BoardLifecycle, ChessFontChangedAndSetTraceBeforeInitControlsTouchNothing) 
   board.ChessFontChanged();
   board.SetTrace();
   EXPECT_EQ(board.Get_BoardImage(), kStartImage);
-  EXPECT_EQ(board.Get_Square("e1")->Get_SquareControl(), nullptr);
+  EXPECT_EQ(board.Get_Square("e1")->Get_SquareControl(), kNoSquareLabel);
 }
 
 // Records the trace lines instead of writing them.

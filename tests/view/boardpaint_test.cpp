@@ -71,7 +71,7 @@ TEST_F(PaintedBoard, LabelsTakeTheSquaresNormalColours) {
   EXPECT_EQ(back("h1"), kLightSquareColor);
   EXPECT_EQ(back("e4"), kLightSquareColor);
   EXPECT_EQ(back("h8"), kDarkSquareColor);
-  EXPECT_EQ(board().Get_Square("e4")->Get_SquareControl(), &labels[28]);
+  EXPECT_EQ(board().Get_Square("e4")->Get_SquareControl(), labels[28].Index());
 }
 
 TEST_F(PaintedBoard, SettingMenWritesTheirGlyphs) {
@@ -137,7 +137,7 @@ TEST_F(PaintedBoard, RuleTestsLeaveTheLabelsAsTheyWere) {
   cboard scratch;  // a scratch board is never linked to labels
   scratch.SetStartingPosition();
   EXPECT_EQ(captions(), before);
-  EXPECT_EQ(scratch.Get_Square("e1")->Get_SquareControl(), nullptr);
+  EXPECT_EQ(scratch.Get_Square("e1")->Get_SquareControl(), kNoSquareLabel);
 }
 
 TEST_F(PaintedBoard, LineLockDisablesTheBoardPictureBox) {

@@ -1,0 +1,73 @@
+// What the board of a game line asks of the world above it, by values: its owner (the game line)
+// and the table that shows it. A scratch board has neither and paints nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tav {
+
+class cboard;
+
+// A square that shows on no label of the table.
+inline constexpr int32_t kNoSquareLabel = -1;
+
+// The men a board misses, as the table draws them. The table asks for each colour while it draws
+// that colour, so a table that draws nothing (while a file loads) has none worked out.
+class icapturedmen {
+ public:
+  // The letters of the men of a colour (1 White, 2 Black) that are not on the board: K, Q, R, R,
+  // B, B, N, N, then the pawns, each struck once for a man standing on the board; "" for another
+  // colour.
+  virtual std::string Get_CapturedManString(int32_t color) = 0;
+  // Whether working them out writes trace lines.
+  virtual bool Traced() const = 0;
+
+ protected:
+  ~icapturedmen() = default;
+};
+
+// The table as the board and its squares paint it. Squares are named by their index 0 to 63; all
+// boards of one game paint the same square labels, so a label shows what was written last.
+class iboardview {
+ public:
+  // Whether the table has a view of square `index`; `shown` tells whether that view has its label
+  // (a view without a label takes nothing).
+  virtual bool Get_SquareView(int32_t index, bool& shown) = 0;
+  // The glyph and the back colour (0x00BBGGRR) that the label of square `index` shows.
+  virtual std::string Get_SquareGlyph(int32_t index) = 0;
+  virtual void Let_SquareGlyph(int32_t index, const std::string& glyph) = 0;
+  virtual uint32_t Get_SquareBackColor(int32_t index) = 0;
+  virtual void Let_SquareBackColor(int32_t index, uint32_t color) = 0;
+  // The chess font's glyph for a man letter ("" for an empty square).
+  virtual std::string Get_FontCharacter(const std::string& man) = 0;
+  // The back colour of a highlighted square, and whether moves are highlighted.
+  virtual uint32_t Get_HighlightColor() = 0;
+  virtual bool Get_HighlightMoves() = 0;
+  // The lock of the current line's board: the table takes no drops while it is set.
+  virtual void Let_LineLocked(bool value) = 0;
+  // Writes the captured men of both colours.
+  virtual void DrawCapturedMen(icapturedmen* men) = 0;
+
+ protected:
+  ~iboardview() = default;
+};
+
+// The owner of a board: the game line whose position it holds.
+class iboardowner {
+ public:
+  virtual cboard* Get_Board() = 0;
+  // The colour that moves first in the line (1 White, 2 Black) and its en passant square ("-" for
+  // none), which the position checker judges the board by.
+  virtual int32_t Get_FirstMoveColor() const = 0;
+  virtual std::string Get_EPSquare() const = 0;
+  // Whether a file is being loaded into the game: the squares leave their labels alone then.
+  virtual bool Get_PGNLoading() = 0;
+  // The table the board shows on; none for a game without one.
+  virtual iboardview* Get_BoardView() = 0;
+
+ protected:
+  ~iboardowner() = default;
+};
+
+}  // namespace tav
