@@ -10,10 +10,6 @@
 
 namespace tav {
 
-// The model numbers buttons and answers as the platform does.
-static_assert(kMsgOKOnly == plat::vbOKOnly && kMsgYesNo == plat::vbYesNo);
-static_assert(kMsgOK == plat::vbOK && kMsgCancel == plat::vbCancel && kMsgNo == plat::vbNo);
-
 std::string cdialogs::AskPromotion(int32_t color) {
   auto dialog = std::make_unique<fpromote>();
   return color == kColorWhite ? dialog->AskWhitePiece() : dialog->AskBlackPiece();

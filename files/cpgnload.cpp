@@ -344,7 +344,8 @@ void cpgnload::add_fen(const std::string& value) {
     if (state != 0) {
       Parser.LoadAborted = true;
       ErrorText = board.WhyInvalid(state);
-      if (!Quiet) Need(Game).Get_User().MsgBox(ErrorText, kMsgOKOnly, std::string(kPGNErrorTitle));
+      if (!Quiet)
+        Need(Game).Get_User().MsgBox(ErrorText, plat::vbOKOnly, std::string(kPGNErrorTitle));
     }
   });
 }
@@ -410,7 +411,7 @@ std::string cpgnload::read_move(const std::string& image, const cmovedetail& d) 
 void cpgnload::fail_move(const std::string& move_text) {
   Parser.LoadAborted = true;
   ErrorText = make_error_text(move_text);
-  if (!Quiet) Need(Game).Get_User().MsgBox(ErrorText, kMsgOKOnly, std::string(kPGNErrorTitle));
+  if (!Quiet) Need(Game).Get_User().MsgBox(ErrorText, plat::vbOKOnly, std::string(kPGNErrorTitle));
 }
 
 void cpgnload::complete_pending_move() {

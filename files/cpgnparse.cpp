@@ -51,7 +51,7 @@ std::string cpgnparse::nag_glyph(std::string_view digits) {
 }
 
 void cpgnparse::show_major_error(iuser* user) {
-  if (user) user->MsgBox("Major error", kMsgOKOnly, std::string(kPGNErrorTitle));
+  if (user) user->MsgBox("Major error", plat::vbOKOnly, std::string(kPGNErrorTitle));
 }
 
 void cpgnparse::major_error() {

@@ -12,7 +12,7 @@ iuser& UserOf(CGame* game) {
 }
 
 void ShowMessage(CGame* game, const std::string& text) {
-  UserOf(game).MsgBox(text, kMsgOKOnly, std::nullopt);
+  UserOf(game).MsgBox(text, plat::vbOKOnly, std::nullopt);
 }
 
 }  // namespace tav

@@ -15,9 +15,9 @@ void quietuser::ViewTags(cpgntags&) {}
 int32_t quietuser::MsgBox(const std::string&, int32_t buttons, const std::optional<std::string>&) {
   // Only the button set counts; the default-button bits do not.
   switch (buttons & 0xF) {
-    case kMsgOKOnly: return kMsgOK;
-    case kMsgYesNo: return kMsgNo;
-    default: return kMsgCancel;
+    case plat::vbOKOnly: return plat::vbOK;
+    case plat::vbYesNo: return plat::vbNo;
+    default: return plat::vbCancel;
   }
 }
 

@@ -7,17 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/sys/msgboxvalues.h"
+
 namespace tav {
 
 class cfen;
 class cpgntags;
-
-// Buttons of a message box and its answers, numbered as the platform's message box numbers them.
-constexpr int32_t kMsgOKOnly = 0;
-constexpr int32_t kMsgYesNo = 4;
-constexpr int32_t kMsgOK = 1;
-constexpr int32_t kMsgCancel = 2;
-constexpr int32_t kMsgNo = 7;
 
 class iuser {
  public:
@@ -33,8 +28,8 @@ class iuser {
   virtual bool EditTags(cpgntags& tags) = 0;
   // The "PGN Tags" dialog view-only.
   virtual void ViewTags(cpgntags& tags) = 0;
-  // A message box with the buttons (kMsg...) and the title (none: the application's title); the
-  // answer (kMsg...).
+  // A message box with the buttons (plat::vbOKOnly ...) and the title (none: the application's
+  // title); the answer (plat::vbOK ...).
   virtual int32_t MsgBox(const std::string& text, int32_t buttons,
                          const std::optional<std::string>& title) = 0;
 };
