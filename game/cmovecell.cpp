@@ -78,6 +78,7 @@ void cmovecell::Let_CellType(int32_t value) {
   if (value != cell_type_) {
     cell_type_ = value;
     mark_changed();
+    if (move_list_) move_list_->cell_type_changed(row_, col_, value);
     if (value == kCellEmpty || value == kCellHeader || value == kCellNumber || value == kCellGap)
       move_detail_.reset();
   }

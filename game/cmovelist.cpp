@@ -95,8 +95,20 @@ void cmovelist::Let_GridRows(int32_t n) {
         mvarFullRows = std::min(mvarFullRows, n + 1);
       }
     }
+    // The last move cell found stays the last unless it left the grid or a row that came into the
+    // grid holds a move.
+    if (mvarLastMoveRow >= 0) {
+      if (mvarLastMoveRow > n - 1) {
+        mvarLastMoveRow = -1;
+      } else {
+        for (int32_t r = std::max(mvarGridRows, 1); r <= n - 1 && mvarLastMoveRow >= 0; ++r)
+          for (int32_t c = 1; c <= 2; ++c) {
+            const cmovecell* cell = Get_MoveCell(r, c);
+            if (cell && cell->Get_CellType() == kCellMove) mvarLastMoveRow = -1;
+          }
+      }
+    }
     mvarGridRows = n;
-    mvarLastMoveRow = -1;
   });
 }
 
@@ -148,10 +160,20 @@ void cmovelist::cell_destroy(int32_t row, int32_t col) {
   auto& slot = mvarCells[row][col];
   if (!slot) return;
   mvarFullRows = std::min(mvarFullRows, row);
-  mvarLastMoveRow = -1;
+  if (row == mvarLastMoveRow && col == mvarLastMoveCol) mvarLastMoveRow = -1;
   slot->Let_MoveList(nullptr);
   slot->Let_MoveDetail(nullptr);
   slot.reset();
+}
+
+void cmovelist::cell_type_changed(int32_t row, int32_t col, int32_t type) {
+  if (mvarLastMoveRow < 0 || col < 1 || col > 2) return;
+  if (row == mvarLastMoveRow && col == mvarLastMoveCol) {
+    if (type != kCellMove) mvarLastMoveRow = -1;
+  } else if (type == kCellMove &&
+             (row > mvarLastMoveRow || (row == mvarLastMoveRow && col > mvarLastMoveCol))) {
+    mvarLastMoveRow = -1;
+  }
 }
 
 void cmovelist::get_last_move_rc(int32_t& row, int32_t& col) const {

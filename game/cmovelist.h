@@ -76,10 +76,10 @@ class cmovelist {
   void TestTheGrid();
   int32_t Get_PlyCount() const;
   // A cell of this row was changed: the next grid update writes from there on.
-  void cell_changed(int32_t row) {
-    mvarChangedFrom = std::min(mvarChangedFrom, std::max(row, 0));
-    mvarLastMoveRow = -1;
-  }
+  void cell_changed(int32_t row) { mvarChangedFrom = std::min(mvarChangedFrom, std::max(row, 0)); }
+  // The cell at row, col took the given type: the last move cell found before is kept unless this
+  // changes it.
+  void cell_type_changed(int32_t row, int32_t col, int32_t type);
   // True for a variation cell still waiting for its first move ("???").
   bool is_empty_variation(int32_t row, int32_t col) const;
 
@@ -161,8 +161,9 @@ class cmovelist {
   int32_t mvarGridRows = 0;
   // No cell above this row is changed: UpdateGrid walks the grid from here.
   int32_t mvarChangedFrom = 0;
-  // The last move cell as get_last_move_rc found it; -1 when not known (any cell or the row
-  // count changed since).
+  // The last move cell as get_last_move_rc found it; -1 when not known. It is the first move
+  // cell of the walk from the last grid row up (columns 2, then 1), so it stays exact while no
+  // cell before it in that walk becomes a move and it stays a move in its place.
   mutable int32_t mvarLastMoveRow = -1;
   mutable int32_t mvarLastMoveCol = 0;
   cgameline* mvarGameline = nullptr;

@@ -200,6 +200,7 @@ void cmovelist::move_rows_up(int32_t row, int32_t k) {
   Frame(trace_, kClass, "move_rows_up", {row, k}, [&] {
     const int32_t g = mvarGridRows;
     if (row < 1 || row + k > g) throw Error(errSubscript, "Subscript out of range");
+    mvarLastMoveRow = -1;  // cells change places below
     for (int32_t i = row; i <= g - 1 - k; ++i) {
       for (int32_t c = 0; c < 3; ++c) {
         cell_destroy(i, c);
@@ -237,6 +238,7 @@ void cmovelist::delete_variation_white(int32_t row, int32_t col) {
     // The only White variation of its move: Black's move (or the result) of the continuation row
     // goes back into the split move row, and both rows below it leave the list.
     if (!mvarCells[row + 1][2]) throw Error(errObjectMissing, "Object variable not set");
+    mvarLastMoveRow = -1;  // a cell changes places below
     cell_destroy(row - 1, 2);
     mvarCells[row - 1][2] = std::move(mvarCells[row + 1][2]);
     mvarFullRows = std::min(mvarFullRows, row + 1);
@@ -356,6 +358,7 @@ void cmovelist::ClearMovelist() {
       for (int32_t c = 0; c < 3; ++c) cell_destroy(r, c);
     mvarCells.clear();
     mvarFullRows = 0;
+    mvarLastMoveRow = -1;
     Let_GridRows(2);
     mvarSelectedRow = 0;
     mvarSelectedCol = 0;

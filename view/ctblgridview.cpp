@@ -8,16 +8,26 @@ namespace tav {
 
 int32_t ctblgridview::Get_Rows() { return grid_.Rows(); }
 
-void ctblgridview::Let_Rows(int32_t rows) { grid_.SetRows(rows); }
+void ctblgridview::Let_Rows(int32_t rows) {
+  if (rows != grid_.Rows()) painted_ = false;
+  grid_.SetRows(rows);
+}
 
 int32_t ctblgridview::Get_Row() { return grid_.Row(); }
 
-void ctblgridview::Let_Row(int32_t row) { grid_.SetRow(row); }
+void ctblgridview::Let_Row(int32_t row) {
+  if (row != grid_.Row()) painted_ = false;
+  grid_.SetRow(row);
+}
 
-void ctblgridview::Let_Col(int32_t col) { grid_.SetCol(col); }
+void ctblgridview::Let_Col(int32_t col) {
+  if (col != grid_.Col()) painted_ = false;
+  grid_.SetCol(col);
+}
 
 void ctblgridview::WriteCell(int32_t row, int32_t col, int32_t alignment, bool bold,
                              const std::string& text) {
+  painted_ = false;
   grid_.SetRow(row);
   grid_.SetCol(col);
   grid_.SetCellAlignment(static_cast<int16_t>(alignment));
@@ -30,11 +40,19 @@ void ctblgridview::WriteCell(int32_t row, int32_t col, int32_t alignment, bool b
 
 int32_t ctblgridview::Get_TopRow() { return grid_.TopRow(); }
 
-void ctblgridview::Let_TopRow(int32_t row) { grid_.SetTopRow(row); }
+void ctblgridview::Let_TopRow(int32_t row) {
+  if (row != grid_.TopRow()) painted_ = false;
+  grid_.SetTopRow(row);
+}
 
 bool ctblgridview::Get_RowIsVisible(int32_t row) { return grid_.RowIsVisible(row); }
 
-void ctblgridview::Refresh() { grid_.Refresh(); }
+// A Refresh with nothing written since the last one would paint what the grid shows already.
+void ctblgridview::Refresh() {
+  if (painted_) return;
+  grid_.Refresh();
+  painted_ = true;
+}
 
 void ctblgridview::DoEvents() { plat::DoEvents(); }
 

@@ -34,6 +34,9 @@ class ctblgridview final : public igridview {
 
  private:
   plat::FlexGrid& grid_;
+  // Nothing was written through this view since its last Refresh: the grid shows it all, and a
+  // Refresh would paint the same again.
+  bool painted_ = false;
 };
 
 }  // namespace tav

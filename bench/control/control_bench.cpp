@@ -129,6 +129,7 @@ void BM_ManMovedCorpus(benchmark::State& state) {
     state.SkipWithError("sample games not found");
     return;
   }
+  bool refused = false;
   for (auto _ : state) {
     for (const auto& game : games) {
       state.PauseTiming();
@@ -146,10 +147,15 @@ void BM_ManMovedCorpus(benchmark::State& state) {
       }
       state.PauseTiming();
       if (c.game->Get_GameLine(1)->Get_MoveList()->Get_PlyCount() !=
-          static_cast<int32_t>(game.size()))
+          static_cast<int32_t>(game.size())) {
+        // The run ends here: timing may not resume after an error.
         state.SkipWithError("a move was refused");
+        refused = true;
+        break;
+      }
       state.ResumeTiming();
     }
+    if (refused) break;
   }
   Report(state, plies);
 }
