@@ -404,7 +404,8 @@ std::string cpgnload::read_move(const std::string& image, const cmovedetail& d) 
   reader.Let_Board(&board);
   set_image(board, image);
   const int32_t color = d.Get_MoveColor();
-  if (color == 1 || color == 2) reader.Let_PGNMove((color == 1 ? "W" : "B") + d.Get_PGNMove());
+  if (color == kColorWhite || color == kColorBlack)
+    reader.Let_PGNMove((color == kColorWhite ? "W" : "B") + d.Get_PGNMove());
   return board.Get_BoardImage();
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/colors.h"
 #include "files/cpgnparse.h"
 
 namespace tav {
@@ -118,7 +119,7 @@ class cpgnload {
   cpgnfile* PGNFile = nullptr;
   std::string SourceFile;
   int32_t DetectedType = 0;
-  int32_t MainFirstColor = 1;
+  int32_t MainFirstColor = kColorWhite;
   Prepared Text;
   std::vector<std::string> Buffers;
   std::vector<bool> Reached;  // by line index: the line's variation mark has been read

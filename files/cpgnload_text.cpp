@@ -346,13 +346,13 @@ int32_t cpgnload::fen_field_count(std::string_view value) {
 }
 
 bool cpgnload::check_fen(const Prepared& text, int32_t& first_color) {
-  first_color = 1;
+  first_color = kColorWhite;
   for (const TagPair& tag : text.tags) {
     if (tag.name != "FEN") continue;
     const std::vector<std::string> fields = fen_fields(tag.value);
     if (fields.size() < 2 || !fen_board_ok(fields[0])) return false;
     if (fields[1] != "w" && fields[1] != "b") return false;
-    first_color = fields[1] == "b" ? 2 : 1;
+    first_color = fields[1] == "b" ? kColorBlack : kColorWhite;
   }
   return true;
 }
