@@ -68,10 +68,10 @@ class cmovecell {
   int32_t row_ = -1;
   int32_t col_ = -1;
   bool changed_ = false;
-  short_text text_;
   bool bold_ = false;
-  std::shared_ptr<cmovedetail> move_detail_;
   bool trace_ = false;
+  short_text text_;
+  std::shared_ptr<cmovedetail> move_detail_;
 };
 
 }  // namespace tav

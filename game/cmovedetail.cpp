@@ -30,13 +30,13 @@ constexpr std::array<int8_t, 256> kImageCodes = [] {
 cmovedetail::Image& cmovedetail::Image::operator=(const Image& other) {
   if (this == &other) return *this;
   packed_ = other.packed_;
-  is_packed_ = other.is_packed_;
   other_ = other.other_ ? std::make_unique<std::string>(*other.other_) : nullptr;
   return *this;
 }
 
 std::string cmovedetail::Image::text() const {
-  if (!is_packed_) return other_ ? *other_ : std::string();
+  if (other_) return *other_;
+  if (packed_[0] == kEmpty) return std::string();
   std::string r(64, ' ');
   for (size_t i = 0; i < 32; ++i) {
     r[2 * i] = kImageLetters[packed_[i] & 15];
@@ -57,12 +57,11 @@ void cmovedetail::Image::assign(const std::string& value) {
     }
     if (bad >= 0) {
       packed_ = packed;
-      is_packed_ = true;
       other_.reset();
       return;
     }
   }
-  is_packed_ = false;
+  packed_[0] = kEmpty;
   if (value.empty())
     other_.reset();
   else

@@ -55,7 +55,7 @@ class cmovedetail {
  private:
   using Pair = std::array<short_text, 2>;
   // A board image in 32 bytes when it is 64 man letters and blanks (as every image a game line
-  // stores is), else its text as given.
+  // stores is), else its text as given. No text and no letters: the empty image.
   class Image {
    public:
     Image() = default;
@@ -65,20 +65,21 @@ class cmovedetail {
     void assign(const std::string& value);
 
    private:
-    std::array<uint8_t, 32> packed_{};    // two letter codes a byte, square 0 first
-    std::unique_ptr<std::string> other_;  // the text when it is not packed; none for ""
-    bool is_packed_ = false;
+    // A first byte that no two letter codes make: the image is empty.
+    static constexpr uint8_t kEmpty = 0xFF;
+    std::array<uint8_t, 32> packed_{kEmpty};  // two letter codes a byte, square 0 first
+    std::unique_ptr<std::string> other_;      // the text when it is not packed; none for ""
   };
   std::string get_pair(const Pair& pair, const char* proc, int32_t index) const;
   void let_pair(Pair& pair, const char* proc, int32_t index, const std::string& value);
 
   int32_t move_color_ = 0;
+  int32_t king_status_ = 0;
   short_text pgn_move_;
   Pair move_square_;
   std::array<Image, 2> before_image_;
   Pair castling_flags_;
   Pair ep_square_;
-  int32_t king_status_ = 0;
   short_text promote_to_;
   short_text comment_;
   short_text opinion_;

@@ -23,11 +23,12 @@ class short_text {
     return *this;
   }
   ~short_text() {
-    if (size_ == kLong) delete long_;
+    if (is_long()) delete long_text();
   }
 
   std::string_view view() const {
-    return size_ == kLong ? std::string_view(*long_) : std::string_view(inside_, size_);
+    return is_long() ? std::string_view(*long_text())
+                     : std::string_view(bytes_, static_cast<uint8_t>(bytes_[kInside]));
   }
   std::string str() const { return std::string(view()); }
 
@@ -35,26 +36,33 @@ class short_text {
   static constexpr uint8_t kLong = 255;
   static constexpr size_t kInside = 15;
 
+  bool is_long() const { return static_cast<uint8_t>(bytes_[kInside]) == kLong; }
+  std::string* long_text() const {
+    std::string* text;
+    std::memcpy(&text, bytes_, sizeof text);
+    return text;
+  }
+
   void assign(std::string_view value) {
     // The new text is made before the old one goes: the value may be a view of it.
     std::string* fresh = value.size() > kInside ? new std::string(value) : nullptr;
     char copy[kInside];
     if (!fresh && !value.empty()) std::memcpy(copy, value.data(), value.size());
-    if (size_ == kLong) delete long_;
+    if (is_long()) delete long_text();
     if (fresh) {
-      long_ = fresh;
-      size_ = kLong;
+      std::memcpy(bytes_, &fresh, sizeof fresh);
+      bytes_[kInside] = static_cast<char>(kLong);
     } else {
-      if (!value.empty()) std::memcpy(inside_, copy, value.size());
-      size_ = static_cast<uint8_t>(value.size());
+      if (!value.empty()) std::memcpy(bytes_, copy, value.size());
+      bytes_[kInside] = static_cast<char>(value.size());
     }
   }
 
-  union {
-    char inside_[kInside];
-    std::string* long_;
-  };
-  uint8_t size_ = 0;
+  // Bytes 0 to 14 hold the text inside, byte 15 its length; for a longer text byte 15 is kLong and
+  // the first bytes hold the pointer to it.
+  alignas(std::string*) char bytes_[kInside + 1] = {};
 };
+
+static_assert(sizeof(short_text) == 16);
 
 }  // namespace tav

@@ -118,6 +118,13 @@ TEST(MoveRecord, BeforeImagesReadBackAsGiven) {
   }
   r.Let_BeforeImage(0, "");
   EXPECT_EQ(r.Get_BeforeImage(0), "");
+  // An empty image after a full board: the board is gone.
+  r.Let_BeforeImage(1, tav::kStartImage);
+  r.Let_BeforeImage(1, "");
+  EXPECT_EQ(r.Get_BeforeImage(1), "");
+  cmovedetail copy;
+  copy.CopyFrom(&r);
+  EXPECT_EQ(copy.Get_BeforeImage(1), "");
 }
 
 TEST(MoveRecord, CopyLeavesRightsSquaresStatusAndPromotion) {
