@@ -76,6 +76,7 @@ Control& TheControl(bool shown) {
 
 using benchsupport::CorpusGames;
 using benchsupport::Report;
+using benchsupport::SpreadVariationsGame;
 using benchsupport::WriteFile;
 
 std::vector<std::string> CorpusFiles() {
@@ -294,14 +295,7 @@ size_t HeldBytes() {
 void BM_Memory(benchmark::State& state) {
   Control& c = TheControl(false);
   const int64_t plies = state.range(0);
-  const int64_t groups = plies / 4;
-  const int64_t variations = std::min(state.range(1), groups);
-  std::string text;
-  for (int64_t i = 0; i < groups; ++i)
-    text += variations > 0 && i * variations / groups != (i + 1) * variations / groups
-                ? "Nf3 (Nc3 Nc6) Nf6 Ng1 Ng8\n"
-                : "Nf3 Nf6 Ng1 Ng8\n";
-  const std::string path = WriteFile("memory.pgn", text + "*\n");
+  const std::string path = WriteFile("memory.pgn", SpreadVariationsGame(plies, state.range(1)));
   size_t kept = 0;
   for (auto _ : state) {
     c.game->NewGame();

@@ -49,6 +49,7 @@ int64_t LoadOnce(benchmark::State& state, const std::string& path) {
 
 using benchsupport::CorpusGames;
 using benchsupport::Report;
+using benchsupport::SpreadVariationsGame;
 using benchsupport::WriteFile;
 
 void BM_CorpusGame(benchmark::State& state) {
@@ -138,14 +139,7 @@ size_t HeldBytes() {
 // that the loaded game holds beyond an empty game (kept_bytes), and per ply of the main line.
 void BM_LoadedGameMemory(benchmark::State& state) {
   const int64_t plies = state.range(0);
-  const int64_t groups = plies / 4;
-  const int64_t variations = std::min(state.range(1), groups);
-  std::string text;
-  for (int64_t i = 0; i < groups; ++i)
-    text += variations > 0 && i * variations / groups != (i + 1) * variations / groups
-                ? "Nf3 (Nc3 Nc6) Nf6 Ng1 Ng8\n"
-                : "Nf3 Nf6 Ng1 Ng8\n";
-  const std::string path = WriteFile("memory.pgn", text + "*\n");
+  const std::string path = WriteFile("memory.pgn", SpreadVariationsGame(plies, state.range(1)));
   size_t kept = 0;
   for (auto _ : state) {
     plat::test::Script script;

@@ -27,6 +27,19 @@ inline std::string WriteFile(const std::string& name, const std::string& text) {
   return path;
 }
 
+// A game of `plies` knight moves on its main line with `variations` variations of two plies spread
+// over it, for the memory a loaded game holds.
+inline std::string SpreadVariationsGame(int64_t plies, int64_t variations) {
+  const int64_t groups = plies / 4;
+  if (variations > groups) variations = groups;
+  std::string text;
+  for (int64_t i = 0; i < groups; ++i)
+    text += variations > 0 && i * variations / groups != (i + 1) * variations / groups
+                ? "Nf3 (Nc3 Nc6) Nf6 Ng1 Ng8\n"
+                : "Nf3 Nf6 Ng1 Ng8\n";
+  return text + "*\n";
+}
+
 // Adds the ply count and the time per ply to a benchmark's counters.
 inline void Report(benchmark::State& state, int64_t plies) {
   state.counters["plies"] = static_cast<double>(plies);
