@@ -1,5 +1,7 @@
 #include "game/cmovedetail.h"
 
+#include <algorithm>
+
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
@@ -27,45 +29,72 @@ constexpr std::array<int8_t, 256> kImageCodes = [] {
 }();
 }  // namespace
 
-cmovedetail::Image& cmovedetail::Image::operator=(const Image& other) {
-  if (this == &other) return *this;
-  packed_ = other.packed_;
-  other_ = other.other_ ? std::make_unique<std::string>(*other.other_) : nullptr;
-  return *this;
+cmovedetail::Rare& cmovedetail::rare() {
+  if (!rare_) rare_ = std::make_unique<Rare>();
+  return *rare_;
 }
 
-std::string cmovedetail::Image::text() const {
-  if (other_) return *other_;
-  if (packed_[0] == kEmpty) return std::string();
+std::string cmovedetail::get_rare(short_text Rare::*text) const {
+  return rare_ ? (rare_.get()->*text).str() : std::string();
+}
+
+void cmovedetail::let_rare(short_text Rare::*text, const std::string& value) {
+  if (rare_ || !value.empty()) rare().*text = value;
+}
+
+std::string cmovedetail::get_small(size_t slot) const {
+  const Small& small = small_[slot];
+  if (small.size == Small::kFar) return rare_->far[slot].str();
+  return std::string(small.chars.data(), small.size);
+}
+
+void cmovedetail::let_small(size_t slot, const std::string& value) {
+  Small& small = small_[slot];
+  if (value.size() > Small::kInside) {
+    rare().far[slot] = value;
+    small.size = Small::kFar;
+    return;
+  }
+  if (small.size == Small::kFar) rare_->far[slot] = std::string_view();
+  std::copy(value.begin(), value.end(), small.chars.begin());
+  small.size = static_cast<uint8_t>(value.size());
+}
+
+std::string cmovedetail::get_image(size_t index) const {
+  const Image& packed = before_image_[index];
+  if (packed[0] == kNoImage) return std::string();
+  if (packed[0] == kFarImage) return rare_->image[index].str();
   std::string r(64, ' ');
   for (size_t i = 0; i < 32; ++i) {
-    r[2 * i] = kImageLetters[packed_[i] & 15];
-    r[2 * i + 1] = kImageLetters[packed_[i] >> 4];
+    r[2 * i] = kImageLetters[packed[i] & 15];
+    r[2 * i + 1] = kImageLetters[packed[i] >> 4];
   }
   return r;
 }
 
-void cmovedetail::Image::assign(const std::string& value) {
+void cmovedetail::let_image(size_t index, const std::string& value) {
+  Image& packed = before_image_[index];
+  if (packed[0] == kFarImage) rare_->image[index] = std::string_view();
   if (value.size() == 64) {
-    std::array<uint8_t, 32> packed;
+    Image codes;
     int32_t bad = 0;
     for (size_t i = 0; i < 32; ++i) {
       const int32_t low = kImageCodes[static_cast<unsigned char>(value[2 * i])];
       const int32_t high = kImageCodes[static_cast<unsigned char>(value[2 * i + 1])];
       bad |= low | high;
-      packed[i] = static_cast<uint8_t>((low & 15) | ((high & 15) << 4));
+      codes[i] = static_cast<uint8_t>((low & 15) | ((high & 15) << 4));
     }
     if (bad >= 0) {
-      packed_ = packed;
-      other_.reset();
+      packed = codes;
       return;
     }
   }
-  packed_[0] = kEmpty;
-  if (value.empty())
-    other_.reset();
-  else
-    other_ = std::make_unique<std::string>(value);
+  if (value.empty()) {
+    packed[0] = kNoImage;
+  } else {
+    rare().image[index] = value;
+    packed[0] = kFarImage;
+  }
 }
 
 cmovedetail::cmovedetail() {
@@ -79,84 +108,93 @@ cmovedetail::~cmovedetail() {
 
 void cmovedetail::SetTrace() { trace_ = TraceFlag(); }
 
-std::string cmovedetail::get_pair(const Pair& pair, const char* proc, int32_t index) const {
+std::string cmovedetail::get_pair(Slot first, const char* proc, int32_t index) const {
   return Frame(trace_, kClass, proc, {index}, std::string(), [&](std::string& result) {
     check_index(index);
-    result = pair[static_cast<size_t>(index)].str();
+    result = get_small(first + static_cast<size_t>(index));
   });
 }
 
-void cmovedetail::let_pair(Pair& pair, const char* proc, int32_t index, const std::string& value) {
+void cmovedetail::let_pair(Slot first, const char* proc, int32_t index, const std::string& value) {
   Frame(trace_, kClass, proc, {index, value}, [&] {
     check_index(index);
-    pair[static_cast<size_t>(index)] = value;
+    let_small(first + static_cast<size_t>(index), value);
   });
 }
 
 int32_t cmovedetail::Get_KingStatus() const { return king_status_; }
 void cmovedetail::Let_KingStatus(int32_t value) { king_status_ = value; }
-std::string cmovedetail::Get_Opinion() const { return opinion_.str(); }
-void cmovedetail::Let_Opinion(const std::string& value) { opinion_ = value; }
-std::string cmovedetail::Get_PromoteTo() const { return promote_to_.str(); }
-void cmovedetail::Let_PromoteTo(const std::string& value) { promote_to_ = value; }
+std::string cmovedetail::Get_Opinion() const { return get_rare(&Rare::opinion); }
+void cmovedetail::Let_Opinion(const std::string& value) { let_rare(&Rare::opinion, value); }
+std::string cmovedetail::Get_PromoteTo() const { return get_rare(&Rare::promote_to); }
+void cmovedetail::Let_PromoteTo(const std::string& value) { let_rare(&Rare::promote_to, value); }
 
 std::string cmovedetail::Get_CastlingFlags(int32_t index) const {
-  return get_pair(castling_flags_, "Get_CastlingFlags", index);
+  return get_pair(kCastling, "Get_CastlingFlags", index);
 }
 void cmovedetail::Let_CastlingFlags(int32_t index, const std::string& value) {
-  let_pair(castling_flags_, "Let_CastlingFlags", index, value);
+  let_pair(kCastling, "Let_CastlingFlags", index, value);
 }
 std::string cmovedetail::Get_EPSquare(int32_t index) const {
-  return get_pair(ep_square_, "Get_EPSquare", index);
+  return get_pair(kEnPassant, "Get_EPSquare", index);
 }
 void cmovedetail::Let_EPSquare(int32_t index, const std::string& value) {
-  let_pair(ep_square_, "Let_EPSquare", index, value.empty() ? std::string("-") : value);
+  let_pair(kEnPassant, "Let_EPSquare", index, value.empty() ? std::string("-") : value);
 }
-std::string cmovedetail::Get_VaryLineKey() const { return vary_line_key_.str(); }
-void cmovedetail::Let_VaryLineKey(const std::string& value) { vary_line_key_ = value; }
+std::string cmovedetail::Get_VaryLineKey() const { return get_rare(&Rare::vary_line_key); }
+void cmovedetail::Let_VaryLineKey(const std::string& value) {
+  let_rare(&Rare::vary_line_key, value);
+}
 
 void cmovedetail::CopyFrom(const cmovedetail* source) {
   Frame(trace_, kClass, "CopyFrom", {}, [&] {
     if (!source) return;
-    before_image_[0].assign(source->Get_BeforeImage(0));
-    move_square_[0] = source->Get_MoveSquare(0);
+    let_image(0, source->Get_BeforeImage(0));
+    let_small(kSquare, source->Get_MoveSquare(0));
     pgn_move_ = source->Get_PGNMove();
-    move_square_[1] = source->Get_MoveSquare(1);
-    before_image_[1].assign(source->Get_BeforeImage(1));
+    let_small(kSquare + 1, source->Get_MoveSquare(1));
+    let_image(1, source->Get_BeforeImage(1));
     move_color_ = source->Get_MoveColor();
-    comment_ = source->Get_Comment();
-    opinion_ = source->Get_Opinion();
-    vary_line_ = source->vary_line_;
-    vary_line_key_ = source->Get_VaryLineKey();
+    Let_Comment(source->Get_Comment());
+    Let_Opinion(source->Get_Opinion());
+    if (source->rare_)
+      rare().vary_line = source->rare_->vary_line;
+    else if (rare_)
+      rare_->vary_line.reset();
+    Let_VaryLineKey(source->Get_VaryLineKey());
   });
 }
 
 int32_t cmovedetail::Get_MoveColor() const { return move_color_; }
 void cmovedetail::Let_MoveColor(int32_t value) { move_color_ = value; }
-std::shared_ptr<cgameline> cmovedetail::Get_VaryLine() const { return vary_line_.lock(); }
-void cmovedetail::Let_VaryLine(const std::shared_ptr<cgameline>& line) { vary_line_ = line; }
+std::shared_ptr<cgameline> cmovedetail::Get_VaryLine() const {
+  return rare_ ? rare_->vary_line.lock() : nullptr;
+}
+void cmovedetail::Let_VaryLine(const std::shared_ptr<cgameline>& line) {
+  if (rare_ || line) rare().vary_line = line;
+}
 
 std::string cmovedetail::Get_MoveSquare(int32_t index) const {
-  return get_pair(move_square_, "Get_MoveSquare", index);
+  return get_pair(kSquare, "Get_MoveSquare", index);
 }
 void cmovedetail::Let_MoveSquare(int32_t index, const std::string& value) {
-  let_pair(move_square_, "Let_MoveSquare", index, value);
+  let_pair(kSquare, "Let_MoveSquare", index, value);
 }
 std::string cmovedetail::Get_BeforeImage(int32_t index) const {
   return Frame(trace_, kClass, "Get_BeforeImage", {index}, std::string(), [&](std::string& result) {
     check_index(index);
-    result = before_image_[static_cast<size_t>(index)].text();
+    result = get_image(static_cast<size_t>(index));
   });
 }
 void cmovedetail::Let_BeforeImage(int32_t index, const std::string& value) {
   Frame(trace_, kClass, "Let_BeforeImage", {index, value}, [&] {
     check_index(index);
-    before_image_[static_cast<size_t>(index)].assign(value);
+    let_image(static_cast<size_t>(index), value);
   });
 }
 std::string cmovedetail::Get_PGNMove() const { return pgn_move_.str(); }
 void cmovedetail::Let_PGNMove(const std::string& value) { pgn_move_ = value; }
-std::string cmovedetail::Get_Comment() const { return comment_.str(); }
-void cmovedetail::Let_Comment(const std::string& value) { comment_ = value; }
+std::string cmovedetail::Get_Comment() const { return get_rare(&Rare::comment); }
+void cmovedetail::Let_Comment(const std::string& value) { let_rare(&Rare::comment, value); }
 
 }  // namespace tav

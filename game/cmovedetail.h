@@ -53,38 +53,50 @@ class cmovedetail {
   void Let_Comment(const std::string& value);
 
  private:
-  using Pair = std::array<short_text, 2>;
-  // A board image in 32 bytes when it is 64 man letters and blanks (as every image a game line
-  // stores is), else its text as given. No text and no letters: the empty image.
-  class Image {
-   public:
-    Image() = default;
-    Image(const Image& other) { *this = other; }
-    Image& operator=(const Image& other);
-    std::string text() const;
-    void assign(const std::string& value);
-
-   private:
-    // A first byte that no two letter codes make: the image is empty.
-    static constexpr uint8_t kEmpty = 0xFF;
-    std::array<uint8_t, 32> packed_{kEmpty};  // two letter codes a byte, square 0 first
-    std::unique_ptr<std::string> other_;      // the text when it is not packed; none for ""
+  // The small texts: the two move squares, castling texts and en passant squares, by slot.
+  enum Slot : size_t { kSquare = 0, kCastling = 2, kEnPassant = 4, kSlots = 6 };
+  // A small text in 8 bytes: up to 7 characters here (every square, castling text and en passant
+  // square a game line writes fits). A longer text is kept in the rare part; its size here is
+  // then kFar.
+  struct Small {
+    static constexpr uint8_t kInside = 7;
+    static constexpr uint8_t kFar = 255;
+    std::array<char, kInside> chars{};
+    uint8_t size = 0;
   };
-  std::string get_pair(const Pair& pair, const char* proc, int32_t index) const;
-  void let_pair(Pair& pair, const char* proc, int32_t index, const std::string& value);
+  // A board image in 32 bytes, two letter codes a byte, square 0 first, when it is 64 man letters
+  // and blanks (as every image a game line stores is). A first byte that no two letter codes make
+  // marks the empty image (kNoImage) or an image whose text is kept in the rare part (kFarImage).
+  using Image = std::array<uint8_t, 32>;
+  static constexpr uint8_t kNoImage = 0xFF;
+  static constexpr uint8_t kFarImage = 0xFE;
+  // The parts that few records use, made on the first text or line given to one of them.
+  struct Rare {
+    short_text promote_to;
+    short_text comment;
+    short_text opinion;
+    short_text vary_line_key;
+    std::weak_ptr<cgameline> vary_line;
+    std::array<short_text, 2> image;     // an image that is not 64 man letters and blanks
+    std::array<short_text, kSlots> far;  // a small text of more than 7 characters
+  };
+
+  Rare& rare();
+  std::string get_rare(short_text Rare::*text) const;
+  void let_rare(short_text Rare::*text, const std::string& value);
+  std::string get_small(size_t slot) const;
+  void let_small(size_t slot, const std::string& value);
+  std::string get_image(size_t index) const;
+  void let_image(size_t index, const std::string& value);
+  std::string get_pair(Slot first, const char* proc, int32_t index) const;
+  void let_pair(Slot first, const char* proc, int32_t index, const std::string& value);
 
   int32_t move_color_ = 0;
   int32_t king_status_ = 0;
   short_text pgn_move_;
-  Pair move_square_;
-  std::array<Image, 2> before_image_;
-  Pair castling_flags_;
-  Pair ep_square_;
-  short_text promote_to_;
-  short_text comment_;
-  short_text opinion_;
-  short_text vary_line_key_;
-  std::weak_ptr<cgameline> vary_line_;
+  std::array<Small, kSlots> small_;
+  std::array<Image, 2> before_image_{Image{kNoImage}, Image{kNoImage}};
+  std::unique_ptr<Rare> rare_;
   bool trace_ = false;
 };
 

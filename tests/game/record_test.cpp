@@ -168,6 +168,48 @@ TEST(MoveRecord, CopyLeavesRightsSquaresStatusAndPromotion) {
   EXPECT_EQ(target.Get_PromoteTo(), "");
 }
 
+// A copy from a record without comment, annotation or variation empties the target's, and still
+// keeps the target's own rights, squares and promotion, long texts among them.
+TEST(MoveRecord, CopyFromAPlainMoveEmptiesCommentAndVariation) {
+  tav::CGame game = testing_support::ViewGame();
+  game.Initialize(nullptr, std::make_unique<tav::cpgnfile>());
+  auto vary = game.CreateGameLine("0001");
+  const std::string rights = "KQkq and then some";
+  cmovedetail source;
+  source.Let_MoveSquare(0, "g1");
+  source.Let_MoveSquare(1, "f3");
+  source.Let_PGNMove("Nf3");
+
+  cmovedetail target;
+  target.Let_MoveSquare(0, "a square name that is long");
+  target.Let_BeforeImage(1, "not a board");
+  target.Let_Comment("a comment");
+  target.Let_Opinion("!!");
+  target.Let_VaryLine(vary);
+  target.Let_VaryLineKey("0001");
+  target.Let_PromoteTo("N");
+  target.Let_CastlingFlags(1, rights);
+  target.Let_EPSquare(0, "an en passant text");
+  target.CopyFrom(&source);
+  EXPECT_EQ(target.Get_MoveSquare(0), "g1");
+  EXPECT_EQ(target.Get_MoveSquare(1), "f3");
+  EXPECT_EQ(target.Get_BeforeImage(1), "");
+  EXPECT_EQ(target.Get_Comment(), "");
+  EXPECT_EQ(target.Get_Opinion(), "");
+  EXPECT_EQ(target.Get_VaryLine(), nullptr);
+  EXPECT_EQ(target.Get_VaryLineKey(), "");
+  EXPECT_EQ(target.Get_PromoteTo(), "N");
+  EXPECT_EQ(target.Get_CastlingFlags(1), rights);
+  EXPECT_EQ(target.Get_EPSquare(0), "an en passant text");
+  // The same record copied back: the line and key come back, the rights stay.
+  source.Let_VaryLine(vary);
+  source.Let_VaryLineKey("0001");
+  target.CopyFrom(&source);
+  EXPECT_EQ(target.Get_VaryLine(), vary);
+  EXPECT_EQ(target.Get_VaryLineKey(), "0001");
+  EXPECT_EQ(target.Get_CastlingFlags(1), rights);
+}
+
 // After 1. e4, an empty variation cell on e4 takes 1. d4: the variation gets its own line with a
 // new key, starting where e4 started, and becomes the current line.
 TEST_F(GameTest, MoveIntoAnEmptyVariationMakesItsLine) {
