@@ -1,68 +1,8 @@
-// A text held in 16 bytes: up to 15 characters inside, a longer one on the heap. The move records
-// keep many short texts (squares, castling rights, move texts, mostly empty comments); a
-// std::string takes twice the room for each.
+// The move records and cells keep their texts in the platform's 16-byte text.
 #pragma once
 
-#include <cstdint>
-#include <cstring>
-#include <string>
-#include <string_view>
+#include "platform/sys/short_text.h"
 
 namespace tav {
-
-class short_text {
- public:
-  short_text() = default;
-  short_text(const short_text& other) { assign(other.view()); }
-  short_text& operator=(const short_text& other) {
-    if (this != &other) assign(other.view());
-    return *this;
-  }
-  short_text& operator=(std::string_view value) {
-    assign(value);
-    return *this;
-  }
-  ~short_text() {
-    if (is_long()) delete long_text();
-  }
-
-  std::string_view view() const {
-    return is_long() ? std::string_view(*long_text())
-                     : std::string_view(bytes_, static_cast<uint8_t>(bytes_[kInside]));
-  }
-  std::string str() const { return std::string(view()); }
-
- private:
-  static constexpr uint8_t kLong = 255;
-  static constexpr size_t kInside = 15;
-
-  bool is_long() const { return static_cast<uint8_t>(bytes_[kInside]) == kLong; }
-  std::string* long_text() const {
-    std::string* text;
-    std::memcpy(&text, bytes_, sizeof text);
-    return text;
-  }
-
-  void assign(std::string_view value) {
-    // The new text is made before the old one goes: the value may be a view of it.
-    std::string* fresh = value.size() > kInside ? new std::string(value) : nullptr;
-    char copy[kInside];
-    if (!fresh && !value.empty()) std::memcpy(copy, value.data(), value.size());
-    if (is_long()) delete long_text();
-    if (fresh) {
-      std::memcpy(bytes_, &fresh, sizeof fresh);
-      bytes_[kInside] = static_cast<char>(kLong);
-    } else {
-      if (!value.empty()) std::memcpy(bytes_, copy, value.size());
-      bytes_[kInside] = static_cast<char>(value.size());
-    }
-  }
-
-  // Bytes 0 to 14 hold the text inside, byte 15 its length; for a longer text byte 15 is kLong and
-  // the first bytes hold the pointer to it.
-  alignas(std::string*) char bytes_[kInside + 1] = {};
-};
-
-static_assert(sizeof(short_text) == 16);
-
+using plat::short_text;
 }  // namespace tav

@@ -157,7 +157,7 @@ const FlexGrid::Cell& FlexGrid::current() const {
   return cells_[static_cast<size_t>(row_)][static_cast<size_t>(col_)];
 }
 
-std::string FlexGrid::Text() const { return current().text; }
+std::string FlexGrid::Text() const { return current().text.str(); }
 
 void FlexGrid::SetText(const std::string& text) {
   current().text = text;
@@ -186,7 +186,7 @@ void FlexGrid::SetCellFontBold(bool bold) {
 std::string FlexGrid::TextMatrix(int32_t row, int32_t col) const {
   check_row(row);
   check_col(col);
-  return cells_[static_cast<size_t>(row)][static_cast<size_t>(col)].text;
+  return cells_[static_cast<size_t>(row)][static_cast<size_t>(col)].text.str();
 }
 
 void FlexGrid::SetTextMatrix(int32_t row, int32_t col, const std::string& text) {
@@ -372,13 +372,13 @@ void FlexGrid::paint(QPainter& p) {
       p.setPen(lines);
       p.drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
       p.drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
-      if (!data.text.empty()) {
+      if (!data.text.view().empty()) {
         QFont f = base;
         f.setBold(data.bold ? *data.bold : Font()->Bold());
         p.setFont(f);
         p.setPen(is_current ? ToQColor(vbHighlightText) : fore);
         p.drawText(cell.adjusted(2, 0, -2, 0), static_cast<int>(qt_alignment(data.alignment)),
-                   Font()->DisplayText(data.text));
+                   Font()->DisplayText(data.text.str()));
       }
       x += cw;
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/forms/control.h"
+#include "platform/sys/short_text.h"
 
 class QPainter;
 
@@ -95,11 +96,14 @@ class FlexGrid : public Control {
  private:
   friend class FlexGridWidget;
 
+  // A cell in 24 bytes (a move list holds one per move): the text is a move, a move number or
+  // nothing for most cells.
   struct Cell {
-    std::string text;
+    short_text text;
     int16_t alignment = flexAlignGeneral;
     std::optional<bool> bold;
   };
+  static_assert(sizeof(Cell) == 24);
 
   void check_row(int32_t row) const;
   void check_col(int32_t col) const;

@@ -96,6 +96,39 @@ TEST_F(GridTest, TheCurrentCellTakesTextAlignmentAndBoldness) {
   EXPECT_THROW(grid.SetCellAlignment(10), Error);
 }
 
+// Cell texts of every length read back as written, after a shorter or a longer one, through both
+// ways of writing, and stay when rows are added (the rows are moved) and columns added.
+TEST_F(GridTest, CellTextsOfEveryLengthReadBackAsWritten) {
+  const std::string texts[] = {"",
+                               "e4",
+                               std::string(15, 'c'),
+                               std::string(16, 'c'),
+                               "(12. Nbd2 Qxe5+ 13. Kf1 a long variation text)",
+                               std::string("a\0b", 3),
+                               "\xE9t\xE9"};
+  grid.SetRows(3);
+  for (const std::string& a : texts) {
+    for (const std::string& b : texts) {
+      SCOPED_TRACE("'" + a + "' then '" + b + "'");
+      write(1, 1, a);
+      grid.SetTextMatrix(2, 2, b);
+      EXPECT_EQ(grid.Text(), a);
+      write(1, 1, b);
+      grid.SetTextMatrix(2, 2, a);
+      EXPECT_EQ(grid.TextMatrix(1, 1), b);
+      EXPECT_EQ(grid.TextMatrix(2, 2), a);
+    }
+  }
+  const std::string& longest = texts[4];
+  write(1, 2, longest);
+  grid.SetTextMatrix(2, 0, texts[2]);
+  grid.SetRows(1000);
+  grid.SetCols(5);
+  EXPECT_EQ(grid.TextMatrix(1, 2), longest);
+  EXPECT_EQ(grid.TextMatrix(2, 0), texts[2]);
+  EXPECT_EQ(grid.TextMatrix(2, 2), texts[6]);
+  EXPECT_EQ(grid.TextMatrix(999, 4), "");
+}
 TEST_F(GridTest, TopRowScrollsOnlyAsFarAsTheLastRow) {
   const float ty = Screen::TwipsPerPixelY();
   // Room for the header and four rows of 240 twips inside the 1-pixel frame.
