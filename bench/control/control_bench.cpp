@@ -284,10 +284,12 @@ BENCHMARK(BM_LoadComment)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// Bytes the allocator holds for the program now.
+// Bytes the allocator holds for the program now: in its heap, and in the large blocks it maps on
+// their own (a long game's grid or cell table can be one).
 size_t HeldBytes() {
   malloc_trim(0);
-  return mallinfo2().uordblks;
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
 }
 
 // The memory a loaded game holds beyond a new game: n plies on the main line, v variations of two

@@ -129,10 +129,12 @@ BENCHMARK(BM_NAGs)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Ite
 
 namespace {
 
-// Bytes the allocator holds for the program now.
+// Bytes the allocator holds for the program now: in its heap, and in the large blocks it maps on
+// their own (a long game's grid or cell table can be one).
 size_t HeldBytes() {
   malloc_trim(0);
-  return mallinfo2().uordblks;
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
 }
 
 // A game of n plies on its main line with v variations of two plies spread over it: the memory
