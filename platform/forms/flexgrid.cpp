@@ -83,9 +83,9 @@ class FlexGridWidget : public QWidget {
 FlexGrid::FlexGrid(Container& parent, std::string name) : Control(&parent, std::move(name)) {
   Control::SetBackColor(vbWindowBackground);
   Control::SetForeColor(vbWindowText);
-  cells_.assign(2, std::vector<Cell>(static_cast<size_t>(cols_)));
+  row_heights_.assign(2, kDefaultRowHeight);
+  cells_.resize(row_heights_.size() * static_cast<size_t>(cols_));
   col_widths_.assign(static_cast<size_t>(cols_), kDefaultColWidth);
-  row_heights_.assign(cells_.size(), kDefaultRowHeight);
   grid_ = new FlexGridWidget(this, ParentWidget());
   SetWidget(grid_);
 }
@@ -101,7 +101,8 @@ void FlexGrid::check_col(int32_t col) const {
 void FlexGrid::SetRows(int32_t rows) {
   if (rows < 0 || rows < fixed_rows_)
     throw Error(30015, "Invalid Row value: fewer rows than fixed rows");
-  cells_.resize(static_cast<size_t>(rows), std::vector<Cell>(static_cast<size_t>(cols_)));
+  // Rows follow each other in the cells: the rows below n keep their places.
+  cells_.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols_));
   row_heights_.resize(static_cast<size_t>(rows), kDefaultRowHeight);
   if (row_ >= rows) row_ = std::max(0, rows - 1);
   SetTopRow(top_row_);
@@ -110,8 +111,17 @@ void FlexGrid::SetRows(int32_t rows) {
 void FlexGrid::SetCols(int32_t cols) {
   if (cols < 0 || cols < fixed_cols_)
     throw Error(30016, "Invalid Col value: fewer columns than fixed columns");
-  cols_ = cols;
-  for (auto& r : cells_) r.resize(static_cast<size_t>(cols));
+  if (cols != cols_) {
+    // Each row's cells move to their places in rows of the new width.
+    std::vector<Cell> cells(row_heights_.size() * static_cast<size_t>(cols));
+    const int32_t kept = std::min(cols, cols_);
+    for (int32_t r = 0; r < Rows(); ++r)
+      for (int32_t c = 0; c < kept; ++c)
+        cells[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)] =
+            at(r, c);
+    cells_ = std::move(cells);
+    cols_ = cols;
+  }
   col_widths_.resize(static_cast<size_t>(cols), kDefaultColWidth);
   if (col_ >= cols) col_ = std::max(0, cols - 1);
   if (QWidget* w = Widget()) w->update();
@@ -145,16 +155,24 @@ void FlexGrid::SetCol(int32_t col) {
   if (changed && RowColChange) RowColChange();
 }
 
+FlexGrid::Cell& FlexGrid::at(int32_t row, int32_t col) {
+  return cells_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)];
+}
+
+const FlexGrid::Cell& FlexGrid::at(int32_t row, int32_t col) const {
+  return cells_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)];
+}
+
 FlexGrid::Cell& FlexGrid::current() {
   check_row(row_);
   check_col(col_);
-  return cells_[static_cast<size_t>(row_)][static_cast<size_t>(col_)];
+  return at(row_, col_);
 }
 
 const FlexGrid::Cell& FlexGrid::current() const {
   check_row(row_);
   check_col(col_);
-  return cells_[static_cast<size_t>(row_)][static_cast<size_t>(col_)];
+  return at(row_, col_);
 }
 
 std::string FlexGrid::Text() const { return current().text.str(); }
@@ -186,13 +204,13 @@ void FlexGrid::SetCellFontBold(bool bold) {
 std::string FlexGrid::TextMatrix(int32_t row, int32_t col) const {
   check_row(row);
   check_col(col);
-  return cells_[static_cast<size_t>(row)][static_cast<size_t>(col)].text.str();
+  return at(row, col).text.str();
 }
 
 void FlexGrid::SetTextMatrix(int32_t row, int32_t col, const std::string& text) {
   check_row(row);
   check_col(col);
-  cells_[static_cast<size_t>(row)][static_cast<size_t>(col)].text = text;
+  at(row, col).text = text;
   if (QWidget* w = Widget()) w->update();
 }
 
@@ -365,7 +383,7 @@ void FlexGrid::paint(QPainter& p) {
     for (int32_t c = 0; c < cols_ && x < right_edge; ++c) {
       int cw = TwipsToPixelsX(static_cast<float>(col_widths_[static_cast<size_t>(c)]));
       QRect cell(x, y, std::min(cw, right_edge - x), std::min(h, bottom_edge - y));
-      const Cell& data = cells_[static_cast<size_t>(r)][static_cast<size_t>(c)];
+      const Cell& data = at(r, c);
       bool is_fixed = r < fixed_rows_ || c < fixed_cols_;
       bool is_current = !is_fixed && r == row_ && c == col_;
       p.fillRect(cell, is_current ? ToQColor(vbHighlight) : is_fixed ? fixed_back : back);

@@ -38,7 +38,7 @@ class FlexGrid : public Control {
 
   FlexGrid(Container& parent, std::string name);
 
-  int32_t Rows() const { return static_cast<int32_t>(cells_.size()); }
+  int32_t Rows() const { return static_cast<int32_t>(row_heights_.size()); }
   void SetRows(int32_t rows);
   int32_t Cols() const { return cols_; }
   void SetCols(int32_t cols);
@@ -107,6 +107,9 @@ class FlexGrid : public Control {
 
   void check_row(int32_t row) const;
   void check_col(int32_t col) const;
+  // The cell at a place in the grid; no check.
+  Cell& at(int32_t row, int32_t col);
+  const Cell& at(int32_t row, int32_t col) const;
   Cell& current();
   const Cell& current() const;
   int32_t max_top_row() const;
@@ -116,7 +119,7 @@ class FlexGrid : public Control {
   void select_at(int x, int y);
   void paint(QPainter& p);
 
-  std::vector<std::vector<Cell>> cells_;
+  std::vector<Cell> cells_;  // row by row, Cols() a row
   int32_t cols_ = 2;
   int32_t fixed_rows_ = 1;
   int32_t fixed_cols_ = 1;
@@ -126,7 +129,7 @@ class FlexGrid : public Control {
   int32_t mouse_row_ = -1;
   int32_t mouse_col_ = -1;
   std::vector<int32_t> col_widths_;
-  std::vector<int32_t> row_heights_;
+  std::vector<int32_t> row_heights_;  // one a row: its size is Rows()
   class FlexGridWidget* grid_ = nullptr;
 };
 

@@ -128,6 +128,18 @@ TEST_F(GridTest, CellTextsOfEveryLengthReadBackAsWritten) {
   EXPECT_EQ(grid.TextMatrix(2, 0), texts[2]);
   EXPECT_EQ(grid.TextMatrix(2, 2), texts[6]);
   EXPECT_EQ(grid.TextMatrix(999, 4), "");
+  // Fewer columns keep the first ones of every row; columns added again come back blank.
+  grid.SetTextMatrix(999, 1, "last");
+  grid.SetCols(2);
+  EXPECT_THROW(grid.TextMatrix(1, 2), Error);
+  EXPECT_EQ(grid.TextMatrix(2, 0), texts[2]);
+  EXPECT_EQ(grid.TextMatrix(1, 1), texts[6]);
+  EXPECT_EQ(grid.TextMatrix(999, 1), "last");
+  grid.SetCols(3);
+  EXPECT_EQ(grid.TextMatrix(1, 2), "");
+  EXPECT_EQ(grid.TextMatrix(2, 2), "");
+  EXPECT_EQ(grid.TextMatrix(999, 1), "last");
+  EXPECT_EQ(grid.TextMatrix(2, 0), texts[2]);
 }
 TEST_F(GridTest, TopRowScrollsOnlyAsFarAsTheLastRow) {
   const float ty = Screen::TwipsPerPixelY();
