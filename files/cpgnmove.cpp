@@ -45,6 +45,32 @@ bool list_has(const std::string& list, std::string_view name) {
   return false;
 }
 
+// Whether the man of that letter could go from square index `from` to `to` the way its kind moves,
+// whatever stands between: every square a man names as eligible is one of these, so the others
+// need not be asked.
+bool may_reach(char man, int32_t from, int32_t to) {
+  const int32_t files = to % 8 - from % 8;
+  const int32_t ranks = to / 8 - from / 8;
+  const int32_t across = files < 0 ? -files : files;
+  const int32_t along = ranks < 0 ? -ranks : ranks;
+  const bool straight = (across == 0) != (along == 0);
+  const bool diagonal = across == along && across != 0;
+  switch (upper(man)) {
+    case 'N': return (across == 1 && along == 2) || (across == 2 && along == 1);
+    case 'K': return across <= 1 && along <= 1 && (across | along) != 0;
+    case 'R': return straight;
+    case 'B': return diagonal;
+    case 'Q': return straight || diagonal;
+    case 'P': {
+      // White's pawns go up the board, Black's down: one square ahead, straight or taking, or
+      // two straight from the start.
+      const int32_t ahead = man == 'P' ? ranks : -ranks;
+      return (ahead == 1 && across <= 1) || (ahead == 2 && across == 0);
+    }
+    default: return true;
+  }
+}
+
 }  // namespace
 
 void cpgnmove::Let_PGNMove(const std::string& text) {
@@ -165,7 +191,7 @@ std::string cpgnmove::man_at(cboard& board, int32_t index) {
 
 bool cpgnmove::fast_reads(const cboard& board) { return !board.Traced() && !TraceFlag(); }
 
-bool cpgnmove::king_safe_after(const std::vector<Change>& changes) {
+bool cpgnmove::king_safe_after(const std::vector<Change>& changes, bool keep) {
   cboard& board = Need(Board);
   std::vector<Change> undo;
   undo.reserve(changes.size());
@@ -182,7 +208,7 @@ bool cpgnmove::king_safe_after(const std::vector<Change>& changes) {
     restore();
     throw;
   }
-  restore();
+  if (!safe || !keep) restore();
   return safe;
 }
 
@@ -190,15 +216,23 @@ int32_t cpgnmove::find_origin(const std::string& man, int32_t target, const std:
                               const std::string& target_man, bool en_passant) {
   if (target < 0) return -1;
   cboard& board = Need(Board);
+  // Untraced, only the men that could reach the target by their kind of move are asked for their
+  // squares, and the move found stays made; traced, every man of the letter is asked, and the move
+  // is taken back after the test and made again.
+  const bool fast = fast_reads(board);
   const std::string target_name = BStatic::SquareAN(target);
   for (int32_t i = 0; i < 64; ++i) {
-    if (man_at(board, i) != man) continue;
+    if (fast ? board.LetterAt(i) != man[0] || !may_reach(man[0], i, target)
+             : man_at(board, i) != man)
+      continue;
     csquare& square = Need(board.Get_Square(i));
     if (!list_has(square.Get_EligibleSquares(), target_name)) continue;
     if (!test.empty() && square.Get_ANSquare().find(test) == std::string::npos) continue;
     std::vector<Change> changes{{i, ""}, {target, target_man}};
     if (en_passant) changes.emplace_back(captured_square(i, target), "");
-    if (king_safe_after(changes)) return i;
+    if (!king_safe_after(changes, fast)) continue;
+    if (!fast) set_men(changes);
+    return i;
   }
   return -1;
 }
@@ -214,7 +248,6 @@ void cpgnmove::do_standard_move() {
     const std::string test = officer ? qualifier_ : m.substr(0, 1);
     const int32_t origin = find_origin(man, target, test, man, false);
     if (origin < 0) return;
-    set_men({{origin, ""}, {target, man}});
     FromSquare = BStatic::SquareAN(origin);
   });
 }
@@ -236,7 +269,6 @@ void cpgnmove::do_ep_capture() {
       board.Let_Man(target, held);
       return;
     }
-    set_men({{origin, ""}, {target, pawn}, {captured_square(origin, target), ""}});
     FromSquare = BStatic::SquareAN(origin);
   });
 }
@@ -256,7 +288,6 @@ void cpgnmove::do_promotion() {
     const int32_t target = square_index(ToSquare);
     const int32_t origin = find_origin(pawn, target, m.substr(0, 1), PromoteTo, false);
     if (origin < 0) return;
-    set_men({{origin, ""}, {target, PromoteTo}});
     FromSquare = BStatic::SquareAN(origin);
   });
 }
