@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "board/cboard.h"
+#include "board/csquare.h"
 #include "files/cpgnfile.h"
 #include "files/cplxa.h"
 #include "files/cpgnmove.h"
@@ -19,6 +20,7 @@
 #include "platform/sys/sysfiles.h"
 #include "shared/error.h"
 #include "shared/frame.h"
+#include "shared/modstate.h"
 #include "shared/text.h"
 
 namespace tav {
@@ -29,9 +31,19 @@ constexpr const char* kClass = "cpgnload";
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// Whether the board shows the image; untraced, its squares' letters are compared without making
+// the board's image.
+bool holds_image(cboard& board, const std::string& image) {
+  if (board.Traced() || TraceFlag()) return board.Get_BoardImage() == image;
+  if (image.size() != 64) return false;
+  for (int32_t i = 0; i < 64; ++i)
+    if (board.LetterAt(i) != image[static_cast<size_t>(i)]) return false;
+  return true;
+}
+
 // Puts the image on the board unless it stands there already (each man set is a new man object).
 void set_image(cboard& board, const std::string& image) {
-  if (board.Get_BoardImage() != image) board.Let_BoardImage(image);
+  if (!holds_image(board, image)) board.Let_BoardImage(image);
 }
 
 std::string joined(const std::string& a, const std::string& b) {

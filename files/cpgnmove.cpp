@@ -9,7 +9,6 @@
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
-#include "shared/text.h"
 
 namespace tav {
 
@@ -32,6 +31,17 @@ int32_t captured_square(int32_t origin, int32_t target) { return origin / 8 * 8 
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Removes the blanks at both ends of the text in place.
+void trim_blanks(std::string& text) {
+  const size_t last = text.find_last_not_of(' ');
+  if (last == std::string::npos) {
+    text.clear();
+    return;
+  }
+  text.erase(last + 1);
+  text.erase(0, text.find_first_not_of(' '));
+}
 
 // The square a move ends on: its last two characters.
 std::string last_square(const std::string& move) {
@@ -78,7 +88,7 @@ void cpgnmove::Let_PGNMove(const std::string& text) {
   FromSquare.clear();
   Frame(false, kClass, "Let_PGNMove", {}, [&] {
     std::string move = text;
-    move = Trim(move);
+    trim_blanks(move);
     color_ = (!move.empty() && move[0] == 'W') ? kColorWhite : kColorBlack;
     move_kind_ = 0;
     if (!move.empty()) move.erase(0, 1);
@@ -89,7 +99,7 @@ void cpgnmove::Let_PGNMove(const std::string& text) {
     check_castle(move);
     check_ep_capture(move);
     if (move_kind_ == 0) move_kind_ = 1;
-    move = Trim(move);
+    trim_blanks(move);
     bare_move_ = std::move(move);
     set_move_qualifier();
     switch (move_kind_) {
@@ -102,7 +112,7 @@ void cpgnmove::Let_PGNMove(const std::string& text) {
 }
 
 void cpgnmove::strip_x(std::string& move) {
-  move = Trim(move);
+  trim_blanks(move);
   size_t at = move.find('x');
   if (at == std::string::npos) at = move.find('X');
   if (at != std::string::npos) move.erase(at, 1);
@@ -121,17 +131,17 @@ void cpgnmove::strip_opinion_string(std::string& move) {
     move.pop_back();
   }
   Opinion.assign(reversed.rbegin(), reversed.rend());
-  move = Trim(move);
+  trim_blanks(move);
 }
 
 void cpgnmove::check_move_suffix(std::string& move) {
   while (!move.empty() && (move.back() == '+' || move.back() == '#' || move.back() == ' '))
     move.pop_back();
-  move = Trim(move);
+  trim_blanks(move);
 }
 
 void cpgnmove::check_promote(std::string& move) {
-  move = Trim(move);
+  trim_blanks(move);
   PromoteTo.clear();
   const size_t n = move.size();
   if (n >= 2 && move[n - 2] == '=') {
@@ -152,13 +162,13 @@ void cpgnmove::check_promote(std::string& move) {
 }
 
 void cpgnmove::check_castle(std::string& move) {
-  move = Trim(move);
+  trim_blanks(move);
   // Letter O as the standard writes it, or the digit zero as many programs do.
   if (move == "O-O" || move == "O-O-O" || move == "0-0" || move == "0-0-0") move_kind_ = 2;
 }
 
 void cpgnmove::check_ep_capture(std::string& move) {
-  move = Trim(move);
+  trim_blanks(move);
   if (move.size() != 3 || move.compare(1, 2, EPSquare) != 0) return;
   if (!is_file(move[0])) return;
   int diff = static_cast<unsigned char>(move[0]) - static_cast<unsigned char>(move[1]);
