@@ -41,6 +41,14 @@ bool holds_image(cboard& board, const std::string& image) {
   return true;
 }
 
+// The board's image; untraced, read from its squares' letters.
+std::string image_of(cboard& board) {
+  if (board.Traced() || TraceFlag()) return board.Get_BoardImage();
+  std::string image(64, ' ');
+  for (int32_t i = 0; i < 64; ++i) image[static_cast<size_t>(i)] = board.LetterAt(i);
+  return image;
+}
+
 // Puts the image on the board unless it stands there already (each man set is a new man object).
 void set_image(cboard& board, const std::string& image) {
   if (!holds_image(board, image)) board.Let_BoardImage(image);
@@ -418,7 +426,7 @@ std::string cpgnload::read_move(const std::string& image, const cmovedetail& d) 
   const int32_t color = d.Get_MoveColor();
   if (color == kColorWhite || color == kColorBlack)
     reader.Let_PGNMove((color == kColorWhite ? "W" : "B") + d.Get_PGNMove());
-  return board.Get_BoardImage();
+  return image_of(board);
 }
 
 void cpgnload::fail_move(const std::string& move_text) {

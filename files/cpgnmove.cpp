@@ -5,7 +5,6 @@
 #include "board/cboard.h"
 #include "board/colors.h"
 #include "board/csquare.h"
-#include "shared/bstatic.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
@@ -24,6 +23,11 @@ bool is_officer(char c) { return c == 'K' || c == 'Q' || c == 'R' || c == 'B' ||
 int32_t square_index(std::string_view name) {
   if (name.size() != 2 || !is_file(name[0]) || !is_rank(name[1])) return -1;
   return (name[1] - '1') * 8 + (name[0] - 'a');
+}
+
+// The name of the square of index 0 to 63 ("a1" to "h8").
+std::string square_name(int32_t index) {
+  return {static_cast<char>('a' + index % 8), static_cast<char>('1' + index / 8)};
 }
 
 // The square of the pawn taken en passant: the target's file on the capturing pawn's rank.
@@ -230,7 +234,7 @@ int32_t cpgnmove::find_origin(const std::string& man, int32_t target, const std:
   // squares, and the move found stays made; traced, every man of the letter is asked, and the move
   // is taken back after the test and made again.
   const bool fast = fast_reads(board);
-  const std::string target_name = BStatic::SquareAN(target);
+  const std::string target_name = square_name(target);
   for (int32_t i = 0; i < 64; ++i) {
     if (fast ? board.LetterAt(i) != man[0] || !may_reach(man[0], i, target)
              : man_at(board, i) != man)
@@ -258,7 +262,7 @@ void cpgnmove::do_standard_move() {
     const std::string test = officer ? qualifier_ : m.substr(0, 1);
     const int32_t origin = find_origin(man, target, test, man, false);
     if (origin < 0) return;
-    FromSquare = BStatic::SquareAN(origin);
+    FromSquare = square_name(origin);
   });
 }
 
@@ -279,7 +283,7 @@ void cpgnmove::do_ep_capture() {
       board.Let_Man(target, held);
       return;
     }
-    FromSquare = BStatic::SquareAN(origin);
+    FromSquare = square_name(origin);
   });
 }
 
@@ -298,7 +302,7 @@ void cpgnmove::do_promotion() {
     const int32_t target = square_index(ToSquare);
     const int32_t origin = find_origin(pawn, target, m.substr(0, 1), PromoteTo, false);
     if (origin < 0) return;
-    FromSquare = BStatic::SquareAN(origin);
+    FromSquare = square_name(origin);
   });
 }
 
@@ -311,13 +315,13 @@ void cpgnmove::do_castle() {
     const std::string rook = white ? "R" : "r";
     const int32_t e = base + 4;
     if (king_side) {
-      ToSquare = BStatic::SquareAN(base + 6);
+      ToSquare = square_name(base + 6);
       set_men({{e, ""}, {base + 7, ""}, {base + 6, king}, {base + 5, rook}});
     } else {
-      ToSquare = BStatic::SquareAN(base + 2);
+      ToSquare = square_name(base + 2);
       set_men({{e, ""}, {base, ""}, {base + 2, king}, {base + 3, rook}});
     }
-    FromSquare = BStatic::SquareAN(e);
+    FromSquare = square_name(e);
   });
 }
 
