@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "board/cboard.h"
+#include "board/csquare.h"
 #include "files/cpgnfile.h"
 #include "files/cplxa.h"
 #include "files/cpgnmove.h"
@@ -19,6 +20,7 @@
 #include "platform/sys/sysfiles.h"
 #include "shared/error.h"
 #include "shared/frame.h"
+#include "shared/modstate.h"
 #include "shared/text.h"
 
 namespace tav {
@@ -29,9 +31,27 @@ constexpr const char* kClass = "cpgnload";
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// Whether the board shows the image; untraced, its squares' letters are compared without making
+// the board's image.
+bool holds_image(cboard& board, const std::string& image) {
+  if (board.Traced() || TraceFlag()) return board.Get_BoardImage() == image;
+  if (image.size() != 64) return false;
+  for (int32_t i = 0; i < 64; ++i)
+    if (board.LetterAt(i) != image[static_cast<size_t>(i)]) return false;
+  return true;
+}
+
+// The board's image; untraced, read from its squares' letters.
+std::string image_of(cboard& board) {
+  if (board.Traced() || TraceFlag()) return board.Get_BoardImage();
+  std::string image(64, ' ');
+  for (int32_t i = 0; i < 64; ++i) image[static_cast<size_t>(i)] = board.LetterAt(i);
+  return image;
+}
+
 // Puts the image on the board unless it stands there already (each man set is a new man object).
 void set_image(cboard& board, const std::string& image) {
-  if (board.Get_BoardImage() != image) board.Let_BoardImage(image);
+  if (!holds_image(board, image)) board.Let_BoardImage(image);
 }
 
 std::string joined(const std::string& a, const std::string& b) {
@@ -406,7 +426,7 @@ std::string cpgnload::read_move(const std::string& image, const cmovedetail& d) 
   const int32_t color = d.Get_MoveColor();
   if (color == kColorWhite || color == kColorBlack)
     reader.Let_PGNMove((color == kColorWhite ? "W" : "B") + d.Get_PGNMove());
-  return board.Get_BoardImage();
+  return image_of(board);
 }
 
 void cpgnload::fail_move(const std::string& move_text) {

@@ -5,11 +5,9 @@
 #include "board/cboard.h"
 #include "board/colors.h"
 #include "board/csquare.h"
-#include "shared/bstatic.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
-#include "shared/text.h"
 
 namespace tav {
 
@@ -27,11 +25,27 @@ int32_t square_index(std::string_view name) {
   return (name[1] - '1') * 8 + (name[0] - 'a');
 }
 
+// The name of the square of index 0 to 63 ("a1" to "h8").
+std::string square_name(int32_t index) {
+  return {static_cast<char>('a' + index % 8), static_cast<char>('1' + index / 8)};
+}
+
 // The square of the pawn taken en passant: the target's file on the capturing pawn's rank.
 int32_t captured_square(int32_t origin, int32_t target) { return origin / 8 * 8 + target % 8; }
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Removes the blanks at both ends of the text in place.
+void trim_blanks(std::string& text) {
+  const size_t last = text.find_last_not_of(' ');
+  if (last == std::string::npos) {
+    text.clear();
+    return;
+  }
+  text.erase(last + 1);
+  text.erase(0, text.find_first_not_of(' '));
+}
 
 // The square a move ends on: its last two characters.
 std::string last_square(const std::string& move) {
@@ -45,6 +59,32 @@ bool list_has(const std::string& list, std::string_view name) {
   return false;
 }
 
+// Whether the man of that letter could go from square index `from` to `to` the way its kind moves,
+// whatever stands between: every square a man names as eligible is one of these, so the others
+// need not be asked.
+bool may_reach(char man, int32_t from, int32_t to) {
+  const int32_t files = to % 8 - from % 8;
+  const int32_t ranks = to / 8 - from / 8;
+  const int32_t across = files < 0 ? -files : files;
+  const int32_t along = ranks < 0 ? -ranks : ranks;
+  const bool straight = (across == 0) != (along == 0);
+  const bool diagonal = across == along && across != 0;
+  switch (upper(man)) {
+    case 'N': return (across == 1 && along == 2) || (across == 2 && along == 1);
+    case 'K': return across <= 1 && along <= 1 && (across | along) != 0;
+    case 'R': return straight;
+    case 'B': return diagonal;
+    case 'Q': return straight || diagonal;
+    case 'P': {
+      // White's pawns go up the board, Black's down: one square ahead, straight or taking, or
+      // two straight from the start.
+      const int32_t ahead = man == 'P' ? ranks : -ranks;
+      return (ahead == 1 && across <= 1) || (ahead == 2 && across == 0);
+    }
+    default: return true;
+  }
+}
+
 }  // namespace
 
 void cpgnmove::Let_PGNMove(const std::string& text) {
@@ -52,7 +92,7 @@ void cpgnmove::Let_PGNMove(const std::string& text) {
   FromSquare.clear();
   Frame(false, kClass, "Let_PGNMove", {}, [&] {
     std::string move = text;
-    move = Trim(move);
+    trim_blanks(move);
     color_ = (!move.empty() && move[0] == 'W') ? kColorWhite : kColorBlack;
     move_kind_ = 0;
     if (!move.empty()) move.erase(0, 1);
@@ -63,7 +103,7 @@ void cpgnmove::Let_PGNMove(const std::string& text) {
     check_castle(move);
     check_ep_capture(move);
     if (move_kind_ == 0) move_kind_ = 1;
-    move = Trim(move);
+    trim_blanks(move);
     bare_move_ = std::move(move);
     set_move_qualifier();
     switch (move_kind_) {
@@ -76,7 +116,7 @@ void cpgnmove::Let_PGNMove(const std::string& text) {
 }
 
 void cpgnmove::strip_x(std::string& move) {
-  move = Trim(move);
+  trim_blanks(move);
   size_t at = move.find('x');
   if (at == std::string::npos) at = move.find('X');
   if (at != std::string::npos) move.erase(at, 1);
@@ -95,17 +135,17 @@ void cpgnmove::strip_opinion_string(std::string& move) {
     move.pop_back();
   }
   Opinion.assign(reversed.rbegin(), reversed.rend());
-  move = Trim(move);
+  trim_blanks(move);
 }
 
 void cpgnmove::check_move_suffix(std::string& move) {
   while (!move.empty() && (move.back() == '+' || move.back() == '#' || move.back() == ' '))
     move.pop_back();
-  move = Trim(move);
+  trim_blanks(move);
 }
 
 void cpgnmove::check_promote(std::string& move) {
-  move = Trim(move);
+  trim_blanks(move);
   PromoteTo.clear();
   const size_t n = move.size();
   if (n >= 2 && move[n - 2] == '=') {
@@ -126,13 +166,13 @@ void cpgnmove::check_promote(std::string& move) {
 }
 
 void cpgnmove::check_castle(std::string& move) {
-  move = Trim(move);
+  trim_blanks(move);
   // Letter O as the standard writes it, or the digit zero as many programs do.
   if (move == "O-O" || move == "O-O-O" || move == "0-0" || move == "0-0-0") move_kind_ = 2;
 }
 
 void cpgnmove::check_ep_capture(std::string& move) {
-  move = Trim(move);
+  trim_blanks(move);
   if (move.size() != 3 || move.compare(1, 2, EPSquare) != 0) return;
   if (!is_file(move[0])) return;
   int diff = static_cast<unsigned char>(move[0]) - static_cast<unsigned char>(move[1]);
@@ -165,7 +205,7 @@ std::string cpgnmove::man_at(cboard& board, int32_t index) {
 
 bool cpgnmove::fast_reads(const cboard& board) { return !board.Traced() && !TraceFlag(); }
 
-bool cpgnmove::king_safe_after(const std::vector<Change>& changes) {
+bool cpgnmove::king_safe_after(const std::vector<Change>& changes, bool keep) {
   cboard& board = Need(Board);
   std::vector<Change> undo;
   undo.reserve(changes.size());
@@ -182,7 +222,7 @@ bool cpgnmove::king_safe_after(const std::vector<Change>& changes) {
     restore();
     throw;
   }
-  restore();
+  if (!safe || !keep) restore();
   return safe;
 }
 
@@ -190,15 +230,23 @@ int32_t cpgnmove::find_origin(const std::string& man, int32_t target, const std:
                               const std::string& target_man, bool en_passant) {
   if (target < 0) return -1;
   cboard& board = Need(Board);
-  const std::string target_name = BStatic::SquareAN(target);
+  // Untraced, only the men that could reach the target by their kind of move are asked for their
+  // squares, and the move found stays made; traced, every man of the letter is asked, and the move
+  // is taken back after the test and made again.
+  const bool fast = fast_reads(board);
+  const std::string target_name = square_name(target);
   for (int32_t i = 0; i < 64; ++i) {
-    if (man_at(board, i) != man) continue;
+    if (fast ? board.LetterAt(i) != man[0] || !may_reach(man[0], i, target)
+             : man_at(board, i) != man)
+      continue;
     csquare& square = Need(board.Get_Square(i));
     if (!list_has(square.Get_EligibleSquares(), target_name)) continue;
     if (!test.empty() && square.Get_ANSquare().find(test) == std::string::npos) continue;
     std::vector<Change> changes{{i, ""}, {target, target_man}};
     if (en_passant) changes.emplace_back(captured_square(i, target), "");
-    if (king_safe_after(changes)) return i;
+    if (!king_safe_after(changes, fast)) continue;
+    if (!fast) set_men(changes);
+    return i;
   }
   return -1;
 }
@@ -214,8 +262,7 @@ void cpgnmove::do_standard_move() {
     const std::string test = officer ? qualifier_ : m.substr(0, 1);
     const int32_t origin = find_origin(man, target, test, man, false);
     if (origin < 0) return;
-    set_men({{origin, ""}, {target, man}});
-    FromSquare = BStatic::SquareAN(origin);
+    FromSquare = square_name(origin);
   });
 }
 
@@ -236,8 +283,7 @@ void cpgnmove::do_ep_capture() {
       board.Let_Man(target, held);
       return;
     }
-    set_men({{origin, ""}, {target, pawn}, {captured_square(origin, target), ""}});
-    FromSquare = BStatic::SquareAN(origin);
+    FromSquare = square_name(origin);
   });
 }
 
@@ -256,8 +302,7 @@ void cpgnmove::do_promotion() {
     const int32_t target = square_index(ToSquare);
     const int32_t origin = find_origin(pawn, target, m.substr(0, 1), PromoteTo, false);
     if (origin < 0) return;
-    set_men({{origin, ""}, {target, PromoteTo}});
-    FromSquare = BStatic::SquareAN(origin);
+    FromSquare = square_name(origin);
   });
 }
 
@@ -270,13 +315,13 @@ void cpgnmove::do_castle() {
     const std::string rook = white ? "R" : "r";
     const int32_t e = base + 4;
     if (king_side) {
-      ToSquare = BStatic::SquareAN(base + 6);
+      ToSquare = square_name(base + 6);
       set_men({{e, ""}, {base + 7, ""}, {base + 6, king}, {base + 5, rook}});
     } else {
-      ToSquare = BStatic::SquareAN(base + 2);
+      ToSquare = square_name(base + 2);
       set_men({{e, ""}, {base, ""}, {base + 2, king}, {base + 3, rook}});
     }
-    FromSquare = BStatic::SquareAN(e);
+    FromSquare = square_name(e);
   });
 }
 

@@ -52,10 +52,12 @@ class cpgnmove {
   // The first square (index order) holding `man` whose eligible squares hold `target`, whose name
   // contains `test` (when not empty) and whose move leaves the mover's king safe; -1 when none.
   // The target gets `target_man`; an en passant capture also empties the captured pawn's square.
+  // The move found is made on the board; when none is found the board is as it was.
   int32_t find_origin(const std::string& man, int32_t target, const std::string& test,
                       const std::string& target_man, bool en_passant);
-  // Whether the mover's king is out of check once `changes` are made; the board is put back.
-  bool king_safe_after(const std::vector<Change>& changes);
+  // Whether the mover's king is out of check once `changes` are made. The board is put back, except
+  // when `keep` is set and the king is safe: then the changes stay made.
+  bool king_safe_after(const std::vector<Change>& changes, bool keep);
   static std::string man_at(cboard& board, int32_t index);
   static bool fast_reads(const cboard& board);
   void set_men(const std::vector<Change>& changes);

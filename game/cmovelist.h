@@ -109,6 +109,11 @@ class cmovelist {
   void add_move_black();
   void add_move_variation();
   void do_std_move_number();
+  // Selects the cell of the move just added. While a file loads untraced, nothing shows the list
+  // and the loader selects a cell of every line once the game is built, so once the first row is
+  // set the cell is only marked as selected: the line already stands at the position after the
+  // move.
+  void select_added(int32_t row, int32_t col);
   int32_t previous_move_row(int32_t row, int32_t col) const;
   int32_t get_row_move_number(int32_t row) const;
   void let_row_move_number(int32_t row, int32_t number);

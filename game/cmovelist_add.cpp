@@ -10,6 +10,7 @@
 #include "game/line_position.h"
 #include "shared/error.h"
 #include "shared/frame.h"
+#include "shared/modstate.h"
 #include "shared/text.h"
 
 namespace tav {
@@ -104,7 +105,7 @@ void cmovelist::add_move_white() {
   mvarSelectedRow = row;
   mvarSelectedCol = 1;
   put_move_cell(row, 1, rec);
-  SelectCell(row, 1);
+  select_added(row, 1);
   do_std_move_number();
   result_after_move(rec, "1-0");
 }
@@ -136,7 +137,7 @@ void cmovelist::add_move_black() {
   mvarSelectedCol = 2;
   put_move_cell(row, 2, rec);
   UpdateGrid();
-  SelectCell(row, 2);
+  select_added(row, 2);
   result_after_move(rec, "0-1");
 }
 
@@ -200,8 +201,17 @@ void cmovelist::do_std_move_number() {
       number->Let_CellType(kCellNumber);
     }
     UpdateGrid();
-    SelectCell(r, c);
+    select_added(r, c);
   });
+}
+
+void cmovelist::select_added(int32_t row, int32_t col) {
+  if (mvarFirstRowSet && !trace_ && !TraceFlag() && Need(mvarGame).Get_PGNLoading()) {
+    mvarSelectedRow = row;
+    mvarSelectedCol = col;
+    return;
+  }
+  SelectCell(row, col);
 }
 
 int32_t cmovelist::previous_move_row(int32_t row, int32_t col) const {

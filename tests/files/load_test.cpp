@@ -131,6 +131,41 @@ TEST_F(LoadTest, NestedVariationsThreeDeep) {
   }
 }
 
+// Once loaded, every line stands at the cell the load selects: the main line at its start, each
+// variation at its first move. A board takes moves only at its line's last move, so it is locked
+// wherever a later move follows; a variation of one move is open at it.
+TEST_F(LoadTest, LoadedLinesStandAtTheirSelectedCell) {
+  ASSERT_EQ(Load("1. e4 e5 (1... c5 2. Nf3) (1... e6) 2. Nf3 (2. f4) (2. d4 exd4) Nc6 *"), 0);
+  ASSERT_EQ(game->Get_GameLines(), 5);
+  struct Expected {
+    const char* key;
+    int row, col;
+    std::vector<std::pair<const char*, const char*>> moves;  // played from the start position
+    bool locked;
+  };
+  const Expected cases[] = {
+      {"0002", 1, 2, {{"e2", "e4"}, {"c7", "c5"}}, true},
+      {"0003", 1, 2, {{"e2", "e4"}, {"e7", "e6"}}, false},
+      {"0004", 1, 1, {{"e2", "e4"}, {"e7", "e5"}, {"f2", "f4"}}, false},
+      {"0005", 1, 1, {{"e2", "e4"}, {"e7", "e5"}, {"d2", "d4"}}, true},
+  };
+  for (const Expected& e : cases) {
+    SCOPED_TRACE(e.key);
+    auto line = Line(e.key);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->Get_MoveList()->Get_SelectedRow(), e.row);
+    EXPECT_EQ(line->Get_MoveList()->Get_SelectedCol(), e.col);
+    std::string image = tav::kStartImage;
+    for (const auto& [from, to] : e.moves) Move(image, from, to);
+    EXPECT_EQ(line->Get_Board()->Get_BoardImage(), image);
+    EXPECT_EQ(line->Get_Board()->Get_Locked(), e.locked);
+  }
+  EXPECT_EQ(Line(1)->Get_MoveList()->Get_SelectedRow(), 0);
+  EXPECT_EQ(Line(1)->Get_MoveList()->Get_SelectedCol(), 0);
+  EXPECT_EQ(Line(1)->Get_Board()->Get_BoardImage(), tav::kStartImage);
+  EXPECT_TRUE(Line(1)->Get_Board()->Get_Locked());
+}
+
 TEST_F(LoadTest, VariationThatStartsWithBlack) {
   ASSERT_EQ(Load("1. e4 e5 (1... c5 2. Nf3 d6) 2. Nf3 *"), 0);
   auto vary = Line("0002");

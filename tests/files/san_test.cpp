@@ -7,6 +7,8 @@
 #include "board/setup.h"
 #include "files/cpgnmove.h"
 #include "game/cfen.h"
+#include "shared/cdebug.h"
+#include "shared/modstate.h"
 
 namespace tav {
 namespace {
@@ -60,6 +62,26 @@ const SanCase kCases[] = {
     {"Re1 Re8", "-", "WR8e2", "e8", "e2", "", "", "-e8 Re2"},
     {"Re1 Re8", "-", "WRe2", "e1", "e2", "", "", "-e1 Re2"},
     {"re1 re8", "-", "BR8e2", "e8", "e2", "", "", "-e8 re2"},
+    // A man that could reach the square by its kind of move but is blocked is passed over for the
+    // next one in index order; for both colours, along files, ranks and diagonals, and for pawns.
+    {"Ra1 Nb1 Rh1", "-", "WRd1", "h1", "d1", "", "", "-h1 Rd1"},
+    {"Ra1 Rh1", "-", "WRd1", "a1", "d1", "", "", "-a1 Rd1"},
+    {"rd1 nd3 rd8", "-", "BRd5", "d8", "d5", "", "", "-d8 rd5"},
+    {"Bb4 Pc5 Bf8", "-", "WBd6", "f8", "d6", "", "", "-f8 Bd6"},
+    {"qa1 pb2 qh8", "-", "BQd4", "h8", "d4", "", "", "-h8 qd4"},
+    {"Qd1 Pd2 Qa4", "-", "WQd4", "a4", "d4", "", "", "-a4 Qd4"},
+    {"Pe2 Pe3", "-", "We4", "e3", "e4", "", "", "-e3 Pe4"},
+    {"pe6 pe7", "-", "Be5", "e6", "e5", "", "", "-e6 pe5"},
+    {"Pe3", "-", "We5", "", "e5", "", "", ""},
+    {"pe6", "-", "Be4", "", "e4", "", "", ""},
+    {"pe4 pe7", "-", "Be5", "e7", "e5", "", "", "-e7 pe5"},
+    {"Pd3 Pf3 ne4", "-", "Wdxe4", "d3", "e4", "", "", "-d3 Pe4"},
+    {"pd5 pf5 Ne4", "-", "Bfxe4", "f5", "e4", "", "", "-f5 pe4"},
+    {"Pe5", "-", "We4", "", "e4", "", "", ""},
+    {"Ke1", "-", "WKe3", "", "e3", "", "", ""},
+    {"ke8 Qd8", "-", "BKxd8", "e8", "d8", "", "", "-e8 kd8"},
+    {"Nb1 Ng1", "-", "WNe2", "g1", "e2", "", "", "-g1 Ne2"},
+    {"Nb1 Ng1", "-", "WNc3", "b1", "c3", "", "", "-b1 Nc3"},
     // A pinned knight is passed over for the free one, though it comes first in index order.
     {"Ka5 Nb6 Nf6 bc7", "-", "WNd7", "f6", "d7", "", "", "-f6 Nd7"},
     {"ka4 nb3 nf3 Bc2", "-", "BNd2", "f3", "d2", "", "", "-f3 nd2"},
@@ -172,6 +194,40 @@ TEST(SanReader, TableOfMoves) {
     EXPECT_EQ(reader.Get_Opinion(), c.opinion);
     EXPECT_EQ(board.Get_BoardImage(), ImageAfter(c.men, c.after));
   }
+}
+
+// With tracing on the reader asks every man of the letter for its squares and takes each tried move
+// back: it finds the same origins and leaves the same boards.
+class CountingTrace : public cdebug {
+ public:
+  void TraceEnter(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {
+    ++entries;
+  }
+  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
+  uint64_t entries = 0;
+};
+
+TEST(SanReader, TracedReadingFindsTheSameMoves) {
+  auto trace = std::make_shared<CountingTrace>();
+  const ModuleState saved = Module();
+  Module().TraceObject = trace;
+  Module().TraceLevel = 1;
+  for (const SanCase& c : kCases) {
+    SCOPED_TRACE(std::string(c.move) + " on " + c.men + " ep " + c.ep);
+    cboard board;
+    Place(board, c.men);
+    ASSERT_TRUE(board.Traced());
+    cpgnmove reader;
+    reader.Let_Board(&board);
+    reader.Let_EPSquare(c.ep);
+    reader.Let_PGNMove(c.move);
+    EXPECT_EQ(reader.Get_FromSquare(), c.from);
+    EXPECT_EQ(reader.Get_ToSquare(), c.to);
+    EXPECT_EQ(reader.Get_PromoteTo(), c.promote);
+    EXPECT_EQ(board.Get_BoardImage(), ImageAfter(c.men, c.after));
+  }
+  Module() = saved;
+  EXPECT_GT(trace->entries, 0u);
 }
 
 TEST(SanReader, EachMoveRenewsWhatTheLastOneReported) {
