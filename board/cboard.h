@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,11 +81,15 @@ class cboard final : public icapturedmen {
 
  private:
   uint32_t norm_square_color(const std::string& squareName);
+  // The square of index 0 to 63 while the board has it; nullptr once freed.
+  csquare* square_at(int32_t index);
   csquare& need_square(int32_t index);
 
   int32_t abstraction_type_ = 0;
   iboardowner* owner_ = nullptr;  // the game line; it also answers for the line's game
-  std::array<std::unique_ptr<csquare>, 64> squares_;
+  // The 64 squares in one block, each made in place in turn (as traced, one after the other) and
+  // let go in turn by FreeObjects; none once freed.
+  std::unique_ptr<std::array<std::optional<csquare>, 64>> squares_;
   bool locked_ = false;
   std::unique_ptr<cposition> position_;
   bool controls_ready_ = false;

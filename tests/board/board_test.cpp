@@ -124,6 +124,49 @@ TEST(BoardSquares, SameLetterTwiceMakesANewManWithoutAMove) {
   EXPECT_EQ(s.Get_MoveType(), 0);
 }
 
+// A man replaced by one of another kind judges by the new man's rules, with no text left from the
+// move judged before; both by a square's letter and by a board image, for either colour.
+TEST(BoardSquares, AManOfAnotherKindJudgesByItsOwnRules) {
+  struct Case {
+    const char* knight;  // the knight first standing on the square
+    const char* other;   // the man that takes its place
+    const char* square;
+    const char* knight_to;  // a knight's move from the square, no move for the other man
+    const char* other_to;   // a move of the other man from the square
+    const char* other_text;
+  } cases[] = {
+      {"N", "B", "b1", "c3", "a2", "Ba2"},
+      {"n", "b", "b8", "c6", "a7", "Ba7"},
+      {"N", "R", "g1", "f3", "g5", "Rg5"},
+      {"n", "q", "g8", "h6", "a2", "Qa2"},
+  };
+  for (const Case& c : cases) {
+    for (bool by_image : {false, true}) {
+      cboard board;
+      csquare& s = *board.Get_Square(c.square);
+      const int32_t index = s.Get_SquareIndex();
+      std::string image = kEmpty;
+      image[static_cast<size_t>(index)] = c.knight[0];
+      board.Let_BoardImage(image);
+      s.ExecuteMove(c.knight_to);
+      ASSERT_EQ(s.Get_ShortMove(), std::string("N") + c.knight_to) << c.square;
+      if (by_image) {
+        image[static_cast<size_t>(index)] = c.other[0];
+        board.Let_BoardImage(image);
+      } else {
+        s.Let_Man(c.other);
+      }
+      EXPECT_EQ(s.Get_ShortMove(), "") << c.other << " " << by_image;
+      EXPECT_EQ(s.Get_MoveType(), 0) << c.other << " " << by_image;
+      s.ExecuteMove(c.knight_to);
+      EXPECT_EQ(s.Get_ShortMove(), "") << c.other << " moved as a knight";
+      s.ExecuteMove(c.other_to);
+      EXPECT_EQ(s.Get_ShortMove(), c.other_text) << c.other << " " << by_image;
+      EXPECT_EQ(s.Get_MoveType(), mtNormal) << c.other << " " << by_image;
+    }
+  }
+}
+
 TEST(BoardImage, NewBoardStartPositionAndClear) {
   cboard board;
   EXPECT_EQ(board.Get_BoardImage(), kEmpty);
@@ -353,6 +396,41 @@ TEST(BoardTrace, BoardSquaresAndMenTraceWhileTheLevelIsRaised) {
   EXPECT_TRUE(has("< cboard.Get_Square"));
   for (const std::string& line : trace->lines)
     EXPECT_EQ(line.find("[Object]"), std::string::npos) << line;
+}
+
+// Men set while the level is 0 trace once their square is told of a raised level (SetTrace), and
+// not before: a square not told keeps its men untraced.
+TEST(BoardTrace, MenSetUntracedTraceOnceTheirSquareIsTold) {
+  auto trace = std::make_shared<RecordingTrace>();
+  ModuleState saved = Module();
+  Module().TraceObject = trace;
+  Module().TraceLevel = 0;
+  {
+    cboard board;
+    Place(board, "Nb1 nb8 Pe2 pe7");
+    Module().TraceLevel = 1;
+    board.Get_Square("b1")->ExecuteMove("c3");
+    board.Get_Square("e7")->Get_EligibleSquares();
+    const size_t untold = trace->lines.size();
+    board.Get_Square("b8")->SetTrace();
+    board.Get_Square("b8")->ExecuteMove("c6");
+    board.Get_Square("e2")->SetTrace();
+    board.Get_Square("e2")->Get_EligibleSquares();
+    Module().TraceLevel = 0;
+    auto has = [&](size_t from, const std::string& line) {
+      return std::find(trace->lines.begin() + static_cast<ptrdiff_t>(from), trace->lines.end(),
+                       line) != trace->lines.end();
+    };
+    for (const std::string& line : std::vector<std::string>(
+             trace->lines.begin(), trace->lines.begin() + static_cast<ptrdiff_t>(untold))) {
+      EXPECT_EQ(line.find("cknight"), std::string::npos) << line;
+      EXPECT_EQ(line.find("cpawn"), std::string::npos) << line;
+    }
+    EXPECT_TRUE(has(untold, "> cknight.ExecuteMove[b8][c6]"));
+    EXPECT_TRUE(has(untold, "> cpawn.Get_EligibleSquares"));
+    EXPECT_EQ(board.Get_Square("b8")->Get_ShortMove(), "Nc6");
+  }
+  Module() = saved;
 }
 
 // With the trace level at 0 no procedure reaches the trace object.
