@@ -42,6 +42,7 @@ struct ScratchGuard {
 }  // namespace
 
 cboard::cboard() {
+  letters_.fill(' ');
   SetTrace();
   Frame(trace_, kCls, "Class_Initialize", {}, [&] {
     abstraction_type_ = 0;
@@ -130,6 +131,7 @@ void cboard::FreeObjects() {
         square->Let_Man("");
         square.reset();
       }
+    letters_.fill(' ');
   });
 }
 
@@ -317,6 +319,11 @@ uint32_t cboard::norm_square_color(const std::string& squareName) {
 
 std::string cboard::Get_BoardImage() {
   return Frame(trace_, kCls, "Get_BoardImage", {}, std::string(), [&](std::string& r) {
+    if (!trace_) {
+      need_square(0);  // a freed board has no image: the error of its missing squares
+      r.assign(letters_.data(), letters_.size());
+      return;
+    }
     std::string image(64, ' ');
     for (size_t i = 0; i < 64; ++i) {
       const char man = need_square(static_cast<int32_t>(i)).Letter();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "board/colors.h"
 #include "board/iboardview.h"
 #include "shared/bstatic.h"
 
@@ -76,8 +77,12 @@ class cboard final : public icapturedmen {
   // trace says); the SAN reader asks it always.
   bool KingInCheck(int32_t color);
   bool Traced() const override { return trace_; }
-  inline char LetterAt(int32_t index) const;  // defined with csquare
-  inline int32_t ColorAt(int32_t index) const;
+  char LetterAt(int32_t index) const { return letters_[static_cast<size_t>(index)]; }
+  int32_t ColorAt(int32_t index) const {
+    const char letter = LetterAt(index);
+    if (letter == ' ') return kColorNone;
+    return letter >= 'a' ? kColorBlack : kColorWhite;  // White's letters are upper case
+  }
 
  private:
   uint32_t norm_square_color(const std::string& squareName);
@@ -95,6 +100,10 @@ class cboard final : public icapturedmen {
   bool controls_ready_ = false;
   std::unique_ptr<cboard> scratch_;
   std::vector<std::string> stack_;  // back() is the top
+  // The man letters of the squares (' ' for none), kept by each square as it takes a man: the
+  // image and the letters are read without a visit to every square.
+  std::array<char, 64> letters_;
+  friend class csquare;
   bool trace_ = false;
 };
 

@@ -190,6 +190,7 @@ void csquare::Let_Man(const std::string& man) {
     const char piece = upper_letter(letter);
     const bool same_kind = man_ && letter && letter_ != ' ' && upper_letter(letter_) == piece;
     letter_ = letter ? letter : ' ';
+    if (Board && name_index_ >= 0) Board->letters_[static_cast<size_t>(name_index_)] = letter_;
     if (!letter) {
       ManColor = kColorNone;
       man_.reset();

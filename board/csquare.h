@@ -146,11 +146,4 @@ class csquare {
   bool HighlightSquare = false;
 };
 
-inline char cboard::LetterAt(int32_t index) const {
-  return (*squares_)[static_cast<size_t>(index)]->Letter();
-}
-inline int32_t cboard::ColorAt(int32_t index) const {
-  return (*squares_)[static_cast<size_t>(index)]->Color();
-}
-
 }  // namespace tav

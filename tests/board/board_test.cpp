@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -178,6 +179,45 @@ TEST(BoardImage, NewBoardStartPositionAndClear) {
   board.Let_Man("e4", "N");
   board.SetStartingPosition();
   EXPECT_EQ(board.Get_Man("e4"), "N");
+}
+
+// The image and the letters and colours read by index follow every way a man is set: a square's
+// own letter, the board's, an image, the start position and a cleared board.
+TEST(BoardImage, LettersByIndexFollowEveryChange) {
+  cboard board;
+  auto expect_agrees = [&](const std::string& image, const char* step) {
+    EXPECT_EQ(board.Get_BoardImage(), image) << step;
+    for (int32_t i = 0; i < 64; ++i) {
+      const char letter = image[static_cast<size_t>(i)];
+      EXPECT_EQ(board.LetterAt(i), letter) << step << " " << i;
+      const int32_t color =
+          letter == ' ' ? 0 : (std::islower(static_cast<unsigned char>(letter)) ? 2 : 1);
+      EXPECT_EQ(board.ColorAt(i), color) << step << " " << i;
+      EXPECT_EQ(board.Get_ManColor(i), color) << step << " " << i;
+    }
+  };
+  expect_agrees(kEmpty, "new");
+  board.SetStartingPosition();
+  expect_agrees(kStartImage, "start");
+  board.Get_Square("e2")->Let_Man("");
+  board.Get_Square("e4")->Let_Man("P");
+  board.Let_Man("h8", "x");  // no man letter: the rook goes
+  board.Let_Man("a1", "q");
+  std::string image = kStartImage;
+  image[12] = ' ';
+  image[28] = 'P';
+  image[63] = ' ';
+  image[0] = 'q';
+  expect_agrees(image, "squares");
+  std::string other = kEmpty;
+  other[4] = 'K';
+  other[60] = 'k';
+  other[7] = 'r';
+  other[56] = 'R';
+  board.Let_BoardImage(other);
+  expect_agrees(other, "image");
+  board.ClearBoard();
+  expect_agrees(kEmpty, "cleared");
 }
 
 TEST(BoardImage, ImagesInAndOut) {
