@@ -48,9 +48,10 @@ cboard::cboard() {
     abstraction_type_ = 0;
     controls_ready_ = false;
     position_ = std::make_unique<cposition>();
-    squares_ = std::make_unique<std::array<std::optional<csquare>, 64>>();
+    squares_ = std::make_unique<std::array<csquare, 64>>();
     for (int32_t i = 0; i < 64; ++i) {
-      csquare& square = (*squares_)[static_cast<size_t>(i)].emplace();
+      csquare& square = (*squares_)[static_cast<size_t>(i)];
+      square.open();
       square.Let_Board(this);
       square.Let_SquareIndex(i);
       square.Let_Man("");
@@ -64,9 +65,8 @@ cboard::cboard() {
 cboard::~cboard() {
   Frame(trace_, kCls, "Class_Terminate", {}, [&] {
     if (position_) position_->FreeObjects();
-    if (squares_)
-      for (auto& square : *squares_)
-        if (square) square->Let_Board(nullptr);
+    for (int32_t i = 0; i < 64; ++i)
+      if (csquare* square = square_at(i)) square->Let_Board(nullptr);
   });
 }
 
@@ -76,8 +76,8 @@ bool cboard::KingInCheck(int32_t color) {
 
 csquare* cboard::square_at(int32_t index) {
   if (!squares_) return nullptr;
-  auto& slot = (*squares_)[static_cast<size_t>(index)];
-  return slot ? &*slot : nullptr;
+  csquare& square = (*squares_)[static_cast<size_t>(index)];
+  return square.open_ ? &square : nullptr;
 }
 
 csquare& cboard::need_square(int32_t index) {
@@ -124,13 +124,13 @@ void cboard::FreeObjects() {
   Frame(trace_, kCls, "FreeObjects", {}, [&] {
     if (position_) position_->FreeObjects();
     position_.reset();
-    if (squares_)
-      for (auto& square : *squares_) {
-        if (!square) continue;
-        square->Let_Board(nullptr);
-        square->Let_Man("");
-        square.reset();
-      }
+    for (int32_t i = 0; i < 64; ++i) {
+      csquare* square = square_at(i);
+      if (!square) continue;
+      square->Let_Board(nullptr);
+      square->Let_Man("");
+      square->close();
+    }
     letters_.fill(' ');
   });
 }
@@ -298,9 +298,8 @@ int32_t cboard::Get_ManColor(const SquareArg& square) {
 void cboard::SetTrace() {
   trace_ = TraceFlag();
   if (!controls_ready_) return;
-  if (squares_)
-    for (auto& square : *squares_)
-      if (square) square->SetTrace();
+  for (int32_t i = 0; i < 64; ++i)
+    if (csquare* square = square_at(i)) square->SetTrace();
 }
 
 uint32_t cboard::norm_square_color(const std::string& squareName) {

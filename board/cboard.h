@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,9 +91,9 @@ class cboard final : public icapturedmen {
 
   int32_t abstraction_type_ = 0;
   iboardowner* owner_ = nullptr;  // the game line; it also answers for the line's game
-  // The 64 squares in one block, each made in place in turn (as traced, one after the other) and
-  // let go in turn by FreeObjects; none once freed.
-  std::unique_ptr<std::array<std::optional<csquare>, 64>> squares_;
+  // The 64 squares in one block: each is opened in turn as the board is made (as traced, one after
+  // the other) and closed in turn by FreeObjects, after which the board has none.
+  std::unique_ptr<std::array<csquare, 64>> squares_;
   bool locked_ = false;
   std::unique_ptr<cposition> position_;
   bool controls_ready_ = false;

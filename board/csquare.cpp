@@ -42,13 +42,22 @@ const std::string& csquare::square_name() const {
   return square_names()[name_index_ < 0 ? 64 : static_cast<size_t>(name_index_)];
 }
 
-csquare::csquare() {
-  SetTrace();
-  Frame(trace_, kCls, "Class_Initialize", {}, [&] { letter_ = ' '; });
+csquare::csquare() = default;
+
+// A square of a board that was never freed ends with the board.
+csquare::~csquare() {
+  if (open_) close();
 }
 
-csquare::~csquare() {
+void csquare::open() {
+  SetTrace();
+  Frame(trace_, kCls, "Class_Initialize", {}, [&] { letter_ = ' '; });
+  open_ = true;
+}
+
+void csquare::close() {
   Frame(trace_, kCls, "Class_Terminate", {}, [] {});
+  open_ = false;
 }
 
 void csquare::Setup(iboardowner* line) {

@@ -46,6 +46,7 @@ class glyph_memo {
 
 class csquare {
  public:
+  // Made with its board's block of 64 squares, closed; the board opens each one in turn.
   csquare();
   ~csquare();
   csquare(const csquare&) = delete;
@@ -113,6 +114,11 @@ class csquare {
   }
 
  private:
+  friend class cboard;  // opens and closes its squares
+  // The square's start and end as an object of its own: the trace lines of its making and its
+  // release. A closed square is no square of its board.
+  void open();
+  void close();
   std::unique_ptr<ichessman> get_man_object(char piece);
   // The man standing here, made on first use; nullptr on an empty square. Untraced, Let_Man only
   // notes the letter: most men of a board (a variation's first position, a scratch board) are
@@ -140,10 +146,11 @@ class csquare {
   // The index the square's names, rank and file come from (Let_SquareIndex); -1 before one is
   // given, when the names are empty, rank and file 0 and the back colour dark.
   int8_t name_index_ = -1;
-  char letter_ = ' ';        // the man letter, ' ' when empty; the man's piece is its upper case
-  bool man_traced_ = false;  // the trace flag last given to the man
-  bool trace_ = false;
-  bool HighlightSquare = false;
+  char letter_ = ' ';  // the man letter, ' ' when empty; the man's piece is its upper case
+  bool man_traced_ : 1 = false;  // the trace flag last given to the man
+  bool trace_ : 1 = false;
+  bool HighlightSquare : 1 = false;
+  bool open_ : 1 = false;  // between open and close
 };
 
 }  // namespace tav
