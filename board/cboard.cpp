@@ -42,16 +42,19 @@ struct ScratchGuard {
 }  // namespace
 
 cboard::cboard() {
+  letters_.fill(' ');
   SetTrace();
   Frame(trace_, kCls, "Class_Initialize", {}, [&] {
     abstraction_type_ = 0;
     controls_ready_ = false;
     position_ = std::make_unique<cposition>();
+    squares_ = std::make_unique<std::array<csquare, 64>>();
     for (int32_t i = 0; i < 64; ++i) {
-      squares_[i] = std::make_unique<csquare>();
-      squares_[i]->Let_Board(this);
-      squares_[i]->Let_SquareIndex(i);
-      squares_[i]->Let_Man("");
+      csquare& square = (*squares_)[static_cast<size_t>(i)];
+      square.open();
+      square.Let_Board(this);
+      square.Let_SquareIndex(i);
+      square.Let_Man("");
     }
     stack_.clear();
   });
@@ -62,8 +65,8 @@ cboard::cboard() {
 cboard::~cboard() {
   Frame(trace_, kCls, "Class_Terminate", {}, [&] {
     if (position_) position_->FreeObjects();
-    for (auto& square : squares_)
-      if (square) square->Let_Board(nullptr);
+    for (int32_t i = 0; i < 64; ++i)
+      if (csquare* square = square_at(i)) square->Let_Board(nullptr);
   });
 }
 
@@ -71,9 +74,15 @@ bool cboard::KingInCheck(int32_t color) {
   return position_ && position_->KingInCheck(*this, color);
 }
 
+csquare* cboard::square_at(int32_t index) {
+  if (!squares_) return nullptr;
+  csquare& square = (*squares_)[static_cast<size_t>(index)];
+  return square.open_ ? &square : nullptr;
+}
+
 csquare& cboard::need_square(int32_t index) {
   if (index < 0 || index > 63) throw Error(errSubscript, "Subscript out of range");
-  return Need(squares_[index]);
+  return Need(square_at(index));
 }
 
 iboardowner* cboard::Get_Gameline() {
@@ -115,12 +124,14 @@ void cboard::FreeObjects() {
   Frame(trace_, kCls, "FreeObjects", {}, [&] {
     if (position_) position_->FreeObjects();
     position_.reset();
-    for (auto& square : squares_) {
+    for (int32_t i = 0; i < 64; ++i) {
+      csquare* square = square_at(i);
       if (!square) continue;
       square->Let_Board(nullptr);
       square->Let_Man("");
-      square.reset();
+      square->close();
     }
+    letters_.fill(' ');
   });
 }
 
@@ -287,8 +298,8 @@ int32_t cboard::Get_ManColor(const SquareArg& square) {
 void cboard::SetTrace() {
   trace_ = TraceFlag();
   if (!controls_ready_) return;
-  for (auto& square : squares_)
-    if (square) square->SetTrace();
+  for (int32_t i = 0; i < 64; ++i)
+    if (csquare* square = square_at(i)) square->SetTrace();
 }
 
 uint32_t cboard::norm_square_color(const std::string& squareName) {
@@ -307,9 +318,14 @@ uint32_t cboard::norm_square_color(const std::string& squareName) {
 
 std::string cboard::Get_BoardImage() {
   return Frame(trace_, kCls, "Get_BoardImage", {}, std::string(), [&](std::string& r) {
+    if (!trace_) {
+      need_square(0);  // a freed board has no image: the error of its missing squares
+      r.assign(letters_.data(), letters_.size());
+      return;
+    }
     std::string image(64, ' ');
     for (size_t i = 0; i < 64; ++i) {
-      const char man = Need(squares_[i]).Letter();
+      const char man = need_square(static_cast<int32_t>(i)).Letter();
       if (is_man_letter(man)) image[i] = man;
     }
     r = std::move(image);
@@ -361,7 +377,7 @@ csquare* cboard::Get_Square(const SquareArg& square) {
   csquare* r = nullptr;
   Frame(trace_, kCls, "Get_Square", {shown(square)}, [&] {
     const int32_t index = BStatic::SquareIndexOf(square);
-    if (index >= 0 && index <= 63) r = squares_[index].get();
+    if (index >= 0 && index <= 63) r = square_at(index);
   });
   return r;
 }
@@ -380,8 +396,9 @@ void cboard::InitControls() {
     iboardview* view = owner_ ? owner_->Get_BoardView() : nullptr;
     for (int32_t i = 0; view && i < 64; ++i) {
       bool shown = false;
-      if (view->Get_SquareView(i, shown) && squares_[i])
-        squares_[i]->Let_SquareControl(shown ? i : kNoSquareLabel);
+      csquare* square = square_at(i);
+      if (view->Get_SquareView(i, shown) && square)
+        square->Let_SquareControl(shown ? i : kNoSquareLabel);
     }
     controls_ready_ = true;
   });

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board/colors.h"
 #include "board/iboardview.h"
 #include "shared/bstatic.h"
 
@@ -75,21 +76,33 @@ class cboard final : public icapturedmen {
   // trace says); the SAN reader asks it always.
   bool KingInCheck(int32_t color);
   bool Traced() const override { return trace_; }
-  inline char LetterAt(int32_t index) const;  // defined with csquare
-  inline int32_t ColorAt(int32_t index) const;
+  char LetterAt(int32_t index) const { return letters_[static_cast<size_t>(index)]; }
+  int32_t ColorAt(int32_t index) const {
+    const char letter = LetterAt(index);
+    if (letter == ' ') return kColorNone;
+    return letter >= 'a' ? kColorBlack : kColorWhite;  // White's letters are upper case
+  }
 
  private:
   uint32_t norm_square_color(const std::string& squareName);
+  // The square of index 0 to 63 while the board has it; nullptr once freed.
+  csquare* square_at(int32_t index);
   csquare& need_square(int32_t index);
 
   int32_t abstraction_type_ = 0;
   iboardowner* owner_ = nullptr;  // the game line; it also answers for the line's game
-  std::array<std::unique_ptr<csquare>, 64> squares_;
+  // The 64 squares in one block: each is opened in turn as the board is made (as traced, one after
+  // the other) and closed in turn by FreeObjects, after which the board has none.
+  std::unique_ptr<std::array<csquare, 64>> squares_;
   bool locked_ = false;
   std::unique_ptr<cposition> position_;
   bool controls_ready_ = false;
   std::unique_ptr<cboard> scratch_;
   std::vector<std::string> stack_;  // back() is the top
+  // The man letters of the squares (' ' for none), kept by each square as it takes a man: the
+  // image and the letters are read without a visit to every square.
+  std::array<char, 64> letters_;
+  friend class csquare;
   bool trace_ = false;
 };
 

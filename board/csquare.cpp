@@ -42,13 +42,22 @@ const std::string& csquare::square_name() const {
   return square_names()[name_index_ < 0 ? 64 : static_cast<size_t>(name_index_)];
 }
 
-csquare::csquare() {
-  SetTrace();
-  Frame(trace_, kCls, "Class_Initialize", {}, [&] { letter_ = ' '; });
+csquare::csquare() = default;
+
+// A square of a board that was never freed ends with the board.
+csquare::~csquare() {
+  if (open_) close();
 }
 
-csquare::~csquare() {
+void csquare::open() {
+  SetTrace();
+  Frame(trace_, kCls, "Class_Initialize", {}, [&] { letter_ = ' '; });
+  open_ = true;
+}
+
+void csquare::close() {
   Frame(trace_, kCls, "Class_Terminate", {}, [] {});
+  open_ = false;
 }
 
 void csquare::Setup(iboardowner* line) {
@@ -60,6 +69,7 @@ bool csquare::Get_HighlightSquare() {
                [&](bool& result) { result = HighlightSquare; });
 }
 
+// A man not made yet has judged no move: no type and no text.
 int32_t csquare::Get_MoveType() {
   return Frame(trace_, kCls, "Get_MoveType", {}, int32_t{0}, [&](int32_t& result) {
     if (man_) result = man_->MoveType();
@@ -70,6 +80,21 @@ std::string csquare::Get_ShortMove() {
   return Frame(trace_, kCls, "Get_ShortMove", {}, std::string(), [&](std::string& result) {
     if (man_) result = man_->ShortMove();
   });
+}
+
+ichessman* csquare::man() {
+  if (!man_ && letter_ != ' ') make_man();
+  return man_.get();
+}
+
+void csquare::make_man() {
+  // The man gets the trace flag it would have had, made when its letter was set: off. The level
+  // may have been raised since without this square being told (SetTrace makes every waiting man).
+  ModuleState& module = Module();
+  const int32_t level = module.TraceLevel;
+  if (!man_traced_) module.TraceLevel = 0;
+  man_ = get_man_object(upper_letter(letter_));
+  module.TraceLevel = level;
 }
 
 std::unique_ptr<ichessman> csquare::get_man_object(char piece) {
@@ -94,20 +119,20 @@ std::unique_ptr<ichessman> csquare::get_man_object(char piece) {
 
 std::string csquare::Get_EligibleSquares() {
   return Frame(trace_, kCls, "Get_EligibleSquares", {}, std::string(), [&](std::string& result) {
-    if (man_) result = man_->EligibleSquares(square_name());
+    if (ichessman* m = man()) result = m->EligibleSquares(square_name());
   });
 }
 
 std::string csquare::Get_PathToKing(const std::string& kingSquare) {
   return Frame(trace_, kCls, "Get_PathToKing", {kingSquare}, std::string(),
                [&](std::string& result) {
-                 if (man_) result = man_->PathToKing(square_name(), kingSquare);
+                 if (ichessman* m = man()) result = m->PathToKing(square_name(), kingSquare);
                });
 }
 
 void csquare::ExecuteMove(const std::string& toSquare) {
   Frame(trace_, kCls, "ExecuteMove", {toSquare}, [&] {
-    if (man_) man_->ExecuteMove(square_name(), toSquare);
+    if (ichessman* m = man()) m->ExecuteMove(square_name(), toSquare);
   });
 }
 
@@ -146,6 +171,9 @@ int32_t csquare::Get_ManColor() {
 }
 
 void csquare::SetTrace() {
+  // With tracing on every man stands as an object, as the traced road makes them; one still
+  // waiting is made before the square's own flag changes, as it would have been made untraced.
+  if (TraceFlag() && !man_ && letter_ != ' ') make_man();
   trace_ = TraceFlag();
   if (man_) {
     man_->SetTrace();
@@ -171,9 +199,21 @@ void csquare::Let_Man(const std::string& man) {
     const char piece = upper_letter(letter);
     const bool same_kind = man_ && letter && letter_ != ' ' && upper_letter(letter_) == piece;
     letter_ = letter ? letter : ' ';
+    if (Board && name_index_ >= 0) Board->letters_[static_cast<size_t>(name_index_)] = letter_;
     if (!letter) {
       ManColor = kColorNone;
       man_.reset();
+    } else if (!trace_ && !TraceFlag()) {
+      // Untraced, the man object waits until it is asked for (man()); one of the same kind that
+      // stands here already starts afresh.
+      if (same_kind) {
+        man_->Renew();
+        man_->SetTrace();
+      } else {
+        man_.reset();
+      }
+      man_traced_ = false;
+      ManColor = (letter == piece) ? kColorWhite : kColorBlack;
     } else {
       if (same_kind && !trace_) {
         // The same kind again: the man starts afresh without a new object (its board is the same).
@@ -195,7 +235,9 @@ cboard* csquare::Get_Board() {
 }
 
 void csquare::Let_Board(cboard* board) {
-  TraceValue shown = board ? TraceValue(board->Get_Module()) : TraceValue();
+  // The board's name is asked (a traced call of its own) only where a trace line may show it.
+  const bool named = board && (trace_ || board->Traced());
+  TraceValue shown = named ? TraceValue(board->Get_Module()) : TraceValue();
   Frame(trace_, kCls, "Let_Board", {shown}, [&] { Board = board; });
 }
 
@@ -207,10 +249,8 @@ std::string csquare::Get_ANSquare() {
 void csquare::Let_SquareIndex(int32_t index) {
   Frame(trace_, kCls, "Let_SquareIndex", {index}, [&] {
     if (index < 0 || index > 63) throw Error(errSubscript, "Subscript out of range");
-    SquareIndex = index;
+    SquareIndex = static_cast<int8_t>(index);
     name_index_ = static_cast<int8_t>(index);
-    // a1 is dark: a square is dark when its file and rank are both odd or both even.
-    normal_color_ = ((index % 8) % 2 == (index / 8) % 2) ? kDarkSquareColor : kLightSquareColor;
   });
 }
 
@@ -224,20 +264,20 @@ void csquare::Let_HighlightSquare(bool value) {
     if (value == HighlightSquare) return;
     HighlightSquare = value;
     if (SquareControl == kNoSquareLabel || !owner_) return;
-    paint_back_color(value ? highlight_color() : normal_color_, true);
+    paint_back_color(value ? highlight_color() : Get_NormalColor(), true);
   });
 }
 
 void csquare::Let_SquareControl(int32_t label) {
   Frame(trace_, kCls, "Let_SquareControl", {}, [&] {
     // Anything but a label index 0 to 63 is no label.
-    SquareControl = label >= 0 && label <= 63 ? label : kNoSquareLabel;
+    SquareControl = static_cast<int8_t>(label >= 0 && label <= 63 ? label : kNoSquareLabel);
     if (SquareControl == kNoSquareLabel) return;
     // The board hands square i the label of index i, so the index stays as it was.
-    SquareIndex = label;
+    SquareIndex = SquareControl;
     if (HighlightSquare && !owner_) return;
     // Every line's board takes the same labels: a label keeps a colour it has already.
-    paint_back_color(HighlightSquare ? highlight_color() : normal_color_, true);
+    paint_back_color(HighlightSquare ? highlight_color() : Get_NormalColor(), true);
     Let_Man(man_text());
   });
 }

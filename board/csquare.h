@@ -46,6 +46,7 @@ class glyph_memo {
 
 class csquare {
  public:
+  // Made with its board's block of 64 squares, closed; the board opens each one in turn.
   csquare();
   ~csquare();
   csquare(const csquare&) = delete;
@@ -88,6 +89,11 @@ class csquare {
         man_->SetTrace();
         man_traced_ = traced;
       }
+    } else if (letter_ != ' ' && traced) {
+      // A man still waiting to be made is made now, traced, as a standing one would be told.
+      make_man();
+      man_->SetTrace();
+      man_traced_ = true;
     }
     if (SquareControl != kNoSquareLabel && !quiet) repaint_caption(glyphs);
     return true;
@@ -101,10 +107,24 @@ class csquare {
   int32_t Get_SquareIndex() const { return SquareIndex; }
   std::string Get_Module();
   // The square's own back colour: dark or light.
-  uint32_t Get_NormalColor() const { return normal_color_; }
+  uint32_t Get_NormalColor() const {
+    // a1 is dark: a square is dark when its file and rank are both odd or both even.
+    if (name_index_ < 0) return kDarkSquareColor;
+    return (name_index_ % 8) % 2 == (name_index_ / 8) % 2 ? kDarkSquareColor : kLightSquareColor;
+  }
 
  private:
+  friend class cboard;  // opens and closes its squares
+  // The square's start and end as an object of its own: the trace lines of its making and its
+  // release. A closed square is no square of its board.
+  void open();
+  void close();
   std::unique_ptr<ichessman> get_man_object(char piece);
+  // The man standing here, made on first use; nullptr on an empty square. Untraced, Let_Man only
+  // notes the letter: most men of a board (a variation's first position, a scratch board) are
+  // never asked to judge a move.
+  ichessman* man();
+  void make_man();
   // The square's name ("a1" to "h8"), "" before it has an index.
   const std::string& square_name() const;
   // The man letter as a text: "" on an empty square.
@@ -115,27 +135,22 @@ class csquare {
   void paint_back_color(uint32_t color, bool only_when_different);
   uint32_t highlight_color();
 
+  // A board holds 64 squares for every line of a game: the small values are kept in single bytes
+  // (indexes 0 to 63, colours 0 to 2), and the back colour is worked out from the index.
   cboard* Board = nullptr;
-  int32_t SquareControl = kNoSquareLabel;
-  int32_t SquareIndex = 0;
-  std::unique_ptr<ichessman> man_;
-  iboardowner* owner_ = nullptr;  // the board's game line: the loading flag and the table
-  int32_t ManColor = 0;
-  uint32_t normal_color_ = kDarkSquareColor;
+  std::unique_ptr<ichessman> man_;  // none while the square is empty or its man is not made yet
+  iboardowner* owner_ = nullptr;    // the board's game line: the loading flag and the table
+  int8_t SquareControl = kNoSquareLabel;
+  int8_t SquareIndex = 0;
+  int8_t ManColor = 0;
   // The index the square's names, rank and file come from (Let_SquareIndex); -1 before one is
-  // given, when the names are empty and rank and file 0.
+  // given, when the names are empty, rank and file 0 and the back colour dark.
   int8_t name_index_ = -1;
-  char letter_ = ' ';        // the man letter, ' ' when empty; the man's piece is its upper case
-  bool man_traced_ = false;  // the trace flag last given to the man
-  bool trace_ = false;
-  bool HighlightSquare = false;
+  char letter_ = ' ';  // the man letter, ' ' when empty; the man's piece is its upper case
+  bool man_traced_ : 1 = false;  // the trace flag last given to the man
+  bool trace_ : 1 = false;
+  bool HighlightSquare : 1 = false;
+  bool open_ : 1 = false;  // between open and close
 };
-
-inline char cboard::LetterAt(int32_t index) const {
-  return squares_[static_cast<size_t>(index)]->Letter();
-}
-inline int32_t cboard::ColorAt(int32_t index) const {
-  return squares_[static_cast<size_t>(index)]->Color();
-}
 
 }  // namespace tav

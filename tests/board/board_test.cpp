@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -124,6 +125,49 @@ TEST(BoardSquares, SameLetterTwiceMakesANewManWithoutAMove) {
   EXPECT_EQ(s.Get_MoveType(), 0);
 }
 
+// A man replaced by one of another kind judges by the new man's rules, with no text left from the
+// move judged before; both by a square's letter and by a board image, for either colour.
+TEST(BoardSquares, AManOfAnotherKindJudgesByItsOwnRules) {
+  struct Case {
+    const char* knight;  // the knight first standing on the square
+    const char* other;   // the man that takes its place
+    const char* square;
+    const char* knight_to;  // a knight's move from the square, no move for the other man
+    const char* other_to;   // a move of the other man from the square
+    const char* other_text;
+  } cases[] = {
+      {"N", "B", "b1", "c3", "a2", "Ba2"},
+      {"n", "b", "b8", "c6", "a7", "Ba7"},
+      {"N", "R", "g1", "f3", "g5", "Rg5"},
+      {"n", "q", "g8", "h6", "a2", "Qa2"},
+  };
+  for (const Case& c : cases) {
+    for (bool by_image : {false, true}) {
+      cboard board;
+      csquare& s = *board.Get_Square(c.square);
+      const int32_t index = s.Get_SquareIndex();
+      std::string image = kEmpty;
+      image[static_cast<size_t>(index)] = c.knight[0];
+      board.Let_BoardImage(image);
+      s.ExecuteMove(c.knight_to);
+      ASSERT_EQ(s.Get_ShortMove(), std::string("N") + c.knight_to) << c.square;
+      if (by_image) {
+        image[static_cast<size_t>(index)] = c.other[0];
+        board.Let_BoardImage(image);
+      } else {
+        s.Let_Man(c.other);
+      }
+      EXPECT_EQ(s.Get_ShortMove(), "") << c.other << " " << by_image;
+      EXPECT_EQ(s.Get_MoveType(), 0) << c.other << " " << by_image;
+      s.ExecuteMove(c.knight_to);
+      EXPECT_EQ(s.Get_ShortMove(), "") << c.other << " moved as a knight";
+      s.ExecuteMove(c.other_to);
+      EXPECT_EQ(s.Get_ShortMove(), c.other_text) << c.other << " " << by_image;
+      EXPECT_EQ(s.Get_MoveType(), mtNormal) << c.other << " " << by_image;
+    }
+  }
+}
+
 TEST(BoardImage, NewBoardStartPositionAndClear) {
   cboard board;
   EXPECT_EQ(board.Get_BoardImage(), kEmpty);
@@ -135,6 +179,45 @@ TEST(BoardImage, NewBoardStartPositionAndClear) {
   board.Let_Man("e4", "N");
   board.SetStartingPosition();
   EXPECT_EQ(board.Get_Man("e4"), "N");
+}
+
+// The image and the letters and colours read by index follow every way a man is set: a square's
+// own letter, the board's, an image, the start position and a cleared board.
+TEST(BoardImage, LettersByIndexFollowEveryChange) {
+  cboard board;
+  auto expect_agrees = [&](const std::string& image, const char* step) {
+    EXPECT_EQ(board.Get_BoardImage(), image) << step;
+    for (int32_t i = 0; i < 64; ++i) {
+      const char letter = image[static_cast<size_t>(i)];
+      EXPECT_EQ(board.LetterAt(i), letter) << step << " " << i;
+      const int32_t color =
+          letter == ' ' ? 0 : (std::islower(static_cast<unsigned char>(letter)) ? 2 : 1);
+      EXPECT_EQ(board.ColorAt(i), color) << step << " " << i;
+      EXPECT_EQ(board.Get_ManColor(i), color) << step << " " << i;
+    }
+  };
+  expect_agrees(kEmpty, "new");
+  board.SetStartingPosition();
+  expect_agrees(kStartImage, "start");
+  board.Get_Square("e2")->Let_Man("");
+  board.Get_Square("e4")->Let_Man("P");
+  board.Let_Man("h8", "x");  // no man letter: the rook goes
+  board.Let_Man("a1", "q");
+  std::string image = kStartImage;
+  image[12] = ' ';
+  image[28] = 'P';
+  image[63] = ' ';
+  image[0] = 'q';
+  expect_agrees(image, "squares");
+  std::string other = kEmpty;
+  other[4] = 'K';
+  other[60] = 'k';
+  other[7] = 'r';
+  other[56] = 'R';
+  board.Let_BoardImage(other);
+  expect_agrees(other, "image");
+  board.ClearBoard();
+  expect_agrees(kEmpty, "cleared");
 }
 
 TEST(BoardImage, ImagesInAndOut) {
@@ -353,6 +436,41 @@ TEST(BoardTrace, BoardSquaresAndMenTraceWhileTheLevelIsRaised) {
   EXPECT_TRUE(has("< cboard.Get_Square"));
   for (const std::string& line : trace->lines)
     EXPECT_EQ(line.find("[Object]"), std::string::npos) << line;
+}
+
+// Men set while the level is 0 trace once their square is told of a raised level (SetTrace), and
+// not before: a square not told keeps its men untraced.
+TEST(BoardTrace, MenSetUntracedTraceOnceTheirSquareIsTold) {
+  auto trace = std::make_shared<RecordingTrace>();
+  ModuleState saved = Module();
+  Module().TraceObject = trace;
+  Module().TraceLevel = 0;
+  {
+    cboard board;
+    Place(board, "Nb1 nb8 Pe2 pe7");
+    Module().TraceLevel = 1;
+    board.Get_Square("b1")->ExecuteMove("c3");
+    board.Get_Square("e7")->Get_EligibleSquares();
+    const size_t untold = trace->lines.size();
+    board.Get_Square("b8")->SetTrace();
+    board.Get_Square("b8")->ExecuteMove("c6");
+    board.Get_Square("e2")->SetTrace();
+    board.Get_Square("e2")->Get_EligibleSquares();
+    Module().TraceLevel = 0;
+    auto has = [&](size_t from, const std::string& line) {
+      return std::find(trace->lines.begin() + static_cast<ptrdiff_t>(from), trace->lines.end(),
+                       line) != trace->lines.end();
+    };
+    for (const std::string& line : std::vector<std::string>(
+             trace->lines.begin(), trace->lines.begin() + static_cast<ptrdiff_t>(untold))) {
+      EXPECT_EQ(line.find("cknight"), std::string::npos) << line;
+      EXPECT_EQ(line.find("cpawn"), std::string::npos) << line;
+    }
+    EXPECT_TRUE(has(untold, "> cknight.ExecuteMove[b8][c6]"));
+    EXPECT_TRUE(has(untold, "> cpawn.Get_EligibleSquares"));
+    EXPECT_EQ(board.Get_Square("b8")->Get_ShortMove(), "Nc6");
+  }
+  Module() = saved;
 }
 
 // With the trace level at 0 no procedure reaches the trace object.
