@@ -37,6 +37,10 @@ void cking::execute_move(csquare& from, csquare& to) {
   Frame(trace_, cls(), "execute_move", {}, [&] {
     ShortMove_.clear();
     MoveType_ = 0;
+    if (reads_letters(from, to)) {
+      judge_on_letters(from.Get_SquareIndex(), to.Get_SquareIndex());
+      return;
+    }
     if (from.Get_ANSquare() == to.Get_ANSquare()) return;
     if (!standard_move(from, to))
       if (!castle_white(from, to)) castle_black(from, to);
@@ -96,6 +100,35 @@ bool castling_picture(cboard& board, csquare& from, csquare& to, int32_t color, 
   return false;
 }
 }  // namespace
+
+// Untraced: the step to a neighbour square, else castling by the picture on the first rank, with
+// the squares by index and the board's letters read.
+void cking::judge_on_letters(int32_t from, int32_t to) {
+  const cboard& board = Need(Board);
+  if (from == to) return;
+  const int32_t color = board.ColorAt(from);
+  if (std::abs(from / 8 - to / 8) <= 1 && std::abs(from % 8 - to % 8) <= 1) {
+    const int32_t target = board.ColorAt(to);
+    if (target == color) return;
+    ShortMove_ = target == kColorNone ? "K" : "Kx";
+    ShortMove_ += index_name(to);
+    MoveType_ = mtNormal;
+    return;
+  }
+  // The king on e1 (White) or e8 (Black); the squares by file, a to h, on its rank.
+  const int32_t home = color == kColorWhite ? 4 : color == kColorBlack ? 60 : -1;
+  if (from != home) return;
+  const char rook = color == kColorWhite ? 'R' : 'r';
+  auto empty = [&](int32_t file) { return board.LetterAt(home - 4 + file) == ' '; };
+  if (to == home + 2 && board.LetterAt(home + 3) == rook && empty(5) && empty(6)) {
+    ShortMove_ = "O-O";
+    MoveType_ = mtCastling;
+  } else if (to == home - 2 && board.LetterAt(home - 4) == rook && empty(1) && empty(2) &&
+             empty(3)) {
+    ShortMove_ = "O-O-O";
+    MoveType_ = mtCastling;
+  }
+}
 
 bool cking::castle_white(csquare& from, csquare& to) {
   return Frame(trace_, cls(), "castle_white", {}, false, [&](bool& r) {

@@ -27,10 +27,10 @@ struct Geometry {
   int8_t next[64][8];
   int8_t jump[64][8];
   Geometry() {
-    auto offset = [](int32_t from, const int32_t (&step)[2]) {
+    auto offset = [](int32_t from, const int32_t(&step)[2]) {
       const int32_t file = from % 8 + step[0], rank = from / 8 + step[1];
       return static_cast<int8_t>(file >= 0 && file < 8 && rank >= 0 && rank < 8 ? rank * 8 + file
-                                                                                  : -1);
+                                                                                : -1);
     };
     for (int32_t i = 0; i < 64; ++i)
       for (size_t d = 0; d < 8; ++d) {
@@ -60,7 +60,9 @@ int32_t color_of(char letter) {
 
 int32_t other_color(int32_t color) { return color == kColorWhite ? kColorBlack : kColorWhite; }
 
-char piece_of(char letter) { return letter >= 'a' ? static_cast<char>(letter - 'a' + 'A') : letter; }
+char piece_of(char letter) {
+  return letter >= 'a' ? static_cast<char>(letter - 'a' + 'A') : letter;
+}
 
 char king_letter(int32_t color) { return color == kColorWhite ? 'K' : 'k'; }
 
@@ -159,13 +161,15 @@ class Search {
       case 'R':
       case 'B':
       case 'Q': {
-        const bool fits = d >= 0 && (piece_of(letter) == 'Q' || (d < 4) == (piece_of(letter) == 'R'));
+        const bool fits =
+            d >= 0 && (piece_of(letter) == 'Q' || (d < 4) == (piece_of(letter) == 'R'));
         if (!fits) break;
         CheckPath line;
         const int32_t stop = first_man(from, static_cast<size_t>(d), &line);
         // The target is on the line when it is its last square or one of the empty ones.
         found = stop == target;
-        for (int32_t i = 0; i < line.between_count && !found; ++i) found = line.between[i] == target;
+        for (int32_t i = 0; i < line.between_count && !found; ++i)
+          found = line.between[i] == target;
         if (found && path) {
           // The line's last square is left out: the first occupied one, or the edge's.
           *path = line;
@@ -185,7 +189,8 @@ class Search {
         break;
       }
       case 'K':
-        for (int8_t square : kGeometry.next[from]) found = found || (square >= 0 && at_[square] == king);
+        for (int8_t square : kGeometry.next[from])
+          found = found || (square >= 0 && at_[square] == king);
         break;
       default: break;
     }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -213,45 +212,6 @@ TEST(KingStatus, CheckerWorksOnTheBoardItIsHandedAndPutsItBack) {
 namespace tav {
 namespace {
 
-// Random set-ups, some with two kings of a colour or a pawn on its last rank, where a few men
-// around the kings make checks, mates and stalemates common. Seeded: the same boards every run.
-std::vector<std::string> random_images(size_t count) {
-  std::mt19937 random(20261215);
-  auto below = [&](uint32_t n) { return static_cast<int32_t>(random() % n); };
-  static constexpr const char kMen[] = "QRRBBNNPPPPqrrbbnnpppp";
-  std::vector<std::string> images;
-  for (size_t n = 0; n < count; ++n) {
-    std::string image(64, ' ');
-    auto put = [&](char man) {
-      // Half the pawns stand on their start rank, where they may step two squares.
-      const bool start = (man == 'P' || man == 'p') && below(2);
-      for (int32_t tries = 0; tries < 64; ++tries) {
-        const int32_t at = start ? (man == 'P' ? 8 : 48) + below(8) : below(64);
-        if (image[static_cast<size_t>(at)] != ' ') continue;
-        image[static_cast<size_t>(at)] = man;
-        return;
-      }
-    };
-    // Every third board leaves one side (1 Black, 2 White) a lone king, or a king and a pawn, its
-    // king mostly in a corner.
-    const int32_t lone = below(3) == 0 ? 1 + below(2) : 0;
-    if (lone && below(4)) image[below(2) * 7 + below(2) * 56] = lone == 1 ? 'k' : 'K';
-    if (image.find('K') == std::string::npos) put('K');
-    if (image.find('k') == std::string::npos) put('k');
-    if (below(10) == 0) put(below(2) ? 'K' : 'k');
-    if (lone && below(2)) put(lone == 1 ? 'p' : 'P');
-    const int32_t men = 1 + below(lone ? 6 : 9);
-    for (int32_t i = 0; i < men; ++i) {
-      char man = kMen[below(sizeof(kMen) - 1)];
-      if (lone == 1 && man >= 'a') man = static_cast<char>(man - 'a' + 'A');
-      if (lone == 2 && man < 'a') man = static_cast<char>(man - 'A' + 'a');
-      put(man);
-    }
-    images.push_back(image);
-  }
-  return images;
-}
-
 // Each square on rank 3 and rank 6 behind a pawn that may just have stepped two squares.
 std::vector<std::string> en_passant_squares(const std::string& image) {
   std::vector<std::string> squares = {""};
@@ -268,7 +228,7 @@ std::vector<std::string> en_passant_squares(const std::string& image) {
 TEST(KingStatus, LetterSearchAgreesWithTheMenOnRandomBoards) {
   cposition checker;
   int32_t seen[4] = {};
-  for (const std::string& image : random_images(5000)) {
+  for (const std::string& image : testing::RandomImages(5000)) {
     cboard board;
     board.Let_BoardImage(image);
     for (int32_t king : {1, 2}) {
