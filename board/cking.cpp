@@ -52,10 +52,17 @@ std::string cking::eligible_squares(csquare& square) {
     int32_t color = square.Get_ManColor();
     int32_t file = square.Get_File();
     int32_t rank = square.Get_Rank();
+    // Untraced, each square's colour is read by index.
+    const bool by_index = reads_letters(square, square);
     for (int32_t f = file - 1; f <= file + 1; ++f) {
       for (int32_t k = rank - 1; k <= rank + 1; ++k) {
         if (f == file && k == rank) continue;
         if (f < 1 || f > 8 || k < 1 || k > 8) continue;
+        const int32_t at = (k - 1) * 8 + f - 1;
+        if (by_index) {
+          if (Board->ColorAt(at) != color) r += index_name(at);
+          continue;
+        }
         std::string name = BGenUtil::SquareName(f, k);
         if (Need(Board).Get_ManColor(name) == color) continue;
         r += name;

@@ -118,9 +118,25 @@ void cpawn::judge_on_letters(int32_t from, int32_t to) {
 std::string cpawn::eligible_squares(csquare& square, const Direction& way) {
   return Frame(trace_, cls(), way.eligible_name, {}, std::string(), [&](std::string& r) {
     cboard& board = Need(Board);
+    const int32_t enemy = BGenUtil::OtherColor(way.color);
+    if (reads_letters(square, square)) {
+      // Untraced: the same squares, read by index.
+      const int32_t at = square.Get_SquareIndex();
+      const int32_t forward = at + 8 * way.step;
+      const int32_t rank = at / 8 + 1, file = at % 8 + 1;
+      if (way.step > 0 ? rank < way.last_rank : rank > way.last_rank) {
+        if (board.LetterAt(forward) == ' ') r += index_name(forward);
+        if (file > 1 && board.ColorAt(forward - 1) == enemy) r += index_name(forward - 1);
+        if (file < 8 && board.ColorAt(forward + 1) == enemy) r += index_name(forward + 1);
+      }
+      const int32_t reached = forward + 8 * way.step;
+      if (rank == way.start_rank && board.LetterAt(forward) == ' ' &&
+          board.LetterAt(reached) == ' ')
+        r += index_name(reached);
+      return;
+    }
     int32_t f = square.Get_File();
     int32_t k = square.Get_Rank();
-    const int32_t enemy = BGenUtil::OtherColor(way.color);
     auto empty = [&](int32_t file, int32_t rank) {
       return board.Get_Man(name_of(file, rank)).empty();
     };

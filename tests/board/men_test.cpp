@@ -309,8 +309,9 @@ class QuietTrace : public cdebug {
   void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
 };
 
-// Every move from each man to each square, judged on a board made and judged with the trace level
-// raised or at 0: the text and type of each move, one line per board.
+// Every man's candidate squares and every move from each man to each square, judged on a board made
+// and judged with the trace level raised or at 0: the squares, and the text and type of each
+// move, one line per board.
 std::vector<std::string> judge_all(const std::vector<std::string>& images, bool traced) {
   ModuleState saved = Module();
   Module().TraceObject = std::make_shared<QuietTrace>();
@@ -323,6 +324,7 @@ std::vector<std::string> judge_all(const std::vector<std::string>& images, bool 
     for (int32_t from = 0; from < 64; ++from) {
       if (image[static_cast<size_t>(from)] == ' ') continue;
       csquare& square = *board.Get_Square(from);
+      line += square.Get_EligibleSquares() + ": ";
       for (int32_t to = 0; to < 64; ++to) {
         square.ExecuteMove(BStatic::SquareAN(to));
         line += square.Get_ShortMove() + "/" + std::to_string(square.Get_MoveType()) + " ";
@@ -336,7 +338,7 @@ std::vector<std::string> judge_all(const std::vector<std::string>& images, bool 
 }
 
 // Traced, the men ask the board and its squares for every name; untraced, they read the board's
-// letters by square index. Both judge every move alike.
+// letters by square index. Both name the same candidate squares and judge every move alike.
 TEST(Men, TracedAndUntracedJudgeEveryMoveAlike) {
   const std::vector<std::string> images = testing::RandomImages(120);
   const std::vector<std::string> untraced = judge_all(images, false);
