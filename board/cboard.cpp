@@ -3,6 +3,7 @@
 #include "board/colors.h"
 #include "board/cposition.h"
 #include "board/csquare.h"
+#include "board/kingsearch.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
@@ -17,18 +18,6 @@ TraceValue shown(const SquareArg& square) {
   if (square.is_text()) return TraceValue(square.text_view());
   if (square.is_number()) return TraceValue(square.number());
   return TraceValue();
-}
-
-// The scratch board for untraced king-status tests, one for all boards of the thread: every test
-// sets it from its board's image and its trials put it back, and no test runs inside another.
-struct SharedScratch {
-  std::unique_ptr<cboard> board;
-  bool busy = false;
-};
-
-SharedScratch& shared_scratch() {
-  thread_local SharedScratch scratch;
-  return scratch;
 }
 
 // Frees a scratch board when the king-status test ends, however it ends.
@@ -163,28 +152,20 @@ bool cboard::Get_Locked() {
 }
 
 int32_t cboard::Get_KingStatus(int32_t kingColor, int32_t moverColor, const std::string& epSquare) {
-  return Frame(
-      trace_, kCls, "Get_KingStatus", {kingColor, moverColor, epSquare}, int32_t{0},
-      [&](int32_t& r) {
-        SharedScratch& shared = shared_scratch();
-        if (!trace_ && !TraceFlag() && !shared.busy && shared.board.get() != this) {
-          // Untraced, one scratch board serves every test of the thread: it is set
-          // from the image each time, as a new one would be.
-          shared.busy = true;
-          struct Release {
-            bool& busy;
-            ~Release() { busy = false; }
-          } release{shared.busy};
-          if (!shared.board || shared.board->trace_) shared.board = std::make_unique<cboard>();
-          shared.board->Let_BoardImage(Get_BoardImage());
-          r = Need(position_).Get_KingStatus(shared.board.get(), kingColor, moverColor, epSquare);
-          return;
-        }
-        ScratchGuard guard{scratch_};
-        scratch_ = std::make_unique<cboard>();
-        scratch_->Let_BoardImage(Get_BoardImage());
-        r = Need(position_).Get_KingStatus(scratch_.get(), kingColor, moverColor, epSquare);
-      });
+  return Frame(trace_, kCls, "Get_KingStatus", {kingColor, moverColor, epSquare}, int32_t{0},
+               [&](int32_t& r) {
+                 if (!trace_ && !TraceFlag() && !Need(position_).Traced()) {
+                   // Untraced, the search runs on a copy of the board's letters
+                   // (board/kingsearch.h).
+                   r = KingStatusOfLetters(LettersOf(*this), kingColor, moverColor, epSquare);
+                   return;
+                 }
+                 ScratchGuard guard{scratch_};
+                 scratch_ = std::make_unique<cboard>();
+                 scratch_->Let_BoardImage(Get_BoardImage());
+                 r = Need(position_).Get_KingStatus(scratch_.get(), kingColor, moverColor,
+                                                    epSquare);
+               });
 }
 
 std::string cboard::MoveQualifier(const std::string& fromSquare, const std::string& toSquare,

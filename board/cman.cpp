@@ -24,7 +24,30 @@ bool ListHasSquare(const std::string& list, const std::string& square) {
   return false;
 }
 
+namespace {
+// The 64 square names, "a1" to "h8", by index.
+struct SquareNames {
+  char names[64][3];
+  SquareNames() {
+    for (int i = 0; i < 64; ++i) {
+      names[i][0] = static_cast<char>('a' + i % 8);
+      names[i][1] = static_cast<char>('1' + i / 8);
+      names[i][2] = 0;
+    }
+  }
+};
+const SquareNames kSquareNames;
+}  // namespace
+
 cman::cman() { SetTrace(); }
+
+bool cman::reads_letters(const csquare& from, const csquare& to) const {
+  return !trace_ && Board && !Board->Traced() && !from.Traced() && !to.Traced();
+}
+
+std::string_view cman::index_name(int32_t index) {
+  return std::string_view(kSquareNames.names[static_cast<size_t>(index & 63)], 2);
+}
 
 void cman::SetTrace() { trace_ = TraceFlag(); }
 
@@ -77,21 +100,6 @@ std::string clineman::box_the_compass() {
   });
 }
 
-namespace {
-// The 64 square names, "a1" to "h8", by index.
-struct SquareNames {
-  char names[64][3];
-  SquareNames() {
-    for (int i = 0; i < 64; ++i) {
-      names[i][0] = static_cast<char>('a' + i % 8);
-      names[i][1] = static_cast<char>('1' + i / 8);
-      names[i][2] = 0;
-    }
-  }
-};
-const SquareNames kSquareNames;
-}  // namespace
-
 std::string clineman::ray(const Step& step) {
   cboard* board = Board;
   if (!trace_ && board && !board->Traced()) {
@@ -131,6 +139,10 @@ void clineman::execute_move(csquare& from, csquare& to) {
   Frame(trace_, cls(), "execute_move", {}, [&] {
     ShortMove_.clear();
     MoveType_ = 0;
+    if (reads_letters(from, to)) {
+      judge_on_letters(from.Get_SquareIndex(), to.Get_SquareIndex());
+      return;
+    }
     std::string from_name = from.Get_ANSquare();
     std::string to_name = to.Get_ANSquare();
     if (from_name == to_name) return;
@@ -150,6 +162,42 @@ void clineman::execute_move(csquare& from, csquare& to) {
       MoveType_ = mtNormal;
     }
   });
+}
+
+// Untraced: the same judgement with the squares by index, the lines walked on the board's letters
+// and the other men of the same letter found by the same test.
+void clineman::judge_on_letters(int32_t from, int32_t to) {
+  const cboard& board = Need(Board);
+  if (from == to || !reaches(from, to)) return;
+  const char letter = board.LetterAt(from);
+  std::string candidates;
+  for (int32_t i = 0; i < 64; ++i)
+    if (i != from && board.LetterAt(i) == letter && reaches(i, to)) candidates += index_name(i);
+  std::string qualifier;
+  if (!candidates.empty())
+    qualifier = LCase(Need(Board).MoveQualifier(std::string(index_name(from)),
+                                                std::string(index_name(to)), candidates));
+  const int32_t color = board.ColorAt(from);
+  const int32_t target = board.ColorAt(to);
+  if (target == color) return;
+  // The piece is the letter's upper case.
+  ShortMove_.assign(1, static_cast<char>(letter >= 'a' ? letter - 'a' + 'A' : letter));
+  ShortMove_ += qualifier;
+  if (target != kColorNone) ShortMove_ += 'x';
+  ShortMove_ += index_name(to);
+  MoveType_ = mtNormal;
+}
+
+bool clineman::reaches(int32_t from, int32_t to) const {
+  if (!may_reach(from, to)) return false;
+  if (!slides_) return true;
+  // A line between two squares in line with each other: one step in files and ranks at a time.
+  const int32_t df = to % 8 - from % 8, dr = to / 8 - from / 8;
+  const int32_t step = ((dr > 0) - (dr < 0)) * 8 + ((df > 0) - (df < 0));
+  const cboard& board = Need(Board);
+  for (int32_t square = from + step; square != to; square += step)
+    if (board.LetterAt(square) != ' ') return false;
+  return true;
 }
 
 bool clineman::may_reach(int32_t from, int32_t to) const {

@@ -66,6 +66,10 @@ void cpawn::execute_move(csquare& from, csquare& to) {
   Frame(trace_, cls(), "execute_move", {}, [&] {
     ShortMove_.clear();
     MoveType_ = 0;
+    if (reads_letters(from, to)) {
+      judge_on_letters(from.Get_SquareIndex(), to.Get_SquareIndex());
+      return;
+    }
     if (from.Get_ANSquare() == to.Get_ANSquare()) return;
     const int32_t color = from.Get_ManColor();
     // A square without a man of either colour moves nothing.
@@ -75,13 +79,64 @@ void cpawn::execute_move(csquare& from, csquare& to) {
   });
 }
 
+// Untraced: advance and capture in one, with the squares by index and the board's letters read.
+void cpawn::judge_on_letters(int32_t from, int32_t to) {
+  const cboard& board = Need(Board);
+  const int32_t color = board.ColorAt(from);
+  if (from == to || (color != kColorWhite && color != kColorBlack)) return;
+  const Direction& way = direction_of(color);
+  const int32_t fr = from / 8 + 1, ff = from % 8 + 1, tr = to / 8 + 1, tf = to % 8 + 1;
+  auto letter_at = [&](int32_t file, int32_t rank) {
+    return board.LetterAt((rank - 1) * 8 + file - 1);
+  };
+  const bool target_empty = board.LetterAt(to) == ' ';
+  // A push of one square, or of two from the start rank over an empty square.
+  if (tf == ff && target_empty &&
+      (tr == fr + way.step ||
+       (tr == fr + 2 * way.step && fr == way.start_rank && letter_at(ff, fr + way.step) == ' '))) {
+    ShortMove_ = index_name(to);
+    MoveType_ = (tr == way.last_rank) ? mtPromotion : mtNormal;
+    return;
+  }
+  // A diagonal step forward onto an enemy man, or en passant past an enemy pawn beside it.
+  const bool diagonal = tr == fr + way.step && std::abs(tf - ff) == 1;
+  if (!diagonal) return;
+  const bool en_passant = fr == way.ep_rank && target_empty && letter_at(tf, fr) == way.enemy_pawn;
+  if (board.ColorAt(to) != BGenUtil::OtherColor(way.color) && !en_passant) return;
+  ShortMove_.assign(1, index_name(from)[0]);
+  ShortMove_ += 'x';
+  ShortMove_ += index_name(to);
+  if (board.ColorAt(to) == BGenUtil::OtherColor(way.color)) {
+    MoveType_ = (tr == way.last_rank) ? mtPromotion : mtNormal;
+  } else {
+    ShortMove_ += " e.p.";
+    MoveType_ = mtEnPassant;
+  }
+}
+
 // The squares ahead: the push, the captures towards the a-file and the h-file, the double step.
 std::string cpawn::eligible_squares(csquare& square, const Direction& way) {
   return Frame(trace_, cls(), way.eligible_name, {}, std::string(), [&](std::string& r) {
     cboard& board = Need(Board);
+    const int32_t enemy = BGenUtil::OtherColor(way.color);
+    if (reads_letters(square, square)) {
+      // Untraced: the same squares, read by index.
+      const int32_t at = square.Get_SquareIndex();
+      const int32_t forward = at + 8 * way.step;
+      const int32_t rank = at / 8 + 1, file = at % 8 + 1;
+      if (way.step > 0 ? rank < way.last_rank : rank > way.last_rank) {
+        if (board.LetterAt(forward) == ' ') r += index_name(forward);
+        if (file > 1 && board.ColorAt(forward - 1) == enemy) r += index_name(forward - 1);
+        if (file < 8 && board.ColorAt(forward + 1) == enemy) r += index_name(forward + 1);
+      }
+      const int32_t reached = forward + 8 * way.step;
+      if (rank == way.start_rank && board.LetterAt(forward) == ' ' &&
+          board.LetterAt(reached) == ' ')
+        r += index_name(reached);
+      return;
+    }
     int32_t f = square.Get_File();
     int32_t k = square.Get_Rank();
-    const int32_t enemy = BGenUtil::OtherColor(way.color);
     auto empty = [&](int32_t file, int32_t rank) {
       return board.Get_Man(name_of(file, rank)).empty();
     };

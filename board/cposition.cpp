@@ -8,6 +8,7 @@
 #include "board/colors.h"
 #include "board/csquare.h"
 #include "board/iboardview.h"
+#include "board/kingsearch.h"
 #include "shared/bstatic.h"
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -236,6 +237,8 @@ std::string cposition::king_check_paths(cboard& board, int32_t color,
 }
 
 bool cposition::KingInCheck(cboard& board, int32_t color) {
+  // Untraced, the test runs on the board's letters (board/kingsearch.h).
+  if (!trace_ && !board.Traced()) return KingInCheckOfLetters(LettersOf(board), color);
   const int32_t side = color == kColorWhite ? kColorWhite : kColorBlack;
   const std::string king = king_square(side, board);
   return !king.empty() && !king_check_paths(board, side, king).empty();

@@ -5,6 +5,7 @@
 #include "board/cboard.h"
 #include "board/colors.h"
 #include "board/cposition.h"
+#include "board/kingsearch.h"
 #include "board/csquare.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
@@ -75,79 +76,189 @@ void cgamemove::Move(csquare* fromSquare, csquare* toSquare, const std::string& 
     cboard& board = Need(board_);
     csquare& from = Need(fromSquare);
     csquare& to = Need(toSquare);
-    const std::string image = board.Get_BoardImage();
-    const int32_t mover = from.Get_ManColor();
-    const int32_t opponent = BGenUtil::OtherColor(mover);
-
-    from.ExecuteMove(to.Get_ANSquare());
-    text = from.Get_ShortMove();
-    if (text.empty()) {
-      if (!loading()) ShowMessage(Need(line_).Get_Game(), kIllegalMove);
-      return;
-    }
-
-    // A king is never taken, also not in a set-up whose side not to move stands in check: such a
-    // move goes to the refusal below.
-    bool refused = to.Get_Piece() == "K";
-    switch (refused ? 0 : from.Get_MoveType()) {
-      case 1: do_stock_move(from, to); break;
-      case 2:
-        if (is_castling_ok(from, to))
-          do_castling(from, to);
-        else
-          refused = true;
-        break;
-      case 3:
-        // Only on the move right after the enemy pawn's double step.
-        if (is_ep_capture_ok(to))
-          do_ep_capture(from, to);
-        else
-          refused = true;
-        break;
-      case 4:
-        if (promotion_letter_ok(promoteTo, mover) && is_promotion_ok(from, to)) {
-          std::string suffix = do_pawn_promotion(from, to, promoteTo);
-          if (suffix.empty())
-            refused = true;
-          else
-            text += suffix;
-        } else {
-          refused = true;
-        }
-        break;
-      default: refused = true; break;
-    }
-
-    // The mover's own king: any status but 0 is check (a stalemate is only the other side's).
-    if (!refused) {
-      const bool traced = trace_ || board.Traced();
-      if (traced ? board.Get_KingStatus(mover, mover) != 0 : board.KingInCheck(mover))
-        refused = true;
-    }
-
-    if (refused) {
-      // While a file loads, the loader reports the refused move itself.
-      if (!loading()) ShowMessage(Need(line_).Get_Game(), kIllegalMove);
-      text.clear();
-      board.Let_BoardImage(image);
-      return;
-    }
-
-    set_ep_square(from, to);
-    king_status_ = board.Get_KingStatus(opponent, mover, line_->Get_EPSquare());
-    if (king_status_ == ksCheck)
-      text += "+";
-    else if (king_status_ == ksCheckmate)
-      text += "#";
-
-    set_castling_flags(from);
-    // A rook taken on its corner square takes its castling right with it.
-    int32_t target = to.Get_SquareIndex();
-    if (target >= 0 && target < static_cast<int32_t>(image.size()) &&
-        (image[static_cast<size_t>(target)] == 'R' || image[static_cast<size_t>(target)] == 'r'))
-      strike_captured_rook(to);
+    // By index only when nothing traces and both squares are this board's.
+    const bool traced = trace_ || board.Traced() || from.Traced() || to.Traced() || TraceFlag();
+    if (!traced && from.Get_Board() == &board && to.Get_Board() == &board)
+      move_by_index(board, from, to, promoteTo, text);
+    else
+      move_by_names(board, from, to, promoteTo, text);
   });
   pgn_move_ = text;
+}
+
+// A refused move leaves no text; while a file loads, the loader reports it itself.
+void cgamemove::refuse(std::string& text) {
+  if (!loading()) ShowMessage(Need(line_).Get_Game(), kIllegalMove);
+  text.clear();
+}
+
+void cgamemove::move_by_index(cboard& board, csquare& from, csquare& to,
+                              const std::string& promoteTo, std::string& text) {
+  const board_letters before = LettersOf(board);
+  const int32_t source = from.Get_SquareIndex();
+  const int32_t target = to.Get_SquareIndex();
+  const int32_t mover = board.ColorAt(source);
+  const int32_t opponent = BGenUtil::OtherColor(mover);
+
+  from.ExecuteMove(to.Get_ANSquare());
+  text = from.Get_ShortMove();
+  if (text.empty()) {
+    refuse(text);
+    return;
+  }
+
+  // A king is never taken (see move_by_names).
+  bool refused =
+      before[static_cast<size_t>(target)] == 'K' || before[static_cast<size_t>(target)] == 'k';
+  switch (refused ? 0 : from.Get_MoveType()) {
+    case 1:
+      // The man steps over; a move onto its own square changes nothing.
+      if (source != target && from.Letter() != ' ') {
+        to.Let_Man(std::string(1, from.Letter()));
+        from.Let_Man(std::string());
+      }
+      break;
+    case 2:
+      if (is_castling_ok(from, to))
+        do_castling(from, to);
+      else
+        refused = true;
+      break;
+    case 3:
+      if (is_ep_capture_ok(to))
+        do_ep_capture(from, to);
+      else
+        refused = true;
+      break;
+    case 4:
+      if (promotion_letter_ok(promoteTo, mover) && is_promotion_ok(from, to)) {
+        std::string suffix = do_pawn_promotion(from, to, promoteTo);
+        if (suffix.empty())
+          refused = true;
+        else
+          text += suffix;
+      } else {
+        refused = true;
+      }
+      break;
+    default: refused = true; break;
+  }
+
+  const board_letters after = LettersOf(board);
+  if (!refused && KingInCheckOfLetters(after, mover)) refused = true;
+  if (refused) {
+    refuse(text);
+    board.Let_BoardImage(std::string(before.begin(), before.end()));
+    return;
+  }
+
+  // A pawn's double step from its start rank leaves the square it passed as the en passant square.
+  cgameline& line = Need(line_);
+  std::string ep_square;
+  const char moved = after[static_cast<size_t>(target)];
+  if ((moved == 'P' || moved == 'p') && source % 8 == target % 8) {
+    const bool white = board.ColorAt(target) == kColorWhite;
+    if (white ? source / 8 == 1 && target / 8 == 3 : source / 8 == 6 && target / 8 == 4)
+      ep_square = {static_cast<char>('a' + source % 8), white ? '3' : '6'};
+  }
+  line.Let_EPSquare(ep_square);
+
+  king_status_ = KingStatusOfLetters(after, opponent, mover, line.Get_EPSquare());
+  if (king_status_ == ksCheck)
+    text += "+";
+  else if (king_status_ == ksCheckmate)
+    text += "#";
+
+  // A king or rook leaving its home square takes its castling rights with it, and so does a rook
+  // taken on its corner square.
+  struct Right {
+    int32_t square;
+    const char* right;
+  };
+  static constexpr Right kMovedRights[] = {{7, "K"},  {0, "Q"},  {4, "K"},  {4, "Q"},
+                                           {63, "k"}, {56, "q"}, {60, "k"}, {60, "q"}};
+  for (const Right& r : kMovedRights)
+    if (r.square == source) line.StrikeCastlingFlag(r.right);
+  const char taken = before[static_cast<size_t>(target)];
+  if (taken == 'R' || taken == 'r') {
+    static constexpr Right kTakenRights[] = {{7, "K"}, {0, "Q"}, {63, "k"}, {56, "q"}};
+    for (const Right& r : kTakenRights)
+      if (r.square == target) line.StrikeCastlingFlag(r.right);
+  }
+}
+
+void cgamemove::move_by_names(cboard& board, csquare& from, csquare& to,
+                              const std::string& promoteTo, std::string& text) {
+  const std::string image = board.Get_BoardImage();
+  const int32_t mover = from.Get_ManColor();
+  const int32_t opponent = BGenUtil::OtherColor(mover);
+
+  from.ExecuteMove(to.Get_ANSquare());
+  text = from.Get_ShortMove();
+  if (text.empty()) {
+    if (!loading()) ShowMessage(Need(line_).Get_Game(), kIllegalMove);
+    return;
+  }
+
+  // A king is never taken, also not in a set-up whose side not to move stands in check: such a
+  // move goes to the refusal below.
+  bool refused = to.Get_Piece() == "K";
+  switch (refused ? 0 : from.Get_MoveType()) {
+    case 1: do_stock_move(from, to); break;
+    case 2:
+      if (is_castling_ok(from, to))
+        do_castling(from, to);
+      else
+        refused = true;
+      break;
+    case 3:
+      // Only on the move right after the enemy pawn's double step.
+      if (is_ep_capture_ok(to))
+        do_ep_capture(from, to);
+      else
+        refused = true;
+      break;
+    case 4:
+      if (promotion_letter_ok(promoteTo, mover) && is_promotion_ok(from, to)) {
+        std::string suffix = do_pawn_promotion(from, to, promoteTo);
+        if (suffix.empty())
+          refused = true;
+        else
+          text += suffix;
+      } else {
+        refused = true;
+      }
+      break;
+    default: refused = true; break;
+  }
+
+  // The mover's own king: any status but 0 is check (a stalemate is only the other side's).
+  if (!refused) {
+    const bool traced = trace_ || board.Traced();
+    if (traced ? board.Get_KingStatus(mover, mover) != 0 : board.KingInCheck(mover)) refused = true;
+  }
+
+  if (refused) {
+    // While a file loads, the loader reports the refused move itself.
+    if (!loading()) ShowMessage(Need(line_).Get_Game(), kIllegalMove);
+    text.clear();
+    board.Let_BoardImage(image);
+    return;
+  }
+
+  set_ep_square(from, to);
+  king_status_ = board.Get_KingStatus(opponent, mover, line_->Get_EPSquare());
+  if (king_status_ == ksCheck)
+    text += "+";
+  else if (king_status_ == ksCheckmate)
+    text += "#";
+
+  set_castling_flags(from);
+  // A rook taken on its corner square takes its castling right with it.
+  int32_t target = to.Get_SquareIndex();
+  if (target >= 0 && target < static_cast<int32_t>(image.size()) &&
+      (image[static_cast<size_t>(target)] == 'R' || image[static_cast<size_t>(target)] == 'r'))
+    strike_captured_rook(to);
 }
 
 void cgamemove::do_stock_move(csquare& from, csquare& to) {

@@ -28,6 +28,13 @@ class cgamemove {
   std::string Module() const { return "cgamemove"; }
 
  private:
+  // Move's body traced, asking the board and its squares by name as its trace shows; and
+  // untraced, with the squares by index and the board's letters read. Both set `text` alike.
+  void move_by_names(cboard& board, csquare& from, csquare& to, const std::string& promoteTo,
+                     std::string& text);
+  void move_by_index(cboard& board, csquare& from, csquare& to, const std::string& promoteTo,
+                     std::string& text);
+  void refuse(std::string& text);
   void do_stock_move(csquare& from, csquare& to);
   void do_castling(csquare& from, csquare& to);
   void do_ep_capture(csquare& from, csquare& to);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "board/cbishop.h"
 #include "board/cboard.h"
 #include "board/cking.h"
@@ -9,6 +13,9 @@
 #include "board/crook.h"
 #include "board/csquare.h"
 #include "setup.h"
+#include "shared/bstatic.h"
+#include "shared/cdebug.h"
+#include "shared/modstate.h"
 
 namespace tav {
 namespace {
@@ -287,6 +294,63 @@ TEST(Men, PathsToTheKing) {
     EXPECT_EQ(board.Get_Square(c.from)->Get_PathToKing(c.king), c.path)
         << c.men << " to " << c.king;
   }
+}
+
+}  // namespace
+}  // namespace tav
+
+namespace tav {
+namespace {
+
+// Drops every trace line.
+class QuietTrace : public cdebug {
+ public:
+  void TraceEnter(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
+  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
+};
+
+// Every man's candidate squares and every move from each man to each square, judged on a board made
+// and judged with the trace level raised or at 0: the squares, and the text and type of each
+// move, one line per board.
+std::vector<std::string> judge_all(const std::vector<std::string>& images, bool traced) {
+  ModuleState saved = Module();
+  Module().TraceObject = std::make_shared<QuietTrace>();
+  Module().TraceLevel = traced ? 1 : 0;
+  std::vector<std::string> judged;
+  for (const std::string& image : images) {
+    cboard board;
+    board.Let_BoardImage(image);
+    std::string line;
+    for (int32_t from = 0; from < 64; ++from) {
+      if (image[static_cast<size_t>(from)] == ' ') continue;
+      csquare& square = *board.Get_Square(from);
+      line += square.Get_EligibleSquares() + ": ";
+      for (int32_t to = 0; to < 64; ++to) {
+        square.ExecuteMove(BStatic::SquareAN(to));
+        line += square.Get_ShortMove() + "/" + std::to_string(square.Get_MoveType()) + " ";
+      }
+    }
+    EXPECT_EQ(board.Get_BoardImage(), image);
+    judged.push_back(line);
+  }
+  Module() = saved;
+  return judged;
+}
+
+// Traced, the men ask the board and its squares for every name; untraced, they read the board's
+// letters by square index. Both name the same candidate squares and judge every move alike.
+TEST(Men, TracedAndUntracedJudgeEveryMoveAlike) {
+  const std::vector<std::string> images = testing::RandomImages(120);
+  const std::vector<std::string> untraced = judge_all(images, false);
+  const std::vector<std::string> traced = judge_all(images, true);
+  ASSERT_EQ(untraced.size(), traced.size());
+  for (size_t i = 0; i < images.size(); ++i)
+    EXPECT_EQ(untraced[i], traced[i]) << "[" << images[i] << "]";
+  // The boards hold every kind of move.
+  std::string all;
+  for (const std::string& line : untraced) all += line;
+  for (const char* kind : {"O-O/2", "O-O-O/2", "e.p./3", "/4", "x"})
+    EXPECT_NE(all.find(kind), std::string::npos) << kind;
 }
 
 }  // namespace

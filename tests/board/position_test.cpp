@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "board/cboard.h"
 #include "board/cposition.h"
 #include "game/CGame.h"
@@ -171,12 +174,20 @@ TEST(KingStatus, CheckMateStalemateAndTheirEscapes) {
        "e3", 1},
       {"an en passant capture that exposes the king",
        "kf5 pe5 pe6 pf6 pg6 pg5 pg4 pf4 Pe4 Pd3 Kh1 Rf1", 2, 1, "e3", 2},
+      // A pawn's double step blocks the check; its single step would not.
+      {"White's double step blocks", "Kh1 Bg1 Ph2 Pe2 ba8 kc8", 1, 2, "", 1},
+      {"Black's double step blocks", "kh8 bg8 ph7 pe7 Ba1 Kc1", 2, 1, "", 1},
+      {"a pawn past its start rank has no double step", "Kh1 Bg1 Ph2 Pd3 ba8 kc8", 1, 2, "", 2},
+      {"a pawn past its start rank has no double step, Black", "kh8 bg8 ph7 pd6 Ba1 Kc1", 2, 1, "",
+       2},
   };
   for (const auto& c : cases) {
     cboard board;
     set_up(board, c.men);
     const std::string before = board.Get_BoardImage();
     EXPECT_EQ(board.Get_KingStatus(c.king, c.mover, c.ep), c.status) << c.name;
+    // The position checker asking the men themselves, as the traced road does.
+    EXPECT_EQ(cposition().Get_KingStatus(&board, c.king, c.mover, c.ep), c.status) << c.name;
     EXPECT_EQ(board.Get_BoardImage(), before) << c.name;
     // The board's own stack is empty again: a pop changes nothing.
     board.PopBoard();
@@ -193,6 +204,48 @@ TEST(KingStatus, CheckerWorksOnTheBoardItIsHandedAndPutsItBack) {
   EXPECT_EQ(board.Get_BoardImage(), before);
   EXPECT_EQ(checker.Get_KingStatus(&board, 7, 1), 0);  // any colour but 1 is Black
   EXPECT_EQ(checker.Get_KingStatus(nullptr, 1, 2), 0);
+}
+
+}  // namespace
+}  // namespace tav
+
+namespace tav {
+namespace {
+
+// Each square on rank 3 and rank 6 behind a pawn that may just have stepped two squares.
+std::vector<std::string> en_passant_squares(const std::string& image) {
+  std::vector<std::string> squares = {""};
+  for (int32_t file = 0; file < 8; ++file) {
+    const std::string name(1, static_cast<char>('a' + file));
+    if (image[static_cast<size_t>(24 + file)] == 'P') squares.push_back(name + "3");
+    if (image[static_cast<size_t>(32 + file)] == 'p') squares.push_back(name + "6");
+  }
+  return squares;
+}
+
+// The board's untraced king status and check test read the men's letters by square index; the
+// position checker asks the men themselves. Both give the same answer on every board.
+TEST(KingStatus, LetterSearchAgreesWithTheMenOnRandomBoards) {
+  cposition checker;
+  int32_t seen[4] = {};
+  for (const std::string& image : testing::RandomImages(5000)) {
+    cboard board;
+    board.Let_BoardImage(image);
+    for (int32_t king : {1, 2}) {
+      const bool in_check = checker.Get_KingStatus(&board, king, king) != ksNone;
+      EXPECT_EQ(board.KingInCheck(king), in_check) << "[" << image << "] king " << king;
+      for (const std::string& ep : en_passant_squares(image)) {
+        const int32_t mover = 3 - king;
+        const int32_t expected = checker.Get_KingStatus(&board, king, mover, ep);
+        EXPECT_EQ(board.Get_KingStatus(king, mover, ep), expected)
+            << "[" << image << "] king " << king << " ep " << ep;
+        ++seen[expected];
+      }
+    }
+    EXPECT_EQ(board.Get_BoardImage(), image);
+  }
+  // The boards reach every status.
+  for (int32_t status = 0; status < 4; ++status) EXPECT_GT(seen[status], 20) << status;
 }
 
 }  // namespace

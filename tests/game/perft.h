@@ -2,10 +2,11 @@
 // move of the side to move through the line's move executor. Candidates are the squares each man
 // names as eligible, the en passant capture onto the line's en passant square and the two castlings
 // of a king on its home square, with the four promotion letters for a pawn reaching the last rank.
-// The executor refuses the illegal ones; each try is undone by restoring the board image, castling
-// rights and en passant square.
+// The executor refuses the illegal ones and puts the board back itself; each accepted try is undone
+// by setting back the squares whose man it changed, the castling rights and the en passant square.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,38 +18,46 @@
 
 namespace gametest {
 
+// A move to try: from and to as square indexes (0 a1 to 63 h8), and the promotion letter.
 struct Candidate {
   int32_t from;
-  std::string to;
+  int32_t to;
   std::string promote;
 };
+
+// The index of a square name "a1" to "h8"; -1 for anything else.
+inline int32_t SquareIndex(const std::string& name, size_t at = 0) {
+  if (name.size() < at + 2) return -1;
+  const int32_t file = name[at] - 'a', rank = name[at + 1] - '1';
+  return file >= 0 && file < 8 && rank >= 0 && rank < 8 ? rank * 8 + file : -1;
+}
 
 inline std::vector<Candidate> Candidates(tav::cgameline& line, int32_t color) {
   tav::cboard& board = *line.Get_Board();
   std::vector<Candidate> out;
-  const std::string ep = line.Get_EPSquare();
+  const int32_t ep = SquareIndex(line.Get_EPSquare());
+  const char pawn = color == 1 ? 'P' : 'p';
+  const char king = color == 1 ? 'K' : 'k';
   for (int32_t i = 0; i < 64; ++i) {
-    tav::csquare& sq = *board.Get_Square(i);
-    if (sq.Get_ManColor() != color) continue;
-    std::string targets = sq.Get_EligibleSquares();
-    const std::string piece = sq.Get_Piece();
-    const int32_t file = sq.Get_File();
-    const int32_t rank = sq.Get_Rank();
-    if (piece == "P" && ep.size() == 2) {
-      int32_t ahead = color == 1 ? 1 : -1;
-      for (int32_t df : {-1, 1}) {
-        std::string name;
-        name += static_cast<char>('a' + file - 1 + df);
-        name += static_cast<char>('0' + rank + ahead);
-        if (name == ep) targets += name;
-      }
+    if (board.ColorAt(i) != color) continue;
+    const char man = board.LetterAt(i);
+    std::vector<int32_t> targets;
+    const std::string eligible = board.Get_Square(i)->Get_EligibleSquares();
+    for (size_t k = 0; k + 1 < eligible.size(); k += 2) targets.push_back(SquareIndex(eligible, k));
+    if (man == pawn && ep >= 0) {
+      // The two squares diagonally ahead, on the board.
+      const int32_t ahead = i + (color == 1 ? 8 : -8);
+      if (i % 8 > 0 && ahead - 1 == ep) targets.push_back(ep);
+      if (i % 8 < 7 && ahead + 1 == ep) targets.push_back(ep);
     }
-    if (piece == "K" && sq.Get_ANSquare() == (color == 1 ? "e1" : "e8"))
-      targets += color == 1 ? "g1c1" : "g8c8";
-    for (size_t k = 0; k + 1 < targets.size(); k += 2) {
-      std::string to = targets.substr(k, 2);
-      char last = color == 1 ? '8' : '1';
-      if (piece == "P" && to[1] == last) {
+    const int32_t home = color == 1 ? 4 : 60;
+    if (man == king && i == home) {
+      targets.push_back(home + 2);
+      targets.push_back(home - 2);
+    }
+    const int32_t last_rank = color == 1 ? 7 : 0;
+    for (int32_t to : targets) {
+      if (man == pawn && to / 8 == last_rank) {
         for (const char* p : {"Q", "R", "B", "N"})
           out.push_back(
               {i, to, color == 1 ? std::string(p) : std::string(1, static_cast<char>(p[0] + 32))});
@@ -64,7 +73,8 @@ inline uint64_t Perft(tav::cgameline& line, int32_t color, int depth) {
   if (depth == 0) return 1;
   tav::cboard& board = *line.Get_Board();
   tav::cgamemove& executor = *line.Get_MoveExecutor();
-  const std::string image = board.Get_BoardImage();
+  std::array<char, 64> men;
+  for (int32_t i = 0; i < 64; ++i) men[static_cast<size_t>(i)] = board.LetterAt(i);
   const std::string castling = line.Get_CastlingFlags();
   const std::string ep = line.Get_EPSquare();
   uint64_t count = 0;
@@ -72,7 +82,11 @@ inline uint64_t Perft(tav::cgameline& line, int32_t color, int depth) {
     executor.Move(board.Get_Square(c.from), board.Get_Square(c.to), c.promote);
     if (executor.Get_PGNMove().empty()) continue;
     count += Perft(line, 3 - color, depth - 1);
-    board.Let_BoardImage(image);
+    for (int32_t i = 0; i < 64; ++i) {
+      const char man = men[static_cast<size_t>(i)];
+      if (board.LetterAt(i) != man)
+        board.Get_Square(i)->Let_Man(man == ' ' ? std::string() : std::string(1, man));
+    }
     line.Let_CastlingFlags(castling);
     line.Let_EPSquare(ep);
   }
