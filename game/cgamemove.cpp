@@ -92,6 +92,31 @@ void cgamemove::refuse(std::string& text) {
   text.clear();
 }
 
+// Plays a castling (type 2), an en passant capture (3) or a promotion (4, its suffix added to the
+// text) when its own test allows it; false for a refused one and for any other type.
+bool cgamemove::play_special(int32_t type, csquare& from, csquare& to, const std::string& promoteTo,
+                             int32_t mover, std::string& text) {
+  switch (type) {
+    case 2:
+      if (!is_castling_ok(from, to)) return false;
+      do_castling(from, to);
+      return true;
+    case 3:
+      // Only on the move right after the enemy pawn's double step.
+      if (!is_ep_capture_ok(to)) return false;
+      do_ep_capture(from, to);
+      return true;
+    case 4: {
+      if (!promotion_letter_ok(promoteTo, mover) || !is_promotion_ok(from, to)) return false;
+      const std::string suffix = do_pawn_promotion(from, to, promoteTo);
+      if (suffix.empty()) return false;
+      text += suffix;
+      return true;
+    }
+    default: return false;
+  }
+}
+
 void cgamemove::move_by_index(cboard& board, csquare& from, csquare& to,
                               const std::string& promoteTo, std::string& text) {
   const board_letters before = LettersOf(board);
@@ -110,38 +135,15 @@ void cgamemove::move_by_index(cboard& board, csquare& from, csquare& to,
   // A king is never taken (see move_by_names).
   bool refused =
       before[static_cast<size_t>(target)] == 'K' || before[static_cast<size_t>(target)] == 'k';
-  switch (refused ? 0 : from.Get_MoveType()) {
-    case 1:
-      // The man steps over; a move onto its own square changes nothing.
-      if (source != target && from.Letter() != ' ') {
-        to.Let_Man(std::string(1, from.Letter()));
-        from.Let_Man(std::string());
-      }
-      break;
-    case 2:
-      if (is_castling_ok(from, to))
-        do_castling(from, to);
-      else
-        refused = true;
-      break;
-    case 3:
-      if (is_ep_capture_ok(to))
-        do_ep_capture(from, to);
-      else
-        refused = true;
-      break;
-    case 4:
-      if (promotion_letter_ok(promoteTo, mover) && is_promotion_ok(from, to)) {
-        std::string suffix = do_pawn_promotion(from, to, promoteTo);
-        if (suffix.empty())
-          refused = true;
-        else
-          text += suffix;
-      } else {
-        refused = true;
-      }
-      break;
-    default: refused = true; break;
+  const int32_t type = refused ? 0 : from.Get_MoveType();
+  if (type == 1) {
+    // The man steps over; a move onto its own square changes nothing.
+    if (source != target && from.Letter() != ' ') {
+      to.Let_Man(std::string(1, from.Letter()));
+      from.Let_Man(std::string());
+    }
+  } else if (!play_special(type, from, to, promoteTo, mover, text)) {
+    refused = true;
   }
 
   const board_letters after = LettersOf(board);
@@ -203,34 +205,11 @@ void cgamemove::move_by_names(cboard& board, csquare& from, csquare& to,
   // A king is never taken, also not in a set-up whose side not to move stands in check: such a
   // move goes to the refusal below.
   bool refused = to.Get_Piece() == "K";
-  switch (refused ? 0 : from.Get_MoveType()) {
-    case 1: do_stock_move(from, to); break;
-    case 2:
-      if (is_castling_ok(from, to))
-        do_castling(from, to);
-      else
-        refused = true;
-      break;
-    case 3:
-      // Only on the move right after the enemy pawn's double step.
-      if (is_ep_capture_ok(to))
-        do_ep_capture(from, to);
-      else
-        refused = true;
-      break;
-    case 4:
-      if (promotion_letter_ok(promoteTo, mover) && is_promotion_ok(from, to)) {
-        std::string suffix = do_pawn_promotion(from, to, promoteTo);
-        if (suffix.empty())
-          refused = true;
-        else
-          text += suffix;
-      } else {
-        refused = true;
-      }
-      break;
-    default: refused = true; break;
-  }
+  const int32_t type = refused ? 0 : from.Get_MoveType();
+  if (type == 1)
+    do_stock_move(from, to);
+  else if (!play_special(type, from, to, promoteTo, mover, text))
+    refused = true;
 
   // The mover's own king: any status but 0 is check (a stalemate is only the other side's).
   if (!refused) {

@@ -35,6 +35,8 @@ class cgamemove {
   void move_by_index(cboard& board, csquare& from, csquare& to, const std::string& promoteTo,
                      std::string& text);
   void refuse(std::string& text);
+  bool play_special(int32_t type, csquare& from, csquare& to, const std::string& promoteTo,
+                    int32_t mover, std::string& text);
   void do_stock_move(csquare& from, csquare& to);
   void do_castling(csquare& from, csquare& to);
   void do_ep_capture(csquare& from, csquare& to);
