@@ -217,23 +217,20 @@ void cboard::Let_AbstractionType(int32_t value) {
 
 std::string cboard::Get_CapturedManString(int32_t color) {
   return Frame(trace_, kCls, "Get_CapturedManString", {}, std::string(), [&](std::string& r) {
-    std::string set;
-    if (color == kColorWhite)
-      set = "KQRRBBNNPPPPPPPP";
-    else if (color == kColorBlack)
-      set = "kqrrbbnnpppppppp";
-    else
-      return;
+    const std::string_view full = color == kColorWhite   ? "KQRRBBNNPPPPPPPP"
+                                  : color == kColorBlack ? "kqrrbbnnpppppppp"
+                                                         : "";
+    if (full.empty()) return;
     if (!trace_) {
       // Untraced: the same strike-out by counting the board's letters; the first free letter of
       // the set goes for each man on the board, so what remains keeps its order.
-      int32_t count[128] = {};
+      uint8_t count[128] = {};
       for (int32_t i = 0; i < 64; ++i) {
         const char man = LetterAt(i);
         if (man != ' ') ++count[static_cast<unsigned char>(man) & 127];
       }
-      for (char c : set) {
-        int32_t& n = count[static_cast<unsigned char>(c) & 127];
+      for (char c : full) {
+        uint8_t& n = count[static_cast<unsigned char>(c) & 127];
         if (n > 0)
           --n;
         else
@@ -241,6 +238,7 @@ std::string cboard::Get_CapturedManString(int32_t color) {
       }
       return;
     }
+    std::string set(full);
     for (int32_t i = 0; i < 64; ++i) {
       std::string man = Get_Man(i);
       if (Trim(man).empty()) continue;
@@ -316,12 +314,34 @@ std::string cboard::Get_BoardImage() {
   });
 }
 
+// Untraced, with a table: every square takes its letter, a square that changes painting its label
+// as Let_Man does and one that keeps its letter only starting its man afresh; then the table is
+// asked once whether all labels show the image. False when the table does not answer for all
+// labels (or there is none, or a square traces, when nothing is done).
+bool cboard::take_image_untraced(const std::string& image) {
+  iboardview* view = owner_ ? owner_->Get_BoardView() : nullptr;
+  if (!view) return false;
+  std::array<char, 64> letters;
+  for (size_t i = 0; i < 64; ++i) {
+    if (!squares_[i] || squares_[i]->Traced()) return false;
+    const char c = i < image.size() ? image[i] : ' ';
+    letters[i] = is_man_letter(c) ? c : ' ';
+  }
+  for (size_t i = 0; i < 64; ++i) {
+    csquare& square = *squares_[i];
+    if (!square.RenewSameLetter(letters[i], false, nullptr, true))
+      square.Let_Man(letters[i] == ' ' ? std::string() : std::string(1, letters[i]));
+  }
+  return view->Get_LabelsShow(std::string_view(letters.data(), letters.size()));
+}
+
 void cboard::Let_BoardImage(const std::string& image) {
   Frame(trace_, kCls, "Let_BoardImage", {image}, [&] {
     const bool traced = TraceFlag();
     glyph_memo glyphs;
     // Untraced, while the game loads a file its squares paint nothing: they are not asked to.
     const bool quiet = !traced && owner_ && owner_->Get_PGNLoading();
+    if (!traced && !trace_ && !quiet && take_image_untraced(image)) return;
     for (int32_t i = 0; i < 64; ++i) {
       const char c = static_cast<size_t>(i) < image.size() ? image[static_cast<size_t>(i)] : ' ';
       const bool man = is_man_letter(c);

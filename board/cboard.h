@@ -81,6 +81,7 @@ class cboard final : public icapturedmen {
  private:
   uint32_t norm_square_color(const std::string& squareName);
   csquare& need_square(int32_t index);
+  bool take_image_untraced(const std::string& image);
 
   int32_t abstraction_type_ = 0;
   iboardowner* owner_ = nullptr;  // the game line; it also answers for the line's game

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tav {
 
@@ -37,6 +38,13 @@ class iboardview {
   // The glyph and the back colour (0x00BBGGRR) that the label of square `index` shows.
   virtual std::string Get_SquareGlyph(int32_t index) = 0;
   virtual void Let_SquareGlyph(int32_t index, const std::string& glyph) = 0;
+  // Whether painting the 64 man letters of `letters` (' ' for an empty square), each on its
+  // square's label, would leave every label as it is; asked once, untraced, by a board that keeps
+  // its men. False when the table cannot tell without being asked square by square.
+  virtual bool Get_LabelsShow(std::string_view letters) {
+    (void)letters;
+    return false;
+  }
   virtual uint32_t Get_SquareBackColor(int32_t index) = 0;
   virtual void Let_SquareBackColor(int32_t index, uint32_t color) = 0;
   // The chess font's glyph for a man letter ("" for an empty square).

@@ -128,16 +128,21 @@ void CTblCaptured::DrawCapturedMen(icapturedmen* board) {
     // Each colour on its own: a failure with one does not keep the other from being drawn.
     Frame(trace_, kCls, "DrawCapturedMen", {color}, [&] {
       std::string text;
-      std::string men = Need(board).Get_CapturedManString(color);
+      const std::string men = Need(board).Get_CapturedManString(color);
       if (!men.empty()) {
-        size_t pawn = men.find(color == kColorWhite ? 'P' : 'p');
-        std::string layout =
-            pawn == std::string::npos ? men : men.substr(0, pawn) + "\r\n" + men.substr(pawn);
+        // The pieces, then the pawns on a line of their own, each man in its glyph.
+        const size_t pawns = men.find(color == kColorWhite ? 'P' : 'p');
         cchessfont& font = Need(Need(table_).Get_ChessFont());
-        for (char c : layout)
-          text += kManLetters.find(c) != std::string_view::npos
-                      ? font.Get_FontCharacter(std::string(1, c))
-                      : std::string(1, c);
+        for (size_t i = 0; i < men.size(); ++i) {
+          if (i == pawns) text += "\r\n";
+          const char c = men[i];
+          if (kManLetters.find(c) == std::string_view::npos)
+            text += c;
+          else if (font.Traced())
+            text += font.Get_FontCharacter(std::string(1, c));
+          else
+            text += font.GlyphOf(c);
+        }
       }
       CGame* game = table_->Get_Game();
       if (game && game->Get_PGNLoading()) return;

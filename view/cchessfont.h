@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/services/font.h"
 
@@ -21,6 +22,13 @@ class cchessfont {
   void Let_FontString(const std::string& text);
   // The glyph of a man letter; "" for an empty text, a non-man letter or a short glyph string.
   std::string Get_FontCharacter(const std::string& man);
+  // The same for one man letter (' ' for an empty square), without a frame or a copy, for the
+  // untraced painting of many squares.
+  std::string_view GlyphOf(char letter) const {
+    const size_t p = letter == ' ' ? std::string::npos : ManString.find(letter);
+    if (p == std::string::npos || p >= FontString.size()) return {};
+    return std::string_view(FontString).substr(p, 1);
+  }
   std::string Get_ManString();
   bool Traced() const { return trace_; }
 
