@@ -1,5 +1,7 @@
 #include "board/cboard.h"
 
+#include <atomic>
+
 #include "board/colors.h"
 #include "board/cposition.h"
 #include "board/csquare.h"
@@ -31,6 +33,12 @@ SharedScratch& shared_scratch() {
   return scratch;
 }
 
+// The men versions of all boards: a board takes a new one on each change of its men.
+uint64_t next_men_version() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 // Frees a scratch board when the king-status test ends, however it ends.
 struct ScratchGuard {
   std::unique_ptr<cboard>& scratch;
@@ -41,7 +49,7 @@ struct ScratchGuard {
 };
 }  // namespace
 
-cboard::cboard() {
+cboard::cboard() : men_version_(next_men_version()) {
   SetTrace();
   Frame(trace_, kCls, "Class_Initialize", {}, [&] {
     abstraction_type_ = 0;
@@ -66,6 +74,8 @@ cboard::~cboard() {
       if (square) square->Let_Board(nullptr);
   });
 }
+
+void cboard::MenChanged() { men_version_ = next_men_version(); }
 
 bool cboard::KingInCheck(int32_t color) {
   return position_ && position_->KingInCheck(*this, color);

@@ -75,6 +75,9 @@ class cboard final : public icapturedmen {
   // trace says); the SAN reader asks it always.
   bool KingInCheck(int32_t color);
   bool Traced() const override { return trace_; }
+  uint64_t Get_MenVersion() const override { return men_version_; }
+  // Told by a square whose man letter changes.
+  void MenChanged();
   inline char LetterAt(int32_t index) const;  // defined with csquare
   inline int32_t ColorAt(int32_t index) const;
 
@@ -92,6 +95,7 @@ class cboard final : public icapturedmen {
   std::unique_ptr<cboard> scratch_;
   std::vector<std::string> stack_;  // back() is the top
   bool trace_ = false;
+  uint64_t men_version_;
 };
 
 }  // namespace tav

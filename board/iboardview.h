@@ -23,6 +23,9 @@ class icapturedmen {
   virtual std::string Get_CapturedManString(int32_t color) = 0;
   // Whether working them out writes trace lines.
   virtual bool Traced() const = 0;
+  // A number that changes whenever a man of the board changes, and that no other board has had:
+  // the same number means the same men. 0 when the board cannot tell.
+  virtual uint64_t Get_MenVersion() const { return 0; }
 
  protected:
   ~icapturedmen() = default;

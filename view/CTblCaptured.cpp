@@ -100,6 +100,7 @@ void CTblCaptured::Let_kTakenLabel(int32_t index, plat::Label* label) {
     if (index != 0 && index != 1) throw Error(errSubscript, "Subscript out of range");
     kTakenLabel[static_cast<size_t>(index)] = label;
     text_[static_cast<size_t>(index)].clear();
+    drawn_men_ = 0;
     if (label) label->SetCaption("");
   });
   if (index == 1 && kTakenLabel[0] && kTakenLabel[1] && table_) do_resize();
@@ -122,8 +123,23 @@ bool CTblCaptured::nothing_to_draw(const icapturedmen* board) const {
   return font && !font->Traced();
 }
 
+// Untraced: the board has the men and the font the glyphs of the last drawing, and both labels
+// still show it, so drawing again would change nothing.
+bool CTblCaptured::shows_already(const icapturedmen* board) const {
+  if (trace_ || !board || board->Traced() || drawn_men_ == 0 ||
+      board->Get_MenVersion() != drawn_men_)
+    return false;
+  const cchessfont* font = table_ ? table_->Get_ChessFont() : nullptr;
+  if (!font || font->Traced() || font->glyph_string() != drawn_glyphs_) return false;
+  for (size_t i = 0; i < 2; ++i)
+    if (kTakenLabel[i] && kTakenLabel[i]->Caption() != text_[i]) return false;
+  return true;
+}
+
 void CTblCaptured::DrawCapturedMen(icapturedmen* board) {
-  if (nothing_to_draw(board)) return;
+  if (nothing_to_draw(board) || shows_already(board)) return;
+  drawn_men_ = 0;
+  int32_t written = 0;
   for (int32_t color = kColorWhite; color <= kColorBlack; ++color) {
     // Each colour on its own: a failure with one does not keep the other from being drawn.
     Frame(trace_, kCls, "DrawCapturedMen", {color}, [&] {
@@ -152,7 +168,13 @@ void CTblCaptured::DrawCapturedMen(icapturedmen* board) {
         label->SetCaption(text);
         label->Refresh();
       }
+      ++written;
     });
+  }
+  const cchessfont* font = table_ ? table_->Get_ChessFont() : nullptr;
+  if (written == 2 && !trace_ && board && !board->Traced() && font && !font->Traced()) {
+    drawn_men_ = board->Get_MenVersion();
+    drawn_glyphs_ = font->glyph_string();
   }
 }
 

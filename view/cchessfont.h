@@ -30,6 +30,8 @@ class cchessfont {
     return std::string_view(FontString).substr(p, 1);
   }
   std::string Get_ManString();
+  // The glyph string as stored, without a frame or a copy.
+  const std::string& glyph_string() const { return FontString; }
   bool Traced() const { return trace_; }
 
  private:
