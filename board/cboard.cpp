@@ -75,7 +75,10 @@ cboard::~cboard() {
   });
 }
 
-void cboard::MenChanged() { men_version_ = next_men_version(); }
+// Only a board with an owner paints: a scratch board keeps its version.
+void cboard::MenChanged() {
+  if (owner_) men_version_ = next_men_version();
+}
 
 bool cboard::KingInCheck(int32_t color) {
   return position_ && position_->KingInCheck(*this, color);
@@ -325,9 +328,11 @@ std::string cboard::Get_BoardImage() {
 }
 
 // Untraced, with a table: every square takes its letter, a square that changes painting its label
-// as Let_Man does and one that keeps its letter only starting its man afresh; then the table is
-// asked once whether all labels show the image. False when the table does not answer for all
-// labels (or there is none, or a square traces, when nothing is done).
+// as Let_Man does and one that keeps its letter only starting its man afresh. The labels of the
+// others need no look when nothing has been written on any label, and no man changed, since all
+// labels last showed this board's men; otherwise the table is asked once for all labels. False
+// when that gives no answer for all labels (or there is no table, or a square traces, when nothing
+// is done).
 bool cboard::take_image_untraced(const std::string& image) {
   iboardview* view = owner_ ? owner_->Get_BoardView() : nullptr;
   if (!view) return false;
@@ -337,12 +342,24 @@ bool cboard::take_image_untraced(const std::string& image) {
     const char c = i < image.size() ? image[i] : ' ';
     letters[i] = is_man_letter(c) ? c : ' ';
   }
+  const bool shown = shown_stamp_ != 0 && view == shown_view_ &&
+                     shown_stamp_ == view->Get_LabelsStamp() && shown_men_ == men_version_;
   for (size_t i = 0; i < 64; ++i) {
     csquare& square = *squares_[i];
     if (!square.RenewSameLetter(letters[i], false, nullptr, true))
       square.Let_Man(letters[i] == ' ' ? std::string() : std::string(1, letters[i]));
   }
-  return view->Get_LabelsShow(std::string_view(letters.data(), letters.size()));
+  if (!shown && !view->Get_LabelsShow(std::string_view(letters.data(), letters.size())))
+    return false;
+  labels_show_men(view);
+  return true;
+}
+
+// Every labelled square shows its man on the table's labels now.
+void cboard::labels_show_men(iboardview* view) {
+  shown_view_ = view;
+  shown_stamp_ = view->Get_LabelsStamp();
+  shown_men_ = men_version_;
 }
 
 void cboard::Let_BoardImage(const std::string& image) {
@@ -361,6 +378,8 @@ void cboard::Let_BoardImage(const std::string& image) {
         continue;
       square.Let_Man(man ? std::string(1, c) : std::string());
     }
+    iboardview* view = owner_ ? owner_->Get_BoardView() : nullptr;
+    if (!traced && !quiet && view) labels_show_men(view);
   });
 }
 

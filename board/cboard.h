@@ -75,7 +75,7 @@ class cboard final : public icapturedmen {
   // trace says); the SAN reader asks it always.
   bool KingInCheck(int32_t color);
   bool Traced() const override { return trace_; }
-  uint64_t Get_MenVersion() const override { return men_version_; }
+  uint64_t Get_MenVersion() const override { return owner_ ? men_version_ : 0; }
   // Told by a square whose man letter changes.
   void MenChanged();
   inline char LetterAt(int32_t index) const;  // defined with csquare
@@ -85,6 +85,7 @@ class cboard final : public icapturedmen {
   uint32_t norm_square_color(const std::string& squareName);
   csquare& need_square(int32_t index);
   bool take_image_untraced(const std::string& image);
+  void labels_show_men(iboardview* view);
 
   int32_t abstraction_type_ = 0;
   iboardowner* owner_ = nullptr;  // the game line; it also answers for the line's game
@@ -96,6 +97,11 @@ class cboard final : public icapturedmen {
   std::vector<std::string> stack_;  // back() is the top
   bool trace_ = false;
   uint64_t men_version_;
+  // When every labelled square last showed its man: the table, its labels stamp (0 for never) and
+  // the board's men version then.
+  iboardview* shown_view_ = nullptr;
+  uint64_t shown_stamp_ = 0;
+  uint64_t shown_men_ = 0;
 };
 
 }  // namespace tav

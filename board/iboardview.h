@@ -48,6 +48,9 @@ class iboardview {
     (void)letters;
     return false;
   }
+  // A number that changes whenever what a square label shows may have changed: any label written,
+  // the glyphs changed. 0 when the table cannot tell (and then the board asks every time).
+  virtual uint64_t Get_LabelsStamp() { return 0; }
   virtual uint32_t Get_SquareBackColor(int32_t index) = 0;
   virtual void Let_SquareBackColor(int32_t index, uint32_t color) = 0;
   // The chess font's glyph for a man letter ("" for an empty square).

@@ -2,6 +2,7 @@
 // letters "KQRBNPkqrbnp" to the characters of that font.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,14 +31,16 @@ class cchessfont {
     return std::string_view(FontString).substr(p, 1);
   }
   std::string Get_ManString();
-  // The glyph string as stored, without a frame or a copy.
+  // The glyph string as stored, without a frame or a copy, and the number of times it was set.
   const std::string& glyph_string() const { return FontString; }
+  uint64_t glyph_writes() const { return glyph_writes_; }
   bool Traced() const { return trace_; }
 
  private:
   plat::FontPtr Font;
   std::string ManString = "KQRBNPkqrbnp";
   std::string FontString = "KQRBNPkqrbnp";
+  uint64_t glyph_writes_ = 0;
   bool trace_ = false;
 };
 

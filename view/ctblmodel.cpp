@@ -104,6 +104,14 @@ bool ctblmodel::Get_LabelsShow(std::string_view letters) {
   return true;
 }
 
+// The writes of every label's caption and of the glyph string both only grow, so their sum changes
+// with either. Untraced only, as for Get_LabelsShow.
+uint64_t ctblmodel::Get_LabelsStamp() {
+  const cchessfont* font = tbl_->Get_ChessFont();
+  if (!font || font->Traced()) return 0;
+  return plat::Label::CaptionWrites() + font->glyph_writes();
+}
+
 uint32_t ctblmodel::Get_SquareBackColor(int32_t index) {
   return Need(square_view(index)).Get_BackColor();
 }

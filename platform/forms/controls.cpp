@@ -18,6 +18,7 @@
 #include <QTextLayout>
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace plat {
@@ -215,8 +216,15 @@ Label::Label(Container& parent, std::string name) : Control(&parent, std::move(n
   SetWidget(new LabelWidget(this, ParentWidget()));
 }
 
+namespace {
+std::atomic<uint64_t> label_caption_writes{1};
+}
+
+uint64_t Label::CaptionWrites() { return label_caption_writes.load(std::memory_order_relaxed); }
+
 void Label::SetCaption(const std::string& caption) {
   caption_ = caption;
+  label_caption_writes.fetch_add(1, std::memory_order_relaxed);
   if (auto_size_) fit();
   if (QWidget* w = Widget()) w->update();
 }
@@ -300,6 +308,7 @@ void Label::paint(QWidget& w) {
 void Label::CopyFrom(const Control& other) {
   if (auto* o = dynamic_cast<const Label*>(&other)) {
     caption_ = o->caption_;
+    label_caption_writes.fetch_add(1, std::memory_order_relaxed);
     alignment_ = o->alignment_;
     auto_size_ = o->auto_size_;
     back_style_ = o->back_style_;

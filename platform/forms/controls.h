@@ -65,6 +65,9 @@ class Label : public Control {
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
+  // A count of the caption writes of all labels: whoever keeps what labels showed tells by it that
+  // no caption has been written since. Never 0.
+  static uint64_t CaptionWrites();
   int16_t Alignment() const { return alignment_; }
   void SetAlignment(int16_t alignment);
   bool AutoSize() const { return auto_size_; }

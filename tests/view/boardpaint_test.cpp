@@ -187,6 +187,17 @@ TEST_F(PaintedBoard, SettingTheHeldImageShowsItAgain) {
   board().Let_BoardImage(image);
   EXPECT_EQ(captions(), start);
   variation.FreeObjects();
+  // Men set while a file loads are not painted: the image set after the load shows them.
+  board().Let_BoardImage(image);
+  game.Let_PGNLoading(true);
+  board().Let_Man("e4", "Q");
+  board().Let_Man("d1", "");
+  game.Let_PGNLoading(false);
+  board().Let_BoardImage(board().Get_BoardImage());
+  EXPECT_EQ(caption("e4"), "Q");
+  EXPECT_EQ(caption("d1"), "");
+  board().Let_BoardImage(image);
+  EXPECT_EQ(captions(), start);
   // A new glyph string that no font change announced.
   font().Let_FontString("abcdefghijkl");
   board().Let_BoardImage(image);
@@ -200,14 +211,25 @@ TEST_F(PaintedBoard, SettingTheHeldImageShowsItAgain) {
 // and the hand-written label its square's man again.
 TEST_F(PaintedBoard, ANewImageShowsEveryLabelsMan) {
   board().SetStartingPosition();
-  std::string image = board().Get_BoardImage();
+  const std::string start = board().Get_BoardImage();
+  board().Let_BoardImage(start);
+  std::string image = start;
   std::swap(image[size_t(index("g1"))], image[size_t(index("f3"))]);  // 1. Nf3
-  labels[index("h8")].SetCaption("x");
   board().Let_BoardImage(image);
   EXPECT_EQ(caption("g1"), "");
   EXPECT_EQ(caption("f3"), "N");
-  EXPECT_EQ(caption("h8"), "r");
+  std::swap(image[size_t(index("g8"))], image[size_t(index("f6"))]);  // 1... Nf6
+  labels[index("h1")].SetCaption("x");
+  board().Let_BoardImage(image);
+  EXPECT_EQ(caption("g8"), "");
+  EXPECT_EQ(caption("f6"), "n");
+  EXPECT_EQ(caption("h1"), "R");
   EXPECT_EQ(board().Get_BoardImage(), image);
+  board().Let_BoardImage(start);
+  EXPECT_EQ(caption("f3"), "");
+  EXPECT_EQ(caption("f6"), "");
+  EXPECT_EQ(caption("g1"), "N");
+  EXPECT_EQ(caption("g8"), "n");
 }
 
 // A board released without FreeObjects after its game is gone paints nothing on the way out.
