@@ -332,6 +332,7 @@ TextBox::TextBox(Container& parent, std::string name, bool multi_line)
     plain_->setAcceptDrops(false);
     plain_->viewport()->setAcceptDrops(false);
     QObject::connect(plain_, &QPlainTextEdit::textChanged, plain_, [this] {
+      shows_set_ = false;
       if (Change) Change();
     });
     w = plain_;
@@ -339,6 +340,7 @@ TextBox::TextBox(Container& parent, std::string name, bool multi_line)
     line_ = new QLineEdit(ParentWidget());
     line_->setAcceptDrops(false);
     QObject::connect(line_, &QLineEdit::textChanged, line_, [this] {
+      shows_set_ = false;
       if (Change) Change();
     });
     w = line_;
@@ -363,6 +365,7 @@ std::string TextBox::Text() const {
 
 void TextBox::SetText(const std::string& text) {
   if (!Widget()) return;
+  if (shows_set_ && text == set_bytes_) return;
   QString t = ToQString(text);
   if (line_) {
     t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -372,11 +375,16 @@ void TextBox::SetText(const std::string& text) {
   bool same = t == qtext();
   set_bytes_ = text;
   set_shown_ = t;
-  if (same) return;
+  if (same) {
+    shows_set_ = true;
+    return;
+  }
   if (line_)
     line_->setText(t);
   else
     plain_->setPlainText(t);
+  // A box may show a text otherwise than it was given (a line box drops line breaks).
+  shows_set_ = qtext() == t;
 }
 
 void TextBox::SetMaxLength(int32_t length) {

@@ -134,6 +134,9 @@ class TextBox : public Control {
   // The bytes last set and how they were shown, so that an unchanged box gives them back exactly.
   std::string set_bytes_;
   QString set_shown_;
+  // Whether the box shows set_shown_ with no change of its text since: setting the same bytes
+  // again then needs no look at the box.
+  bool shows_set_ = false;
   QLineEdit* line_ = nullptr;
   QPlainTextEdit* plain_ = nullptr;
   int32_t max_length_ = 0;
