@@ -1,5 +1,7 @@
 #include "board/cboard.h"
 
+#include <atomic>
+
 #include "board/colors.h"
 #include "board/cposition.h"
 #include "board/csquare.h"
@@ -20,6 +22,12 @@ TraceValue shown(const SquareArg& square) {
   return TraceValue();
 }
 
+// The men versions of all boards: a board takes a new one on each change of its men.
+uint64_t next_men_version() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 // Frees a scratch board when the king-status test ends, however it ends.
 struct ScratchGuard {
   std::unique_ptr<cboard>& scratch;
@@ -30,7 +38,7 @@ struct ScratchGuard {
 };
 }  // namespace
 
-cboard::cboard() {
+cboard::cboard() : men_version_(next_men_version()) {
   letters_.fill(' ');
   SetTrace();
   Frame(trace_, kCls, "Class_Initialize", {}, [&] {
@@ -57,6 +65,11 @@ cboard::~cboard() {
     for (int32_t i = 0; i < 64; ++i)
       if (csquare* square = square_at(i)) square->Let_Board(nullptr);
   });
+}
+
+// Only a board with an owner paints: a scratch board keeps its version.
+void cboard::MenChanged() {
+  if (owner_) men_version_ = next_men_version();
 }
 
 bool cboard::KingInCheck(int32_t color) {
@@ -209,23 +222,20 @@ void cboard::Let_AbstractionType(int32_t value) {
 
 std::string cboard::Get_CapturedManString(int32_t color) {
   return Frame(trace_, kCls, "Get_CapturedManString", {}, std::string(), [&](std::string& r) {
-    std::string set;
-    if (color == kColorWhite)
-      set = "KQRRBBNNPPPPPPPP";
-    else if (color == kColorBlack)
-      set = "kqrrbbnnpppppppp";
-    else
-      return;
+    const std::string_view full = color == kColorWhite   ? "KQRRBBNNPPPPPPPP"
+                                  : color == kColorBlack ? "kqrrbbnnpppppppp"
+                                                         : "";
+    if (full.empty()) return;
     if (!trace_) {
       // Untraced: the same strike-out by counting the board's letters; the first free letter of
       // the set goes for each man on the board, so what remains keeps its order.
-      int32_t count[128] = {};
+      uint8_t count[128] = {};
       for (int32_t i = 0; i < 64; ++i) {
         const char man = LetterAt(i);
         if (man != ' ') ++count[static_cast<unsigned char>(man) & 127];
       }
-      for (char c : set) {
-        int32_t& n = count[static_cast<unsigned char>(c) & 127];
+      for (char c : full) {
+        uint8_t& n = count[static_cast<unsigned char>(c) & 127];
         if (n > 0)
           --n;
         else
@@ -233,6 +243,7 @@ std::string cboard::Get_CapturedManString(int32_t color) {
       }
       return;
     }
+    std::string set(full);
     for (int32_t i = 0; i < 64; ++i) {
       std::string man = Get_Man(i);
       if (Trim(man).empty()) continue;
@@ -313,12 +324,50 @@ std::string cboard::Get_BoardImage() {
   });
 }
 
+// Untraced, with a table: every square takes its letter, a square that changes painting its label
+// as Let_Man does and one that keeps its letter only starting its man afresh. The labels of the
+// others need no look when nothing has been written on any label, and no man changed, since all
+// labels last showed this board's men; otherwise the table is asked once for all labels. False
+// when that gives no answer for all labels (or there is no table, or a square traces, when nothing
+// is done).
+bool cboard::take_image_untraced(const std::string& image) {
+  iboardview* view = owner_ ? owner_->Get_BoardView() : nullptr;
+  if (!view) return false;
+  std::array<char, 64> letters;
+  std::array<csquare*, 64> squares;
+  for (size_t i = 0; i < 64; ++i) {
+    squares[i] = square_at(static_cast<int32_t>(i));
+    if (!squares[i] || squares[i]->Traced()) return false;
+    const char c = i < image.size() ? image[i] : ' ';
+    letters[i] = is_man_letter(c) ? c : ' ';
+  }
+  const bool shown = shown_stamp_ != 0 && view == shown_view_ &&
+                     shown_stamp_ == view->Get_LabelsStamp() && shown_men_ == men_version_;
+  for (size_t i = 0; i < 64; ++i) {
+    csquare& square = *squares[i];
+    if (!square.RenewSameLetter(letters[i], false, nullptr, true))
+      square.Let_Man(letters[i] == ' ' ? std::string() : std::string(1, letters[i]));
+  }
+  if (!shown && !view->Get_LabelsShow(std::string_view(letters.data(), letters.size())))
+    return false;
+  labels_show_men(view);
+  return true;
+}
+
+// Every labelled square shows its man on the table's labels now.
+void cboard::labels_show_men(iboardview* view) {
+  shown_view_ = view;
+  shown_stamp_ = view->Get_LabelsStamp();
+  shown_men_ = men_version_;
+}
+
 void cboard::Let_BoardImage(const std::string& image) {
   Frame(trace_, kCls, "Let_BoardImage", {image}, [&] {
     const bool traced = TraceFlag();
     glyph_memo glyphs;
     // Untraced, while the game loads a file its squares paint nothing: they are not asked to.
     const bool quiet = !traced && owner_ && owner_->Get_PGNLoading();
+    if (!traced && !trace_ && !quiet && take_image_untraced(image)) return;
     for (int32_t i = 0; i < 64; ++i) {
       const char c = static_cast<size_t>(i) < image.size() ? image[static_cast<size_t>(i)] : ' ';
       const bool man = is_man_letter(c);
@@ -328,6 +377,8 @@ void cboard::Let_BoardImage(const std::string& image) {
         continue;
       square.Let_Man(man ? std::string(1, c) : std::string());
     }
+    iboardview* view = owner_ ? owner_->Get_BoardView() : nullptr;
+    if (!traced && !quiet && view) labels_show_men(view);
   });
 }
 

@@ -82,12 +82,17 @@ class cboard final : public icapturedmen {
     if (letter == ' ') return kColorNone;
     return letter >= 'a' ? kColorBlack : kColorWhite;  // White's letters are upper case
   }
+  uint64_t Get_MenVersion() const override { return owner_ ? men_version_ : 0; }
+  // Told by a square whose man letter changes.
+  void MenChanged();
 
  private:
   uint32_t norm_square_color(const std::string& squareName);
   // The square of index 0 to 63 while the board has it; nullptr once freed.
   csquare* square_at(int32_t index);
   csquare& need_square(int32_t index);
+  bool take_image_untraced(const std::string& image);
+  void labels_show_men(iboardview* view);
 
   int32_t abstraction_type_ = 0;
   iboardowner* owner_ = nullptr;  // the game line; it also answers for the line's game
@@ -104,6 +109,12 @@ class cboard final : public icapturedmen {
   std::array<char, 64> letters_;
   friend class csquare;
   bool trace_ = false;
+  uint64_t men_version_;
+  // When every labelled square last showed its man: the table, its labels stamp (0 for never) and
+  // the board's men version then.
+  iboardview* shown_view_ = nullptr;
+  uint64_t shown_stamp_ = 0;
+  uint64_t shown_men_ = 0;
 };
 
 }  // namespace tav

@@ -198,6 +198,7 @@ void csquare::Let_Man(const std::string& man) {
     const char letter = man.size() == 1 && is_man_letter(man[0]) ? man[0] : '\0';
     const char piece = upper_letter(letter);
     const bool same_kind = man_ && letter && letter_ != ' ' && upper_letter(letter_) == piece;
+    if (Board && letter_ != (letter ? letter : ' ')) Board->MenChanged();
     letter_ = letter ? letter : ' ';
     if (Board && name_index_ >= 0) Board->letters_[static_cast<size_t>(name_index_)] = letter_;
     if (!letter) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tav {
 
@@ -22,6 +23,9 @@ class icapturedmen {
   virtual std::string Get_CapturedManString(int32_t color) = 0;
   // Whether working them out writes trace lines.
   virtual bool Traced() const = 0;
+  // A number that changes whenever a man of the board changes, and that no other board has had:
+  // the same number means the same men. 0 when the board cannot tell.
+  virtual uint64_t Get_MenVersion() const { return 0; }
 
  protected:
   ~icapturedmen() = default;
@@ -37,6 +41,16 @@ class iboardview {
   // The glyph and the back colour (0x00BBGGRR) that the label of square `index` shows.
   virtual std::string Get_SquareGlyph(int32_t index) = 0;
   virtual void Let_SquareGlyph(int32_t index, const std::string& glyph) = 0;
+  // Whether painting the 64 man letters of `letters` (' ' for an empty square), each on its
+  // square's label, would leave every label as it is; asked once, untraced, by a board that keeps
+  // its men. False when the table cannot tell without being asked square by square.
+  virtual bool Get_LabelsShow(std::string_view letters) {
+    (void)letters;
+    return false;
+  }
+  // A number that changes whenever what a square label shows may have changed: any label written,
+  // the glyphs changed. 0 when the table cannot tell (and then the board asks every time).
+  virtual uint64_t Get_LabelsStamp() { return 0; }
   virtual uint32_t Get_SquareBackColor(int32_t index) = 0;
   virtual void Let_SquareBackColor(int32_t index, uint32_t color) = 0;
   // The chess font's glyph for a man letter ("" for an empty square).

@@ -100,6 +100,7 @@ void CTblCaptured::Let_kTakenLabel(int32_t index, plat::Label* label) {
     if (index != 0 && index != 1) throw Error(errSubscript, "Subscript out of range");
     kTakenLabel[static_cast<size_t>(index)] = label;
     text_[static_cast<size_t>(index)].clear();
+    drawn_men_ = 0;
     if (label) label->SetCaption("");
   });
   if (index == 1 && kTakenLabel[0] && kTakenLabel[1] && table_) do_resize();
@@ -122,22 +123,42 @@ bool CTblCaptured::nothing_to_draw(const icapturedmen* board) const {
   return font && !font->Traced();
 }
 
+// Untraced: the board has the men and the font the glyphs of the last drawing, and both labels
+// still show it, so drawing again would change nothing.
+bool CTblCaptured::shows_already(const icapturedmen* board) const {
+  if (trace_ || !board || board->Traced() || drawn_men_ == 0 ||
+      board->Get_MenVersion() != drawn_men_)
+    return false;
+  const cchessfont* font = table_ ? table_->Get_ChessFont() : nullptr;
+  if (!font || font->Traced() || font->glyph_string() != drawn_glyphs_) return false;
+  for (size_t i = 0; i < 2; ++i)
+    if (kTakenLabel[i] && kTakenLabel[i]->Caption() != text_[i]) return false;
+  return true;
+}
+
 void CTblCaptured::DrawCapturedMen(icapturedmen* board) {
-  if (nothing_to_draw(board)) return;
+  if (nothing_to_draw(board) || shows_already(board)) return;
+  drawn_men_ = 0;
+  int32_t written = 0;
   for (int32_t color = kColorWhite; color <= kColorBlack; ++color) {
     // Each colour on its own: a failure with one does not keep the other from being drawn.
     Frame(trace_, kCls, "DrawCapturedMen", {color}, [&] {
       std::string text;
-      std::string men = Need(board).Get_CapturedManString(color);
+      const std::string men = Need(board).Get_CapturedManString(color);
       if (!men.empty()) {
-        size_t pawn = men.find(color == kColorWhite ? 'P' : 'p');
-        std::string layout =
-            pawn == std::string::npos ? men : men.substr(0, pawn) + "\r\n" + men.substr(pawn);
+        // The pieces, then the pawns on a line of their own, each man in its glyph.
+        const size_t pawns = men.find(color == kColorWhite ? 'P' : 'p');
         cchessfont& font = Need(Need(table_).Get_ChessFont());
-        for (char c : layout)
-          text += kManLetters.find(c) != std::string_view::npos
-                      ? font.Get_FontCharacter(std::string(1, c))
-                      : std::string(1, c);
+        for (size_t i = 0; i < men.size(); ++i) {
+          if (i == pawns) text += "\r\n";
+          const char c = men[i];
+          if (kManLetters.find(c) == std::string_view::npos)
+            text += c;
+          else if (font.Traced())
+            text += font.Get_FontCharacter(std::string(1, c));
+          else
+            text += font.GlyphOf(c);
+        }
       }
       CGame* game = table_->Get_Game();
       if (game && game->Get_PGNLoading()) return;
@@ -147,7 +168,13 @@ void CTblCaptured::DrawCapturedMen(icapturedmen* board) {
         label->SetCaption(text);
         label->Refresh();
       }
+      ++written;
     });
+  }
+  const cchessfont* font = table_ ? table_->Get_ChessFont() : nullptr;
+  if (written == 2 && !trace_ && board && !board->Traced() && font && !font->Traced()) {
+    drawn_men_ = board->Get_MenVersion();
+    drawn_glyphs_ = font->glyph_string();
   }
 }
 

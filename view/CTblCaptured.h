@@ -42,11 +42,16 @@ class CTblCaptured {
 
  private:
   bool nothing_to_draw(const icapturedmen* board) const;
+  bool shows_already(const icapturedmen* board) const;
 
   int32_t ManSize = 14;
   ctbl* table_ = nullptr;
   std::array<plat::Label*, 2> kTakenLabel{};
   std::array<std::string, 2> text_;
+  // Of the last drawing that wrote both captions untraced: the board's men version (0 for none)
+  // and the font's glyph string.
+  uint64_t drawn_men_ = 0;
+  std::string drawn_glyphs_;
   bool trace_ = false;
 };
 

@@ -124,6 +124,7 @@ void cchessfont::Let_FontString(const std::string& text) {
     }
   });
   FontString = out;
+  ++glyph_writes_;
 }
 
 std::string cchessfont::Get_FontCharacter(const std::string& man) {

@@ -2,7 +2,9 @@
 // letters "KQRBNPkqrbnp" to the characters of that font.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/services/font.h"
 
@@ -21,13 +23,24 @@ class cchessfont {
   void Let_FontString(const std::string& text);
   // The glyph of a man letter; "" for an empty text, a non-man letter or a short glyph string.
   std::string Get_FontCharacter(const std::string& man);
+  // The same for one man letter (' ' for an empty square), without a frame or a copy, for the
+  // untraced painting of many squares.
+  std::string_view GlyphOf(char letter) const {
+    const size_t p = letter == ' ' ? std::string::npos : ManString.find(letter);
+    if (p == std::string::npos || p >= FontString.size()) return {};
+    return std::string_view(FontString).substr(p, 1);
+  }
   std::string Get_ManString();
+  // The glyph string as stored, without a frame or a copy, and the number of times it was set.
+  const std::string& glyph_string() const { return FontString; }
+  uint64_t glyph_writes() const { return glyph_writes_; }
   bool Traced() const { return trace_; }
 
  private:
   plat::FontPtr Font;
   std::string ManString = "KQRBNPkqrbnp";
   std::string FontString = "KQRBNPkqrbnp";
+  uint64_t glyph_writes_ = 0;
   bool trace_ = false;
 };
 

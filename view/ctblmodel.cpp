@@ -1,5 +1,9 @@
 #include "view/ctblmodel.h"
 
+#include <array>
+#include <cstdint>
+#include <string_view>
+
 #include "platform/forms/controls.h"
 #include "platform/services/screen.h"
 #include "shared/error.h"
@@ -55,6 +59,57 @@ std::string ctblmodel::Get_SquareGlyph(int32_t index) {
 
 void ctblmodel::Let_SquareGlyph(int32_t index, const std::string& glyph) {
   Need(square_view(index)).Let_Glyph(glyph);
+}
+
+namespace {
+// The glyphs of the twelve man letters and of the blank, each asked of the font once and then
+// found by its letter without a search.
+class letter_glyphs {
+ public:
+  explicit letter_glyphs(const cchessfont& font) {
+    for (size_t i = 0; i < kLetters.size(); ++i) glyphs_[i + 1] = font.GlyphOf(kLetters[i]);
+  }
+  std::string_view operator()(char letter) const {
+    return glyphs_[static_cast<size_t>(letter_slots()[static_cast<unsigned char>(letter)])];
+  }
+
+ private:
+  static constexpr std::string_view kLetters = "KQRBNPkqrbnp";
+  // Slot 0 (the empty glyph) for every character but the man letters.
+  static const std::array<uint8_t, 256>& letter_slots() {
+    static const std::array<uint8_t, 256> table = [] {
+      std::array<uint8_t, 256> t{};
+      for (size_t i = 0; i < kLetters.size(); ++i)
+        t[static_cast<unsigned char>(kLetters[i])] = static_cast<uint8_t>(i + 1);
+      return t;
+    }();
+    return table;
+  }
+  std::array<std::string_view, 13> glyphs_{};
+};
+}  // namespace
+
+// A traced chess font writes a line for each glyph asked of it: then each square asks its own.
+bool ctblmodel::Get_LabelsShow(std::string_view letters) {
+  const cchessfont* font = tbl_->Get_ChessFont();
+  const CTblBoard* view = tbl_->Get_TblBoard();
+  if (!font || font->Traced() || !view || letters.size() != 64) return false;
+  const letter_glyphs glyph_of(*font);
+  for (int32_t i = 0; i < 64; ++i) {
+    // A square without a label shows nothing that painting could change.
+    const ctblsquare* square = view->TblSquareAt(i);
+    const plat::Label* label = square ? square->bound_label() : nullptr;
+    if (label && label->Caption() != glyph_of(letters[static_cast<size_t>(i)])) return false;
+  }
+  return true;
+}
+
+// The writes of every label's caption and of the glyph string both only grow, so their sum changes
+// with either. Untraced only, as for Get_LabelsShow.
+uint64_t ctblmodel::Get_LabelsStamp() {
+  const cchessfont* font = tbl_->Get_ChessFont();
+  if (!font || font->Traced()) return 0;
+  return plat::Label::CaptionWrites() + font->glyph_writes();
 }
 
 uint32_t ctblmodel::Get_SquareBackColor(int32_t index) {

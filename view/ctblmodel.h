@@ -29,6 +29,8 @@ class ctblmodel final : public itable {
   bool Get_SquareView(int32_t index, bool& shown) override;
   std::string Get_SquareGlyph(int32_t index) override;
   void Let_SquareGlyph(int32_t index, const std::string& glyph) override;
+  bool Get_LabelsShow(std::string_view letters) override;
+  uint64_t Get_LabelsStamp() override;
   uint32_t Get_SquareBackColor(int32_t index) override;
   void Let_SquareBackColor(int32_t index, uint32_t color) override;
   std::string Get_FontCharacter(const std::string& man) override;

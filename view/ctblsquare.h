@@ -26,6 +26,8 @@ class ctblsquare {
   // is bound, when a write changes nothing.
   std::string Get_Glyph() const;
   void Let_Glyph(const std::string& glyph);
+  // The bound label without a frame, for comparing many squares at once; nullptr for none.
+  const plat::Label* bound_label() const { return kBoardSquare; }
   uint32_t Get_BackColor() const;
   void Let_BackColor(uint32_t color);
 

@@ -18,6 +18,7 @@
 #include <QTextLayout>
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace plat {
@@ -215,8 +216,15 @@ Label::Label(Container& parent, std::string name) : Control(&parent, std::move(n
   SetWidget(new LabelWidget(this, ParentWidget()));
 }
 
+namespace {
+std::atomic<uint64_t> label_caption_writes{1};
+}
+
+uint64_t Label::CaptionWrites() { return label_caption_writes.load(std::memory_order_relaxed); }
+
 void Label::SetCaption(const std::string& caption) {
   caption_ = caption;
+  label_caption_writes.fetch_add(1, std::memory_order_relaxed);
   if (auto_size_) fit();
   if (QWidget* w = Widget()) w->update();
 }
@@ -300,6 +308,7 @@ void Label::paint(QWidget& w) {
 void Label::CopyFrom(const Control& other) {
   if (auto* o = dynamic_cast<const Label*>(&other)) {
     caption_ = o->caption_;
+    label_caption_writes.fetch_add(1, std::memory_order_relaxed);
     alignment_ = o->alignment_;
     auto_size_ = o->auto_size_;
     back_style_ = o->back_style_;
@@ -323,6 +332,7 @@ TextBox::TextBox(Container& parent, std::string name, bool multi_line)
     plain_->setAcceptDrops(false);
     plain_->viewport()->setAcceptDrops(false);
     QObject::connect(plain_, &QPlainTextEdit::textChanged, plain_, [this] {
+      shows_set_ = false;
       if (Change) Change();
     });
     w = plain_;
@@ -330,6 +340,7 @@ TextBox::TextBox(Container& parent, std::string name, bool multi_line)
     line_ = new QLineEdit(ParentWidget());
     line_->setAcceptDrops(false);
     QObject::connect(line_, &QLineEdit::textChanged, line_, [this] {
+      shows_set_ = false;
       if (Change) Change();
     });
     w = line_;
@@ -354,6 +365,7 @@ std::string TextBox::Text() const {
 
 void TextBox::SetText(const std::string& text) {
   if (!Widget()) return;
+  if (shows_set_ && text == set_bytes_) return;
   QString t = ToQString(text);
   if (line_) {
     t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -363,11 +375,16 @@ void TextBox::SetText(const std::string& text) {
   bool same = t == qtext();
   set_bytes_ = text;
   set_shown_ = t;
-  if (same) return;
+  if (same) {
+    shows_set_ = true;
+    return;
+  }
   if (line_)
     line_->setText(t);
   else
     plain_->setPlainText(t);
+  // A box may show a text otherwise than it was given (a line box drops line breaks).
+  shows_set_ = qtext() == t;
 }
 
 void TextBox::SetMaxLength(int32_t length) {

@@ -65,6 +65,9 @@ class Label : public Control {
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
+  // A count of the caption writes of all labels: whoever keeps what labels showed tells by it that
+  // no caption has been written since. Never 0.
+  static uint64_t CaptionWrites();
   int16_t Alignment() const { return alignment_; }
   void SetAlignment(int16_t alignment);
   bool AutoSize() const { return auto_size_; }
@@ -131,6 +134,9 @@ class TextBox : public Control {
   // The bytes last set and how they were shown, so that an unchanged box gives them back exactly.
   std::string set_bytes_;
   QString set_shown_;
+  // Whether the box shows set_shown_ with no change of its text since: setting the same bytes
+  // again then needs no look at the box.
+  bool shows_set_ = false;
   QLineEdit* line_ = nullptr;
   QPlainTextEdit* plain_ = nullptr;
   int32_t max_length_ = 0;

@@ -5,6 +5,9 @@
 #include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
+
+#include "platform/services/screen.h"
 
 namespace plat {
 
@@ -12,6 +15,26 @@ namespace {
 constexpr int32_t kDefaultColWidth = 960;  // twips
 constexpr int32_t kDefaultRowHeight = 240;
 constexpr int kFrame = 1;  // pixels of the grid's single border
+
+// Row heights in pixels for one walk over the rows: the screen's scale is read once, and each
+// height is rounded as TwipsToPixelsY rounds it; rows mostly share one height, which is worked out
+// once.
+class RowPixels {
+ public:
+  int operator()(int32_t twips) {
+    if (twips != last_twips_) {
+      last_twips_ = twips;
+      last_pixels_ =
+          static_cast<int>(std::nearbyint(static_cast<double>(static_cast<float>(twips)) / scale_));
+    }
+    return last_pixels_;
+  }
+
+ private:
+  double scale_ = Screen::TwipsPerPixelY();
+  int32_t last_twips_ = -1;  // no height yet: heights are never negative
+  int last_pixels_ = 0;
+};
 
 Qt::Alignment qt_alignment(int16_t a) {
   Qt::Alignment h = Qt::AlignLeft, v = Qt::AlignVCenter;
@@ -222,12 +245,12 @@ int FlexGrid::viewport_height() const {
 
 int32_t FlexGrid::max_top_row() const {
   int avail = viewport_height();
-  for (int32_t r = 0; r < fixed_rows_ && r < Rows(); ++r)
-    avail -= TwipsToPixelsY(static_cast<float>(RowHeight(r)));
+  RowPixels pixels;
+  for (int32_t r = 0; r < fixed_rows_ && r < Rows(); ++r) avail -= pixels(RowHeight(r));
   int32_t top = Rows() - 1;
   int used = 0;
   while (top >= fixed_rows_) {
-    used += TwipsToPixelsY(static_cast<float>(RowHeight(top)));
+    used += pixels(RowHeight(top));
     if (used > avail) {
       ++top;
       break;
@@ -248,15 +271,16 @@ void FlexGrid::SetTopRow(int32_t row) {
 bool FlexGrid::RowIsVisible(int32_t row) const {
   check_row(row);
   int avail = viewport_height();
+  RowPixels pixels;
   int y = 0;
   for (int32_t r = 0; r < fixed_rows_; ++r) {
-    int h = TwipsToPixelsY(static_cast<float>(RowHeight(r)));
+    int h = pixels(RowHeight(r));
     if (r == row) return y + h <= avail;
     y += h;
   }
   if (row < top_row_) return false;
   for (int32_t r = top_row_; r < Rows(); ++r) {
-    int h = TwipsToPixelsY(static_cast<float>(RowHeight(r)));
+    int h = pixels(RowHeight(r));
     if (r == row) return r == top_row_ ? y < avail : y + h <= avail;
     y += h;
     if (y >= avail) return false;

@@ -324,6 +324,29 @@ TEST(TextBoxTest, ChangeOnlyForANewTextAndReplacedKeys) {
   EXPECT_EQ(lines.Text(), "one\r\ntwo");
 }
 
+// Set again after an edit, a box shows the text set, in a one-line box and in a box of lines, also
+// when the one-line box shows it otherwise than given.
+TEST(TextBoxTest, TheSameTextSetAfterAnEditIsShownAgain) {
+  Form form("fText");
+  for (const bool lines : {false, true}) {
+    TextBox box(form, lines ? "kComment" : "kOpinion", lines);
+    box.SetText("note");
+    box.SetText("note");
+    box.SetSelStart(4);
+    test::TypeText(box, "s");
+    EXPECT_EQ(box.Text(), "notes") << lines;
+    box.SetText("note");
+    EXPECT_EQ(box.Text(), "note") << lines;
+  }
+  TextBox value(form, "kTagValue");
+  value.SetText("a\r\nb");
+  value.SetSelStart(3);
+  test::TypeText(value, "c");
+  EXPECT_EQ(value.Text(), "a bc");
+  value.SetText("a\r\nb");
+  EXPECT_EQ(value.Text(), "a\r\nb");
+}
+
 TEST(DefaultAndCancel, EnterAndEscPressTheButtons) {
   Form form("fAdd");
   TextBox name(form, "kTagName");

@@ -159,6 +159,79 @@ TEST_F(PaintedBoard, BoardsOfAllLinesShareTheLabels) {
   EXPECT_EQ(caption("e8"), "");  // freeing a board empties the captions it wrote last
 }
 
+// Setting the image the board holds already starts every man afresh and shows the image again on
+// every label, whatever wrote on the labels in between: a hand, another line's board, a new glyph
+// string.
+TEST_F(PaintedBoard, SettingTheHeldImageShowsItAgain) {
+  board().SetStartingPosition();
+  const std::string image = board().Get_BoardImage();
+  csquare& b1 = *board().Get_Square("b1");
+  b1.ExecuteMove("c3");
+  ASSERT_EQ(b1.Get_ShortMove(), "Nc3");
+  board().Let_BoardImage(image);
+  EXPECT_EQ(b1.Get_ShortMove(), "");
+  EXPECT_EQ(b1.Get_MoveType(), 0);
+  const std::vector<std::string> start = captions();
+  EXPECT_EQ(start[0], "R");
+  EXPECT_EQ(start[63], "r");
+  // Written by hand: both corners, an empty square and a square of each colour's men.
+  for (const char* square : {"a1", "h8", "e4", "d1", "d8"}) labels[index(square)].SetCaption("x");
+  board().Let_BoardImage(image);
+  EXPECT_EQ(captions(), start);
+  // The board of another line paints the same labels.
+  cgameline variation;
+  variation.Initialize(&game);
+  variation.Get_Board()->Let_BoardImage(std::string(63, ' ') + "K");
+  EXPECT_EQ(caption("h8"), "K");
+  EXPECT_EQ(caption("a1"), "");
+  board().Let_BoardImage(image);
+  EXPECT_EQ(captions(), start);
+  variation.FreeObjects();
+  // Men set while a file loads are not painted: the image set after the load shows them.
+  board().Let_BoardImage(image);
+  game.Let_PGNLoading(true);
+  board().Let_Man("e4", "Q");
+  board().Let_Man("d1", "");
+  game.Let_PGNLoading(false);
+  board().Let_BoardImage(board().Get_BoardImage());
+  EXPECT_EQ(caption("e4"), "Q");
+  EXPECT_EQ(caption("d1"), "");
+  board().Let_BoardImage(image);
+  EXPECT_EQ(captions(), start);
+  // A new glyph string that no font change announced.
+  font().Let_FontString("abcdefghijkl");
+  board().Let_BoardImage(image);
+  EXPECT_EQ(caption("e1"), "a");
+  EXPECT_EQ(caption("d8"), "h");
+  EXPECT_EQ(caption("h7"), "l");
+  EXPECT_EQ(caption("e4"), "");
+}
+
+// A new image with a label written by hand elsewhere: the squares that change show their new men,
+// and the hand-written label its square's man again.
+TEST_F(PaintedBoard, ANewImageShowsEveryLabelsMan) {
+  board().SetStartingPosition();
+  const std::string start = board().Get_BoardImage();
+  board().Let_BoardImage(start);
+  std::string image = start;
+  std::swap(image[size_t(index("g1"))], image[size_t(index("f3"))]);  // 1. Nf3
+  board().Let_BoardImage(image);
+  EXPECT_EQ(caption("g1"), "");
+  EXPECT_EQ(caption("f3"), "N");
+  std::swap(image[size_t(index("g8"))], image[size_t(index("f6"))]);  // 1... Nf6
+  labels[index("h1")].SetCaption("x");
+  board().Let_BoardImage(image);
+  EXPECT_EQ(caption("g8"), "");
+  EXPECT_EQ(caption("f6"), "n");
+  EXPECT_EQ(caption("h1"), "R");
+  EXPECT_EQ(board().Get_BoardImage(), image);
+  board().Let_BoardImage(start);
+  EXPECT_EQ(caption("f3"), "");
+  EXPECT_EQ(caption("f6"), "");
+  EXPECT_EQ(caption("g1"), "N");
+  EXPECT_EQ(caption("g8"), "n");
+}
+
 // A board released without FreeObjects after its game is gone paints nothing on the way out.
 TEST(BoardLifecycle, BoardOutlivingItsGameIsReleasedSafely) {
   plat::Form form{"fTable"};

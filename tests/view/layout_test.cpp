@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/cboard.h"
+#include "board/csquare.h"
 #include "support/made_game.h"
 #include "tablerig.h"
 #include "view/cchessfont.h"
@@ -680,6 +682,42 @@ TEST_F(Table, CapturedMenLabelsAreSizedAtStartUpForTheLargestLoss) {
     EXPECT_EQ(label.Caption(), "");
     EXPECT_FALSE(label.AutoSize());
   }
+}
+
+// Drawn again for the same board, the captured men are written wherever the labels miss them: a
+// caption written by hand, a label bound anew, a man taken off the board square by square, a new
+// glyph string; a board of other men draws its own.
+TEST_F(Table, CapturedMenAreDrawnAgainWhereTheLabelsMissThem) {
+  rig.game->SetStartingPosition();
+  rig.game->Let_GameMode(1);
+  for (const auto& [from, to] : {std::pair{"e2", "e4"}, {"d7", "d5"}, {"e4", "d5"}, {"d8", "d5"}})
+    ASSERT_EQ(rig.line()->MovePiece(from, to, "", "", ""), 0) << from << to;
+  tav::cboard& board = *rig.line()->Get_Board();
+  tav::CTblCaptured& taken = rig.taken();
+  using Captions = std::pair<std::string, std::string>;
+  auto shown = [&] { return Captions(rig.kTakenLabel[0].Caption(), rig.kTakenLabel[1].Caption()); };
+  EXPECT_EQ(shown(), Captions("\r\nP", "\r\np"));
+  rig.kTakenLabel[0].SetCaption("");
+  rig.kTakenLabel[1].SetCaption("x");
+  taken.DrawCapturedMen(&board);
+  EXPECT_EQ(shown(), Captions("\r\nP", "\r\np"));
+  taken.Let_kTakenLabel(1, &rig.kTakenLabel[1]);
+  taken.DrawCapturedMen(&board);
+  EXPECT_EQ(rig.kTakenLabel[1].Caption(), "\r\np");
+  board.Get_Square("h1")->Let_Man("");
+  board.Get_Square("a8")->Let_Man("");
+  taken.DrawCapturedMen(&board);
+  EXPECT_EQ(shown(), Captions("R\r\nP", "r\r\np"));
+  rig.table().Get_ChessFont()->Let_FontString("abcdefghijkl");
+  taken.DrawCapturedMen(&board);
+  EXPECT_EQ(shown(), Captions("c\r\nf", "i\r\nl"));
+  tav::cboard other;
+  other.SetStartingPosition();
+  other.Let_Man("d1", "");
+  taken.DrawCapturedMen(&other);
+  EXPECT_EQ(shown(), Captions("b", ""));
+  taken.DrawCapturedMen(&board);
+  EXPECT_EQ(shown(), Captions("c\r\nf", "i\r\nl"));
 }
 
 TEST_F(Table, CapturedMenShowWhatTheBoardSaysAfterMeasuring) {
