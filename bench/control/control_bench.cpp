@@ -217,6 +217,7 @@ BENCHMARK(BM_LoadPlies)
     ->Args({40000, 1})
     ->Args({80000, 0})
     ->Args({80000, 1})
+    ->Args({1000000, 1})  // a million plies, as a user would open them
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
