@@ -10,6 +10,7 @@
 #include "board/cpawn.h"
 #include "board/cqueen.h"
 #include "board/crook.h"
+#include "platform/sys/onexit.h"
 #include "shared/bstatic.h"
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -92,9 +93,9 @@ void csquare::make_man() {
   // may have been raised since without this square being told (SetTrace makes every waiting man).
   ModuleState& module = Module();
   const int32_t level = module.TraceLevel;
+  plat::sys::OnExit restore([&module, level] { module.TraceLevel = level; });
   if (!man_traced_) module.TraceLevel = 0;
   man_ = get_man_object(upper_letter(letter_));
-  module.TraceLevel = level;
 }
 
 std::unique_ptr<ichessman> csquare::get_man_object(char piece) {
