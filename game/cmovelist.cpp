@@ -294,6 +294,11 @@ void cmovelist::UpdateGrid() {
                 }
               });
     mvarChangedFrom = std::min(still_changed, std::max(mvarChangedFrom, last_row + 1));
+    if (select_once_) {
+      refresh_put_off_ = true;
+      put_off_selection();
+      return;
+    }
     g.Refresh();
     reselect();
   });

@@ -105,8 +105,17 @@ class cmovelist {
 
   // Adding moves. The add procedures let a failure reach AddRecord, which then refuses the move.
   void undo_move(const cmovedetail& rec);
+  // Adds the move of mvarMoveDetail for White or Black, then gives the line its result when the
+  // move mates or stalemates.
+  void add_move(bool white);
   void add_move_white();
   void add_move_black();
+  // Whether a move added now may select its cell once, at the end (select_once_).
+  bool may_select_once() const;
+  // A selection or grid refresh that the move being added puts off to its end.
+  void put_off_selection();
+  // The end of a move added with select_once_: the selection and refresh put off.
+  void select_put_off();
   void add_move_variation();
   void do_std_move_number();
   // Selects the cell of the move just added. While a file loads untraced, nothing shows the list
@@ -187,6 +196,15 @@ class cmovelist {
   std::shared_ptr<cmovedetail> mvarMoveDetail;
   int32_t mvarBackRow = 0;
   int32_t mvarBackCol = 0;
+  // Untraced, a move added to the shown line selects its cell once, when the cell and its move
+  // number are in the grid: every step of adding it selects again (the added cell, the grid
+  // update, the move number), each selection sets the board image, comment, locks and highlight
+  // that the next one sets again, and during a Black move one of them shows White's position
+  // first. While set, the steps only count their selections (the first stores an edited comment,
+  // as the first selection does) and the grid refresh waits.
+  bool select_once_ = false;
+  int32_t selections_put_off_ = 0;
+  bool refresh_put_off_ = false;
   bool trace_ = false;
 };
 

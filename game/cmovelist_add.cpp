@@ -54,7 +54,7 @@ int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record) {
         bool may = first ? mvarFirstMoveColor == kColorWhite
                          : (mvarSelectedCol == 0 || mvarSelectedCol == 2);
         if (may)
-          add_move_white();
+          add_move(true);
         else
           refused = "Black";
       } else {
@@ -64,7 +64,7 @@ int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record) {
           // Worked out first, so that a number out of range refuses the move before the list
           // holds it.
           int32_t next = next_move_number(mvarMoveNumber);
-          add_move_black();
+          add_move(false);
           mvarMoveNumber = next;
         } else {
           refused = "White";
@@ -91,6 +91,26 @@ int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record) {
   return answer;
 }
 
+void cmovelist::add_move(bool white) {
+  const cmovedetail& rec = Need(mvarMoveDetail);
+  if (may_select_once()) {
+    select_once_ = true;
+    selections_put_off_ = 0;
+    refresh_put_off_ = false;
+    try {
+      white ? add_move_white() : add_move_black();
+    } catch (...) {
+      select_once_ = false;
+      throw;
+    }
+    select_once_ = false;
+    select_put_off();
+  } else {
+    white ? add_move_white() : add_move_black();
+  }
+  result_after_move(rec, white ? "1-0" : "0-1");
+}
+
 void cmovelist::add_move_white() {
   cmovedetail& rec = Need(mvarMoveDetail);
   int32_t row;
@@ -107,7 +127,6 @@ void cmovelist::add_move_white() {
   put_move_cell(row, 1, rec);
   select_added(row, 1);
   do_std_move_number();
-  result_after_move(rec, "1-0");
 }
 
 void cmovelist::add_move_black() {
@@ -138,7 +157,6 @@ void cmovelist::add_move_black() {
   put_move_cell(row, 2, rec);
   UpdateGrid();
   select_added(row, 2);
-  result_after_move(rec, "0-1");
 }
 
 void cmovelist::put_move_cell(int32_t row, int32_t col, const cmovedetail& rec) {
@@ -206,6 +224,10 @@ void cmovelist::do_std_move_number() {
 }
 
 void cmovelist::select_added(int32_t row, int32_t col) {
+  if (select_once_) {
+    put_off_selection();
+    return;
+  }
   if (mvarFirstRowSet && !trace_ && !TraceFlag() && Need(mvarGame).Get_PGNLoading()) {
     mvarSelectedRow = row;
     mvarSelectedCol = col;

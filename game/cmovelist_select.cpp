@@ -13,6 +13,7 @@
 #include "game/line_position.h"
 #include "shared/error.h"
 #include "shared/frame.h"
+#include "shared/modstate.h"
 #include "shared/text.h"
 
 namespace tav {
@@ -67,6 +68,31 @@ void cmovelist::SelectCell(int32_t row, int32_t col) {
       mvarSelectedCol = old_col;
     }
   });
+}
+
+// The line is the one shown, its grid holds the list's rows and its first row is set: a selection
+// of a move cell of it sets everything it shows afresh, and the selections of one added move all
+// keep the row of the added cell.
+bool cmovelist::may_select_once() const {
+  if (trace_ || TraceFlag() || !mvarFirstRowSet || !mvarMoveGrid) return false;
+  if (Need(mvarGame).Get_PGNLoading() || !is_current_line()) return false;
+  return mvarMoveGrid->Get_Rows() == mvarGridRows;
+}
+
+void cmovelist::put_off_selection() {
+  // The first selection stores a comment edited in the box into the cell selected then.
+  if (selections_put_off_ == 0) FlushComments();
+  ++selections_put_off_;
+}
+
+void cmovelist::select_put_off() {
+  if (selections_put_off_ == 0) return;
+  SelectCell(mvarSelectedRow, mvarSelectedCol);
+  // A grid too small to show the row scrolls on every selection and may stop elsewhere each time:
+  // it scrolls as often as the selections put off would have.
+  if (!mvarMoveGrid->Get_RowIsVisible(mvarMoveGrid->Get_Row()))
+    for (int32_t i = 1; i < selections_put_off_; ++i) make_row_visible();
+  if (refresh_put_off_) mvarMoveGrid->Refresh();
 }
 
 void cmovelist::show_comment(const std::string& text) {
