@@ -243,14 +243,15 @@ int FlexGrid::viewport_height() const {
   return std::max(0, h - 2 * kFrame);
 }
 
+// The walks over the rows below read the heights of rows they know to be in the grid.
 int32_t FlexGrid::max_top_row() const {
   int avail = viewport_height();
   RowPixels pixels;
-  for (int32_t r = 0; r < fixed_rows_ && r < Rows(); ++r) avail -= pixels(RowHeight(r));
+  for (int32_t r = 0; r < fixed_rows_ && r < Rows(); ++r) avail -= pixels(height_of(r));
   int32_t top = Rows() - 1;
   int used = 0;
   while (top >= fixed_rows_) {
-    used += pixels(RowHeight(top));
+    used += pixels(height_of(top));
     if (used > avail) {
       ++top;
       break;
@@ -262,9 +263,9 @@ int32_t FlexGrid::max_top_row() const {
 }
 
 void FlexGrid::SetTopRow(int32_t row) {
-  int32_t top = std::clamp(row, fixed_rows_, std::max(fixed_rows_, max_top_row()));
-  top_row_ = top;
-  update_scroll();
+  const int32_t max = max_top_row();
+  top_row_ = std::clamp(row, fixed_rows_, std::max(fixed_rows_, max));
+  update_scroll(max);
   if (QWidget* w = Widget()) w->update();
 }
 
@@ -273,14 +274,14 @@ bool FlexGrid::RowIsVisible(int32_t row) const {
   int avail = viewport_height();
   RowPixels pixels;
   int y = 0;
-  for (int32_t r = 0; r < fixed_rows_; ++r) {
-    int h = pixels(RowHeight(r));
+  for (int32_t r = 0; r < fixed_rows_ && r < Rows(); ++r) {
+    int h = pixels(height_of(r));
     if (r == row) return y + h <= avail;
     y += h;
   }
   if (row < top_row_) return false;
   for (int32_t r = top_row_; r < Rows(); ++r) {
-    int h = pixels(RowHeight(r));
+    int h = pixels(height_of(r));
     if (r == row) return r == top_row_ ? y < avail : y + h <= avail;
     y += h;
     if (y >= avail) return false;
@@ -341,9 +342,12 @@ void FlexGrid::CopyFrom(const Control& other) {
 }
 
 void FlexGrid::update_scroll() {
+  if (grid_) update_scroll(max_top_row());
+}
+
+void FlexGrid::update_scroll(int32_t max) {
   if (!grid_) return;
   QScrollBar* s = grid_->scroll_;
-  int32_t max = max_top_row();
   grid_->updating_ = true;
   s->setRange(fixed_rows_, std::max(fixed_rows_, max));
   s->setValue(top_row_);

@@ -115,6 +115,10 @@ class FlexGrid : public Control {
   int32_t max_top_row() const;
   int viewport_height() const;
   void update_scroll();
+  // The scroll bar for the highest top row given, as max_top_row gives it.
+  void update_scroll(int32_t max);
+  // The height of a row in the grid, unchecked.
+  int32_t height_of(int32_t row) const { return row_heights_[static_cast<size_t>(row)]; }
   void mouse_at(int x, int y);
   void select_at(int x, int y);
   void paint(QPainter& p);
