@@ -98,8 +98,8 @@ std::vector<std::string> Shown(Road& road) {
     cgameline& line = *game.Get_GameLine(i);
     const std::string name = "line " + std::to_string(i);
     cmovelist& list = *line.Get_MoveList();
-    add(name + " selected", std::to_string(list.Get_SelectedRow()) + "," +
-                                std::to_string(list.Get_SelectedCol()));
+    add(name + " selected",
+        std::to_string(list.Get_SelectedRow()) + "," + std::to_string(list.Get_SelectedCol()));
     add(name + " image", line.Get_BoardImage());
     add(name + " castling", line.Get_CastlingFlags());
     add(name + " en passant", line.Get_EPSquare());
@@ -124,8 +124,8 @@ std::vector<std::string> Shown(Road& road) {
   add("comment changed", table.Get_TblComments()->Get_CommentChanged());
   for (int16_t i = 0; i < 64; ++i) {
     const plat::Label& label = road.ctl->Get_kSquareLabel()[i];
-    add("square " + std::to_string(i), label.Caption() + " colour " +
-                                           std::to_string(label.BackColor()));
+    add("square " + std::to_string(i),
+        label.Caption() + " colour " + std::to_string(label.BackColor()));
   }
   for (int16_t i = 0; i < 2; ++i)
     add("taken " + std::to_string(i), road.ctl->Get_kTakenLabel()[i].Caption());
