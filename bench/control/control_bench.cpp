@@ -122,8 +122,10 @@ const std::vector<std::vector<Ply>>& CorpusMoves() {
 // Every sample game played by dragging its men, one ply after the other, from a new game; a pawn
 // reaching the last rank takes the queen offered first.
 void BM_ManMovedCorpus(benchmark::State& state) {
-  Control& c = TheControl(state.range(0) != 0);
+  // The moves first: reading them makes the hidden control, whose script would otherwise answer
+  // the promotions asked of a shown control made before it.
   const auto& games = CorpusMoves();
+  Control& c = TheControl(state.range(0) != 0);
   int64_t plies = 0;
   for (const auto& game : games) plies += static_cast<int64_t>(game.size());
   if (plies == 0) {
