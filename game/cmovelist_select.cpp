@@ -72,10 +72,13 @@ void cmovelist::SelectCell(int32_t row, int32_t col) {
 
 // The line is the one shown, its grid holds the list's rows and its first row is set: a selection
 // of a move cell of it sets everything it shows afresh, and the selections of one added move all
-// keep the row of the added cell.
+// keep the row of the added cell. Asks without raising an error.
 bool cmovelist::may_select_once() const {
-  if (trace_ || TraceFlag() || !mvarFirstRowSet || !mvarMoveGrid) return false;
-  if (Need(mvarGame).Get_PGNLoading() || !is_current_line()) return false;
+  if (trace_ || TraceFlag() || !mvarFirstRowSet || !mvarMoveGrid || !mvarGame || !mvarGameline)
+    return false;
+  if (mvarGame->Get_PGNLoading()) return false;
+  const auto current = mvarGame->Get_CurrentGameLine();
+  if (!current || current->Get_Index() != mvarGameline->Get_Index()) return false;
   return mvarMoveGrid->Get_Rows() == mvarGridRows;
 }
 
@@ -89,10 +92,15 @@ void cmovelist::select_put_off() {
   if (selections_put_off_ == 0) return;
   SelectCell(mvarSelectedRow, mvarSelectedCol);
   // A grid too small to show the row scrolls on every selection and may stop elsewhere each time:
-  // it scrolls as often as the selections put off would have.
-  if (!mvarMoveGrid->Get_RowIsVisible(mvarMoveGrid->Get_Row()))
+  // it scrolls as often as the selections put off would have. Errors of the grid end these steps
+  // as they end the selection or grid update they belong to.
+  Frame(trace_, kClass, "make_row_visible", {}, [&] {
+    igridview& g = Need(mvarMoveGrid);
+    if (g.Get_RowIsVisible(g.Get_Row())) return;
     for (int32_t i = 1; i < selections_put_off_; ++i) make_row_visible();
-  if (refresh_put_off_) mvarMoveGrid->Refresh();
+  });
+  if (refresh_put_off_)
+    Frame(trace_, kClass, "UpdateGrid", {}, [&] { Need(mvarMoveGrid).Refresh(); });
 }
 
 void cmovelist::show_comment(const std::string& text) {
