@@ -187,6 +187,14 @@ class cmovelist {
   int32_t mvarSelectedCol = 0;
   bool mvarFirstRowSet = false;
   bool mvarFirstMoveAdded = false;
+  // Untraced, a move added to the shown line selects its cell once, when the cell and its move
+  // number are in the grid: every step of adding it selects again (the added cell, the grid
+  // update, the move number), each selection sets the board image, comment, locks and highlight
+  // that the next one sets again, and during a Black move one of them shows White's position
+  // first. While set, the steps only count their selections (selections_put_off_; the first
+  // stores an edited comment, as the first selection does) and the grid refresh waits.
+  bool select_once_ = false;
+  bool refresh_put_off_ = false;
   int32_t mvarFirstMoveColor = 0;
   int32_t mvarFirstMoveNumber = 0;
   int32_t mvarMoveNumber = 0;
@@ -196,15 +204,7 @@ class cmovelist {
   std::shared_ptr<cmovedetail> mvarMoveDetail;
   int32_t mvarBackRow = 0;
   int32_t mvarBackCol = 0;
-  // Untraced, a move added to the shown line selects its cell once, when the cell and its move
-  // number are in the grid: every step of adding it selects again (the added cell, the grid
-  // update, the move number), each selection sets the board image, comment, locks and highlight
-  // that the next one sets again, and during a Black move one of them shows White's position
-  // first. While set, the steps only count their selections (the first stores an edited comment,
-  // as the first selection does) and the grid refresh waits.
-  bool select_once_ = false;
   int32_t selections_put_off_ = 0;
-  bool refresh_put_off_ = false;
   bool trace_ = false;
 };
 
