@@ -190,11 +190,9 @@ void cpgnload::hand_over(CGame& built, CGame& game, cpgntags& tags) {
     // A comment typed into the box belongs to the game that goes.
     if (itable* table = game.Get_Table()) table->Let_CommentChanged(false);
     game.clear_lines();
-    tags.Reset();
-    const cpgntags& read = Need(Need(built.Get_PGNFile()).Get_PGNTags());
-    for (int32_t i = 0; i < read.Get_Tags(); ++i)
-      tags.StoreFormattedRecord("[" + read.Get_TagName(i) + " \"" +
-                                cpgntags::EscapeValue(read.Get_TagValue(i)) + "\"]");
+    // The tags read, as they were stored on the built game, in their order; the built game takes
+    // the old ones, which go with it.
+    tags.swap_tags(Need(Need(built.Get_PGNFile()).Get_PGNTags()));
     game.adopt_lines(built);
   });
 }
