@@ -1,6 +1,11 @@
-// How often a load and a mode change lay the shown table out. Untraced, the table is laid out once,
-// at the end; traced, it is laid out at the start of a load, by each flag setter and by the mode
-// change, as before. Both roads leave the same table.
+// How often a load and a mode change lay the shown table out and paint it whole. Untraced, the
+// table is laid out once, at the end, and painted whole once; traced, it is laid out and painted at
+// the start of a load, by each flag setter and by the mode change, as before. Both roads leave the
+// same table.
+#include <QEvent>
+#include <QObject>
+#include <QPaintEvent>
+#include <QWidget>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -25,6 +30,20 @@ class EntryCount : public cdebug {
   std::map<std::string, int> entries;
 };
 
+// Counts the paint events that cover all that shows of a widget (a part painted under a window
+// above it, or under a single label, is not the table painted).
+class WholePaints : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() != QEvent::Paint || !widget) return false;
+    const QRect painted = static_cast<QPaintEvent*>(event)->rect();
+    if (painted.contains(widget->visibleRegion().boundingRect())) ++paints;
+    return false;
+  }
+  int paints = 0;
+};
+
 constexpr const char* kShortGame =
     "[Event \"Casual\"]\n[White \"A\"]\n[Black \"B\"]\n[Result \"1-0\"]\n\n"
     "{Opening} 1. e4 e5 (1... c5 2. Nf3) 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 1-0\n";
@@ -37,10 +56,10 @@ constexpr const char* kBadMove = "1. e4 e5 2. Ke3 *\n";
 
 struct Case {
   const char* name;
-  bool set_up;        // the game is in set-up mode before the action
-  const char* text;   // the file loaded; none: the action is a change to set-up and back to play
-  int32_t result;     // of the load
-  int traced_layouts; // the layouts of the traced road
+  bool set_up;         // the game is in set-up mode before the action
+  const char* text;    // the file loaded; none: the action is a change to set-up and back to play
+  int32_t result;      // of the load
+  int traced_layouts;  // the layouts of the traced road
 };
 
 class LoadLayoutTest : public ControlFixture, public ::testing::WithParamInterface<Case> {
@@ -88,6 +107,7 @@ class LoadLayoutTest : public ControlFixture, public ::testing::WithParamInterfa
   struct Road {
     std::string table;
     int layouts = 0;
+    int paints = 0;
     std::map<std::string, int> entries;
   };
 
@@ -111,6 +131,8 @@ class LoadLayoutTest : public ControlFixture, public ::testing::WithParamInterfa
     Module().TraceLevel = traced ? 1 : 0;
     game->SetTrace();
     Road road;
+    WholePaints paints;
+    ctl->Get_kTable().Widget()->installEventFilter(&paints);
     const int32_t before = table->Get_DrawCount();
     if (c.text) {
       EXPECT_EQ(game->LoadPGNFile(path), c.result);
@@ -120,6 +142,8 @@ class LoadLayoutTest : public ControlFixture, public ::testing::WithParamInterfa
     }
     QApplication::processEvents();
     road.layouts = table->Get_DrawCount() - before;
+    road.paints = paints.paints;
+    ctl->Get_kTable().Widget()->removeEventFilter(&paints);
 
     Module().TraceLevel = 0;
     game->SetTrace();
@@ -133,7 +157,7 @@ class LoadLayoutTest : public ControlFixture, public ::testing::WithParamInterfa
   std::shared_ptr<cdebug> saved_trace_;
 };
 
-TEST_P(LoadLayoutTest, UntracedLaysOutOnceToTheSameTableAsTraced) {
+TEST_P(LoadLayoutTest, UntracedLaysOutAndPaintsOnceToTheSameTableAsTraced) {
   const Case& c = GetParam();
   const Road traced = run(c, true);
   const Road quiet = run(c, false);
@@ -141,9 +165,11 @@ TEST_P(LoadLayoutTest, UntracedLaysOutOnceToTheSameTableAsTraced) {
   // The traced road as it was: every layout is a traced DrawControl.
   EXPECT_EQ(traced.layouts, c.traced_layouts);
   EXPECT_EQ(traced.entries.at("ctbl.DrawControl"), c.traced_layouts);
-  // Untraced: one layout, whatever the action and its outcome. A mode change both ways is two
-  // actions.
+  EXPECT_EQ(traced.paints, c.traced_layouts);
+  // Untraced: one layout and one whole paint, whatever the action and its outcome. A mode change
+  // both ways is two actions.
   EXPECT_EQ(quiet.layouts, c.text ? 1 : 2);
+  EXPECT_EQ(quiet.paints, c.text ? 1 : 2);
   EXPECT_TRUE(quiet.entries.empty());
   EXPECT_EQ(quiet.table, traced.table);
 }
