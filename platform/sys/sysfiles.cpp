@@ -110,10 +110,11 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string* erro
 
 namespace {
 
-// Appends the file's bytes to `out` until its end or until `out` holds `stop` bytes; false on a
-// read error. Reads into the room `out` holds already, else 64 KiB at a time.
-bool read_into(int fd, std::string& out, uint64_t stop) {
-  while (out.size() < stop) {
+// Appends the file's bytes to `out` until its end (then `at_end` is set) or until `out` holds
+// `stop` bytes; false on a read error. Reads into the room `out` holds already, else 64 KiB at a
+// time.
+bool read_into(int fd, std::string& out, uint64_t stop, bool& at_end) {
+  while (!at_end && out.size() < stop) {
     const size_t had = out.size();
     size_t room = out.capacity() > had ? out.capacity() - had : size_t{65536};
     if (room > stop - had) room = static_cast<size_t>(stop - had);
@@ -124,7 +125,7 @@ bool read_into(int fd, std::string& out, uint64_t stop) {
       if (errno == EINTR) continue;
       return false;
     }
-    if (n == 0) break;
+    at_end = n == 0;
   }
   return true;
 }
@@ -148,9 +149,10 @@ bool ReadRegularFile(const std::string& path, std::string& data, uint64_t limit,
   std::string out;
   // One byte more than the size, so that the read that finds the end needs no larger block.
   out.reserve(static_cast<size_t>(st.st_size) + 1);
-  if (!read_into(fd, out, start) || !accept(out)) return false;
+  bool at_end = false;
+  if (!read_into(fd, out, start, at_end) || !accept(out)) return false;
   // A file that grows while it is read is held to the limit too.
-  if (!read_into(fd, out, limit == UINT64_MAX ? limit : limit + 1) || out.size() > limit)
+  if (!read_into(fd, out, limit == UINT64_MAX ? limit : limit + 1, at_end) || out.size() > limit)
     return false;
   data.swap(out);
   return true;
