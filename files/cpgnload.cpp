@@ -1,6 +1,5 @@
 #include "files/cpgnload.h"
 
-#include <filesystem>
 #include <limits>
 
 #include "board/cboard.h"
@@ -81,13 +80,13 @@ int32_t cpgnload::LoadPGNFile(const std::string& file_name, cpgnfile* facade) {
   return Frame(false, kClass, "LoadPGNFile", {file_name}, int32_t{1}, [&](int32_t& result) {
     PGNFile = facade;
     SourceFile = file_name;
-    // Only a regular file is read: a FIFO or a device would wait or never end.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file_name, ec)) return;
-    // The start is looked at before the rest is read, and a file too large is not read at all.
+    // Only a regular file is read (a FIFO or a device would wait or never end), its start is
+    // looked at before the rest is read, and a file too large is not read at all.
     std::string bytes;
-    if (!plat::sys::ReadFileStart(file_name, kStartBytes, bytes) || refused_at_start(bytes)) return;
-    if (!plat::sys::ReadWholeFile(file_name, bytes, nullptr, kMaxFileBytes) || bytes.empty())
+    if (!plat::sys::ReadRegularFile(
+            file_name, bytes, kMaxFileBytes, kStartBytes,
+            [](std::string_view start) { return !refused_at_start(start); }) ||
+        bytes.empty())
       return;
     result = load_file_bytes(bytes);
   });
@@ -191,11 +190,9 @@ void cpgnload::hand_over(CGame& built, CGame& game, cpgntags& tags) {
     // A comment typed into the box belongs to the game that goes.
     if (itable* table = game.Get_Table()) table->Let_CommentChanged(false);
     game.clear_lines();
-    tags.Reset();
-    const cpgntags& read = Need(Need(built.Get_PGNFile()).Get_PGNTags());
-    for (int32_t i = 0; i < read.Get_Tags(); ++i)
-      tags.StoreFormattedRecord("[" + read.Get_TagName(i) + " \"" +
-                                cpgntags::EscapeValue(read.Get_TagValue(i)) + "\"]");
+    // The tags read, as they were stored on the built game, in their order; the built game takes
+    // the old ones, which go with it.
+    tags.swap_tags(Need(Need(built.Get_PGNFile()).Get_PGNTags()));
     game.adopt_lines(built);
   });
 }

@@ -226,6 +226,19 @@ void CGame::Let_GameMode(int32_t mode) {
   Frame(trace_, kClass, "Let_GameMode", {mode}, [&] {
     GameMode = mode;
     itable& table = Need(tbl_);
+    // Untraced, the two flags are stored together and the table laid out once; the traced road
+    // lays it out after each flag and again at the end, to the same final layout (starting play
+    // changes nothing the layout reads).
+    const bool traced = trace_ || TraceFlag();
+    if (!traced && mode == kelgmSetup) {
+      table.show_parts(false, true);
+      return;
+    }
+    if (!traced && mode == kelgmPlay && !PGNLoading) {
+      table.show_parts(true, false);
+      Need(Get_GameLine(1)).StartPlay();
+      return;
+    }
     if (mode == kelgmSetup) {
       table.Let_ShowMoveGrid(false);
       table.Let_ShowChessBox(true);
@@ -250,8 +263,14 @@ int32_t CGame::LoadPGNFile(const std::string& szPGNFile) {
   if (LoadRunning) return 1;
   LoadRunning = true;
   int32_t result = Frame(trace_, kClass, "LoadPGNFile", {szPGNFile}, int32_t{1}, [&](int32_t& res) {
-    Need(tbl_).DrawControl();
+    itable& table = Need(tbl_);
+    // Untraced, the table is laid out once, at the end: a load that takes the file ends by
+    // setting the play mode, which lays it out; after a load that did not, it is laid out here.
+    const bool traced = trace_ || TraceFlag();
+    if (traced) table.DrawControl();
+    const int32_t layouts = table.Get_DrawCount();
     res = Need(PGNFile).LoadFile(szPGNFile);
+    if (!traced && table.Get_DrawCount() == layouts) table.DrawControl();
   });
   LoadRunning = false;
   // A failed load leaves the game as it was, its changed mark too.

@@ -37,6 +37,11 @@ void cpgntags::Reset() {
   });
 }
 
+void cpgntags::swap_tags(cpgntags& other) {
+  tags_.swap(other.tags_);
+  keys_.swap(other.keys_);
+}
+
 std::string cpgntags::trim_quotes(const std::string& text) {
   std::string s = Trim(text);
   if (s.size() == 2 && s[0] == kQuote && s[1] == kQuote) return std::string();

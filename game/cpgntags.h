@@ -23,6 +23,8 @@ class cpgntags {
   int32_t Get_Tags() const;
   // Drops every tag and rebuilds the roster with empty values.
   void Reset();
+  // Exchanges every tag, in its order, with `other`; the changed flags stay.
+  void swap_tags(cpgntags& other);
   // Inserts a new tag with an empty value right after the selected tag, never inside the roster;
   // nothing when a tag of that name exists.
   void AddTag(const std::string& name, int32_t selected_index);

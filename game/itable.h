@@ -42,11 +42,16 @@ class itable : public iboardview {
 
   // Layout.
   virtual void DrawControl() = 0;
+  // How many layouts the table has started.
+  virtual int32_t Get_DrawCount() = 0;
   virtual void Let_Orientation(int32_t value) = 0;
   virtual bool Get_ShowMoveGrid() = 0;
   virtual void Let_ShowMoveGrid(bool value) = 0;
   virtual bool Get_ShowChessBox() = 0;
   virtual void Let_ShowChessBox(bool value) = 0;
+  // Stores both flags and lays the table out once: the state that Let_ShowMoveGrid and
+  // Let_ShowChessBox leave one after the other, with one layout in place of two (untraced).
+  virtual void show_parts(bool move_grid, bool chess_box) = 0;
 
   // Lets the window system handle its pending events, so that the table stays drawn during long
   // work.

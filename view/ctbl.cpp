@@ -95,6 +95,12 @@ void ctbl::Let_ShowChessBox(bool value) {
   });
 }
 
+void ctbl::show_parts(bool move_grid, bool chess_box) {
+  ShowMoveGrid = move_grid;
+  ShowChessBox = chess_box;
+  DrawControl();
+}
+
 void ctbl::Let_CommentFormat(int32_t value) {
   Frame(trace_, kCls, "Let_CommentFormat", {value}, [&] {
     CommentFormat = value;

@@ -58,6 +58,9 @@ class ctbl {
   void Let_ShowMoveGrid(bool value);
   bool Get_ShowChessBox() const { return ShowChessBox; }
   void Let_ShowChessBox(bool value);
+  // Stores the move grid and chess box flags, then lays the table out once. No frame: the
+  // untraced road of a mode change, which ends as the two setters would.
+  void show_parts(bool move_grid, bool chess_box);
   // enumCommentStyle: 0 none, 1 normal, 2 wide; any number is stored as it comes.
   int32_t Get_CommentFormat() const { return CommentFormat; }
   void Let_CommentFormat(int32_t value);

@@ -147,6 +147,8 @@ igridview* ctblmodel::Get_MoveGrid() {
 
 void ctblmodel::DrawControl() { tbl_->DrawControl(); }
 
+int32_t ctblmodel::Get_DrawCount() { return tbl_->Get_DrawCount(); }
+
 void ctblmodel::Let_Orientation(int32_t value) { tbl_->Let_Orientation(value); }
 
 bool ctblmodel::Get_ShowMoveGrid() { return tbl_->Get_ShowMoveGrid(); }
@@ -156,6 +158,10 @@ void ctblmodel::Let_ShowMoveGrid(bool value) { tbl_->Let_ShowMoveGrid(value); }
 bool ctblmodel::Get_ShowChessBox() { return tbl_->Get_ShowChessBox(); }
 
 void ctblmodel::Let_ShowChessBox(bool value) { tbl_->Let_ShowChessBox(value); }
+
+void ctblmodel::show_parts(bool move_grid, bool chess_box) {
+  tbl_->show_parts(move_grid, chess_box);
+}
 
 void ctblmodel::DoEvents() { plat::DoEvents(); }
 

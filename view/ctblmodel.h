@@ -47,11 +47,13 @@ class ctblmodel final : public itable {
   igridview* Get_MoveGrid() override;
 
   void DrawControl() override;
+  int32_t Get_DrawCount() override;
   void Let_Orientation(int32_t value) override;
   bool Get_ShowMoveGrid() override;
   void Let_ShowMoveGrid(bool value) override;
   bool Get_ShowChessBox() override;
   void Let_ShowChessBox(bool value) override;
+  void show_parts(bool move_grid, bool chess_box) override;
 
   void DoEvents() override;
 

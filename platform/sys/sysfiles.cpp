@@ -108,6 +108,56 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string* erro
   return true;
 }
 
+namespace {
+
+// Appends the file's bytes to `out` until its end (then `at_end` is set) or until `out` holds
+// `stop` bytes; false on a read error. Reads into the room `out` holds already, else 64 KiB at a
+// time.
+bool read_into(int fd, std::string& out, uint64_t stop, bool& at_end) {
+  while (!at_end && out.size() < stop) {
+    const size_t had = out.size();
+    size_t room = out.capacity() > had ? out.capacity() - had : size_t{65536};
+    if (room > stop - had) room = static_cast<size_t>(stop - had);
+    out.resize(had + room);
+    const ssize_t n = ::read(fd, out.data() + had, room);
+    out.resize(had + (n > 0 ? static_cast<size_t>(n) : 0));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    at_end = n == 0;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadRegularFile(const std::string& path, std::string& data, uint64_t limit, size_t start,
+                     const std::function<bool(std::string_view)>& accept) {
+  // Only a regular file is opened: a FIFO would wait for a writer, a device might never end.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  // What was opened is checked again: the name may name another file by now.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > limit) return false;
+  std::string out;
+  // One byte more than the size, so that the read that finds the end needs no larger block.
+  out.reserve(static_cast<size_t>(st.st_size) + 1);
+  bool at_end = false;
+  if (!read_into(fd, out, start, at_end) || !accept(out)) return false;
+  // A file that grows while it is read is held to the limit too.
+  if (!read_into(fd, out, limit == UINT64_MAX ? limit : limit + 1, at_end) || out.size() > limit)
+    return false;
+  data.swap(out);
+  return true;
+}
+
 bool ReadFileStart(const std::string& path, size_t count, std::string& data) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,13 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string* erro
 
 // Reads the first `count` bytes of the file (all of a shorter one) into `data`.
 bool ReadFileStart(const std::string& path, size_t count, std::string& data);
+
+// Reads a regular file into `data` with one open, its start judged before the rest is read: false
+// when `path` is no regular file (a FIFO or a device is not opened), cannot be read, is longer than
+// `limit` bytes, or when `accept` refuses its first `start` bytes (all of a shorter file). `data`
+// changes only when the read succeeds.
+bool ReadRegularFile(const std::string& path, std::string& data, uint64_t limit, size_t start,
+                     const std::function<bool(std::string_view)>& accept);
 
 // Writes `data` as the whole new content of `path`: first to a temporary file in the same folder,
 // then renamed over the old file, so a failure leaves the old file as it was. The temporary file's

@@ -2,6 +2,7 @@
 // escapes), inserting and deleting, the changed flag, and the resets of a new or cleared game.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/forms/controls.h"
 #include "platform/testing/script.h"
 #include "support/made_game.h"
+#include "support/tempdir.h"
 
 using tav::cpgntags;
 
@@ -326,6 +328,52 @@ TEST(TagSet, ClearingOrStartingAGameResetsTheTags) {
   EXPECT_EQ(Names(tags), kRoster);
   EXPECT_EQ(tags.Get_TagsBuffer(1), cpgntags().Get_TagsBuffer(1));
   EXPECT_EQ(game.Get_PGNFile()->Get_PGNTags(), &tags);  // the same set, never replaced
+}
+
+// A load replaces the game's tags with the file's, in the file's order behind the roster and with
+// each value exactly as read; the set object and its changed flag stay.
+TEST(TagSet, ALoadReplacesTheTagsWithTheFilesExactly) {
+  plat::test::Script script;
+  testing_support::TempDir dir;
+  tav::CGame game = testing_support::ViewGame();
+  game.Initialize(nullptr, std::make_unique<tav::cpgnfile>());
+  cpgntags& tags = *game.Get_PGNFile()->Get_PGNTags();
+  tags.StoreFormattedRecord("[Annotator \"Old\"]");
+  // A value stored through the dialog marks the set changed.
+  tav::cdialogs user;
+  script.OnModal([](plat::Form& f) {
+    f.Find<plat::TextBox>("kTagValue")->SetText("Open");
+    f.Find<plat::CommandButton>("kSaveButton")->SetValue(true);
+    f.Find<plat::CommandButton>("kDoneButton")->SetValue(true);
+  });
+  tags.EditTags(user);
+  ASSERT_TRUE(tags.Get_Changed());
+
+  const std::string first = dir.file("first.pgn");
+  std::ofstream(first, std::ios::binary)
+      << "[WhiteElo \"2700\"]\n[event \"Say \\\"hi\\\" C:\\\\\"]\n[Black \"  B  \"]\n"
+         "[ECO \"\"]\n\n1. e4 *\n";
+  ASSERT_EQ(game.LoadPGNFile(first), 0);
+  EXPECT_EQ(Names(tags), (std::vector<std::string>{"Event", "Site", "Date", "Round", "White",
+                                                   "Black", "Result", "WhiteElo", "ECO"}));
+  EXPECT_EQ(tags.Get_TagValue(std::string("Event")), "Say \"hi\" C:\\");
+  EXPECT_EQ(tags.Get_TagValue(std::string("Black")), "  B  ");
+  EXPECT_EQ(tags.Get_TagValue(std::string("WhiteElo")), "2700");
+  EXPECT_EQ(tags.Get_TagValue(std::string("Annotator")), "");
+  EXPECT_EQ(tags.Get_TagIndex("Annotator"), -1);
+  EXPECT_EQ(game.Get_PGNFile()->Get_PGNTags(), &tags);
+  EXPECT_TRUE(tags.Get_Changed());
+
+  // The next file's tags replace these; a lookup by name finds only its own.
+  const std::string second = dir.file("second.pgn");
+  std::ofstream(second, std::ios::binary) << "[Annotator \"New\"]\n\n1. d4 *\n";
+  ASSERT_EQ(game.LoadPGNFile(second), 0);
+  EXPECT_EQ(Names(tags), (std::vector<std::string>{"Event", "Site", "Date", "Round", "White",
+                                                   "Black", "Result", "Annotator"}));
+  EXPECT_EQ(tags.Get_TagIndex("WhiteElo"), -1);
+  EXPECT_EQ(tags.Get_TagIndex("annotator"), 7);
+  EXPECT_EQ(tags.Get_TagValue(std::string("Annotator")), "New");
+  EXPECT_EQ(tags.Get_TagValue(std::string("Event")), "");
 }
 
 }  // namespace

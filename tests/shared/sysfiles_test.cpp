@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <regex>
 
@@ -99,6 +100,53 @@ TEST(SysFilesTest, AReadHeldToALimitAndAReadOfTheStart) {
   ASSERT_TRUE(ReadFileStart(path, 64, data));
   EXPECT_EQ(data, "0123456789");
   EXPECT_FALSE(ReadFileStart(dir.file("missing"), 4, data));
+}
+
+// One open reads a regular file whole, after its start was judged; what is not read leaves the
+// caller's bytes alone.
+TEST(SysFilesTest, ARegularFileReadWithItsStartJudgedFirst) {
+  TempDir dir;
+  const std::string path = dir.file("ten");
+  ASSERT_TRUE(WriteWholeFile(path, "0123456789"));
+  std::string seen;
+  auto keep = [&](std::string_view start) {
+    seen = std::string(start);
+    return true;
+  };
+  std::string data = "kept";
+  ASSERT_TRUE(ReadRegularFile(path, data, 10, 4, keep));
+  EXPECT_EQ(seen, "0123");
+  EXPECT_EQ(data, "0123456789");
+  // A start longer than the file is all of it; an empty file is read as empty.
+  ASSERT_TRUE(ReadRegularFile(path, data, 100, 64, keep));
+  EXPECT_EQ(seen, "0123456789");
+  EXPECT_EQ(data, "0123456789");
+  ASSERT_TRUE(WriteWholeFile(dir.file("empty"), ""));
+  ASSERT_TRUE(ReadRegularFile(dir.file("empty"), data, 100, 4, keep));
+  EXPECT_EQ(seen, "");
+  EXPECT_EQ(data, "");
+
+  // Refused: a start the judge refuses, a file one byte over the limit, a missing file, a folder,
+  // a FIFO (not opened, so nobody waits for a writer).
+  data = "kept";
+  EXPECT_FALSE(ReadRegularFile(path, data, 10, 4, [](std::string_view) { return false; }));
+  EXPECT_FALSE(ReadRegularFile(path, data, 9, 4, keep));
+  EXPECT_FALSE(ReadRegularFile(dir.file("missing"), data, 100, 4, keep));
+  EXPECT_FALSE(ReadRegularFile(dir.path(), data, 100, 4, keep));
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(ReadRegularFile(fifo, data, 100, 4, keep));
+  EXPECT_EQ(data, "kept");
+
+  // A file larger than one read block comes whole, and a link reaches the file it names.
+  std::string large;
+  for (int i = 0; i < 200000; ++i) large += static_cast<char>('a' + i % 26);
+  ASSERT_TRUE(WriteWholeFile(dir.file("large"), large));
+  ASSERT_EQ(::symlink(dir.file("large").c_str(), dir.file("link").c_str()), 0);
+  ASSERT_TRUE(ReadRegularFile(dir.file("link"), data, large.size(), 4096, keep));
+  EXPECT_EQ(seen, large.substr(0, 4096));
+  EXPECT_EQ(data, large);
+  EXPECT_FALSE(ReadRegularFile(dir.file("link"), data, large.size() - 1, 4096, keep));
 }
 
 TEST(SysFilesTest, AppendAddsToTheEnd) {
