@@ -82,6 +82,15 @@ csquare* cboard::square_at(int32_t index) {
   return square.open_ ? &square : nullptr;
 }
 
+std::unique_ptr<ichessman>* cboard::man_slot(int32_t index, bool make) {
+  if (index < 0 || index > 63) return nullptr;
+  if (!men_) {
+    if (!make) return nullptr;
+    men_ = std::make_unique<std::array<std::unique_ptr<ichessman>, 64>>();
+  }
+  return &(*men_)[static_cast<size_t>(index)];
+}
+
 csquare& cboard::need_square(int32_t index) {
   if (index < 0 || index > 63) throw Error(errSubscript, "Subscript out of range");
   return Need(square_at(index));

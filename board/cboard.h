@@ -17,6 +17,7 @@ namespace tav {
 
 class csquare;
 class cposition;
+class ichessman;
 
 // The start position as a board image.
 inline constexpr const char* kStartImage =
@@ -91,11 +92,17 @@ class cboard final : public icapturedmen {
   // The square of index 0 to 63 while the board has it; nullptr once freed.
   csquare* square_at(int32_t index);
   csquare& need_square(int32_t index);
+  // The place of the man object of the square of index 0 to 63; nullptr for another index, and
+  // while the board keeps no man object unless `make` asks for the place.
+  std::unique_ptr<ichessman>* man_slot(int32_t index, bool make);
   bool take_image_untraced(const std::string& image);
   void labels_show_men(iboardview* view);
 
   int32_t abstraction_type_ = 0;
   iboardowner* owner_ = nullptr;  // the game line; it also answers for the line's game
+  // The man objects of the squares, by square index, kept from the first one made: untraced, most
+  // boards never make one. Declared before the squares, so that it is still there while they end.
+  std::unique_ptr<std::array<std::unique_ptr<ichessman>, 64>> men_;
   // The 64 squares in one block: each is opened in turn as the board is made (as traced, one after
   // the other) and closed in turn by FreeObjects, after which the board has none.
   std::unique_ptr<std::array<csquare, 64>> squares_;
