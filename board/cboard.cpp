@@ -48,11 +48,16 @@ cboard::cboard() : men_version_(next_men_version()) {
     squares_ = std::make_unique<std::array<csquare, 64>>();
     for (int32_t i = 0; i < 64; ++i) {
       csquare& square = (*squares_)[static_cast<size_t>(i)];
+      if (!trace_) {
+        square.open_untraced(this, i);
+        continue;
+      }
       square.open();
       square.Let_Board(this);
       square.Let_SquareIndex(i);
       square.Let_Man("");
     }
+    squares_open_ = true;
     stack_.clear();
   });
 }
@@ -90,6 +95,8 @@ std::unique_ptr<ichessman>* cboard::man_slot(int32_t index, bool make) {
   }
   return &(*men_)[static_cast<size_t>(index)];
 }
+
+csquare* cboard::open_squares() { return squares_open_ ? squares_->data() : nullptr; }
 
 csquare& cboard::need_square(int32_t index) {
   if (index < 0 || index > 63) throw Error(errSubscript, "Subscript out of range");
@@ -133,6 +140,7 @@ int32_t cboard::Get_PositionState() {
 
 void cboard::FreeObjects() {
   Frame(trace_, kCls, "FreeObjects", {}, [&] {
+    squares_open_ = false;
     if (position_) position_->FreeObjects();
     position_.reset();
     for (int32_t i = 0; i < 64; ++i) {
@@ -150,7 +158,8 @@ void cboard::Setup(iboardowner* line) {
   Frame(trace_, kCls, "Setup", {}, [&] {
     owner_ = line;
     Need(line);
-    for (int32_t i = 0; i < 64; ++i) need_square(i).Setup(line);
+    csquare* block = open_squares();
+    for (int32_t i = 0; i < 64; ++i) (block ? block[i] : need_square(i)).Setup(line);
     Need(position_).Setup(line);
   });
 }
@@ -165,7 +174,8 @@ void cboard::Let_HighlightMoves(bool) {
 
 void cboard::ResetHighlight() {
   Frame(trace_, kCls, "ResetHighlight", {}, [&] {
-    for (int32_t i = 0; i < 64; ++i) need_square(i).Let_HighlightSquare(false);
+    csquare* block = open_squares();
+    for (int32_t i = 0; i < 64; ++i) (block ? block[i] : need_square(i)).Let_HighlightSquare(false);
   });
 }
 
@@ -377,10 +387,11 @@ void cboard::Let_BoardImage(const std::string& image) {
     // Untraced, while the game loads a file its squares paint nothing: they are not asked to.
     const bool quiet = !traced && owner_ && owner_->Get_PGNLoading();
     if (!traced && !trace_ && !quiet && take_image_untraced(image)) return;
+    csquare* block = open_squares();
     for (int32_t i = 0; i < 64; ++i) {
       const char c = static_cast<size_t>(i) < image.size() ? image[static_cast<size_t>(i)] : ' ';
       const bool man = is_man_letter(c);
-      csquare& square = need_square(i);
+      csquare& square = block ? block[i] : need_square(i);
       // A square that keeps its letter only starts its man afresh and shows its glyph.
       if (square.RenewSameLetter(man ? c : ' ', traced, traced ? nullptr : &glyphs, quiet))
         continue;
@@ -393,7 +404,14 @@ void cboard::Let_BoardImage(const std::string& image) {
 
 void cboard::ClearBoard() {
   Frame(trace_, kCls, "ClearBoard", {}, [&] {
-    for (int32_t i = 0; i < 64; ++i) need_square(i).Let_Man("");
+    csquare* block = open_squares();
+    const bool traced = trace_ || TraceFlag();
+    for (int32_t i = 0; i < 64; ++i) {
+      csquare& square = block ? block[i] : need_square(i);
+      // Untraced, an empty square that has no label to paint has nothing to change.
+      if (!traced && square.EmptyAndUnlabelled()) continue;
+      square.Let_Man("");
+    }
   });
 }
 

@@ -92,6 +92,9 @@ class cboard final : public icapturedmen {
   // The square of index 0 to 63 while the board has it; nullptr once freed.
   csquare* square_at(int32_t index);
   csquare& need_square(int32_t index);
+  // The block of the 64 squares while all of them are open (from the board's making until
+  // FreeObjects); nullptr otherwise, when need_square finds each one.
+  csquare* open_squares();
   // The place of the man object of the square of index 0 to 63; nullptr for another index, and
   // while the board keeps no man object unless `make` asks for the place.
   std::unique_ptr<ichessman>* man_slot(int32_t index, bool make);
@@ -106,6 +109,7 @@ class cboard final : public icapturedmen {
   // The 64 squares in one block: each is opened in turn as the board is made (as traced, one after
   // the other) and closed in turn by FreeObjects, after which the board has none.
   std::unique_ptr<std::array<csquare, 64>> squares_;
+  bool squares_open_ = false;
   bool locked_ = false;
   std::unique_ptr<cposition> position_;
   bool controls_ready_ = false;

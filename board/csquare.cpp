@@ -55,16 +55,16 @@ csquare::~csquare() {
   keep_man(nullptr);
 }
 
-ichessman* csquare::man_object() const {
-  if (!home_) return nullptr;
-  const std::unique_ptr<ichessman>* slot = home_->man_slot(name_index_, false);
+ichessman* csquare::kept_man() const {
+  const std::unique_ptr<ichessman>* slot = home_ ? home_->man_slot(name_index_, false) : nullptr;
   return slot ? slot->get() : nullptr;
 }
 
 void csquare::keep_man(std::unique_ptr<ichessman> man) {
-  if (!home_) return;  // no board to keep it: the man goes at once
-  if (std::unique_ptr<ichessman>* slot = home_->man_slot(name_index_, man != nullptr))
-    *slot = std::move(man);
+  if (!has_man_ && !man) return;
+  std::unique_ptr<ichessman>* slot = home_ ? home_->man_slot(name_index_, man != nullptr) : nullptr;
+  if (slot) *slot = std::move(man);  // without a board to keep it, the man goes at once
+  has_man_ = slot && *slot;
 }
 
 iboardowner* csquare::owner() const { return home_ ? home_->owner_ : nullptr; }
@@ -73,6 +73,17 @@ void csquare::open() {
   SetTrace();
   Frame(trace_, kCls, "Class_Initialize", {}, [&] { letter_ = ' '; });
   open_ = true;
+}
+
+void csquare::open_untraced(cboard* board, int32_t index) {
+  trace_ = false;
+  letter_ = ' ';
+  ManColor = kColorNone;
+  open_ = true;
+  home_ = board;
+  linked_ = true;
+  SquareIndex = static_cast<int8_t>(index);
+  name_index_ = static_cast<int8_t>(index);
 }
 
 void csquare::close() {
@@ -307,6 +318,9 @@ void csquare::Let_SquareControl(int32_t label) {
     if (HighlightSquare && !owner()) return;
     // Every line's board takes the same labels: a label keeps a colour it has already.
     paint_back_color(HighlightSquare ? highlight_color() : Get_NormalColor(), true);
+    // Untraced, while the line's game loads a file, the letter set again on a square without a man
+    // object changes nothing and paints nothing.
+    if (!trace_ && !TraceFlag() && !has_man_ && owner() && owner()->Get_PGNLoading()) return;
     Let_Man(man_text());
   });
 }

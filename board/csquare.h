@@ -97,6 +97,10 @@ class csquare {
     if (SquareControl != kNoSquareLabel && !quiet) repaint_caption(glyphs);
     return true;
   }
+  // Whether an untraced square is empty and paints no label: emptying it changes nothing.
+  bool EmptyAndUnlabelled() const {
+    return !trace_ && letter_ == ' ' && SquareControl == kNoSquareLabel;
+  }
   // Any text that is not one of the twelve man letters (blanks around it aside) empties the square.
   void Let_Man(const std::string& man);
   cboard* Get_Board();
@@ -118,6 +122,9 @@ class csquare {
   // release. A closed square is no square of its board.
   void open();
   void close();
+  // open, Let_Board with the board, Let_SquareIndex and Let_Man("") as they end untraced on a new
+  // square (empty, without a label), without their frames.
+  void open_untraced(cboard* board, int32_t index);
   std::unique_ptr<ichessman> get_man_object(char piece);
   // The man standing here, made on first use; nullptr on an empty square. Untraced, Let_Man only
   // notes the letter: most men of a board (a variation's first position, a scratch board) are
@@ -125,7 +132,8 @@ class csquare {
   ichessman* man();
   ichessman* make_man();
   // The man object standing here, kept by the board by square index; nullptr when none is.
-  ichessman* man_object() const;
+  ichessman* man_object() const { return has_man_ ? kept_man() : nullptr; }
+  ichessman* kept_man() const;
   // Puts the man object in place of the one standing here (nullptr takes that away).
   void keep_man(std::unique_ptr<ichessman> man);
   // The board the square is linked to (Let_Board), and that board's game line.
@@ -159,8 +167,9 @@ class csquare {
   bool man_traced_ : 1 = false;  // the trace flag last given to the man
   bool trace_ : 1 = false;
   bool HighlightSquare : 1 = false;
-  bool open_ : 1 = false;    // between open and close
-  bool linked_ : 1 = false;  // Let_Board gave the home board (Get_Board answers it)
+  bool open_ : 1 = false;     // between open and close
+  bool linked_ : 1 = false;   // Let_Board gave the home board (Get_Board answers it)
+  bool has_man_ : 1 = false;  // the home board keeps a man object for the square
 };
 
 }  // namespace tav
