@@ -47,13 +47,12 @@ std::vector<std::string> Shown(CGame& game, tavrel& ctl) {
       squares += std::to_string(square.Get_SquareControl()) + ":" +
                  std::to_string(square.Get_ManColor()) + square.Get_Man() + " ";
     }
-    out.push_back(line.Get_GamelineKey() + " [" + board.Get_BoardImage() + "] " +
-                  (board.Get_Locked() ? "locked" : "open") + " at " +
-                  std::to_string(list.Get_SelectedRow()) + "," +
-                  std::to_string(list.Get_SelectedCol()) + " {" + line.Get_Comment() +
-                  "} taken " + board.Get_CapturedManString(kColorWhite) + "/" +
-                  board.Get_CapturedManString(kColorBlack) + " castling " +
-                  line.Get_CastlingFlags() + " ep " + line.Get_EPSquare());
+    out.push_back(
+        line.Get_GamelineKey() + " [" + board.Get_BoardImage() + "] " +
+        (board.Get_Locked() ? "locked" : "open") + " at " + std::to_string(list.Get_SelectedRow()) +
+        "," + std::to_string(list.Get_SelectedCol()) + " {" + line.Get_Comment() + "} taken " +
+        board.Get_CapturedManString(kColorWhite) + "/" + board.Get_CapturedManString(kColorBlack) +
+        " castling " + line.Get_CastlingFlags() + " ep " + line.Get_EPSquare());
     out.push_back(squares);
     for (int32_t r = 0; r < list.Get_GridRows(); ++r)
       for (int32_t c = 0; c <= 2; ++c)
