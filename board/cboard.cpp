@@ -52,6 +52,7 @@ cboard::cboard() : men_version_(next_men_version()) {
         square.open_untraced(this, i);
         continue;
       }
+      squares_traced_ = true;
       square.open();
       square.Let_Board(this);
       square.Let_SquareIndex(i);
@@ -388,6 +389,15 @@ void cboard::Let_BoardImage(const std::string& image) {
     const bool quiet = !traced && owner_ && owner_->Get_PGNLoading();
     if (!traced && !trace_ && !quiet && take_image_untraced(image)) return;
     csquare* block = open_squares();
+    if (!traced && !trace_ && quiet && block && !men_ && !squares_traced_) {
+      // Untraced, with no man object and nothing to paint, a square that keeps its letter has
+      // nothing to do: only the squares whose letter changes are visited.
+      for (size_t i = 0; i < 64; ++i) {
+        const char c = i < image.size() && is_man_letter(image[i]) ? image[i] : ' ';
+        if (letters_[i] != c) block[i].Let_Man(c == ' ' ? std::string() : std::string(1, c));
+      }
+      return;
+    }
     for (int32_t i = 0; i < 64; ++i) {
       const char c = static_cast<size_t>(i) < image.size() ? image[static_cast<size_t>(i)] : ' ';
       const bool man = is_man_letter(c);

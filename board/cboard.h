@@ -110,6 +110,8 @@ class cboard final : public icapturedmen {
   // the other) and closed in turn by FreeObjects, after which the board has none.
   std::unique_ptr<std::array<csquare, 64>> squares_;
   bool squares_open_ = false;
+  // Whether a square of the board has traced since the board was made.
+  bool squares_traced_ = false;
   bool locked_ = false;
   std::unique_ptr<cposition> position_;
   bool controls_ready_ = false;

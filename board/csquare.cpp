@@ -209,6 +209,7 @@ void csquare::SetTrace() {
   // waiting is made before the square's own flag changes, as it would have been made untraced.
   if (TraceFlag() && !man_object() && letter_ != ' ') make_man();
   trace_ = TraceFlag();
+  if (trace_ && home_) home_->squares_traced_ = true;
   if (ichessman* standing = man_object()) {
     standing->SetTrace();
     man_traced_ = TraceFlag();
