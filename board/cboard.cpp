@@ -1,5 +1,6 @@
 #include "board/cboard.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "board/colors.h"
@@ -88,13 +89,17 @@ csquare* cboard::square_at(int32_t index) {
   return square.open_ ? &square : nullptr;
 }
 
-std::unique_ptr<ichessman>* cboard::man_slot(int32_t index, bool make) {
-  if (index < 0 || index > 63) return nullptr;
-  if (!men_) {
-    if (!make) return nullptr;
-    men_ = std::make_unique<std::array<std::unique_ptr<ichessman>, 64>>();
+int8_t cboard::keep_man(int8_t place, std::unique_ptr<ichessman> man) {
+  if (place < 0) {
+    if (!man) return -1;
+    auto free = std::find(men_.begin(), men_.end(), nullptr);
+    if (free == men_.end()) free = men_.insert(men_.end(), nullptr);
+    place = static_cast<int8_t>(free - men_.begin());
   }
-  return &(*men_)[static_cast<size_t>(index)];
+  std::unique_ptr<ichessman>& slot = men_[static_cast<size_t>(place)];
+  men_kept_ += (man ? 1 : 0) - (slot ? 1 : 0);
+  slot = std::move(man);
+  return slot ? place : int8_t{-1};
 }
 
 csquare* cboard::open_squares() { return squares_open_ ? squares_->data() : nullptr; }
@@ -389,7 +394,7 @@ void cboard::Let_BoardImage(const std::string& image) {
     const bool quiet = !traced && owner_ && owner_->Get_PGNLoading();
     if (!traced && !trace_ && !quiet && take_image_untraced(image)) return;
     csquare* block = open_squares();
-    if (!traced && !trace_ && quiet && block && !men_ && !squares_traced_) {
+    if (!traced && !trace_ && quiet && block && men_kept_ == 0 && !squares_traced_) {
       // Untraced, with no man object and nothing to paint, a square that keeps its letter has
       // nothing to do: only the squares whose letter changes are visited.
       for (size_t i = 0; i < 64; ++i) {

@@ -95,17 +95,21 @@ class cboard final : public icapturedmen {
   // The block of the 64 squares while all of them are open (from the board's making until
   // FreeObjects); nullptr otherwise, when need_square finds each one.
   csquare* open_squares();
-  // The place of the man object of the square of index 0 to 63; nullptr for another index, and
-  // while the board keeps no man object unless `make` asks for the place.
-  std::unique_ptr<ichessman>* man_slot(int32_t index, bool make);
+  // The man object in a place of men_ (0 or more).
+  ichessman* man_at(int8_t place) const { return men_[static_cast<size_t>(place)].get(); }
+  // Puts the man object in a square's place (a free one when the square has none, -1) in place
+  // of the one there; answers the square's place from then on, -1 once it holds none.
+  int8_t keep_man(int8_t place, std::unique_ptr<ichessman> man);
   bool take_image_untraced(const std::string& image);
   void labels_show_men(iboardview* view);
 
   int32_t abstraction_type_ = 0;
   iboardowner* owner_ = nullptr;  // the game line; it also answers for the line's game
-  // The man objects of the squares, by square index, kept from the first one made: untraced, most
-  // boards never make one. Declared before the squares, so that it is still there while they end.
-  std::unique_ptr<std::array<std::unique_ptr<ichessman>, 64>> men_;
+  // The man objects of the squares, each square knowing its place; a place given up is taken again,
+  // so there are never more than 64. Untraced, most boards make none or a few (the men that
+  // move). Declared before the squares, so that it is still there while they end.
+  std::vector<std::unique_ptr<ichessman>> men_;
+  int32_t men_kept_ = 0;  // the places that hold a man
   // The 64 squares in one block: each is opened in turn as the board is made (as traced, one after
   // the other) and closed in turn by FreeObjects, after which the board has none.
   std::unique_ptr<std::array<csquare, 64>> squares_;

@@ -55,16 +55,14 @@ csquare::~csquare() {
   keep_man(nullptr);
 }
 
-ichessman* csquare::kept_man() const {
-  const std::unique_ptr<ichessman>* slot = home_ ? home_->man_slot(name_index_, false) : nullptr;
-  return slot ? slot->get() : nullptr;
+ichessman* csquare::man_object() const {
+  return man_place_ >= 0 ? home_->man_at(man_place_) : nullptr;
 }
 
 void csquare::keep_man(std::unique_ptr<ichessman> man) {
-  if (!has_man_ && !man) return;
-  std::unique_ptr<ichessman>* slot = home_ ? home_->man_slot(name_index_, man != nullptr) : nullptr;
-  if (slot) *slot = std::move(man);  // without a board to keep it, the man goes at once
-  has_man_ = slot && *slot;
+  if (man_place_ < 0 && !man) return;
+  // Without a board to keep it, the man goes at once.
+  if (home_) man_place_ = home_->keep_man(man_place_, std::move(man));
 }
 
 iboardowner* csquare::owner() const { return home_ ? home_->owner_ : nullptr; }
@@ -321,7 +319,7 @@ void csquare::Let_SquareControl(int32_t label) {
     paint_back_color(HighlightSquare ? highlight_color() : Get_NormalColor(), true);
     // Untraced, while the line's game loads a file, the letter set again on a square without a man
     // object changes nothing and paints nothing.
-    if (!trace_ && !TraceFlag() && !has_man_ && owner() && owner()->Get_PGNLoading()) return;
+    if (!trace_ && !TraceFlag() && man_place_ < 0 && owner() && owner()->Get_PGNLoading()) return;
     Let_Man(man_text());
   });
 }

@@ -131,9 +131,8 @@ class csquare {
   // never asked to judge a move.
   ichessman* man();
   ichessman* make_man();
-  // The man object standing here, kept by the board by square index; nullptr when none is.
-  ichessman* man_object() const { return has_man_ ? kept_man() : nullptr; }
-  ichessman* kept_man() const;
+  // The man object standing here, kept by the board; nullptr when none is.
+  ichessman* man_object() const;
   // Puts the man object in place of the one standing here (nullptr takes that away).
   void keep_man(std::unique_ptr<ichessman> man);
   // The board the square is linked to (Let_Board), and that board's game line.
@@ -150,9 +149,9 @@ class csquare {
   uint32_t highlight_color();
 
   // A board holds 64 squares for every line of a game, so a square is kept in 16 bytes: what all
-  // squares of a board share (the board, its line, the man objects) is the board's, the small
-  // values are kept in single bytes (indexes 0 to 63, colours 0 to 2), and the back colour is
-  // worked out from the index.
+  // squares of a board share (the board, its line, the store of man objects) is the board's, the
+  // small values are kept in single bytes (indexes 0 to 63, colours 0 to 2), and the back colour
+  // is worked out from the index.
   // The board whose block holds the square. It stays while the square lives, linked (Let_Board
   // with it) or not (Let_Board with none): a square is only ever linked to its own board.
   cboard* home_ = nullptr;
@@ -161,15 +160,15 @@ class csquare {
   int8_t ManColor = 0;
   // The index the square's names, rank and file come from (Let_SquareIndex); -1 before one is
   // given, when the names are empty, rank and file 0 and the back colour dark. The board keeps
-  // the square's letter and man object under it.
+  // the square's letter under it.
   int8_t name_index_ = -1;
-  char letter_ = ' ';  // the man letter, ' ' when empty; the man's piece is its upper case
+  char letter_ = ' ';      // the man letter, ' ' when empty; the man's piece is its upper case
+  int8_t man_place_ = -1;  // the place of the man object in the home board, -1 for none
   bool man_traced_ : 1 = false;  // the trace flag last given to the man
   bool trace_ : 1 = false;
   bool HighlightSquare : 1 = false;
-  bool open_ : 1 = false;     // between open and close
-  bool linked_ : 1 = false;   // Let_Board gave the home board (Get_Board answers it)
-  bool has_man_ : 1 = false;  // the home board keeps a man object for the square
+  bool open_ : 1 = false;    // between open and close
+  bool linked_ : 1 = false;  // Let_Board gave the home board (Get_Board answers it)
 };
 
 }  // namespace tav
