@@ -468,11 +468,18 @@ void cboard::InitControls() {
     // A square the table has no view of is left without a label; the others are linked, to no
     // label while their view has none.
     iboardview* view = owner_ ? owner_->Get_BoardView() : nullptr;
+    // Untraced, the table and the loading flag are read once for all squares.
+    const bool untraced = view && !trace_ && !TraceFlag();
+    const bool loading = untraced && owner_->Get_PGNLoading();
     for (int32_t i = 0; view && i < 64; ++i) {
       bool shown = false;
       csquare* square = square_at(i);
-      if (view->Get_SquareView(i, shown) && square)
-        square->Let_SquareControl(shown ? i : kNoSquareLabel);
+      if (!view->Get_SquareView(i, shown) || !square) continue;
+      const int32_t label = shown ? i : kNoSquareLabel;
+      if (untraced && !square->Traced())
+        square->link_label_untraced(label, *view, loading);
+      else
+        square->Let_SquareControl(label);
     }
     controls_ready_ = true;
   });

@@ -324,6 +324,19 @@ void csquare::Let_SquareControl(int32_t label) {
   });
 }
 
+void csquare::link_label_untraced(int32_t label, iboardview& view, bool loading) {
+  Frame(false, kCls, "Let_SquareControl", {}, [&] {
+    SquareControl = static_cast<int8_t>(label >= 0 && label <= 63 ? label : kNoSquareLabel);
+    if (SquareControl == kNoSquareLabel) return;
+    SquareIndex = SquareControl;
+    const uint32_t color = HighlightSquare ? view.Get_HighlightColor() : Get_NormalColor();
+    if (view.Get_SquareBackColor(SquareControl) != color)
+      view.Let_SquareBackColor(SquareControl, color);
+    if (man_place_ < 0 && loading) return;
+    Let_Man(man_text());
+  });
+}
+
 // Writes the man's glyph in the table's chess font, except while a file is loading.
 void csquare::paint_caption(glyph_memo* glyphs) {
   iboardowner* line = owner();

@@ -125,6 +125,9 @@ class csquare {
   // open, Let_Board with the board, Let_SquareIndex and Let_Man("") as they end untraced on a new
   // square (empty, without a label), without their frames.
   void open_untraced(cboard* board, int32_t index);
+  // Let_SquareControl as it runs on an untraced square while the trace level is 0, given the
+  // board's table and whether its game loads a file.
+  void link_label_untraced(int32_t label, iboardview& view, bool loading);
   std::unique_ptr<ichessman> get_man_object(char piece);
   // The man standing here, made on first use; nullptr on an empty square. Untraced, Let_Man only
   // notes the letter: most men of a board (a variation's first position, a scratch board) are
