@@ -360,8 +360,9 @@ bool cboard::take_image_untraced(const std::string& image) {
   if (!view) return false;
   std::array<char, 64> letters;
   std::array<csquare*, 64> squares;
+  csquare* block = open_squares();
   for (size_t i = 0; i < 64; ++i) {
-    squares[i] = square_at(static_cast<int32_t>(i));
+    squares[i] = block ? &block[i] : square_at(static_cast<int32_t>(i));
     if (!squares[i] || squares[i]->Traced()) return false;
     const char c = i < image.size() ? image[i] : ' ';
     letters[i] = is_man_letter(c) ? c : ' ';

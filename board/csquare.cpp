@@ -55,10 +55,6 @@ csquare::~csquare() {
   keep_man(nullptr);
 }
 
-ichessman* csquare::man_object() const {
-  return man_place_ >= 0 ? home_->man_at(man_place_) : nullptr;
-}
-
 void csquare::keep_man(std::unique_ptr<ichessman> man) {
   if (man_place_ < 0 && !man) return;
   // Without a board to keep it, the man goes at once.

@@ -135,7 +135,7 @@ class csquare {
   ichessman* man();
   ichessman* make_man();
   // The man object standing here, kept by the board; nullptr when none is.
-  ichessman* man_object() const;
+  ichessman* man_object() const { return man_place_ >= 0 ? home_->man_at(man_place_) : nullptr; }
   // Puts the man object in place of the one standing here (nullptr takes that away).
   void keep_man(std::unique_ptr<ichessman> man);
   // The board the square is linked to (Let_Board), and that board's game line.
