@@ -181,6 +181,8 @@ void cboard::Let_HighlightMoves(bool) {
 void cboard::ResetHighlight() {
   Frame(trace_, kCls, "ResetHighlight", {}, [&] {
     csquare* block = open_squares();
+    // Untraced, with no square highlighted, every square keeps its colour.
+    if (block && highlighted_ == 0 && !trace_ && !squares_traced_ && !TraceFlag()) return;
     for (int32_t i = 0; i < 64; ++i) (block ? block[i] : need_square(i)).Let_HighlightSquare(false);
   });
 }

@@ -116,6 +116,7 @@ class cboard final : public icapturedmen {
   bool squares_open_ = false;
   // Whether a square of the board has traced since the board was made.
   bool squares_traced_ = false;
+  int32_t highlighted_ = 0;  // the squares highlighted
   bool locked_ = false;
   std::unique_ptr<cposition> position_;
   bool controls_ready_ = false;

@@ -298,6 +298,7 @@ void csquare::Let_HighlightSquare(bool value) {
   Frame(trace_, kCls, "Let_HighlightSquare", {value}, [&] {
     if (value == HighlightSquare) return;
     HighlightSquare = value;
+    if (home_) home_->highlighted_ += value ? 1 : -1;
     if (SquareControl == kNoSquareLabel || !owner()) return;
     paint_back_color(value ? highlight_color() : Get_NormalColor(), true);
   });
