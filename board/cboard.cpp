@@ -1,5 +1,6 @@
 #include "board/cboard.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "board/colors.h"
@@ -48,11 +49,17 @@ cboard::cboard() : men_version_(next_men_version()) {
     squares_ = std::make_unique<std::array<csquare, 64>>();
     for (int32_t i = 0; i < 64; ++i) {
       csquare& square = (*squares_)[static_cast<size_t>(i)];
+      if (!trace_) {
+        square.open_untraced(this, i);
+        continue;
+      }
+      squares_traced_ = true;
       square.open();
       square.Let_Board(this);
       square.Let_SquareIndex(i);
       square.Let_Man("");
     }
+    squares_open_ = true;
     stack_.clear();
   });
 }
@@ -81,6 +88,21 @@ csquare* cboard::square_at(int32_t index) {
   csquare& square = (*squares_)[static_cast<size_t>(index)];
   return square.open_ ? &square : nullptr;
 }
+
+int8_t cboard::keep_man(int8_t place, std::unique_ptr<ichessman> man) {
+  if (place < 0) {
+    if (!man) return -1;
+    auto free = std::find(men_.begin(), men_.end(), nullptr);
+    if (free == men_.end()) free = men_.insert(men_.end(), nullptr);
+    place = static_cast<int8_t>(free - men_.begin());
+  }
+  std::unique_ptr<ichessman>& slot = men_[static_cast<size_t>(place)];
+  men_kept_ += (man ? 1 : 0) - (slot ? 1 : 0);
+  slot = std::move(man);
+  return slot ? place : int8_t{-1};
+}
+
+csquare* cboard::open_squares() { return squares_open_ ? squares_->data() : nullptr; }
 
 csquare& cboard::need_square(int32_t index) {
   if (index < 0 || index > 63) throw Error(errSubscript, "Subscript out of range");
@@ -124,6 +146,7 @@ int32_t cboard::Get_PositionState() {
 
 void cboard::FreeObjects() {
   Frame(trace_, kCls, "FreeObjects", {}, [&] {
+    squares_open_ = false;
     if (position_) position_->FreeObjects();
     position_.reset();
     for (int32_t i = 0; i < 64; ++i) {
@@ -141,7 +164,8 @@ void cboard::Setup(iboardowner* line) {
   Frame(trace_, kCls, "Setup", {}, [&] {
     owner_ = line;
     Need(line);
-    for (int32_t i = 0; i < 64; ++i) need_square(i).Setup(line);
+    csquare* block = open_squares();
+    for (int32_t i = 0; i < 64; ++i) (block ? block[i] : need_square(i)).Setup(line);
     Need(position_).Setup(line);
   });
 }
@@ -156,7 +180,10 @@ void cboard::Let_HighlightMoves(bool) {
 
 void cboard::ResetHighlight() {
   Frame(trace_, kCls, "ResetHighlight", {}, [&] {
-    for (int32_t i = 0; i < 64; ++i) need_square(i).Let_HighlightSquare(false);
+    csquare* block = open_squares();
+    // Untraced, with no square highlighted, every square keeps its colour.
+    if (block && highlighted_ == 0 && !trace_ && !squares_traced_ && !TraceFlag()) return;
+    for (int32_t i = 0; i < 64; ++i) (block ? block[i] : need_square(i)).Let_HighlightSquare(false);
   });
 }
 
@@ -335,8 +362,9 @@ bool cboard::take_image_untraced(const std::string& image) {
   if (!view) return false;
   std::array<char, 64> letters;
   std::array<csquare*, 64> squares;
+  csquare* block = open_squares();
   for (size_t i = 0; i < 64; ++i) {
-    squares[i] = square_at(static_cast<int32_t>(i));
+    squares[i] = block ? &block[i] : square_at(static_cast<int32_t>(i));
     if (!squares[i] || squares[i]->Traced()) return false;
     const char c = i < image.size() ? image[i] : ' ';
     letters[i] = is_man_letter(c) ? c : ' ';
@@ -368,10 +396,20 @@ void cboard::Let_BoardImage(const std::string& image) {
     // Untraced, while the game loads a file its squares paint nothing: they are not asked to.
     const bool quiet = !traced && owner_ && owner_->Get_PGNLoading();
     if (!traced && !trace_ && !quiet && take_image_untraced(image)) return;
+    csquare* block = open_squares();
+    if (!traced && !trace_ && quiet && block && men_kept_ == 0 && !squares_traced_) {
+      // Untraced, with no man object and nothing to paint, a square that keeps its letter has
+      // nothing to do: only the squares whose letter changes are visited.
+      for (size_t i = 0; i < 64; ++i) {
+        const char c = i < image.size() && is_man_letter(image[i]) ? image[i] : ' ';
+        if (letters_[i] != c) block[i].Let_Man(c == ' ' ? std::string() : std::string(1, c));
+      }
+      return;
+    }
     for (int32_t i = 0; i < 64; ++i) {
       const char c = static_cast<size_t>(i) < image.size() ? image[static_cast<size_t>(i)] : ' ';
       const bool man = is_man_letter(c);
-      csquare& square = need_square(i);
+      csquare& square = block ? block[i] : need_square(i);
       // A square that keeps its letter only starts its man afresh and shows its glyph.
       if (square.RenewSameLetter(man ? c : ' ', traced, traced ? nullptr : &glyphs, quiet))
         continue;
@@ -384,7 +422,14 @@ void cboard::Let_BoardImage(const std::string& image) {
 
 void cboard::ClearBoard() {
   Frame(trace_, kCls, "ClearBoard", {}, [&] {
-    for (int32_t i = 0; i < 64; ++i) need_square(i).Let_Man("");
+    csquare* block = open_squares();
+    const bool traced = trace_ || TraceFlag();
+    for (int32_t i = 0; i < 64; ++i) {
+      csquare& square = block ? block[i] : need_square(i);
+      // Untraced, an empty square that has no label to paint has nothing to change.
+      if (!traced && square.EmptyAndUnlabelled()) continue;
+      square.Let_Man("");
+    }
   });
 }
 
@@ -426,11 +471,18 @@ void cboard::InitControls() {
     // A square the table has no view of is left without a label; the others are linked, to no
     // label while their view has none.
     iboardview* view = owner_ ? owner_->Get_BoardView() : nullptr;
+    // Untraced, the table and the loading flag are read once for all squares.
+    const bool untraced = view && !trace_ && !TraceFlag();
+    const bool loading = untraced && owner_->Get_PGNLoading();
     for (int32_t i = 0; view && i < 64; ++i) {
       bool shown = false;
       csquare* square = square_at(i);
-      if (view->Get_SquareView(i, shown) && square)
-        square->Let_SquareControl(shown ? i : kNoSquareLabel);
+      if (!view->Get_SquareView(i, shown) || !square) continue;
+      const int32_t label = shown ? i : kNoSquareLabel;
+      if (untraced && !square->Traced())
+        square->link_label_untraced(label, *view, loading);
+      else
+        square->Let_SquareControl(label);
     }
     controls_ready_ = true;
   });

@@ -17,6 +17,7 @@ namespace tav {
 
 class csquare;
 class cposition;
+class ichessman;
 
 // The start position as a board image.
 inline constexpr const char* kStartImage =
@@ -91,14 +92,31 @@ class cboard final : public icapturedmen {
   // The square of index 0 to 63 while the board has it; nullptr once freed.
   csquare* square_at(int32_t index);
   csquare& need_square(int32_t index);
+  // The block of the 64 squares while all of them are open (from the board's making until
+  // FreeObjects); nullptr otherwise, when need_square finds each one.
+  csquare* open_squares();
+  // The man object in a place of men_ (0 or more).
+  ichessman* man_at(int8_t place) const { return men_[static_cast<size_t>(place)].get(); }
+  // Puts the man object in a square's place (a free one when the square has none, -1) in place
+  // of the one there; answers the square's place from then on, -1 once it holds none.
+  int8_t keep_man(int8_t place, std::unique_ptr<ichessman> man);
   bool take_image_untraced(const std::string& image);
   void labels_show_men(iboardview* view);
 
   int32_t abstraction_type_ = 0;
   iboardowner* owner_ = nullptr;  // the game line; it also answers for the line's game
+  // The man objects of the squares, each square knowing its place; a place given up is taken again,
+  // so there are never more than 64. Untraced, most boards make none or a few (the men that
+  // move). Declared before the squares, so that it is still there while they end.
+  std::vector<std::unique_ptr<ichessman>> men_;
+  int32_t men_kept_ = 0;  // the places that hold a man
   // The 64 squares in one block: each is opened in turn as the board is made (as traced, one after
   // the other) and closed in turn by FreeObjects, after which the board has none.
   std::unique_ptr<std::array<csquare, 64>> squares_;
+  bool squares_open_ = false;
+  // Whether a square of the board has traced since the board was made.
+  bool squares_traced_ = false;
+  int32_t highlighted_ = 0;  // the squares highlighted
   bool locked_ = false;
   std::unique_ptr<cposition> position_;
   bool controls_ready_ = false;

@@ -19,6 +19,9 @@
 
 namespace tav {
 
+// A board holds 64 squares for every line of a game.
+static_assert(sizeof(csquare) <= 16);
+
 namespace {
 constexpr const char* kCls = "csquare";
 
@@ -45,10 +48,20 @@ const std::string& csquare::square_name() const {
 
 csquare::csquare() = default;
 
-// A square of a board that was never freed ends with the board.
+// A square of a board that was never freed ends with the board; its man goes after it, as a man
+// the square held itself would.
 csquare::~csquare() {
   if (open_) close();
+  keep_man(nullptr);
 }
+
+void csquare::keep_man(std::unique_ptr<ichessman> man) {
+  if (man_place_ < 0 && !man) return;
+  // Without a board to keep it, the man goes at once.
+  if (home_) man_place_ = home_->keep_man(man_place_, std::move(man));
+}
+
+iboardowner* csquare::owner() const { return home_ ? home_->owner_ : nullptr; }
 
 void csquare::open() {
   SetTrace();
@@ -56,13 +69,26 @@ void csquare::open() {
   open_ = true;
 }
 
+void csquare::open_untraced(cboard* board, int32_t index) {
+  trace_ = false;
+  letter_ = ' ';
+  ManColor = kColorNone;
+  open_ = true;
+  home_ = board;
+  linked_ = true;
+  SquareIndex = static_cast<int8_t>(index);
+  name_index_ = static_cast<int8_t>(index);
+}
+
 void csquare::close() {
   Frame(trace_, kCls, "Class_Terminate", {}, [] {});
   open_ = false;
 }
 
+// The square paints for its board's line, which the board has taken just before it tells its
+// squares.
 void csquare::Setup(iboardowner* line) {
-  Frame(trace_, kCls, "Setup", {}, [&] { owner_ = &Need(line); });
+  Frame(trace_, kCls, "Setup", {}, [&] { Need(line); });
 }
 
 bool csquare::Get_HighlightSquare() {
@@ -73,29 +99,30 @@ bool csquare::Get_HighlightSquare() {
 // A man not made yet has judged no move: no type and no text.
 int32_t csquare::Get_MoveType() {
   return Frame(trace_, kCls, "Get_MoveType", {}, int32_t{0}, [&](int32_t& result) {
-    if (man_) result = man_->MoveType();
+    if (ichessman* m = man_object()) result = m->MoveType();
   });
 }
 
 std::string csquare::Get_ShortMove() {
   return Frame(trace_, kCls, "Get_ShortMove", {}, std::string(), [&](std::string& result) {
-    if (man_) result = man_->ShortMove();
+    if (ichessman* m = man_object()) result = m->ShortMove();
   });
 }
 
 ichessman* csquare::man() {
-  if (!man_ && letter_ != ' ') make_man();
-  return man_.get();
+  ichessman* standing = man_object();
+  return standing || letter_ == ' ' ? standing : make_man();
 }
 
-void csquare::make_man() {
+ichessman* csquare::make_man() {
   // The man gets the trace flag it would have had, made when its letter was set: off. The level
   // may have been raised since without this square being told (SetTrace makes every waiting man).
   ModuleState& module = Module();
   const int32_t level = module.TraceLevel;
   plat::sys::OnExit restore([&module, level] { module.TraceLevel = level; });
   if (!man_traced_) module.TraceLevel = 0;
-  man_ = get_man_object(upper_letter(letter_));
+  keep_man(get_man_object(upper_letter(letter_)));
+  return man_object();
 }
 
 std::unique_ptr<ichessman> csquare::get_man_object(char piece) {
@@ -113,7 +140,7 @@ std::unique_ptr<ichessman> csquare::get_man_object(char piece) {
       result = std::make_unique<cknight>();
     else if (piece == 'P')
       result = std::make_unique<cpawn>();
-    if (result) result->Initialize(Board);
+    if (result) result->Initialize(board());
   });
   return result;
 }
@@ -174,10 +201,11 @@ int32_t csquare::Get_ManColor() {
 void csquare::SetTrace() {
   // With tracing on every man stands as an object, as the traced road makes them; one still
   // waiting is made before the square's own flag changes, as it would have been made untraced.
-  if (TraceFlag() && !man_ && letter_ != ' ') make_man();
+  if (TraceFlag() && !man_object() && letter_ != ' ') make_man();
   trace_ = TraceFlag();
-  if (man_) {
-    man_->SetTrace();
+  if (trace_ && home_) home_->squares_traced_ = true;
+  if (ichessman* standing = man_object()) {
+    standing->SetTrace();
     man_traced_ = TraceFlag();
   }
 }
@@ -198,32 +226,34 @@ void csquare::Let_Man(const std::string& man) {
     // beside a letter included) leaves the square empty.
     const char letter = man.size() == 1 && is_man_letter(man[0]) ? man[0] : '\0';
     const char piece = upper_letter(letter);
-    const bool same_kind = man_ && letter && letter_ != ' ' && upper_letter(letter_) == piece;
-    if (Board && letter_ != (letter ? letter : ' ')) Board->MenChanged();
+    ichessman* standing = man_object();
+    const bool same_kind = standing && letter && letter_ != ' ' && upper_letter(letter_) == piece;
+    cboard* linked = board();
+    if (linked && letter_ != (letter ? letter : ' ')) linked->MenChanged();
     letter_ = letter ? letter : ' ';
-    if (Board && name_index_ >= 0) Board->letters_[static_cast<size_t>(name_index_)] = letter_;
+    if (linked && name_index_ >= 0) linked->letters_[static_cast<size_t>(name_index_)] = letter_;
     if (!letter) {
       ManColor = kColorNone;
-      man_.reset();
+      keep_man(nullptr);
     } else if (!trace_ && !TraceFlag()) {
       // Untraced, the man object waits until it is asked for (man()); one of the same kind that
       // stands here already starts afresh.
       if (same_kind) {
-        man_->Renew();
-        man_->SetTrace();
+        standing->Renew();
+        standing->SetTrace();
       } else {
-        man_.reset();
+        keep_man(nullptr);
       }
       man_traced_ = false;
       ManColor = (letter == piece) ? kColorWhite : kColorBlack;
     } else {
       if (same_kind && !trace_) {
         // The same kind again: the man starts afresh without a new object (its board is the same).
-        man_->Renew();
+        standing->Renew();
       } else {
-        man_ = get_man_object(piece);
+        keep_man(get_man_object(piece));
       }
-      Need(man_).SetTrace();
+      Need(man_object()).SetTrace();
       man_traced_ = TraceFlag();
       ManColor = (letter == piece) ? kColorWhite : kColorBlack;
     }
@@ -233,14 +263,17 @@ void csquare::Let_Man(const std::string& man) {
 
 cboard* csquare::Get_Board() {
   Frame(trace_, kCls, "Get_Board", {}, [] {});
-  return Board;
+  return board();
 }
 
 void csquare::Let_Board(cboard* board) {
   // The board's name is asked (a traced call of its own) only where a trace line may show it.
   const bool named = board && (trace_ || board->Traced());
   TraceValue shown = named ? TraceValue(board->Get_Module()) : TraceValue();
-  Frame(trace_, kCls, "Let_Board", {shown}, [&] { Board = board; });
+  Frame(trace_, kCls, "Let_Board", {shown}, [&] {
+    if (board) home_ = board;
+    linked_ = board != nullptr;
+  });
 }
 
 std::string csquare::Get_ANSquare() {
@@ -265,7 +298,8 @@ void csquare::Let_HighlightSquare(bool value) {
   Frame(trace_, kCls, "Let_HighlightSquare", {value}, [&] {
     if (value == HighlightSquare) return;
     HighlightSquare = value;
-    if (SquareControl == kNoSquareLabel || !owner_) return;
+    if (home_) home_->highlighted_ += value ? 1 : -1;
+    if (SquareControl == kNoSquareLabel || !owner()) return;
     paint_back_color(value ? highlight_color() : Get_NormalColor(), true);
   });
 }
@@ -277,18 +311,35 @@ void csquare::Let_SquareControl(int32_t label) {
     if (SquareControl == kNoSquareLabel) return;
     // The board hands square i the label of index i, so the index stays as it was.
     SquareIndex = SquareControl;
-    if (HighlightSquare && !owner_) return;
+    if (HighlightSquare && !owner()) return;
     // Every line's board takes the same labels: a label keeps a colour it has already.
     paint_back_color(HighlightSquare ? highlight_color() : Get_NormalColor(), true);
+    // Untraced, while the line's game loads a file, the letter set again on a square without a man
+    // object changes nothing and paints nothing.
+    if (!trace_ && !TraceFlag() && man_place_ < 0 && owner() && owner()->Get_PGNLoading()) return;
+    Let_Man(man_text());
+  });
+}
+
+void csquare::link_label_untraced(int32_t label, iboardview& view, bool loading) {
+  Frame(false, kCls, "Let_SquareControl", {}, [&] {
+    SquareControl = static_cast<int8_t>(label >= 0 && label <= 63 ? label : kNoSquareLabel);
+    if (SquareControl == kNoSquareLabel) return;
+    SquareIndex = SquareControl;
+    const uint32_t color = HighlightSquare ? view.Get_HighlightColor() : Get_NormalColor();
+    if (view.Get_SquareBackColor(SquareControl) != color)
+      view.Let_SquareBackColor(SquareControl, color);
+    if (man_place_ < 0 && loading) return;
     Let_Man(man_text());
   });
 }
 
 // Writes the man's glyph in the table's chess font, except while a file is loading.
 void csquare::paint_caption(glyph_memo* glyphs) {
-  if (SquareControl == kNoSquareLabel || !owner_) return;
-  if (owner_->Get_PGNLoading()) return;
-  iboardview& view = Need(owner_->Get_BoardView());
+  iboardowner* line = owner();
+  if (SquareControl == kNoSquareLabel || !line) return;
+  if (line->Get_PGNLoading()) return;
+  iboardview& view = Need(line->Get_BoardView());
   const std::string* known = glyphs ? glyphs->find(letter_) : nullptr;
   const std::string glyph = known ? *known : view.Get_FontCharacter(man_text());
   if (glyphs && !known) glyphs->keep(letter_, glyph);
@@ -302,14 +353,15 @@ void csquare::repaint_caption(glyph_memo* glyphs) {
 
 // A square without a game line has no table to paint on: its colour stays as it is.
 void csquare::paint_back_color(uint32_t color, bool only_when_different) {
-  if (SquareControl == kNoSquareLabel || !owner_) return;
-  iboardview& view = Need(owner_->Get_BoardView());
+  iboardowner* line = owner();
+  if (SquareControl == kNoSquareLabel || !line) return;
+  iboardview& view = Need(line->Get_BoardView());
   if (only_when_different && view.Get_SquareBackColor(SquareControl) == color) return;
   view.Let_SquareBackColor(SquareControl, color);
 }
 
 uint32_t csquare::highlight_color() {
-  return Need(Need(owner_).Get_BoardView()).Get_HighlightColor();
+  return Need(Need(owner()).Get_BoardView()).Get_HighlightColor();
 }
 
 }  // namespace tav

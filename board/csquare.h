@@ -83,20 +83,23 @@ class csquare {
   // `quiet` says the square's game is loading a file, when no glyph is painted anyway.
   bool RenewSameLetter(char letter, bool traced, glyph_memo* glyphs = nullptr, bool quiet = false) {
     if (trace_ || letter_ != letter) return false;
-    if (man_) {
-      man_->Renew();
+    if (ichessman* standing = man_object()) {
+      standing->Renew();
       if (man_traced_ != traced) {
-        man_->SetTrace();
+        standing->SetTrace();
         man_traced_ = traced;
       }
     } else if (letter_ != ' ' && traced) {
       // A man still waiting to be made is made now, traced, as a standing one would be told.
-      make_man();
-      man_->SetTrace();
+      if (ichessman* made = make_man()) made->SetTrace();
       man_traced_ = true;
     }
     if (SquareControl != kNoSquareLabel && !quiet) repaint_caption(glyphs);
     return true;
+  }
+  // Whether an untraced square is empty and paints no label: emptying it changes nothing.
+  bool EmptyAndUnlabelled() const {
+    return !trace_ && letter_ == ' ' && SquareControl == kNoSquareLabel;
   }
   // Any text that is not one of the twelve man letters (blanks around it aside) empties the square.
   void Let_Man(const std::string& man);
@@ -119,12 +122,25 @@ class csquare {
   // release. A closed square is no square of its board.
   void open();
   void close();
+  // open, Let_Board with the board, Let_SquareIndex and Let_Man("") as they end untraced on a new
+  // square (empty, without a label), without their frames.
+  void open_untraced(cboard* board, int32_t index);
+  // Let_SquareControl as it runs on an untraced square while the trace level is 0, given the
+  // board's table and whether its game loads a file.
+  void link_label_untraced(int32_t label, iboardview& view, bool loading);
   std::unique_ptr<ichessman> get_man_object(char piece);
   // The man standing here, made on first use; nullptr on an empty square. Untraced, Let_Man only
   // notes the letter: most men of a board (a variation's first position, a scratch board) are
   // never asked to judge a move.
   ichessman* man();
-  void make_man();
+  ichessman* make_man();
+  // The man object standing here, kept by the board; nullptr when none is.
+  ichessman* man_object() const { return man_place_ >= 0 ? home_->man_at(man_place_) : nullptr; }
+  // Puts the man object in place of the one standing here (nullptr takes that away).
+  void keep_man(std::unique_ptr<ichessman> man);
+  // The board the square is linked to (Let_Board), and that board's game line.
+  cboard* board() const { return linked_ ? home_ : nullptr; }
+  iboardowner* owner() const;
   // The square's name ("a1" to "h8"), "" before it has an index.
   const std::string& square_name() const;
   // The man letter as a text: "" on an empty square.
@@ -135,22 +151,27 @@ class csquare {
   void paint_back_color(uint32_t color, bool only_when_different);
   uint32_t highlight_color();
 
-  // A board holds 64 squares for every line of a game: the small values are kept in single bytes
-  // (indexes 0 to 63, colours 0 to 2), and the back colour is worked out from the index.
-  cboard* Board = nullptr;
-  std::unique_ptr<ichessman> man_;  // none while the square is empty or its man is not made yet
-  iboardowner* owner_ = nullptr;    // the board's game line: the loading flag and the table
+  // A board holds 64 squares for every line of a game, so a square is kept in 16 bytes: what all
+  // squares of a board share (the board, its line, the store of man objects) is the board's, the
+  // small values are kept in single bytes (indexes 0 to 63, colours 0 to 2), and the back colour
+  // is worked out from the index.
+  // The board whose block holds the square. It stays while the square lives, linked (Let_Board
+  // with it) or not (Let_Board with none): a square is only ever linked to its own board.
+  cboard* home_ = nullptr;
   int8_t SquareControl = kNoSquareLabel;
   int8_t SquareIndex = 0;
   int8_t ManColor = 0;
   // The index the square's names, rank and file come from (Let_SquareIndex); -1 before one is
-  // given, when the names are empty, rank and file 0 and the back colour dark.
+  // given, when the names are empty, rank and file 0 and the back colour dark. The board keeps
+  // the square's letter under it.
   int8_t name_index_ = -1;
-  char letter_ = ' ';  // the man letter, ' ' when empty; the man's piece is its upper case
+  char letter_ = ' ';      // the man letter, ' ' when empty; the man's piece is its upper case
+  int8_t man_place_ = -1;  // the place of the man object in the home board, -1 for none
   bool man_traced_ : 1 = false;  // the trace flag last given to the man
   bool trace_ : 1 = false;
   bool HighlightSquare : 1 = false;
-  bool open_ : 1 = false;  // between open and close
+  bool open_ : 1 = false;    // between open and close
+  bool linked_ : 1 = false;  // Let_Board gave the home board (Get_Board answers it)
 };
 
 }  // namespace tav

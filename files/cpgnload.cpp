@@ -510,7 +510,12 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
 void cpgnload::complete_vary_move(cmovedetail& v) {
   Frame(false, kClass, "complete_vary_move", {}, [&] {
     cpgnmove& reader = Need(MoveReader);
-    const std::string after = read_move(CurrentImage, v);
+    // The variation's record is a copy of the move just read (complete_the_move). Untraced, the
+    // reader still holds the squares it found and AfterImage the position they give, which a
+    // second reading of the same text on the same position finds again; traced, it is read again
+    // as the trace shows.
+    const bool read_again = TraceFlag() || Need(LoadBoard).Traced();
+    const std::string after = read_again ? read_move(CurrentImage, v) : AfterImage;
     v.Let_BeforeImage(0, CurrentImage);
     v.Let_MoveSquare(0, reader.Get_FromSquare());
     v.Let_MoveSquare(1, reader.Get_ToSquare());

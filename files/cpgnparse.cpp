@@ -106,7 +106,6 @@ void cpgnparse::push(Chunk chunk) {
 
 void cpgnparse::parse_line_buffer() {
   Chunks.clear();
-  Chunks.reserve(100);
   nag_target_ = std::string::npos;
   const std::string buf = std::move(LineBuffer);
   LineBuffer.clear();

@@ -1,5 +1,6 @@
 #include "game/cgameline.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include "board/cboard.h"
@@ -26,6 +27,8 @@ namespace tav {
 namespace {
 constexpr const char* kClass = "cgameline";
 constexpr const char* kCrLf = "\r\n";
+// How often the lines made while a file loads untraced let waiting window events run.
+constexpr std::chrono::milliseconds kLoadEventsInterval{5};
 
 bool begins_with_crlf(const std::string& s) {
   return s.size() >= 2 && s[0] == '\r' && s[1] == '\n';
@@ -171,9 +174,21 @@ void cgameline::FreeObjects() {
 }
 
 // Lets the table handle the window events that wait while a line is made; a game without a table
-// has none.
+// has none. While a file loads untraced, the lines after the first one let them run only when
+// kLoadEventsInterval has passed since a line last did: a file of thousands of variations makes a
+// line each, and the window answers as well with events handled every few milliseconds.
 void cgameline::do_events() {
-  if (itable* table = Need(Game).Get_Table()) table->DoEvents();
+  CGame& game = Need(Game);
+  itable* table = game.Get_Table();
+  if (!table) return;
+  using clock = std::chrono::steady_clock;
+  static thread_local clock::time_point last_events;
+  const clock::time_point now = clock::now();
+  if (Index > 1 && !trace_ && !TraceFlag() && game.Get_PGNLoading() &&
+      now - last_events < kLoadEventsInterval)
+    return;
+  last_events = now;
+  table->DoEvents();
 }
 
 void cgameline::redraw_captured() {

@@ -125,6 +125,47 @@ TEST(BoardSquares, SameLetterTwiceMakesANewManWithoutAMove) {
   EXPECT_EQ(s.Get_MoveType(), 0);
 }
 
+// The board keeps the men of its squares: each square answers the move its own man judged while
+// men of either colour on other squares come and go (a square emptied gives up its man, a man
+// made later takes its place), and a square emptied has judged nothing.
+TEST(BoardSquares, EachSquareKeepsItsOwnManWhileOthersComeAndGo) {
+  cboard board;
+  Place(board, "Nb1 Ng1 Pe2 ng8 pd7");
+  struct Judged {
+    const char* from;
+    const char* to;
+    const char* text;
+  };
+  const Judged first[] = {{"b1", "c3", "Nc3"},
+                          {"g1", "f3", "Nf3"},
+                          {"e2", "e4", "e4"},
+                          {"g8", "f6", "Nf6"},
+                          {"d7", "d5", "d5"}};
+  for (const Judged& j : first) board.Get_Square(j.from)->ExecuteMove(j.to);
+  // b1 and g8 give up their men; a white queen and a black rook are made after them.
+  board.Let_Man("b1", "");
+  board.Let_Man("g8", "");
+  board.Let_Man("d1", "Q");
+  board.Let_Man("a8", "r");
+  board.Get_Square("d1")->ExecuteMove("d3");
+  board.Get_Square("a8")->ExecuteMove("a5");
+  const Judged now[] = {{"g1", "", "Nf3"}, {"e2", "", "e4"}, {"d7", "", "d5"}, {"d1", "", "Qd3"},
+                        {"a8", "", "Ra5"}, {"b1", "", ""},   {"g8", "", ""},   {"c3", "", ""}};
+  for (const Judged& j : now) {
+    csquare& square = *board.Get_Square(j.from);
+    EXPECT_EQ(square.Get_ShortMove(), j.text) << j.from;
+    EXPECT_EQ(square.Get_MoveType(), *j.text ? 1 : 0) << j.from;
+  }
+  // The men of g1 and d7 start afresh; the others keep what they judged.
+  board.Let_Man("g1", "N");
+  board.Let_Man("d7", "p");
+  EXPECT_EQ(board.Get_Square("g1")->Get_ShortMove(), "");
+  EXPECT_EQ(board.Get_Square("d7")->Get_ShortMove(), "");
+  EXPECT_EQ(board.Get_Square("e2")->Get_ShortMove(), "e4");
+  EXPECT_EQ(board.Get_Square("d1")->Get_ShortMove(), "Qd3");
+  EXPECT_EQ(board.Get_Square("a8")->Get_ShortMove(), "Ra5");
+}
+
 // A man replaced by one of another kind judges by the new man's rules, with no text left from the
 // move judged before; both by a square's letter and by a board image, for either colour.
 TEST(BoardSquares, AManOfAnotherKindJudgesByItsOwnRules) {

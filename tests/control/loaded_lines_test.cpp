@@ -1,0 +1,147 @@
+// A file with variations loads into the same game untraced as traced. Untraced, a load takes
+// shorter roads where lines are made (squares opened without their frames, unchanged letters not
+// set again, waiting window events let run by time); traced, it takes every step and writes it.
+#include <fstream>
+
+#include "board/csquare.h"
+#include "control_fixture.h"
+#include "support/tempdir.h"
+
+namespace tav::testing {
+namespace {
+
+// Counts the trace lines instead of writing them.
+class CountingTrace : public cdebug {
+ public:
+  size_t lines = 0;
+  void TraceEnter(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {
+    ++lines;
+  }
+  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {
+    ++lines;
+  }
+};
+
+// Sibling variations on either colour's move, nesting, comments before a variation's first move
+// and on its moves, captures (captured men), castling and en passant on the main line and in
+// variations.
+constexpr const char* kGame =
+    "1. e4 (1. d4 d5 2. c4 dxc4) (1. Nf3 {Reti} Nf6) e5 (1... c5 2. Nf3 (2. c3 d5 3. exd5 Qxd5) "
+    "d6) (1... e6 {French}) 2. Nf3 Nc6 3. Bc4 (3. Bb5 a6 4. Ba4 Nf6 5. O-O) Nf6 4. d4 exd4 5. e5 "
+    "(5. O-O Nxe4 6. Re1 d5) d5 6. exd6 ({Instead} 6. Bb5 Ne4) Bxd6 7. O-O O-O 8. Re1 (8. Nxd4 "
+    "Nxd4 9. Qxd4 Be6 10. Bxe6 fxe6 11. Qd3 (11. Qh4 Qd7 12. Bg5 Rf7) Qe8) "
+    "Bg4 *\r\n";
+
+// Everything a loaded game holds and shows that the roads could change: for every line its key,
+// board, square links and men, lock, selected cell, comment, captured men and grid cells; then the
+// table: each square label's glyph, colour and state, the captured men labels, the comment box.
+std::vector<std::string> Shown(CGame& game, tavrel& ctl) {
+  std::vector<std::string> out;
+  for (int32_t i = 1; i <= game.Get_GameLines(); ++i) {
+    cgameline& line = *game.Get_GameLine(i);
+    cboard& board = *line.Get_Board();
+    cmovelist& list = *line.Get_MoveList();
+    std::string squares;
+    for (int32_t s = 0; s < 64; ++s) {
+      csquare& square = *board.Get_Square(s);
+      squares += std::to_string(square.Get_SquareControl()) + ":" +
+                 std::to_string(square.Get_ManColor()) + square.Get_Man() + " ";
+    }
+    out.push_back(
+        line.Get_GamelineKey() + " [" + board.Get_BoardImage() + "] " +
+        (board.Get_Locked() ? "locked" : "open") + " at " + std::to_string(list.Get_SelectedRow()) +
+        "," + std::to_string(list.Get_SelectedCol()) + " {" + line.Get_Comment() + "} taken " +
+        board.Get_CapturedManString(kColorWhite) + "/" + board.Get_CapturedManString(kColorBlack) +
+        " castling " + line.Get_CastlingFlags() + " ep " + line.Get_EPSquare());
+    out.push_back(squares);
+    for (int32_t r = 0; r < list.Get_GridRows(); ++r)
+      for (int32_t c = 0; c <= 2; ++c)
+        if (const cmovecell* cell = list.Get_MoveCell(r, c))
+          out.push_back(line.Get_GamelineKey() + " cell " + std::to_string(r) + "," +
+                        std::to_string(c) + " " + std::to_string(cell->Get_CellType()) + " " +
+                        cell->Get_Text());
+  }
+  for (const auto& [index, label] : ctl.Get_kSquareLabel())
+    out.push_back("label " + std::to_string(index) + " " + label->Caption() + " " +
+                  std::to_string(label->BackColor()) + (label->Enabled() ? " on" : " off"));
+  for (const auto& [index, label] : ctl.Get_kTakenLabel())
+    out.push_back("taken " + std::to_string(index) + " " + label->Caption());
+  out.push_back("comment " + ctl.Get_kComment().Text());
+  out.push_back("board " + std::string(ctl.Get_kBoard().Enabled() ? "on" : "off"));
+  return out;
+}
+
+TEST_F(ControlFixture, AFileWithVariationsLoadsAlikeTracedAndUntraced) {
+  show();
+  testing_support::TempDir dir;
+  const std::string path = dir.file("variations.pgn");
+  std::ofstream(path, std::ios::binary) << kGame;
+
+  ASSERT_EQ(game->LoadPGNFile(path), 0);
+  ASSERT_EQ(game->Get_GameLines(), 11);
+  const std::vector<std::string> untraced = Shown(*game, *ctl);
+
+  // A new game between the loads, so that the traced one starts from the same table.
+  game->NewGame();
+  QApplication::processEvents();
+  auto trace = std::make_shared<CountingTrace>();
+  ModuleState saved = Module();
+  Module().TraceObject = trace;
+  Module().TraceLevel = 1;
+  game->SetTrace();
+  const int32_t loaded = game->LoadPGNFile(path);
+  Module().TraceLevel = 0;
+  game->SetTrace();
+  const size_t lines = trace->lines;
+  const std::vector<std::string> traced = Shown(*game, *ctl);
+  Module() = saved;
+
+  ASSERT_EQ(loaded, 0);
+  EXPECT_GT(lines, 0u) << "the traced load wrote its steps";
+  ASSERT_EQ(traced.size(), untraced.size());
+  for (size_t i = 0; i < traced.size(); ++i) EXPECT_EQ(untraced[i], traced[i]);
+}
+
+// Every line of a loaded game shows alike whichever road made it: each one selected in turn paints
+// the same labels, comment and captured men.
+TEST_F(ControlFixture, EachLoadedLineShowsAlikeTracedAndUntraced) {
+  show();
+  testing_support::TempDir dir;
+  const std::string path = dir.file("variations.pgn");
+  std::ofstream(path, std::ios::binary) << kGame;
+  auto walk = [&] {
+    std::vector<std::string> out;
+    for (int32_t i = 1; i <= game->Get_GameLines(); ++i) {
+      game->SelectGameLine(i);
+      cmovelist& list = *game->Get_GameLine(i)->Get_MoveList();
+      list.SelectCell(list.Get_LastGridRow(), list.Get_LastGridCol());
+      QApplication::processEvents();
+      std::vector<std::string> shown = Shown(*game, *ctl);
+      out.insert(out.end(), shown.begin(), shown.end());
+    }
+    return out;
+  };
+
+  ASSERT_EQ(game->LoadPGNFile(path), 0);
+  const std::vector<std::string> untraced = walk();
+
+  game->NewGame();
+  QApplication::processEvents();
+  auto trace = std::make_shared<CountingTrace>();
+  ModuleState saved = Module();
+  Module().TraceObject = trace;
+  Module().TraceLevel = 1;
+  game->SetTrace();
+  const int32_t loaded = game->LoadPGNFile(path);
+  Module().TraceLevel = 0;
+  game->SetTrace();
+  Module() = saved;
+  ASSERT_EQ(loaded, 0);
+  const std::vector<std::string> traced = walk();
+
+  ASSERT_EQ(traced.size(), untraced.size());
+  for (size_t i = 0; i < traced.size(); ++i) EXPECT_EQ(untraced[i], traced[i]);
+}
+
+}  // namespace
+}  // namespace tav::testing
