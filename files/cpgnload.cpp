@@ -53,6 +53,14 @@ void set_image(cboard& board, const std::string& image) {
   if (!holds_image(board, image)) board.Let_BoardImage(image);
 }
 
+// A game line writes an en passant capture with the mark " e.p." behind its target, before any
+// check or mate sign ("exd6 e.p.+"); the move reader takes the move without it.
+std::string without_ep_mark(std::string move) {
+  const size_t at = move.find(" e.p.");
+  if (at != std::string::npos) move.erase(at, 5);
+  return move;
+}
+
 std::string joined(const std::string& a, const std::string& b) {
   return a.empty() ? b : a + " " + b;
 }
@@ -416,13 +424,16 @@ void cpgnload::add_result(const std::string& text) {
 }
 
 std::string cpgnload::read_move(const std::string& image, const cmovedetail& d) {
+  return read_move(image, d.Get_MoveColor(), d.Get_PGNMove());
+}
+
+std::string cpgnload::read_move(const std::string& image, int32_t color, const std::string& move) {
   cpgnmove& reader = Need(MoveReader);
   cboard& board = Need(LoadBoard);
   reader.Let_Board(&board);
   set_image(board, image);
-  const int32_t color = d.Get_MoveColor();
   if (color == kColorWhite || color == kColorBlack)
-    reader.Let_PGNMove((color == kColorWhite ? "W" : "B") + d.Get_PGNMove());
+    reader.Let_PGNMove((color == kColorWhite ? "W" : "B") + move);
   return image_of(board);
 }
 
@@ -514,14 +525,15 @@ void cpgnload::complete_vary_move(cmovedetail& v) {
     // reader still holds the squares it found and AfterImage the position they give, which a
     // second reading of the same text on the same position finds again; traced, it is read again
     // as the trace shows.
-    const bool read_again = TraceFlag() || Need(LoadBoard).Traced();
-    const std::string after = read_again ? read_move(CurrentImage, v) : AfterImage;
+    const std::string after = read_again() ? read_move(CurrentImage, v) : AfterImage;
     v.Let_BeforeImage(0, CurrentImage);
     v.Let_MoveSquare(0, reader.Get_FromSquare());
     v.Let_MoveSquare(1, reader.Get_ToSquare());
     v.Let_BeforeImage(1, after);
   });
 }
+
+bool cpgnload::read_again() { return TraceFlag() || Need(LoadBoard).Traced(); }
 
 template <class Visit>
 void cpgnload::for_each_move_list(Visit&& visit) {
@@ -554,7 +566,12 @@ void cpgnload::do_vary_cells() {
           record->Let_MoveSquare(0, first_record->Get_MoveSquare(0));
           record->Let_MoveSquare(1, first_record->Get_MoveSquare(1));
           cell->Let_Text(first_record->Get_PGNMove() + first_record->Get_Opinion());
-          do_detail_move(*record);
+          // Untraced, the position after the move is the one the variation's own line reached
+          // with it from the same position; traced, the move is read again as the trace shows.
+          if (!read_again() && first_record->Get_BeforeImage(0) == record->Get_BeforeImage(0))
+            record->Let_BeforeImage(1, first_record->Get_BeforeImage(1));
+          else
+            do_detail_move(*record);
         }
       }
     });
@@ -565,7 +582,8 @@ void cpgnload::do_detail_move(cmovedetail& record) {
   Frame(false, kClass, "do_detail_move", {}, [&] {
     // The variation's first move is read against the en passant square of its own position.
     Need(MoveReader).Let_EPSquare(record.Get_EPSquare(0));
-    record.Let_BeforeImage(1, read_move(record.Get_BeforeImage(0), record));
+    record.Let_BeforeImage(1, read_move(record.Get_BeforeImage(0), record.Get_MoveColor(),
+                                        without_ep_mark(record.Get_PGNMove())));
   });
 }
 

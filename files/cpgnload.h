@@ -114,6 +114,10 @@ class cpgnload {
   void fail_move(const std::string& move_text);
   // Plays "W..." or "B..." on the reader's board set to `image`; the image after it.
   std::string read_move(const std::string& image, const cmovedetail& d);
+  std::string read_move(const std::string& image, int32_t color, const std::string& move);
+  // Whether a move already read is read again where the load needs its squares or position: when
+  // tracing, so that the trace shows every reading.
+  bool read_again();
 
   CGame* Game = nullptr;
   cpgnfile* PGNFile = nullptr;

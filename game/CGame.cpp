@@ -157,22 +157,46 @@ int32_t CGame::find_line(const cgameline* line) const {
 void CGame::DeleteGameLine(cgameline* line) {
   Frame(trace_, kClass, "DeleteGameLine", {}, [&] {
     if (!line) return;
+    // A line deleted leaves its place empty until the outermost deletion ends; then the lines
+    // left close up once, in one pass, instead of all lines after each one moving down at every
+    // deletion. Until then every line keeps its place and index, and the current line its own.
+    struct CloseUp {
+      CGame& game;
+      bool outermost;
+      ~CloseUp() {
+        if (!outermost) return;
+        game.Deleting = false;
+        game.close_up_lines();
+      }
+    } close_up{*this, !Deleting};
+    Deleting = true;
     // Keeps the line alive while its variations go and it is taken out.
     std::shared_ptr<cgameline> keep;
     int32_t position = find_line(line);
     if (position > 0) keep = Lines[static_cast<size_t>(position)];
     if (line->Get_MoveList()) line->Get_MoveList()->ClearMovelist();
-    std::shared_ptr<cgameline> current = CurrentIndex > 0 ? Get_CurrentGameLine() : nullptr;
     position = find_line(line);
     if (position == 0) return;
     line->FreeObjects();
     KeyIndexValid = false;
-    Lines.erase(Lines.begin() + position);
-    for (int32_t i = position; i < LineCount; ++i) Lines[static_cast<size_t>(i)]->Let_Index(i);
-    --LineCount;
-    Lines.resize(static_cast<size_t>(LineCount) + 1);
-    if (current) CurrentIndex = find_line(current.get());
+    Lines[static_cast<size_t>(position)] = nullptr;
+    if (CurrentIndex == position) CurrentIndex = 0;
   });
+}
+
+void CGame::close_up_lines() {
+  int32_t kept = 0;
+  for (int32_t i = 1; i <= LineCount; ++i) {
+    auto& line = Lines[static_cast<size_t>(i)];
+    if (!line) continue;
+    ++kept;
+    if (CurrentIndex == i) CurrentIndex = kept;
+    if (kept == i) continue;
+    line->Let_Index(kept);
+    Lines[static_cast<size_t>(kept)] = std::move(line);
+  }
+  LineCount = kept;
+  Lines.resize(static_cast<size_t>(LineCount) + 1);
 }
 
 void CGame::ClearGame() {

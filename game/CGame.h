@@ -113,6 +113,9 @@ class CGame {
   // The first line of each key, built again when it is not up to date.
   const std::unordered_map<std::string, int32_t>& key_index();
   int32_t find_line(const cgameline* line) const;
+  // Takes the empty places that deleted lines left out of the list: the lines after them move
+  // down, in their order, and take their new places as index.
+  void close_up_lines();
 
   tavrel* Control = nullptr;
   std::shared_ptr<iuser> user_;  // never null
@@ -136,6 +139,8 @@ class CGame {
   // line goes or a key changes.
   std::unordered_map<std::string, int32_t> KeyIndex;
   bool KeyIndexValid = false;
+  // A deletion of a line runs (with those of its variations inside it).
+  bool Deleting = false;
   bool trace_ = false;
 };
 

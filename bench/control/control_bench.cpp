@@ -224,11 +224,15 @@ BENCHMARK(BM_LoadPlies)
     ->Iterations(1);
 
 // n sibling variations on the first move, each of one ply.
-void BM_LoadSiblings(benchmark::State& state) {
+std::string Siblings(int64_t n) {
   std::string text = "1. e4";
   const char* firsts[] = {"d4", "c4", "Nf3", "Nc3", "g3", "b3", "f4", "a3"};
-  for (int64_t i = 0; i < state.range(0); ++i) text += std::string(" (1. ") + firsts[i % 8] + ")";
-  const std::string path = WriteFile("siblings.pgn", text + " e5 *\n");
+  for (int64_t i = 0; i < n; ++i) text += std::string(" (1. ") + firsts[i % 8] + ")";
+  return text + " e5 *\n";
+}
+
+void BM_LoadSiblings(benchmark::State& state) {
+  const std::string path = WriteFile("siblings.pgn", Siblings(state.range(0)));
   LoadAll(state, {path}, state.range(1) != 0);
   state.counters["variations"] = static_cast<double>(state.range(0));
   state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
@@ -245,6 +249,27 @@ BENCHMARK(BM_LoadSiblings)
     ->Args({9999, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// Clearing a loaded game of n sibling variations, as the next load or a new game does first.
+void BM_ClearSiblings(benchmark::State& state) {
+  const std::string path = WriteFile("siblings.pgn", Siblings(state.range(0)));
+  Control& c = TheControl(true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (c.game->LoadPGNFile(path) != 0) state.SkipWithError("not loaded");
+    QApplication::processEvents();
+    state.ResumeTiming();
+    c.game->ClearGame();
+  }
+  state.counters["variations"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_ClearSiblings)
+    ->ArgName("n")
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(9999)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Variations nested n deep: every variation holds the next one after its first move.
 void BM_LoadNesting(benchmark::State& state) {

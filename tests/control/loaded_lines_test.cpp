@@ -32,9 +32,14 @@ constexpr const char* kGame =
     "Nxd4 9. Qxd4 Be6 10. Bxe6 fxe6 11. Qd3 (11. Qh4 Qd7 12. Bg5 Rf7) Qe8) "
     "Bg4 *\r\n";
 
+// Variations whose first move takes en passant, for either colour.
+constexpr const char* kEnPassantGame =
+    "1. e4 Nf6 2. e5 d5 3. Nf3 (3. exd6 cxd6) c5 4. Be2 c4 5. d4 Nc6 (5... cxd3 6. Bxd3) 6. O-O *";
+
 // Everything a loaded game holds and shows that the roads could change: for every line its key,
-// board, square links and men, lock, selected cell, comment, captured men and grid cells; then the
-// table: each square label's glyph, colour and state, the captured men labels, the comment box.
+// board, square links and men, lock, selected cell, comment, captured men and grid cells with their
+// records' squares and positions; then the table: each square label's glyph, colour and state, the
+// captured men labels, the comment box.
 std::vector<std::string> Shown(CGame& game, tavrel& ctl) {
   std::vector<std::string> out;
   for (int32_t i = 1; i <= game.Get_GameLines(); ++i) {
@@ -56,10 +61,15 @@ std::vector<std::string> Shown(CGame& game, tavrel& ctl) {
     out.push_back(squares);
     for (int32_t r = 0; r < list.Get_GridRows(); ++r)
       for (int32_t c = 0; c <= 2; ++c)
-        if (const cmovecell* cell = list.Get_MoveCell(r, c))
+        if (const cmovecell* cell = list.Get_MoveCell(r, c)) {
+          std::string record;
+          if (auto d = cell->Get_MoveDetail())
+            record = " " + d->Get_MoveSquare(0) + d->Get_MoveSquare(1) + " [" +
+                     d->Get_BeforeImage(0) + "] [" + d->Get_BeforeImage(1) + "]";
           out.push_back(line.Get_GamelineKey() + " cell " + std::to_string(r) + "," +
                         std::to_string(c) + " " + std::to_string(cell->Get_CellType()) + " " +
-                        cell->Get_Text());
+                        cell->Get_Text() + record);
+        }
   }
   for (const auto& [index, label] : ctl.Get_kSquareLabel())
     out.push_back("label " + std::to_string(index) + " " + label->Caption() + " " +
@@ -74,32 +84,37 @@ std::vector<std::string> Shown(CGame& game, tavrel& ctl) {
 TEST_F(ControlFixture, AFileWithVariationsLoadsAlikeTracedAndUntraced) {
   show();
   testing_support::TempDir dir;
-  const std::string path = dir.file("variations.pgn");
-  std::ofstream(path, std::ios::binary) << kGame;
+  const std::string variations = dir.file("variations.pgn");
+  std::ofstream(variations, std::ios::binary) << kGame;
+  const std::string en_passant = dir.file("en_passant.pgn");
+  std::ofstream(en_passant, std::ios::binary) << kEnPassantGame;
 
-  ASSERT_EQ(game->LoadPGNFile(path), 0);
-  ASSERT_EQ(game->Get_GameLines(), 11);
-  const std::vector<std::string> untraced = Shown(*game, *ctl);
+  for (const auto& [path, lines] : {std::pair{variations, 11}, std::pair{en_passant, 3}}) {
+    SCOPED_TRACE(path);
+    ASSERT_EQ(game->LoadPGNFile(path), 0);
+    ASSERT_EQ(game->Get_GameLines(), lines);
+    const std::vector<std::string> untraced = Shown(*game, *ctl);
 
-  // A new game between the loads, so that the traced one starts from the same table.
-  game->NewGame();
-  QApplication::processEvents();
-  auto trace = std::make_shared<CountingTrace>();
-  ModuleState saved = Module();
-  Module().TraceObject = trace;
-  Module().TraceLevel = 1;
-  game->SetTrace();
-  const int32_t loaded = game->LoadPGNFile(path);
-  Module().TraceLevel = 0;
-  game->SetTrace();
-  const size_t lines = trace->lines;
-  const std::vector<std::string> traced = Shown(*game, *ctl);
-  Module() = saved;
+    // A new game between the loads, so that the traced one starts from the same table.
+    game->NewGame();
+    QApplication::processEvents();
+    auto trace = std::make_shared<CountingTrace>();
+    ModuleState saved = Module();
+    Module().TraceObject = trace;
+    Module().TraceLevel = 1;
+    game->SetTrace();
+    const int32_t loaded = game->LoadPGNFile(path);
+    Module().TraceLevel = 0;
+    game->SetTrace();
+    const size_t trace_lines = trace->lines;
+    const std::vector<std::string> traced = Shown(*game, *ctl);
+    Module() = saved;
 
-  ASSERT_EQ(loaded, 0);
-  EXPECT_GT(lines, 0u) << "the traced load wrote its steps";
-  ASSERT_EQ(traced.size(), untraced.size());
-  for (size_t i = 0; i < traced.size(); ++i) EXPECT_EQ(untraced[i], traced[i]);
+    ASSERT_EQ(loaded, 0);
+    EXPECT_GT(trace_lines, 0u) << "the traced load wrote its steps";
+    ASSERT_EQ(traced.size(), untraced.size());
+    for (size_t i = 0; i < traced.size(); ++i) EXPECT_EQ(untraced[i], traced[i]);
+  }
 }
 
 // Every line of a loaded game shows alike whichever road made it: each one selected in turn paints

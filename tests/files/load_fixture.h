@@ -18,6 +18,8 @@
 #include "game/cmovedetail.h"
 #include "game/cmovelist.h"
 #include "platform/testing/script.h"
+#include "shared/cdebug.h"
+#include "shared/modstate.h"
 #include "support/made_game.h"
 #include "support/tempdir.h"
 
@@ -37,6 +39,31 @@ class LoadTest : public ::testing::Test {
     return path;
   }
   int Load(const std::string& text) { return game->LoadPGNFile(Write(text)); }
+  // A load with tracing on, its lines counted instead of written; tracing is off again after it.
+  int TracedLoad(const std::string& text) {
+    struct CountingTrace : tav::cdebug {
+      size_t lines = 0;
+      void TraceEnter(std::string_view, std::string_view,
+                      std::initializer_list<tav::TraceValue>) override {
+        ++lines;
+      }
+      void TraceExit(std::string_view, std::string_view,
+                     std::initializer_list<tav::TraceValue>) override {
+        ++lines;
+      }
+    };
+    const std::string path = Write(text);
+    auto trace = std::make_shared<CountingTrace>();
+    const tav::ModuleState saved = tav::Module();
+    tav::Module().TraceObject = trace;
+    tav::Module().TraceLevel = 1;
+    game->SetTrace();
+    const int result = game->LoadPGNFile(path);
+    tav::Module() = saved;
+    game->SetTrace();
+    EXPECT_GT(trace->lines, 0u) << "the traced load wrote its steps";
+    return result;
+  }
 
   std::shared_ptr<tav::cgameline> Line(int index) { return game->Get_GameLine(index); }
   std::shared_ptr<tav::cgameline> Line(const std::string& key) {

@@ -182,6 +182,62 @@ TEST_F(LoadTest, VariationThatStartsWithBlack) {
   EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5", "Nf3"}));
 }
 
+// A variation whose first move takes en passant: its cell in the parent's grid shows the move with
+// its mark, and its record holds the position after the capture (the taking pawn on the target,
+// the taken pawn gone), the position its own line reaches with the same move. Selecting the cell
+// shows that position. Alike untraced and traced.
+TEST_F(LoadTest, VariationThatStartsWithAnEnPassantCapture) {
+  struct Case {
+    const char* file;
+    int col;
+    const char* text;
+    const char* from;
+    const char* to;
+    const char* after;  // FEN board, worked out by hand
+  };
+  // clang-format off
+  const Case cases[] = {
+      // White takes on d6 and Black on d3, each in a variation of the move played.
+      {"1. e4 Nf6 2. e5 d5 3. Nf3 (3. exd6 cxd6) c5 4. Be2 c4 5. d4 Nc6 (5... cxd3 6. Bxd3) 6. O-O *",
+       1, "exd6 e.p.", "e5", "d6", "rnbqkb1r/ppp1pppp/3P1n2/8/8/8/PPPP1PPP/RNBQKBNR"},
+      {"1. e4 Nf6 2. e5 d5 3. Nf3 (3. exd6 cxd6) c5 4. Be2 c4 5. d4 Nc6 (5... cxd3 6. Bxd3) 6. O-O *",
+       2, "cxd3 e.p.", "c4", "d3", "rnbqkb1r/pp2pppp/5n2/3pP3/8/3p1N2/PPP1BPPP/RNBQK2R"},
+      // Captures that give check, from set-up positions.
+      {"[FEN \"8/4k3/8/3pP3/8/8/8/4K3 w - d6 0 1\"]\n\n1. Kd2 (1. exd6+ Kxd6) Kd7 *",
+       1, "exd6 e.p.+", "e5", "d6", "8/4k3/3P4/8/8/8/8/4K3"},
+      {"[FEN \"4k3/8/8/8/3pP3/8/5K2/8 b - e3 0 1\"]\n\n1... Kd7 (1... dxe3+ 2. Kxe3) 2. Kf3 *",
+       2, "dxe3 e.p.+", "d4", "e3", "4k3/8/8/8/8/4p3/5K2/8"},
+  };
+  // clang-format on
+  for (const bool traced : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.text) + (traced ? " traced" : " untraced"));
+      ASSERT_EQ(traced ? TracedLoad(c.file) : Load(c.file), 0);
+      tav::cmovelist& list = *Line(1)->Get_MoveList();
+      tav::cmovecell* cell = nullptr;
+      for (int r = 1; r < list.Get_GridRows() && !cell; ++r) {
+        tav::cmovecell* at = list.Get_MoveCell(r, c.col);
+        if (at && at->Get_CellType() == kCellVariation) cell = at;
+      }
+      ASSERT_NE(cell, nullptr);
+      EXPECT_EQ(cell->Get_Text(), c.text);
+      auto record = cell->Get_MoveDetail();
+      ASSERT_TRUE(record);
+      EXPECT_EQ(record->Get_MoveSquare(0), c.from);
+      EXPECT_EQ(record->Get_MoveSquare(1), c.to);
+      const std::string after = gametest::ImageFromFen(c.after);
+      EXPECT_EQ(record->Get_BeforeImage(1), after);
+      auto vary = record->Get_VaryLine();
+      ASSERT_TRUE(vary);
+      tav::cmovecell* first = vary->Get_MoveList()->Get_MoveCell(1, c.col);
+      ASSERT_TRUE(first && first->Get_MoveDetail());
+      EXPECT_EQ(first->Get_MoveDetail()->Get_BeforeImage(1), after);
+      list.SelectCell(cell->Get_Row(), cell->Get_Col());
+      EXPECT_EQ(Line(1)->Get_Board()->Get_BoardImage(), after);
+    }
+  EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(LoadTest, EmptyVariationSkipsOnlyItsOwnCell) {
   ASSERT_EQ(Load("1. e4 () e5 (1... c5) 2. Nf3 *"), 0);
   ASSERT_EQ(game->Get_GameLines(), 3);

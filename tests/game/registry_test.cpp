@@ -167,6 +167,56 @@ TEST_F(RegistryTest, DeletingALineDeletesItsVariationsFirst) {
   EXPECT_EQ(grandchild->Get_Board(), nullptr);
 }
 
+class TreeDeletionTest : public RegistryTest, public ::testing::WithParamInterface<int> {};
+
+// Lines 1 to 7, where 2 holds a variation leading to 4 and 4 one leading to 6: deleting 2 takes
+// 2, 4 and 6, and the lines between and behind them (3, 5, 7) close up in their order as 2, 3 and
+// 4, found by place and by key. The current line follows its line, or is none when it went.
+TEST_P(TreeDeletionTest, LinesBetweenAndBehindCloseUpInTheirOrder) {
+  std::vector<std::shared_ptr<cgameline>> lines{nullptr, Add("MAIN")};
+  for (int i = 2; i <= 7; ++i) lines.push_back(Add(game.Get_UniqueKey()));
+  auto link = [](cgameline& from, const std::shared_ptr<cgameline>& to) {
+    auto* cell = from.Get_MoveList()->Get_MoveCell(1, 1);
+    auto record = std::make_shared<tav::cmovedetail>();
+    record->Let_VaryLine(to);
+    cell->Let_CellType(tav::kCellVariation);
+    cell->Let_Text("d4");
+    cell->Let_MoveDetail(record);
+  };
+  link(*lines[2], lines[4]);
+  link(*lines[4], lines[6]);
+  const int current = GetParam();
+  game.SelectGameLine(current);
+
+  game.DeleteGameLine(lines[2].get());
+
+  ASSERT_EQ(game.Get_GameLines(), 4);
+  const int kept[] = {1, 3, 5, 7};
+  for (int place = 1; place <= 4; ++place) {
+    const auto& line = lines[static_cast<size_t>(kept[place - 1])];
+    EXPECT_EQ(game.Get_GameLine(place), line) << place;
+    EXPECT_EQ(line->Get_Index(), place);
+    EXPECT_EQ(game.GamelineKeyToObject(line->Get_GamelineKey()), line);
+    EXPECT_NE(line->Get_Board(), nullptr);
+  }
+  for (int gone : {2, 4, 6}) {
+    EXPECT_EQ(lines[static_cast<size_t>(gone)]->Get_Board(), nullptr) << gone;
+    EXPECT_EQ(game.GamelineKeyToObject(lines[static_cast<size_t>(gone)]->Get_GamelineKey()),
+              nullptr);
+  }
+  EXPECT_EQ(game.Get_GameLine(5), nullptr);
+  if (current % 2 == 0)
+    EXPECT_EQ(game.Get_CurrentGameLine(), nullptr);
+  else
+    EXPECT_EQ(game.Get_CurrentGameLine(), lines[static_cast<size_t>(current)]);
+  // A line made next takes the place behind them.
+  auto next = Add(game.Get_UniqueKey());
+  EXPECT_EQ(next->Get_Index(), 5);
+  EXPECT_EQ(game.Get_GameLine(5), next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Current, TreeDeletionTest, ::testing::Values(1, 3, 4, 5, 7));
+
 TEST_F(RegistryTest, DeletingTheLastLineFreesOnlyIt) {
   auto first = Add("MAIN");
   auto last = Add("0001");
