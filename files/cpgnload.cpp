@@ -455,8 +455,10 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
     cgameline& line = Need(CurrentLine);
     cpgnmove& reader = Need(MoveReader);
     const std::string before_image = CurrentImage;
-    const std::string castling_before = line.Get_CastlingFlags();
-    const std::string ep_before = line.Get_EPSquare();
+    // The loader's own rights and square: the line's may stand where the variations of the move
+    // before left its selection.
+    const std::string castling_before = CurrentCastling;
+    const std::string ep_before = CurrentEPSquare;
     reader.Let_EPSquare(ep_before);
     AfterImage = read_move(CurrentImage, *d);
     const std::string from = reader.Get_FromSquare();

@@ -118,11 +118,17 @@ class cmovelist {
   void select_put_off();
   void add_move_variation();
   void do_std_move_number();
-  // Selects the cell of the move just added. While a file loads untraced, nothing shows the list
-  // and the loader selects a cell of every line once the game is built, so once the first row is
-  // set the cell is only marked as selected: the line already stands at the position after the
-  // move.
+  // Selects the cell of the move just added (select_building).
   void select_added(int32_t row, int32_t col);
+  // A selection that a step of building the list makes: a move added, a variation inserted or
+  // filled. While a file loads untraced, nothing shows the list and the loader
+  // selects a cell of every line once the game is built, so a selection of a cell below the header
+  // only marks the cell as selected when it is a move or variation (and leaves the selection as
+  // it is otherwise), after the steps that go before it in SelectCell: the first row set, an
+  // edited comment stored. The board, its lock and highlight, the comment shown and the cell that
+  // "[Back]" returns to are left for the loader's last selection to set. Any other selection runs
+  // in full.
+  void select_building(int32_t row, int32_t col);
   int32_t previous_move_row(int32_t row, int32_t col) const;
   int32_t get_row_move_number(int32_t row) const;
   void let_row_move_number(int32_t row, int32_t number);

@@ -194,7 +194,7 @@ void cmovelist::add_move_variation() {
   if (auto placeholder = cell->Get_MoveDetail()) kept_comment = placeholder->Get_Comment();
   cell->Let_MoveDetail(record);
   UpdateGrid();
-  if (mvarFirstMoveAdded) SelectCell(r - 1, c);
+  if (mvarFirstMoveAdded) select_building(r - 1, c);
   auto line = game.GamelineKeyToObject(key);
   if (!line) line = game.CreateGameLine(key);
   cgameline& vary = Need(line);
@@ -204,7 +204,7 @@ void cmovelist::add_move_variation() {
   put_line_at(vary, rec, 0);
   rec.Let_VaryLine(line);
   vary.Let_Comment(kept_comment);
-  SelectCell(r, c);
+  select_building(r, c);
   if (!game.Get_PGNLoading()) Need(vary.Get_MoveList()).AddRecord(record);
   game.SelectGameLine(vary.Get_Index());
 }
@@ -228,12 +228,7 @@ void cmovelist::select_added(int32_t row, int32_t col) {
     put_off_selection();
     return;
   }
-  if (mvarFirstRowSet && !trace_ && !TraceFlag() && Need(mvarGame).Get_PGNLoading()) {
-    mvarSelectedRow = row;
-    mvarSelectedCol = col;
-    return;
-  }
-  SelectCell(row, col);
+  select_building(row, col);
 }
 
 int32_t cmovelist::previous_move_row(int32_t row, int32_t col) const {

@@ -26,7 +26,7 @@ void cmovelist::InsertVariation() {
     const int32_t r = mvarSelectedRow;
     const int32_t c = mvarSelectedCol;
     if (r <= 0 || c <= 0) return;
-    SelectCell(r, c);
+    select_building(r, c);
     const int32_t type = cell_at(r, c)->Get_CellType();
     if (type == kCellMove && c == 1)
       insert_variation_white_ct3();
@@ -48,7 +48,7 @@ void cmovelist::InsertVariation() {
     placeholder->Let_EPSquare(1, replaced.Get_EPSquare(0));
     cell_at(mvarVaryRow, mvarVaryCol)->Let_MoveDetail(placeholder);
     RestoreGrid();
-    SelectCell(mvarVaryRow, mvarVaryCol);
+    select_building(mvarVaryRow, mvarVaryCol);
   });
 }
 

@@ -70,6 +70,23 @@ void cmovelist::SelectCell(int32_t row, int32_t col) {
   });
 }
 
+void cmovelist::select_building(int32_t row, int32_t col) {
+  const bool loading = mvarGame && mvarGame->Get_PGNLoading();
+  const int32_t r = row < mvarGridRows ? row : mvarGridRows - 1;
+  cmovecell* cell = r >= 1 ? Get_MoveCell(r, col) : nullptr;
+  if (trace_ || TraceFlag() || !loading || !cell || !mvarGameline ||
+      !mvarGame->Get_CurrentGameLine()) {
+    SelectCell(row, col);
+    return;
+  }
+  if (!mvarFirstRowSet) InitFirstRow();
+  FlushComments();
+  if (is_move_or_variation(cell)) {
+    mvarSelectedRow = r;
+    mvarSelectedCol = col;
+  }
+}
+
 // The line is the one shown, its grid holds the list's rows and its first row is set: a selection
 // of a move cell of it sets everything it shows afresh, and the selections of one added move all
 // keep the row of the added cell. Asks without raising an error.

@@ -31,6 +31,14 @@ void report_error(std::string_view cls, std::string_view proc, const Error& erro
   }
 }
 
+void report_error(std::string_view cls, std::string_view proc, int32_t number,
+                  std::string_view description) noexcept {
+  try {
+    if (auto& t = Module().TraceObject) t->TraceError(cls, proc, 0, number, description);
+  } catch (...) {
+  }
+}
+
 void report_current_error(std::string_view cls, std::string_view proc) noexcept {
   int32_t number = errInvalidCall;
   std::string description;

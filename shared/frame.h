@@ -30,6 +30,9 @@ void exit(std::string_view cls, std::string_view proc, const TraceValue& result)
 void report_current_error(std::string_view cls, std::string_view proc) noexcept;
 // The same for an error of the system's own kind, caught as such (no second throw to inspect it).
 void report_error(std::string_view cls, std::string_view proc, const Error& error) noexcept;
+// The same for an error given by its number and description, without an error object.
+void report_error(std::string_view cls, std::string_view proc, int32_t number,
+                  std::string_view description) noexcept;
 }  // namespace frame_detail
 
 // A procedure without a result.

@@ -125,8 +125,8 @@ void CTblBoard::Let_LineLocked(bool value) {
       // No board window bound (a game without its window, as while a file loads into it): the
       // error of a missing object, reported without raising it, as it is asked for on every move.
       if (Module().TraceObject)
-        frame_detail::report_error(kCls, "Let_LineLocked",
-                                   Error(errObjectMissing, "Object variable not set"));
+        frame_detail::report_error(kCls, "Let_LineLocked", errObjectMissing,
+                                   "Object variable not set");
       return;
     }
     kBoard->SetEnabled(!LineLocked);

@@ -56,8 +56,8 @@ void CTblComments::Let_Comment(const std::string& text) {
       // No comment box bound: the error of a missing object, reported without raising it, as the
       // comment is shown on every selection.
       if (Module().TraceObject)
-        frame_detail::report_error(kCls, "Let_Comment",
-                                   Error(errObjectMissing, "Object variable not set"));
+        frame_detail::report_error(kCls, "Let_Comment", errObjectMissing,
+                                   "Object variable not set");
       return;
     }
     // While a file loads the box is left as it is: the load selects every move it adds, and the

@@ -158,5 +158,79 @@ TEST_F(ControlFixture, EachLoadedLineShowsAlikeTracedAndUntraced) {
   for (size_t i = 0; i < traced.size(); ++i) EXPECT_EQ(untraced[i], traced[i]);
 }
 
+// Files of many variations: siblings under either colour's move and under a move in the middle of
+// a line, variations nested in variations, castling and en passant just after a move with
+// variations (main line and variations), a comment before a variation's first move.
+// clang-format off
+constexpr const char* kBusyGames[] = {
+    "1. e4 (1. d4) (1. c4 e5) (1. Nf3 (1. g3) d5) e5 (1... c5 (1... c6 2. d4 (2. Nc3 d5) d5) 2. Nf3) "
+    "(1... e6) 2. Nf3 Nc6 3. Bc4 (3. Bb5 a6) Nf6 (3... Bc5 4. O-O (4. c3 Nf6 5. d4) Nf6) 4. d3 "
+    "(4. Nc3) Be7 (4... d6 5. c3 Be7 6. O-O O-O) 5. O-O ({Quiet} 5. h3) O-O 1-0\r\n",
+    "1. e4 a6 2. e5 d5 (2... f5 3. exf6 (3. d4)) (2... b5) 3. exd6 (3. Nf3 Nc6 (3... Bf5)) Qxd6 "
+    "4. d4 (4. Nc3) (4. f4 (4. c3)) e5 5. dxe5 *\r\n",
+    "1. e4 e5 (1... c5 (1... c6 (1... e6 (1... d5 2. exd5 (2. e5 c5 (2... Bf5)) Qxd5)))) 2. Nf3 "
+    "*\r\n",
+};
+// clang-format on
+
+// Loads a file untraced, then traced into the same control: what the game holds and shows after
+// each load, then after each of its lines is shown with its last cell selected.
+struct BothRoads {
+  std::vector<std::string> untraced, traced, untraced_lines, traced_lines;
+};
+
+BothRoads LoadBothRoads(CGame& game, tavrel& ctl, const std::string& path) {
+  auto walk = [&] {
+    std::vector<std::string> out;
+    for (int32_t i = 1; i <= game.Get_GameLines(); ++i) {
+      game.SelectGameLine(i);
+      cmovelist& list = *game.Get_GameLine(i)->Get_MoveList();
+      list.SelectCell(list.Get_LastGridRow(), list.Get_LastGridCol());
+      QApplication::processEvents();
+      std::vector<std::string> shown = Shown(game, ctl);
+      out.insert(out.end(), shown.begin(), shown.end());
+    }
+    return out;
+  };
+  BothRoads roads;
+  EXPECT_EQ(game.LoadPGNFile(path), 0);
+  QApplication::processEvents();
+  roads.untraced = Shown(game, ctl);
+  roads.untraced_lines = walk();
+
+  game.NewGame();
+  QApplication::processEvents();
+  auto trace = std::make_shared<CountingTrace>();
+  ModuleState saved = Module();
+  Module().TraceObject = trace;
+  Module().TraceLevel = 1;
+  game.SetTrace();
+  const int32_t loaded = game.LoadPGNFile(path);
+  Module().TraceLevel = 0;
+  game.SetTrace();
+  Module() = saved;
+  EXPECT_EQ(loaded, 0);
+  EXPECT_GT(trace->lines, 0u) << "the traced load wrote its steps";
+  QApplication::processEvents();
+  roads.traced = Shown(game, ctl);
+  roads.traced_lines = walk();
+  game.NewGame();
+  QApplication::processEvents();
+  return roads;
+}
+
+TEST_F(ControlFixture, FilesOfManyVariationsLoadAlikeTracedAndUntraced) {
+  show();
+  testing_support::TempDir dir;
+  for (const char* text : kBusyGames) {
+    SCOPED_TRACE(text);
+    const std::string path = dir.file("busy.pgn");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    const BothRoads roads = LoadBothRoads(*game, *ctl, path);
+    EXPECT_EQ(roads.untraced, roads.traced);
+    EXPECT_EQ(roads.untraced_lines, roads.traced_lines);
+  }
+}
+
 }  // namespace
 }  // namespace tav::testing
