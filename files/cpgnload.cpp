@@ -567,6 +567,10 @@ void cpgnload::do_vary_cells() {
           record->Let_Opinion(first_record->Get_Opinion());
           record->Let_MoveSquare(0, first_record->Get_MoveSquare(0));
           record->Let_MoveSquare(1, first_record->Get_MoveSquare(1));
+          // The rights after the move, as a variation played on the board keeps them: selecting
+          // the cell puts its line at them.
+          record->Let_CastlingFlags(1, first_record->Get_CastlingFlags(1));
+          record->Let_EPSquare(1, first_record->Get_EPSquare(1));
           cell->Let_Text(first_record->Get_PGNMove() + first_record->Get_Opinion());
           // Untraced, the position after the move is the one the variation's own line reached
           // with it from the same position; traced, the move is read again as the trace shows.

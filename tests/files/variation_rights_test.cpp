@@ -60,5 +60,50 @@ TEST_F(LoadTest, AMoveAfterAMoveWithVariationsStartsFromItsOwnPosition) {
   }
 }
 
+// A variation's cell in the grid of the line it branches from keeps the castling rights and en
+// passant square after the variation's first move, and selecting the cell puts the line at them,
+// as a variation played on the board does. Expected values worked out by hand.
+TEST_F(LoadTest, AVariationCellHoldsTheRightsAfterItsMove) {
+  struct RightsCase {
+    const char* movetext;
+    int col;  // the colour column of the variation's cell
+    const char* castling;
+    const char* ep;
+  };
+  // clang-format off
+  const RightsCase cases[] = {
+      // White's king steps: White keeps no castling.
+      {"1. e4 e5 2. Nf3 (2. Ke2 Nc6) Nc6 *", 1, "kq", "-"},
+      // Black's king steps: Black keeps no castling.
+      {"1. e4 e5 2. Nf3 Nc6 (2... Ke7 3. d4) 3. Bc4 *", 2, "KQ", "-"},
+      // Rooks leave their corners: White lost the king side, Black now the queen side.
+      {"1. h4 (1. a4) h5 2. Rh3 (2. Nf3) a5 3. Ra3 Rh6 (3... Ra6) *", 2, "Qk", "-"},
+      // A double step leaves its en passant square, for either colour.
+      {"1. e4 (1. d4 d5) e5 *", 1, "KQkq", "d3"},
+      {"1. e4 e5 (1... c5 2. Nf3) 2. Nf3 *", 2, "KQkq", "c6"},
+  };
+  // clang-format on
+  for (bool traced : {false, true}) {
+    for (const RightsCase& c : cases) {
+      SCOPED_TRACE(std::string(c.movetext) + (traced ? " traced" : " untraced"));
+      ASSERT_EQ(traced ? TracedLoad(c.movetext) : Load(c.movetext), 0);
+      tav::cmovelist& list = *Line(1)->Get_MoveList();
+      int row = 0;
+      for (int r = 1; r < list.Get_GridRows() && row == 0; ++r) {
+        tav::cmovecell* cell = list.Get_MoveCell(r, c.col);
+        if (cell && cell->Get_CellType() == tav::kCellVariation) row = r;
+      }
+      ASSERT_GT(row, 0);
+      auto record = list.Get_MoveCell(row, c.col)->Get_MoveDetail();
+      ASSERT_TRUE(record);
+      EXPECT_EQ(record->Get_CastlingFlags(1), c.castling);
+      EXPECT_EQ(record->Get_EPSquare(1), c.ep);
+      list.SelectCell(row, c.col);
+      EXPECT_EQ(Line(1)->Get_CastlingFlags(), c.castling);
+      EXPECT_EQ(Line(1)->Get_EPSquare(), c.ep);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace loadtest
