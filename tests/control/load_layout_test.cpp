@@ -61,6 +61,8 @@ struct Case {
   int32_t result;      // of the load
   int traced_layouts;  // the layouts of the traced road
 };
+// Test logs name a case by its name rather than by its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class LoadLayoutTest : public ControlFixture, public ::testing::WithParamInterface<Case> {
  public:

@@ -192,6 +192,8 @@ struct Session {
   // What the session leaves: the plies of the main line and the plies of each variation line.
   std::vector<int32_t> plies;
 };
+// Test logs name a case by its name rather than by its bytes.
+void PrintTo(const Session& c, std::ostream* os) { *os << c.name; }
 
 std::string Shuffles(int cycles) {
   std::string text;
