@@ -2,6 +2,7 @@
 // shorter roads where lines are made (squares opened without their frames, unchanged letters not
 // set again, waiting window events let run by time); traced, it takes every step and writes it.
 #include <fstream>
+#include <utility>
 
 #include "board/csquare.h"
 #include "control_fixture.h"
@@ -81,6 +82,37 @@ std::vector<std::string> Shown(CGame& game, tavrel& ctl) {
   return out;
 }
 
+// Starts a new game in the control, so that the load starts from the same table, then loads the
+// file traced: the load's result and the number of lines the trace wrote.
+std::pair<int32_t, size_t> NewGameThenTracedLoad(CGame& game, const std::string& path) {
+  game.NewGame();
+  QApplication::processEvents();
+  auto trace = std::make_shared<CountingTrace>();
+  ModuleState saved = Module();
+  Module().TraceObject = trace;
+  Module().TraceLevel = 1;
+  game.SetTrace();
+  const int32_t loaded = game.LoadPGNFile(path);
+  Module().TraceLevel = 0;
+  game.SetTrace();
+  Module() = saved;
+  return {loaded, trace->lines};
+}
+
+// Each line of the game shown in turn with its last cell selected: what the game holds and shows.
+std::vector<std::string> ShownLines(CGame& game, tavrel& ctl) {
+  std::vector<std::string> out;
+  for (int32_t i = 1; i <= game.Get_GameLines(); ++i) {
+    game.SelectGameLine(i);
+    cmovelist& list = *game.Get_GameLine(i)->Get_MoveList();
+    list.SelectCell(list.Get_LastGridRow(), list.Get_LastGridCol());
+    QApplication::processEvents();
+    std::vector<std::string> shown = Shown(game, ctl);
+    out.insert(out.end(), shown.begin(), shown.end());
+  }
+  return out;
+}
+
 TEST_F(ControlFixture, AFileWithVariationsLoadsAlikeTracedAndUntraced) {
   show();
   testing_support::TempDir dir;
@@ -95,20 +127,8 @@ TEST_F(ControlFixture, AFileWithVariationsLoadsAlikeTracedAndUntraced) {
     ASSERT_EQ(game->Get_GameLines(), lines);
     const std::vector<std::string> untraced = Shown(*game, *ctl);
 
-    // A new game between the loads, so that the traced one starts from the same table.
-    game->NewGame();
-    QApplication::processEvents();
-    auto trace = std::make_shared<CountingTrace>();
-    ModuleState saved = Module();
-    Module().TraceObject = trace;
-    Module().TraceLevel = 1;
-    game->SetTrace();
-    const int32_t loaded = game->LoadPGNFile(path);
-    Module().TraceLevel = 0;
-    game->SetTrace();
-    const size_t trace_lines = trace->lines;
+    const auto [loaded, trace_lines] = NewGameThenTracedLoad(*game, path);
     const std::vector<std::string> traced = Shown(*game, *ctl);
-    Module() = saved;
 
     ASSERT_EQ(loaded, 0);
     EXPECT_GT(trace_lines, 0u) << "the traced load wrote its steps";
@@ -124,35 +144,11 @@ TEST_F(ControlFixture, EachLoadedLineShowsAlikeTracedAndUntraced) {
   testing_support::TempDir dir;
   const std::string path = dir.file("variations.pgn");
   std::ofstream(path, std::ios::binary) << kGame;
-  auto walk = [&] {
-    std::vector<std::string> out;
-    for (int32_t i = 1; i <= game->Get_GameLines(); ++i) {
-      game->SelectGameLine(i);
-      cmovelist& list = *game->Get_GameLine(i)->Get_MoveList();
-      list.SelectCell(list.Get_LastGridRow(), list.Get_LastGridCol());
-      QApplication::processEvents();
-      std::vector<std::string> shown = Shown(*game, *ctl);
-      out.insert(out.end(), shown.begin(), shown.end());
-    }
-    return out;
-  };
-
   ASSERT_EQ(game->LoadPGNFile(path), 0);
-  const std::vector<std::string> untraced = walk();
+  const std::vector<std::string> untraced = ShownLines(*game, *ctl);
 
-  game->NewGame();
-  QApplication::processEvents();
-  auto trace = std::make_shared<CountingTrace>();
-  ModuleState saved = Module();
-  Module().TraceObject = trace;
-  Module().TraceLevel = 1;
-  game->SetTrace();
-  const int32_t loaded = game->LoadPGNFile(path);
-  Module().TraceLevel = 0;
-  game->SetTrace();
-  Module() = saved;
-  ASSERT_EQ(loaded, 0);
-  const std::vector<std::string> traced = walk();
+  ASSERT_EQ(NewGameThenTracedLoad(*game, path).first, 0);
+  const std::vector<std::string> traced = ShownLines(*game, *ctl);
 
   ASSERT_EQ(traced.size(), untraced.size());
   for (size_t i = 0; i < traced.size(); ++i) EXPECT_EQ(untraced[i], traced[i]);
@@ -180,40 +176,18 @@ struct BothRoads {
 };
 
 BothRoads LoadBothRoads(CGame& game, tavrel& ctl, const std::string& path) {
-  auto walk = [&] {
-    std::vector<std::string> out;
-    for (int32_t i = 1; i <= game.Get_GameLines(); ++i) {
-      game.SelectGameLine(i);
-      cmovelist& list = *game.Get_GameLine(i)->Get_MoveList();
-      list.SelectCell(list.Get_LastGridRow(), list.Get_LastGridCol());
-      QApplication::processEvents();
-      std::vector<std::string> shown = Shown(game, ctl);
-      out.insert(out.end(), shown.begin(), shown.end());
-    }
-    return out;
-  };
   BothRoads roads;
   EXPECT_EQ(game.LoadPGNFile(path), 0);
   QApplication::processEvents();
   roads.untraced = Shown(game, ctl);
-  roads.untraced_lines = walk();
+  roads.untraced_lines = ShownLines(game, ctl);
 
-  game.NewGame();
-  QApplication::processEvents();
-  auto trace = std::make_shared<CountingTrace>();
-  ModuleState saved = Module();
-  Module().TraceObject = trace;
-  Module().TraceLevel = 1;
-  game.SetTrace();
-  const int32_t loaded = game.LoadPGNFile(path);
-  Module().TraceLevel = 0;
-  game.SetTrace();
-  Module() = saved;
+  const auto [loaded, trace_lines] = NewGameThenTracedLoad(game, path);
   EXPECT_EQ(loaded, 0);
-  EXPECT_GT(trace->lines, 0u) << "the traced load wrote its steps";
+  EXPECT_GT(trace_lines, 0u) << "the traced load wrote its steps";
   QApplication::processEvents();
   roads.traced = Shown(game, ctl);
-  roads.traced_lines = walk();
+  roads.traced_lines = ShownLines(game, ctl);
   game.NewGame();
   QApplication::processEvents();
   return roads;

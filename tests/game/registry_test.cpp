@@ -13,6 +13,16 @@ namespace gametest {
 using tav::CGame;
 using tav::cgameline;
 
+// Makes the first cell of a line a variation cell leading to another line.
+static void LinkVariation(cgameline& from, const std::shared_ptr<cgameline>& to) {
+  auto* cell = from.Get_MoveList()->Get_MoveCell(1, 1);
+  auto record = std::make_shared<tav::cmovedetail>();
+  record->Let_VaryLine(to);
+  cell->Let_CellType(tav::kCellVariation);
+  cell->Let_Text("d4");
+  cell->Let_MoveDetail(record);
+}
+
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override { game.Initialize(nullptr, std::make_unique<tav::cpgnfile>()); }
@@ -144,16 +154,8 @@ TEST_F(RegistryTest, DeletingALineDeletesItsVariationsFirst) {
   auto grandchild = Add("0003");
   auto other = Add("0004");
   // parent holds a variation leading to child, child one leading to grandchild.
-  auto link = [](cgameline& from, const std::shared_ptr<cgameline>& to) {
-    auto* cell = from.Get_MoveList()->Get_MoveCell(1, 1);
-    auto record = std::make_shared<tav::cmovedetail>();
-    record->Let_VaryLine(to);
-    cell->Let_CellType(tav::kCellVariation);
-    cell->Let_Text("d4");
-    cell->Let_MoveDetail(record);
-  };
-  link(*parent, child);
-  link(*child, grandchild);
+  LinkVariation(*parent, child);
+  LinkVariation(*child, grandchild);
   game.SelectGameLine(5);
 
   game.DeleteGameLine(parent.get());
@@ -175,16 +177,8 @@ class TreeDeletionTest : public RegistryTest, public ::testing::WithParamInterfa
 TEST_P(TreeDeletionTest, LinesBetweenAndBehindCloseUpInTheirOrder) {
   std::vector<std::shared_ptr<cgameline>> lines{nullptr, Add("MAIN")};
   for (int i = 2; i <= 7; ++i) lines.push_back(Add(game.Get_UniqueKey()));
-  auto link = [](cgameline& from, const std::shared_ptr<cgameline>& to) {
-    auto* cell = from.Get_MoveList()->Get_MoveCell(1, 1);
-    auto record = std::make_shared<tav::cmovedetail>();
-    record->Let_VaryLine(to);
-    cell->Let_CellType(tav::kCellVariation);
-    cell->Let_Text("d4");
-    cell->Let_MoveDetail(record);
-  };
-  link(*lines[2], lines[4]);
-  link(*lines[4], lines[6]);
+  LinkVariation(*lines[2], lines[4]);
+  LinkVariation(*lines[4], lines[6]);
   const int current = GetParam();
   game.SelectGameLine(current);
 
