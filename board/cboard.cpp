@@ -165,7 +165,9 @@ void cboard::Setup(iboardowner* line) {
     owner_ = line;
     Need(line);
     csquare* block = open_squares();
-    for (int32_t i = 0; i < 64; ++i) (block ? block[i] : need_square(i)).Setup(line);
+    // A square's setup only checks the line, done above: untraced, no square is visited.
+    const bool untraced = block && !trace_ && !squares_traced_ && !TraceFlag();
+    for (int32_t i = 0; !untraced && i < 64; ++i) (block ? block[i] : need_square(i)).Setup(line);
     Need(position_).Setup(line);
   });
 }
@@ -400,10 +402,14 @@ void cboard::Let_BoardImage(const std::string& image) {
     if (!traced && !trace_ && quiet && block && men_kept_ == 0 && !squares_traced_) {
       // Untraced, with no man object and nothing to paint, a square that keeps its letter has
       // nothing to do: only the squares whose letter changes are visited.
+      bool changed = false;
       for (size_t i = 0; i < 64; ++i) {
         const char c = i < image.size() && is_man_letter(image[i]) ? image[i] : ' ';
-        if (letters_[i] != c) block[i].Let_Man(c == ' ' ? std::string() : std::string(1, c));
+        if (letters_[i] == c) continue;
+        block[i].take_letter_quietly(c);
+        changed = true;
       }
+      if (changed) MenChanged();
       return;
     }
     for (int32_t i = 0; i < 64; ++i) {
@@ -474,6 +480,14 @@ void cboard::InitControls() {
     // Untraced, the table and the loading flag are read once for all squares.
     const bool untraced = view && !trace_ && !TraceFlag();
     const bool loading = untraced && owner_->Get_PGNLoading();
+    // Asked once for all squares where the table can tell: a table that shows no square (the
+    // game a file is built on) leaves every square without a label; one that shows all of them
+    // gives square i label i, its colours set together.
+    const int32_t shown_all = untraced ? view->Get_SquaresShown() : kSquaresShownMixed;
+    if (shown_all != kSquaresShownMixed && link_all_squares(*view, shown_all, loading)) {
+      controls_ready_ = true;
+      return;
+    }
     for (int32_t i = 0; view && i < 64; ++i) {
       bool shown = false;
       csquare* square = square_at(i);
@@ -484,8 +498,43 @@ void cboard::InitControls() {
       else
         square->Let_SquareControl(label);
     }
+    labels_linked_ = true;
     controls_ready_ = true;
   });
+}
+
+bool cboard::link_all_squares(iboardview& view, int32_t shown, bool loading) {
+  csquare* block = open_squares();
+  if (!block || squares_traced_) return false;
+  if (shown == kSquaresShownNone) {
+    // A board none of whose squares has had a label (one just made) has nothing to unlink.
+    if (labels_linked_)
+      for (int32_t i = 0; i < 64; ++i) block[i].SquareControl = kNoSquareLabel;
+    labels_linked_ = false;
+    return true;
+  }
+  // As link_label_untraced does square by square: the label, then the colour, then the man
+  // written again where the square has a man object or no file is loading.
+  std::array<uint32_t, 64> colors{};
+  uint64_t written_again = 0;
+  uint32_t highlight = 0;
+  bool highlight_asked = false;
+  for (int32_t i = 0; i < 64; ++i) {
+    csquare& square = block[i];
+    square.SquareControl = static_cast<int8_t>(i);
+    square.SquareIndex = static_cast<int8_t>(i);
+    if (square.HighlightSquare && !highlight_asked) {
+      highlight = view.Get_HighlightColor();
+      highlight_asked = true;
+    }
+    colors[static_cast<size_t>(i)] = square.HighlightSquare ? highlight : square.Get_NormalColor();
+    if (square.man_place_ >= 0 || !loading) written_again |= uint64_t{1} << i;
+  }
+  labels_linked_ = true;
+  view.Let_SquareBackColors(colors);
+  for (int32_t i = 0; written_again != 0 && i < 64; ++i)
+    if (written_again & (uint64_t{1} << i)) block[i].Let_Man(block[i].man_text());
+  return true;
 }
 
 void cboard::ChessFontChanged() {

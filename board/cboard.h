@@ -89,6 +89,9 @@ class cboard final : public icapturedmen {
 
  private:
   uint32_t norm_square_color(const std::string& squareName);
+  // InitControls for a table that tells how it shows all squares at once (kSquaresShownNone or
+  // kSquaresShownAll); false, with nothing done, when a square writes trace lines.
+  bool link_all_squares(iboardview& view, int32_t shown, bool loading);
   // The square of index 0 to 63 while the board has it; nullptr once freed.
   csquare* square_at(int32_t index);
   csquare& need_square(int32_t index);
@@ -120,6 +123,9 @@ class cboard final : public icapturedmen {
   bool locked_ = false;
   std::unique_ptr<cposition> position_;
   bool controls_ready_ = false;
+  // Whether a square may have a label: false from the making until one is given one, and again
+  // once all are linked to none.
+  bool labels_linked_ = false;
   std::unique_ptr<cboard> scratch_;
   std::vector<std::string> stack_;  // back() is the top
   // The man letters of the squares (' ' for none), kept by each square as it takes a man: the

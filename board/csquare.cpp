@@ -309,6 +309,7 @@ void csquare::Let_SquareControl(int32_t label) {
     // Anything but a label index 0 to 63 is no label.
     SquareControl = static_cast<int8_t>(label >= 0 && label <= 63 ? label : kNoSquareLabel);
     if (SquareControl == kNoSquareLabel) return;
+    if (home_) home_->labels_linked_ = true;
     // The board hands square i the label of index i, so the index stays as it was.
     SquareIndex = SquareControl;
     if (HighlightSquare && !owner()) return;
@@ -332,6 +333,18 @@ void csquare::link_label_untraced(int32_t label, iboardview& view, bool loading)
     if (man_place_ < 0 && loading) return;
     Let_Man(man_text());
   });
+}
+
+void csquare::take_letter_quietly(char letter) {
+  letter_ = letter;
+  if (linked_ && home_ && name_index_ >= 0)
+    home_->letters_[static_cast<size_t>(name_index_)] = letter;
+  if (letter == ' ') {
+    ManColor = kColorNone;
+    return;
+  }
+  man_traced_ = false;
+  ManColor = letter == upper_letter(letter) ? kColorWhite : kColorBlack;
 }
 
 // Writes the man's glyph in the table's chess font, except while a file is loading.

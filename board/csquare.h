@@ -128,6 +128,9 @@ class csquare {
   // Let_SquareControl as it runs on an untraced square while the trace level is 0, given the
   // board's table and whether its game loads a file.
   void link_label_untraced(int32_t label, iboardview& view, bool loading);
+  // Let_Man of a man letter or ' ' as it ends untraced on a square without a man object while
+  // nothing paints, except that the board is not told: it tells itself once for all squares.
+  void take_letter_quietly(char letter);
   std::unique_ptr<ichessman> get_man_object(char piece);
   // The man standing here, made on first use; nullptr on an empty square. Untraced, Let_Man only
   // notes the letter: most men of a board (a variation's first position, a scratch board) are

@@ -2,6 +2,7 @@
 // and the table that shows it. A scratch board has neither and paints nothing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,13 @@ class cboard;
 
 // A square that shows on no label of the table.
 inline constexpr int32_t kNoSquareLabel = -1;
+
+// What a table tells of its 64 square views at once: it has a view of every square and none has
+// its label (the game a file is built on), or every view has its label; otherwise it cannot tell
+// without being asked square by square.
+inline constexpr int32_t kSquaresShownMixed = -1;
+inline constexpr int32_t kSquaresShownNone = 0;
+inline constexpr int32_t kSquaresShownAll = 64;
 
 // The men a board misses, as the table draws them. The table asks for each colour while it draws
 // that colour, so a table that draws nothing (while a file loads) has none worked out.
@@ -38,6 +46,15 @@ class iboardview {
   // Whether the table has a view of square `index`; `shown` tells whether that view has its label
   // (a view without a label takes nothing).
   virtual bool Get_SquareView(int32_t index, bool& shown) = 0;
+  // How the table shows the 64 squares, asked once, untraced, for all of them (see kSquaresShown).
+  virtual int32_t Get_SquaresShown() { return kSquaresShownMixed; }
+  // Gives label i the back colour colors[i] where it shows another, for all 64 labels; asked
+  // untraced, by a board whose every square has its label (kSquaresShownAll).
+  virtual void Let_SquareBackColors(const std::array<uint32_t, 64>& colors) {
+    for (int32_t i = 0; i < 64; ++i)
+      if (Get_SquareBackColor(i) != colors[static_cast<size_t>(i)])
+        Let_SquareBackColor(i, colors[static_cast<size_t>(i)]);
+  }
   // The glyph and the back colour (0x00BBGGRR) that the label of square `index` shows.
   virtual std::string Get_SquareGlyph(int32_t index) = 0;
   virtual void Let_SquareGlyph(int32_t index, const std::string& glyph) = 0;

@@ -246,8 +246,8 @@ void cmovelist::RestoreGrid() {
     if (!is_current_line()) return;
     if (!mvarMoveGrid) {
       // No grid to write: the same error as a missing object, reported without raising it.
-      frame_detail::report_error(kClass, "RestoreGrid",
-                                 Error(errObjectMissing, "Object variable not set"));
+      frame_detail::report_error(kClass, "RestoreGrid", errObjectMissing,
+                                 "Object variable not set");
       return;
     }
     igridview& g = *mvarMoveGrid;
@@ -272,8 +272,7 @@ void cmovelist::UpdateGrid() {
     if (!is_current_line()) return;
     if (!mvarMoveGrid) {
       // No grid to write: the same error as a missing object, reported without raising it.
-      frame_detail::report_error(kClass, "UpdateGrid",
-                                 Error(errObjectMissing, "Object variable not set"));
+      frame_detail::report_error(kClass, "UpdateGrid", errObjectMissing, "Object variable not set");
       return;
     }
     igridview& g = *mvarMoveGrid;

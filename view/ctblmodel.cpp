@@ -48,6 +48,27 @@ bool ctblmodel::Get_SquareView(int32_t index, bool& shown) {
   return true;
 }
 
+// Untraced: the board that asks it would otherwise ask each square through its traced calls.
+int32_t ctblmodel::Get_SquaresShown() {
+  const CTblBoard* view = tbl_->Get_TblBoard();
+  if (!view || view->Traced()) return kSquaresShownMixed;
+  int32_t shown = 0;
+  for (int32_t i = 0; i < 64; ++i) {
+    const ctblsquare* square = view->TblSquareAt(i);
+    if (!square) return kSquaresShownMixed;
+    if (square->bound_label()) ++shown;
+  }
+  return shown == kSquaresShownNone || shown == kSquaresShownAll ? shown : kSquaresShownMixed;
+}
+
+void ctblmodel::Let_SquareBackColors(const std::array<uint32_t, 64>& colors) {
+  for (int32_t i = 0; i < 64; ++i) {
+    ctblsquare& square = Need(square_view(i));
+    if (square.Get_BackColor() != colors[static_cast<size_t>(i)])
+      square.Let_BackColor(colors[static_cast<size_t>(i)]);
+  }
+}
+
 ctblsquare* ctblmodel::square_view(int32_t index) const {
   const CTblBoard* view = tbl_->Get_TblBoard();
   return view ? view->TblSquareAt(index) : nullptr;

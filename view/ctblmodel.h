@@ -27,6 +27,8 @@ class ctblmodel final : public itable {
   void Let_CommentLocked(bool value) override;
 
   bool Get_SquareView(int32_t index, bool& shown) override;
+  int32_t Get_SquaresShown() override;
+  void Let_SquareBackColors(const std::array<uint32_t, 64>& colors) override;
   std::string Get_SquareGlyph(int32_t index) override;
   void Let_SquareGlyph(int32_t index, const std::string& glyph) override;
   bool Get_LabelsShow(std::string_view letters) override;

@@ -74,6 +74,42 @@ TEST_F(PaintedBoard, LabelsTakeTheSquaresNormalColours) {
   EXPECT_EQ(board().Get_Square("e4")->Get_SquareControl(), labels[28].Index());
 }
 
+// Linking the squares again follows the table: none of them keeps a label once the table shows
+// none, and when it shows all again each square takes its own label, its colour (a highlighted
+// square the highlight colour) and, with no file loading, its man's glyph.
+TEST_F(PaintedBoard, SquaresFollowTheLabelsTheTableShows) {
+  CTblBoard& view = *game.Get_tbl()->Get_TblBoard();
+  board().SetStartingPosition();
+  board().Get_Square("h8")->Let_HighlightSquare(true);
+  for (int16_t i = 0; i < 64; ++i) view.Get_TblSquare(i)->Let_kBoardSquare(nullptr);
+  board().InitControls();
+  for (const char* square : {"a1", "h1", "e4", "a8", "h8"})
+    EXPECT_EQ(board().Get_Square(square)->Get_SquareControl(), kNoSquareLabel) << square;
+  for (int16_t i = 0; i < 64; ++i) {
+    labels[i].SetCaption("?");
+    labels[i].SetBackColor(0x123456);
+    view.Get_TblSquare(i)->Let_kBoardSquare(&labels[i]);
+  }
+  board().InitControls();
+  for (const char* square : {"a1", "h1", "e4", "a8", "h8"})
+    EXPECT_EQ(board().Get_Square(square)->Get_SquareControl(), index(square)) << square;
+  EXPECT_EQ(back("a1"), kDarkSquareColor);
+  EXPECT_EQ(back("h1"), kLightSquareColor);
+  EXPECT_EQ(back("a8"), kLightSquareColor);
+  EXPECT_EQ(back("h8"), view.Get_HighlightColor());
+  EXPECT_EQ(caption("e1"), "K");
+  EXPECT_EQ(caption("d8"), "q");
+  EXPECT_EQ(caption("e4"), "");
+  // While a file loads, the labels take their squares and colours but not their men.
+  labels[index("e1")].SetCaption("?");
+  labels[index("a1")].SetBackColor(0x123456);
+  game.Let_PGNLoading(true);
+  board().InitControls();
+  game.Let_PGNLoading(false);
+  EXPECT_EQ(back("a1"), kDarkSquareColor);
+  EXPECT_EQ(caption("e1"), "?");
+}
+
 TEST_F(PaintedBoard, SettingMenWritesTheirGlyphs) {
   board().SetStartingPosition();
   EXPECT_EQ(caption("e1"), "K");
