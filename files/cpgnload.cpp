@@ -574,7 +574,13 @@ void cpgnload::do_vary_cells() {
           cell->Let_Text(first_record->Get_PGNMove() + first_record->Get_Opinion());
           // Untraced, the position after the move is the one the variation's own line reached
           // with it from the same position; traced, the move is read again as the trace shows.
-          if (!read_again() && first_record->Get_BeforeImage(0) == record->Get_BeforeImage(0))
+          // Two untraced records compare and copy their images without texts.
+          const bool quiet = !record->Traced() && !first_record->Traced();
+          if (read_again())
+            do_detail_move(*record);
+          else if (quiet && record->same_image(0, *first_record, 0))
+            record->copy_image(1, *first_record, 1);
+          else if (!quiet && first_record->Get_BeforeImage(0) == record->Get_BeforeImage(0))
             record->Let_BeforeImage(1, first_record->Get_BeforeImage(1));
           else
             do_detail_move(*record);

@@ -192,6 +192,32 @@ void cmovedetail::Let_BeforeImage(int32_t index, const std::string& value) {
     let_image(static_cast<size_t>(index), value);
   });
 }
+bool cmovedetail::same_image(int32_t index, const cmovedetail& other, int32_t other_index) const {
+  check_index(index);
+  check_index(other_index);
+  const Image& a = before_image_[static_cast<size_t>(index)];
+  const Image& b = other.before_image_[static_cast<size_t>(other_index)];
+  if (a[0] == kFarImage || b[0] == kFarImage)
+    return get_image(static_cast<size_t>(index)) ==
+           other.get_image(static_cast<size_t>(other_index));
+  // An empty image keeps only its mark; a packed one never starts with it.
+  if (a[0] == kNoImage || b[0] == kNoImage) return a[0] == b[0];
+  return a == b;
+}
+
+void cmovedetail::copy_image(int32_t index, const cmovedetail& other, int32_t other_index) {
+  check_index(index);
+  check_index(other_index);
+  const Image& from = other.before_image_[static_cast<size_t>(other_index)];
+  if (from[0] == kFarImage) {
+    let_image(static_cast<size_t>(index), other.get_image(static_cast<size_t>(other_index)));
+    return;
+  }
+  Image& to = before_image_[static_cast<size_t>(index)];
+  if (to[0] == kFarImage) rare_->image[static_cast<size_t>(index)] = std::string_view();
+  to = from;
+}
+
 std::string cmovedetail::Get_PGNMove() const { return pgn_move_.str(); }
 void cmovedetail::Let_PGNMove(const std::string& value) { pgn_move_ = value; }
 std::string cmovedetail::Get_Comment() const { return get_rare(&Rare::comment); }

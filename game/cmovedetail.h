@@ -46,6 +46,11 @@ class cmovedetail {
   void Let_MoveSquare(int32_t index, const std::string& value);
   std::string Get_BeforeImage(int32_t index) const;
   void Let_BeforeImage(int32_t index, const std::string& value);
+  // Whether before image `index` is the same as image `other_index` of another record, and the
+  // copy of it, as the two reads and the write would end, without a text; untraced records only.
+  bool same_image(int32_t index, const cmovedetail& other, int32_t other_index) const;
+  void copy_image(int32_t index, const cmovedetail& other, int32_t other_index);
+  bool Traced() const { return trace_; }
   std::string Get_Module() const { return "cmovedetail"; }
   std::string Get_PGNMove() const;
   void Let_PGNMove(const std::string& value);

@@ -127,6 +127,34 @@ TEST(MoveRecord, BeforeImagesReadBackAsGiven) {
   EXPECT_EQ(copy.Get_BeforeImage(1), "");
 }
 
+// Comparing and copying images between records gives what comparing and copying their texts
+// gives, for every pair of kinds: packed boards differing on the first or last square only, an
+// empty image (also one that held a board before), and texts that are not boards.
+TEST(MoveRecord, ImagesCompareAndCopyAsTheirTexts) {
+  const std::string start = tav::kStartImage;
+  const std::string images[] = {
+      start,
+      std::string(start).replace(0, 1, " "),
+      std::string(start).replace(63, 1, "k"),
+      "",
+      std::string(63, ' '),
+      std::string(65, 'K'),
+  };
+  for (const std::string& a : images) {
+    for (const std::string& b : images) {
+      cmovedetail x, y;
+      x.Let_BeforeImage(0, start);  // held a board, then a's image
+      x.Let_BeforeImage(0, a);
+      y.Let_BeforeImage(1, b);
+      EXPECT_EQ(x.same_image(0, y, 1), a == b) << "[" << a << "] [" << b << "]";
+      EXPECT_EQ(y.same_image(1, x, 0), a == b) << "[" << b << "] [" << a << "]";
+      x.copy_image(0, y, 1);
+      EXPECT_EQ(x.Get_BeforeImage(0), b) << "[" << a << "] <- [" << b << "]";
+      EXPECT_TRUE(x.same_image(0, y, 1));
+    }
+  }
+}
+
 TEST(MoveRecord, CopyLeavesRightsSquaresStatusAndPromotion) {
   tav::CGame game = testing_support::ViewGame();
   game.Initialize(nullptr, std::make_unique<tav::cpgnfile>());
