@@ -281,6 +281,7 @@ void BM_LoadNesting(benchmark::State& state) {
   const std::string path = WriteFile("nesting.pgn", "1. e4 e5" + open + close + " 2. Nf3 *\n");
   LoadAll(state, {path}, state.range(1) != 0);
   state.counters["depth"] = static_cast<double>(state.range(0));
+  state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
 }
 BENCHMARK(BM_LoadNesting)
     ->ArgNames({"n", "shown"})
