@@ -59,6 +59,18 @@ bool list_has(const std::string& list, std::string_view name) {
   return false;
 }
 
+// Whether a knight, bishop, rook or queen that may reach `to` from `from` by its kind of move
+// names `to` as eligible on this board: a knight always, a man that slides when every square
+// between is empty (its line ends on the first occupied square, whoever's man stands there).
+bool line_man_names(const cboard& board, char man, int32_t from, int32_t to) {
+  if (upper(man) == 'N') return true;
+  const int32_t files = to % 8 - from % 8, ranks = to / 8 - from / 8;
+  const int32_t step = ((ranks > 0) - (ranks < 0)) * 8 + ((files > 0) - (files < 0));
+  for (int32_t square = from + step; square != to; square += step)
+    if (board.LetterAt(square) != ' ') return false;
+  return true;
+}
+
 // Whether the man of that letter could go from square index `from` to `to` the way its kind moves,
 // whatever stands between: every square a man names as eligible is one of these, so the others
 // need not be asked.
@@ -240,7 +252,13 @@ int32_t cpgnmove::find_origin(const std::string& man, int32_t target, const std:
              : man_at(board, i) != man)
       continue;
     csquare& square = Need(board.Get_Square(i));
-    if (!list_has(square.Get_EligibleSquares(), target_name)) continue;
+    // Untraced, a knight, bishop, rook or queen is judged on the letters, as its eligible squares
+    // would judge it; a king and a pawn (castling, their pushes and captures) are asked.
+    const bool line_man =
+        fast && std::string_view("NBRQ").find(upper(man[0])) != std::string_view::npos;
+    if (line_man ? !line_man_names(board, man[0], i, target)
+                 : !list_has(square.Get_EligibleSquares(), target_name))
+      continue;
     if (!test.empty() && square.Get_ANSquare().find(test) == std::string::npos) continue;
     std::vector<Change> changes{{i, ""}, {target, target_man}};
     if (en_passant) changes.emplace_back(captured_square(i, target), "");
