@@ -249,6 +249,17 @@ void cboard::Let_AbstractionType(int32_t value) {
   Frame(trace_, kCls, "Let_AbstractionType", {}, [&] { abstraction_type_ = value; });
 }
 
+bool cboard::Get_MenCounts(men_counts& counts) const {
+  if (trace_ || !squares_open_) return false;
+  static constexpr std::string_view kLetters = "KQRBNPkqrbnp";
+  counts.fill(0);
+  for (const char man : letters_) {
+    const size_t at = man == ' ' ? std::string_view::npos : kLetters.find(man);
+    if (at != std::string_view::npos) ++counts[at];
+  }
+  return true;
+}
+
 std::string cboard::Get_CapturedManString(int32_t color) {
   return Frame(trace_, kCls, "Get_CapturedManString", {}, std::string(), [&](std::string& r) {
     const std::string_view full = color == kColorWhite   ? "KQRRBBNNPPPPPPPP"
@@ -371,8 +382,7 @@ bool cboard::take_image_untraced(const std::string& image) {
     const char c = i < image.size() ? image[i] : ' ';
     letters[i] = is_man_letter(c) ? c : ' ';
   }
-  const bool shown = shown_stamp_ != 0 && view == shown_view_ &&
-                     shown_stamp_ == view->Get_LabelsStamp() && shown_men_ == men_version_;
+  const bool shown = labels_show_men_still(view);
   for (size_t i = 0; i < 64; ++i) {
     csquare& square = *squares[i];
     if (!square.RenewSameLetter(letters[i], false, nullptr, true))
@@ -385,6 +395,11 @@ bool cboard::take_image_untraced(const std::string& image) {
 }
 
 // Every labelled square shows its man on the table's labels now.
+bool cboard::labels_show_men_still(iboardview* view) const {
+  return shown_stamp_ != 0 && view && view == shown_view_ &&
+         shown_stamp_ == view->Get_LabelsStamp() && shown_men_ == men_version_;
+}
+
 void cboard::labels_show_men(iboardview* view) {
   shown_view_ = view;
   shown_stamp_ = view->Get_LabelsStamp();

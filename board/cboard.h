@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/colors.h"
@@ -78,12 +79,18 @@ class cboard final : public icapturedmen {
   bool KingInCheck(int32_t color);
   bool Traced() const override { return trace_; }
   char LetterAt(int32_t index) const { return letters_[static_cast<size_t>(index)]; }
+  // The 64 man letters (' ' for an empty square) as Get_BoardImage gives them untraced; empty
+  // once the squares are freed.
+  std::string_view LettersView() const {
+    return squares_open_ ? std::string_view(letters_.data(), letters_.size()) : std::string_view();
+  }
   int32_t ColorAt(int32_t index) const {
     const char letter = LetterAt(index);
     if (letter == ' ') return kColorNone;
     return letter >= 'a' ? kColorBlack : kColorWhite;  // White's letters are upper case
   }
   uint64_t Get_MenVersion() const override { return owner_ ? men_version_ : 0; }
+  bool Get_MenCounts(men_counts& counts) const override;
   // Told by a square whose man letter changes.
   void MenChanged();
 
@@ -105,6 +112,8 @@ class cboard final : public icapturedmen {
   int8_t keep_man(int8_t place, std::unique_ptr<ichessman> man);
   bool take_image_untraced(const std::string& image);
   void labels_show_men(iboardview* view);
+  // Whether the labels still show the board's men as they did when labels_show_men last ran.
+  bool labels_show_men_still(iboardview* view) const;
 
   int32_t abstraction_type_ = 0;
   iboardowner* owner_ = nullptr;  // the game line; it also answers for the line's game

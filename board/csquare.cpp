@@ -229,6 +229,12 @@ void csquare::Let_Man(const std::string& man) {
     ichessman* standing = man_object();
     const bool same_kind = standing && letter && letter_ != ' ' && upper_letter(letter_) == piece;
     cboard* linked = board();
+    // Untraced, labels that showed all the board's men go on showing them once this square's own
+    // label shows its new man: the board need not compare them all again.
+    iboardowner* line =
+        linked && !trace_ && !TraceFlag() && SquareControl == name_index_ ? owner() : nullptr;
+    iboardview* view = line ? line->Get_BoardView() : nullptr;
+    const bool shown_before = view && linked->labels_show_men_still(view);
     if (linked && letter_ != (letter ? letter : ' ')) linked->MenChanged();
     letter_ = letter ? letter : ' ';
     if (linked && name_index_ >= 0) linked->letters_[static_cast<size_t>(name_index_)] = letter_;
@@ -257,7 +263,7 @@ void csquare::Let_Man(const std::string& man) {
       man_traced_ = TraceFlag();
       ManColor = (letter == piece) ? kColorWhite : kColorBlack;
     }
-    paint_caption();
+    if (paint_caption() && shown_before) linked->labels_show_men(view);
   });
 }
 
@@ -348,16 +354,17 @@ void csquare::take_letter_quietly(char letter) {
 }
 
 // Writes the man's glyph in the table's chess font, except while a file is loading.
-void csquare::paint_caption(glyph_memo* glyphs) {
+bool csquare::paint_caption(glyph_memo* glyphs) {
   iboardowner* line = owner();
-  if (SquareControl == kNoSquareLabel || !line) return;
-  if (line->Get_PGNLoading()) return;
+  if (SquareControl == kNoSquareLabel || !line) return false;
+  if (line->Get_PGNLoading()) return false;
   iboardview& view = Need(line->Get_BoardView());
   const std::string* known = glyphs ? glyphs->find(letter_) : nullptr;
   const std::string glyph = known ? *known : view.Get_FontCharacter(man_text());
   if (glyphs && !known) glyphs->keep(letter_, glyph);
   // A label that shows the glyph already is left alone: most squares keep their man on a move.
   if (view.Get_SquareGlyph(SquareControl) != glyph) view.Let_SquareGlyph(SquareControl, glyph);
+  return true;
 }
 
 void csquare::repaint_caption(glyph_memo* glyphs) {

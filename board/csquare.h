@@ -148,7 +148,8 @@ class csquare {
   const std::string& square_name() const;
   // The man letter as a text: "" on an empty square.
   std::string man_text() const { return letter_ == ' ' ? std::string() : std::string(1, letter_); }
-  void paint_caption(glyph_memo* glyphs = nullptr);
+  // True when the label shows the man's glyph afterwards (it was written or showed it already).
+  bool paint_caption(glyph_memo* glyphs = nullptr);
   // paint_caption inside the frame Let_Man gives it.
   void repaint_caption(glyph_memo* glyphs);
   void paint_back_color(uint32_t color, bool only_when_different);

@@ -34,6 +34,13 @@ class icapturedmen {
   // A number that changes whenever a man of the board changes, and that no other board has had:
   // the same number means the same men. 0 when the board cannot tell.
   virtual uint64_t Get_MenVersion() const { return 0; }
+  // The number of men of each letter on the board (K Q R B N P k q r b n p), which alone decide
+  // the captured men; false when the board cannot tell without its traced calls.
+  using men_counts = std::array<uint8_t, 12>;
+  virtual bool Get_MenCounts(men_counts& counts) const {
+    (void)counts;
+    return false;
+  }
 
  protected:
   ~icapturedmen() = default;

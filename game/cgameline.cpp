@@ -367,7 +367,14 @@ int32_t cgameline::MovePiece(const std::string& fromSquare, const std::string& t
                            record->Let_MoveSquare(0, fromSquare);
                            record->Let_MoveSquare(1, toSquare);
                            record->Let_PromoteTo(promoteTo);
-                           record->Let_BeforeImage(0, Get_BoardImage());
+                           // Untraced, the images are packed straight from the board's letters.
+                           const bool quiet = !trace_ && !TraceFlag() && !record->Traced() &&
+                                              !Need(Board).Traced() &&
+                                              !Board->LettersView().empty();
+                           if (quiet)
+                             record->let_before_image(0, Board->LettersView());
+                           else
+                             record->Let_BeforeImage(0, Get_BoardImage());
                            record->Let_CastlingFlags(0, CastlingFlags);
                            record->Let_EPSquare(0, EPSquare);
                            record->Let_Opinion(opinion);
@@ -388,7 +395,10 @@ int32_t cgameline::MovePiece(const std::string& fromSquare, const std::string& t
                            record->Let_MoveColor(color);
                            record->Let_PGNMove(text);
                            record->Let_KingStatus(MoveExecutor->Get_KingStatus());
-                           record->Let_BeforeImage(1, Get_BoardImage());
+                           if (quiet && !Board->LettersView().empty())
+                             record->let_before_image(1, Board->LettersView());
+                           else
+                             record->Let_BeforeImage(1, Get_BoardImage());
                            record->Let_CastlingFlags(1, CastlingFlags);
                            record->Let_EPSquare(1, EPSquare);
                            std::string castling = CastlingFlags;

@@ -72,7 +72,7 @@ std::string cmovedetail::get_image(size_t index) const {
   return r;
 }
 
-void cmovedetail::let_image(size_t index, const std::string& value) {
+void cmovedetail::let_image(size_t index, std::string_view value) {
   Image& packed = before_image_[index];
   if (packed[0] == kFarImage) rare_->image[index] = std::string_view();
   if (value.size() == 64) {
@@ -192,6 +192,11 @@ void cmovedetail::Let_BeforeImage(int32_t index, const std::string& value) {
     let_image(static_cast<size_t>(index), value);
   });
 }
+void cmovedetail::let_before_image(int32_t index, std::string_view value) {
+  check_index(index);
+  let_image(static_cast<size_t>(index), value);
+}
+
 bool cmovedetail::same_image(int32_t index, const cmovedetail& other, int32_t other_index) const {
   check_index(index);
   check_index(other_index);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "game/short_text.h"
 
@@ -46,6 +47,8 @@ class cmovedetail {
   void Let_MoveSquare(int32_t index, const std::string& value);
   std::string Get_BeforeImage(int32_t index) const;
   void Let_BeforeImage(int32_t index, const std::string& value);
+  // Let_BeforeImage as it ends untraced, from a view of the image.
+  void let_before_image(int32_t index, std::string_view value);
   // Whether before image `index` is the same as image `other_index` of another record, and the
   // copy of it, as the two reads and the write would end, without a text; untraced records only.
   bool same_image(int32_t index, const cmovedetail& other, int32_t other_index) const;
@@ -92,7 +95,7 @@ class cmovedetail {
   std::string get_small(size_t slot) const;
   void let_small(size_t slot, const std::string& value);
   std::string get_image(size_t index) const;
-  void let_image(size_t index, const std::string& value);
+  void let_image(size_t index, std::string_view value);
   std::string get_pair(Slot first, const char* proc, int32_t index) const;
   void let_pair(Slot first, const char* proc, int32_t index, const std::string& value);
 

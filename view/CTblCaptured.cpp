@@ -129,6 +129,10 @@ bool CTblCaptured::shows_already(const icapturedmen* board) const {
   if (trace_ || !board || board->Traced() || drawn_men_ == 0 ||
       board->Get_MenVersion() != drawn_men_)
     return false;
+  return labels_show_drawing();
+}
+
+bool CTblCaptured::labels_show_drawing() const {
   const cchessfont* font = table_ ? table_->Get_ChessFont() : nullptr;
   if (!font || font->Traced() || font->glyph_string() != drawn_glyphs_) return false;
   for (size_t i = 0; i < 2; ++i)
@@ -138,7 +142,17 @@ bool CTblCaptured::shows_already(const icapturedmen* board) const {
 
 void CTblCaptured::DrawCapturedMen(icapturedmen* board) {
   if (nothing_to_draw(board) || shows_already(board)) return;
+  // Untraced, a board whose men changed but not their number of each letter (a move without a
+  // capture or promotion) has the captured men of the last drawing.
+  icapturedmen::men_counts counts{};
+  const bool counted = !trace_ && board && !board->Traced() && board->Get_MenCounts(counts);
+  if (counted && drawn_men_ != 0 && counts_known_ && board->Get_MenVersion() != 0 &&
+      counts == drawn_counts_ && labels_show_drawing()) {
+    drawn_men_ = board->Get_MenVersion();
+    return;
+  }
   drawn_men_ = 0;
+  counts_known_ = false;
   int32_t written = 0;
   for (int32_t color = kColorWhite; color <= kColorBlack; ++color) {
     // Each colour on its own: a failure with one does not keep the other from being drawn.
@@ -175,6 +189,8 @@ void CTblCaptured::DrawCapturedMen(icapturedmen* board) {
   if (written == 2 && !trace_ && board && !board->Traced() && font && !font->Traced()) {
     drawn_men_ = board->Get_MenVersion();
     drawn_glyphs_ = font->glyph_string();
+    drawn_counts_ = counts;
+    counts_known_ = counted;
   }
 }
 

@@ -43,6 +43,8 @@ class CTblCaptured {
  private:
   bool nothing_to_draw(const icapturedmen* board) const;
   bool shows_already(const icapturedmen* board) const;
+  // Whether both labels still show the last drawing in the font's present glyphs.
+  bool labels_show_drawing() const;
 
   int32_t ManSize = 14;
   ctbl* table_ = nullptr;
@@ -52,6 +54,10 @@ class CTblCaptured {
   // and the font's glyph string.
   uint64_t drawn_men_ = 0;
   std::string drawn_glyphs_;
+  // And the board's men of each letter then, when it told them: a board with other men but as
+  // many of each letter has the same captured men.
+  std::array<uint8_t, 12> drawn_counts_{};
+  bool counts_known_ = false;
   bool trace_ = false;
 };
 

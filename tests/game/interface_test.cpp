@@ -165,6 +165,33 @@ TEST_F(GameTest, CapturedMenFollowTheBoard) {
   EXPECT_EQ(black.Caption(), "");
 }
 
+// Moves that take nothing leave the captions as they are; a capture of either colour, a caption
+// written by hand and a pawn become a queen each draw them again.
+TEST_F(GameTest, CapturedMenRedrawWhenTheMenOfALetterChange) {
+  plat::Form form("fTable");
+  plat::Label white(form, "kTakenLabel");
+  plat::Label black(form, "kTakenLabel");
+  tav::CTblCaptured& taken = *game->Get_tbl()->Get_TblTaken();
+  taken.Let_kTakenLabel(0, &white);
+  taken.Let_kTakenLabel(1, &black);
+  line->SetStartingPosition();
+  for (auto [from, to] : {std::pair{"e2", "e4"}, {"d7", "d5"}, {"e4", "d5"}, {"g8", "f6"}})
+    ASSERT_EQ(Play(from, to), 0);
+  EXPECT_EQ(black.Caption(), "\r\np");
+  black.SetCaption("x");
+  ASSERT_EQ(Play("g1", "f3"), 0);
+  EXPECT_EQ(black.Caption(), "\r\np");
+  EXPECT_EQ(white.Caption(), "");
+  ASSERT_EQ(Play("f6", "d5"), 0);  // Black takes back
+  EXPECT_EQ(white.Caption(), "\r\nP");
+  EXPECT_EQ(black.Caption(), "\r\np");
+  // A pawn that becomes a queen: as many men as before, but a pawn fewer and a queen more.
+  line->Let_Man("a2", "Q");
+  EXPECT_EQ(white.Caption(), "\r\nPP");
+  line->Let_Man("b7", "");
+  EXPECT_EQ(black.Caption(), "\r\npp");
+}
+
 }  // namespace gametest
 
 #include "view/CTblComments.h"
