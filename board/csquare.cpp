@@ -231,10 +231,16 @@ void csquare::Let_Man(const std::string& man) {
     cboard* linked = board();
     // Untraced, labels that showed all the board's men go on showing them once this square's own
     // label shows its new man: the board need not compare them all again.
-    iboardowner* line =
-        linked && !trace_ && !TraceFlag() && SquareControl == name_index_ ? owner() : nullptr;
-    iboardview* view = line ? line->Get_BoardView() : nullptr;
-    const bool shown_before = view && linked->labels_show_men_still(view);
+    // The board's own fields are looked at first: most boards (a scratch board, one whose game
+    // loads a file) have no such record, and the table is not asked then.
+    iboardview* view = nullptr;
+    bool shown_before = false;
+    if (linked && !trace_ && SquareControl == name_index_ && linked->shown_stamp_ != 0 &&
+        linked->shown_men_ == linked->men_version_ && !TraceFlag()) {
+      iboardowner* line = owner();
+      view = line ? line->Get_BoardView() : nullptr;
+      shown_before = view && linked->labels_show_men_still(view);
+    }
     if (linked && letter_ != (letter ? letter : ' ')) linked->MenChanged();
     letter_ = letter ? letter : ' ';
     if (linked && name_index_ >= 0) linked->letters_[static_cast<size_t>(name_index_)] = letter_;
