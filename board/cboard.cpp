@@ -1,6 +1,7 @@
 #include "board/cboard.h"
 
 #include <algorithm>
+#include <optional>
 #include <atomic>
 
 #include "board/colors.h"
@@ -409,9 +410,12 @@ void cboard::labels_show_men(iboardview* view) {
 void cboard::Let_BoardImage(const std::string& image) {
   Frame(trace_, kCls, "Let_BoardImage", {image}, [&] {
     const bool traced = TraceFlag();
-    glyph_memo glyphs;
     // Untraced, while the game loads a file its squares paint nothing: they are not asked to.
     const bool quiet = !traced && owner_ && owner_->Get_PGNLoading();
+    // The glyphs found are kept for the squares painted after; a board that paints nothing (no
+    // line, or its game loads a file) needs none.
+    std::optional<glyph_memo> glyphs;
+    if (!traced && owner_ && !quiet) glyphs.emplace();
     if (!traced && !trace_ && !quiet && take_image_untraced(image)) return;
     csquare* block = open_squares();
     if (!traced && !trace_ && quiet && block && men_kept_ == 0 && !squares_traced_) {
@@ -427,12 +431,16 @@ void cboard::Let_BoardImage(const std::string& image) {
       if (changed) MenChanged();
       return;
     }
+    // Untraced, a board of no line paints nothing: a square that keeps its letter and has no man
+    // object to start afresh is passed over.
+    const bool unpainted = !traced && !trace_ && !owner_ && block && !squares_traced_;
     for (int32_t i = 0; i < 64; ++i) {
       const char c = static_cast<size_t>(i) < image.size() ? image[static_cast<size_t>(i)] : ' ';
       const bool man = is_man_letter(c);
       csquare& square = block ? block[i] : need_square(i);
+      if (unpainted && square.man_place_ < 0 && square.letter_ == (man ? c : ' ')) continue;
       // A square that keeps its letter only starts its man afresh and shows its glyph.
-      if (square.RenewSameLetter(man ? c : ' ', traced, traced ? nullptr : &glyphs, quiet))
+      if (square.RenewSameLetter(man ? c : ' ', traced, glyphs ? &*glyphs : nullptr, quiet))
         continue;
       square.Let_Man(man ? std::string(1, c) : std::string());
     }

@@ -2,11 +2,14 @@
 #include "game/cmovelist.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "game/cmovelist_parts.h"
 #include "game/cpgntags.h"
+#include "shared/modstate.h"
 #include "game/grid_walk.h"
 #include "game/igamefile.h"
 #include "game/igridview.h"
@@ -354,11 +357,35 @@ void cmovelist::ClearMovelist() {
   Frame(trace_, kClass, "ClearMovelist", {}, [&] {
     clear_variations();
     // The list starts again as new: fresh cells for the header row and the first move row.
+    // Untraced, the header row's cells are made new in place (neither their end nor a new cell's
+    // making writes anything then), as every new line clears the list its making gave it.
+    const bool renew = !trace_ && !TraceFlag();
+    std::array<std::unique_ptr<cmovecell>, 3> kept;
     for (int32_t r = 0; r <= highest_row(); ++r)
-      for (int32_t c = 0; c < 3; ++c) cell_destroy(r, c);
+      for (int32_t c = 0; c < 3; ++c) {
+        std::unique_ptr<cmovecell>& slot =
+            mvarCells[static_cast<size_t>(r)][static_cast<size_t>(c)];
+        if (renew && r == 0 && slot && !slot->Traced()) {
+          slot->renew();
+          kept[static_cast<size_t>(c)] = std::move(slot);
+        } else {
+          cell_destroy(r, c);
+        }
+      }
     mvarCells.clear();
     mvarFullRows = 0;
     mvarLastMoveRow = -1;
+    if (kept[0] || kept[1] || kept[2]) {
+      mvarCells.resize(1);
+      for (int32_t c = 0; c < 3; ++c) {
+        std::unique_ptr<cmovecell>& cell = kept[static_cast<size_t>(c)];
+        if (!cell) continue;
+        cell->Let_Row(0);
+        cell->Let_Col(c);
+        cell->Let_MoveList(this);
+        mvarCells[0][static_cast<size_t>(c)] = std::move(cell);
+      }
+    }
     Let_GridRows(2);
     mvarSelectedRow = 0;
     mvarSelectedCol = 0;
