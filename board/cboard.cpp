@@ -1,8 +1,8 @@
 #include "board/cboard.h"
 
 #include <algorithm>
-#include <optional>
 #include <atomic>
+#include <optional>
 
 #include "board/colors.h"
 #include "board/cposition.h"

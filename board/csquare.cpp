@@ -230,9 +230,9 @@ void csquare::Let_Man(const std::string& man) {
     const bool same_kind = standing && letter && letter_ != ' ' && upper_letter(letter_) == piece;
     cboard* linked = board();
     // Untraced, labels that showed all the board's men go on showing them once this square's own
-    // label shows its new man: the board need not compare them all again.
-    // The board's own fields are looked at first: most boards (a scratch board, one whose game
-    // loads a file) have no such record, and the table is not asked then.
+    // label shows its new man: the board need not compare them all again. The board's own fields
+    // are looked at first: most boards (a scratch board, one whose game loads a file) have no
+    // such record, and the table is not asked then.
     iboardview* view = nullptr;
     bool shown_before = false;
     if (linked && !trace_ && SquareControl == name_index_ && linked->shown_stamp_ != 0 &&

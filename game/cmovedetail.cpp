@@ -192,6 +192,7 @@ void cmovedetail::Let_BeforeImage(int32_t index, const std::string& value) {
     let_image(static_cast<size_t>(index), value);
   });
 }
+
 void cmovedetail::let_before_image(int32_t index, std::string_view value) {
   check_index(index);
   let_image(static_cast<size_t>(index), value);

@@ -9,13 +9,13 @@
 #include "game/cgameline.h"
 #include "game/cmovelist_parts.h"
 #include "game/cpgntags.h"
-#include "shared/modstate.h"
 #include "game/grid_walk.h"
 #include "game/igamefile.h"
 #include "game/igridview.h"
 #include "game/line_position.h"
 #include "shared/error.h"
 #include "shared/frame.h"
+#include "shared/modstate.h"
 
 namespace tav {
 
