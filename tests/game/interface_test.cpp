@@ -136,14 +136,23 @@ TEST_F(GameTest, FailedHandOverReportsFailureAndRestores) {
 
 namespace gametest {
 
+// The two captured-men labels of a form, bound to the game's table: White's men, then Black's.
+struct TakenLabels {
+  plat::Form form{"fTable"};
+  plat::Label white{form, "kTakenLabel"};
+  plat::Label black{form, "kTakenLabel"};
+  explicit TakenLabels(tav::CGame& game) {
+    tav::CTblCaptured& taken = *game.Get_tbl()->Get_TblTaken();
+    taken.Let_kTakenLabel(0, &white);
+    taken.Let_kTakenLabel(1, &black);
+  }
+};
+
 // The captured men follow the line's board: pieces on the first line, pawns on the second.
 TEST_F(GameTest, CapturedMenFollowTheBoard) {
-  plat::Form form("fTable");
-  plat::Label white(form, "kTakenLabel");
-  plat::Label black(form, "kTakenLabel");
-  tav::CTblCaptured& taken = *game->Get_tbl()->Get_TblTaken();
-  taken.Let_kTakenLabel(0, &white);
-  taken.Let_kTakenLabel(1, &black);
+  TakenLabels taken(*game);
+  plat::Label& white = taken.white;
+  plat::Label& black = taken.black;
   line->SetStartingPosition();
   EXPECT_EQ(white.Caption(), "");
   EXPECT_EQ(black.Caption(), "");
@@ -168,12 +177,9 @@ TEST_F(GameTest, CapturedMenFollowTheBoard) {
 // Moves that take nothing leave the captions as they are; a capture of either colour, a caption
 // written by hand and a pawn become a queen each draw them again.
 TEST_F(GameTest, CapturedMenRedrawWhenTheMenOfALetterChange) {
-  plat::Form form("fTable");
-  plat::Label white(form, "kTakenLabel");
-  plat::Label black(form, "kTakenLabel");
-  tav::CTblCaptured& taken = *game->Get_tbl()->Get_TblTaken();
-  taken.Let_kTakenLabel(0, &white);
-  taken.Let_kTakenLabel(1, &black);
+  TakenLabels taken(*game);
+  plat::Label& white = taken.white;
+  plat::Label& black = taken.black;
   line->SetStartingPosition();
   for (auto [from, to] : {std::pair{"e2", "e4"}, {"d7", "d5"}, {"e4", "d5"}, {"g8", "f6"}})
     ASSERT_EQ(Play(from, to), 0);
