@@ -158,63 +158,75 @@ void tavrel::make_menus() {
 
 void tavrel::wire_events() {
   plat::UserControl& s = *surface_;
-  s.Show = [this] { UserControl_Show(); };
-  s.Resize = [this] { UserControl_Resize(); };
-  s.GotFocus = [this] { UserControl_GotFocus(); };
-  s.KeyDown = [this](int16_t& key_code, int16_t shift) { UserControl_KeyDown(key_code, shift); };
+  s.Show = held([this] { UserControl_Show(); });
+  s.Resize = held([this] { UserControl_Resize(); });
+  s.GotFocus = held([this] { UserControl_GotFocus(); });
+  s.KeyDown =
+      held([this](int16_t& key_code, int16_t shift) { UserControl_KeyDown(key_code, shift); });
 
   kSquareLabel->Wire([this](plat::Label& label, int16_t index) {
-    label.DragDrop = [this, index](plat::Control& source, float, float) {
-      dragdrop_onboard(index, source);
-    };
-    label.MouseUp = [this](int16_t button, int16_t shift, float x, float y) {
+    label.DragDrop = held(
+        [this, index](plat::Control& source, float, float) { dragdrop_onboard(index, source); });
+    label.MouseUp = held([this](int16_t button, int16_t shift, float x, float y) {
       if (button == plat::vbRightButton) kTable_MouseUp(button, shift, x, y);
-    };
+    });
   });
   kTakenLabel->Wire([this](plat::Label& label, int16_t) {
-    label.DragDrop = [this](plat::Control& source, float, float) { dragdrop_offboard(source); };
-    label.MouseUp = [this](int16_t button, int16_t shift, float x, float y) {
+    label.DragDrop =
+        held([this](plat::Control& source, float, float) { dragdrop_offboard(source); });
+    label.MouseUp = held([this](int16_t button, int16_t shift, float x, float y) {
       if (button == plat::vbRightButton) kTable_MouseUp(button, shift, x, y);
-    };
+    });
   });
   for (auto* labels : {kFileLabel.get(), kRankLabel.get(), kBoxLabel.get()})
     labels->Wire([this](plat::Label& label, int16_t) {
-      label.DragDrop = [this](plat::Control& source, float, float) { dragdrop_offboard(source); };
+      label.DragDrop =
+          held([this](plat::Control& source, float, float) { dragdrop_offboard(source); });
     });
-  auto offboard = [this](plat::Control& source, float, float) { dragdrop_offboard(source); };
+  auto offboard = held([this](plat::Control& source, float, float) { dragdrop_offboard(source); });
   kBoard->DragDrop = offboard;
   kTable->DragDrop = offboard;
   kComment->DragDrop = offboard;
-  kTable->MouseUp = [this](int16_t button, int16_t shift, float x, float y) {
+  kTable->MouseUp = held([this](int16_t button, int16_t shift, float x, float y) {
     kTable_MouseUp(button, shift, x, y);
-  };
+  });
 
-  kMoveGrid->Click = [this] { kMoveGrid_Click(); };
-  kMoveGrid->DblClick = [this] { kMoveGrid_DblClick(); };
-  kMoveGrid->GotFocus = [this] { kMoveGrid_GotFocus(); };
-  kMoveGrid->MouseDown = [this](int16_t button, int16_t shift, float x, float y) {
+  kMoveGrid->Click = held([this] { kMoveGrid_Click(); });
+  kMoveGrid->DblClick = held([this] { kMoveGrid_DblClick(); });
+  kMoveGrid->GotFocus = held([this] { kMoveGrid_GotFocus(); });
+  kMoveGrid->MouseDown = held([this](int16_t button, int16_t shift, float x, float y) {
     kMoveGrid_MouseDown(button, shift, x, y);
-  };
+  });
 
-  kComment->GotFocus = [this] { kComment_GotFocus(); };
-  kComment->KeyPress = [this](int16_t& key_ascii) { kComment_KeyPress(key_ascii); };
-  kComment->Change = [this] { kComment_Change(); };
-  kComment->LostFocus = [this] { kComment_LostFocus(); };
+  kComment->GotFocus = held([this] { kComment_GotFocus(); });
+  kComment->KeyPress = held([this](int16_t& key_ascii) { kComment_KeyPress(key_ascii); });
+  kComment->Change = held([this] { kComment_Change(); });
+  kComment->LostFocus = held([this] { kComment_LostFocus(); });
 
-  popM1W->Click = [this] { popM1W_Click(); };
-  popM1L->Click = [this] { popM1L_Click(); };
-  popM1S->Click = [this] { popM1S_Click(); };
-  popM1C->Click = [this] { popM1C_Click(); };
-  popM1F->Click = [this] { popM1F_Click(); };
-  popG1IV->Click = [this] { popG1IV_Click(); };
-  popG1EO->Click = [this] { popG1EO_Click(); };
-  popG1DE->Click = [this] { popG1DE_Click(); };
-  popG1DV->Click = [this] { popG1DV_Click(); };
-  popG1TGW->Click = [this] { popG1TG_Result("popG1TGW_Click", "1-0"); };
-  popG1TGB->Click = [this] { popG1TG_Result("popG1TGB_Click", "0-1"); };
-  popG1TGD->Click = [this] { popG1TG_Result("popG1TGD_Click", "1/2-1/2"); };
-  popG1TGA->Click = [this] { popG1TG_Result("popG1TGA_Click", "*"); };
-  popG1ET->Click = [this] { popG1ET_Click(); };
+  popM1W->Click = held([this] { popM1W_Click(); });
+  popM1L->Click = held([this] { popM1L_Click(); });
+  popM1S->Click = held([this] { popM1S_Click(); });
+  popM1C->Click = held([this] { popM1C_Click(); });
+  popM1F->Click = held([this] { popM1F_Click(); });
+  popG1IV->Click = held([this] { popG1IV_Click(); });
+  popG1EO->Click = held([this] { popG1EO_Click(); });
+  popG1DE->Click = held([this] { popG1DE_Click(); });
+  popG1DV->Click = held([this] { popG1DV_Click(); });
+  popG1TGW->Click = held([this] { popG1TG_Result("popG1TGW_Click", "1-0"); });
+  popG1TGB->Click = held([this] { popG1TG_Result("popG1TGB_Click", "0-1"); });
+  popG1TGD->Click = held([this] { popG1TG_Result("popG1TGD_Click", "1/2-1/2"); });
+  popG1TGA->Click = held([this] { popG1TG_Result("popG1TGA_Click", "*"); });
+  popG1ET->Click = held([this] { popG1ET_Click(); });
+}
+
+// Every handler of the control's windows runs held by what keeps the control (its component
+// object), so that a host that lets the control go while the handler runs the event loop (a modal
+// form, a menu, DoEvents) ends it only after the handler.
+void tavrel::run_held(const std::function<void()>& handler) {
+  if (Hold)
+    Hold(handler);
+  else
+    handler();
 }
 
 // ---- creation ----

@@ -138,6 +138,12 @@ class tavrel {
   std::function<void(std::string& szSourceSquare, std::string& szSourceMan,
                      std::string& szTargetSquare, std::string& szTargetMan)>
       BoardChanged;
+  // Set by the component object that keeps the control: runs each handler of the control's windows
+  // with the control held until it returns (a control that is ending runs none), and tells whether
+  // the control's last reference has gone meanwhile. A control without them runs its handlers
+  // directly.
+  std::function<void(const std::function<void()>& handler)> Hold;
+  std::function<bool()> Released;
 
  private:
   void PropertyChanged(const std::string& name);
@@ -154,6 +160,17 @@ class tavrel {
   void make_windows(plat::Container* host);
   void make_menus();
   void wire_events();
+  // A handler of the control's windows as it is wired: run through Hold.
+  template <class Handler>
+  auto held(Handler handler) {
+    return [this, handler](auto&&... args) {
+      run_held([&] { handler(std::forward<decltype(args)>(args)...); });
+    };
+  }
+  void run_held(const std::function<void()>& handler);
+  // Whether the control's last reference went while its handler ran the event loop: the handler
+  // stops there and touches the game no more.
+  bool released() const { return Released && Released(); }
   void UserControl_Show();
   void UserControl_Resize();
   void UserControl_GotFocus();

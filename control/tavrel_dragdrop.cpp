@@ -54,9 +54,9 @@ void tavrel::dragdrop_offboard(plat::Control& source) {
     if (BoardChanged) {
       auto handler = BoardChanged;
       handler(source_square, source_man, target_square, target_man);
-      // The host's handler may have loaded another game or left set-up mode: the drop belongs to
-      // the game line and mode it began in, and goes with them.
-      if (game_.get() != &game || game.Get_CurrentGameLine() != line ||
+      // The host's handler may have let the control go, loaded another game or left set-up mode:
+      // the drop belongs to the control, game line and mode it began in, and goes with them.
+      if (released() || game_.get() != &game || game.Get_CurrentGameLine() != line ||
           game.Get_GameMode() != kelgmSetup)
         return;
     }
@@ -73,6 +73,7 @@ void tavrel::man_moved(std::string& source_square, std::string& source_man,
   }
   std::string before = game.Get_BoardImage();
   game.ManMoved(source_square, source_man, target_square, target_man);
+  if (released()) return;
   if (game.Get_BoardImage() != before) game.Let_Changed(true);
 }
 

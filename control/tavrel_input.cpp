@@ -50,6 +50,7 @@ void tavrel::UserControl_KeyDown(int16_t& key_code, int16_t shift) {
       default: break;
     }
     plat::DoEvents();
+    if (released()) return;
     grid_disengage();
     plat::DoEvents();
   });

@@ -105,6 +105,7 @@ void tavrel::popG1EO_Click() {
     auto record = cell.Get_MoveDetail();
     std::string old = Need(record).Get_Opinion();
     std::string text = dialog->GetOpinionString(old);
+    if (released()) return;
     // Cancel stores nothing; an edit that changes the marks is a change of the game.
     if (!dialog->Get_Cancelled() && text != old) {
       record->Let_Opinion(text);
@@ -148,6 +149,7 @@ void tavrel::popG1ET_Click() {
       tags.ViewTags(game.Get_User());
     } else {
       tags.EditTags(game.Get_User());
+      if (released()) return;
       if (tags.Get_Changed()) game.Let_Changed(true);
     }
   });

@@ -23,6 +23,8 @@ tavrel_object::tavrel_object(tavrel& control)
 }
 
 void tavrel_object::connect() {
+  control_->Hold = [this](const std::function<void()>& handler) { Handle(handler); };
+  control_->Released = [this] { return Dying(); };
   control_->PropertyNotice = [this](const std::string& name) { NotifyChanged(name); };
   control_->BoardChanged = [this](std::string& source_square, std::string& source_man,
                                   std::string& target_square, std::string& target_man) {
@@ -50,6 +52,8 @@ void tavrel_object::Ending() {
 
 tavrel_object::~tavrel_object() {
   Ending();
+  control_->Hold = nullptr;
+  control_->Released = nullptr;
   control_->PropertyNotice = nullptr;
   control_->BoardChanged = nullptr;
   owned_.reset();

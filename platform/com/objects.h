@@ -219,10 +219,13 @@ HRESULT ShowSurface(UserControl* surface, bool visible);
 // handling (InitNew, Load, Save) and their dispatch members, each of which runs its body through
 // Serve.
 //
-// A control runs the event loop inside its calls (layouts, modal forms), where a host's timer or
-// handler may let the control go. Every call therefore holds the control until it returns; a
-// control whose last reference goes meanwhile ends when the call is over. A control released while
-// it raises an event ends later, from the event loop, after the window event that raised it.
+// A control runs the event loop inside its calls (layouts, modal forms) and inside the handlers of
+// its own windows (keys, drops, menu commands), where a host's timer or handler may let the control
+// go. Every call therefore holds the control until it returns; a control whose last reference goes
+// meanwhile ends when the call is over. Every handler of its windows, and every event it raises,
+// runs inside Handle: a control released meanwhile stops answering at once and ends right after
+// the outermost handler, from the event loop, so that the window event runs to its end on a live
+// object.
 template <class... Interfaces>
 class ControlObject : public DispatchObject<Interfaces..., IControl, IConnectionPointContainer> {
   using Base = DispatchObject<Interfaces..., IControl, IConnectionPointContainer>;
@@ -285,15 +288,27 @@ class ControlObject : public DispatchObject<Interfaces..., IControl, IConnection
   void NotifyChanged(const std::string& name) {
     if (ComPtr<IControlSite> site = site_) site->PropertyChanged(name);
   }
-  // Raises an event to every connected sink. The depth counts the events under way: an object
-  // released during one is deleted later, from the event loop, so that the window-event handler
-  // that raised the event runs to its end on a live object.
+  // Raises an event to every connected sink, held as a handler is; a control that is ending
+  // raises none.
   void RaiseEvent(DISPID id, DispParams& params) {
-    ++event_depth_;
-    plat::sys::OnExit leave([this] { --event_depth_; });
-    point_->Fire(id, params);
+    Handle([&] { point_->Fire(id, params); });
   }
-  // The last reference went: the control ends on its own thread, after the event it raises.
+  // Runs one handler of the control's own windows (or an event it raises) on the control's thread.
+  // A control that is ending runs none; otherwise the control stays until the outermost handler
+  // returns, and a release meanwhile ends it only then, from the event loop.
+  template <class Body>
+  void Handle(Body&& body) {
+    if (dying_) return;
+    ++busy_;
+    plat::sys::OnExit leave([this] {
+      if (--busy_ == 0 && ended_) DestroyObject(true, [this] { delete this; });
+    });
+    body();
+  }
+  // Whether the last reference has gone while a handler runs: code after a nested event loop stops
+  // touching what the control holds.
+  bool Dying() const { return dying_; }
+  // The last reference went: the control ends on its own thread, after its handlers.
   void Destroy() override {
     if (dying_.exchange(true)) return;
     if (!this->OnHomeThread()) {
@@ -306,12 +321,14 @@ class ControlObject : public DispatchObject<Interfaces..., IControl, IConnection
  private:
   void end() {
     Ending();
-    DestroyObject(event_depth_ > 0, [this] { delete this; });
+    ended_ = true;
+    if (busy_ == 0) delete this;
   }
 
   ComPtr<IControlSite> site_;
   ComPtr<ConnectionPoint> point_;
-  int event_depth_ = 0;
+  int busy_ = 0;        // handlers under way (Handle)
+  bool ended_ = false;  // Ending has run: the last handler to return deletes the object
   std::atomic<bool> dying_ = false;
 };
 

@@ -120,8 +120,8 @@ class ReleaseInHandlerTest : public ControlHostTest {
               for (QAction* a : menu->actions())
                 if (a->text().remove('&') == entry) menu->setActiveAction(a);
               ASSERT_TRUE(menu->activeAction()) << entry;
-              QApplication::postEvent(menu,
-                                      new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+              QApplication::postEvent(
+                  menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
             }};
   }
   // The modal window open now, other than an open menu.
@@ -198,7 +198,7 @@ TEST_F(ReleaseInHandlerTest, TheControlEndsAfterItsOwnHandlerReturns) {
   using Self = ReleaseInHandlerTest;
   struct Case {
     const char* name;
-    const char* game;  // loaded first
+    const char* game;  // loaded first; none: the starting position
     bool setup;        // set-up mode first
     // What the user does before the release steps (a board cleared ...), and then.
     std::function<void(Self&)> before;
@@ -246,7 +246,9 @@ TEST_F(ReleaseInHandlerTest, TheControlEndsAfterItsOwnHandlerReturns) {
        }},
       {"the grid menu's deletion to the end", kFourMoves, false, none,
        [](Self& t) { t.grid_menu(1, 2); },
-       [](Self& t) { return std::vector<Step>{pick("Delete to end"), t.release_when({})}; }},
+       [](Self& t) {
+         return std::vector<Step>{pick("Delete to end"), t.release_when({})};
+       }},
       {"the set-up window", nullptr, true, none, [](Self& t) { t.board_menu(); },
        [](Self& t) {
          return std::vector<Step>{pick("Setup Window"), t.release_when(shown("Game Startup")),
@@ -270,11 +272,14 @@ TEST_F(ReleaseInHandlerTest, TheControlEndsAfterItsOwnHandlerReturns) {
       ASSERT_EQ(create(site), S_OK);
       ComPtr<IDispatch> game = part(site, "Game");
       ASSERT_TRUE(game);
-      if (c.game) load(game.get(), c.game);
+      if (c.game)
+        load(game.get(), c.game);
+      else
+        ASSERT_EQ(CallByName(game.get(), "SetStartingPosition", DISPATCH_METHOD, {}), S_OK);
       if (c.setup)
-        ASSERT_EQ(CallByName(game.get(), "GameMode", DISPATCH_PROPERTYPUT,
-                             {Variant::I4(kSetupMode)}),
-                  S_OK);
+        ASSERT_EQ(
+            CallByName(game.get(), "GameMode", DISPATCH_PROPERTYPUT, {Variant::I4(kSetupMode)}),
+            S_OK);
       game = nullptr;
       site_ = &site;
       held_ = {};
@@ -320,8 +325,9 @@ TEST_F(ReleaseInHandlerTest, AHostsEventHandlerWorksInsideADrop) {
     ASSERT_EQ(create(site), S_OK);
     ComPtr<IDispatch> game = part(site, "Game");
     ComPtr<IDispatch> board = part(site, "Board");
-    ASSERT_EQ(
-        CallByName(game.get(), "GameMode", DISPATCH_PROPERTYPUT, {Variant::I4(kSetupMode)}), S_OK);
+    ASSERT_EQ(CallByName(game.get(), "SetStartingPosition", DISPATCH_METHOD, {}), S_OK);
+    ASSERT_EQ(CallByName(game.get(), "GameMode", DISPATCH_PROPERTYPUT, {Variant::I4(kSetupMode)}),
+              S_OK);
     std::string file = game_file();
     int raised = 0;
     auto sink = Make<EventSink>([&](DISPID id, DispParams&) {
