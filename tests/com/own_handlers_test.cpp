@@ -150,22 +150,37 @@ class ReleaseInHandlerTest : public ControlHostTest {
 
   // ---- the host ----
 
-  // Lets go of the control: the site closes it and every public object the host holds goes.
+  // Lets go of the control: the site closes it and every public object the host holds goes. The
+  // game object kept (`kept_`, which does not hold the control) is asked at once how it answers.
   Step release_when(std::function<bool()> ready) {
     return {std::move(ready), [this] {
               site_->Close();
               for (ComPtr<IDispatch>* p : held_) *p = nullptr;
               released_ = true;
+              Variant mode;
+              if (kept_)
+                kept_answer_ = CallByName(kept_.get(), "GameMode", DISPATCH_PROPERTYGET, {}, &mode);
             }};
   }
   // Delivers window events to the control (`user`) while a host timer takes the steps in order,
-  // each once it is ready; the number of steps taken.
+  // each once it is ready; the number of steps taken. A modal window that opens after the last
+  // step is counted in `late_windows_` and closed.
   size_t run(const std::function<void()>& user, std::vector<Step> steps) {
     size_t next = 0;
     QTimer timer;
     timer.setInterval(0);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (next < steps.size() && (!steps[next].ready || steps[next].ready())) steps[next++].act();
+      if (next < steps.size()) {
+        if (!steps[next].ready || steps[next].ready()) steps[next++].act();
+      } else if (QWidget* late = modal()) {
+        ++late_windows_;
+        QPushButton* b = button(late, "Cancel");
+        if (!b) b = button(late, "OK");
+        if (b)
+          b->click();
+        else
+          late->close();
+      }
     });
     timer.start();
     user();
@@ -183,6 +198,9 @@ class ReleaseInHandlerTest : public ControlHostTest {
   ControlSite* site_ = nullptr;
   std::vector<ComPtr<IDispatch>*> held_;
   bool released_ = false;
+  ComPtr<IDispatch> kept_;
+  HRESULT kept_answer_ = S_OK;
+  int late_windows_ = 0;
 };
 
 const char kFourMoves[] =
@@ -247,7 +265,16 @@ TEST_F(ReleaseInHandlerTest, TheControlEndsAfterItsOwnHandlerReturns) {
       {"the grid menu's deletion to the end", kFourMoves, false, none,
        [](Self& t) { t.grid_menu(1, 2); },
        [](Self& t) {
-         return std::vector<Step>{pick("Delete to end"), t.release_when({})};
+         // Released once the menu has closed: in the deletion's own loop.
+         return std::vector<Step>{pick("Delete to end"),
+                                  t.release_when([] { return open_menu() == nullptr; })};
+       }},
+      {"a menu entry picked after the release", kFourMoves, false, none,
+       [](Self& t) { t.grid_menu(1, 1); },
+       [](Self& t) {
+         // The entry's handler does not run: no "PGN Tags" dialog opens.
+         return std::vector<Step>{t.release_when([] { return open_menu() != nullptr; }),
+                                  pick("Add/Edit Tags")};
        }},
       {"the set-up window", nullptr, true, none, [](Self& t) { t.board_menu(); },
        [](Self& t) {
@@ -280,7 +307,9 @@ TEST_F(ReleaseInHandlerTest, TheControlEndsAfterItsOwnHandlerReturns) {
         ASSERT_EQ(
             CallByName(game.get(), "GameMode", DISPATCH_PROPERTYPUT, {Variant::I4(kSetupMode)}),
             S_OK);
-      game = nullptr;
+      kept_ = std::move(game);
+      kept_answer_ = S_OK;
+      late_windows_ = 0;
       site_ = &site;
       held_ = {};
       released_ = false;
@@ -288,6 +317,10 @@ TEST_F(ReleaseInHandlerTest, TheControlEndsAfterItsOwnHandlerReturns) {
       std::vector<Step> steps = c.steps(*this);
       EXPECT_EQ(run([&] { c.user(*this); }, steps), steps.size());
       EXPECT_TRUE(released_) << "the handler ran no event loop";
+      // Let go, the control stops answering at once and opens no further window.
+      EXPECT_EQ(kept_answer_, CO_E_OBJNOTCONNECTED);
+      EXPECT_EQ(late_windows_, 0);
+      kept_ = nullptr;
       // Ended from the event loop, right after the handler.
       QApplication::processEvents();
       EXPECT_TRUE(library_idle());
