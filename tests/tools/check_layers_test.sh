@@ -11,8 +11,8 @@ fail() { echo "FAILED: $*"; exit 1; }
 
 mkdir "$work/tools" "$work/platform"
 cp "$source/tools/check_layers.sh" "$work/tools/"
-for folder in platform/sys platform/ini platform/forms platform/services platform/com platform/testing \
-              native shared board game files dialogs view control host; do
+# The folders the script reads.
+for folder in platform/sys platform/ini native shared board game files dialogs view control host; do
   [ -d "$source/$folder" ] && cp -r "$source/$folder" "$work/$folder"
 done
 
