@@ -84,6 +84,26 @@ TEST_F(LoadTest, NamesAndCommentsKeepTheirBytes) {
   EXPECT_EQ(LastRecord(Line(1))->Get_Comment(), "caf\xC3\xA9 \xE0");
 }
 
+// Quotes written bare inside a value by older programs: the value is the text between the outer
+// quotes. A value closed by its quote keeps only the quoted text, whatever follows it before "]".
+TEST_F(LoadTest, TagValuesWithBareInnerQuotes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"[Event \"say \"hi\" now\"]", "say \"hi\" now"},
+      {"[Event \"\"hi\" there\"]", "\"hi\" there"},
+      {"[Event \"ends \"quoted\"\"]", "ends \"quoted\""},
+      {"[Event \"Somewhere\" junk]", "Somewhere"},
+      {"[Event \"a \\\"b\\\" c\"]", "a \"b\" c"},
+  };
+  for (const auto& [pair, value] : cases) {
+    ASSERT_EQ(Load(pair + "\r\n[Round \"3\"]\r\n\r\n1. e4 e5 *\r\n"), 0) << pair;
+    EXPECT_EQ(Tag("Event"), value) << pair;
+    // The pair ends at its own "]": the next pair and the moves are read as ever.
+    EXPECT_EQ(Tag("Round"), "3") << pair;
+    EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5"})) << pair;
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(LoadTest, CommentsBeforeTheFirstMoveOnMovesAndAfterTheResult) {
   ASSERT_EQ(
       Load("{Opening words} 1. e4 {first} e5 ; a {nested} b\n{later} 2. Nf3 1-0 {final words}"), 0);

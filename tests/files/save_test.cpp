@@ -185,6 +185,35 @@ TEST_F(Save, KeptFenTagComesWithSetUp) {
   EXPECT_EQ(text, kRoster0 + "[SetUp \"1\"]\r\n" + fen + "\r\n\r\n30. e4\r\n");
 }
 
+// A main line from the initial position with Black to move states its start in every format: SetUp,
+// then the FEN of that position with Black to move at move 1; each file loads back the same line.
+TEST_F(Save, BlackToMoveInTheInitialPositionWritesItsFenAfterSetUp) {
+  const std::string fen = "[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1\"]";
+  line->SetStartingPosition();
+  line->Let_FirstMoveColor(kColorBlack);
+  line->Get_MoveList()->InitFirstRow();
+  Play({{"e7", "e5"}, {"g1", "f3"}});
+  const std::pair<int32_t, std::string> files[] = {
+      {kelsfImport, kRoster0 + "[SetUp \"1\"]\r\n" + fen + "\r\n\r\n1. ... e5\r\n2. Nf3\r\n"},
+      {kelsfExport, kRoster1 + "[SetUp \"1\"]" + fen + "e5 Nf3"},
+      {kelsfKEL, ""},
+  };
+  for (const auto& [format, text] : files) {
+    const std::string path = dir.file("black" + std::to_string(format));
+    ASSERT_EQ(SaveAs(path, format), 0) << format;
+    if (!text.empty()) EXPECT_EQ(Read(path), text) << format;
+    ASSERT_EQ(game->LoadPGNFile(path), 0) << format;
+    auto main = game->Get_GameLine(1);
+    EXPECT_EQ(main->Get_FirstMoveNumber(), 1) << format;
+    EXPECT_EQ(main->Get_FirstMoveColor(), kColorBlack) << format;
+    tav::cmovelist& list = *main->Get_MoveList();
+    ASSERT_TRUE(list.Get_MoveCell(1, 2) && list.Get_MoveCell(2, 1)) << format;
+    EXPECT_EQ(list.Get_MoveCell(1, 2)->Get_MoveDetail()->Get_PGNMove(), "e5") << format;
+    EXPECT_EQ(list.Get_MoveCell(2, 1)->Get_MoveDetail()->Get_PGNMove(), "Nf3") << format;
+  }
+  EXPECT_TRUE(script.MsgBoxes().empty());
+}
+
 TEST_F(Save, HandSetUpPositionWritesItsFenAfterSetUp) {
   // The "Game Startup" dialog: a manual set-up with Black to move at move 20, no castling.
   script.OnModal([](plat::Form& f) {

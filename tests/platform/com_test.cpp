@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <link.h>
 #include <elf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -569,6 +570,36 @@ TEST_F(ComRegistrationTest, LinesEndInLfOrCrLfClassIdsAreStrictAndEveryChangeIsR
   EXPECT_NE(data.find("\tMaker.Bare\t/x/libb.so\n"), std::string::npos);
 }
 
+// Any run of carriage returns before a line's end (or the file's) is no part of the library path.
+TEST_F(ComRegistrationTest, RunsOfCarriageReturnsEndingALineAreDropped) {
+  const GUID a = ClassIdOfProgId("Maker.Two");
+  const GUID b = ClassIdOfProgId("Maker.Three");
+  const GUID t = ClassIdOfProgId("Maker.Types");
+  std::filesystem::create_directories(plat::sys::FolderOf(RegistrationFile()));
+  ASSERT_TRUE(plat::sys::WriteWholeFile(
+      RegistrationFile(), "class\t" + GuidToString(a) + "\tMaker.Two\t/x/liba.so\r\r\n" +
+                              "class\t" + GuidToString(b) + "\tMaker.Three\t/x/libb.so\r\r\r\n" +
+                              "typelib\t" + GuidToString(t) + "\t1.0\t/x/libt.so\r\r"));
+  const std::vector<Registration> read = ReadRegistrations();
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(read[0].path, "/x/liba.so");
+  EXPECT_EQ(read[1].path, "/x/libb.so");
+  EXPECT_EQ(read[2].kind, "typelib");
+  EXPECT_EQ(read[2].name, "1.0");
+  EXPECT_EQ(read[2].path, "/x/libt.so");
+  Registration found;
+  ASSERT_TRUE(FindRegisteredClass("Maker.Three", found));
+  EXPECT_TRUE(found.id == b);
+  EXPECT_EQ(found.path, "/x/libb.so");
+  // Written again, the lines end in a line feed alone.
+  ASSERT_EQ(RemoveRegistrations({{"class", a, "", ""}}), S_OK);
+  std::string data;
+  ASSERT_TRUE(plat::sys::ReadWholeFile(RegistrationFile(), data));
+  EXPECT_EQ(data.find('\r'), std::string::npos);
+  EXPECT_NE(data.find("\tMaker.Three\t/x/libb.so\n"), std::string::npos);
+  EXPECT_NE(data.find("\t1.0\t/x/libt.so\n"), std::string::npos);
+}
+
 TEST_F(ComRegistrationTest, AFileOverOneMiBIsNotReadNorReplaced) {
   const GUID a = ClassIdOfProgId("Maker.Control");
   const std::string line = "class\t" + GuidToString(a) + "\tMaker.Control\t/x/liba.so\n";
@@ -619,6 +650,61 @@ TEST_F(ComRegistrationTest, ARegisteredLibraryIsReadForItsExportsBeforeItIsLoade
   EXPECT_EQ(CreateInstance("Maker.Native", IDispatch::iid, &out, &library), REGDB_E_CLASSNOTREG);
   EXPECT_EQ(library, "none");
   EXPECT_EQ(CreateInstanceFrom(control, a, IDispatch::iid, &out), CLASS_E_CLASSNOTAVAILABLE);
+}
+
+// The objects the dynamic loader holds, by name, and how many it has loaded since the program
+// started (dlpi_adds counts loads, even of an object unloaded again since).
+struct LoadedObjects {
+  std::vector<std::string> names;
+  unsigned long long adds = 0;
+};
+LoadedObjects Loaded() {
+  LoadedObjects list;
+  ::dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        auto* objects = static_cast<LoadedObjects*>(data);
+        objects->names.push_back(info->dlpi_name ? info->dlpi_name : "");
+        objects->adds = info->dlpi_adds;
+        return 0;
+      },
+      &list);
+  return list;
+}
+bool Holds(const LoadedObjects& objects, const std::string& path) {
+  const std::string real = std::filesystem::canonical(path).string();
+  return std::any_of(objects.names.begin(), objects.names.end(), [&](const std::string& name) {
+    std::error_code ec;
+    return !name.empty() && std::filesystem::equivalent(name, real, ec);
+  });
+}
+
+// A file registered for a class that is no component library, a text file or a library without
+// the entry point: creating the class from it is an error in the library, and it is never loaded,
+// not even for a moment.
+TEST_F(ComRegistrationTest, AFileThatIsNoComponentLibraryIsNeverLoaded) {
+  const std::string native = plat::sys::ExecutableFolder() + "/libplxrec.so";
+  ASSERT_TRUE(plat::sys::FileExists(native));
+  const std::string notes = dir_.file("notes.so");
+  ASSERT_TRUE(plat::sys::WriteWholeFile(notes, "Notes for the next game.\n"));
+  const std::string library = dir_.file("libnotes.so");
+  std::filesystem::copy_file(native, library);
+  const GUID id = ClassIdOfProgId("Maker.Notes");
+  for (const std::string& path : {notes, library}) {
+    ASSERT_EQ(AddRegistrations({{"class", id, "Maker.Notes", path}}), S_OK);
+    const LoadedObjects before = Loaded();
+    ASSERT_FALSE(Holds(before, path)) << path;
+    void* out = reinterpret_cast<void*>(1);
+    EXPECT_EQ(CreateInstanceFrom(path, id, IDispatch::iid, &out), CO_E_ERRORINDLL) << path;
+    EXPECT_EQ(out, nullptr);
+    const LoadedObjects after = Loaded();
+    EXPECT_EQ(after.adds, before.adds) << path;
+    EXPECT_EQ(after.names, before.names) << path;
+    // Created by its program id, the registration is passed over and nothing else serves it.
+    out = reinterpret_cast<void*>(1);
+    EXPECT_EQ(CreateInstance("Maker.Notes", IDispatch::iid, &out), REGDB_E_CLASSNOTREG) << path;
+    EXPECT_EQ(out, nullptr);
+    EXPECT_FALSE(Holds(Loaded(), path)) << path;
+  }
 }
 
 TEST(ComLibraryExportsTest, ReadsTheExportsOfAnElfFileAndRefusesBrokenOnes) {
@@ -689,9 +775,16 @@ TEST(ComLibraryExportsTest, ReadsTheExportsOfAnElfFileAndRefusesBrokenOnes) {
       {"names past the end", with(strings + offsetof(Elf64_Shdr, sh_size), image.size(), 8)},
       {"symbols past the end",
        with(section_at(dynsym) + offsetof(Elf64_Shdr, sh_offset), image.size() - 8, 8)},
+      // Sizes far past the file, 2^40 symbols or names: refused before any room is made for them.
+      {"2^40 symbols", with(section_at(dynsym) + offsetof(Elf64_Shdr, sh_size),
+                            (1ull << 40) * sizeof(Elf64_Sym), 8)},
+      {"2^40 bytes of names", with(strings + offsetof(Elf64_Shdr, sh_size), 1ull << 40, 8)},
   };
-  for (const auto& [name, bytes] : tables)
-    EXPECT_FALSE(LibraryExports(broken(name, bytes), "plx_CreatePlx")) << name;
+  for (const auto& [name, bytes] : tables) {
+    bool exports = true;
+    EXPECT_NO_THROW(exports = LibraryExports(broken(name, bytes), "plx_CreatePlx")) << name;
+    EXPECT_FALSE(exports) << name;
+  }
   EXPECT_FALSE(LibraryExports(dir.path(), "plx_CreatePlx"));  // a folder
   EXPECT_FALSE(LibraryExports(dir.file("missing"), "plx_CreatePlx"));
 }
