@@ -14,6 +14,42 @@ bool starts_with(std::string_view text, size_t pos, std::string_view prefix) {
   return text.size() - pos >= prefix.size() && text.compare(pos, prefix.size(), prefix) == 0;
 }
 
+// Cuts a result written against a move ("h6*", "0-01-0") off the end of the token and answers it;
+// "" when the token ends in none.
+std::string_view cut_glued_result(std::string_view& token) {
+  for (std::string_view r : {"1/2-1/2", "1-0", "0-1", "*"}) {
+    if (token.size() > r.size() && token.substr(token.size() - r.size()) == r) {
+      token.remove_suffix(r.size());
+      return r;
+    }
+  }
+  return {};
+}
+
+// About the number of chunks a movetext makes, counted before it is cut, so that a long
+// movetext fills one block instead of moving its chunks to a new block each time the list
+// doubles: a word of movetext outside comments and tag pairs is about one chunk; a comment or a
+// tag pair is one; numeric annotations make none.
+size_t chunk_estimate(std::string_view b) {
+  size_t count = 0;
+  size_t i = 0;
+  while (i < b.size()) {
+    const char c = b[i];
+    if (c == ' ') {
+      ++i;
+    } else if (c == '{' || c == '[') {
+      ++count;
+      const size_t close = b.find(c == '{' ? '}' : ']', i);
+      if (close == std::string_view::npos) break;
+      i = close + 1;
+    } else {
+      if (c != '$' || (i + 1 < b.size() && b[i + 1] == '[')) ++count;
+      while (i < b.size() && b[i] != ' ' && b[i] != '{' && b[i] != '[') ++i;
+    }
+  }
+  return count;
+}
+
 }  // namespace
 
 bool cpgnparse::is_number(std::string_view text) { return !text.empty() && is_digit(text[0]); }
@@ -117,6 +153,7 @@ void cpgnparse::parse_line_buffer() {
   auto skip_blanks = [&] {
     while (pos < end && b[pos] == ' ') ++pos;
   };
+  Chunks.reserve(chunk_estimate(b));
   skip_blanks();
 
   while (pos < end && !LoadAborted) {
@@ -178,11 +215,13 @@ void cpgnparse::parse_line_buffer() {
       std::string_view token = b.substr(pos, blank - pos);
       size_t next = blank;
       if (is_number(token) && starts_with(token, 0, "0-0")) {
-        // Castling written with zeros.
+        // Castling written with zeros, perhaps with the result against it ("0-0-0#*").
+        const std::string_view result = cut_glued_result(token);
         std::string move(token);
         const size_t letters = starts_with(token, 0, "0-0-0") ? 5 : 3;
         for (size_t i = 0; i < letters; i += 2) move[i] = 'O';
         add_move(std::move(move));
+        if (!result.empty()) push({ckResult, std::string(result)});
       } else if (is_number(token)) {
         const size_t dot = token.find('.');
         if (dot != std::string_view::npos && dot + 1 < token.size()) {
@@ -201,14 +240,7 @@ void cpgnparse::parse_line_buffer() {
         const std::string upper = UCase(token);
         if (upper != "E.P." && upper != "EP") {
           // A result written against the move ("h6*") is the move and the result.
-          std::string_view result;
-          for (std::string_view r : {"1/2-1/2", "1-0", "0-1", "*"}) {
-            if (token.size() > r.size() && token.substr(token.size() - r.size()) == r) {
-              result = r;
-              token.remove_suffix(r.size());
-              break;
-            }
-          }
+          const std::string_view result = cut_glued_result(token);
           add_move(std::string(token));
           if (!result.empty()) push({ckResult, std::string(result)});
         }

@@ -7,6 +7,7 @@
 // - the loads of unusual shapes, each series doubling one size (plies, sibling variations, nesting
 //   depth, a comment without blanks): a step may take at most twice the time of the step before;
 // - the memory a loaded game holds, per ply;
+// - showing a long comment without blanks, as the move that holds it is selected;
 // - perft(4) from the start through the move executor of the control's game.
 #include <benchmark/benchmark.h>
 
@@ -204,10 +205,24 @@ std::string KnightMoves(int64_t plies) {
   return text + "*\n";
 }
 
+size_t HeldBytes();
+
+// The plies of the file loaded, the time per ply, and the memory the loaded game holds beyond a
+// new game, per ply.
 void BM_LoadPlies(benchmark::State& state) {
   const std::string path = WriteFile("plies.pgn", KnightMoves(state.range(0)));
-  Report(state, LoadAll(state, {path}, state.range(1) != 0));
+  const bool shown = state.range(1) != 0;
+  const int64_t plies = LoadAll(state, {path}, shown);
+  Report(state, plies);
   state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+  Control& c = TheControl(shown);
+  const size_t loaded = HeldBytes();
+  c.game->NewGame();
+  QApplication::processEvents();
+  const size_t empty = HeldBytes();
+  state.counters["bytes_per_ply"] =
+      plies > 0 && loaded > empty ? static_cast<double>(loaded - empty) / static_cast<double>(plies)
+                                  : 0.0;
 }
 BENCHMARK(BM_LoadPlies)
     ->ArgNames({"n", "shown"})
@@ -219,7 +234,11 @@ BENCHMARK(BM_LoadPlies)
     ->Args({40000, 1})
     ->Args({80000, 0})
     ->Args({80000, 1})
-    ->Args({1000000, 1})  // a million plies, as a user would open them
+    // The top of the range, as a user would open it: a million plies in at most ten times the
+    // time of a hundred thousand.
+    ->Args({100000, 1})
+    ->Args({300000, 1})
+    ->Args({1000000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -310,6 +329,50 @@ BENCHMARK(BM_LoadComment)
     ->Args({1 << 17, 1})
     ->Args({1 << 18, 0})
     ->Args({1 << 18, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Showing a comment of n bytes without a blank: the move that holds it is selected from the move
+// after it, and the control paints. Also the memory the shown comment holds beyond the text the
+// game keeps, per byte of the comment.
+void BM_ShowComment(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  const std::string path =
+      WriteFile("show.pgn", "1. e4 {" + std::string(n, 'x') + "} e5 2. Nf3 Nc6 *\n");
+  Control& c = TheControl(true);
+  c.game->NewGame();
+  QApplication::processEvents();
+  if (c.game->LoadPGNFile(path) != 0) {
+    state.SkipWithError("not loaded");
+    return;
+  }
+  tav::cmovelist& list = *c.game->Get_GameLine(1)->Get_MoveList();
+  size_t extra = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    list.SelectCell(1, 2);
+    QApplication::processEvents();
+    const size_t before = HeldBytes();
+    state.ResumeTiming();
+    list.SelectCell(1, 1);
+    QApplication::processEvents();
+    state.PauseTiming();
+    const size_t after = HeldBytes();
+    extra = after > before ? after - before : 0;
+    if (c.game->Get_tbl()->Get_TblComments()->Get_Comment().size() != n)
+      state.SkipWithError("the comment box does not hold the whole comment");
+    state.ResumeTiming();
+  }
+  c.game->NewGame();
+  QApplication::processEvents();
+  state.counters["MiB"] = static_cast<double>(n) / (1 << 20);
+  state.counters["bytes_per_byte"] = static_cast<double>(extra) / static_cast<double>(n);
+}
+BENCHMARK(BM_ShowComment)
+    ->ArgName("n")
+    ->Arg(1 << 18)
+    ->Arg(1 << 20)
+    ->Arg(8 << 20)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

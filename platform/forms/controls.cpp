@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QRawFont>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QWidget>
@@ -32,6 +33,20 @@ QString lines_of(const QString& text) {
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   t.replace('\r', '\n');
   return t;
+}
+
+// How a multi-line box wraps a text. Lines break at blanks and a word longer than the box breaks
+// at its edge, as in a Windows edit box; but the toolkit looks for a blank to the end of such a
+// word again for every line it fills, which costs the square of the word's length. A text holding
+// a word longer than kLongWord characters breaks anywhere, which lays each line out once.
+QTextOption::WrapMode wrap_mode_of(const QString& text) {
+  constexpr qsizetype kLongWord = 256;
+  qsizetype run = 0;
+  for (const QChar c : text) {
+    run = c.isSpace() ? 0 : run + 1;
+    if (run > kLongWord) return QTextOption::WrapAnywhere;
+  }
+  return QTextOption::WrapAtWordBoundaryOrAnywhere;
 }
 
 void draw_sunken_border(QPainter& p, const QRect& r) {
@@ -328,7 +343,9 @@ TextBox::TextBox(Container& parent, std::string name, bool multi_line)
   QWidget* w;
   if (multi_line_) {
     plain_ = new QPlainTextEdit(ParentWidget());
-    plain_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The vertical scroll bar always stands, as in a Windows edit box with one: a long text that
+    // brings the bar up does not change the width and make the box lay the text out again.
+    plain_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     plain_->setAcceptDrops(false);
     plain_->viewport()->setAcceptDrops(false);
     QObject::connect(plain_, &QPlainTextEdit::textChanged, plain_, [this] {
@@ -379,10 +396,19 @@ void TextBox::SetText(const std::string& text) {
     shows_set_ = true;
     return;
   }
-  if (line_)
+  if (line_) {
     line_->setText(t);
-  else
+  } else {
+    const QTextOption::WrapMode mode = wrap_mode_of(t);
+    if (plain_->wordWrapMode() != mode) {
+      // Emptied first, so that the old text is not laid out again in the new mode; the new text
+      // raises the one change notification.
+      const QSignalBlocker quiet(plain_);
+      plain_->clear();
+      plain_->setWordWrapMode(mode);
+    }
     plain_->setPlainText(t);
+  }
   // A box may show a text otherwise than it was given (a line box drops line breaks).
   shows_set_ = qtext() == t;
 }

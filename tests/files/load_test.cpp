@@ -343,6 +343,32 @@ TEST_F(LoadTest, AnnotationsCastlingWithZerosAndPromotions) {
   EXPECT_TRUE(script.ModalForms().empty());
 }
 
+// Castling written with zeros and the result against it loads as the castling and the result,
+// for either colour, either side, each result, with or without a check or mate sign.
+TEST_F(LoadTest, ZeroCastlingWithItsResultGluedLoadsAsCastlingAndResult) {
+  struct Side {
+    const char* text;
+    const char* move;
+  };
+  for (const char* colour : {"w", "b"}) {
+    for (const Side& side : {Side{"0-0", "O-O"}, Side{"0-0-0", "O-O-O"}}) {
+      for (const char* sign : {"", "+", "#"}) {
+        for (const char* result : {"*", "1-0", "0-1", "1/2-1/2"}) {
+          const std::string token = std::string(side.text) + sign + result;
+          const std::string text = std::string("[FEN \"r3k2r/8/8/8/8/8/8/R3K2R ") + colour +
+                                   " KQkq - 0 4\"]\n\n" + (colour[0] == 'w' ? "4. " : "4... ") +
+                                   token + "\n";
+          plat::test::Script local;
+          ASSERT_EQ(Load(text), 0) << token << " " << colour;
+          EXPECT_TRUE(local.MsgBoxes().empty()) << token << " " << colour;
+          EXPECT_EQ(MainMoves(), std::vector<std::string>{side.move}) << token << " " << colour;
+          EXPECT_EQ(Tag("Result"), result) << token << " " << colour;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(LoadTest, PromotionWithoutItsManIsIllegalAndOpensNoDialog) {
   struct Case {
     const char* text;

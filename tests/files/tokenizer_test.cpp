@@ -79,6 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"e4 0-1", 1, "5:e4 | 9:0-1"}, Case{"e4 *", 2, "6:e4 | 9:*"}, Case{"1/2", 1, "4:1/2"},
         // Castling written with zeros is castling, for both colours and both sides.
         Case{"10. 0-0 0-0-0+", 1, "4:10. | 5:O-O | 6:O-O-O+"},
+        // ... also with each result written against it, for both colours.
+        Case{"4. 0-0* 0-0-0#*", 1, "4:4. | 5:O-O | 9:* | 6:O-O-O# | 9:*"},
+        Case{"0-01-0 0-0-0+0-1 0-0#1/2-1/2 0-0-0*", 2,
+             "6:O-O | 9:1-0 | 5:O-O-O+ | 9:0-1 | 6:O-O# | 9:1/2-1/2 | 5:O-O-O | 9:*"},
+        Case{"0-0+1-0", 1, "5:O-O+ | 9:1-0"},
         // Promotions written without "=" read as promotions; other moves stay as written.
         Case{"e8Q exd1n+ e8=Q Qe8 e8 h1R!", 1,
              "5:e8=Q | 6:exd1=n+ | 5:e8=Q | 6:Qe8 | 5:e8 | 6:h1=R!"},
