@@ -80,7 +80,8 @@ Figure make_figure(const QRawFont& font, quint32 outline_glyph, quint32 filled_g
     const size_t k = at(q.x(), q.y());
     if (outside[k] || outline[k] >= kManAlpha || filled[k] >= kManAlpha) continue;
     outside[k] = 1;
-    todo.insert(todo.end(), {q + QPoint(1, 0), q - QPoint(1, 0), q + QPoint(0, 1), q - QPoint(0, 1)});
+    todo.insert(todo.end(),
+                {q + QPoint(1, 0), q - QPoint(1, 0), q + QPoint(0, 1), q - QPoint(0, 1)});
   }
   const auto is_outside = [&](int x, int y) {
     return x < 0 || y < 0 || x >= w || y >= h || outside[at(x, y)];
@@ -127,8 +128,8 @@ Figure make_figure(const QRawFont& font, quint32 outline_glyph, quint32 filled_g
   return f;
 }
 
-const Figure& figure(const QRawFont& font, quint32 outline_glyph, quint32 filled_glyph,
-                     QColor ink, qreal dpr) {
+const Figure& figure(const QRawFont& font, quint32 outline_glyph, quint32 filled_glyph, QColor ink,
+                     qreal dpr) {
   static QHash<QString, Figure> kept;
   const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
                           .arg(font.familyName(), font.styleName())
@@ -168,9 +169,9 @@ void DrawChessLine(QPainter& p, const QTextLine& line, const QPointF& at) {
       const quint32 filled = man < black.size() ? black[man] : 0;
       const Figure& f = figure(font, glyphs[i], filled, ink, dpr);
       const QPointF origin = places[i] + at;
-      p.drawImage(QPointF(std::round(origin.x()) + f.offset.x(),
-                          std::round(origin.y()) + f.offset.y()),
-                  f.image);
+      p.drawImage(
+          QPointF(std::round(origin.x()) + f.offset.x(), std::round(origin.y()) + f.offset.y()),
+          f.image);
     }
     if (other_glyphs.isEmpty()) continue;
     QGlyphRun rest = run;
