@@ -22,6 +22,9 @@ constexpr int kManAlpha = 64;
 constexpr int kDarkAlpha = 128;
 // Below this many device pixels to the em the lines inside a figure run together.
 constexpr qreal kDetailPixels = 14;
+// Above this many device pixels to the em a man is drawn straight from the font: his strokes are
+// wide, and an image of him would be large.
+constexpr qreal kLargestImaged = 128;
 // Images kept at most; the board shows a few sizes of six men in one or two colours.
 constexpr qsizetype kMaxKept = 256;
 
@@ -167,8 +170,24 @@ void DrawChessLine(QPainter& p, const QTextLine& line, const QPointF& at) {
         continue;
       }
       const quint32 filled = man < black.size() ? black[man] : 0;
-      const Figure& f = figure(font, glyphs[i], filled, ink, dpr);
       const QPointF origin = places[i] + at;
+      if (font.pixelSize() * dpr > kLargestImaged) {
+        // Strokes this large are many pixels wide: the filled figure in white, the outline over it.
+        QGlyphRun one = run;
+        one.setPositions({origin});
+        p.save();
+        if (filled) {
+          one.setGlyphIndexes({filled});
+          p.setPen(Qt::white);
+          p.drawGlyphRun(QPointF(0, 0), one);
+        }
+        one.setGlyphIndexes({glyphs[i]});
+        p.setPen(ink);
+        p.drawGlyphRun(QPointF(0, 0), one);
+        p.restore();
+        continue;
+      }
+      const Figure& f = figure(font, glyphs[i], filled, ink, dpr);
       p.drawImage(
           QPointF(std::round(origin.x()) + f.offset.x(), std::round(origin.y()) + f.offset.y()),
           f.image);

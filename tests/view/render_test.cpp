@@ -246,18 +246,20 @@ void ExpectWhiteMan(const QImage& image, const QRect& rect, const std::string& w
 TEST(MenLook, EveryWhiteManIsWhiteInsideADarkOutlineAtEverySize) {
   plat::Form form("fMen");
   form.SetBorderStyle(plat::vbBSNone);
-  form.Move(0, 0.0f, 3000, 3000);
+  form.Move(0, 0.0f, 7000, 7000);
   plat::Label square(form, "kSquare");
   square.Font()->SetName("Chess Cases");
   square.SetBorderStyle(plat::vbFixedSingle);
   square.SetAlignment(plat::vbCenter);
   form.Show();
-  for (int size : {6, 7, 9, 12, 18, 22}) {
+  // 100 points: a man larger than the largest kept as an image, on the dark square only.
+  for (int size : {6, 7, 9, 12, 18, 22, 100}) {
     square.Font()->SetSize(static_cast<float>(size));
     // Room for the man and a margin of the square's colour around him.
     const int side = size * 2 + 8;
     square.Move(0, 0.0f, static_cast<float>(side * 15), static_cast<float>(side * 15));
     for (uint32_t colour : {0x00FFFFFFu, 0x00C0C0C0u, 0x000000F0u}) {
+      if (size > 22 && colour != 0x00C0C0C0u) continue;
       square.SetBackColor(colour);
       const QRect inner(2, 2, side - 4, side - 4);
       const auto shot = [&](char man) {
