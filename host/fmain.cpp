@@ -120,7 +120,25 @@ void fMain::keep_rectangle() {
 
 void fMain::Form_Resize() {
   keep_rectangle();
-  kKel->Move(0, 0, ScaleWidth(), ScaleHeight());
+  const float width = ScaleWidth(), height = ScaleHeight();
+  kKel->Move(0, 0, width, height);
+  // The control lays its table out at this size and publishes the table's size with a margin of
+  // 3 pixels: a table that needs more than the inner area gets the room it needs, and the inner
+  // area scrolls to it.
+  const float need_width = static_cast<float>(kKel->MinWidth());
+  const float need_height = static_cast<float>(kKel->MinHeight());
+  const bool wider = need_width > width + 3 * plat::Screen::TwipsPerPixelX();
+  const bool higher = need_height > height + 3 * plat::Screen::TwipsPerPixelY();
+  if (wider || higher) {
+    // A direction that fits keeps the room the other direction's scroll bar leaves.
+    const float bar = ScrollBarSize();
+    const float w = wider ? need_width : width - bar;
+    const float h = higher ? need_height : height - bar;
+    kKel->Move(0, 0, w, h);
+    SetScrollArea(w, h);
+  } else {
+    SetScrollArea(0, 0);
+  }
   UpdateCaption();
 }
 

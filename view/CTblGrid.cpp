@@ -1,5 +1,6 @@
 #include "view/CTblGrid.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/forms/flexgrid.h"
@@ -18,7 +19,14 @@ namespace tav {
 
 namespace {
 constexpr const char* kCls = "CTblGrid";
+
+// The right edge of the board as the layout has just placed it. The chess box is never shown with
+// the grid, and the captured men are never wider than the board.
+float board_right(ctbl& table) {
+  const plat::PictureBox& board = Need(Need(table.Get_TblBoard()).Get_kBoard());
+  return board.Left() + board.Width();
 }
+}  // namespace
 
 CTblGrid::CTblGrid() { trace_ = TraceFlag(); }
 
@@ -68,7 +76,11 @@ void CTblGrid::DrawGrid() {
 
     ctblowner& owner = Need(table.Get_Owner());
     const float width = grid.Width();
-    const float left = static_cast<float>(owner.Get_ctlWidth()) - width;
+    // At the control's right edge, but never over the board: in a control narrower than the board
+    // and the grid, the grid reaches beyond the control's right edge, and the table's width (the
+    // control's minimum width) tells the container so.
+    const float left =
+        std::max(static_cast<float>(owner.Get_ctlWidth()) - width, board_right(table));
     const float top = 0;
     const bool to_bottom = style == 0 || style == 1;
 

@@ -8,9 +8,11 @@
 //                                             into BOARD, set up a position, save the properties,
 //                                             release; each step is printed
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <QApplication>
+#include <QImage>
 #include <QWidget>
 
 #include "control/ptavrel.h"
@@ -24,6 +26,46 @@ bool check(HRESULT hr, const char* step) {
   if (Succeeded(hr)) return true;
   std::fprintf(stderr, "%s failed: 0x%08X\n", step, static_cast<unsigned>(hr));
   return false;
+}
+
+// The rows of the picture that cross a White man drawn as a figure on a dark square: from the
+// square's grey over dark ink into white and over dark ink back to the grey. A man drawn as a
+// letter has no white inside, so a board of letters has none.
+int figure_rows(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+  const auto grey = [](QRgb c) {
+    return std::abs(qRed(c) - 192) <= 8 && std::abs(qGreen(c) - 192) <= 8 &&
+           std::abs(qBlue(c) - 192) <= 8;
+  };
+  // Dark and without colour: not the board's red frame.
+  const auto ink = [](QRgb c) {
+    return qGray(c) < 96 && std::abs(qRed(c) - qGreen(c)) <= 24 &&
+           std::abs(qRed(c) - qBlue(c)) <= 24;
+  };
+  const auto white = [](QRgb c) { return qRed(c) >= 240 && qGreen(c) >= 240 && qBlue(c) >= 240; };
+  int rows = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    // 0 after grey, 1 after its ink, 2 in the white inside (at least two pixels: a label's border
+    // has one white line), 3 after the ink beyond it.
+    int state = -1, white_run = 0;
+    bool found = false;
+    for (int x = 0; x < image.width() && !found; ++x) {
+      const QRgb c = image.pixel(x, y);
+      // The square's grey is a run of it, not a lone pixel at the edge of a letter on white.
+      if (grey(c) && x + 1 < image.width() && grey(image.pixel(x + 1, y))) {
+        found = state == 3;
+        state = 0;
+      } else if (ink(c)) {
+        if (state == 0) state = 1;
+        if (state == 2) state = white_run >= 2 ? 3 : -1;
+      } else if (white(c)) {
+        white_run = state == 2 ? white_run + 1 : 1;
+        state = state == 1 || state == 2 ? 2 : -1;
+      }
+    }
+    if (found) ++rows;
+  }
+  return rows;
 }
 
 }  // namespace
@@ -73,6 +115,26 @@ int main(int argc, char** argv) {
   control->Get_Version(&version);
   std::printf("control version %s\n", version.c_str());
 
+  // Figures in place of letters: the chess font, its glyph string, then the man sizes, before a
+  // game is shown (docs/embedding.md, "Figures: the chess font"); Brevalt's values.
+  ptavrel::ICTblCaptured* raw_captured = nullptr;
+  ptavrel::ICTblBox* raw_box = nullptr;
+  if (!check(control->Get_Captured(&raw_captured), "Captured") ||
+      !check(control->Get_Chessbox(&raw_box), "Chessbox"))
+    return 1;
+  auto captured = ComPtr<ptavrel::ICTblCaptured>::Attach(raw_captured);
+  auto box = ComPtr<ptavrel::ICTblBox>::Attach(raw_box);
+  std::string font_name = "Chess Cases", glyphs = "kqrbnplwtvmo";
+  if (!check(control->Let_ChessFontName(font_name), "ChessFontName") ||
+      !check(control->Let_ChessFontString(glyphs), "ChessFontString") ||
+      !check(board->Let_ManSize(18), "Board.ManSize") ||
+      !check(captured->Let_ManSize(14), "Captured.ManSize") ||
+      !check(box->Let_ManSize(18), "Chessbox.ManSize"))
+    return 1;
+  control->Get_ChessFontName(&font_name);
+  control->Get_ChessFontString(&glyphs);
+  std::printf("chess font %s, glyphs %s\n", font_name.c_str(), glyphs.c_str());
+
   if (argc == 1) {
     // For a user: set up a position and drag men off the board to see the event.
     game->SetStartingPosition();
@@ -101,6 +163,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("picture %dx%d pixels\n", image->Image().width(), image->Image().height());
+    std::printf("rows with a White man drawn as a figure on a dark square: %d\n",
+                figure_rows(image->Image()));
 
     // Late bound writes: the start position in set-up mode, where a user's drag of a man off the
     // board raises BoardChanged to the sink.
@@ -121,6 +185,8 @@ int main(int argc, char** argv) {
 
   // Release: the sink, the public objects and the control; then the library may go.
   if (!check(site.Unadvise(ptavrel::DIID_tavrelEvents, cookie), "Unadvise")) return 1;
+  box = nullptr;
+  captured = nullptr;
   board = nullptr;
   game = nullptr;
   control = nullptr;

@@ -1,18 +1,17 @@
 #include "platform/forms/controls.h"
 
+#include "platform/forms/figures.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QGlyphRun>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRawFont>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
@@ -64,40 +63,9 @@ void draw_sunken_border(QPainter& p, const QRect& r) {
   p.drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
 }
 
-// Whether the text holds one of the white figures of the chess font (U+2654..U+2659).
-bool has_white_figure(const QString& text) {
-  for (QChar c : text)
-    if (c.unicode() >= 0x2654 && c.unicode() <= 0x2659) return true;
-  return false;
-}
-
-// Fills the inside of every white figure of the line white: each closed contour of the figure's
-// outline is filled whole, so the fill reaches the outline everywhere and leaves no hole.
-void fill_white_figures(QPainter& p, const QTextLine& line, const QPointF& at) {
-  static const QString kWhiteFigures = QStringLiteral("\u2654\u2655\u2656\u2657\u2658\u2659");
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::white);
-  for (const QGlyphRun& run : line.glyphRuns()) {
-    const QRawFont font = run.rawFont();
-    const QList<quint32> white = font.glyphIndexesForString(kWhiteFigures);
-    const QList<quint32> glyphs = run.glyphIndexes();
-    const QList<QPointF> places = run.positions();
-    for (qsizetype i = 0; i < glyphs.size() && i < places.size(); ++i) {
-      if (!white.contains(glyphs[i])) continue;
-      QPainterPath outline = font.pathForGlyph(glyphs[i]);
-      outline.translate(places[i] + at);
-      for (const QPolygonF& contour : outline.toSubpathPolygons()) p.drawPolygon(contour);
-    }
-  }
-  p.restore();
-}
-
 // Draws a caption of the chess font as drawText lays out a top-aligned, word-wrapped text: lines
-// on whole pixels, each aligned on its own. A white man is drawn as the filled figure in white
-// under its outline figure, so that it reads on every square colour; black men are drawn as they
-// are.
+// on whole pixels, each aligned on its own. A white man is drawn white inside a dark outline, so
+// that he reads on every square colour and at every size; black men are drawn as they are.
 void draw_chess_caption(QPainter& p, const QRect& r, int16_t alignment, const QString& text) {
   QString shown = text;
   shown.replace('\n', QChar::LineSeparator);
@@ -118,7 +86,6 @@ void draw_chess_caption(QPainter& p, const QRect& r, int16_t alignment, const QS
   // As drawText, nothing is drawn outside the rectangle.
   p.save();
   p.setClipRect(r, Qt::IntersectClip);
-  const bool fill = has_white_figure(text);
   for (int i = 0; i < layout.lineCount(); ++i) {
     const QTextLine line = layout.lineAt(i);
     qreal x = 0;
@@ -127,8 +94,7 @@ void draw_chess_caption(QPainter& p, const QRect& r, int16_t alignment, const QS
     else if (alignment == vbCenter)
       x = (r.width() - line.horizontalAdvance()) / 2;
     const QPointF at(r.x() + x, r.y());
-    if (fill) fill_white_figures(p, line, at);
-    line.draw(&p, at);
+    DrawChessLine(p, line, at);
   }
   p.restore();
 }
@@ -397,7 +363,9 @@ void TextBox::SetText(const std::string& text) {
     return;
   }
   if (line_) {
+    // As a text set from code shows, a long one from its start: the caret at the front.
     line_->setText(t);
+    line_->setCursorPosition(0);
   } else {
     const QTextOption::WrapMode mode = wrap_mode_of(t);
     if (plain_->wordWrapMode() != mode) {

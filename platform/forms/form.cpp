@@ -6,6 +6,9 @@
 #include <QEventLoop>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QWidget>
 
 #include "platform/forms/controls.h"
@@ -156,9 +159,53 @@ void Form::SetMousePointer(int16_t pointer) {
     window_->unsetCursor();
 }
 
-float Form::ScaleWidth() const { return client_ ? PixelsToTwipsX(client_->width()) : Width(); }
+// The inner area, with or without scroll bars.
+float Form::ScaleWidth() const {
+  if (scroll_) return PixelsToTwipsX(scroll_->width());
+  return client_ ? PixelsToTwipsX(client_->width()) : Width();
+}
 
-float Form::ScaleHeight() const { return client_ ? PixelsToTwipsY(client_->height()) : Height(); }
+float Form::ScaleHeight() const {
+  if (scroll_) return PixelsToTwipsY(scroll_->height());
+  return client_ ? PixelsToTwipsY(client_->height()) : Height();
+}
+
+void Form::SetScrollArea(float width, float height) {
+  if (!window_ || !client_) return;
+  scrolled_ = QSize(std::max(0, TwipsToPixelsX(width)), std::max(0, TwipsToPixelsY(height)));
+  if (!scroll_) {
+    if (scrolled_.isEmpty()) return;
+    scroll_ = new QScrollArea(window_);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(false);
+    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->setWidget(client_);
+    scroll_->show();
+  }
+  layout_client();
+}
+
+float Form::ScrollBarSize() const {
+  return PixelsToTwipsX(window_ ? window_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0);
+}
+
+// The client widget fills what the scroll area shows and holds the scrolled size; a scroll bar
+// shows only in a direction where the scrolled size does not fit (the other bar taken off first).
+void Form::size_scrolled() {
+  const QSize area = scroll_->size();
+  const int bar_w = scroll_->verticalScrollBar()->sizeHint().width();
+  const int bar_h = scroll_->horizontalScrollBar()->sizeHint().height();
+  bool across = scrolled_.width() > area.width();
+  bool down = scrolled_.height() > area.height();
+  if (across && !down) down = scrolled_.height() > area.height() - bar_h;
+  if (down && !across) across = scrolled_.width() > area.width() - bar_w;
+  scroll_->setHorizontalScrollBarPolicy(across ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  scroll_->setVerticalScrollBarPolicy(down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  const QSize view(std::max(0, area.width() - (down ? bar_w : 0)),
+                   std::max(0, area.height() - (across ? bar_h : 0)));
+  client_->resize(std::max(scrolled_.width(), view.width()),
+                  std::max(scrolled_.height(), view.height()));
+}
 
 void Form::ApplyGeometry() {
   if (!window_) return;
@@ -192,7 +239,13 @@ void Form::layout_client() {
     bar = menu_bar_->sizeHint().height();
     menu_bar_->setGeometry(0, 0, window_->width(), bar);
   }
-  client_->setGeometry(0, bar, window_->width(), std::max(0, window_->height() - bar));
+  const QRect inner(0, bar, window_->width(), std::max(0, window_->height() - bar));
+  if (!scroll_) {
+    client_->setGeometry(inner);
+    return;
+  }
+  scroll_->setGeometry(inner);
+  size_scrolled();
 }
 
 void Form::window_resized() {

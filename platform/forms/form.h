@@ -7,10 +7,13 @@
 #include <functional>
 #include <string>
 
+#include <QSize>
+
 #include "platform/forms/control.h"
 
 class QEventLoop;
 class QMenuBar;
+class QScrollArea;
 
 namespace plat {
 
@@ -71,6 +74,12 @@ class Form : public Container {
   CommandButton* DefaultButton() const { return default_button_; }
   CommandButton* CancelButton() const { return cancel_button_; }
 
+  // The size in twips of what the inner area holds. Larger than the inner area in either
+  // direction, it gives the inner area scroll bars to reach the rest; 0 by 0 (at first) none.
+  void SetScrollArea(float width, float height);
+  // The breadth of a scroll bar, twips.
+  float ScrollBarSize() const;
+
   QWidget* ClientWidget() const override;
   // The form's menu bar (created with the first menu of the form).
   QMenuBar* MenuBar();
@@ -95,6 +104,7 @@ class Form : public Container {
   void window_resized();
   void window_moved();
   void layout_client();
+  void size_scrolled();
   bool unload_with(int16_t mode);
 
   std::string caption_;
@@ -110,6 +120,9 @@ class Form : public Container {
   QEventLoop* modal_loop_ = nullptr;
   detail::FormWidget* window_ = nullptr;
   QWidget* client_ = nullptr;
+  // Made with the first scroll area set: it then holds the client widget.
+  QScrollArea* scroll_ = nullptr;
+  QSize scrolled_;  // pixels
   QMenuBar* menu_bar_ = nullptr;
   CommandButton* default_button_ = nullptr;
   CommandButton* cancel_button_ = nullptr;

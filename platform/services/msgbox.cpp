@@ -1,6 +1,8 @@
 #include "platform/services/msgbox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <vector>
@@ -10,6 +12,24 @@
 #include "platform/services/screen.h"
 
 namespace plat {
+
+namespace {
+
+// A message box sizes itself to its text and buttons; a window manager cuts a longer title short.
+// The box is made at least as wide as its title in the bold face title bars use, with room for
+// the window's icon and its buttons on either side.
+void fit_title(QMessageBox& box) {
+  QFont bold = box.font();
+  bold.setBold(true);
+  const QFontMetrics fm(bold);
+  const int need = fm.horizontalAdvance(box.windowTitle()) + 6 * fm.height();
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+}  // namespace
 
 int32_t MsgBox(const std::string& text, int32_t buttons, const std::optional<std::string>& title) {
   const std::string& shown_title = title ? *title : AppTitle();
@@ -47,6 +67,7 @@ int32_t MsgBox(const std::string& text, int32_t buttons, const std::optional<std
   // Esc answers Cancel where there is one, OK for a lone OK button.
   for (const Choice& c : choices)
     if (c.answer == vbCancel || (choices.size() == 1)) box.setEscapeButton(c.button);
+  fit_title(box);
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
   for (const Choice& c : choices)

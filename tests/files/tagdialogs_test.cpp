@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 
 #include <functional>
 #include <string>
@@ -395,6 +396,40 @@ TEST_F(TagDialogs, ViewOnlyBrowsesButTakesNoEdit) {
   dialog.View(&tags);
   EXPECT_FALSE(dialog.Get_Changed());
   EXPECT_EQ(tags.Get_TagValue(std::string("ECO")), "C20");
+  EXPECT_TRUE(script.AllUsed());
+}
+
+// A value longer than the box is shown from its start, when the dialog opens on it and when it is
+// selected, in both modes: the caret stands at the front, at the box's left edge.
+TEST_F(TagDialogs, ALongValueIsShownFromItsStart) {
+  const std::string long_value =
+      "Game with long & short comments, nested variations and a title much longer than the box";
+  tags.Let_TagValue(std::string("Annotator"), long_value);
+  const auto from_start = [&](Dialog& d, const char* when) {
+    ASSERT_EQ(d.Box().Text(), long_value) << when;
+    auto* line = qobject_cast<QLineEdit*>(d.Box().Widget());
+    ASSERT_NE(line, nullptr);
+    ASSERT_GT(line->fontMetrics().horizontalAdvance(line->text()), line->width()) << when;
+    EXPECT_EQ(d.Box().SelStart(), 0) << when;
+    EXPECT_LE(line->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), 6) << when;
+  };
+  for (const bool view : {false, true}) {
+    SCOPED_TRACE(view ? "View Tags" : "Add/Edit Tags");
+    Next([&](Dialog& d) {
+      const int32_t annotator = static_cast<int32_t>(d.Entries().size()) - 1;
+      d.Select(annotator);
+      from_start(d, "selected");
+      d.Select(0);
+      d.Select(annotator);
+      from_start(d, "selected again");
+      d.Press("kDoneButton");
+    });
+    tav::fedittags dialog;
+    if (view)
+      dialog.View(&tags);
+    else
+      dialog.Edit(&tags);
+  }
   EXPECT_TRUE(script.AllUsed());
 }
 

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QTimer>
 
@@ -516,6 +518,47 @@ TEST_F(HostTest, AWindowNeverOutgrowsTheDesktopAndTheGridFollowsEveryResize) {
   }
   EXPECT_NEAR(w.Width(), 0.8f * desktop_width, twips);
   EXPECT_NEAR(w.Height(), 0.8f * desktop_height, twips);
+}
+
+// A window smaller than the table after a load (420 x 300 pixels): the control gets the room its
+// table needs, and the window's inner area scrolls to all of it; a large window again shows the
+// control over the inner area without scroll bars.
+TEST_F(HostTest, AWindowSmallerThanTheTableScrollsToAllOfIt) {
+  const std::string game = GameFile("game.pgn");
+  brevalt::fMain& w = Start();
+  script.AnswerOpen(game);
+  Pick(w.mnuGL);
+  ASSERT_EQ(w.CurrentFile(), game);
+  brevalt::ControlSite& c = w.Control();
+  const float twips = plat::Screen::TwipsPerPixelX();
+  w.Move(0, 0, 420 * twips, 300 * twips);
+  ASSERT_LT(w.ScaleWidth(), 420 * twips + 1);
+  // The table with the grid beside the board is wider, and higher, than the window.
+  EXPECT_GT(c.Width(), w.ScaleWidth());
+  EXPECT_GT(c.Height(), w.ScaleHeight());
+  EXPECT_GE(c.Width() + 3 * twips, static_cast<float>(c.MinWidth()));
+  EXPECT_GE(c.Height() + 3 * twips, static_cast<float>(c.MinHeight()));
+  auto* area = w.Widget()->findChild<QScrollArea*>();
+  ASSERT_NE(area, nullptr);
+  const QWidget* view = area->viewport();
+  EXPECT_EQ(area->horizontalScrollBar()->maximum(),
+            plat::TwipsToPixelsX(c.Width()) - view->width());
+  EXPECT_EQ(area->verticalScrollBar()->maximum(),
+            plat::TwipsToPixelsY(c.Height()) - view->height());
+  // Only the height short: the control is as wide as the inner area beside the vertical scroll
+  // bar, and the window scrolls down only.
+  w.Move(0, 0, plat::Screen::Width() * 0.8f, 300 * twips);
+  EXPECT_FLOAT_EQ(c.Width(), w.ScaleWidth() - w.ScrollBarSize());
+  EXPECT_GT(c.Height(), w.ScaleHeight());
+  EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+  EXPECT_FALSE(area->horizontalScrollBar()->isVisibleTo(area));
+  // Large again.
+  w.Move(0, 0, plat::Screen::Width() * 0.8f, plat::Screen::Height() * 0.8f);
+  EXPECT_FLOAT_EQ(c.Width(), w.ScaleWidth());
+  EXPECT_FLOAT_EQ(c.Height(), w.ScaleHeight());
+  EXPECT_FALSE(area->horizontalScrollBar()->isVisibleTo(area));
+  EXPECT_FALSE(area->verticalScrollBar()->isVisibleTo(area));
+  EXPECT_NEAR(c.MinWidth(), c.Width() + 3 * twips, 1);
 }
 
 TEST_F(HostTest, ClosingWhileMaximizedKeepsTheLastNormalRectangle) {

@@ -23,6 +23,11 @@ grep -qxF "saved $work/out.pgn: 0" "$work/output" || fail "the game was not save
 tr -d '\r\n' <"$work/out.pgn" | grep -q 'e4 e5 Nf3 Nc6' || fail "the saved game lacks its moves"
 [ "$(head -c 8 "$work/board.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
   fail "the board picture is no PNG file"
+grep -qxF "chess font Chess Cases, glyphs kqrbnplwtvmo" "$work/output" || fail "the chess font was not set"
+# After the load the board shows figures: White's men on the dark squares of ranks 1 and 2 are
+# white inside, across the rows of both ranks (a board of letters has no such row).
+figure_rows=$(sed -n 's/^rows with a White man drawn as a figure on a dark square: //p' "$work/output")
+[ "${figure_rows:-0}" -ge 12 ] || fail "the board shows no figures (${figure_rows:-none} rows)"
 grep -qxF "properties: BackColor BoardColor ChessFontName ChessFontString HighlightColor LabelColor" \
   "$work/output" || fail "the property bag was not written"
 grep -qxF "released" "$work/output" || fail "the control was not released"

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -114,6 +115,37 @@ TEST(Unscripted, MessageBoxAnswersWithTheButtonPressed) {
   EXPECT_EQ(text, QString("Delete the 'Event' tag?\r\nAre you sure?"));
   EXPECT_EQ(buttons, 2);
   SetAppTitle("");
+}
+
+// A box of a short text under a long title is at least as wide as its title in the bold face
+// title bars use, with room for the window's buttons.
+TEST(Unscripted, AMessageBoxIsAtLeastAsWideAsItsTitle) {
+  struct Case {
+    const char* text;
+    const char* title;
+  };
+  for (const Case& c : {Case{"Major error", "PGN/KEL Chess Game Control"},
+                        Case{"No white king", "PGN/KEL Chess Game Control - Position"},
+                        Case{"A text much longer than the title of the box it stands in, so long "
+                             "that it alone makes the box wide",
+                             "P"}}) {
+    int width = 0;
+    QString title;
+    Watchdog watchdog("the message box");
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      title = box->windowTitle();
+      width = box->width();
+      box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(MsgBox(c.text, vbOKOnly, std::string(c.title)), vbOK);
+    EXPECT_EQ(title, QString(c.title));
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    EXPECT_GE(width, fm.horizontalAdvance(QString(c.title)) + 3 * fm.height()) << c.title;
+  }
 }
 
 TEST(Unscripted, PopupMenuRunsThePickedEntry) {

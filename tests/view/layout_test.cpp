@@ -471,13 +471,16 @@ TEST_F(Table, CommentBoxTooSmallIsShownWhereItWas) {
   rig.table().DrawControl();
   EXPECT_FLOAT_EQ(rig.kComment.Top(), top);
   EXPECT_FLOAT_EQ(rig.kComment.Height(), 6);
-  // A control so small that the grid's left edge is left of the table: the normal box keeps its
-  // place.
+  // A control narrower than the table and the grid: the grid stands right of the table, and the
+  // normal box reaches from the left edge to it.
   rig.comments().Let_Style(1);
   rig.surface.SetWidth(rig.kMoveGrid.Width() + 5);
   rig.kComment.Move(1, 2.0f, 3, 4);
   rig.table().DrawControl();
-  EXPECT_FLOAT_EQ(rig.kComment.Width(), 3);
+  const plat::PictureBox& board = rig.kBoard;
+  EXPECT_FLOAT_EQ(rig.kMoveGrid.Left(), board.Left() + board.Width());
+  EXPECT_FLOAT_EQ(rig.kComment.Left(), 0);
+  EXPECT_FLOAT_EQ(rig.kComment.Width(), rig.kMoveGrid.Left());
   EXPECT_TRUE(rig.kComment.Visible());
 }
 
@@ -515,10 +518,17 @@ TEST_F(Grid, WidthOfItsColumnsAtTheControlsRightEdge) {
   EXPECT_FLOAT_EQ(rig.kMoveGrid.Left(), 9000 - 2700);
   EXPECT_FLOAT_EQ(rig.kMoveGrid.Top(), 0);
   EXPECT_FLOAT_EQ(rig.kMoveGrid.Height(), 2880);  // 12 whole rows of 240
-  // Narrower than the grid: the right edges still meet.
+  // Narrower than the table and the grid: the grid stands at the table's right edge, never over
+  // the board, and reaches beyond the control's right edge.
   rig.surface.Move(0, 0.0f, 2000, 3000);
   rig.grid().DrawGrid();
-  EXPECT_FLOAT_EQ(rig.kMoveGrid.Left(), -700);
+  const float board_right = rig.kBoard.Left() + rig.kBoard.Width();
+  ASSERT_GT(board_right, 0);
+  EXPECT_FLOAT_EQ(rig.kMoveGrid.Left(), board_right);
+  // Just wide enough for both: the grid's right edge is the control's again.
+  rig.surface.Move(0, 0.0f, board_right + 2700 + 30, 3000);
+  rig.grid().DrawGrid();
+  EXPECT_FLOAT_EQ(rig.kMoveGrid.Left(), board_right + 30);
   // Below one row.
   rig.surface.Move(0, 0.0f, 9000, 239);
   rig.grid().DrawGrid();

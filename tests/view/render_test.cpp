@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "board/csquare.h"
+#include "dialogs/fpromote.h"
+#include "platform/testing/script.h"
 #include "tablerig.h"
 #include "view/cchessfont.h"
 
@@ -210,6 +212,135 @@ TEST(MenLook, EveryManKeepsHisColourInsideOnEverySquareColour) {
                    std::string(1, man) + " on " + std::to_string(colour));
     }
   }
+}
+
+// The darkest pixel within the rectangle, as a grey level.
+int Darkest(const QImage& image, const QRect& rect) {
+  int darkest = 255;
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x)
+      darkest = std::min(darkest, qGray(image.pixel(x, y)));
+  return darkest;
+}
+
+// A White man as a person reads him at any size: an outline as dark as ink (and, where his king
+// is given, no lighter than his king's), white inside, and more white than the square's colour
+// within him.
+void ExpectWhiteMan(const QImage& image, const QRect& rect, const std::string& what,
+                    int king_darkest = 0) {
+  const int darkest = Darkest(image, rect);
+  const Enclosed e = Inside(image, rect);
+  SCOPED_TRACE(what + ": darkest " + std::to_string(darkest) + ", white " +
+               std::to_string(e.white) + ", ink " + std::to_string(e.ink) + ", square " +
+               std::to_string(e.square));
+  EXPECT_LE(darkest, 48);
+  EXPECT_LE(darkest, king_darkest + 16);
+  EXPECT_GE(e.ink, 3);
+  EXPECT_GE(e.white, 1);
+  EXPECT_GT(e.white, e.square);
+}
+
+// Man by man, from the smallest man size the options offer to the default and beyond, on the light
+// and the dark square and on the highlight: a White man is white inside an outline as dark as his
+// king's, and a Black man stays black.
+TEST(MenLook, EveryWhiteManIsWhiteInsideADarkOutlineAtEverySize) {
+  plat::Form form("fMen");
+  form.SetBorderStyle(plat::vbBSNone);
+  form.Move(0, 0.0f, 7000, 7000);
+  plat::Label square(form, "kSquare");
+  square.Font()->SetName("Chess Cases");
+  square.SetBorderStyle(plat::vbFixedSingle);
+  square.SetAlignment(plat::vbCenter);
+  form.Show();
+  // 100 points: a man larger than the largest kept as an image, on the dark square only.
+  for (int size : {6, 7, 9, 12, 18, 22, 100}) {
+    square.Font()->SetSize(static_cast<float>(size));
+    // Room for the man and a margin of the square's colour around him.
+    const int side = size * 2 + 8;
+    square.Move(0, 0.0f, static_cast<float>(side * 15), static_cast<float>(side * 15));
+    for (uint32_t colour : {0x00FFFFFFu, 0x00C0C0C0u, 0x000000F0u}) {
+      if (size > 22 && colour != 0x00C0C0C0u) continue;
+      square.SetBackColor(colour);
+      const QRect inner(2, 2, side - 4, side - 4);
+      const auto shot = [&](char man) {
+        square.SetCaption(std::string(1, man));
+        return square.CaptureImage(0, 0, side, side).convertToFormat(QImage::Format_RGB32);
+      };
+      const int king = Darkest(shot('k'), inner);
+      for (char man : std::string("kqrbnplwtvmo")) {
+        const std::string what = std::string(1, man) + " at " + std::to_string(size) +
+                                 " points on " + std::to_string(colour);
+        const QImage image = shot(man);
+        if (std::string("kqrbnp").find(man) != std::string::npos) {
+          ExpectWhiteMan(image, inner, what, king);
+        } else {
+          const Enclosed e = Inside(image, inner);
+          EXPECT_GT(e.ink, 2 * e.white) << what;
+          EXPECT_LE(Darkest(image, inner), 48) << what;
+        }
+      }
+    }
+  }
+}
+
+// The smallest man size in the table: the board on either square colour and the highlight, the
+// chess box, the captured men and the board picture.
+TEST(MenLook, WhiteMenAreWhiteInsideAtTheSmallestSizeWhereverTheTableDrawsThem) {
+  TableRig rig(9600, 6600);
+  rig.table().Get_ChessFont()->Get_Font()->SetName("Chess Cases");
+  rig.table().Get_ChessFont()->Let_FontString("kqrbnplwtvmo");
+  rig.Show();
+  rig.board().Let_ManSize(6);
+  rig.box().Let_ManSize(6);
+  rig.taken().Let_ManSize(6);
+  rig.board().Let_HighlightColor(0x000000F0);
+  rig.board().Let_HighlightMoves(true);
+  rig.game->SetStartingPosition();
+  rig.game->Let_GameMode(1);
+  ASSERT_EQ(rig.line()->MovePiece("e2", "e4", "", "", ""), 0);
+  const QImage screen = rig.Grab().convertToFormat(QImage::Format_RGB32);
+  const auto square = [&](const char* name) {
+    return rig.PixelRect(rig.square(name)).adjusted(2, 2, -2, -2);
+  };
+  ASSERT_EQ(QColor(screen.pixel(square("e4").topLeft() + QPoint(1, 1))), QColor(240, 0, 0));
+  for (const char* name : {"e4", "a1", "b1", "c1", "d1", "e1", "f1", "g1", "h1", "a2", "b2"})
+    ExpectWhiteMan(screen, square(name), std::string("on ") + name);
+  const QImage picture = rig.board().Picture(false).Image().convertToFormat(QImage::Format_RGB32);
+  ExpectWhiteMan(picture, square("e4").translated(-rig.PixelRect(rig.kBoard).topLeft()),
+                 "White pawn on the highlight in the board picture");
+
+  ASSERT_EQ(rig.line()->MovePiece("d7", "d5", "", "", ""), 0);
+  ASSERT_EQ(rig.line()->MovePiece("e4", "d5", "", "", ""), 0);
+  ASSERT_EQ(rig.line()->MovePiece("d8", "d5", "", "", ""), 0);
+  const QImage after = rig.Grab().convertToFormat(QImage::Format_RGB32);
+  ExpectWhiteMan(after, rig.PixelRect(rig.kTakenLabel[0]), "White pawn among the captured");
+
+  rig.game->Let_GameMode(0);
+  const QImage setup = rig.Grab().convertToFormat(QImage::Format_RGB32);
+  for (int16_t i = 0; i < 6; ++i)
+    ExpectWhiteMan(setup, rig.PixelRect(rig.kBoxLabel[i]).adjusted(2, 2, -2, -2),
+                   "White man " + rig.kBoxLabel[i].Caption() + " in the chess box");
+}
+
+// The promotion form offers White's queen, rook, bishop and knight, each white inside.
+TEST(MenLook, ThePromotionFormShowsWhiteMenWhiteInside) {
+  plat::test::Script script;
+  int seen = 0;
+  script.OnModal([&](plat::Form& form) {
+    for (int16_t i = 0; i < 4; ++i) {
+      auto* label = form.Find<plat::Label>("kBoxSquare", i);
+      ASSERT_NE(label, nullptr);
+      const QRect r = QRect(QPoint(0, 0), label->Widget()->size()).adjusted(2, 2, -2, -2);
+      const QImage image = label->CaptureImage(0, 0, r.right() + 3, r.bottom() + 3)
+                               .convertToFormat(QImage::Format_RGB32);
+      ExpectWhiteMan(image, r, "White " + label->Caption() + " in the promotion form");
+      ++seen;
+    }
+    form.Hide();
+  });
+  tav::fpromote promote;
+  promote.AskWhitePiece();
+  EXPECT_EQ(seen, 4);
 }
 
 // In the table: a White man on the highlighted square of the last move, in the board picture, in
