@@ -1,6 +1,7 @@
-// A file with variations loads into the same game untraced as traced. Untraced, a load takes
-// shorter roads where lines are made (squares opened without their frames, unchanged letters not
-// set again, waiting window events let run by time); traced, it takes every step and writes it.
+// A file with variations loads into the same game untraced as traced, and neither road reports an
+// error the other does not. Untraced, a load takes shorter roads where lines are made (squares
+// opened without their frames, unchanged letters not set again, waiting window events let run by
+// time); traced, it takes every step and writes it.
 #include <fstream>
 #include <utility>
 
@@ -11,17 +12,47 @@
 namespace tav::testing {
 namespace {
 
-// Counts the trace lines instead of writing them.
+// Counts the trace lines instead of writing them, and keeps the errors reported.
 class CountingTrace : public cdebug {
  public:
   size_t lines = 0;
+  std::vector<std::string> errors;
   void TraceEnter(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {
     ++lines;
   }
   void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {
     ++lines;
   }
+  void TraceError(std::string_view cls, std::string_view proc, int32_t, int32_t number,
+                  std::string_view description) override {
+    errors.push_back(std::string(cls) + "." + std::string(proc) + " " + std::to_string(number) +
+                     " " + std::string(description));
+  }
 };
+
+// A load on either road, with a trace object that keeps what it reports: the load's result, the
+// trace lines written and the errors reported.
+struct RoadLoad {
+  int32_t result = 1;
+  size_t lines = 0;
+  std::vector<std::string> errors;
+};
+
+RoadLoad LoadOnRoad(CGame& game, const std::string& path, bool traced) {
+  auto trace = std::make_shared<CountingTrace>();
+  ModuleState saved = Module();
+  Module().TraceObject = trace;
+  Module().TraceLevel = traced ? 1 : 0;
+  game.SetTrace();
+  RoadLoad load;
+  load.result = game.LoadPGNFile(path);
+  Module().TraceLevel = 0;
+  game.SetTrace();
+  Module() = saved;
+  load.lines = trace->lines;
+  load.errors = trace->errors;
+  return load;
+}
 
 // Sibling variations on either colour's move, nesting, comments before a variation's first move
 // and on its moves, captures (captured men), castling and en passant on the main line and in
@@ -83,20 +114,11 @@ std::vector<std::string> Shown(CGame& game, tavrel& ctl) {
 }
 
 // Starts a new game in the control, so that the load starts from the same table, then loads the
-// file traced: the load's result and the number of lines the trace wrote.
-std::pair<int32_t, size_t> NewGameThenTracedLoad(CGame& game, const std::string& path) {
+// file traced.
+RoadLoad NewGameThenTracedLoad(CGame& game, const std::string& path) {
   game.NewGame();
   QApplication::processEvents();
-  auto trace = std::make_shared<CountingTrace>();
-  ModuleState saved = Module();
-  Module().TraceObject = trace;
-  Module().TraceLevel = 1;
-  game.SetTrace();
-  const int32_t loaded = game.LoadPGNFile(path);
-  Module().TraceLevel = 0;
-  game.SetTrace();
-  Module() = saved;
-  return {loaded, trace->lines};
+  return LoadOnRoad(game, path, true);
 }
 
 // Each line of the game shown in turn with its last cell selected: what the game holds and shows.
@@ -123,17 +145,21 @@ TEST_F(ControlFixture, AFileWithVariationsLoadsAlikeTracedAndUntraced) {
 
   for (const auto& [path, lines] : {std::pair{variations, 11}, std::pair{en_passant, 3}}) {
     SCOPED_TRACE(path);
-    ASSERT_EQ(game->LoadPGNFile(path), 0);
+    const RoadLoad plain = LoadOnRoad(*game, path, false);
+    ASSERT_EQ(plain.result, 0);
     ASSERT_EQ(game->Get_GameLines(), lines);
     const std::vector<std::string> untraced = Shown(*game, *ctl);
 
-    const auto [loaded, trace_lines] = NewGameThenTracedLoad(*game, path);
+    const RoadLoad load = NewGameThenTracedLoad(*game, path);
     const std::vector<std::string> traced = Shown(*game, *ctl);
 
-    ASSERT_EQ(loaded, 0);
-    EXPECT_GT(trace_lines, 0u) << "the traced load wrote its steps";
+    ASSERT_EQ(load.result, 0);
+    EXPECT_GT(load.lines, 0u) << "the traced load wrote its steps";
     ASSERT_EQ(traced.size(), untraced.size());
     for (size_t i = 0; i < traced.size(); ++i) EXPECT_EQ(untraced[i], traced[i]);
+    // Neither road reports an error the other does not.
+    EXPECT_EQ(plain.errors, load.errors);
+    EXPECT_TRUE(plain.errors.empty()) << "a file that loads reports no error";
   }
 }
 
@@ -147,7 +173,7 @@ TEST_F(ControlFixture, EachLoadedLineShowsAlikeTracedAndUntraced) {
   ASSERT_EQ(game->LoadPGNFile(path), 0);
   const std::vector<std::string> untraced = ShownLines(*game, *ctl);
 
-  ASSERT_EQ(NewGameThenTracedLoad(*game, path).first, 0);
+  ASSERT_EQ(NewGameThenTracedLoad(*game, path).result, 0);
   const std::vector<std::string> traced = ShownLines(*game, *ctl);
 
   ASSERT_EQ(traced.size(), untraced.size());
@@ -173,18 +199,22 @@ constexpr const char* kBusyGames[] = {
 // each load, then after each of its lines is shown with its last cell selected.
 struct BothRoads {
   std::vector<std::string> untraced, traced, untraced_lines, traced_lines;
+  std::vector<std::string> untraced_errors, traced_errors;
 };
 
 BothRoads LoadBothRoads(CGame& game, tavrel& ctl, const std::string& path) {
   BothRoads roads;
-  EXPECT_EQ(game.LoadPGNFile(path), 0);
+  const RoadLoad plain = LoadOnRoad(game, path, false);
+  EXPECT_EQ(plain.result, 0);
+  roads.untraced_errors = plain.errors;
   QApplication::processEvents();
   roads.untraced = Shown(game, ctl);
   roads.untraced_lines = ShownLines(game, ctl);
 
-  const auto [loaded, trace_lines] = NewGameThenTracedLoad(game, path);
-  EXPECT_EQ(loaded, 0);
-  EXPECT_GT(trace_lines, 0u) << "the traced load wrote its steps";
+  const RoadLoad load = NewGameThenTracedLoad(game, path);
+  EXPECT_EQ(load.result, 0);
+  EXPECT_GT(load.lines, 0u) << "the traced load wrote its steps";
+  roads.traced_errors = load.errors;
   QApplication::processEvents();
   roads.traced = Shown(game, ctl);
   roads.traced_lines = ShownLines(game, ctl);
@@ -203,6 +233,8 @@ TEST_F(ControlFixture, FilesOfManyVariationsLoadAlikeTracedAndUntraced) {
     const BothRoads roads = LoadBothRoads(*game, *ctl, path);
     EXPECT_EQ(roads.untraced, roads.traced);
     EXPECT_EQ(roads.untraced_lines, roads.traced_lines);
+    EXPECT_EQ(roads.untraced_errors, roads.traced_errors);
+    EXPECT_TRUE(roads.untraced_errors.empty()) << "a file that loads reports no error";
   }
 }
 
