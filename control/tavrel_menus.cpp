@@ -3,8 +3,8 @@
 // board and flips it.
 #include "board/cboard.h"
 #include "board/colors.h"
-#include "control/fopinion.h"
 #include "control/tavrel.h"
+#include "dialogs/fopinion.h"
 #include "files/cpgnfile.h"
 #include "game/cpgntags.h"
 #include "game/CGame.h"

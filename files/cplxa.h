@@ -3,8 +3,8 @@
 // compression, reports sizes and header facts, holds the record password, and turns every failure
 // status of the library into an error of its own, raised to the caller (or handed to a parent).
 //
-// The two native libraries are loaded by name from the folder of the module that holds this code,
-// at the first use of a wrapper; a wrapper cannot be made when they are missing.
+// It calls the native libraries through their loader (files/plxnative.h); a wrapper cannot be made
+// when they are missing.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,6 @@
 #include <vector>
 
 #include "files/cbastr.h"
-#include "native/plxrec/plxrec.h"
-#include "native/vesklib/vesklib.h"
 
 namespace tav {
 
@@ -48,10 +46,6 @@ enum enumPlxError : int16_t {
 // The first number of the range of errors that objects define; a raised status n has the number
 // kObjectErrorBase + ErrNumBase + n.
 inline constexpr int32_t kObjectErrorBase = -2147221504;
-
-// Errors of the binding of the native libraries.
-inline constexpr int32_t kErrFileNotFound = 53;   // a library that cannot be loaded
-inline constexpr int32_t kErrNoEntryPoint = 453;  // a library without an export the wrapper uses
 
 // Data handed to the wrapper: an address in memory (the library reads there directly), or text of
 // one byte per character.
@@ -89,53 +83,6 @@ class iplxfilectl {
   virtual int32_t LoadPlx(int32_t& plx, int32_t& memory_type) = 0;
   virtual int32_t SavePlx(int32_t& plx, std::string& text1, std::string& text2) = 0;
 };
-
-namespace plxnative {
-
-// The exports of the two native libraries that the wrappers call.
-struct Exports {
-  decltype(&::plx_CreatePlx) CreatePlx = nullptr;
-  decltype(&::plx_DeleteData) DeleteData = nullptr;
-  decltype(&::plx_GetDllVersion) GetDllVersion = nullptr;
-  decltype(&::plx_HPLXToPlx) HPLXToPlx = nullptr;
-  decltype(&::plx_InsertData) InsertData = nullptr;
-  decltype(&::plx_LoadDataFile) LoadDataFile = nullptr;
-  decltype(&::plx_LoadPlxFile) LoadPlxFile = nullptr;
-  decltype(&::plx_PlxPtrAndSize) PlxPtrAndSize = nullptr;
-  decltype(&::plx_ReadData) ReadData = nullptr;
-  decltype(&::plx_ReadDataHandle) ReadDataHandle = nullptr;
-  decltype(&::plx_ReadSegBStr) ReadSegBStr = nullptr;
-  decltype(&::plx_ReleasePlx) ReleasePlx = nullptr;
-  decltype(&::plx_ReplaceData) ReplaceData = nullptr;
-  decltype(&::plx_SaveDataFile) SaveDataFile = nullptr;
-  decltype(&::plx_SavePlxFile) SavePlxFile = nullptr;
-  decltype(&::plx_SetDataCprs) SetDataCprs = nullptr;
-  decltype(&::plx_SetDataCprs2) SetDataCprs2 = nullptr;
-  decltype(&::plx_SetDataSize) SetDataSize = nullptr;
-  decltype(&::plx_VBGetPfxInfo) VBGetPfxInfo = nullptr;
-  decltype(&::plx_VBGetSegInfo) VBGetSegInfo = nullptr;
-  decltype(&::plx_WriteData) WriteData = nullptr;
-  decltype(&::plx_ZuluDif) ZuluDif = nullptr;
-  decltype(&::vesk_AllocateMemVar) AllocateMemVar = nullptr;
-  decltype(&::vesk_FreeMemVar) FreeMemVar = nullptr;
-  decltype(&::vesk_MemVarPtr) MemVarPtr = nullptr;
-  decltype(&::vesk_MemVarSize) MemVarSize = nullptr;
-  decltype(&::vesk_VarCopy) VarCopy = nullptr;
-  decltype(&::vesk_VarPtr) VarPtr = nullptr;
-};
-
-// File names of the two libraries.
-inline constexpr const char* kPlxrecFile = "libplxrec.so";
-inline constexpr const char* kVesklibFile = "libvesklib.so";
-
-// Loads both libraries from `folder` and looks up every export above; throws plat::Error
-// (kErrFileNotFound, kErrNoEntryPoint) naming the file when that fails. Once it has succeeded the
-// exports stay bound for the life of the process, and a later failing call changes nothing.
-void Load(const std::string& folder);
-// The exports; the first call loads the libraries from the folder of the module holding this code.
-const Exports& Get();
-
-}  // namespace plxnative
 
 class cplxa {
  public:

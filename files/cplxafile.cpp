@@ -1,6 +1,7 @@
 #include "files/cplxafile.h"
 
 #include "files/cplxa.h"
+#include "files/plxnative.h"
 
 namespace tav {
 

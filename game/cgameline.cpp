@@ -344,77 +344,76 @@ void cgameline::ManMoved(const std::string& sourceSquare, const std::string& sou
 int32_t cgameline::MovePiece(const std::string& fromSquare, const std::string& toSquare,
                              const std::string& promoteTo, const std::string& comment,
                              const std::string& opinion) {
-  std::shared_ptr<cmovedetail> record;
-  bool played = false;
-  bool finished = false;
-  int32_t result = Frame(trace_, kClass, "MovePiece", {fromSquare, toSquare, promoteTo}, int32_t{0},
-                         [&](int32_t& res) {
-                           res = 0;
-                           if (Need(Game).Get_GameMode() != kelgmPlay) {
-                             // A man put back on its own square stays there.
-                             csquare* same = Need(Board).Get_Square(Trim(fromSquare));
-                             if (same && same == Board->Get_Square(Trim(toSquare))) {
-                               finished = true;
-                               return;
-                             }
-                             std::string man = Get_Man(Trim(fromSquare));
-                             PlacePiece(man, toSquare);
-                             RemovePiece(fromSquare);
-                             finished = true;
-                             return;
-                           }
-                           record = std::make_shared<cmovedetail>();
-                           record->Let_MoveSquare(0, fromSquare);
-                           record->Let_MoveSquare(1, toSquare);
-                           record->Let_PromoteTo(promoteTo);
-                           // Untraced, the images are packed straight from the board's letters.
-                           const bool quiet = !trace_ && !TraceFlag() && !record->Traced() &&
-                                              !Need(Board).Traced() &&
-                                              !Board->LettersView().empty();
-                           if (quiet)
-                             record->let_before_image(0, Board->LettersView());
-                           else
-                             record->Let_BeforeImage(0, Get_BoardImage());
-                           record->Let_CastlingFlags(0, CastlingFlags);
-                           record->Let_EPSquare(0, EPSquare);
-                           record->Let_Opinion(opinion);
-                           record->Let_Comment(comment);
-                           cboard& board = Need(Board);
-                           csquare* from = board.Get_Square(fromSquare);
-                           csquare* to = board.Get_Square(toSquare);
-                           int32_t color = Need(from).Get_ManColor();
-                           Need(to);
-                           Need(MoveExecutor).Move(from, to, promoteTo);
-                           std::string text = MoveExecutor->Get_PGNMove();
-                           if (text.empty()) {
-                             res = 1;
-                             finished = true;
-                             return;
-                           }
-                           played = true;
-                           record->Let_MoveColor(color);
-                           record->Let_PGNMove(text);
-                           record->Let_KingStatus(MoveExecutor->Get_KingStatus());
-                           if (quiet && !Board->LettersView().empty())
-                             record->let_before_image(1, Board->LettersView());
-                           else
-                             record->Let_BeforeImage(1, Get_BoardImage());
-                           record->Let_CastlingFlags(1, CastlingFlags);
-                           record->Let_EPSquare(1, EPSquare);
-                           std::string castling = CastlingFlags;
-                           res = Need(MoveList).AddRecord(record);
-                           // A move the list refused has already been taken back with its rights
-                           // and square.
-                           if (res == 0) CastlingFlags = castling;
-                           finished = true;
-                         });
-  if (!finished) {
-    result = 1;
-    if (played && record) {
-      Frame(trace_, kClass, "MovePiece", {}, [&] { put_line_at(*this, *record, 0); });
-    }
-  }
-  return result;
+  // The record of a move already played on the board, so that an error after the play can take
+  // it back; and whether the procedure ran to its end.
+  std::shared_ptr<cmovedetail> played;
+  bool completed = false;
+  const int32_t result =
+      Frame(trace_, kClass, "MovePiece", {fromSquare, toSquare, promoteTo}, int32_t{0},
+            [&](int32_t& res) {
+              res = 0;
+              if (Need(Game).Get_GameMode() == kelgmPlay)
+                res = play_move(fromSquare, toSquare, promoteTo, comment, opinion, played);
+              else
+                place_moved_man(fromSquare, toSquare);
+              completed = true;
+            });
+  if (completed) return result;
+  // An error stopped the move: it is refused, and a move played on the board is taken back.
+  if (played) Frame(trace_, kClass, "MovePiece", {}, [&] { put_line_at(*this, *played, 0); });
+  return 1;
+}
+
+void cgameline::place_moved_man(const std::string& fromSquare, const std::string& toSquare) {
+  // A man put back on its own square stays there.
+  csquare* same = Need(Board).Get_Square(Trim(fromSquare));
+  if (same && same == Board->Get_Square(Trim(toSquare))) return;
+  std::string man = Get_Man(Trim(fromSquare));
+  PlacePiece(man, toSquare);
+  RemovePiece(fromSquare);
+}
+
+int32_t cgameline::play_move(const std::string& fromSquare, const std::string& toSquare,
+                             const std::string& promoteTo, const std::string& comment,
+                             const std::string& opinion, std::shared_ptr<cmovedetail>& played) {
+  auto record = std::make_shared<cmovedetail>();
+  record->Let_MoveSquare(0, fromSquare);
+  record->Let_MoveSquare(1, toSquare);
+  record->Let_PromoteTo(promoteTo);
+  // Untraced, the images are packed straight from the board's letters.
+  const bool quiet = !trace_ && !TraceFlag() && !record->Traced() && !Need(Board).Traced() &&
+                     !Board->LettersView().empty();
+  if (quiet)
+    record->let_before_image(0, Board->LettersView());
+  else
+    record->Let_BeforeImage(0, Get_BoardImage());
+  record->Let_CastlingFlags(0, CastlingFlags);
+  record->Let_EPSquare(0, EPSquare);
+  record->Let_Opinion(opinion);
+  record->Let_Comment(comment);
+  cboard& board = Need(Board);
+  csquare* from = board.Get_Square(fromSquare);
+  csquare* to = board.Get_Square(toSquare);
+  int32_t color = Need(from).Get_ManColor();
+  Need(to);
+  Need(MoveExecutor).Move(from, to, promoteTo);
+  std::string text = MoveExecutor->Get_PGNMove();
+  if (text.empty()) return 1;
+  played = record;
+  record->Let_MoveColor(color);
+  record->Let_PGNMove(text);
+  record->Let_KingStatus(MoveExecutor->Get_KingStatus());
+  if (quiet && !Board->LettersView().empty())
+    record->let_before_image(1, Board->LettersView());
+  else
+    record->Let_BeforeImage(1, Get_BoardImage());
+  record->Let_CastlingFlags(1, CastlingFlags);
+  record->Let_EPSquare(1, EPSquare);
+  std::string castling = CastlingFlags;
+  const int32_t refused = Need(MoveList).AddRecord(record);
+  // A move the list refused has already been taken back with its rights and square.
+  if (refused == 0) CastlingFlags = castling;
+  return refused;
 }
 
 void cgameline::PlacePiece(const std::string& man, const std::string& square) {

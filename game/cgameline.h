@@ -120,6 +120,13 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   void do_events();
   void redraw_captured();
   void show_comment(const std::string& text);
+  // The two halves of MovePiece. Set-up mode: the man goes to the target square without rules.
+  // Play mode: the move is judged, played and recorded, 0 when taken and 1 when refused; `played`
+  // gets its record once it is on the board.
+  void place_moved_man(const std::string& fromSquare, const std::string& toSquare);
+  int32_t play_move(const std::string& fromSquare, const std::string& toSquare,
+                    const std::string& promoteTo, const std::string& comment,
+                    const std::string& opinion, std::shared_ptr<cmovedetail>& played);
 
   tavrel* AXControl = nullptr;
   CGame* Game = nullptr;

@@ -60,8 +60,6 @@ class cmovecell {
   void Let_Bold(bool value);
   std::shared_ptr<cmovedetail> Get_MoveDetail() const { return move_detail_; }
   void Let_MoveDetail(const std::shared_ptr<cmovedetail>& record) { move_detail_ = record; }
-  // The grid writes the cell: its changed mark goes.
-  void MarkWritten() { changed_ = false; }
   std::string Get_Module() const { return "cmovecell"; }
 
  private:

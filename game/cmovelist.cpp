@@ -245,9 +245,11 @@ void cmovelist::RestoreGrid() {
   Frame(trace_, kClass, "RestoreGrid", {}, [&] {
     if (!is_current_line()) return;
     if (!mvarMoveGrid) {
-      // No grid to write: the same error as a missing object, reported without raising it.
-      frame_detail::report_error(kClass, "RestoreGrid", errObjectMissing,
-                                 "Object variable not set");
+      // No grid to write: the same error as a missing object, reported without raising it; not
+      // for a game being built while a file loads, which has no grid by design.
+      if (!(mvarGame && mvarGame->Get_PGNLoading()))
+        frame_detail::report_error(kClass, "RestoreGrid", errObjectMissing,
+                                   "Object variable not set");
       return;
     }
     igridview& g = *mvarMoveGrid;

@@ -122,9 +122,12 @@ void CTblBoard::Let_LineLocked(bool value) {
     LineLocked = value;
     if (GameLocked) return;
     if (!kBoard) {
-      // No board window bound (a game without its window, as while a file loads into it): the
-      // error of a missing object, reported without raising it, as it is asked for on every move.
-      if (Module().TraceObject)
+      // No board window bound (a game without its window): the error of a missing object,
+      // reported without raising it, as it is asked for on every move. A game being built while a
+      // file loads has no window by design; the lock reaches the board shown when the load
+      // selects the game's first move.
+      CGame* game = table_ ? table_->Get_Game() : nullptr;
+      if (Module().TraceObject && !(game && game->Get_PGNLoading()))
         frame_detail::report_error(kCls, "Let_LineLocked", errObjectMissing,
                                    "Object variable not set");
       return;

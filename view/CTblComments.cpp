@@ -52,19 +52,21 @@ std::string CTblComments::Get_Comment() {
 
 void CTblComments::Let_Comment(const std::string& text) {
   Frame(trace_, kCls, "Let_Comment", {text}, [&] {
-    if (!kComment) {
-      // No comment box bound: the error of a missing object, reported without raising it, as the
-      // comment is shown on every selection.
-      if (Module().TraceObject)
-        frame_detail::report_error(kCls, "Let_Comment", errObjectMissing,
-                                   "Object variable not set");
-      return;
-    }
     // While a file loads the box is left as it is: the load selects every move it adds, and the
     // box would lay out each move's comment again. The load ends by selecting its first move,
     // whose comment the box shows then.
     CGame* game = table_ ? table_->Get_Game() : nullptr;
-    if (game && game->Get_PGNLoading()) {
+    const bool loading = game && game->Get_PGNLoading();
+    if (!kComment) {
+      // No comment box bound: the error of a missing object, reported without raising it, as the
+      // comment is shown on every selection; not for a game being built while a file loads,
+      // which has no box by design.
+      if (Module().TraceObject && !loading)
+        frame_detail::report_error(kCls, "Let_Comment", errObjectMissing,
+                                   "Object variable not set");
+      return;
+    }
+    if (loading) {
       CommentChanged = false;
       return;
     }

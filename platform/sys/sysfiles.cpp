@@ -158,27 +158,6 @@ bool ReadRegularFile(const std::string& path, std::string& data, uint64_t limit,
   return true;
 }
 
-bool ReadFileStart(const std::string& path, size_t count, std::string& data) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  std::string out(count, '\0');
-  size_t got = 0;
-  while (got < count) {
-    ssize_t n = ::read(fd, out.data() + got, count - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  out.resize(got);
-  data.swap(out);
-  return true;
-}
-
 namespace {
 
 // The longest file name the folder holds (255 bytes where the system does not say).

@@ -14,9 +14,6 @@ namespace plat::sys {
 bool ReadWholeFile(const std::string& path, std::string& data, std::string* error = nullptr,
                    uint64_t limit = UINT64_MAX);
 
-// Reads the first `count` bytes of the file (all of a shorter one) into `data`.
-bool ReadFileStart(const std::string& path, size_t count, std::string& data);
-
 // Reads a regular file into `data` with one open, its start judged before the rest is read: false
 // when `path` is no regular file (a FIFO or a device is not opened), cannot be read, is longer than
 // `limit` bytes, or when `accept` refuses its first `start` bytes (all of a shorter file). `data`

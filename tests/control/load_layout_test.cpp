@@ -1,7 +1,7 @@
 // How often a load and a mode change lay the shown table out and paint it whole. Untraced, the
 // table is laid out once, at the end, and painted whole once; traced, it is laid out and painted at
 // the start of a load, by each flag setter and by the mode change, as before. Both roads leave the
-// same table.
+// same table and report the same errors.
 #include <QEvent>
 #include <QObject>
 #include <QPaintEvent>
@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "control_fixture.h"
 #include "shared/cdebug.h"
@@ -18,7 +20,7 @@
 namespace tav::testing {
 namespace {
 
-// Counts the entries of each traced procedure.
+// Counts the entries of each traced procedure, and keeps the errors reported.
 class EntryCount : public cdebug {
  public:
   EntryCount() : cdebug(std::string()) {}
@@ -27,7 +29,13 @@ class EntryCount : public cdebug {
     ++entries[std::string(cls) + "." + std::string(proc)];
   }
   void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
+  void TraceError(std::string_view cls, std::string_view proc, int32_t, int32_t number,
+                  std::string_view description) override {
+    errors.push_back(std::string(cls) + "." + std::string(proc) + " " + std::to_string(number) +
+                     " " + std::string(description));
+  }
   std::map<std::string, int> entries;
+  std::vector<std::string> errors;
 };
 
 // Counts the paint events that cover all that shows of a widget (a part painted under a window
@@ -111,6 +119,7 @@ class LoadLayoutTest : public ControlFixture, public ::testing::WithParamInterfa
     int layouts = 0;
     int paints = 0;
     std::map<std::string, int> entries;
+    std::vector<std::string> errors;
   };
 
   // A new control, shown, in play or set-up mode, then the case's action, traced or not.
@@ -151,6 +160,7 @@ class LoadLayoutTest : public ControlFixture, public ::testing::WithParamInterfa
     game->SetTrace();
     Module().TraceObject = saved_trace_;
     road.entries = trace->entries;
+    road.errors = trace->errors;
     road.table = snapshot();
     return road;
   }
@@ -174,6 +184,9 @@ TEST_P(LoadLayoutTest, UntracedLaysOutAndPaintsOnceToTheSameTableAsTraced) {
   EXPECT_EQ(quiet.paints, c.text ? 1 : 2);
   EXPECT_TRUE(quiet.entries.empty());
   EXPECT_EQ(quiet.table, traced.table);
+  // Neither road reports an error the other does not.
+  EXPECT_EQ(quiet.errors, traced.errors);
+  EXPECT_TRUE(quiet.errors.empty()) << "nothing here is an error";
 }
 
 // clang-format off

@@ -1,27 +1,15 @@
-// A file with variations loads into the same game untraced as traced. Untraced, a load takes
-// shorter roads where lines are made (squares opened without their frames, unchanged letters not
-// set again, waiting window events let run by time); traced, it takes every step and writes it.
+// A file with variations loads into the same game untraced as traced, and neither road reports an
+// error the other does not. Untraced, a load takes shorter roads where lines are made (squares
+// opened without their frames, unchanged letters not set again, waiting window events let run by
+// time); traced, it takes every step and writes it.
 #include <fstream>
 #include <utility>
 
-#include "board/csquare.h"
-#include "control_fixture.h"
+#include "roads.h"
 #include "support/tempdir.h"
 
 namespace tav::testing {
 namespace {
-
-// Counts the trace lines instead of writing them.
-class CountingTrace : public cdebug {
- public:
-  size_t lines = 0;
-  void TraceEnter(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {
-    ++lines;
-  }
-  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {
-    ++lines;
-  }
-};
 
 // Sibling variations on either colour's move, nesting, comments before a variation's first move
 // and on its moves, captures (captured men), castling and en passant on the main line and in
@@ -37,82 +25,6 @@ constexpr const char* kGame =
 constexpr const char* kEnPassantGame =
     "1. e4 Nf6 2. e5 d5 3. Nf3 (3. exd6 cxd6) c5 4. Be2 c4 5. d4 Nc6 (5... cxd3 6. Bxd3) 6. O-O *";
 
-// Everything a loaded game holds and shows that the roads could change: for every line its key,
-// board, square links and men, lock, selected cell, comment, captured men and grid cells with their
-// records' squares and positions; then the table: each square label's glyph, colour and state, the
-// captured men labels, the comment box.
-std::vector<std::string> Shown(CGame& game, tavrel& ctl) {
-  std::vector<std::string> out;
-  for (int32_t i = 1; i <= game.Get_GameLines(); ++i) {
-    cgameline& line = *game.Get_GameLine(i);
-    cboard& board = *line.Get_Board();
-    cmovelist& list = *line.Get_MoveList();
-    std::string squares;
-    for (int32_t s = 0; s < 64; ++s) {
-      csquare& square = *board.Get_Square(s);
-      squares += std::to_string(square.Get_SquareControl()) + ":" +
-                 std::to_string(square.Get_ManColor()) + square.Get_Man() + " ";
-    }
-    out.push_back(
-        line.Get_GamelineKey() + " [" + board.Get_BoardImage() + "] " +
-        (board.Get_Locked() ? "locked" : "open") + " at " + std::to_string(list.Get_SelectedRow()) +
-        "," + std::to_string(list.Get_SelectedCol()) + " {" + line.Get_Comment() + "} taken " +
-        board.Get_CapturedManString(kColorWhite) + "/" + board.Get_CapturedManString(kColorBlack) +
-        " castling " + line.Get_CastlingFlags() + " ep " + line.Get_EPSquare());
-    out.push_back(squares);
-    for (int32_t r = 0; r < list.Get_GridRows(); ++r)
-      for (int32_t c = 0; c <= 2; ++c)
-        if (const cmovecell* cell = list.Get_MoveCell(r, c)) {
-          std::string record;
-          if (auto d = cell->Get_MoveDetail())
-            record = " " + d->Get_MoveSquare(0) + d->Get_MoveSquare(1) + " [" +
-                     d->Get_BeforeImage(0) + "] [" + d->Get_BeforeImage(1) + "]";
-          out.push_back(line.Get_GamelineKey() + " cell " + std::to_string(r) + "," +
-                        std::to_string(c) + " " + std::to_string(cell->Get_CellType()) + " " +
-                        cell->Get_Text() + record);
-        }
-  }
-  for (const auto& [index, label] : ctl.Get_kSquareLabel())
-    out.push_back("label " + std::to_string(index) + " " + label->Caption() + " " +
-                  std::to_string(label->BackColor()) + (label->Enabled() ? " on" : " off"));
-  for (const auto& [index, label] : ctl.Get_kTakenLabel())
-    out.push_back("taken " + std::to_string(index) + " " + label->Caption());
-  out.push_back("comment " + ctl.Get_kComment().Text());
-  out.push_back("board " + std::string(ctl.Get_kBoard().Enabled() ? "on" : "off"));
-  return out;
-}
-
-// Starts a new game in the control, so that the load starts from the same table, then loads the
-// file traced: the load's result and the number of lines the trace wrote.
-std::pair<int32_t, size_t> NewGameThenTracedLoad(CGame& game, const std::string& path) {
-  game.NewGame();
-  QApplication::processEvents();
-  auto trace = std::make_shared<CountingTrace>();
-  ModuleState saved = Module();
-  Module().TraceObject = trace;
-  Module().TraceLevel = 1;
-  game.SetTrace();
-  const int32_t loaded = game.LoadPGNFile(path);
-  Module().TraceLevel = 0;
-  game.SetTrace();
-  Module() = saved;
-  return {loaded, trace->lines};
-}
-
-// Each line of the game shown in turn with its last cell selected: what the game holds and shows.
-std::vector<std::string> ShownLines(CGame& game, tavrel& ctl) {
-  std::vector<std::string> out;
-  for (int32_t i = 1; i <= game.Get_GameLines(); ++i) {
-    game.SelectGameLine(i);
-    cmovelist& list = *game.Get_GameLine(i)->Get_MoveList();
-    list.SelectCell(list.Get_LastGridRow(), list.Get_LastGridCol());
-    QApplication::processEvents();
-    std::vector<std::string> shown = Shown(game, ctl);
-    out.insert(out.end(), shown.begin(), shown.end());
-  }
-  return out;
-}
-
 TEST_F(ControlFixture, AFileWithVariationsLoadsAlikeTracedAndUntraced) {
   show();
   testing_support::TempDir dir;
@@ -123,17 +35,21 @@ TEST_F(ControlFixture, AFileWithVariationsLoadsAlikeTracedAndUntraced) {
 
   for (const auto& [path, lines] : {std::pair{variations, 11}, std::pair{en_passant, 3}}) {
     SCOPED_TRACE(path);
-    ASSERT_EQ(game->LoadPGNFile(path), 0);
+    const RoadLoad plain = LoadOnRoad(*game, path, false);
+    ASSERT_EQ(plain.result, 0);
     ASSERT_EQ(game->Get_GameLines(), lines);
     const std::vector<std::string> untraced = Shown(*game, *ctl);
 
-    const auto [loaded, trace_lines] = NewGameThenTracedLoad(*game, path);
+    const RoadLoad load = NewGameThenTracedLoad(*game, path);
     const std::vector<std::string> traced = Shown(*game, *ctl);
 
-    ASSERT_EQ(loaded, 0);
-    EXPECT_GT(trace_lines, 0u) << "the traced load wrote its steps";
+    ASSERT_EQ(load.result, 0);
+    EXPECT_GT(load.lines, 0u) << "the traced load wrote its steps";
     ASSERT_EQ(traced.size(), untraced.size());
     for (size_t i = 0; i < traced.size(); ++i) EXPECT_EQ(untraced[i], traced[i]);
+    // Neither road reports an error the other does not.
+    EXPECT_EQ(plain.errors, load.errors);
+    EXPECT_TRUE(plain.errors.empty()) << "a file that loads reports no error";
   }
 }
 
@@ -147,7 +63,7 @@ TEST_F(ControlFixture, EachLoadedLineShowsAlikeTracedAndUntraced) {
   ASSERT_EQ(game->LoadPGNFile(path), 0);
   const std::vector<std::string> untraced = ShownLines(*game, *ctl);
 
-  ASSERT_EQ(NewGameThenTracedLoad(*game, path).first, 0);
+  ASSERT_EQ(NewGameThenTracedLoad(*game, path).result, 0);
   const std::vector<std::string> traced = ShownLines(*game, *ctl);
 
   ASSERT_EQ(traced.size(), untraced.size());
@@ -173,18 +89,22 @@ constexpr const char* kBusyGames[] = {
 // each load, then after each of its lines is shown with its last cell selected.
 struct BothRoads {
   std::vector<std::string> untraced, traced, untraced_lines, traced_lines;
+  std::vector<std::string> untraced_errors, traced_errors;
 };
 
 BothRoads LoadBothRoads(CGame& game, tavrel& ctl, const std::string& path) {
   BothRoads roads;
-  EXPECT_EQ(game.LoadPGNFile(path), 0);
+  const RoadLoad plain = LoadOnRoad(game, path, false);
+  EXPECT_EQ(plain.result, 0);
+  roads.untraced_errors = plain.errors;
   QApplication::processEvents();
   roads.untraced = Shown(game, ctl);
   roads.untraced_lines = ShownLines(game, ctl);
 
-  const auto [loaded, trace_lines] = NewGameThenTracedLoad(game, path);
-  EXPECT_EQ(loaded, 0);
-  EXPECT_GT(trace_lines, 0u) << "the traced load wrote its steps";
+  const RoadLoad load = NewGameThenTracedLoad(game, path);
+  EXPECT_EQ(load.result, 0);
+  EXPECT_GT(load.lines, 0u) << "the traced load wrote its steps";
+  roads.traced_errors = load.errors;
   QApplication::processEvents();
   roads.traced = Shown(game, ctl);
   roads.traced_lines = ShownLines(game, ctl);
@@ -203,6 +123,8 @@ TEST_F(ControlFixture, FilesOfManyVariationsLoadAlikeTracedAndUntraced) {
     const BothRoads roads = LoadBothRoads(*game, *ctl, path);
     EXPECT_EQ(roads.untraced, roads.traced);
     EXPECT_EQ(roads.untraced_lines, roads.traced_lines);
+    EXPECT_EQ(roads.untraced_errors, roads.traced_errors);
+    EXPECT_TRUE(roads.untraced_errors.empty()) << "a file that loads reports no error";
   }
 }
 

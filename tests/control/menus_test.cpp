@@ -1,5 +1,5 @@
 // The grid menu and the board menu, opened with the right mouse button, and the annotation dialog.
-#include "control/fopinion.h"
+#include "dialogs/fopinion.h"
 #include <QPixmap>
 
 #include "control_fixture.h"

@@ -3,7 +3,7 @@
 // number are in the grid. Two controls play the same session, one untraced and one traced, and
 // after every step they must show the same: the cells and selection of every line, the board with
 // its labels, highlight and captured men, the comment, the locks and the grid with its current
-// cell and scroll position.
+// cell and scroll position, and they must have reported the same errors.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/cboard.h"
@@ -35,7 +36,7 @@ namespace {
 
 using namespace tav;
 
-// Counts the selections the move lists make while traced.
+// Counts the selections the move lists make while traced, and keeps the errors either road reports.
 class SelectionCount : public cdebug {
  public:
   void TraceEnter(std::string_view cls, std::string_view proc,
@@ -43,7 +44,15 @@ class SelectionCount : public cdebug {
     if (cls == "cmovelist" && proc == "SelectCell") ++selections;
   }
   void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
+  void TraceError(std::string_view cls, std::string_view proc, int32_t, int32_t number,
+                  std::string_view description) override {
+    errors.push_back(std::string(cls) + "." + std::string(proc) + " " + std::to_string(number) +
+                     " " + std::string(description));
+  }
+  // The errors reported since the last call.
+  std::vector<std::string> take_errors() { return std::exchange(errors, {}); }
   uint64_t selections = 0;
+  std::vector<std::string> errors;
 };
 
 // One control as a host sets it up, moves highlighted, `height` twips high.
@@ -222,22 +231,31 @@ TEST_P(MoveRoads, UntracedMovesShowWhatTracedMovesShow) {
     Road plain(false, session.height);
     Road traced(true, session.height);
     Module().TraceObject = count;
-    for (Road* road : {&plain, &traced})
+    std::vector<std::string> errors[2];
+    for (Road* road : {&plain, &traced}) {
       road->run([&] {
         road->game->SetStartingPosition();
         road->game->Let_GameMode(kelgmPlay);
         road->game->Let_Changed(false);
       });
+      errors[road->traced] = count->take_errors();
+    }
     ASSERT_EQ(Shown(plain), Shown(traced));
+    EXPECT_EQ(errors[0], errors[1]);
     int32_t plies = 0;
     for (const std::string& step : Steps(session.steps)) {
       SCOPED_TRACE(step);
       Play(plain, script, step);
+      errors[0] = count->take_errors();
       Play(traced, script, step);
+      errors[1] = count->take_errors();
       const std::vector<std::string> a = Shown(plain);
       const std::vector<std::string> b = Shown(traced);
       ASSERT_EQ(a.size(), b.size());
       for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]);
+      // Neither road reports an error the other does not.
+      ASSERT_EQ(errors[0], errors[1]);
+      EXPECT_TRUE(errors[0].empty()) << "no step of a session is an error";
       if (step.size() >= 4 && step[0] >= 'a' && step[0] <= 'h') ++plies;
     }
     // Every move was taken (a move after a mate is not), and traced, every added move was

@@ -13,6 +13,7 @@
 
 #include "files/cbastr.h"
 #include "files/cplxa.h"
+#include "files/plxnative.h"
 #include "platform/sys/error.h"
 #include "support/native_library.h"
 #include "support/tempdir.h"

@@ -24,6 +24,7 @@
 #include "game/cmovecell.h"
 #include "game/cmovedetail.h"
 #include "game/cmovelist.h"
+#include "native/plxrec/plxrec.h"
 #include "platform/forms/controls.h"
 #include "platform/sys/sysfiles.h"
 #include "platform/testing/script.h"

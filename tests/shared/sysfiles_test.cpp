@@ -84,7 +84,7 @@ TEST(SysFilesTest, NamesUpToTheLimitOf255BytesAreWrittenNewAndOver) {
   EXPECT_FALSE(WriteWholeFile(dir.file(std::string(256, 'n')), "x"));
 }
 
-TEST(SysFilesTest, AReadHeldToALimitAndAReadOfTheStart) {
+TEST(SysFilesTest, AReadHeldToALimit) {
   TempDir dir;
   const std::string path = dir.file("ten");
   ASSERT_TRUE(WriteWholeFile(path, "0123456789"));
@@ -95,11 +95,6 @@ TEST(SysFilesTest, AReadHeldToALimitAndAReadOfTheStart) {
   EXPECT_NE(error.find("ten"), std::string::npos);
   ASSERT_TRUE(ReadWholeFile(path, data, nullptr, 10));
   EXPECT_EQ(data, "0123456789");
-  ASSERT_TRUE(ReadFileStart(path, 4, data));
-  EXPECT_EQ(data, "0123");
-  ASSERT_TRUE(ReadFileStart(path, 64, data));
-  EXPECT_EQ(data, "0123456789");
-  EXPECT_FALSE(ReadFileStart(dir.file("missing"), 4, data));
 }
 
 // One open reads a regular file whole, after its start was judged; what is not read leaves the

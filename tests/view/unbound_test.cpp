@@ -1,15 +1,19 @@
-// Views whose windows are not bound (a game without its window, as the loader's check game): a
-// setting asked for then reports the missing object to the trace object and keeps its state.
+// Views whose windows are not bound (a game without its window): a setting asked for then reports
+// the missing object to the trace object and keeps its state; a game being built while a file
+// loads has no windows by design and reports nothing.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/CGame.h"
 #include "shared/cdebug.h"
 #include "shared/modstate.h"
 #include "view/CTblBoard.h"
 #include "view/CTblComments.h"
+#include "view/ctbl.h"
+#include "view/ctblmodel.h"
 
 namespace tav {
 namespace {
@@ -84,6 +88,30 @@ TEST_P(Unbound, CommentKeepsItsChangedMarkAndReportsTheMissingBox) {
   // Still no edit mark of its own: the next notification counts again.
   comments.Let_CommentChanged(false);
   EXPECT_FALSE(comments.Get_CommentChanged());
+}
+
+// The table of a game, made as the control makes it but with no window bound: while the game is
+// not loading, the missing board and comment box are reported as above; while it is being built
+// from a file (the loader's own game), it has no windows by design and reports nothing.
+TEST_P(Unbound, AGameBeingBuiltReportsNoMissingWindow) {
+  CGame game(&MakeViewTable);
+  ctbl& table = *game.Get_tbl();
+  for (const bool loading : {false, true}) {
+    SCOPED_TRACE(loading ? "loading" : "not loading");
+    game.Let_PGNLoading(loading);
+    trace_->log.clear();
+    table.Get_TblBoard()->Let_LineLocked(true);
+    table.Get_TblComments()->Let_Comment("a comment");
+    std::vector<std::string> expected;
+    for (const char* proc : {"CTblBoard.Let_LineLocked", "CTblComments.Let_Comment"}) {
+      std::vector<std::string> lines = Expected(proc);
+      if (loading) std::erase(lines, "error " + std::string(proc) + " 91 Object variable not set");
+      expected.insert(expected.end(), lines.begin(), lines.end());
+    }
+    EXPECT_EQ(trace_->log, expected);
+    EXPECT_TRUE(table.Get_TblBoard()->Get_LineLocked());
+  }
+  game.Let_PGNLoading(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Traced, Unbound, ::testing::Bool());

@@ -1,4 +1,4 @@
-#include "control/fopinion.h"
+#include "dialogs/fopinion.h"
 
 #include "platform/services/screen.h"
 #include "platform/services/vbtypes.h"

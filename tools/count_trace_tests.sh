@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Counts the places in the model, the view and the control that test a trace flag (`TraceFlag()`,
+# `Traced()`, `trace_`) to choose between the traced and the untraced road.
+#   bash tools/count_trace_tests.sh        prints the count
+#   bash tools/count_trace_tests.sh -v     prints each place (file:line: text), then the count
+# Not counted: passing the flag to a procedure frame (`Frame(trace_, ...`), setting it
+# (`trace_ = TraceFlag();`), declaring it or its accessor, and comments.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+places=$(grep -rnE --include='*.cpp' --include='*.h' 'TraceFlag\(\)|Traced\(\)|\btrace_\b' \
+           board game files view control |
+  # drop the part of a line after a line comment, then the forms that are no test
+  sed -E 's#//.*$##' |
+  grep -E 'TraceFlag\(\)|Traced\(\)|\btrace_\b' |
+  grep -vE 'Frame\(trace_,|^[^:]+:[0-9]+:\s*trace_, kCls' |
+  grep -vE '^[^:]+:[0-9]+:\s*([A-Za-z_]+ = TraceFlag\(\)|trace_ = false);\s*$' |
+  grep -vE '::SetTrace\(\) \{ trace_ = TraceFlag\(\); \}|\(\) \{ trace_ = TraceFlag\(\); \}' |
+  grep -vE '^[^:]+:[0-9]+:\s*bool trace_( : 1)? = false;' |
+  grep -vE 'bool Traced\(\) const( override)? \{ return trace_; \}|virtual bool Traced\(\) const = 0;' \
+  || true)
+
+if [ "${1:-}" = "-v" ] && [ -n "$places" ]; then
+  printf '%s\n' "$places"
+fi
+if [ -z "$places" ]; then echo 0; else printf '%s\n' "$places" | wc -l; fi
