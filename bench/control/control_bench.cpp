@@ -121,7 +121,7 @@ const std::vector<std::vector<Ply>>& CorpusMoves() {
 }
 
 // Every sample game played by dragging its men, one ply after the other, from a new game; a pawn
-// reaching the last rank takes the queen offered first.
+// reaching the last rank takes the queen offered first. Each move is painted before the next.
 void BM_ManMovedCorpus(benchmark::State& state) {
   // The moves first: reading them makes the hidden control, whose script would otherwise answer
   // the promotions asked of a shown control made before it.
@@ -140,6 +140,7 @@ void BM_ManMovedCorpus(benchmark::State& state) {
       c.game->NewGame();
       c.game->SetStartingPosition();
       c.game->Let_GameMode(tav::kelgmPlay);
+      QApplication::processEvents();
       state.ResumeTiming();
       for (const Ply& p : game) {
         if (!p.promote.empty()) {
@@ -148,6 +149,9 @@ void BM_ManMovedCorpus(benchmark::State& state) {
           });
         }
         c.game->ManMoved(p.from, c.game->Get_Man(p.from), p.to, c.game->Get_Man(p.to));
+        // What the user pays includes the paint that shows the move: the event loop runs once
+        // after each drop, as it does between a user's moves.
+        QApplication::processEvents();
       }
       state.PauseTiming();
       if (c.game->Get_GameLine(1)->Get_MoveList()->Get_PlyCount() !=

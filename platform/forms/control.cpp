@@ -390,9 +390,11 @@ void Control::unsubscribe_font() {
 
 void Control::FontChanged() { ApplyFont(); }
 
-void Control::Refresh() {
-  if (QWidget* w = Widget()) w->repaint();
-}
+// Every write that changes what a control shows asks for a paint of what it changed; the toolkit
+// paints all that was asked for at once when the events run (DoEvents, the event loop). A Refresh
+// therefore asks for nothing more and paints nothing at once: painting the whole control here would
+// paint again what did not change, at every call.
+void Control::Refresh() {}
 
 void Control::SetFocus() {
   QWidget* w = Widget();

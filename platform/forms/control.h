@@ -88,7 +88,8 @@ class Control {
   int16_t DragMode() const { return drag_mode_; }
   void SetDragMode(int16_t mode) { drag_mode_ = mode; }
 
-  // Repaints the control now.
+  // Shows the control's changes at the next paint of its window (they were asked for as they were
+  // made); paints nothing at once.
   virtual void Refresh();
   // Gives the control the keyboard focus; Error 5 when it cannot take it (hidden or disabled).
   void SetFocus();

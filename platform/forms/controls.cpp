@@ -49,18 +49,15 @@ QTextOption::WrapMode wrap_mode_of(const QString& text) {
 }
 
 void draw_sunken_border(QPainter& p, const QRect& r) {
-  p.setPen(QColor(128, 128, 128));
-  p.drawLine(r.left(), r.top(), r.right(), r.top());
-  p.drawLine(r.left(), r.top(), r.left(), r.bottom());
-  p.setPen(QColor(255, 255, 255));
-  p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-  p.drawLine(r.right(), r.top(), r.right(), r.bottom());
-  p.setPen(QColor(0, 0, 0));
-  p.drawLine(r.left() + 1, r.top() + 1, r.right() - 1, r.top() + 1);
-  p.drawLine(r.left() + 1, r.top() + 1, r.left() + 1, r.bottom() - 1);
-  p.setPen(QColor(212, 208, 200));
-  p.drawLine(r.left() + 1, r.bottom() - 1, r.right() - 1, r.bottom() - 1);
-  p.drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
+  const QColor shadow(128, 128, 128), light(255, 255, 255), dark(0, 0, 0), face(212, 208, 200);
+  DrawPixelLine(p, r.left(), r.top(), r.right(), r.top(), shadow);
+  DrawPixelLine(p, r.left(), r.top(), r.left(), r.bottom(), shadow);
+  DrawPixelLine(p, r.left(), r.bottom(), r.right(), r.bottom(), light);
+  DrawPixelLine(p, r.right(), r.top(), r.right(), r.bottom(), light);
+  DrawPixelLine(p, r.left() + 1, r.top() + 1, r.right() - 1, r.top() + 1, dark);
+  DrawPixelLine(p, r.left() + 1, r.top() + 1, r.left() + 1, r.bottom() - 1, dark);
+  DrawPixelLine(p, r.left() + 1, r.bottom() - 1, r.right() - 1, r.bottom() - 1, face);
+  DrawPixelLine(p, r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1, face);
 }
 
 // Draws a caption of the chess font as drawText lays out a top-aligned, word-wrapped text: lines
@@ -120,7 +117,10 @@ void fit_button_height(QWidget* w) {
 
 class PictureBoxWidget : public QWidget {
  public:
-  PictureBoxWidget(PictureBox* box, QWidget* parent) : QWidget(parent), box_(box) {}
+  // The box fills all of its area: nothing beneath it is painted first.
+  PictureBoxWidget(PictureBox* box, QWidget* parent) : QWidget(parent), box_(box) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -195,6 +195,13 @@ class LabelWidget : public QWidget {
 
 Label::Label(Container& parent, std::string name) : Control(&parent, std::move(name)) {
   SetWidget(new LabelWidget(this, ParentWidget()));
+  apply_back_style();
+}
+
+// An opaque label fills all of its area: nothing beneath it is painted first. A transparent one
+// shows what lies beneath.
+void Label::apply_back_style() {
+  if (QWidget* w = Widget()) w->setAttribute(Qt::WA_OpaquePaintEvent, back_style_ == vbOpaque);
 }
 
 namespace {
@@ -204,10 +211,12 @@ std::atomic<uint64_t> label_caption_writes{1};
 uint64_t Label::CaptionWrites() { return label_caption_writes.load(std::memory_order_relaxed); }
 
 void Label::SetCaption(const std::string& caption) {
-  caption_ = caption;
   label_caption_writes.fetch_add(1, std::memory_order_relaxed);
+  const bool changed = caption != caption_;
+  caption_ = caption;
   if (auto_size_) fit();
-  if (QWidget* w = Widget()) w->update();
+  // The same caption again shows nothing new.
+  if (QWidget* w = Widget(); w && changed) w->update();
 }
 
 void Label::SetAlignment(int16_t alignment) {
@@ -223,6 +232,7 @@ void Label::SetAutoSize(bool value) {
 
 void Label::SetBackStyle(int16_t style) {
   back_style_ = style;
+  apply_back_style();
   if (QWidget* w = Widget()) w->update();
 }
 
@@ -293,6 +303,7 @@ void Label::CopyFrom(const Control& other) {
     alignment_ = o->alignment_;
     auto_size_ = o->auto_size_;
     back_style_ = o->back_style_;
+    apply_back_style();
     border_style_ = o->border_style_;
     word_wrap_ = o->word_wrap_;
   }

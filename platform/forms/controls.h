@@ -88,6 +88,7 @@ class Label : public Control {
   friend class LabelWidget;
   void fit();
   void paint(QWidget& w);
+  void apply_back_style();
 
   std::string caption_;
   int16_t alignment_ = vbLeftJustify;

@@ -1,7 +1,9 @@
 #include "platform/forms/flexgrid.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
@@ -75,15 +77,18 @@ class FlexGridWidget : public QWidget {
     });
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    // The grid paints every pixel of its area: nothing beneath it needs painting first, and its
+    // rows can be scrolled by moving what shows.
+    setAttribute(Qt::WA_OpaquePaintEvent);
   }
 
   QScrollBar* scroll_;
   bool updating_ = false;
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
-    grid_->paint(p);
+    grid_->paint(p, e->region());
   }
   void resizeEvent(QResizeEvent*) override {
     int w = scroll_->sizeHint().width();
@@ -124,10 +129,16 @@ void FlexGrid::check_col(int32_t col) const {
 void FlexGrid::SetRows(int32_t rows) {
   if (rows < 0 || rows < fixed_rows_)
     throw Error(30015, "Invalid Row value: fewer rows than fixed rows");
+  const int32_t before = Rows();
   // Rows follow each other in the cells: the rows below n keep their places.
   cells_.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols_));
   row_heights_.resize(static_cast<size_t>(rows), kDefaultRowHeight);
-  if (row_ >= rows) row_ = std::max(0, rows - 1);
+  // The rows that came or went show anew, and so does the current cell where it moves up.
+  if (rows != before) update_from_row(std::min(rows, before));
+  if (row_ >= rows) {
+    row_ = std::max(0, rows - 1);
+    update_cell(row_, col_);
+  }
   SetTopRow(top_row_);
 }
 
@@ -165,17 +176,22 @@ void FlexGrid::SetFixedCols(int32_t cols) {
 void FlexGrid::SetRow(int32_t row) {
   check_row(row);
   bool changed = row != row_;
-  row_ = row;
-  if (QWidget* w = Widget()) w->update();
+  if (changed) move_current(row, col_);
   if (changed && RowColChange) RowColChange();
 }
 
 void FlexGrid::SetCol(int32_t col) {
   check_col(col);
   bool changed = col != col_;
-  col_ = col;
-  if (QWidget* w = Widget()) w->update();
+  if (changed) move_current(row_, col);
   if (changed && RowColChange) RowColChange();
+}
+
+void FlexGrid::move_current(int32_t row, int32_t col) {
+  update_cell(row_, col_);
+  row_ = row;
+  col_ = col;
+  update_cell(row_, col_);
 }
 
 FlexGrid::Cell& FlexGrid::at(int32_t row, int32_t col) {
@@ -201,8 +217,10 @@ const FlexGrid::Cell& FlexGrid::current() const {
 std::string FlexGrid::Text() const { return current().text.str(); }
 
 void FlexGrid::SetText(const std::string& text) {
-  current().text = text;
-  if (QWidget* w = Widget()) w->update();
+  Cell& cell = current();
+  if (cell.text.view() == text) return;
+  cell.text = text;
+  update_cell(row_, col_);
 }
 
 int16_t FlexGrid::CellAlignment() const { return current().alignment; }
@@ -210,8 +228,10 @@ int16_t FlexGrid::CellAlignment() const { return current().alignment; }
 void FlexGrid::SetCellAlignment(int16_t alignment) {
   if (alignment < flexAlignLeftTop || alignment > flexAlignGeneral)
     throw Error(380, "Invalid property value");
-  current().alignment = alignment;
-  if (QWidget* w = Widget()) w->update();
+  Cell& cell = current();
+  if (cell.alignment == alignment) return;
+  cell.alignment = alignment;
+  update_cell(row_, col_);
 }
 
 bool FlexGrid::CellFontBold() const {
@@ -220,8 +240,10 @@ bool FlexGrid::CellFontBold() const {
 }
 
 void FlexGrid::SetCellFontBold(bool bold) {
-  current().bold = bold;
-  if (QWidget* w = Widget()) w->update();
+  Cell& cell = current();
+  if (cell.bold == bold) return;
+  cell.bold = bold;
+  update_cell(row_, col_);
 }
 
 std::string FlexGrid::TextMatrix(int32_t row, int32_t col) const {
@@ -233,8 +255,10 @@ std::string FlexGrid::TextMatrix(int32_t row, int32_t col) const {
 void FlexGrid::SetTextMatrix(int32_t row, int32_t col, const std::string& text) {
   check_row(row);
   check_col(col);
-  at(row, col).text = text;
-  if (QWidget* w = Widget()) w->update();
+  Cell& cell = at(row, col);
+  if (cell.text.view() == text) return;
+  cell.text = text;
+  update_cell(row, col);
 }
 
 int FlexGrid::viewport_height() const {
@@ -264,9 +288,11 @@ int32_t FlexGrid::max_top_row() const {
 
 void FlexGrid::SetTopRow(int32_t row) {
   const int32_t max = max_top_row();
+  const int32_t before = top_row_;
+  const int32_t last_before = last_row_shown();
   top_row_ = std::clamp(row, fixed_rows_, std::max(fixed_rows_, max));
   update_scroll(max);
-  if (QWidget* w = Widget()) w->update();
+  if (top_row_ != before) scroll_rows(before, last_before);
 }
 
 bool FlexGrid::RowIsVisible(int32_t row) const {
@@ -318,6 +344,99 @@ void FlexGrid::Refresh() {
   Control::Refresh();
 }
 
+void FlexGrid::update_cell(int32_t row, int32_t col) {
+  QWidget* w = Widget();
+  if (!w || !w->isVisible()) return;
+  const std::optional<int> top = row_top(row);
+  if (!top) return;
+  int x = kFrame;
+  for (int32_t c = 0; c < col && c < cols_; ++c)
+    x += TwipsToPixelsX(static_cast<float>(col_widths_[static_cast<size_t>(c)]));
+  if (x >= w->width()) return;
+  const int width = TwipsToPixelsX(static_cast<float>(col_widths_[static_cast<size_t>(col)]));
+  w->update(x, *top, width, RowPixels()(height_of(row)));
+}
+
+void FlexGrid::update_from_row(int32_t row) {
+  QWidget* w = Widget();
+  if (!w || !w->isVisible()) return;
+  // A row scrolled out above shows nothing; the rows below it start at the first row shown.
+  if (row >= fixed_rows_ && row < top_row_) row = top_row_;
+  const std::optional<int> top = row < Rows() ? row_top(row) : std::nullopt;
+  int y = kFrame;
+  if (top) {
+    y = *top;
+  } else {
+    // A row past the last one: below the last row shown, if it shows.
+    RowPixels pixels;
+    for (int32_t r = 0; r < fixed_rows_ && r < Rows(); ++r) y += pixels(height_of(r));
+    for (int32_t r = std::max(top_row_, fixed_rows_); r < Rows() && y < w->height(); ++r)
+      y += pixels(height_of(r));
+  }
+  if (y < w->height()) w->update(0, y, w->width(), w->height() - y);
+}
+
+// The rows below the fixed ones move by the height of the rows between the two top rows: what
+// shows of them is moved, and only the rows that come into view are painted, with the row cut at
+// the foot before or after (its grid line is drawn where it is cut).
+void FlexGrid::scroll_rows(int32_t top_before, int32_t last_before) {
+  QWidget* w = Widget();
+  if (!w || !w->isVisible()) return;
+  RowPixels pixels;
+  int top = kFrame;
+  for (int32_t r = 0; r < fixed_rows_ && r < Rows(); ++r) top += pixels(height_of(r));
+  const int bottom_edge = w->height() - kFrame;
+  const int right_edge =
+      w->width() - kFrame - (grid_->scroll_->isVisible() ? grid_->scroll_->width() : 0);
+  if (top >= bottom_edge || right_edge <= kFrame) return;
+  int distance = 0;
+  for (int32_t r = std::min(top_before, top_row_); r < std::max(top_before, top_row_); ++r) {
+    distance += pixels(height_of(r));
+    if (distance >= bottom_edge - top) {
+      update_from_row(fixed_rows_);
+      return;
+    }
+  }
+  w->scroll(0, top_row_ > top_before ? -distance : distance,
+            QRect(kFrame, top, right_edge - kFrame, bottom_edge - top));
+  update_from_row(std::min(last_before, last_row_shown()));
+}
+
+int32_t FlexGrid::last_row_shown() const {
+  QWidget* w = Widget();
+  if (!w) return Rows();
+  const int bottom_edge = w->height() - kFrame;
+  RowPixels pixels;
+  int y = kFrame;
+  int32_t last = Rows();
+  for (int32_t r = 0; r < fixed_rows_ && r < Rows() && y < bottom_edge; ++r) {
+    last = r;
+    y += pixels(height_of(r));
+  }
+  for (int32_t r = std::max(top_row_, fixed_rows_); r < Rows() && y < bottom_edge; ++r) {
+    last = r;
+    y += pixels(height_of(r));
+  }
+  return last;
+}
+
+std::optional<int> FlexGrid::row_top(int32_t row) const {
+  QWidget* w = Widget();
+  if (!w || row < 0 || row >= Rows() || (row >= fixed_rows_ && row < top_row_)) return std::nullopt;
+  const int bottom_edge = w->height() - kFrame;
+  RowPixels pixels;
+  int y = kFrame;
+  for (int32_t r = 0; r < fixed_rows_ && r < Rows() && y < bottom_edge; ++r) {
+    if (r == row) return y;
+    y += pixels(height_of(r));
+  }
+  for (int32_t r = std::max(top_row_, fixed_rows_); r < Rows() && y < bottom_edge; ++r) {
+    if (r == row) return y;
+    y += pixels(height_of(r));
+  }
+  return std::nullopt;
+}
+
 void FlexGrid::GeometryChanged() { SetTopRow(top_row_); }
 
 void FlexGrid::FontChanged() {
@@ -351,7 +470,13 @@ void FlexGrid::update_scroll(int32_t max) {
   grid_->updating_ = true;
   s->setRange(fixed_rows_, std::max(fixed_rows_, max));
   s->setValue(top_row_);
-  s->setVisible(max > fixed_rows_);
+  const bool shown = max > fixed_rows_;
+  // The cells reach the scroll bar or the grid's right edge: all of them show anew when it comes
+  // or goes.
+  if (shown != !s->isHidden()) {
+    s->setVisible(shown);
+    grid_->update();
+  }
   grid_->updating_ = false;
 }
 
@@ -367,30 +492,33 @@ void FlexGrid::mouse_at(int x, int y) {
     }
     cx += w;
   }
+  // The fixed rows, then the rows from the top row on, until the point is passed.
+  RowPixels pixels;
   int cy = kFrame;
-  for (int32_t r = 0; r < Rows(); ++r) {
-    if (r >= fixed_rows_ && r < top_row_) continue;
-    int h = TwipsToPixelsY(static_cast<float>(RowHeight(r)));
-    if (y >= cy && y < cy + h) {
-      mouse_row_ = r;
-      break;
-    }
+  auto next_row = [&](int32_t r) {
+    int h = pixels(height_of(r));
+    if (y >= cy && y < cy + h) mouse_row_ = r;
     cy += h;
-  }
+    return mouse_row_ < 0 && cy <= y;
+  };
+  for (int32_t r = 0; r < fixed_rows_ && r < Rows(); ++r)
+    if (!next_row(r)) return;
+  for (int32_t r = std::max(top_row_, fixed_rows_); r < Rows(); ++r)
+    if (!next_row(r)) return;
 }
 
 void FlexGrid::select_at(int x, int y) {
   mouse_at(x, y);
   if (mouse_row_ >= fixed_rows_ && mouse_col_ >= fixed_cols_) {
     bool changed = mouse_row_ != row_ || mouse_col_ != col_;
-    row_ = mouse_row_;
-    col_ = mouse_col_;
-    if (QWidget* w = Widget()) w->update();
+    if (changed) move_current(mouse_row_, mouse_col_);
     if (changed && RowColChange) RowColChange();
   }
 }
 
-void FlexGrid::paint(QPainter& p) {
+// Draws the cells that meet the region asked for; each cell draws only inside its own rectangle,
+// so a part of the grid drawn alone looks as it does in the whole grid.
+void FlexGrid::paint(QPainter& p, const QRegion& region) {
   QWidget* w = Widget();
   if (!w) return;
   QRect all = w->rect();
@@ -402,35 +530,48 @@ void FlexGrid::paint(QPainter& p) {
   int right_edge =
       all.width() - kFrame - (grid_->scroll_->isVisible() ? grid_->scroll_->width() : 0);
   int bottom_edge = all.height() - kFrame;
-  QFont base = Font()->ToQFont();
+  const QRect bounds = region.boundingRect();
+  QFont fonts[2] = {Font()->ToQFont(), Font()->ToQFont()};
+  fonts[0].setBold(false);
+  fonts[1].setBold(true);
+  int font_set = -1;
+  RowPixels pixels;
   int y = kFrame;
-  for (int32_t r = 0; r < Rows() && y < bottom_edge; ++r) {
-    if (r >= fixed_rows_ && r < top_row_) continue;
-    int h = TwipsToPixelsY(static_cast<float>(RowHeight(r)));
+  auto paint_row = [&](int32_t r) {
+    const int h = pixels(height_of(r));
+    const int row_y = y;
+    y += h;
+    if (row_y >= bounds.bottom() + 1 || row_y + h <= bounds.top()) return;
     int x = kFrame;
     for (int32_t c = 0; c < cols_ && x < right_edge; ++c) {
       int cw = TwipsToPixelsX(static_cast<float>(col_widths_[static_cast<size_t>(c)]));
-      QRect cell(x, y, std::min(cw, right_edge - x), std::min(h, bottom_edge - y));
+      QRect cell(x, row_y, std::min(cw, right_edge - x), std::min(h, bottom_edge - row_y));
+      x += cw;
+      if (!region.intersects(cell)) continue;
       const Cell& data = at(r, c);
       bool is_fixed = r < fixed_rows_ || c < fixed_cols_;
       bool is_current = !is_fixed && r == row_ && c == col_;
       p.fillRect(cell, is_current ? ToQColor(vbHighlight) : is_fixed ? fixed_back : back);
-      p.setPen(lines);
-      p.drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
-      p.drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
+      DrawPixelLine(p, cell.right(), cell.top(), cell.right(), cell.bottom(), lines);
+      DrawPixelLine(p, cell.left(), cell.bottom(), cell.right(), cell.bottom(), lines);
       if (!data.text.view().empty()) {
-        QFont f = base;
-        f.setBold(data.bold ? *data.bold : Font()->Bold());
-        p.setFont(f);
+        const int bold = (data.bold ? *data.bold : Font()->Bold()) ? 1 : 0;
+        if (bold != font_set) {
+          p.setFont(fonts[bold]);
+          font_set = bold;
+        }
         p.setPen(is_current ? ToQColor(vbHighlightText) : fore);
         p.drawText(cell.adjusted(2, 0, -2, 0), static_cast<int>(qt_alignment(data.alignment)),
                    Font()->DisplayText(data.text.str()));
       }
-      x += cw;
     }
-    if (x < right_edge) p.fillRect(QRect(x, y, right_edge - x, h), ToQColor(vbButtonShadow));
-    y += h;
-  }
+    if (x < right_edge) p.fillRect(QRect(x, row_y, right_edge - x, h), ToQColor(vbButtonShadow));
+  };
+  // The fixed rows, then the rows from the top row on: the rows scrolled out above are passed over
+  // without a step each.
+  for (int32_t r = 0; r < fixed_rows_ && r < Rows() && y < bottom_edge; ++r) paint_row(r);
+  for (int32_t r = std::max(top_row_, fixed_rows_); r < Rows() && y < bottom_edge; ++r)
+    paint_row(r);
 }
 
 }  // namespace plat

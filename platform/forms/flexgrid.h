@@ -16,6 +16,7 @@
 #include "platform/sys/short_text.h"
 
 class QPainter;
+class QRegion;
 
 namespace plat {
 
@@ -121,7 +122,19 @@ class FlexGrid : public Control {
   int32_t height_of(int32_t row) const { return row_heights_[static_cast<size_t>(row)]; }
   void mouse_at(int x, int y);
   void select_at(int x, int y);
-  void paint(QPainter& p);
+  // Makes the cell at row, col the current one.
+  void move_current(int32_t row, int32_t col);
+  // The top of a row in the widget, in pixels; none when the row does not show.
+  std::optional<int> row_top(int32_t row) const;
+  // Asks for a paint of one cell, or of all that the grid shows from a row down. A change paints
+  // at the next paint of the window, with every other change asked for by then.
+  void update_cell(int32_t row, int32_t col);
+  void update_from_row(int32_t row);
+  // The last row that shows, wholly or in part (Rows() when none shows).
+  int32_t last_row_shown() const;
+  // Shows the rows from the top row on where the top row was another.
+  void scroll_rows(int32_t top_before, int32_t last_before);
+  void paint(QPainter& p, const QRegion& region);
 
   std::vector<Cell> cells_;  // row by row, Cols() a row
   int32_t cols_ = 2;

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QPainter>
 #include <QPalette>
 #include <QString>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/services/screen.h"
@@ -39,6 +41,12 @@ QColor ToQColor(OleColor colour) {
   }
   return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
                 static_cast<int>((colour >> 16) & 0xFF));
+}
+
+void DrawPixelLine(QPainter& p, int x1, int y1, int x2, int y2, const QColor& colour) {
+  p.fillRect(
+      QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))),
+      colour);
 }
 
 int TwipsToPixelsX(float twips) {

@@ -11,12 +11,16 @@
 #include "platform/sys/vbvalues.h"
 
 class QColor;
+class QPainter;
 class QString;
 
 namespace plat {
 
 // The colour to paint with: plain colours as they are, system colours from the palette.
 QColor ToQColor(OleColor colour);
+// A line one pixel wide along a row or a column, both ends included: the pixels a pen of one pixel
+// draws there without antialiasing, filled at a fraction of the pen's cost.
+void DrawPixelLine(QPainter& p, int x1, int y1, int x2, int y2, const QColor& colour);
 
 // Twips to whole pixels with the screen's twips per pixel, halves to even.
 int TwipsToPixelsX(float twips);

@@ -1,7 +1,8 @@
 // How often a load and a mode change lay the shown table out and paint it whole. Untraced, the
-// table is laid out once, at the end, and painted whole once; traced, it is laid out and painted at
-// the start of a load, by each flag setter and by the mode change, as before. Both roads leave the
-// same table and report the same errors.
+// table is laid out once, at the end; traced, it is laid out at the start of a load, by each flag
+// setter and by the mode change, as before. Paints are asked for and cover what changed: the table
+// is painted whole only where the parts that show change (set-up to play), once on either road.
+// Both roads leave the same table and report the same errors.
 #include <QEvent>
 #include <QObject>
 #include <QPaintEvent>
@@ -68,6 +69,7 @@ struct Case {
   const char* text;    // the file loaded; none: the action is a change to set-up and back to play
   int32_t result;      // of the load
   int traced_layouts;  // the layouts of the traced road
+  int whole_paints;    // the table painted whole, on either road
 };
 // Test logs name a case by its name rather than by its bytes.
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -177,11 +179,11 @@ TEST_P(LoadLayoutTest, UntracedLaysOutAndPaintsOnceToTheSameTableAsTraced) {
   // The traced road as it was: every layout is a traced DrawControl.
   EXPECT_EQ(traced.layouts, c.traced_layouts);
   EXPECT_EQ(traced.entries.at("ctbl.DrawControl"), c.traced_layouts);
-  EXPECT_EQ(traced.paints, c.traced_layouts);
-  // Untraced: one layout and one whole paint, whatever the action and its outcome. A mode change
-  // both ways is two actions.
+  EXPECT_EQ(traced.paints, c.whole_paints);
+  // Untraced: one layout, whatever the action and its outcome. A mode change both ways is two
+  // actions.
   EXPECT_EQ(quiet.layouts, c.text ? 1 : 2);
-  EXPECT_EQ(quiet.paints, c.text ? 1 : 2);
+  EXPECT_EQ(quiet.paints, c.whole_paints);
   EXPECT_TRUE(quiet.entries.empty());
   EXPECT_EQ(quiet.table, traced.table);
   // Neither road reports an error the other does not.
@@ -191,13 +193,13 @@ TEST_P(LoadLayoutTest, UntracedLaysOutAndPaintsOnceToTheSameTableAsTraced) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Actions, LoadLayoutTest, ::testing::Values(
-    //    name                           set-up text          result traced layouts
-    Case{"LoadFromPlay",                 false, kShortGame,   0,     4},
-    Case{"LoadFromSetUp",                true,  kShortGame,   0,     4},
-    Case{"LoadBlackToMove",              false, kBlackToMove, 0,     4},
-    Case{"RefusedAtTheStart",            true,  kRefused,     1,     1},
-    Case{"RefusedAtAMove",               false, kBadMove,     1,     1},
-    Case{"ModeChangedToSetUpAndBack",    false, nullptr,      0,     6}),
+    //    name                           set-up text          result traced layouts whole paints
+    Case{"LoadFromPlay",                 false, kShortGame,   0,     4,             0},
+    Case{"LoadFromSetUp",                true,  kShortGame,   0,     4,             1},
+    Case{"LoadBlackToMove",              false, kBlackToMove, 0,     4,             0},
+    Case{"RefusedAtTheStart",            true,  kRefused,     1,     1,             0},
+    Case{"RefusedAtAMove",               false, kBadMove,     1,     1,             0},
+    Case{"ModeChangedToSetUpAndBack",    false, nullptr,      0,     6,             1}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -1,0 +1,157 @@
+// What the shown control paints as a user plays, loads and selects, a part at a time, against the
+// window painted whole: after every step the window holds the same pixels, one for one. A move
+// paints neither the table nor the grid whole.
+#include <QEvent>
+#include <QImage>
+#include <QObject>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+#include <fstream>
+#include <sstream>
+
+#include "control_fixture.h"
+#include "support/tempdir.h"
+
+namespace tav::testing {
+namespace {
+
+// Counts the paint events that cover all that shows of a widget.
+class WholePaints : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() != QEvent::Paint || !widget) return false;
+    if (static_cast<QPaintEvent*>(event)->rect().contains(widget->visibleRegion().boundingRect()))
+      ++paints;
+    return false;
+  }
+  int paints = 0;
+};
+
+// The Opera Game (Paris, 1858), as from and to squares: captures on both wings, a bishop check,
+// castling long and a mate.
+constexpr const char* kOperaGame =
+    "e2e4 e7e5 g1f3 d7d6 d2d4 c8g4 d4e5 g4f3 d1f3 d6e5 f1c4 g8f6 f3b3 d8e7 b1c3 c7c6 c1g5 b7b5 "
+    "c3b5 c6b5 c4b5 b8d7 e1c1 a8d8 d1d7 d8d7 h1d1 e7e6 b5d7 f6d7 b3b8 d7b8 d1d8";
+
+class PaintTest : public ControlFixture {
+ public:
+  QWidget& window() { return *ctl->Surface().Widget()->window(); }
+
+  // The window as the screen shows it once the events have run, with the paints asked for.
+  QImage on_screen() {
+    QApplication::processEvents();
+    QWidget& w = window();
+    return w.screen()->grabWindow(w.winId()).toImage();
+  }
+
+  // Expects the window to show what it shows painted whole, and leaves it painted whole.
+  void expect_as_painted_whole(const std::string& step) {
+    const QImage shown = on_screen();
+    window().repaint();
+    const QImage whole = on_screen();
+    ASSERT_FALSE(whole.isNull()) << step;
+    ASSERT_EQ(shown.size(), whole.size()) << step;
+    int differ = 0;
+    QPoint first;
+    for (int y = 0; y < whole.height(); ++y)
+      for (int x = 0; x < whole.width(); ++x)
+        if (shown.pixel(x, y) != whole.pixel(x, y) && differ++ == 0) first = QPoint(x, y);
+    EXPECT_EQ(differ, 0) << step << ": first at " << first.x() << "," << first.y();
+    if (differ) {
+      shown.save(QString::fromStdString("paint_shown.png"));
+      whole.save(QString::fromStdString("paint_whole.png"));
+    }
+  }
+
+  void move(const std::string& from_to) {
+    const std::string from = from_to.substr(0, 2), to = from_to.substr(2, 2);
+    game->ManMoved(from, game->Get_Man(from), to, game->Get_Man(to));
+  }
+
+  // The knights out and back n times, then the Opera Game, with a variation and comments: more
+  // rows than the grid shows.
+  std::string long_game_text(int knight_rounds) {
+    std::ostringstream text;
+    text << "[White \"Morphy\"]\n[Black \"Duke Karl and Count Isouard\"]\n\n{Knights first} ";
+    for (int i = 0; i < knight_rounds; ++i) text << "Nf3 Nf6 Ng1 Ng8 ";
+    text << "e4 e5 Nf3 d6 (Nc6 Bb5 {the Spanish}) d4 Bg4 dxe5 Bxf3 Qxf3 dxe5 Bc4 Nf6 Qb3 Qe7 "
+            "Nc3 c6 Bg5 b5 Nxb5 cxb5 Bxb5+ Nbd7 O-O-O Rd8 Rxd7 Rxd7 Rd1 Qe6 Bxd7+ Nxd7 Qb8+ Nxb8 "
+            "Rd8# 1-0\n";
+    return text.str();
+  }
+
+  testing_support::TempDir dir;
+};
+
+TEST_F(PaintTest, MovesLoadsAndSelectionsShowWhatTheWindowPaintedWholeShows) {
+  show();
+  start_play();
+  expect_as_painted_whole("start");
+
+  // Moves, dragged and dropped, then made as a drop makes them: the grid fills past what it shows
+  // and scrolls.
+  WholePaints table_paints, grid_paints;
+  ctl->Get_kTable().Widget()->installEventFilter(&table_paints);
+  ctl->Get_kMoveGrid().Widget()->installEventFilter(&grid_paints);
+  drag_moves("g1f3 g8f6");
+  expect_as_painted_whole("after two dragged moves");
+  table_paints.paints = grid_paints.paints = 0;
+  drag_moves("f3g1");
+  on_screen();
+  EXPECT_EQ(table_paints.paints, 0);
+  EXPECT_EQ(grid_paints.paints, 0);
+  move("f6g8");
+  for (int round = 0; round < 8; ++round)
+    for (const char* ply : {"g1f3", "g8f6", "f3g1", "f6g8"}) {
+      move(ply);
+      expect_as_painted_whole(std::string("knights ") + ply);
+    }
+  const std::string opera = kOperaGame;
+  for (size_t i = 0; i + 4 <= opera.size(); i += 5) {
+    move(opera.substr(i, 4));
+    expect_as_painted_whole("Opera Game " + opera.substr(i, 4));
+  }
+  ASSERT_EQ(list().Get_PlyCount(), 2 + 4 * 8 + 2 + 33);
+  ASSERT_FALSE(ctl->Get_kMoveGrid().RowIsVisible(1));  // the grid has scrolled
+
+  // Selections: to the start (the grid scrolls back up), a step at a time, a click, the end.
+  key(Qt::Key_Home);
+  expect_as_painted_whole("Home");
+  ASSERT_TRUE(ctl->Get_kMoveGrid().RowIsVisible(1));
+  key(Qt::Key_Down);
+  expect_as_painted_whole("Down");
+  key(Qt::Key_Down);
+  key(Qt::Key_Down);
+  expect_as_painted_whole("Down twice");
+  click_cell(3, 2);
+  expect_as_painted_whole("click");
+  key(Qt::Key_End);
+  expect_as_painted_whole("End");
+  key(Qt::Key_Up);
+  expect_as_painted_whole("Up");
+
+  // A load of a longer game over the one on the screen, a variation shown, and a new game.
+  const std::string path = dir.file("long.pgn");
+  std::ofstream(path, std::ios::binary) << long_game_text(10);
+  ASSERT_EQ(game->LoadPGNFile(path), 0);
+  expect_as_painted_whole("load");
+  EXPECT_EQ(list().Get_PlyCount(), 40 + 33);
+  key(Qt::Key_End);
+  expect_as_painted_whole("End of the loaded game");
+  key(Qt::Key_Home);
+  expect_as_painted_whole("Home of the loaded game");
+  game->NewGame();
+  expect_as_painted_whole("new game");
+  std::ofstream(path, std::ios::binary) << long_game_text(0);
+  ASSERT_EQ(game->LoadPGNFile(path), 0);
+  expect_as_painted_whole("load of a shorter game");
+
+  ctl->Get_kTable().Widget()->removeEventFilter(&table_paints);
+  ctl->Get_kMoveGrid().Widget()->removeEventFilter(&grid_paints);
+}
+
+}  // namespace
+}  // namespace tav::testing
