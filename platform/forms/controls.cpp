@@ -374,9 +374,11 @@ void TextBox::SetText(const std::string& text) {
     return;
   }
   if (line_) {
-    // As a text set from code shows, a long one from its start: the caret at the front.
+    // A text longer than the box is shown from its start (the caret at the front); a shorter one
+    // keeps the caret at its end, where typing goes on.
     line_->setText(t);
-    line_->setCursorPosition(0);
+    if (line_->fontMetrics().horizontalAdvance(t) > line_->contentsRect().width() - 8)
+      line_->setCursorPosition(0);
   } else {
     const QTextOption::WrapMode mode = wrap_mode_of(t);
     if (plain_->wordWrapMode() != mode) {
