@@ -9,36 +9,15 @@
 #include <sstream>
 
 #include "roads.h"
+#include "support/corpus.h"
 #include "support/tempdir.h"
 
 namespace tav::testing {
 namespace {
 
-// The folder of the sample game files: the environment variable BREVALT_CORPUS_DIR when it is set,
-// else shared/corpus beside the source tree.
-std::string CorpusDir() {
-  const char* dir = std::getenv("BREVALT_CORPUS_DIR");
-  return dir && *dir ? std::string(dir) : std::string(BREVALT_DEFAULT_CORPUS_DIR);
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-// The games of a file: each begins with its "[Event" tag at the start of a line.
-std::vector<std::string> SplitGames(const std::string& text) {
-  std::vector<size_t> starts;
-  for (size_t p = text.find("[Event "); p != std::string::npos; p = text.find("[Event ", p + 1))
-    if (p == 0 || text[p - 1] == '\n') starts.push_back(p);
-  std::vector<std::string> games;
-  for (size_t i = 0; i < starts.size(); ++i)
-    games.push_back(
-        text.substr(starts[i], (i + 1 < starts.size() ? starts[i + 1] : text.size()) - starts[i]));
-  return games;
-}
+using testing_support::CorpusDir;
+using testing_support::ReadWholeFile;
+using testing_support::SplitGames;
 
 // A move of the main line as a user makes it: the squares, and the promotion man's letter.
 struct UserMove {
@@ -96,7 +75,7 @@ class CorpusRoads : public ControlFixture {
       int32_t result = 1;
       on_road(traced, [&] { result = game->SavePGNFile(path, format); });
       EXPECT_EQ(result, 0) << "format " << format;
-      road.saved.push_back(ReadFile(path));
+      road.saved.push_back(ReadWholeFile(path));
     }
   }
 
@@ -164,7 +143,7 @@ TEST_P(CorpusGame, LoadsSavesAndReplaysAlikeOnBothRoads) {
   const std::string path = CorpusDir() + "/worldchamp1886.pgn";
   if (!std::filesystem::exists(path))
     GTEST_SKIP() << "sample game files not found at " << path << " (set BREVALT_CORPUS_DIR)";
-  const std::vector<std::string> games = SplitGames(ReadFile(path));
+  const std::vector<std::string> games = SplitGames(ReadWholeFile(path));
   ASSERT_EQ(games.size(), 20u);
   const int number = GetParam();
   const std::string file = dir.file("game.pgn");

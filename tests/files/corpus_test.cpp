@@ -7,29 +7,15 @@
 
 #include "load_fixture.h"
 #include "roundtrip.h"
+#include "support/corpus.h"
 
 namespace loadtest {
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-// The games of a file: each begins with its "[Event" tag at the start of a line.
-std::vector<std::string> SplitGames(const std::string& text) {
-  std::vector<size_t> starts;
-  for (size_t p = text.find("[Event "); p != std::string::npos; p = text.find("[Event ", p + 1))
-    if (p == 0 || text[p - 1] == '\n') starts.push_back(p);
-  std::vector<std::string> games;
-  for (size_t i = 0; i < starts.size(); ++i)
-    games.push_back(
-        text.substr(starts[i], (i + 1 < starts.size() ? starts[i + 1] : text.size()) - starts[i]));
-  return games;
-}
+using testing_support::CorpusDir;
+using testing_support::ReadWholeFile;
+using testing_support::SplitGames;
 
 // The SAN moves of a game's movetext, read plainly: the text after the tag section, split at white
 // space, move numbers ("12." and "12...") cut off, the result left out.
@@ -67,18 +53,11 @@ std::string TagOf(const std::string& game, const std::string& name) {
 
 }  // namespace
 
-// The folder of the sample game files: the environment variable BREVALT_CORPUS_DIR when it is set,
-// else shared/corpus beside the source tree.
-std::string CorpusDir() {
-  const char* dir = std::getenv("BREVALT_CORPUS_DIR");
-  return dir && *dir ? std::string(dir) : std::string(BREVALT_DEFAULT_CORPUS_DIR);
-}
-
 TEST_F(LoadTest, EveryCorpusGameLoadsAndReplaysItsMoves) {
   const std::string path = CorpusDir() + "/worldchamp1886.pgn";
   if (!std::filesystem::exists(path))
     GTEST_SKIP() << "sample game files not found at " << path << " (set BREVALT_CORPUS_DIR)";
-  const std::string text = ReadFile(path);
+  const std::string text = ReadWholeFile(path);
   const std::vector<std::string> games = SplitGames(text);
   ASSERT_EQ(games.size(), 20u);
   for (size_t i = 0; i < games.size(); ++i) {
@@ -103,7 +82,7 @@ TEST_F(LoadTest, EveryCorpusGameSavesAndLoadsUnchangedInEachFormat) {
   const std::string path = CorpusDir() + "/worldchamp1886.pgn";
   if (!std::filesystem::exists(path))
     GTEST_SKIP() << "sample game files not found at " << path << " (set BREVALT_CORPUS_DIR)";
-  const std::vector<std::string> games = SplitGames(ReadFile(path));
+  const std::vector<std::string> games = SplitGames(ReadWholeFile(path));
   ASSERT_EQ(games.size(), 20u);
   for (size_t i = 0; i < games.size(); ++i) {
     ASSERT_EQ(Load(games[i]), 0) << "game " << i + 1;
