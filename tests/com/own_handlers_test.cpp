@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -362,11 +364,16 @@ TEST_F(ReleaseInHandlerTest, AHostsEventHandlerWorksInsideADrop) {
     ASSERT_EQ(CallByName(game.get(), "GameMode", DISPATCH_PROPERTYPUT, {Variant::I4(kSetupMode)}),
               S_OK);
     std::string file = game_file();
+    // The square the man is dragged from, as the host's handler leaves it.
+    QPointer<QWidget> from = square("e2");
+    ASSERT_TRUE(from);
+    QImage left;
     int raised = 0;
     auto sink = Make<EventSink>([&](DISPID id, DispParams&) {
       if (id != kBoardChanged || !game) return;
       ++raised;
       c.call(game.get(), board.get(), file);
+      left = from->grab().toImage();
     });
     uint32_t cookie = 0;
     ASSERT_EQ(site.Advise(ptavrel::DIID_tavrelEvents, sink.get(), &cookie), S_OK);
@@ -375,9 +382,14 @@ TEST_F(ReleaseInHandlerTest, AHostsEventHandlerWorksInsideADrop) {
     released_ = false;
     std::vector<QWidget*> box = cells(12);
     ASSERT_EQ(box.size(), 12u);
-    EXPECT_EQ(run([&] { drag(square("e2"), box.front()); }, {release_when({})}), 1u);
+    EXPECT_EQ(run([&] { drag(from, box.front()); }, {release_when({})}), 1u);
     EXPECT_EQ(raised, 1);
     EXPECT_TRUE(released_);
+    // The drop went with the control: the man stays on the square (its window goes only when the
+    // control ends, from the event loop).
+    ASSERT_TRUE(from);
+    ASSERT_FALSE(left.isNull());
+    EXPECT_EQ(from->grab().toImage(), left);
     QApplication::processEvents();
     sink = nullptr;
     EXPECT_TRUE(library_idle());

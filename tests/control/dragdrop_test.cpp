@@ -237,13 +237,16 @@ TEST_F(DragDropTest, NothingHappensWithoutAGameLineOrWhileAFileLoads) {
   EXPECT_TRUE(events.empty());
 }
 
-// A man dragged off the board goes only from the game line and mode the drag began in: a host
-// whose BoardChanged handler starts another game, loads one or leaves set-up mode keeps the board
-// it made.
+// A man dragged off the board goes only from the control, game line and mode the drag began in: a
+// host whose BoardChanged handler lets the control go, starts another game, loads one or leaves
+// set-up mode keeps the board it made.
 TEST_F(DragDropTest, ADropGoesOnlyFromTheGameAndModeItBeganIn) {
   testing_support::TempDir dir;
   const std::string file = dir.file("two.pgn");
   plat::sys::WriteWholeFile(file, "[Event \"Two\"]\n[Result \"*\"]\n\n1. e4 e5 *\n");
+  // What the object keeping the control answers: whether its last reference has gone.
+  auto let_go = std::make_shared<bool>(false);
+  ctl->Released = [let_go] { return *let_go; };
   struct Case {
     const char* name;
     std::function<void()> handler;
@@ -251,6 +254,7 @@ TEST_F(DragDropTest, ADropGoesOnlyFromTheGameAndModeItBeganIn) {
   };
   const Case cases[] = {
       {"nothing changed", [] {}, true},
+      {"the control let go", [&] { *let_go = true; }, false},
       {"another game, still set-up", [&] { game->SetStartingPosition(); }, false},
       {"a game loaded", [&] { game->LoadPGNFile(file); }, false},
       {"play mode", [&] { game->Let_GameMode(kelgmPlay); }, false},
@@ -258,6 +262,7 @@ TEST_F(DragDropTest, ADropGoesOnlyFromTheGameAndModeItBeganIn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     start_setup();
+    *let_go = false;
     std::string after_handler;
     host = [&](auto&, auto&, auto&, auto&) {
       c.handler();

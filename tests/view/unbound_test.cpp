@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "game/CGame.h"
+#include "game/cgameline.h"
+#include "game/cmovelist.h"
 #include "shared/cdebug.h"
 #include "shared/modstate.h"
 #include "view/CTblBoard.h"
@@ -110,6 +112,26 @@ TEST_P(Unbound, AGameBeingBuiltReportsNoMissingWindow) {
     }
     EXPECT_EQ(trace_->log, expected);
     EXPECT_TRUE(table.Get_TblBoard()->Get_LineLocked());
+  }
+  game.Let_PGNLoading(false);
+}
+
+// The move list of such a game has no grid to write: restoring it reports the missing grid while
+// the game is not loading, and nothing while it is being built from a file.
+TEST_P(Unbound, AMoveListWithoutItsGridReportsItUnlessItsGameIsBeingBuilt) {
+  CGame game(&MakeViewTable);
+  game.SetStartingPosition();
+  auto line = game.Get_CurrentGameLine();
+  ASSERT_TRUE(line);
+  cmovelist& list = *line->Get_MoveList();
+  for (const bool loading : {false, true, false}) {
+    SCOPED_TRACE(loading ? "loading" : "not loading");
+    game.Let_PGNLoading(loading);
+    trace_->log.clear();
+    list.RestoreGrid();
+    std::vector<std::string> expected = Expected("cmovelist.RestoreGrid");
+    if (loading) std::erase(expected, "error cmovelist.RestoreGrid 91 Object variable not set");
+    EXPECT_EQ(trace_->log, expected);
   }
   game.Let_PGNLoading(false);
 }
