@@ -163,8 +163,10 @@ void cgamemove::move_by_index(cboard& board, csquare& from, csquare& to,
   }
   for (int32_t i = 0; i < writes.count; ++i) {
     const letter_writes::write& w = writes.at[i];
-    Need(board.Get_Square(w.square))
-        .Let_Man(w.letter == ' ' ? std::string() : std::string(1, w.letter));
+    csquare& square = w.square == source   ? from
+                      : w.square == target ? to
+                                           : Need(board.Get_Square(int32_t{w.square}));
+    square.Let_Man(w.letter == ' ' ? std::string() : std::string(1, w.letter));
   }
   if (type == mtPromotion) {
     const std::string suffix = promote_on(to, promoteTo);

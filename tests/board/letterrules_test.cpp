@@ -103,10 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
     Published, LetterPerft,
     ::testing::Values(
         PerftCase{"Start3", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", W, "KQkq", "", 3, 8902},
-        PerftCase{"Kiwipete1", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R", W,
-                  "KQkq", "", 1, 48},
-        PerftCase{"Kiwipete3", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R", W,
-                  "KQkq", "", 3, 97862},
+        PerftCase{"Kiwipete1", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R", W, "KQkq",
+                  "", 1, 48},
+        PerftCase{"Kiwipete3", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R", W, "KQkq",
+                  "", 3, 97862},
         PerftCase{"Position3_4", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8", W, "", "", 4, 43238},
         PerftCase{"Position4_3", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1", W, "kq",
                   "", 3, 9467},
@@ -127,7 +127,7 @@ struct CheckCase {
 TEST(LetterRules, ChecksByEveryManOfBothColours) {
   const CheckCase cases[] = {
       // White king on e1 against Black's men.
-      {"4r2k/8/8/8/8/8/8/4K3", W, true},    // rook along the file
+      {"4r2k/8/8/8/8/8/8/4K3", W, true},     // rook along the file
       {"4r2k/8/8/8/4N3/8/8/4K3", W, false},  // blocked by a man of the king's own
       {"7k/8/8/8/1b6/8/8/4K3", W, true},     // bishop along the diagonal
       {"7k/8/8/8/7q/8/8/4K3", W, true},      // queen along the other diagonal
@@ -146,7 +146,7 @@ TEST(LetterRules, ChecksByEveryManOfBothColours) {
       {"4k3/4P3/8/8/8/8/8/7K", B, false},
       {"3Pk3/8/8/8/8/8/8/7K", B, false},
       // Steps that would wrap round the board's edge.
-      {"7k/8/K7/8/8/7n/8/8", W, false},  // knight h3, king a6 (h3 + 17 squares)
+      {"7k/8/K7/8/8/7n/8/8", W, false},   // knight h3, king a6 (h3 + 17 squares)
       {"7k/8/8/1K6/8/7n/8/8", W, false},  // knight h3, king b5 (h3 + 10 squares)
       {"7k/8/8/8/8/8/K7/7r", W, false},   // rook h1, king a2 (h1 + 1 square)
       {"7k/8/8/8/K7/8/7b/8", W, false},   // bishop h2, king a4 (h2 + 9 squares)
@@ -215,11 +215,11 @@ TEST(LetterRules, PinnedMenExposeTheirKing) {
     bool exposes;
   };
   const Case cases[] = {
-      {"4r2k/8/8/8/8/8/4N3/4K3", "e2", "c3", mtNormal, true},    // knight pinned on the file
-      {"7k/8/8/8/8/8/4R3/4K3", "e2", "a2", mtNormal, false},      // nothing pins it
-      {"4k3/4n3/8/8/8/8/8/4R2K", "e7", "c6", mtNormal, true},     // Black's knight
-      {"4k3/8/8/1B6/8/8/8/7K", "e8", "d7", mtNormal, true},       // a king stepping into a line
-      {"7k/8/8/8/1b6/8/3P4/4K3", "d2", "d3", mtNormal, true},     // pawn pinned on the diagonal
+      {"4r2k/8/8/8/8/8/4N3/4K3", "e2", "c3", mtNormal, true},  // knight pinned on the file
+      {"7k/8/8/8/8/8/4R3/4K3", "e2", "a2", mtNormal, false},   // nothing pins it
+      {"4k3/4n3/8/8/8/8/8/4R2K", "e7", "c6", mtNormal, true},  // Black's knight
+      {"4k3/8/8/1B6/8/8/8/7K", "e8", "d7", mtNormal, true},    // a king stepping into a line
+      {"7k/8/8/8/1b6/8/3P4/4K3", "d2", "d3", mtNormal, true},  // pawn pinned on the diagonal
       {"7k/8/8/8/1b6/8/3P4/4K3", "d2", "d4", mtNormal, true},
       // En passant that uncovers a rook along the rank, for both colours.
       {"8/8/8/K2pP2r/8/8/8/7k", "e5", "d6", mtEnPassant, true},
