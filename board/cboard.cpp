@@ -7,7 +7,7 @@
 #include "board/colors.h"
 #include "board/cposition.h"
 #include "board/csquare.h"
-#include "board/kingsearch.h"
+#include "board/letterrules.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
@@ -199,8 +199,8 @@ int32_t cboard::Get_KingStatus(int32_t kingColor, int32_t moverColor, const std:
                [&](int32_t& r) {
                  if (!trace_ && !TraceFlag() && !Need(position_).Traced()) {
                    // Untraced, the search runs on a copy of the board's letters
-                   // (board/kingsearch.h).
-                   r = KingStatusOfLetters(LettersOf(*this), kingColor, moverColor, epSquare);
+                   // (board/letterrules.h).
+                   r = KingStatusOnLetters(Letters(), kingColor, moverColor, epSquare);
                    return;
                  }
                  ScratchGuard guard{scratch_};
@@ -211,22 +211,10 @@ int32_t cboard::Get_KingStatus(int32_t kingColor, int32_t moverColor, const std:
                });
 }
 
-std::string cboard::MoveQualifier(const std::string& fromSquare, const std::string& toSquare,
+std::string cboard::MoveQualifier(const std::string& fromSquare, const std::string&,
                                   const std::string& otherSquares) {
-  return Frame(trace_, kCls, "MoveQualifier", {}, std::string(), [&](std::string& r) {
-    std::string from = LCase(fromSquare);
-    std::string others = LCase(otherSquares);
-    if (from.empty()) return;
-    std::string files, ranks;
-    for (size_t i = 0; i < others.size(); ++i) (i % 2 == 0 ? files : ranks) += others[i];
-    if (files.find(from.front()) == std::string::npos) {
-      r = std::string(1, from.front());
-    } else if (ranks.find(from.back()) == std::string::npos) {
-      r = std::string(1, from.back());
-    } else {
-      r = from;
-    }
-  });
+  return Frame(trace_, kCls, "MoveQualifier", {}, std::string(),
+               [&](std::string& r) { r = MoveQualifierOf(fromSquare, otherSquares); });
 }
 
 void cboard::PushBoard() {

@@ -79,6 +79,8 @@ class cboard final : public icapturedmen {
   bool KingInCheck(int32_t color);
   bool Traced() const override { return trace_; }
   char LetterAt(int32_t index) const { return letters_[static_cast<size_t>(index)]; }
+  // The 64 man letters by index (board/letterrules.h reads them).
+  const std::array<char, 64>& Letters() const { return letters_; }
   // The 64 man letters (' ' for an empty square) as Get_BoardImage gives them untraced; empty
   // once the squares are freed.
   std::string_view LettersView() const {

@@ -5,6 +5,7 @@
 #include "board/cboard.h"
 #include "board/colors.h"
 #include "board/csquare.h"
+#include "board/letterrules.h"
 #include "shared/bstatic.h"
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -52,17 +53,15 @@ std::string cking::eligible_squares(csquare& square) {
     int32_t color = square.Get_ManColor();
     int32_t file = square.Get_File();
     int32_t rank = square.Get_Rank();
-    // Untraced, each square's colour is read by index.
-    const bool by_index = reads_letters(square, square);
+    if (reads_letters(square, square) && file >= 1 && file <= 8 && rank >= 1 && rank <= 8) {
+      // Untraced: the same squares on the board's letters.
+      r = EligibleOnLetters(LettersOf(*Board), (rank - 1) * 8 + file - 1).names();
+      return;
+    }
     for (int32_t f = file - 1; f <= file + 1; ++f) {
       for (int32_t k = rank - 1; k <= rank + 1; ++k) {
         if (f == file && k == rank) continue;
         if (f < 1 || f > 8 || k < 1 || k > 8) continue;
-        const int32_t at = (k - 1) * 8 + f - 1;
-        if (by_index) {
-          if (Board->ColorAt(at) != color) r += index_name(at);
-          continue;
-        }
         std::string name = BGenUtil::SquareName(f, k);
         if (Need(Board).Get_ManColor(name) == color) continue;
         r += name;
@@ -107,35 +106,6 @@ bool castling_picture(cboard& board, csquare& from, csquare& to, int32_t color, 
   return false;
 }
 }  // namespace
-
-// Untraced: the step to a neighbour square, else castling by the picture on the first rank, with
-// the squares by index and the board's letters read.
-void cking::judge_on_letters(int32_t from, int32_t to) {
-  const cboard& board = Need(Board);
-  if (from == to) return;
-  const int32_t color = board.ColorAt(from);
-  if (std::abs(from / 8 - to / 8) <= 1 && std::abs(from % 8 - to % 8) <= 1) {
-    const int32_t target = board.ColorAt(to);
-    if (target == color) return;
-    ShortMove_ = target == kColorNone ? "K" : "Kx";
-    ShortMove_ += index_name(to);
-    MoveType_ = mtNormal;
-    return;
-  }
-  // The king on e1 (White) or e8 (Black); the squares by file, a to h, on its rank.
-  const int32_t home = color == kColorWhite ? 4 : color == kColorBlack ? 60 : -1;
-  if (from != home) return;
-  const char rook = color == kColorWhite ? 'R' : 'r';
-  auto empty = [&](int32_t file) { return board.LetterAt(home - 4 + file) == ' '; };
-  if (to == home + 2 && board.LetterAt(home + 3) == rook && empty(5) && empty(6)) {
-    ShortMove_ = "O-O";
-    MoveType_ = mtCastling;
-  } else if (to == home - 2 && board.LetterAt(home - 4) == rook && empty(1) && empty(2) &&
-             empty(3)) {
-    ShortMove_ = "O-O-O";
-    MoveType_ = mtCastling;
-  }
-}
 
 bool cking::castle_white(csquare& from, csquare& to) {
   return Frame(trace_, cls(), "castle_white", {}, false, [&](bool& r) {

@@ -18,8 +18,6 @@ class cking : public cman {
 
  private:
   void execute_move(csquare& from, csquare& to) override;
-  // execute_move on the board's letters, for square indexes.
-  void judge_on_letters(int32_t from, int32_t to);
   std::string eligible_squares(csquare& square);
   bool standard_move(csquare& from, csquare& to);
   bool castle_white(csquare& from, csquare& to);

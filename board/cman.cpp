@@ -9,6 +9,7 @@
 #include "board/cqueen.h"
 #include "board/crook.h"
 #include "board/csquare.h"
+#include "board/letterrules.h"
 #include "shared/bstatic.h"
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -24,29 +25,18 @@ bool ListHasSquare(const std::string& list, const std::string& square) {
   return false;
 }
 
-namespace {
-// The 64 square names, "a1" to "h8", by index.
-struct SquareNames {
-  char names[64][3];
-  SquareNames() {
-    for (int i = 0; i < 64; ++i) {
-      names[i][0] = static_cast<char>('a' + i % 8);
-      names[i][1] = static_cast<char>('1' + i / 8);
-      names[i][2] = 0;
-    }
-  }
-};
-const SquareNames kSquareNames;
-}  // namespace
-
 cman::cman() { SetTrace(); }
 
 bool cman::reads_letters(const csquare& from, const csquare& to) const {
   return !trace_ && Board && !Board->Traced() && !from.Traced() && !to.Traced();
 }
 
-std::string_view cman::index_name(int32_t index) {
-  return std::string_view(kSquareNames.names[static_cast<size_t>(index & 63)], 2);
+// Untraced: the same judgement by the rules on the board's letters.
+void cman::judge_on_letters(int32_t from, int32_t to) {
+  if (from < 0 || from > 63 || to < 0 || to > 63) return;
+  judged_move judged = JudgeOnLetters(LettersOf(Need(Board)), from, to);
+  ShortMove_ = std::move(judged.text);
+  MoveType_ = judged.type;
 }
 
 void cman::SetTrace() { trace_ = TraceFlag(); }
@@ -102,21 +92,10 @@ std::string clineman::box_the_compass() {
 
 std::string clineman::ray(const Step& step) {
   cboard* board = Board;
-  if (!trace_ && board && !board->Traced()) {
-    // Untraced: the same walk on indexes, reading the colours straight from the board.
-    std::string result;
-    int32_t file = File + step.file;
-    int32_t rank = Rank + step.rank;
-    while (file >= 1 && file <= 8 && rank >= 1 && rank <= 8) {
-      const int32_t index = (rank - 1) * 8 + file - 1;
-      result.append(kSquareNames.names[index], 2);
-      if (!slides_) break;
-      const int32_t color = board->ColorAt(index);
-      if (color == ManColor || color == EnemyColor) break;
-      file += step.file;
-      rank += step.rank;
-    }
-    return result;
+  if (!trace_ && board && !board->Traced() && File >= 1 && File <= 8 && Rank >= 1 && Rank <= 8) {
+    // Untraced: the same walk on the board's letters.
+    return RayOnLetters(LettersOf(*board), (Rank - 1) * 8 + File - 1, step.file, step.rank, slides_)
+        .names();
   }
   return Frame(trace_, cls(), step.name, {}, std::string(), [&](std::string& result) {
     int32_t file = File + step.file;
@@ -164,53 +143,6 @@ void clineman::execute_move(csquare& from, csquare& to) {
   });
 }
 
-// Untraced: the same judgement with the squares by index, the lines walked on the board's letters
-// and the other men of the same letter found by the same test.
-void clineman::judge_on_letters(int32_t from, int32_t to) {
-  const cboard& board = Need(Board);
-  if (from == to || !reaches(from, to)) return;
-  const char letter = board.LetterAt(from);
-  std::string candidates;
-  for (int32_t i = 0; i < 64; ++i)
-    if (i != from && board.LetterAt(i) == letter && reaches(i, to)) candidates += index_name(i);
-  std::string qualifier;
-  if (!candidates.empty())
-    qualifier = LCase(Need(Board).MoveQualifier(std::string(index_name(from)),
-                                                std::string(index_name(to)), candidates));
-  const int32_t color = board.ColorAt(from);
-  const int32_t target = board.ColorAt(to);
-  if (target == color) return;
-  // The piece is the letter's upper case.
-  ShortMove_.assign(1, static_cast<char>(letter >= 'a' ? letter - 'a' + 'A' : letter));
-  ShortMove_ += qualifier;
-  if (target != kColorNone) ShortMove_ += 'x';
-  ShortMove_ += index_name(to);
-  MoveType_ = mtNormal;
-}
-
-bool clineman::reaches(int32_t from, int32_t to) const {
-  if (!may_reach(from, to)) return false;
-  if (!slides_) return true;
-  // A line between two squares in line with each other: one step in files and ranks at a time.
-  const int32_t df = to % 8 - from % 8, dr = to / 8 - from / 8;
-  const int32_t step = ((dr > 0) - (dr < 0)) * 8 + ((df > 0) - (df < 0));
-  const cboard& board = Need(Board);
-  for (int32_t square = from + step; square != to; square += step)
-    if (board.LetterAt(square) != ' ') return false;
-  return true;
-}
-
-bool clineman::may_reach(int32_t from, int32_t to) const {
-  const int32_t df = to % 8 - from % 8;
-  const int32_t dr = to / 8 - from / 8;
-  for (int32_t i = 0; i < count_; ++i) {
-    const Step& step = steps_[i];
-    for (int32_t k = 1; k <= (slides_ ? 7 : 1); ++k)
-      if (step.file * k == df && step.rank * k == dr) return true;
-  }
-  return false;
-}
-
 std::string clineman::dup_moves(csquare& from, csquare& to) {
   return Frame(trace_, cls(), "dup_moves", {}, std::string(), [&](std::string& r) {
     std::string from_name = from.Get_ANSquare();
@@ -223,7 +155,7 @@ std::string clineman::dup_moves(csquare& from, csquare& to) {
       if (fast ? board.LetterAt(i) != letter[0] : board.Get_Man(i) != letter) continue;
       // Untraced, a man none of whose directions leads to the target square is not asked: its
       // rays could not hold that square.
-      if (fast && target >= 0 && !may_reach(i, target)) continue;
+      if (fast && target >= 0 && !MayReach(letter[0], i, target)) continue;
       std::string name = BStatic::SquareAN(i);
       if (name == from_name) continue;
       ManColor = from.Get_ManColor();

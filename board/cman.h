@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "board/ichessman.h"
 
@@ -49,8 +48,8 @@ class cman : public ichessman {
   // Whether the judgement of a move from one square to another may read the board's letters by
   // square index: nothing involved traces.
   bool reads_letters(const csquare& from, const csquare& to) const;
-  // The name of the square of an index 0 to 63 ("a1" to "h8").
-  static std::string_view index_name(int32_t index);
+  // execute_move on the board's letters (board/letterrules.h), for square indexes.
+  void judge_on_letters(int32_t from, int32_t to);
 
   int32_t MoveType_ = 0;
   std::string ShortMove_;
@@ -83,15 +82,7 @@ class clineman : public cman {
   std::string eligible_squares(csquare& square);
   std::string box_the_compass();
   std::string ray(const Step& step);
-  // Whether one of the man's directions leads from square index `from` to square index `to`
-  // (within one step for a man that does not slide); blocking men aside.
-  bool may_reach(int32_t from, int32_t to) const;
   void execute_move(csquare& from, csquare& to) override;
-  // execute_move on the board's letters, for square indexes.
-  void judge_on_letters(int32_t from, int32_t to);
-  // Whether square index `to` is on one of the man's lines from square index `from`: the line
-  // runs to the board's edge or its first occupied square.
-  bool reaches(int32_t from, int32_t to) const;
   std::string dup_moves(csquare& from, csquare& to);
 
   int32_t ManColor = 0;

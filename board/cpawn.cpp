@@ -5,6 +5,7 @@
 #include "board/cboard.h"
 #include "board/colors.h"
 #include "board/csquare.h"
+#include "board/letterrules.h"
 #include "shared/bstatic.h"
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -46,13 +47,9 @@ std::string cpawn::Get_PathToKing(const std::string& szFromSquare, const std::st
     const int32_t ahead = way.step;
     const std::string enemy_king(1, way.enemy_king);
     std::string found;
-    if (!trace_ && !board.Traced()) {
-      // Untraced: the two squares read by index; a square off the board holds no king.
-      auto king_at = [&](int32_t file, int32_t rank) {
-        return file >= 1 && file <= 8 && rank >= 1 && rank <= 8 &&
-               board.LetterAt((rank - 1) * 8 + file - 1) == way.enemy_king;
-      };
-      if (king_at(f + 1, k + ahead) || king_at(f - 1, k + ahead)) found = square.Get_ANSquare();
+    if (!trace_ && !board.Traced() && f >= 1 && f <= 8 && k >= 1 && k <= 8) {
+      // Untraced: the two squares on the board's letters.
+      if (AttacksEnemyKing(LettersOf(board), (k - 1) * 8 + f - 1)) found = square.Get_ANSquare();
     } else {
       if (board.Get_Man(name_of(f + 1, k + ahead)) == enemy_king) found = square.Get_ANSquare();
       if (found.empty() && board.Get_Man(name_of(f - 1, k + ahead)) == enemy_king)
@@ -79,60 +76,15 @@ void cpawn::execute_move(csquare& from, csquare& to) {
   });
 }
 
-// Untraced: advance and capture in one, with the squares by index and the board's letters read.
-void cpawn::judge_on_letters(int32_t from, int32_t to) {
-  const cboard& board = Need(Board);
-  const int32_t color = board.ColorAt(from);
-  if (from == to || (color != kColorWhite && color != kColorBlack)) return;
-  const Direction& way = direction_of(color);
-  const int32_t fr = from / 8 + 1, ff = from % 8 + 1, tr = to / 8 + 1, tf = to % 8 + 1;
-  auto letter_at = [&](int32_t file, int32_t rank) {
-    return board.LetterAt((rank - 1) * 8 + file - 1);
-  };
-  const bool target_empty = board.LetterAt(to) == ' ';
-  // A push of one square, or of two from the start rank over an empty square.
-  if (tf == ff && target_empty &&
-      (tr == fr + way.step ||
-       (tr == fr + 2 * way.step && fr == way.start_rank && letter_at(ff, fr + way.step) == ' '))) {
-    ShortMove_ = index_name(to);
-    MoveType_ = (tr == way.last_rank) ? mtPromotion : mtNormal;
-    return;
-  }
-  // A diagonal step forward onto an enemy man, or en passant past an enemy pawn beside it.
-  const bool diagonal = tr == fr + way.step && std::abs(tf - ff) == 1;
-  if (!diagonal) return;
-  const bool en_passant = fr == way.ep_rank && target_empty && letter_at(tf, fr) == way.enemy_pawn;
-  if (board.ColorAt(to) != BGenUtil::OtherColor(way.color) && !en_passant) return;
-  ShortMove_.assign(1, index_name(from)[0]);
-  ShortMove_ += 'x';
-  ShortMove_ += index_name(to);
-  if (board.ColorAt(to) == BGenUtil::OtherColor(way.color)) {
-    MoveType_ = (tr == way.last_rank) ? mtPromotion : mtNormal;
-  } else {
-    ShortMove_ += " e.p.";
-    MoveType_ = mtEnPassant;
-  }
-}
-
 // The squares ahead: the push, the captures towards the a-file and the h-file, the double step.
 std::string cpawn::eligible_squares(csquare& square, const Direction& way) {
   return Frame(trace_, cls(), way.eligible_name, {}, std::string(), [&](std::string& r) {
     cboard& board = Need(Board);
     const int32_t enemy = BGenUtil::OtherColor(way.color);
-    if (reads_letters(square, square)) {
-      // Untraced: the same squares, read by index.
-      const int32_t at = square.Get_SquareIndex();
-      const int32_t forward = at + 8 * way.step;
-      const int32_t rank = at / 8 + 1, file = at % 8 + 1;
-      if (way.step > 0 ? rank < way.last_rank : rank > way.last_rank) {
-        if (board.LetterAt(forward) == ' ') r += index_name(forward);
-        if (file > 1 && board.ColorAt(forward - 1) == enemy) r += index_name(forward - 1);
-        if (file < 8 && board.ColorAt(forward + 1) == enemy) r += index_name(forward + 1);
-      }
-      const int32_t reached = forward + 8 * way.step;
-      if (rank == way.start_rank && board.LetterAt(forward) == ' ' &&
-          board.LetterAt(reached) == ' ')
-        r += index_name(reached);
+    const int32_t at = square.Get_SquareIndex();
+    if (reads_letters(square, square) && at >= 0 && at < 64) {
+      // Untraced: the same squares on the board's letters.
+      r = EligibleOnLetters(LettersOf(board), at).names();
       return;
     }
     int32_t f = square.Get_File();

@@ -34,8 +34,6 @@ class cpawn : public cman {
 
  private:
   void execute_move(csquare& from, csquare& to) override;
-  // execute_move on the board's letters, for square indexes.
-  void judge_on_letters(int32_t from, int32_t to);
   std::string eligible_squares(csquare& square, const Direction& way);
   bool advance(csquare& from, csquare& to, const Direction& way);
   bool capture(csquare& from, csquare& to, const Direction& way);

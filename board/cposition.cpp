@@ -8,7 +8,7 @@
 #include "board/colors.h"
 #include "board/csquare.h"
 #include "board/iboardview.h"
-#include "board/kingsearch.h"
+#include "board/letterrules.h"
 #include "shared/bstatic.h"
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -34,40 +34,6 @@ class ImageGuard {
   cboard& board_;
   std::string image_;
 };
-
-// Whether the man of this letter on square `from` can have a path to the king on square `to`: a
-// rook, bishop, queen or knight only in line with that square (or a knight's jump from it); a pawn
-// or a king only with a king of the other colour on a square it attacks, the square its own path
-// procedure looks at. Where this answers False the path procedure finds nothing either.
-bool may_attack(const cboard& board, char letter, int32_t from, int32_t to) {
-  const int32_t ff = from % 8, fr = from / 8;
-  const int32_t df = std::abs(ff - to % 8), dr = std::abs(fr - to / 8);
-  auto holds = [&](int32_t file, int32_t rank, char king) {
-    return file >= 0 && file < 8 && rank >= 0 && rank < 8 &&
-           board.LetterAt(rank * 8 + file) == king;
-  };
-  switch (letter) {
-    case 'R':
-    case 'r': return df == 0 || dr == 0;
-    case 'B':
-    case 'b': return df == dr;
-    case 'Q':
-    case 'q': return df == 0 || dr == 0 || df == dr;
-    case 'N':
-    case 'n': return (df == 1 && dr == 2) || (df == 2 && dr == 1);
-    case 'P': return holds(ff - 1, fr + 1, 'k') || holds(ff + 1, fr + 1, 'k');
-    case 'p': return holds(ff - 1, fr - 1, 'K') || holds(ff + 1, fr - 1, 'K');
-    case 'K':
-    case 'k': {
-      const char king = letter == 'K' ? 'k' : 'K';
-      for (int32_t f = ff - 1; f <= ff + 1; ++f)
-        for (int32_t r = fr - 1; r <= fr + 1; ++r)
-          if ((f != ff || r != fr) && holds(f, r, king)) return true;
-      return false;
-    }
-    default: return true;
-  }
-}
 
 size_t count_of(const std::string& image, char letter) {
   size_t n = 0;
@@ -224,8 +190,8 @@ std::string cposition::king_check_paths(cboard& board, int32_t color,
         const int32_t king = fast ? BStatic::SquareIndexOf(kingSquare) : -1;
         for (int32_t i = 0; i < 64; ++i) {
           if ((fast ? board.ColorAt(i) : board.Get_ManColor(i)) != enemy) continue;
-          // Untraced, a man that cannot attack the king's square (may_attack) is not asked.
-          if (fast && king >= 0 && !may_attack(board, board.LetterAt(i), i, king)) continue;
+          // Untraced, a man that cannot attack the king's square (MayAttack) is not asked.
+          if (fast && king >= 0 && !MayAttack(board.Letters(), i, king)) continue;
           std::string path =
               fast ? Need(board.Get_Square(i)).Get_PathToKing(kingSquare)
                    : Need(board.Get_Square(BStatic::SquareAN(i))).Get_PathToKing(kingSquare);
@@ -237,8 +203,8 @@ std::string cposition::king_check_paths(cboard& board, int32_t color,
 }
 
 bool cposition::KingInCheck(cboard& board, int32_t color) {
-  // Untraced, the test runs on the board's letters (board/kingsearch.h).
-  if (!trace_ && !board.Traced()) return KingInCheckOfLetters(LettersOf(board), color);
+  // Untraced, the test runs on the board's letters (board/letterrules.h).
+  if (!trace_ && !board.Traced()) return KingInCheckOnLetters(board.Letters(), color);
   const int32_t side = color == kColorWhite ? kColorWhite : kColorBlack;
   const std::string king = king_square(side, board);
   return !king.empty() && !king_check_paths(board, side, king).empty();

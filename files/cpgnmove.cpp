@@ -5,6 +5,7 @@
 #include "board/cboard.h"
 #include "board/colors.h"
 #include "board/csquare.h"
+#include "board/letterrules.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
@@ -57,44 +58,6 @@ bool list_has(const std::string& list, std::string_view name) {
   for (size_t i = 0; i + 1 < list.size(); i += 2)
     if (list[i] == name[0] && list[i + 1] == name[1]) return true;
   return false;
-}
-
-// Whether a knight, bishop, rook or queen that may reach `to` from `from` by its kind of move
-// names `to` as eligible on this board: a knight always, a man that slides when every square
-// between is empty (its line ends on the first occupied square, whoever's man stands there).
-bool line_man_names(const cboard& board, char man, int32_t from, int32_t to) {
-  if (upper(man) == 'N') return true;
-  const int32_t files = to % 8 - from % 8, ranks = to / 8 - from / 8;
-  const int32_t step = ((ranks > 0) - (ranks < 0)) * 8 + ((files > 0) - (files < 0));
-  for (int32_t square = from + step; square != to; square += step)
-    if (board.LetterAt(square) != ' ') return false;
-  return true;
-}
-
-// Whether the man of that letter could go from square index `from` to `to` the way its kind moves,
-// whatever stands between: every square a man names as eligible is one of these, so the others
-// need not be asked.
-bool may_reach(char man, int32_t from, int32_t to) {
-  const int32_t files = to % 8 - from % 8;
-  const int32_t ranks = to / 8 - from / 8;
-  const int32_t across = files < 0 ? -files : files;
-  const int32_t along = ranks < 0 ? -ranks : ranks;
-  const bool straight = (across == 0) != (along == 0);
-  const bool diagonal = across == along && across != 0;
-  switch (upper(man)) {
-    case 'N': return (across == 1 && along == 2) || (across == 2 && along == 1);
-    case 'K': return across <= 1 && along <= 1 && (across | along) != 0;
-    case 'R': return straight;
-    case 'B': return diagonal;
-    case 'Q': return straight || diagonal;
-    case 'P': {
-      // White's pawns go up the board, Black's down: one square ahead, straight or taking, or
-      // two straight from the start.
-      const int32_t ahead = man == 'P' ? ranks : -ranks;
-      return (ahead == 1 && across <= 1) || (ahead == 2 && across == 0);
-    }
-    default: return true;
-  }
 }
 
 }  // namespace
@@ -242,22 +205,18 @@ int32_t cpgnmove::find_origin(const std::string& man, int32_t target, const std:
                               const std::string& target_man, bool en_passant) {
   if (target < 0) return -1;
   cboard& board = Need(Board);
-  // Untraced, only the men that could reach the target by their kind of move are asked for their
-  // squares, and the move found stays made; traced, every man of the letter is asked, and the move
-  // is taken back after the test and made again.
+  // Untraced, only the men that could reach the target by their kind of move are judged, on the
+  // board's letters (board/letterrules.h), and the move found stays made; traced, every man of
+  // the letter is asked for its squares, and the move is taken back after the test and made again.
   const bool fast = fast_reads(board);
   const std::string target_name = square_name(target);
   for (int32_t i = 0; i < 64; ++i) {
-    if (fast ? board.LetterAt(i) != man[0] || !may_reach(man[0], i, target)
+    if (fast ? board.LetterAt(i) != man[0] || !MayReach(man[0], i, target)
              : man_at(board, i) != man)
       continue;
     csquare& square = Need(board.Get_Square(i));
-    // Untraced, a knight, bishop, rook or queen is judged on the letters, as its eligible squares
-    // would judge it; a king and a pawn (castling, their pushes and captures) are asked.
-    const bool line_man =
-        fast && std::string_view("NBRQ").find(upper(man[0])) != std::string_view::npos;
-    if (line_man ? !line_man_names(board, man[0], i, target)
-                 : !list_has(square.Get_EligibleSquares(), target_name))
+    if (fast ? !IsEligible(board.Letters(), i, target)
+             : !list_has(square.Get_EligibleSquares(), target_name))
       continue;
     if (!test.empty() && square.Get_ANSquare().find(test) == std::string::npos) continue;
     std::vector<Change> changes{{i, ""}, {target, target_man}};

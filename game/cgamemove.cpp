@@ -5,8 +5,9 @@
 #include "board/cboard.h"
 #include "board/colors.h"
 #include "board/cposition.h"
-#include "board/kingsearch.h"
 #include "board/csquare.h"
+#include "board/ichessman.h"
+#include "board/letterrules.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "game/gamemsg.h"
@@ -117,76 +118,78 @@ bool cgamemove::play_special(int32_t type, csquare& from, csquare& to, const std
   }
 }
 
+// Untraced: the man judges the move on the letters (board/letterrules.h), and the conditions of
+// castling, en passant and promotion, the check test, the en passant square and the castling
+// rights are those rules on the letters; the board takes the same writes as move_by_names makes.
 void cgamemove::move_by_index(cboard& board, csquare& from, csquare& to,
                               const std::string& promoteTo, std::string& text) {
   const board_letters before = LettersOf(board);
   const int32_t source = from.Get_SquareIndex();
   const int32_t target = to.Get_SquareIndex();
-  const int32_t mover = board.ColorAt(source);
+  const int32_t mover = ColorOfLetter(before[static_cast<size_t>(source & 63)]);
   const int32_t opponent = BGenUtil::OtherColor(mover);
 
   from.ExecuteMove(to.Get_ANSquare());
   text = from.Get_ShortMove();
-  if (text.empty()) {
+  if (text.empty() || source < 0 || source > 63 || target < 0 || target > 63) {
     refuse(text);
     return;
   }
 
   // A king is never taken (see move_by_names).
-  bool refused =
-      before[static_cast<size_t>(target)] == 'K' || before[static_cast<size_t>(target)] == 'k';
-  const int32_t type = refused ? 0 : from.Get_MoveType();
-  if (type == 1) {
-    // The man steps over; a move onto its own square changes nothing.
-    if (source != target && from.Letter() != ' ') {
-      to.Let_Man(std::string(1, from.Letter()));
-      from.Let_Man(std::string());
-    }
-  } else if (!play_special(type, from, to, promoteTo, mover, text)) {
-    refused = true;
+  const char taken = before[static_cast<size_t>(target)];
+  const int32_t type = taken == 'K' || taken == 'k' ? mtRefused : from.Get_MoveType();
+  cgameline& line = Need(line_);
+  bool allowed = false;
+  switch (type) {
+    case mtNormal: allowed = true; break;
+    case mtCastling:
+      allowed = CastlingAllowed(before, source, target, line.Get_CastlingFlags());
+      break;
+    // Only on the move right after the enemy pawn's double step.
+    case mtEnPassant: allowed = is_ep_capture_ok(to); break;
+    case mtPromotion: allowed = promotion_letter_ok(promoteTo, mover); break;
+    default: break;
   }
-
-  const board_letters after = LettersOf(board);
-  if (!refused && KingInCheckOfLetters(after, mover)) refused = true;
-  if (refused) {
+  const letter_writes writes = MoveWritesOnLetters(before, source, target, allowed ? type : 0);
+  board_letters after = before;
+  ApplyWrites(after, writes);
+  // A promotion that leaves the mover's king in check is refused before the new man is asked for.
+  if (allowed && KingInCheckOnLetters(after, mover)) allowed = false;
+  if (!allowed) {
     refuse(text);
     board.Let_BoardImage(std::string(before.begin(), before.end()));
     return;
   }
-
-  // A pawn's double step from its start rank leaves the square it passed as the en passant square.
-  cgameline& line = Need(line_);
-  std::string ep_square;
-  const char moved = after[static_cast<size_t>(target)];
-  if ((moved == 'P' || moved == 'p') && source % 8 == target % 8) {
-    const bool white = board.ColorAt(target) == kColorWhite;
-    if (white ? source / 8 == 1 && target / 8 == 3 : source / 8 == 6 && target / 8 == 4)
-      ep_square = {static_cast<char>('a' + source % 8), white ? '3' : '6'};
+  for (int32_t i = 0; i < writes.count; ++i) {
+    const letter_writes::write& w = writes.at[i];
+    csquare& square = w.square == source   ? from
+                      : w.square == target ? to
+                                           : Need(board.Get_Square(int32_t{w.square}));
+    square.Let_Man(w.letter == ' ' ? std::string() : std::string(1, w.letter));
   }
-  line.Let_EPSquare(ep_square);
+  if (type == mtPromotion) {
+    const std::string suffix = promote_on(to, promoteTo);
+    if (suffix.empty()) {
+      refuse(text);
+      board.Let_BoardImage(std::string(before.begin(), before.end()));
+      return;
+    }
+    text += suffix;
+    after = LettersOf(board);
+  }
 
-  king_status_ = KingStatusOfLetters(after, opponent, mover, line.Get_EPSquare());
+  const int32_t ep = EnPassantSquareAfter(after, source, target);
+  line.Let_EPSquare(ep < 0 ? std::string() : std::string(SquareNameOf(ep)));
+
+  king_status_ = KingStatusOnLetters(after, opponent, mover, line.Get_EPSquare());
   if (king_status_ == ksCheck)
     text += "+";
   else if (king_status_ == ksCheckmate)
     text += "#";
 
-  // A king or rook leaving its home square takes its castling rights with it, and so does a rook
-  // taken on its corner square.
-  struct Right {
-    int32_t square;
-    const char* right;
-  };
-  static constexpr Right kMovedRights[] = {{7, "K"},  {0, "Q"},  {4, "K"},  {4, "Q"},
-                                           {63, "k"}, {56, "q"}, {60, "k"}, {60, "q"}};
-  for (const Right& r : kMovedRights)
-    if (r.square == source) line.StrikeCastlingFlag(r.right);
-  const char taken = before[static_cast<size_t>(target)];
-  if (taken == 'R' || taken == 'r') {
-    static constexpr Right kTakenRights[] = {{7, "K"}, {0, "Q"}, {63, "k"}, {56, "q"}};
-    for (const Right& r : kTakenRights)
-      if (r.square == target) line.StrikeCastlingFlag(r.right);
-  }
+  for (char right : CastlingRightsTaken(before, source, target))
+    line.StrikeCastlingFlag(std::string(1, right));
 }
 
 void cgamemove::move_by_names(cboard& board, csquare& from, csquare& to,
@@ -282,6 +285,10 @@ bool cgamemove::promotion_letter_ok(const std::string& letter, int32_t color) {
 
 std::string cgamemove::do_pawn_promotion(csquare& from, csquare& to, const std::string& promoteTo) {
   do_stock_move(from, to);
+  return promote_on(to, promoteTo);
+}
+
+std::string cgamemove::promote_on(csquare& to, const std::string& promoteTo) {
   int32_t color = to.Get_ManColor();
   std::string letter = promoteTo;
   if (letter.empty()) letter = UserOf(Need(line_).Get_Game()).AskPromotion(color);

@@ -41,6 +41,9 @@ class cgamemove {
   void do_castling(csquare& from, csquare& to);
   void do_ep_capture(csquare& from, csquare& to);
   std::string do_pawn_promotion(csquare& from, csquare& to, const std::string& promoteTo);
+  // The promotion of the pawn that stepped onto `to`: the man asked for (of the user when no
+  // letter is given) replaces it; its suffix ("=Q"), or "" when none was chosen.
+  std::string promote_on(csquare& to, const std::string& promoteTo);
   void set_ep_square(csquare& from, csquare& to);
   void set_castling_flags(csquare& from);
   void strike_captured_rook(csquare& to);

@@ -1,0 +1,755 @@
+#include "board/letterrules.h"
+
+#include <cstdlib>
+
+#include "board/cboard.h"
+#include "board/colors.h"
+#include "board/cposition.h"
+#include "board/ichessman.h"
+#include "platform/sys/text.h"
+#include "shared/text.h"
+
+namespace tav {
+
+namespace {
+
+// The eight directions, first the straight ones (north, east, south, west), then the diagonal ones
+// (north-east, south-east, south-west, north-west), and the eight knight's jumps, in files and
+// ranks.
+constexpr int32_t kDirections[8][2] = {{0, 1}, {1, 0},  {0, -1},  {-1, 0},
+                                       {1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+constexpr int32_t kJumps[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
+                                  {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+constexpr size_t kNorth = 0, kSouth = 2, kNorthEast = 4, kSouthEast = 5, kSouthWest = 6,
+                 kNorthWest = 7;
+
+// The rays of each man that moves along directions, in the order its class draws them.
+constexpr int32_t kBishopRays[4][2] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+constexpr int32_t kRookRays[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+constexpr int32_t kQueenRays[8][2] = {{0, 1},  {1, 1},   {1, 0},  {1, -1},
+                                      {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
+
+// The square a step of files and ranks leads to from a square; -1 off the board (no wrap-around
+// from the h-file to the a-file or from rank 8 to rank 1).
+int32_t offset(int32_t from, int32_t fileStep, int32_t rankStep) {
+  const int32_t file = from % 8 + fileStep, rank = from / 8 + rankStep;
+  return file >= 0 && file < 8 && rank >= 0 && rank < 8 ? rank * 8 + file : -1;
+}
+
+// The neighbour of each square in each direction and its knight's jumps; -1 off the board.
+struct Geometry {
+  int8_t next[64][8];
+  int8_t jump[64][8];
+  char names[64][2];
+  Geometry() {
+    for (int32_t i = 0; i < 64; ++i) {
+      for (size_t d = 0; d < 8; ++d) {
+        next[i][d] = static_cast<int8_t>(offset(i, kDirections[d][0], kDirections[d][1]));
+        jump[i][d] = static_cast<int8_t>(offset(i, kJumps[d][0], kJumps[d][1]));
+      }
+      names[i][0] = static_cast<char>('a' + i % 8);
+      names[i][1] = static_cast<char>('1' + i / 8);
+    }
+  }
+};
+const Geometry kGeometry;
+
+// The direction that leads from one square to another along a file, rank or diagonal; -1 when
+// the two are not in line (or are the same square).
+int32_t direction_between(int32_t from, int32_t to) {
+  const int32_t df = to % 8 - from % 8, dr = to / 8 - from / 8;
+  if (df == 0 && dr == 0) return -1;
+  if (df != 0 && dr != 0 && std::abs(df) != std::abs(dr)) return -1;
+  const int32_t sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
+  for (int32_t d = 0; d < 8; ++d)
+    if (kDirections[d][0] == sf && kDirections[d][1] == sr) return d;
+  return -1;
+}
+
+int32_t other_color(int32_t color) { return color == kColorWhite ? kColorBlack : kColorWhite; }
+
+char piece_of(char letter) {
+  return letter >= 'a' ? static_cast<char>(letter - 'a' + 'A') : letter;
+}
+
+char king_letter(int32_t color) { return color == kColorWhite ? 'K' : 'k'; }
+
+// A man letter of the colour: 'Q' for White, 'q' for Black.
+char letter_of(char piece, int32_t color) {
+  return color == kColorWhite ? piece : static_cast<char>(piece - 'A' + 'a');
+}
+
+// Whether every square strictly between two squares in line with each other is empty.
+bool line_open(const board_letters& at, int32_t from, int32_t to) {
+  const int32_t df = to % 8 - from % 8, dr = to / 8 - from / 8;
+  const int32_t step = ((dr > 0) - (dr < 0)) * 8 + ((df > 0) - (df < 0));
+  for (int32_t square = from + step; square != to; square += step)
+    if (at[static_cast<size_t>(square)] != ' ') return false;
+  return true;
+}
+
+// The way a pawn of one colour goes: White up the board from rank 2, promoted on rank 8, taking en
+// passant from rank 5; Black (and a pawn of any other colour) down from rank 7 to rank 1, taking
+// en passant from rank 4. Ranks from 0.
+struct PawnWay {
+  int32_t step;        // in squares: +8 up, -8 down
+  int32_t start_rank;  // where the double step starts
+  int32_t ep_rank;     // where it takes en passant from
+  int32_t last_rank;   // where it is promoted
+};
+constexpr PawnWay kUp{8, 1, 4, 7};
+constexpr PawnWay kDown{-8, 6, 3, 0};
+const PawnWay& way_of(int32_t color) { return color == kColorWhite ? kUp : kDown; }
+
+// The squares of one path to a king, as the position checker cuts them from the path text: the
+// attacker's square and the squares of its line before the line's last square (only a rook,
+// bishop or queen further than one square away has any).
+struct CheckPath {
+  int32_t from = -1;
+  int32_t between[7] = {};
+  int32_t between_count = 0;
+};
+
+// The king status search: the tests of the position checker (board/cposition.h) on a copy of the
+// letters, each trial made and taken back on the copy.
+class Search {
+ public:
+  explicit Search(const board_letters& letters) : at_(letters) {
+    for (int32_t i = 63; i >= 0; --i)
+      if (at_[static_cast<size_t>(i)] == 'K' || at_[static_cast<size_t>(i)] == 'k') {
+        const size_t side = at_[static_cast<size_t>(i)] == 'K' ? 0 : 1;
+        first_king_[side] = i;
+        ++kings_[side];
+      }
+  }
+
+  int32_t king_status(int32_t kingColor, int32_t moverColor, std::string_view epSquare) {
+    const int32_t color = kingColor == kColorWhite ? kColorWhite : kColorBlack;
+    const int32_t king = first_king_[side(color)];
+    if (king < 0) return ksNone;
+    CheckPath first;
+    const int32_t checks = count_checks(color, king, first);
+    if (checks > 0) {
+      if (is_checkmate(color, king, checks, first) &&
+          !can_capture_en_passant(color, king, epSquare))
+        return ksCheckmate;
+      return ksCheck;
+    }
+    if (color != moverColor && is_stalemate(color, king) &&
+        !can_capture_en_passant(color, king, epSquare))
+      return ksStalemate;
+    return ksNone;
+  }
+
+  bool in_check(int32_t kingColor) {
+    const int32_t color = kingColor == kColorWhite ? kColorWhite : kColorBlack;
+    const int32_t king = first_king_[side(color)];
+    return king >= 0 && checked(color, king);
+  }
+
+ private:
+  static size_t side(int32_t color) { return color == kColorWhite ? 0 : 1; }
+  char& at(int32_t square) { return at_[static_cast<size_t>(square)]; }
+  char at(int32_t square) const { return at_[static_cast<size_t>(square)]; }
+
+  // Whether the king on `target` is the only king of its colour. The tests move the side's own
+  // men only onto squares without its men, so the number of its kings stays as it was.
+  bool lone_king_on(int32_t color, int32_t target) const {
+    return kings_[side(color)] == 1 && at(target) == king_letter(color);
+  }
+
+  // The first occupied square along a direction from `from`, -1 for none; the empty squares
+  // passed on the way are written to `passed` when it is given.
+  int32_t first_man(int32_t from, size_t direction, CheckPath* passed = nullptr) const {
+    int32_t square = kGeometry.next[from][direction];
+    while (square >= 0 && at(square) == ' ') {
+      if (passed) passed->between[passed->between_count++] = square;
+      square = kGeometry.next[square][direction];
+    }
+    return square;
+  }
+
+  // Whether the man on `from` has a path to the king of `color` on `target`. A rook, bishop,
+  // queen or knight is asked about that square: a line runs to the board's edge or its first
+  // occupied square, whoever's man stands there. A pawn or a king is asked about the enemy king
+  // on the squares it attacks (AttacksEnemyKing), any king of that colour.
+  bool attacks(int32_t from, int32_t target, CheckPath* path) const {
+    const char letter = at(from);
+    const int32_t d = direction_between(from, target);
+    bool found = false;
+    switch (piece_of(letter)) {
+      case 'R':
+      case 'B':
+      case 'Q': {
+        const bool fits =
+            d >= 0 && (piece_of(letter) == 'Q' || (d < 4) == (piece_of(letter) == 'R'));
+        if (!fits) break;
+        CheckPath line;
+        const int32_t stop = first_man(from, static_cast<size_t>(d), &line);
+        // The target is on the line when it is its last square or one of the empty ones.
+        found = stop == target;
+        for (int32_t i = 0; i < line.between_count && !found; ++i)
+          found = line.between[i] == target;
+        if (found && path) {
+          // The line's last square is left out: the first occupied one, or the edge's.
+          *path = line;
+          if (stop < 0) --path->between_count;
+        }
+        break;
+      }
+      case 'N':
+        for (int8_t square : kGeometry.jump[from]) found = found || square == target;
+        break;
+      case 'P':
+      case 'K': found = AttacksEnemyKing(at_, from); break;
+      default: break;
+    }
+    if (found && path) path->from = from;
+    return found;
+  }
+
+  // Whether an enemy man has a path to the king of `color` on `target`. A rook, bishop or queen is
+  // looked for at the first occupied square of each line out of that square, a knight a jump
+  // away, a pawn or a king beside the king (beside any king of that colour when it has several).
+  bool checked(int32_t color, int32_t target) const {
+    const int32_t enemy = other_color(color);
+    const char rook = letter_of('R', enemy), bishop = letter_of('B', enemy),
+               queen = letter_of('Q', enemy), knight = letter_of('N', enemy);
+    for (size_t d = 0; d < 8; ++d) {
+      const int32_t square = first_man(target, d);
+      if (square >= 0 && (at(square) == queen || at(square) == (d < 4 ? rook : bishop)))
+        return true;
+    }
+    for (int8_t square : kGeometry.jump[target])
+      if (square >= 0 && at(square) == knight) return true;
+    if (lone_king_on(color, target)) return near_king(color, target, nullptr) > 0;
+    for (int32_t k = 0; k < 64; ++k)
+      if (at(k) == king_letter(color) && near_king(color, k, nullptr) > 0) return true;
+    return false;
+  }
+
+  // The enemy pawns and king that attack a king of `color` on `square` (counted up to two); the
+  // first is written to `path`.
+  int32_t near_king(int32_t color, int32_t square, CheckPath* path) const {
+    const bool white = color == kColorWhite;
+    const int32_t enemy = other_color(color);
+    const char pawn = letter_of('P', enemy), king = letter_of('K', enemy);
+    int32_t count = 0;
+    auto found = [&](int32_t from) {
+      if (path && count == 0) path->from = from;
+      ++count;
+    };
+    // A White pawn takes upwards, so it attacks a Black king from below, and the other way round.
+    for (size_t d : {white ? kNorthEast : kSouthEast, white ? kNorthWest : kSouthWest}) {
+      const int32_t from = kGeometry.next[square][d];
+      if (from >= 0 && at(from) == pawn) found(from);
+    }
+    for (int8_t from : kGeometry.next[square])
+      if (from >= 0 && at(from) == king) found(from);
+    return count;
+  }
+
+  // The number of enemy men with a path to the king on `target` (counted up to two) and the
+  // first of those paths.
+  int32_t count_checks(int32_t color, int32_t target, CheckPath& first) const {
+    const int32_t enemy = other_color(color);
+    int32_t count = 0;
+    if (!lone_king_on(color, target)) {
+      for (int32_t i = 0; i < 64 && count < 2; ++i)
+        if (ColorOfLetter(at(i)) == enemy && attacks(i, target, count == 0 ? &first : nullptr))
+          ++count;
+      return count;
+    }
+    const char rook = letter_of('R', enemy), bishop = letter_of('B', enemy),
+               queen = letter_of('Q', enemy), knight = letter_of('N', enemy);
+    for (size_t d = 0; d < 8 && count < 2; ++d) {
+      CheckPath line;
+      const int32_t square = first_man(target, d, &line);
+      if (square < 0 || (at(square) != queen && at(square) != (d < 4 ? rook : bishop))) continue;
+      if (count++ == 0) {
+        first = line;
+        first.from = square;
+      }
+    }
+    for (int8_t square : kGeometry.jump[target])
+      if (square >= 0 && at(square) == knight && count++ == 0) first = CheckPath{square};
+    if (count < 2) count += near_king(color, target, count == 0 ? &first : nullptr);
+    return count;
+  }
+
+  // Moves the man on `from` to `to` for a moment: whether the king of `color` on `checkSquare` is
+  // then out of every path.
+  bool trial_escapes(int32_t color, int32_t from, int32_t to, int32_t checkSquare) {
+    const char was_from = at(from);
+    const char was_to = at(to);
+    at(to) = was_from;
+    at(from) = ' ';
+    const bool escapes = !checked(color, checkSquare);
+    at(to) = was_to;
+    at(from) = was_from;
+    return escapes;
+  }
+
+  bool is_checkmate(int32_t color, int32_t king, int32_t checks, const CheckPath& path) {
+    if (can_move_king(color, king)) return false;
+    // Against two or more attackers only a king move helps.
+    if (checks > 1) return true;
+    return !can_capture_checker(color, king, path.from) && !can_block_checker(color, king, path);
+  }
+
+  bool can_move_king(int32_t color, int32_t king) {
+    const square_list squares = EligibleOnLetters(at_, king);
+    const char letter = at(king);
+    at(king) = ' ';
+    bool safe = false;
+    for (int32_t i = 0; i < squares.count && !safe; ++i) {
+      const int32_t square = squares.at[i];
+      const char was = at(square);
+      at(square) = king_letter(color);
+      safe = !checked(color, square);
+      at(square) = was;
+    }
+    at(king) = letter;
+    return safe;
+  }
+
+  bool can_capture_checker(int32_t color, int32_t king, int32_t attacker) {
+    for (int32_t i = 0; i < 64; ++i) {
+      if (ColorOfLetter(at(i)) != color || !IsEligible(at_, i, attacker)) continue;
+      const bool is_king = piece_of(at(i)) == 'K';
+      if (trial_escapes(color, i, attacker, is_king ? attacker : king)) return true;
+    }
+    return false;
+  }
+
+  bool can_block_checker(int32_t color, int32_t king, const CheckPath& path) {
+    if (path.between_count == 0) return false;
+    for (int32_t i = 0; i < 64; ++i) {
+      if (ColorOfLetter(at(i)) != color || piece_of(at(i)) == 'K') continue;
+      for (int32_t j = 0; j < path.between_count; ++j)
+        if (IsEligible(at_, i, path.between[j]) && trial_escapes(color, i, path.between[j], king))
+          return true;
+    }
+    return false;
+  }
+
+  bool is_stalemate(int32_t color, int32_t king) {
+    for (int32_t i = 0; i < 64; ++i) {
+      if (ColorOfLetter(at(i)) != color) continue;
+      const bool is_king = piece_of(at(i)) == 'K';
+      const square_list squares = EligibleOnLetters(at_, i);
+      for (int32_t j = 0; j < squares.count; ++j) {
+        const int32_t to = squares.at[j];
+        if (ColorOfLetter(at(to)) == color) continue;
+        if (trial_escapes(color, i, to, is_king ? to : king)) return false;
+      }
+    }
+    return true;
+  }
+
+  // An en passant capture onto the square named (blanks around it aside, either case), tried like
+  // any other reply: the pawn moves diagonally onto the empty square and the enemy pawn beside it
+  // is taken.
+  bool can_capture_en_passant(int32_t color, int32_t king, std::string_view epSquare) {
+    const std::string_view name = plat::sys::TrimView(epSquare);
+    if (name.size() != 2) return false;
+    const char file_letter = static_cast<char>(name[0] | 0x20);
+    if (file_letter < 'a' || file_letter > 'h' || name[1] < '1' || name[1] > '8') return false;
+    const int32_t file = file_letter - 'a';
+    const int32_t rank = name[1] - '1';
+    const int32_t target = rank * 8 + file;
+    // White takes onto rank 6 from rank 5, Black onto rank 3 from rank 4.
+    const PawnWay& way = way_of(color);
+    if (at(target) != ' ' || rank != way.ep_rank + way.step / 8) return false;
+    const char own_pawn = letter_of('P', color), enemy_pawn = letter_of('P', other_color(color));
+    const int32_t victim = way.ep_rank * 8 + file;
+    if (at(victim) != enemy_pawn) return false;
+    for (int32_t from_file : {file - 1, file + 1}) {
+      if (from_file < 0 || from_file > 7) continue;
+      const int32_t from = way.ep_rank * 8 + from_file;
+      if (at(from) != own_pawn) continue;
+      at(target) = own_pawn;
+      at(from) = ' ';
+      at(victim) = ' ';
+      const bool safe = !checked(color, king);
+      at(target) = ' ';
+      at(from) = own_pawn;
+      at(victim) = enemy_pawn;
+      if (safe) return true;
+    }
+    return false;
+  }
+
+  board_letters at_;
+  int32_t first_king_[2] = {-1, -1};  // White's and Black's first king from a1
+  int32_t kings_[2] = {0, 0};         // and their numbers
+};
+
+void add_rays(square_list& out, const board_letters& letters, int32_t from,
+              const int32_t (*rays)[2], size_t count, bool slides) {
+  for (size_t r = 0; r < count; ++r) {
+    for (int32_t square = offset(from, rays[r][0], rays[r][1]); square >= 0;
+         square = offset(square, rays[r][0], rays[r][1])) {
+      out.add(square);
+      if (!slides || letters[static_cast<size_t>(square)] != ' ') break;
+    }
+  }
+}
+
+// A rook's, bishop's, queen's or knight's move: onto a candidate square without a man of its own
+// colour, the qualifier naming it apart from the other men of its letter that could make it.
+judged_move judge_line_man(const board_letters& letters, int32_t from, int32_t to) {
+  judged_move out;
+  if (!IsEligible(letters, from, to)) return out;
+  const char letter = letters[static_cast<size_t>(from)];
+  std::string candidates;
+  for (int32_t i = 0; i < 64; ++i)
+    if (i != from && letters[static_cast<size_t>(i)] == letter && IsEligible(letters, i, to))
+      candidates += SquareNameOf(i);
+  std::string qualifier;
+  if (!candidates.empty()) qualifier = MoveQualifierOf(std::string(SquareNameOf(from)), candidates);
+  const int32_t target = ColorOfLetter(letters[static_cast<size_t>(to)]);
+  if (target == ColorOfLetter(letter)) return out;
+  out.text.assign(1, piece_of(letter));
+  out.text += qualifier;
+  if (target != kColorNone) out.text += 'x';
+  out.text += SquareNameOf(to);
+  out.type = mtNormal;
+  return out;
+}
+
+// A king's step to a neighbour square, else its castling by the picture on its first rank: the
+// king on e1 (White) or e8 (Black), the rook in the corner and the squares between empty.
+judged_move judge_king(const board_letters& letters, int32_t from, int32_t to) {
+  judged_move out;
+  const int32_t color = ColorOfLetter(letters[static_cast<size_t>(from)]);
+  if (std::abs(from / 8 - to / 8) <= 1 && std::abs(from % 8 - to % 8) <= 1) {
+    const int32_t target = ColorOfLetter(letters[static_cast<size_t>(to)]);
+    if (target == color) return out;
+    out.text = target == kColorNone ? "K" : "Kx";
+    out.text += SquareNameOf(to);
+    out.type = mtNormal;
+    return out;
+  }
+  const int32_t home = color == kColorWhite ? 4 : color == kColorBlack ? 60 : -1;
+  if (from != home) return out;
+  const char rook = letter_of('R', color);
+  auto empty = [&](int32_t file) { return letters[static_cast<size_t>(home - 4 + file)] == ' '; };
+  if (to == home + 2 && letters[static_cast<size_t>(home + 3)] == rook && empty(5) && empty(6)) {
+    out.text = "O-O";
+    out.type = mtCastling;
+  } else if (to == home - 2 && letters[static_cast<size_t>(home - 4)] == rook && empty(1) &&
+             empty(2) && empty(3)) {
+    out.text = "O-O-O";
+    out.type = mtCastling;
+  }
+  return out;
+}
+
+// A pawn's push of one square, or of two from the start rank over an empty square; a diagonal
+// step forward onto an enemy man, or en passant past an enemy pawn beside it on its en passant
+// rank. A move onto the last rank is a promotion, except the double step.
+judged_move judge_pawn(const board_letters& letters, int32_t from, int32_t to) {
+  judged_move out;
+  const int32_t color = ColorOfLetter(letters[static_cast<size_t>(from)]);
+  const PawnWay& way = way_of(color);
+  const int32_t step = way.step / 8;
+  const int32_t fr = from / 8, ff = from % 8, tr = to / 8, tf = to % 8;
+  auto letter_at = [&](int32_t file, int32_t rank) {
+    return letters[static_cast<size_t>(rank * 8 + file)];
+  };
+  const bool target_empty = letters[static_cast<size_t>(to)] == ' ';
+  if (tf == ff && target_empty &&
+      (tr == fr + step ||
+       (tr == fr + 2 * step && fr == way.start_rank && letter_at(ff, fr + step) == ' '))) {
+    out.text = SquareNameOf(to);
+    out.type = tr == way.last_rank ? mtPromotion : mtNormal;
+    return out;
+  }
+  const bool diagonal = tr == fr + step && std::abs(tf - ff) == 1;
+  if (!diagonal) return out;
+  const int32_t enemy = other_color(color);
+  const bool takes = ColorOfLetter(letters[static_cast<size_t>(to)]) == enemy;
+  const bool en_passant =
+      fr == way.ep_rank && target_empty && letter_at(tf, fr) == letter_of('P', enemy);
+  if (!takes && !en_passant) return out;
+  out.text.assign(1, SquareNameOf(from)[0]);
+  out.text += 'x';
+  out.text += SquareNameOf(to);
+  if (takes) {
+    out.type = tr == way.last_rank ? mtPromotion : mtNormal;
+  } else {
+    out.text += " e.p.";
+    out.type = mtEnPassant;
+  }
+  return out;
+}
+
+// The castlings: the king's colour, home and target squares, the square it passes, the rook's
+// corner and the square it jumps to, and the castling right.
+struct Castling {
+  int32_t color;
+  int32_t home;
+  int32_t target;
+  int32_t passed;
+  int32_t rook_from;
+  int32_t rook_to;
+  char right;
+};
+constexpr Castling kCastlings[] = {
+    {kColorWhite, 4, 6, 5, 7, 5, 'K'},
+    {kColorWhite, 4, 2, 3, 0, 3, 'Q'},
+    {kColorBlack, 60, 62, 61, 63, 61, 'k'},
+    {kColorBlack, 60, 58, 59, 56, 59, 'q'},
+};
+
+}  // namespace
+
+const board_letters& LettersOf(const cboard& board) { return board.Letters(); }
+
+std::string_view SquareNameOf(int32_t index) {
+  return std::string_view(kGeometry.names[index & 63], 2);
+}
+
+int32_t ColorOfLetter(char letter) {
+  if (letter == ' ') return kColorNone;
+  return letter >= 'a' ? kColorBlack : kColorWhite;  // White's letters are upper case
+}
+
+bool square_list::has(int32_t square) const {
+  for (int32_t i = 0; i < count; ++i)
+    if (at[i] == square) return true;
+  return false;
+}
+
+std::string square_list::names() const {
+  std::string out;
+  out.reserve(static_cast<size_t>(count) * 2);
+  for (int32_t i = 0; i < count; ++i) out += SquareNameOf(at[i]);
+  return out;
+}
+
+bool MayReach(char letter, int32_t from, int32_t to) {
+  const int32_t files = to % 8 - from % 8;
+  const int32_t ranks = to / 8 - from / 8;
+  const int32_t across = std::abs(files);
+  const int32_t along = std::abs(ranks);
+  const bool straight = (across == 0) != (along == 0);
+  const bool diagonal = across == along && across != 0;
+  switch (piece_of(letter)) {
+    case 'N': return (across == 1 && along == 2) || (across == 2 && along == 1);
+    case 'K': return across <= 1 && along <= 1 && (across | along) != 0;
+    case 'R': return straight;
+    case 'B': return diagonal;
+    case 'Q': return straight || diagonal;
+    case 'P': {
+      const int32_t ahead = letter == 'P' ? ranks : -ranks;
+      return (ahead == 1 && across <= 1) || (ahead == 2 && across == 0);
+    }
+    default: return true;
+  }
+}
+
+square_list RayOnLetters(const board_letters& letters, int32_t from, int32_t fileStep,
+                         int32_t rankStep, bool slides) {
+  square_list out;
+  const int32_t ray[1][2] = {{fileStep, rankStep}};
+  add_rays(out, letters, from, ray, 1, slides);
+  return out;
+}
+
+square_list EligibleOnLetters(const board_letters& letters, int32_t from) {
+  square_list out;
+  const char letter = letters[static_cast<size_t>(from)];
+  const int32_t color = ColorOfLetter(letter);
+  switch (piece_of(letter)) {
+    case 'B': add_rays(out, letters, from, kBishopRays, 4, true); break;
+    case 'R': add_rays(out, letters, from, kRookRays, 4, true); break;
+    case 'Q': add_rays(out, letters, from, kQueenRays, 8, true); break;
+    case 'N': add_rays(out, letters, from, kJumps, 8, false); break;
+    case 'K':
+      // By file from the a-side, each file by rank from below.
+      for (int32_t df = -1; df <= 1; ++df)
+        for (int32_t dr = -1; dr <= 1; ++dr) {
+          const int32_t square = (df | dr) != 0 ? offset(from, df, dr) : -1;
+          if (square >= 0 && ColorOfLetter(letters[static_cast<size_t>(square)]) != color)
+            out.add(square);
+        }
+      break;
+    case 'P': {
+      const PawnWay& way = way_of(color);
+      const int32_t rank = from / 8, file = from % 8;
+      const int32_t forward = from + way.step;
+      const int32_t enemy = other_color(color);
+      if (rank != way.last_rank) {
+        if (letters[static_cast<size_t>(forward)] == ' ') out.add(forward);
+        if (file > 0 && ColorOfLetter(letters[static_cast<size_t>(forward - 1)]) == enemy)
+          out.add(forward - 1);
+        if (file < 7 && ColorOfLetter(letters[static_cast<size_t>(forward + 1)]) == enemy)
+          out.add(forward + 1);
+      }
+      const int32_t reached = forward + way.step;
+      if (rank == way.start_rank && letters[static_cast<size_t>(forward)] == ' ' &&
+          letters[static_cast<size_t>(reached)] == ' ')
+        out.add(reached);
+      break;
+    }
+    default: break;
+  }
+  return out;
+}
+
+bool IsEligible(const board_letters& letters, int32_t from, int32_t to) {
+  const char letter = letters[static_cast<size_t>(from)];
+  switch (piece_of(letter)) {
+    case 'N': return MayReach(letter, from, to);
+    case 'B':
+    case 'R':
+    case 'Q': return MayReach(letter, from, to) && line_open(letters, from, to);
+    case 'K':
+      return MayReach(letter, from, to) &&
+             ColorOfLetter(letters[static_cast<size_t>(to)]) != ColorOfLetter(letter);
+    case 'P': return MayReach(letter, from, to) && EligibleOnLetters(letters, from).has(to);
+    default: return false;
+  }
+}
+
+bool AttacksEnemyKing(const board_letters& letters, int32_t from) {
+  const char letter = letters[static_cast<size_t>(from)];
+  const int32_t color = ColorOfLetter(letter);
+  const char enemy_king = king_letter(other_color(color));
+  auto holds = [&](int32_t square) {
+    return square >= 0 && letters[static_cast<size_t>(square)] == enemy_king;
+  };
+  switch (piece_of(letter)) {
+    case 'P': {
+      const int32_t rank_step = way_of(color).step / 8;
+      return holds(offset(from, -1, rank_step)) || holds(offset(from, 1, rank_step));
+    }
+    case 'K':
+      for (int8_t square : kGeometry.next[from])
+        if (holds(square)) return true;
+      return false;
+    default: return false;
+  }
+}
+
+bool MayAttack(const board_letters& letters, int32_t from, int32_t to) {
+  const char letter = letters[static_cast<size_t>(from)];
+  switch (piece_of(letter)) {
+    case 'R':
+    case 'B':
+    case 'Q': return from == to || MayReach(letter, from, to);
+    case 'N': return MayReach(letter, from, to);
+    case 'P':
+    case 'K': return AttacksEnemyKing(letters, from);
+    default: return true;
+  }
+}
+
+std::string MoveQualifierOf(const std::string& fromSquare, const std::string& otherSquares) {
+  const std::string from = LCase(fromSquare);
+  const std::string others = LCase(otherSquares);
+  if (from.empty()) return std::string();
+  std::string files, ranks;
+  for (size_t i = 0; i < others.size(); ++i) (i % 2 == 0 ? files : ranks) += others[i];
+  if (files.find(from.front()) == std::string::npos) return std::string(1, from.front());
+  if (ranks.find(from.back()) == std::string::npos) return std::string(1, from.back());
+  return from;
+}
+
+judged_move JudgeOnLetters(const board_letters& letters, int32_t from, int32_t to) {
+  if (from == to) return {};
+  switch (piece_of(letters[static_cast<size_t>(from)])) {
+    case 'B':
+    case 'R':
+    case 'Q':
+    case 'N': return judge_line_man(letters, from, to);
+    case 'K': return judge_king(letters, from, to);
+    case 'P': return judge_pawn(letters, from, to);
+    default: return {};
+  }
+}
+
+int32_t KingStatusOnLetters(const board_letters& letters, int32_t kingColor, int32_t moverColor,
+                            std::string_view epSquare) {
+  return Search(letters).king_status(kingColor, moverColor, epSquare);
+}
+
+bool KingInCheckOnLetters(const board_letters& letters, int32_t color) {
+  return Search(letters).in_check(color);
+}
+
+bool CastlingAllowed(const board_letters& letters, int32_t from, int32_t to,
+                     std::string_view rights) {
+  const int32_t color = ColorOfLetter(letters[static_cast<size_t>(from)]);
+  for (const Castling& c : kCastlings) {
+    if (c.color != color || c.target != to) continue;
+    if (rights.find(c.right) == std::string_view::npos) return false;
+    if (KingInCheckOnLetters(letters, color)) return false;
+    for (int32_t square : {c.passed, c.target}) {
+      board_letters trial = letters;
+      trial[static_cast<size_t>(c.home)] = ' ';
+      trial[static_cast<size_t>(square)] = king_letter(color);
+      if (KingInCheckOnLetters(trial, color)) return false;
+    }
+    return true;
+  }
+  return true;
+}
+
+int32_t EnPassantSquareAfter(const board_letters& after, int32_t from, int32_t to) {
+  const char moved = after[static_cast<size_t>(to)];
+  if ((moved != 'P' && moved != 'p') || from % 8 != to % 8) return -1;
+  const PawnWay& way = way_of(ColorOfLetter(moved));
+  if (from / 8 != way.start_rank || to / 8 != way.start_rank + 2 * way.step / 8) return -1;
+  return from + way.step;
+}
+
+std::string CastlingRightsTaken(const board_letters& before, int32_t from, int32_t to) {
+  // A king or rook leaving its home square, then a rook taken on its corner square.
+  struct Right {
+    int32_t square;
+    char right;
+  };
+  static constexpr Right kMoved[] = {{7, 'K'},  {0, 'Q'},  {4, 'K'},  {4, 'Q'},
+                                     {63, 'k'}, {56, 'q'}, {60, 'k'}, {60, 'q'}};
+  static constexpr Right kTaken[] = {{7, 'K'}, {0, 'Q'}, {63, 'k'}, {56, 'q'}};
+  std::string out;
+  for (const Right& r : kMoved)
+    if (r.square == from) out += r.right;
+  const char taken = before[static_cast<size_t>(to)];
+  if (taken == 'R' || taken == 'r')
+    for (const Right& r : kTaken)
+      if (r.square == to) out += r.right;
+  return out;
+}
+
+letter_writes MoveWritesOnLetters(const board_letters& letters, int32_t from, int32_t to,
+                                  int32_t type) {
+  letter_writes out;
+  if (type < mtNormal || type > mtPromotion) return out;
+  const char man = letters[static_cast<size_t>(from)];
+  if (from != to && man != ' ') {
+    out.add(to, man);
+    out.add(from, ' ');
+  }
+  if (type == mtCastling) {
+    for (const Castling& c : kCastlings)
+      if (c.home == from && c.target == to) {
+        out.add(c.rook_to, letters[static_cast<size_t>(c.rook_from)]);
+        out.add(c.rook_from, ' ');
+        break;
+      }
+  } else if (type == mtEnPassant) {
+    out.add(from / 8 * 8 + to % 8, ' ');
+  }
+  return out;
+}
+
+void ApplyWrites(board_letters& letters, const letter_writes& writes) {
+  for (int32_t i = 0; i < writes.count; ++i)
+    letters[static_cast<size_t>(writes.at[i].square)] = writes.at[i].letter;
+}
+
+}  // namespace tav

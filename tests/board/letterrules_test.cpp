@@ -1,0 +1,428 @@
+#include "board/letterrules.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "board/colors.h"
+#include "board/cposition.h"
+#include "board/ichessman.h"
+
+namespace tav {
+namespace {
+
+constexpr int32_t W = kColorWhite;
+constexpr int32_t B = kColorBlack;
+
+// The letters of the placement field of a FEN text ("rnbqkbnr/pppppppp/8/...", rank 8 first).
+board_letters Letters(const std::string& placement) {
+  board_letters letters;
+  letters.fill(' ');
+  int32_t rank = 7, file = 0;
+  for (char c : placement) {
+    if (c == ' ') break;
+    if (c == '/') {
+      --rank;
+      file = 0;
+    } else if (c >= '1' && c <= '8') {
+      file += c - '0';
+    } else {
+      letters[static_cast<size_t>(rank * 8 + file)] = c;
+      ++file;
+    }
+  }
+  return letters;
+}
+
+int32_t Sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
+
+// Counts the positions `depth` plies ahead with the rules on letters alone: each man's candidate
+// squares, the en passant capture and the two castlings judged as the men judge them, the
+// conditions of each special move, the writes of the move, the check test, the castling rights
+// and the en passant square the move leaves.
+uint64_t Perft(const board_letters& letters, int32_t color, const std::string& rights, int32_t ep,
+               int32_t depth) {
+  if (depth == 0) return 1;
+  uint64_t count = 0;
+  for (int32_t from = 0; from < 64; ++from) {
+    const char man = letters[static_cast<size_t>(from)];
+    if (ColorOfLetter(man) != color) continue;
+    square_list targets = EligibleOnLetters(letters, from);
+    if ((man == 'P' || man == 'p') && ep >= 0 && !targets.has(ep)) targets.add(ep);
+    if ((man == 'K' || man == 'k') && from == (color == W ? 4 : 60)) {
+      targets.add(from + 2);
+      targets.add(from - 2);
+    }
+    for (int32_t i = 0; i < targets.count; ++i) {
+      const int32_t to = targets.at[i];
+      const judged_move judged = JudgeOnLetters(letters, from, to);
+      if (judged.type == mtRefused) continue;
+      if (judged.type == mtCastling && !CastlingAllowed(letters, from, to, rights)) continue;
+      if (judged.type == mtEnPassant && to != ep) continue;
+      board_letters after = letters;
+      ApplyWrites(after, MoveWritesOnLetters(letters, from, to, judged.type));
+      if (KingInCheckOnLetters(after, color)) continue;
+      std::string left = rights;
+      for (char right : CastlingRightsTaken(letters, from, to))
+        if (const size_t at = left.find(right); at != std::string::npos) left.erase(at, 1);
+      const int32_t next_ep = EnPassantSquareAfter(after, from, to);
+      const int32_t promotions = judged.type == mtPromotion ? 4 : 1;
+      for (int32_t p = 0; p < promotions; ++p) {
+        if (judged.type == mtPromotion)
+          after[static_cast<size_t>(to)] = color == W ? "QRBN"[p] : "qrbn"[p];
+        count += Perft(after, 3 - color, left, next_ep, depth - 1);
+      }
+    }
+  }
+  return count;
+}
+
+struct PerftCase {
+  const char* name;
+  const char* placement;
+  int32_t color;
+  const char* rights;
+  const char* ep;  // "" for none
+  int32_t depth;
+  uint64_t nodes;
+};
+
+class LetterPerft : public ::testing::TestWithParam<PerftCase> {};
+
+// The published perft figures of the standard test positions (the start, "Kiwipete", positions
+// 3, 4 and its mirror with Black to move, and 5): castling on both wings for both colours, en
+// passant (also discovered checks along a rank), promotions, pins and checks.
+TEST_P(LetterPerft, CountsThePublishedFigures) {
+  const PerftCase& c = GetParam();
+  const int32_t ep = c.ep[0] ? Sq(c.ep) : -1;
+  EXPECT_EQ(Perft(Letters(c.placement), c.color, c.rights, ep, c.depth), c.nodes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Published, LetterPerft,
+    ::testing::Values(
+        PerftCase{"Start3", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", W, "KQkq", "", 3, 8902},
+        PerftCase{"Kiwipete1", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R", W, "KQkq",
+                  "", 1, 48},
+        PerftCase{"Kiwipete3", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R", W, "KQkq",
+                  "", 3, 97862},
+        PerftCase{"Position3_4", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8", W, "", "", 4, 43238},
+        PerftCase{"Position4_3", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1", W, "kq",
+                  "", 3, 9467},
+        PerftCase{"Position4Mirrored3", "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R", B,
+                  "KQ", "", 3, 9467},
+        PerftCase{"Position5_2", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R", W, "KQ", "", 2,
+                  1486}),
+    [](const ::testing::TestParamInfo<PerftCase>& param) { return std::string(param.param.name); });
+
+struct CheckCase {
+  const char* placement;
+  int32_t color;  // the king asked about
+  bool check;
+};
+
+// Every kind of man gives check to a king of either colour; a man in between, a pawn straight
+// ahead and steps that would run over the board's edge (h-file to a-file, rank to rank) do not.
+TEST(LetterRules, ChecksByEveryManOfBothColours) {
+  const CheckCase cases[] = {
+      // White king on e1 against Black's men.
+      {"4r2k/8/8/8/8/8/8/4K3", W, true},     // rook along the file
+      {"4r2k/8/8/8/4N3/8/8/4K3", W, false},  // blocked by a man of the king's own
+      {"7k/8/8/8/1b6/8/8/4K3", W, true},     // bishop along the diagonal
+      {"7k/8/8/8/7q/8/8/4K3", W, true},      // queen along the other diagonal
+      {"7k/8/8/8/8/3n4/8/4K3", W, true},     // knight
+      {"7k/8/8/8/8/4n3/8/4K3", W, false},    // a knight on the file does not
+      {"7k/8/8/8/8/8/3p4/4K3", W, true},     // pawn diagonally ahead (downwards for Black)
+      {"7k/8/8/8/8/8/4p3/4K3", W, false},    // pawn straight ahead
+      {"7k/8/8/8/8/8/8/3pK3", W, false},     // pawn beside the king
+      // Black king on e8 against White's men.
+      {"4k3/8/8/8/8/8/8/4R2K", B, true},
+      {"4k3/8/8/4n3/8/8/8/4R2K", B, false},
+      {"4k3/8/8/8/B7/8/8/7K", B, true},  // bishop a4 along a4-e8
+      {"4k3/8/8/7Q/8/8/8/7K", B, true},  // queen h5 along h5-e8
+      {"4k3/8/5N2/8/8/8/8/7K", B, true},
+      {"4k3/3P4/8/8/8/8/8/7K", B, true},  // pawn diagonally ahead (upwards for White)
+      {"4k3/4P3/8/8/8/8/8/7K", B, false},
+      {"3Pk3/8/8/8/8/8/8/7K", B, false},
+      // Steps that would wrap round the board's edge.
+      {"7k/8/K7/8/8/7n/8/8", W, false},   // knight h3, king a6 (h3 + 17 squares)
+      {"7k/8/8/1K6/8/7n/8/8", W, false},  // knight h3, king b5 (h3 + 10 squares)
+      {"7k/8/8/8/8/8/K7/7r", W, false},   // rook h1, king a2 (h1 + 1 square)
+      {"7k/8/8/8/K7/8/7b/8", W, false},   // bishop h2, king a4 (h2 + 9 squares)
+      {"7K/8/k7/7P/8/8/8/8", B, false},   // pawn h5, king a7 (h5 + 9 squares)
+      {"7k/8/8/p7/8/7K/8/8", W, false},   // pawn a5, king h3 (a5 - 9 squares)
+      {"8/8/8/8/8/k7/7K/8", W, false},    // kings h2 and a3 (h2 + 1 square)
+      {"8/8/8/8/8/k7/7K/8", B, false},
+      {"8/8/8/8/8/8/6kK/8", W, true},  // kings side by side
+  };
+  for (const CheckCase& c : cases) {
+    const board_letters letters = Letters(c.placement);
+    EXPECT_EQ(KingInCheckOnLetters(letters, c.color), c.check) << c.placement << " " << c.color;
+    const int32_t status = KingStatusOnLetters(letters, c.color, c.color, "");
+    EXPECT_EQ(status != ksNone, c.check) << c.placement << " " << c.color;
+  }
+}
+
+// Mates, stalemates and their escapes for both colours, the en passant capture counted as a reply.
+TEST(LetterRules, MatesStalematesAndEnPassantReplies) {
+  struct Case {
+    const char* placement;
+    int32_t king, mover;
+    const char* ep;
+    int32_t status;
+  };
+  const Case cases[] = {
+      // Fool's mate: 1. f3 e5 2. g4 Qh4#.
+      {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR", W, B, "", ksCheckmate},
+      // Scholar's mate: 1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7#.
+      {"r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR", B, W, "", ksCheckmate},
+      // The same without the bishop on c4: the king takes the queen.
+      {"r1bqkb1r/pppp1Qpp/2n2n2/4p3/4P3/8/PPPP1PPP/RNB1K1NR", B, W, "", ksCheck},
+      // Black to move, king h8 boxed by the queen on f7 and the king on g6.
+      {"7k/5Q2/6K1/8/8/8/8/8", B, W, "", ksStalemate},
+      // The same, White's king on h1 and Black's men.
+      {"8/8/8/8/8/6k1/5q2/7K", W, B, "", ksStalemate},
+      // Stalemated but for the capture en passant: White's pawn e5 takes d6, Black's d4 takes e3.
+      {"8/8/4p3/3pP3/8/5n1k/8/7K", W, B, "", ksStalemate},
+      {"8/8/4p3/3pP3/8/5n1k/8/7K", W, B, "d6", ksNone},
+      {"7k/8/5N1K/8/3Pp3/4P3/8/8", B, W, "", ksStalemate},
+      {"7k/8/5N1K/8/3Pp3/4P3/8/8", B, W, "d3", ksNone},
+      // A square that is no en passant square helps nothing.
+      {"8/8/4p3/3pP3/8/5n1k/8/7K", W, B, "f6", ksStalemate},
+      // Back-rank mate, and its escape by a block of the rook's line.
+      {"6k1/5ppp/8/8/8/8/8/R5K1", B, W, "", ksNone},
+      {"R5k1/5ppp/8/8/8/8/8/6K1", B, W, "", ksCheckmate},
+      {"R5k1/5ppp/8/8/1b6/8/8/6K1", B, W, "", ksCheck},  // the bishop blocks on f8
+      {"6k1/8/8/8/8/8/5PPP/r5K1", W, B, "", ksCheckmate},
+      // Double check: only a king move helps, so taking one checker is no escape.
+      {"6rk/5N1p/4q3/8/8/8/1B6/7K", B, W, "", ksCheckmate},
+      // The bishop's check alone: the queen blocks on f6.
+      {"6rk/7p/4q3/8/8/8/1B6/7K", B, W, "", ksCheck},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(KingStatusOnLetters(Letters(c.placement), c.king, c.mover, c.ep), c.status)
+        << c.placement << " ep " << c.ep;
+}
+
+// A pinned man's move is judged as its kind allows, and leaves its own king in check.
+TEST(LetterRules, PinnedMenExposeTheirKing) {
+  struct Case {
+    const char* placement;
+    const char* from;
+    const char* to;
+    int32_t type;
+    bool exposes;
+  };
+  const Case cases[] = {
+      {"4r2k/8/8/8/8/8/4N3/4K3", "e2", "c3", mtNormal, true},  // knight pinned on the file
+      {"7k/8/8/8/8/8/4R3/4K3", "e2", "a2", mtNormal, false},   // nothing pins it
+      {"4k3/4n3/8/8/8/8/8/4R2K", "e7", "c6", mtNormal, true},  // Black's knight
+      {"4k3/8/8/1B6/8/8/8/7K", "e8", "d7", mtNormal, true},    // a king stepping into a line
+      {"7k/8/8/8/1b6/8/3P4/4K3", "d2", "d3", mtNormal, true},  // pawn pinned on the diagonal
+      {"7k/8/8/8/1b6/8/3P4/4K3", "d2", "d4", mtNormal, true},
+      // En passant that uncovers a rook along the rank, for both colours.
+      {"8/8/8/K2pP2r/8/8/8/7k", "e5", "d6", mtEnPassant, true},
+      {"8/8/8/K2pP3/8/8/8/7k", "e5", "d6", mtEnPassant, false},
+      {"7K/8/8/8/k2Pp2R/8/8/8", "e4", "d3", mtEnPassant, true},
+      {"7K/8/8/8/k2Pp3/8/8/8", "e4", "d3", mtEnPassant, false},
+  };
+  for (const Case& c : cases) {
+    const board_letters letters = Letters(c.placement);
+    const int32_t from = Sq(c.from), to = Sq(c.to);
+    const judged_move judged = JudgeOnLetters(letters, from, to);
+    ASSERT_EQ(judged.type, c.type) << c.placement << " " << c.from << c.to;
+    board_letters after = letters;
+    ApplyWrites(after, MoveWritesOnLetters(letters, from, to, judged.type));
+    EXPECT_EQ(KingInCheckOnLetters(after, ColorOfLetter(letters[static_cast<size_t>(from)])),
+              c.exposes)
+        << c.placement << " " << c.from << c.to;
+  }
+}
+
+// Castling on both wings for both colours: the right, the squares between, and no check on the
+// king's home square, on the square it passes or on the one it reaches. A square only the rook
+// passes (b1, b8) may be attacked.
+TEST(LetterRules, CastlingThroughOrIntoCheck) {
+  struct Case {
+    const char* placement;
+    const char* to;
+    const char* rights;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"r3k2r/8/8/8/8/8/8/R3K2R", "g1", "KQkq", true},
+      {"r3k2r/8/8/8/8/8/8/R3K2R", "c1", "KQkq", true},
+      {"r3k2r/8/8/8/8/8/8/R3K2R", "g8", "KQkq", true},
+      {"r3k2r/8/8/8/8/8/8/R3K2R", "c8", "KQkq", true},
+      {"r3k2r/8/8/8/8/8/8/R3K2R", "g1", "Qkq", false},  // no right on that wing
+      {"r3k2r/8/8/8/8/8/8/R3K2R", "c1", "Kkq", false},
+      {"r3k2r/8/8/8/8/8/8/R3K2R", "g8", "KQq", false},
+      {"r3k2r/8/8/8/8/8/8/R3K2R", "c8", "KQk", false},
+      {"r3k2r/8/8/8/8/8/8/R3K2R", "g1", "K", true},
+      {"r3k2r/8/8/8/4r3/8/8/R3K2R", "g1", "KQkq", false},  // in check at home
+      {"r3k2r/8/8/8/4r3/8/8/R3K2R", "c1", "KQkq", false},
+      {"r3k2r/8/8/8/5r2/8/8/R3K2R", "g1", "KQkq", false},  // passing f1
+      {"r3k2r/8/8/8/6r1/8/8/R3K2R", "g1", "KQkq", false},  // reaching g1
+      {"r3k2r/8/8/8/3r4/8/8/R3K2R", "c1", "KQkq", false},  // passing d1
+      {"r3k2r/8/8/8/2r5/8/8/R3K2R", "c1", "KQkq", false},  // reaching c1
+      {"r3k2r/8/8/8/1r6/8/8/R3K2R", "c1", "KQkq", true},   // only the rook passes b1
+      {"r3k2r/8/8/8/8/8/8/R3K2R", "g1", "KQkq", true},
+      {"r3k2r/8/8/4R3/8/8/8/R3K2R", "g8", "KQkq", false},  // Black in check at home
+      {"r3k2r/8/8/4R3/8/8/8/R3K2R", "c8", "KQkq", false},
+      {"r3k2r/8/8/5R2/8/8/8/R3K2R", "g8", "KQkq", false},  // passing f8
+      {"r3k2r/8/8/6R1/8/8/8/R3K2R", "g8", "KQkq", false},  // reaching g8
+      {"r3k2r/8/8/3R4/8/8/8/R3K2R", "c8", "KQkq", false},  // passing d8
+      {"r3k2r/8/8/2R5/8/8/8/R3K2R", "c8", "KQkq", false},  // reaching c8
+      {"r3k2r/8/8/1R6/8/8/8/R3K2R", "c8", "KQkq", true},   // only the rook passes b8
+      {"r3k2r/8/8/8/8/8/6p1/R3K2R", "g1", "KQkq", false},  // a pawn guards f1
+      {"r3k2r/6P1/8/8/8/8/8/R3K2R", "g8", "KQkq", false},  // and f8
+  };
+  for (const Case& c : cases) {
+    const board_letters letters = Letters(c.placement);
+    const int32_t home = c.to[1] == '1' ? 4 : 60;
+    EXPECT_EQ(JudgeOnLetters(letters, home, Sq(c.to)).type, mtCastling) << c.placement << c.to;
+    EXPECT_EQ(CastlingAllowed(letters, home, Sq(c.to), c.rights), c.allowed)
+        << c.placement << " " << c.to << " " << c.rights;
+  }
+  // A man between king and rook, or a rook missing from its corner, is no castling.
+  EXPECT_EQ(JudgeOnLetters(Letters("r3k2r/8/8/8/8/8/8/R3KB1R"), 4, 6).type, mtRefused);
+  EXPECT_EQ(JudgeOnLetters(Letters("r3k2r/8/8/8/8/8/8/RN2K2R"), 4, 2).type, mtRefused);
+  EXPECT_EQ(JudgeOnLetters(Letters("r3k2r/8/8/8/8/8/8/4K2R"), 4, 2).type, mtRefused);
+  EXPECT_EQ(JudgeOnLetters(Letters("r3k1nr/8/8/8/8/8/8/R3K2R"), 60, 62).type, mtRefused);
+  EXPECT_EQ(JudgeOnLetters(Letters("r2qk2r/8/8/8/8/8/8/R3K2R"), 60, 58).type, mtRefused);
+  EXPECT_EQ(JudgeOnLetters(Letters("4k2r/8/8/8/8/8/8/R3K2R"), 60, 58).type, mtRefused);
+}
+
+// The candidate squares in the order the men's classes name them, at the board's edges and
+// corners: nothing wraps round to the other side.
+TEST(LetterRules, EligibleSquaresAtTheEdges) {
+  struct Case {
+    const char* placement;
+    const char* from;
+    const char* list;
+  };
+  const Case cases[] = {
+      {"8/8/8/8/8/8/8/N7", "a1", "b3c2"},
+      {"7N/8/8/8/8/8/8/8", "h8", "g6f7"},
+      {"8/8/8/8/7n/8/8/8", "h4", "g2f3f5g6"},
+      {"8/8/8/8/n7/8/8/8", "a4", "b6c5c3b2"},
+      {"8/8/8/8/7K/8/8/8", "h4", "g3g4g5h3h5"},
+      {"8/8/8/8/K7/8/8/8", "a4", "a3a5b3b4b5"},
+      {"k7/8/8/8/8/8/8/8", "a8", "a7b7b8"},
+      {"8/8/8/8/8/8/8/7B", "h1", "g2f3e4d5c6b7a8"},
+      {"8/8/8/8/8/8/8/R6k", "a1", "a2a3a4a5a6a7a8b1c1d1e1f1g1h1"},
+      {"8/8/8/8/8/8/8/3Q3r", "d1", "d2d3d4d5d6d7d8e2f3g4h5e1f1g1h1c1b1a1c2b3a4"},
+      // Pawns: push, capture towards the a-file, towards the h-file, double step.
+      {"8/8/8/8/8/1p1p4/2P5/8", "c2", "c3b3d3c4"},
+      {"8/8/8/8/8/p7/P7/8", "a2", ""},
+      {"8/8/8/8/p7/8/7P/8", "h2", "h3h4"},  // a4 is no capture for h2
+      {"8/2p5/1P1P4/8/8/8/8/8", "c7", "c6b6d6c5"},
+      {"8/p7/8/8/8/8/8/8", "a7", "a6a5"},
+      {"8/8/8/8/8/8/8/6Pp", "h1", ""},
+      {"7P/8/8/8/8/8/8/8", "h8", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(EligibleOnLetters(Letters(c.placement), Sq(c.from)).names(), c.list)
+        << c.placement << " " << c.from;
+}
+
+// Move texts with their qualifiers, and what a move leaves: the en passant square and the castling
+// rights it takes.
+TEST(LetterRules, MoveTextsEnPassantSquaresAndCastlingRights) {
+  struct Judged {
+    const char* placement;
+    const char* from;
+    const char* to;
+    const char* text;
+    int32_t type;
+  };
+  const Judged judged[] = {
+      {"4k3/8/8/8/8/5N2/8/1N2K3", "b1", "d2", "Nbd2", mtNormal},
+      {"4k3/8/8/R7/8/8/8/R3K3", "a1", "a3", "R1a3", mtNormal},
+      {"4k3/8/8/8/4Q2Q/8/8/4K2Q", "h4", "e1", "", mtRefused},  // its own king stands there
+      {"4k3/8/8/8/4Q2Q/8/8/3K3Q", "h4", "e1", "Qh4e1", mtNormal},
+      {"4k3/8/8/8/8/8/8/n1n1K3", "a1", "b3", "Nab3", mtNormal},
+      {"4k3/8/8/8/8/8/4p3/3QK3", "e1", "e2", "Kxe2", mtNormal},
+      {"4k3/8/8/8/8/8/8/4K2R", "e1", "g1", "O-O", mtCastling},
+      {"r3k3/8/8/8/8/8/8/4K3", "e8", "c8", "O-O-O", mtCastling},
+      {"4k3/8/8/3pP3/8/8/8/4K3", "e5", "d6", "exd6 e.p.", mtEnPassant},
+      {"4k3/8/8/8/3Pp3/8/8/4K3", "e4", "d3", "exd3 e.p.", mtEnPassant},
+      {"4k3/8/8/3pP3/8/8/8/4K3", "e5", "f6", "", mtRefused},
+      {"4k3/8/8/8/3pP3/8/8/4K3", "e4", "d5", "", mtRefused},  // White's pawn is not on rank 5
+      {"3nk3/4P3/8/8/8/8/8/4K3", "e7", "d8", "exd8", mtPromotion},
+      {"4k3/8/8/8/8/8/p7/4K3", "a2", "a1", "a1", mtPromotion},
+      {"4k3/8/8/8/8/8/4P3/4K3", "e2", "e4", "e4", mtNormal},
+      {"4k3/8/8/8/8/4n3/4P3/4K3", "e2", "e4", "", mtRefused},
+      {"4k3/8/8/8/4n3/8/4P3/4K3", "e2", "e4", "", mtRefused},
+      {"4k3/8/8/8/8/8/4P3/4K3", "e2", "d3", "", mtRefused},
+  };
+  for (const Judged& j : judged) {
+    const judged_move move = JudgeOnLetters(Letters(j.placement), Sq(j.from), Sq(j.to));
+    EXPECT_EQ(move.text, j.text) << j.placement << " " << j.from << j.to;
+    EXPECT_EQ(move.type, j.type) << j.placement << " " << j.from << j.to;
+  }
+
+  struct Left {
+    const char* before;
+    const char* from;
+    const char* to;
+    const char* ep;      // "" for none
+    const char* rights;  // taken
+  };
+  const Left left[] = {
+      {"r3k2r/8/8/8/8/8/4P3/R3K2R", "e2", "e4", "e3", ""},
+      {"r3k2r/4p3/8/8/8/8/8/R3K2R", "e7", "e5", "e6", ""},
+      {"r3k2r/8/8/8/8/8/4P3/R3K2R", "e2", "e3", "", ""},
+      {"r3k2r/8/8/8/8/4P3/8/R3K2R", "e3", "e5", "", ""},  // not from the start rank
+      {"r3k2r/8/8/8/8/8/8/R3K2R", "e1", "f1", "", "KQ"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R", "h1", "h5", "", "K"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R", "a1", "a5", "", "Q"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R", "e8", "d8", "", "kq"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R", "h8", "h1", "", "kK"},  // a rook takes the other's corner rook
+      {"r3k2r/8/8/8/8/8/8/R3K2R", "a8", "a1", "", "qQ"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R", "a1", "a8", "", "Qq"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R", "h1", "h8", "", "Kk"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R", "a1", "b1", "", "Q"},
+  };
+  for (const Left& l : left) {
+    const board_letters before = Letters(l.before);
+    const int32_t from = Sq(l.from), to = Sq(l.to);
+    board_letters after = before;
+    ApplyWrites(after, MoveWritesOnLetters(before, from, to, mtNormal));
+    const int32_t ep = EnPassantSquareAfter(after, from, to);
+    EXPECT_EQ(ep < 0 ? std::string() : std::string(SquareNameOf(ep)), l.ep) << l.before << l.from;
+    EXPECT_EQ(CastlingRightsTaken(before, from, to), l.rights) << l.before << " " << l.from << l.to;
+  }
+}
+
+// The writes of each kind of move: the man steps over, a castling rook jumps, the pawn taken en
+// passant goes.
+TEST(LetterRules, MoveWritesOfEveryKind) {
+  auto played = [](const char* placement, const char* from, const char* to, int32_t type) {
+    board_letters letters = Letters(placement);
+    ApplyWrites(letters, MoveWritesOnLetters(letters, Sq(from), Sq(to), type));
+    return std::string(letters.begin(), letters.end());
+  };
+  auto image = [](const char* placement) {
+    const board_letters letters = Letters(placement);
+    return std::string(letters.begin(), letters.end());
+  };
+  EXPECT_EQ(played("r3k2r/8/8/8/8/8/8/R3K2R", "e1", "g1", mtCastling),
+            image("r3k2r/8/8/8/8/8/8/R4RK1"));
+  EXPECT_EQ(played("r3k2r/8/8/8/8/8/8/R3K2R", "e1", "c1", mtCastling),
+            image("r3k2r/8/8/8/8/8/8/2KR3R"));
+  EXPECT_EQ(played("r3k2r/8/8/8/8/8/8/R3K2R", "e8", "g8", mtCastling),
+            image("r4rk1/8/8/8/8/8/8/R3K2R"));
+  EXPECT_EQ(played("r3k2r/8/8/8/8/8/8/R3K2R", "e8", "c8", mtCastling),
+            image("2kr3r/8/8/8/8/8/8/R3K2R"));
+  EXPECT_EQ(played("4k3/8/8/3pP3/8/8/8/4K3", "e5", "d6", mtEnPassant),
+            image("4k3/8/3P4/8/8/8/8/4K3"));
+  EXPECT_EQ(played("4k3/8/8/8/3Pp3/8/8/4K3", "e4", "d3", mtEnPassant),
+            image("4k3/8/8/8/8/3p4/8/4K3"));
+  EXPECT_EQ(played("4k3/8/8/8/8/8/8/4K3", "e1", "e1", mtNormal), image("4k3/8/8/8/8/8/8/4K3"));
+  EXPECT_EQ(played("4k3/8/8/8/8/8/8/4K3", "e1", "d2", mtRefused), image("4k3/8/8/8/8/8/8/4K3"));
+}
+
+}  // namespace
+}  // namespace tav
