@@ -193,6 +193,27 @@ TEST_F(Lines, AnEditWrapsAsTheWholeTextWouldBe) {
     EXPECT_EQ(area().lineStarts(), dynamic_cast<TextArea*>(fresh.Widget())->lineStarts())
         << c.expected.substr(0, 30);
   }
+  // Most of the first word of a line goes: what is left of it may go up to the line before.
+  box.SetText(words);
+  const Starts before = area().lineStarts();
+  for (size_t line = 1; line < 6; ++line) {
+    box.SetText(words);
+    box.SetSelStart(static_cast<int32_t>(before[line]));
+    box.SetSelLength(4);
+    key(Qt::Key_Delete);
+    fresh.SetText(box.Text());
+    EXPECT_EQ(area().lineStarts(), dynamic_cast<TextArea*>(fresh.Widget())->lineStarts())
+        << "line " << line;
+  }
+  // Pasting one more group of the words before them: the lines after the paste start where lines
+  // started before, at places whose text has moved.
+  box.SetText(words);
+  QGuiApplication::clipboard()->setText("alpha beta gamma ");
+  box.SetSelStart(0);
+  key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(box.Text(), "alpha beta gamma " + words);
+  fresh.SetText(box.Text());
+  EXPECT_EQ(area().lineStarts(), dynamic_cast<TextArea*>(fresh.Widget())->lineStarts());
   // A multi-line paste.
   box.SetText(words);
   QGuiApplication::clipboard()->setText("new\r\nlines and words");
@@ -201,6 +222,26 @@ TEST_F(Lines, AnEditWrapsAsTheWholeTextWouldBe) {
   EXPECT_EQ(box.Text(), words.substr(0, 20) + "new\r\nlines and words" + words.substr(20));
   fresh.SetText(box.Text());
   EXPECT_EQ(area().lineStarts(), dynamic_cast<TextArea*>(fresh.Widget())->lineStarts());
+}
+
+// A word wider than a line loses its end: what is left goes back beside the word before it, though
+// the edit was on a later line.
+TEST_F(Lines, AShortenedWordGoesBackBesideTheWordBeforeIt) {
+  const QFontMetricsF fm = metrics();
+  const qreal width = area().wrapWidth();
+  const int k = static_cast<int>((width - fm.horizontalAdvance(QStringLiteral("i "))) /
+                                 fm.horizontalAdvance(QChar('x')));
+  const std::string xs(static_cast<size_t>(k), 'x');
+  box.SetText("i " + xs + std::string(50, 'W'));
+  const Starts starts = area().lineStarts();
+  ASSERT_GT(starts.size(), 3u);
+  ASSERT_EQ(starts[1], 2);
+  ASSERT_EQ(starts[2], 2 + k) << "a W does not fit after the x";
+  box.SetSelStart(2 + k);
+  box.SetSelLength(50);
+  key(Qt::Key_Delete);
+  EXPECT_EQ(box.Text(), "i " + xs);
+  EXPECT_EQ(area().lineStarts(), Starts{0});
 }
 
 TEST_F(Lines, TypingSelectingAndTheClipboard) {
