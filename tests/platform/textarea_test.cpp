@@ -147,6 +147,26 @@ TEST_F(Lines, ALineFillsToTheEdgeExactly) {
   EXPECT_EQ(area().lineStarts(), (Starts{0, k}));
 }
 
+// In a word wider than a line, the character that began a line becomes narrow enough to fit at
+// the end of the line before: that line takes it.
+TEST_F(Lines, ANarrowerCharacterGoesUpToTheLineBefore) {
+  const qreal x = metrics().horizontalAdvance(QChar('x'));
+  const qreal i = metrics().horizontalAdvance(QChar('i'));
+  ASSERT_LT(i + 1, x);
+  // Room for k x and an i, not for k + 1 x.
+  const int k = 20;
+  const int grow = static_cast<int>(std::ceil(k * x + i - area().wrapWidth()));
+  area().resize(area().width() + grow, area().height());
+  ASSERT_GE(area().wrapWidth(), k * x + i);
+  ASSERT_LT(area().wrapWidth(), (k + 1) * x);
+  box.SetText(std::string(3 * k, 'x'));
+  ASSERT_EQ(area().lineStarts(), (Starts{0, k, 2 * k}));
+  box.SetSelStart(2 * k);
+  box.SetSelLength(1);
+  test::TypeText(box, "i");
+  EXPECT_EQ(area().lineStarts(), (Starts{0, k, 2 * k + 1}));
+}
+
 // Every edit leaves the lines a fresh box shows for the same text, at the edit and after it.
 TEST_F(Lines, AnEditWrapsAsTheWholeTextWouldBe) {
   TextBox fresh{form, "kFresh", true};
