@@ -210,6 +210,8 @@ std::string KnightMoves(int64_t plies) {
 }
 
 size_t HeldBytes();
+size_t StatusBytes(const char* field);
+bool ResetPeak();
 
 // The plies of the file loaded, the time per ply, and the memory the loaded game holds beyond a
 // new game, per ply.
@@ -338,7 +340,8 @@ BENCHMARK(BM_LoadComment)
 
 // Showing a comment of n bytes without a blank: the move that holds it is selected from the move
 // after it, and the control paints. Also the memory the shown comment holds beyond the text the
-// game keeps, per byte of the comment.
+// game keeps, and the most the process holds during the show beyond what it held before, per byte
+// of the comment.
 void BM_ShowComment(benchmark::State& state) {
   const size_t n = static_cast<size_t>(state.range(0));
   const std::string path =
@@ -352,15 +355,20 @@ void BM_ShowComment(benchmark::State& state) {
   }
   tav::cmovelist& list = *c.game->Get_GameLine(1)->Get_MoveList();
   size_t extra = 0;
+  double peak = -1;
   for (auto _ : state) {
     state.PauseTiming();
     list.SelectCell(1, 2);
     QApplication::processEvents();
     const size_t before = HeldBytes();
+    const bool reset = ResetPeak();
+    const size_t resident = StatusBytes("VmRSS:");
     state.ResumeTiming();
     list.SelectCell(1, 1);
     QApplication::processEvents();
     state.PauseTiming();
+    const size_t top = StatusBytes("VmHWM:");
+    if (reset && top >= resident) peak = static_cast<double>(top - resident);
     const size_t after = HeldBytes();
     extra = after > before ? after - before : 0;
     if (c.game->Get_tbl()->Get_TblComments()->Get_Comment().size() != n)
@@ -371,6 +379,9 @@ void BM_ShowComment(benchmark::State& state) {
   QApplication::processEvents();
   state.counters["MiB"] = static_cast<double>(n) / (1 << 20);
   state.counters["bytes_per_byte"] = static_cast<double>(extra) / static_cast<double>(n);
+  // The most the process held during the show beyond what it held before, per byte of comment;
+  // -1 where the system cannot reset its peak.
+  state.counters["peak_per_byte"] = peak < 0 ? -1 : peak / static_cast<double>(n);
 }
 BENCHMARK(BM_ShowComment)
     ->ArgName("n")
@@ -379,6 +390,26 @@ BENCHMARK(BM_ShowComment)
     ->Arg(8 << 20)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// A field of the process's status in bytes (VmRSS: resident now, VmHWM: the peak since the
+// last reset); 0 when it cannot be read.
+size_t StatusBytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string name(field);
+  while (std::getline(status, line))
+    if (line.compare(0, name.size(), name) == 0)
+      return std::stoull(line.substr(name.size())) * 1024;
+  return 0;
+}
+
+// Sets the process's peak resident memory to what it holds now.
+bool ResetPeak() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return static_cast<bool>(clear);
+}
 
 // Bytes the allocator holds for the program now: in its heap, and in the large blocks it maps on
 // their own (a long game's grid or cell table can be one).

@@ -1,6 +1,7 @@
 #include "platform/forms/controls.h"
 
 #include "platform/forms/figures.h"
+#include "platform/forms/textarea.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -28,24 +28,11 @@ namespace {
 constexpr int kBorder3D = 2;  // pixels of a fixed single (3D) border
 
 QString lines_of(const QString& text) {
+  if (!text.contains(u'\r')) return text;
   QString t = text;
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   t.replace('\r', '\n');
   return t;
-}
-
-// How a multi-line box wraps a text. Lines break at blanks and a word longer than the box breaks
-// at its edge, as in a Windows edit box; but the toolkit looks for a blank to the end of such a
-// word again for every line it fills, which costs the square of the word's length. A text holding
-// a word longer than kLongWord characters breaks anywhere, which lays each line out once.
-QTextOption::WrapMode wrap_mode_of(const QString& text) {
-  constexpr qsizetype kLongWord = 256;
-  qsizetype run = 0;
-  for (const QChar c : text) {
-    run = c.isSpace() ? 0 : run + 1;
-    if (run > kLongWord) return QTextOption::WrapAnywhere;
-  }
-  return QTextOption::WrapAtWordBoundaryOrAnywhere;
 }
 
 void draw_sunken_border(QPainter& p, const QRect& r) {
@@ -319,17 +306,16 @@ TextBox::TextBox(Container& parent, std::string name, bool multi_line)
   Control::SetForeColor(vbWindowText);
   QWidget* w;
   if (multi_line_) {
-    plain_ = new QPlainTextEdit(ParentWidget());
     // The vertical scroll bar always stands, as in a Windows edit box with one: a long text that
-    // brings the bar up does not change the width and make the box lay the text out again.
-    plain_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    plain_->setAcceptDrops(false);
-    plain_->viewport()->setAcceptDrops(false);
-    QObject::connect(plain_, &QPlainTextEdit::textChanged, plain_, [this] {
+    // brings the bar up does not change the width and make the box wrap the text again.
+    area_ = new TextArea(ParentWidget());
+    area_->setAcceptDrops(false);
+    area_->viewport()->setAcceptDrops(false);
+    area_->changed = [this] {
       shows_set_ = false;
       if (Change) Change();
-    });
-    w = plain_;
+    };
+    w = area_;
   } else {
     line_ = new QLineEdit(ParentWidget());
     line_->setAcceptDrops(false);
@@ -343,17 +329,17 @@ TextBox::TextBox(Container& parent, std::string name, bool multi_line)
 }
 
 std::vector<QWidget*> TextBox::EventWidgets() const {
-  if (plain_) return {plain_, plain_->viewport()};
+  if (area_) return {area_, area_->viewport()};
   return {line_};
 }
 
-QString TextBox::qtext() const { return line_ ? line_->text() : plain_->toPlainText(); }
+QString TextBox::qtext() const { return line_ ? line_->text() : area_->text(); }
 
 std::string TextBox::Text() const {
   if (!Widget()) return {};
   QString t = qtext();
   if (t == set_shown_) return set_bytes_;
-  if (plain_) t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  if (area_) t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
   return FromQString(t, set_bytes_);
 }
 
@@ -380,15 +366,7 @@ void TextBox::SetText(const std::string& text) {
     if (line_->fontMetrics().horizontalAdvance(t) > line_->contentsRect().width() - 8)
       line_->setCursorPosition(0);
   } else {
-    const QTextOption::WrapMode mode = wrap_mode_of(t);
-    if (plain_->wordWrapMode() != mode) {
-      // Emptied first, so that the old text is not laid out again in the new mode; the new text
-      // raises the one change notification.
-      const QSignalBlocker quiet(plain_);
-      plain_->clear();
-      plain_->setWordWrapMode(mode);
-    }
-    plain_->setPlainText(t);
+    area_->setText(t);
   }
   // A box may show a text otherwise than it was given (a line box drops line breaks).
   shows_set_ = qtext() == t;
@@ -403,12 +381,12 @@ void TextBox::SetMaxLength(int32_t length) {
 void TextBox::SetLocked(bool value) {
   locked_ = value;
   if (line_) line_->setReadOnly(value);
-  if (plain_) plain_->setReadOnly(value);
+  if (area_) area_->setReadOnly(value);
 }
 
 int32_t TextBox::SelStart() const {
   if (line_) return line_->hasSelectedText() ? line_->selectionStart() : line_->cursorPosition();
-  if (plain_) return plain_->textCursor().selectionStart();
+  if (area_) return static_cast<int32_t>(area_->selectionStart());
   return 0;
 }
 
@@ -416,16 +394,12 @@ void TextBox::SetSelStart(int32_t start) {
   if (start < 0) throw Error(380, "Invalid property value");
   if (line_)
     line_->setCursorPosition(std::min<int32_t>(start, static_cast<int32_t>(line_->text().size())));
-  if (plain_) {
-    QTextCursor c = plain_->textCursor();
-    c.setPosition(std::min<int32_t>(start, static_cast<int32_t>(plain_->toPlainText().size())));
-    plain_->setTextCursor(c);
-  }
+  if (area_) area_->setSelection(start, start);
 }
 
 int32_t TextBox::SelLength() const {
   if (line_) return static_cast<int32_t>(line_->selectedText().size());
-  if (plain_) return static_cast<int32_t>(plain_->textCursor().selectedText().size());
+  if (area_) return static_cast<int32_t>(area_->selectionEnd() - area_->selectionStart());
   return 0;
 }
 
@@ -436,19 +410,16 @@ void TextBox::SetSelLength(int32_t length) {
     int32_t n = std::min<int32_t>(length, static_cast<int32_t>(line_->text().size()) - start);
     line_->setSelection(start, std::max(0, n));
   }
-  if (plain_) {
-    QTextCursor c = plain_->textCursor();
-    c.setPosition(start);
-    int32_t n =
-        std::min<int32_t>(length, static_cast<int32_t>(plain_->toPlainText().size()) - start);
-    c.setPosition(start + std::max(0, n), QTextCursor::KeepAnchor);
-    plain_->setTextCursor(c);
-  }
+  if (area_) area_->setSelection(start, start + static_cast<qsizetype>(length));
 }
 
 std::string TextBox::SelText() const {
   if (line_) return FromQString(line_->selectedText());
-  if (plain_) return FromQString(plain_->textCursor().selectedText());
+  if (area_) {
+    QString t = area_->selectedText();
+    t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return FromQString(t);
+  }
   return {};
 }
 
@@ -463,19 +434,19 @@ void TextBox::SetAlignment(int16_t alignment) {
 void TextBox::SetBorderStyle(int16_t style) {
   border_style_ = style;
   if (line_) line_->setFrame(style != vbBSNone);
-  if (plain_) plain_->setFrameShape(style != vbBSNone ? QFrame::StyledPanel : QFrame::NoFrame);
+  if (area_) area_->setFrameShape(style != vbBSNone ? QFrame::StyledPanel : QFrame::NoFrame);
 }
 
 bool TextBox::HandleKeyPress(QKeyEvent* e) {
   bool typed = !e->text().isEmpty() && e->text().at(0).unicode() >= 32;
-  if (plain_ && typed && max_length_ > 0 && plain_->toPlainText().size() >= max_length_ &&
-      !plain_->textCursor().hasSelection())
+  if (area_ && typed && max_length_ > 0 && area_->text().size() >= max_length_ &&
+      !area_->hasSelection())
     return true;
   if (e->key() != 0) return false;  // an ordinary key: the editor handles it
   // A key replaced by a KeyPress handler: insert the new character.
   if (locked_) return true;
   if (line_) line_->insert(e->text());
-  if (plain_) plain_->insertPlainText(e->text());
+  if (area_) area_->insert(e->text());
   return true;
 }
 

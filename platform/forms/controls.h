@@ -11,7 +11,6 @@
 #include "platform/forms/form.h"
 
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QCheckBox;
 class QRadioButton;
@@ -19,6 +18,8 @@ class QComboBox;
 class QGroupBox;
 
 namespace plat {
+
+class TextArea;
 
 // A picture box: a container with a back colour and an optional (3D, 2-pixel) border.
 class PictureBox : public Container {
@@ -139,7 +140,7 @@ class TextBox : public Control {
   // again then needs no look at the box.
   bool shows_set_ = false;
   QLineEdit* line_ = nullptr;
-  QPlainTextEdit* plain_ = nullptr;
+  TextArea* area_ = nullptr;
   int32_t max_length_ = 0;
   bool locked_ = false;
   int16_t alignment_ = vbLeftJustify;

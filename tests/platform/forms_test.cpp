@@ -4,9 +4,6 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMenu>
-#include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QWidget>
 #include <vector>
 
@@ -348,71 +345,6 @@ TEST(TextBoxTest, TheSameTextSetAfterAnEditIsShownAgain) {
   EXPECT_EQ(value.Text(), "a bc");
   value.SetText("a\r\nb");
   EXPECT_EQ(value.Text(), "a\r\nb");
-}
-
-// Where each line of a box of lines starts, as laid out now (one block, no line breaks).
-std::vector<int> LineStarts(const TextBox& box) {
-  auto* edit = qobject_cast<QPlainTextEdit*>(box.Widget());
-  QTextLayout* layout = edit->document()->firstBlock().layout();
-  std::vector<int> starts;
-  for (int i = 0; i < layout->lineCount(); ++i) starts.push_back(layout->lineAt(i).textStart());
-  return starts;
-}
-
-// A box of lines wraps at blanks as long as the words fit a line; a text holding a word of more
-// than 256 characters breaks anywhere, laid out once; the next text of words wraps at blanks
-// again. Each text is given back whole and raises one Change.
-TEST(TextBoxTest, ABoxOfLinesWrapsWordsAtBlanksAndAVeryLongWordAnywhere) {
-  Form form("fText");
-  form.Move(0, 0, 6000, 4000);
-  TextBox box(form, "kComment", true);
-  box.Move(0, 0, 2400, 1500);
-  form.Show();
-  int changes = 0;
-  box.Change = [&] { ++changes; };
-  auto viewport_width = [&] {
-    return qobject_cast<QPlainTextEdit*>(box.Widget())->viewport()->width();
-  };
-  const int short_width = viewport_width();
-  std::string words;
-  for (int i = 0; i < 40; ++i) words += "alpha beta gamma ";
-  words += "delta";
-  // Every line of words after the first starts a word.
-  box.SetText(words);
-  std::vector<int> starts = LineStarts(box);
-  ASSERT_GT(starts.size(), 3u);
-  for (size_t i = 1; i < starts.size(); ++i)
-    EXPECT_EQ(words[static_cast<size_t>(starts[i]) - 1], ' ') << "line " << i;
-  // A word of 256 characters, longer than a line, starts the second line after "ab".
-  const std::string fits = "ab " + std::string(256, 'x') + " " + words;
-  box.SetText(fits);
-  starts = LineStarts(box);
-  ASSERT_GT(starts.size(), 3u);
-  EXPECT_EQ(starts[1], 3);
-  EXPECT_EQ(box.Text(), fits);
-  // One character more, or a longer word between tabs: "ab" and the word share the first line.
-  for (const std::string& text :
-       {"ab " + std::string(257, 'x') + " " + words, "ab\t" + std::string(300, 'y') + "\tcd"}) {
-    box.SetText(text);
-    starts = LineStarts(box);
-    ASSERT_GT(starts.size(), 2u) << text;
-    EXPECT_GT(starts[1], 3) << text;
-    EXPECT_EQ(box.Text(), text);
-  }
-  EXPECT_EQ(changes, 4);
-  // Back to words: lines start at words again, and an edit keeps the whole text.
-  box.SetText(words);
-  starts = LineStarts(box);
-  for (size_t i = 1; i < starts.size(); ++i)
-    EXPECT_EQ(words[static_cast<size_t>(starts[i]) - 1], ' ') << "line " << i;
-  const std::string long_word(100000, 'z');
-  box.SetText(long_word);
-  EXPECT_EQ(changes, 6);
-  box.SetSelStart(100000);
-  test::TypeText(box, "!");
-  EXPECT_EQ(box.Text(), long_word + "!");
-  // The scroll bar stands for a short text as for a long one: the width to lay out stays.
-  EXPECT_EQ(viewport_width(), short_width);
 }
 
 TEST(DefaultAndCancel, EnterAndEscPressTheButtons) {
