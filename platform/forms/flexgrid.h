@@ -130,6 +130,10 @@ class FlexGrid : public Control {
   // at the next paint of the window, with every other change asked for by then.
   void update_cell(int32_t row, int32_t col);
   void update_from_row(int32_t row);
+  // Asks for a paint of the rows from first up to end (not included).
+  void update_rows(int32_t first, int32_t end);
+  // The right edge of the cells' area: the scroll bar's left edge, or the grid's right border.
+  int cells_right() const;
   // The last row that shows, wholly or in part (Rows() when none shows).
   int32_t last_row_shown() const;
   // Shows the rows from the top row on where the top row was another.
