@@ -441,7 +441,14 @@ void FlexGrid::update_cell(int32_t row, int32_t col) {
   const int right = cells_right();
   if (x >= right) return;
   const int width = TwipsToPixelsX(static_cast<float>(col_widths_[static_cast<size_t>(col)]));
-  w->update(x, *top, std::min(width, right - x), RowPixels()(height_of(row)));
+  const QRect cell(x, *top, std::min(width, right - x), RowPixels()(height_of(row)));
+  // A cell of rows just asked for (a load fills them after they came) is painted with them.
+  if (!asked_.contains(cell)) w->update(cell);
+}
+
+void FlexGrid::ask(const QRect& area) {
+  asked_ = area;
+  if (QWidget* w = Widget()) w->update(area);
 }
 
 void FlexGrid::update_from_row(int32_t row) {
@@ -460,7 +467,7 @@ void FlexGrid::update_from_row(int32_t row) {
     for (int32_t r = std::max(top_row_, fixed_rows_); r < Rows() && y < w->height(); ++r)
       y += pixels(height_of(r));
   }
-  if (y < w->height()) w->update(0, y, cells_right(), w->height() - y);
+  if (y < w->height()) ask(QRect(0, y, cells_right(), w->height() - y));
 }
 
 void FlexGrid::update_rows(int32_t first, int32_t end) {
@@ -474,7 +481,7 @@ void FlexGrid::update_rows(int32_t first, int32_t end) {
   RowPixels pixels;
   int y = *top;
   for (int32_t r = first; r < end && y < bottom_edge; ++r) y += pixels(height_of(r));
-  w->update(0, *top, cells_right(), std::min(y, bottom_edge) - *top);
+  ask(QRect(0, *top, cells_right(), std::min(y, bottom_edge) - *top));
 }
 
 // The rows below the fixed ones move by the height of the rows between the two top rows: what
@@ -497,6 +504,8 @@ void FlexGrid::scroll_rows(int32_t top_before, int32_t last_before) {
       return;
     }
   }
+  // What was asked for moves with the rows.
+  asked_ = QRect();
   w->scroll(0, top_row_ > top_before ? -distance : distance,
             QRect(kFrame, top, right_edge - kFrame, bottom_edge - top));
   update_from_row(std::min(last_before, last_row_shown()));
@@ -537,7 +546,10 @@ std::optional<int> FlexGrid::row_top(int32_t row) const {
   return std::nullopt;
 }
 
-void FlexGrid::GeometryChanged() { SetTopRow(top_row_); }
+void FlexGrid::GeometryChanged() {
+  asked_ = QRect();
+  SetTopRow(top_row_);
+}
 
 void FlexGrid::FontChanged() {
   Control::FontChanged();
@@ -618,6 +630,7 @@ void FlexGrid::select_at(int x, int y) {
 // Draws the cells that meet the region asked for; each cell draws only inside its own rectangle,
 // so a part of the grid drawn alone looks as it does in the whole grid.
 void FlexGrid::paint(QPainter& p, const QRegion& region) {
+  asked_ = QRect();
   QWidget* w = Widget();
   if (!w) return;
   QRect all = w->rect();
