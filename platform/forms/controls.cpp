@@ -304,8 +304,7 @@ void Label::paint(QWidget& w) {
   if (back_style_ == vbOpaque) {
     const PictureKey key{text, font, fore.rgba(), ToQColor(BackColor()).rgba(),
                          static_cast<uint32_t>(alignment_) |
-                             (border_style_ == vbFixedSingle ? 0x10u : 0u) |
-                             (chess ? 0x20u : 0u)};
+                             (border_style_ == vbFixedSingle ? 0x10u : 0u) | (chess ? 0x20u : 0u)};
     if (PaintPicture(p, r.topLeft(), r.size(), key, draw)) return;
   }
   draw(p);

@@ -120,8 +120,7 @@ class GridScrollBar : public QScrollBar {
       const QRect place = slider();
       const PictureKey key{QString::number(palette().cacheKey()), QFont(),
                            static_cast<uint32_t>(place.top()),
-                           static_cast<uint32_t>(place.height()),
-                           static_cast<uint32_t>(opt.state)};
+                           static_cast<uint32_t>(place.height()), static_cast<uint32_t>(opt.state)};
       QPainter p(this);
       if (PaintPicture(p, QPoint(0, 0), size(), key, [&](QPainter& q) {
             style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &q, this);

@@ -155,7 +155,7 @@ class FlexGrid : public Control {
   int32_t mouse_col_ = -1;
   std::vector<int32_t> col_widths_;
   std::vector<int32_t> row_heights_;  // one a row: its size is Rows()
-  QRect asked_;  // the rows last asked to be painted, until they are
+  QRect asked_;                       // the rows last asked to be painted, until they are
   class FlexGridWidget* grid_ = nullptr;
 };
 

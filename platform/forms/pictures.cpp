@@ -62,11 +62,10 @@ bool PaintPicture(QPainter& p, const QPoint& at, const QSize& size, const Pictur
   const QImage* target = window_image(p);
   if (!target) return false;
   const QImage::Format format = target->format();
-  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
-    return false;
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) return false;
   const QPaintDevice& widget = *p.device();
-  Kept kept{key, size, format, widget.devicePixelRatioF(), widget.logicalDpiX(),
-            widget.logicalDpiY()};
+  Kept kept{
+      key, size, format, widget.devicePixelRatioF(), widget.logicalDpiX(), widget.logicalDpiY()};
   Store& s = store();
   auto it = s.pictures.constFind(kept);
   if (it == s.pictures.constEnd()) {

@@ -23,8 +23,7 @@ struct PictureKey {
   uint32_t back = 0;
   uint32_t flags = 0;
   bool operator==(const PictureKey& o) const {
-    return fore == o.fore && back == o.back && flags == o.flags && text == o.text &&
-           font == o.font;
+    return fore == o.fore && back == o.back && flags == o.flags && text == o.text && font == o.font;
   }
 };
 

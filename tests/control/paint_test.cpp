@@ -224,8 +224,8 @@ TEST_F(PaintTest, AMovePaintsTheRowsAndTheSliderItChanges) {
   move("e2e4");
   on_screen();
   ASSERT_EQ(list().Get_LastGridRow(), 1);
-  const int row_height = plat::TwipsToPixelsY(static_cast<float>(
-      ctl->Get_kMoveGrid().RowHeight(1)));
+  const int row_height =
+      plat::TwipsToPixelsY(static_cast<float>(ctl->Get_kMoveGrid().RowHeight(1)));
   const int header = plat::TwipsToPixelsY(static_cast<float>(ctl->Get_kMoveGrid().RowHeight(0)));
   EXPECT_FALSE(grid_paints.painted.isEmpty());
   EXPECT_LE(grid_paints.painted.boundingRect().bottom(), 1 + header + 2 * row_height);
