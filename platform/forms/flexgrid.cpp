@@ -118,8 +118,10 @@ class GridScrollBar : public QScrollBar {
       opt.subControls = QStyle::SC_All;
       opt.activeSubControls = QStyle::SC_None;
       const QRect place = slider();
-      const PictureKey key{QString::number(palette().cacheKey()), QFont(),
-                           static_cast<uint32_t>(place.top()),
+      // The colours and the style draw the look, the slider's place and the state vary it.
+      const PictureKey key{QString::number(palette().cacheKey()) + QLatin1Char('/') +
+                               QString::number(reinterpret_cast<quintptr>(style())),
+                           QFont(), static_cast<uint32_t>(place.top()),
                            static_cast<uint32_t>(place.height()), static_cast<uint32_t>(opt.state)};
       QPainter p(this);
       if (PaintPicture(p, QPoint(0, 0), size(), key, [&](QPainter& q) {
