@@ -1,6 +1,7 @@
 #include "platform/forms/controls.h"
 
 #include "platform/forms/figures.h"
+#include "platform/forms/pictures.h"
 #include "platform/forms/textarea.h"
 
 #include <QCheckBox>
@@ -260,27 +261,40 @@ void Label::fit() {
 
 void Label::paint(QWidget& w) {
   QPainter p(&w);
-  QRect r = w.rect();
-  if (back_style_ == vbOpaque) p.fillRect(r, ToQColor(BackColor()));
-  int b = 0;
-  if (border_style_ == vbFixedSingle) {
-    draw_sunken_border(p, r);
-    b = kBorder3D;
-  }
-  p.setFont(Font()->ToQFont());
+  const QRect r = w.rect();
+  const QFont font = Font()->ToQFont();
   // Only a label disabled itself draws grey text; one inside a disabled container looks as always.
-  p.setPen(Enabled() ? ToQColor(ForeColor()) : QColor(128, 128, 128));
-  const QRect inner = r.adjusted(b, b, -b, -b);
+  const QColor fore = Enabled() ? ToQColor(ForeColor()) : QColor(128, 128, 128);
   const QString text = lines_of(Font()->DisplayText(caption_));
-  if (Font()->IsChessCases()) {
-    draw_chess_caption(p, inner, alignment_, text);
-    return;
+  const bool chess = Font()->IsChessCases();
+  const auto draw = [&](QPainter& q) {
+    if (back_style_ == vbOpaque) q.fillRect(r, ToQColor(BackColor()));
+    int b = 0;
+    if (border_style_ == vbFixedSingle) {
+      draw_sunken_border(q, r);
+      b = kBorder3D;
+    }
+    q.setFont(font);
+    q.setPen(fore);
+    const QRect inner = r.adjusted(b, b, -b, -b);
+    if (chess) {
+      draw_chess_caption(q, inner, alignment_, text);
+      return;
+    }
+    int flags = Qt::AlignTop | Qt::TextWordWrap;
+    flags |= alignment_ == vbRightJustify ? Qt::AlignRight
+             : alignment_ == vbCenter     ? Qt::AlignHCenter
+                                          : Qt::AlignLeft;
+    q.drawText(inner, flags, text);
+  };
+  // An opaque label covers its area: a board's squares show a few looks over and over.
+  if (back_style_ == vbOpaque) {
+    const PictureKey key{text, font, fore.rgba(), ToQColor(BackColor()).rgba(),
+                         static_cast<uint32_t>(alignment_) |
+                             (border_style_ == vbFixedSingle ? 0x10u : 0u) | (chess ? 0x20u : 0u)};
+    if (PaintPicture(p, r.topLeft(), r.size(), key, draw)) return;
   }
-  int flags = Qt::AlignTop | Qt::TextWordWrap;
-  flags |= alignment_ == vbRightJustify ? Qt::AlignRight
-           : alignment_ == vbCenter     ? Qt::AlignHCenter
-                                        : Qt::AlignLeft;
-  p.drawText(inner, flags, text);
+  draw(p);
 }
 
 void Label::CopyFrom(const Control& other) {

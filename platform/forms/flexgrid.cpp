@@ -5,10 +5,13 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
 
+#include "platform/forms/pictures.h"
 #include "platform/services/screen.h"
 
 namespace plat {
@@ -67,10 +70,86 @@ Qt::Alignment qt_alignment(int16_t a) {
 }
 }  // namespace
 
+// The grid's scroll bar. A change of its range and value asks for a paint of the slider's old and
+// new places only. While neither the mouse is over it nor a button presses it, the bar shows a
+// picture of its look, drawn once for each place of the slider: the toolkit hands the fills of a
+// paint this tall to worker threads, and waking them costs far more than the fills.
+class GridScrollBar : public QScrollBar {
+ public:
+  explicit GridScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {}
+
+  // Sets the range and the value, asking for one paint of what they changed.
+  void set_range_value(int min, int max, int value) {
+    const QRect before = slider();
+    quiet_ = true;
+    setRange(min, max);
+    setValue(value);
+    quiet_ = false;
+    const QRect after = slider();
+    if (after != before) {
+      // The slider's outline reaches a pixel beyond its rectangle.
+      const QRect moved = after.united(before);
+      update(QRect(0, moved.top() - 2, width(), moved.height() + 4));
+    }
+  }
+
+ protected:
+  void sliderChange(SliderChange change) override {
+    if (!quiet_) QScrollBar::sliderChange(change);
+  }
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverMove) hovered_ = true;
+    if (e->type() == QEvent::HoverLeave) hovered_ = false;
+    return QScrollBar::event(e);
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    pressed_ = true;
+    QScrollBar::mousePressEvent(e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QScrollBar::mouseReleaseEvent(e);
+    pressed_ = e->buttons() != Qt::NoButton;
+  }
+  void paintEvent(QPaintEvent* e) override {
+    if (!hovered_ && !pressed_) {
+      // As the toolkit paints the bar with no part under the mouse.
+      QStyleOptionSlider opt;
+      initStyleOption(&opt);
+      opt.subControls = QStyle::SC_All;
+      opt.activeSubControls = QStyle::SC_None;
+      const QRect place = slider();
+      // The colours and the style draw the look, the slider's place and the state vary it.
+      const PictureKey key{QString::number(palette().cacheKey()) + QLatin1Char('/') +
+                               QString::number(reinterpret_cast<quintptr>(style())),
+                           QFont(), static_cast<uint32_t>(place.top()),
+                           static_cast<uint32_t>(place.height()), static_cast<uint32_t>(opt.state)};
+      QPainter p(this);
+      if (PaintPicture(p, QPoint(0, 0), size(), key, [&](QPainter& q) {
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &q, this);
+          }))
+        return;
+    }
+    QScrollBar::paintEvent(e);
+  }
+
+ private:
+  // The slider's place: all that a change of range or value moves (the style draws the arrows
+  // and the groove from the bar's size and state alone).
+  QRect slider() const {
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    return style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+  }
+
+  bool quiet_ = false;
+  bool hovered_ = false;
+  bool pressed_ = false;
+};
+
 class FlexGridWidget : public QWidget {
  public:
   FlexGridWidget(FlexGrid* grid, QWidget* parent) : QWidget(parent), grid_(grid) {
-    scroll_ = new QScrollBar(Qt::Vertical, this);
+    scroll_ = new GridScrollBar(this);
     scroll_->hide();
     QObject::connect(scroll_, &QScrollBar::valueChanged, this, [this](int v) {
       if (!updating_) grid_->SetTopRow(v);
@@ -82,7 +161,7 @@ class FlexGridWidget : public QWidget {
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
 
-  QScrollBar* scroll_;
+  GridScrollBar* scroll_;
   bool updating_ = false;
 
  protected:
@@ -133,8 +212,10 @@ void FlexGrid::SetRows(int32_t rows) {
   // Rows follow each other in the cells: the rows below n keep their places.
   cells_.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols_));
   row_heights_.resize(static_cast<size_t>(rows), kDefaultRowHeight);
-  // The rows that came or went show anew, and so does the current cell where it moves up.
-  if (rows != before) update_from_row(std::min(rows, before));
+  // The rows that came or went show anew (the grid's area below its rows where they went), and
+  // so does the current cell where it moves up.
+  if (rows > before) update_rows(before, rows);
+  if (rows < before) update_from_row(rows);
   if (row_ >= rows) {
     row_ = std::max(0, rows - 1);
     update_cell(row_, col_);
@@ -344,6 +425,12 @@ void FlexGrid::Refresh() {
   Control::Refresh();
 }
 
+int FlexGrid::cells_right() const {
+  const QWidget* w = Widget();
+  if (!w) return 0;
+  return w->width() - kFrame - (grid_->scroll_->isHidden() ? 0 : grid_->scroll_->width());
+}
+
 void FlexGrid::update_cell(int32_t row, int32_t col) {
   QWidget* w = Widget();
   if (!w || !w->isVisible()) return;
@@ -352,9 +439,17 @@ void FlexGrid::update_cell(int32_t row, int32_t col) {
   int x = kFrame;
   for (int32_t c = 0; c < col && c < cols_; ++c)
     x += TwipsToPixelsX(static_cast<float>(col_widths_[static_cast<size_t>(c)]));
-  if (x >= w->width()) return;
+  const int right = cells_right();
+  if (x >= right) return;
   const int width = TwipsToPixelsX(static_cast<float>(col_widths_[static_cast<size_t>(col)]));
-  w->update(x, *top, width, RowPixels()(height_of(row)));
+  const QRect cell(x, *top, std::min(width, right - x), RowPixels()(height_of(row)));
+  // A cell of rows just asked for (a load fills them after they came) is painted with them.
+  if (!asked_.contains(cell)) w->update(cell);
+}
+
+void FlexGrid::ask(const QRect& area) {
+  asked_ = area;
+  if (QWidget* w = Widget()) w->update(area);
 }
 
 void FlexGrid::update_from_row(int32_t row) {
@@ -373,7 +468,21 @@ void FlexGrid::update_from_row(int32_t row) {
     for (int32_t r = std::max(top_row_, fixed_rows_); r < Rows() && y < w->height(); ++r)
       y += pixels(height_of(r));
   }
-  if (y < w->height()) w->update(0, y, w->width(), w->height() - y);
+  if (y < w->height()) ask(QRect(0, y, cells_right(), w->height() - y));
+}
+
+void FlexGrid::update_rows(int32_t first, int32_t end) {
+  QWidget* w = Widget();
+  if (!w || !w->isVisible()) return;
+  // Rows scrolled out above show nothing.
+  if (first >= fixed_rows_ && first < top_row_) first = top_row_;
+  const std::optional<int> top = first < end ? row_top(first) : std::nullopt;
+  if (!top) return;
+  const int bottom_edge = w->height() - kFrame;
+  RowPixels pixels;
+  int y = *top;
+  for (int32_t r = first; r < end && y < bottom_edge; ++r) y += pixels(height_of(r));
+  ask(QRect(0, *top, cells_right(), std::min(y, bottom_edge) - *top));
 }
 
 // The rows below the fixed ones move by the height of the rows between the two top rows: what
@@ -386,8 +495,7 @@ void FlexGrid::scroll_rows(int32_t top_before, int32_t last_before) {
   int top = kFrame;
   for (int32_t r = 0; r < fixed_rows_ && r < Rows(); ++r) top += pixels(height_of(r));
   const int bottom_edge = w->height() - kFrame;
-  const int right_edge =
-      w->width() - kFrame - (grid_->scroll_->isVisible() ? grid_->scroll_->width() : 0);
+  const int right_edge = cells_right();
   if (top >= bottom_edge || right_edge <= kFrame) return;
   int distance = 0;
   for (int32_t r = std::min(top_before, top_row_); r < std::max(top_before, top_row_); ++r) {
@@ -397,6 +505,8 @@ void FlexGrid::scroll_rows(int32_t top_before, int32_t last_before) {
       return;
     }
   }
+  // What was asked for moves with the rows.
+  asked_ = QRect();
   w->scroll(0, top_row_ > top_before ? -distance : distance,
             QRect(kFrame, top, right_edge - kFrame, bottom_edge - top));
   update_from_row(std::min(last_before, last_row_shown()));
@@ -437,7 +547,10 @@ std::optional<int> FlexGrid::row_top(int32_t row) const {
   return std::nullopt;
 }
 
-void FlexGrid::GeometryChanged() { SetTopRow(top_row_); }
+void FlexGrid::GeometryChanged() {
+  asked_ = QRect();
+  SetTopRow(top_row_);
+}
 
 void FlexGrid::FontChanged() {
   Control::FontChanged();
@@ -466,10 +579,9 @@ void FlexGrid::update_scroll() {
 
 void FlexGrid::update_scroll(int32_t max) {
   if (!grid_) return;
-  QScrollBar* s = grid_->scroll_;
+  GridScrollBar* s = grid_->scroll_;
   grid_->updating_ = true;
-  s->setRange(fixed_rows_, std::max(fixed_rows_, max));
-  s->setValue(top_row_);
+  s->set_range_value(fixed_rows_, std::max(fixed_rows_, max), top_row_);
   const bool shown = max > fixed_rows_;
   // The cells reach the scroll bar or the grid's right edge: all of them show anew when it comes
   // or goes.
@@ -519,6 +631,7 @@ void FlexGrid::select_at(int x, int y) {
 // Draws the cells that meet the region asked for; each cell draws only inside its own rectangle,
 // so a part of the grid drawn alone looks as it does in the whole grid.
 void FlexGrid::paint(QPainter& p, const QRegion& region) {
+  asked_ = QRect();
   QWidget* w = Widget();
   if (!w) return;
   QRect all = w->rect();
@@ -531,10 +644,17 @@ void FlexGrid::paint(QPainter& p, const QRegion& region) {
       all.width() - kFrame - (grid_->scroll_->isVisible() ? grid_->scroll_->width() : 0);
   int bottom_edge = all.height() - kFrame;
   const QRect bounds = region.boundingRect();
+  const QColor highlight = ToQColor(vbHighlight);
+  const QColor highlight_text = ToQColor(vbHighlightText);
   QFont fonts[2] = {Font()->ToQFont(), Font()->ToQFont()};
   fonts[0].setBold(false);
   fonts[1].setBold(true);
-  int font_set = -1;
+  // A cell's back and its grid lines on the right and at the foot.
+  const auto draw_cell = [&lines](QPainter& q, const QRect& area, const QColor& fill) {
+    q.fillRect(area, fill);
+    DrawPixelLine(q, area.right(), area.top(), area.right(), area.bottom(), lines);
+    DrawPixelLine(q, area.left(), area.bottom(), area.right(), area.bottom(), lines);
+  };
   RowPixels pixels;
   int y = kFrame;
   auto paint_row = [&](int32_t r) {
@@ -551,19 +671,27 @@ void FlexGrid::paint(QPainter& p, const QRegion& region) {
       const Cell& data = at(r, c);
       bool is_fixed = r < fixed_rows_ || c < fixed_cols_;
       bool is_current = !is_fixed && r == row_ && c == col_;
-      p.fillRect(cell, is_current ? ToQColor(vbHighlight) : is_fixed ? fixed_back : back);
-      DrawPixelLine(p, cell.right(), cell.top(), cell.right(), cell.bottom(), lines);
-      DrawPixelLine(p, cell.left(), cell.bottom(), cell.right(), cell.bottom(), lines);
-      if (!data.text.view().empty()) {
-        const int bold = (data.bold ? *data.bold : Font()->Bold()) ? 1 : 0;
-        if (bold != font_set) {
-          p.setFont(fonts[bold]);
-          font_set = bold;
-        }
-        p.setPen(is_current ? ToQColor(vbHighlightText) : fore);
-        p.drawText(cell.adjusted(2, 0, -2, 0), static_cast<int>(qt_alignment(data.alignment)),
-                   Font()->DisplayText(data.text.str()));
+      const QColor cell_back = is_current ? highlight : is_fixed ? fixed_back : back;
+      if (data.text.view().empty()) {
+        draw_cell(p, cell, cell_back);
+        continue;
       }
+      const int bold = (data.bold ? *data.bold : Font()->Bold()) ? 1 : 0;
+      const QColor pen = is_current ? highlight_text : fore;
+      const int align = static_cast<int>(qt_alignment(data.alignment));
+      const QString text = Font()->DisplayText(data.text.str());
+      const auto draw = [&](QPainter& q, const QRect& area) {
+        draw_cell(q, area, cell_back);
+        q.setFont(fonts[bold]);
+        q.setPen(pen);
+        q.drawText(area.adjusted(2, 0, -2, 0), align, text);
+      };
+      // A cell with text shows a picture of its look, drawn once for all cells that look alike.
+      const PictureKey key{text, fonts[bold], pen.rgba(), cell_back.rgba(),
+                           static_cast<uint32_t>(align)};
+      if (!PaintPicture(p, cell.topLeft(), cell.size(), key,
+                        [&](QPainter& q) { draw(q, QRect(QPoint(0, 0), cell.size())); }))
+        draw(p, cell);
     }
     if (x < right_edge) p.fillRect(QRect(x, row_y, right_edge - x, h), ToQColor(vbButtonShadow));
   };

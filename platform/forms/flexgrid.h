@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <QRect>
+
 #include "platform/forms/control.h"
 #include "platform/sys/short_text.h"
 
@@ -130,6 +132,12 @@ class FlexGrid : public Control {
   // at the next paint of the window, with every other change asked for by then.
   void update_cell(int32_t row, int32_t col);
   void update_from_row(int32_t row);
+  // Asks for a paint of the rows from first up to end (not included).
+  void update_rows(int32_t first, int32_t end);
+  // The right edge of the cells' area: the scroll bar's left edge, or the grid's right border.
+  int cells_right() const;
+  // Asks for a paint of an area of rows, kept in asked_ until the grid paints or scrolls.
+  void ask(const QRect& area);
   // The last row that shows, wholly or in part (Rows() when none shows).
   int32_t last_row_shown() const;
   // Shows the rows from the top row on where the top row was another.
@@ -147,6 +155,7 @@ class FlexGrid : public Control {
   int32_t mouse_col_ = -1;
   std::vector<int32_t> col_widths_;
   std::vector<int32_t> row_heights_;  // one a row: its size is Rows()
+  QRect asked_;                       // the rows last asked to be painted, until they are
   class FlexGridWidget* grid_ = nullptr;
 };
 

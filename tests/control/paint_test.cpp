@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWidget>
 #include <fstream>
 #include <sstream>
@@ -28,6 +29,16 @@ class WholePaints : public QObject {
     return false;
   }
   int paints = 0;
+};
+
+// Keeps the rectangles that paint events ask of a widget.
+class PaintedRects : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+  QRegion painted;
 };
 
 // The Opera Game (Paris, 1858), as from and to squares: captures on both wings, a bishop check,
@@ -64,6 +75,21 @@ class PaintTest : public ControlFixture {
       shown.save(QString::fromStdString("paint_shown.png"));
       whole.save(QString::fromStdString("paint_whole.png"));
     }
+  }
+
+  // Expects the window on screen to show what it shows drawn anew into a pixmap of its own, where
+  // every part is drawn as the toolkit draws it (the scroll bar by the toolkit's own paint) and
+  // none is copied from a kept picture.
+  void expect_as_drawn_directly(const std::string& step) {
+    const QImage shown = on_screen();
+    const QImage drawn = window().grab().toImage().convertToFormat(shown.format());
+    ASSERT_EQ(shown.size(), drawn.size()) << step;
+    int differ = 0;
+    QPoint first;
+    for (int y = 0; y < drawn.height(); ++y)
+      for (int x = 0; x < drawn.width(); ++x)
+        if (shown.pixel(x, y) != drawn.pixel(x, y) && differ++ == 0) first = QPoint(x, y);
+    EXPECT_EQ(differ, 0) << step << ": first at " << first.x() << "," << first.y();
   }
 
   void move(const std::string& from_to) {
@@ -151,6 +177,87 @@ TEST_F(PaintTest, MovesLoadsAndSelectionsShowWhatTheWindowPaintedWholeShows) {
 
   ctl->Get_kTable().Widget()->removeEventFilter(&table_paints);
   ctl->Get_kMoveGrid().Widget()->removeEventFilter(&grid_paints);
+}
+
+// The squares, cells and scroll bar copied from kept pictures show what drawing them shows: the
+// same text in a cell selected and not, a man on a light and a dark square, a captured man, the
+// scroll bar at each end and between.
+TEST_F(PaintTest, PartsShownFromKeptPicturesAreWhatTheToolkitDraws) {
+  show();
+  start_play();
+  expect_as_drawn_directly("start");
+  for (int round = 0; round < 8; ++round)
+    for (const char* ply : {"g1f3", "g8f6", "f3g1", "f6g8"}) move(ply);
+  expect_as_drawn_directly("knights, the last selected");
+  const std::string opera = kOperaGame;
+  for (size_t i = 0; i + 4 <= opera.size(); i += 5) {
+    move(opera.substr(i, 4));
+    expect_as_drawn_directly("Opera Game " + opera.substr(i, 4));
+  }
+  expect_as_drawn_directly("Opera Game");
+  key(Qt::Key_Home);
+  expect_as_drawn_directly("Home");
+  // "Nf3" selected, then the same text left as another "Nf3" is selected.
+  key(Qt::Key_Down);
+  key(Qt::Key_Down);
+  expect_as_drawn_directly("Down twice");
+  for (int i = 0; i < 12; ++i) key(Qt::Key_Down);
+  expect_as_drawn_directly("Down to the middle");
+  key(Qt::Key_End);
+  expect_as_drawn_directly("End");
+}
+
+// A move paints the cells it changes, not the grid below its last row nor beneath the scroll bar
+// beside the cells; the scroll bar paints only the places the slider leaves and takes.
+TEST_F(PaintTest, AMovePaintsTheRowsAndTheSliderItChanges) {
+  show();
+  start_play();
+  QWidget& grid = *ctl->Get_kMoveGrid().Widget();
+  auto* bar = grid.findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(bar, nullptr);
+  on_screen();
+  PaintedRects grid_paints, bar_paints;
+  grid.installEventFilter(&grid_paints);
+  bar->installEventFilter(&bar_paints);
+
+  // White's move adds a row: the rows below it stay as they are.
+  move("e2e4");
+  on_screen();
+  ASSERT_EQ(list().Get_LastGridRow(), 1);
+  const int row_height =
+      plat::TwipsToPixelsY(static_cast<float>(ctl->Get_kMoveGrid().RowHeight(1)));
+  const int header = plat::TwipsToPixelsY(static_cast<float>(ctl->Get_kMoveGrid().RowHeight(0)));
+  EXPECT_FALSE(grid_paints.painted.isEmpty());
+  EXPECT_LE(grid_paints.painted.boundingRect().bottom(), 1 + header + 2 * row_height);
+
+  move("e7e5");
+  // Moves until the grid scrolls: neither the grid's nor the bar's paints take the whole bar.
+  const QRect bar_in_grid = bar->geometry();
+  int scrolled_moves = 0;
+  for (int round = 0; round < 20; ++round)
+    for (const char* ply : {"g1f3", "g8f6", "f3g1", "f6g8"}) {
+      const bool was_visible = bar->isVisible();
+      const int before = bar->value();
+      grid_paints.painted = bar_paints.painted = QRegion();
+      move(ply);
+      on_screen();
+      ASSERT_EQ(list().Get_PlyCount(), 2 + 4 * round + (ply[0] == 'g' && ply[1] == '1' ? 1 : 0) +
+                                           (ply[0] == 'g' && ply[1] == '8' ? 2 : 0) +
+                                           (ply[0] == 'f' && ply[1] == '3' ? 3 : 0) +
+                                           (ply[0] == 'f' && ply[1] == '6' ? 4 : 0));
+      if (!was_visible || bar->value() == before) continue;
+      ++scrolled_moves;
+      // Beneath the bar the grid paints only where the bar paints.
+      EXPECT_TRUE((grid_paints.painted & bar_in_grid)
+                      .subtracted(bar_paints.painted.translated(bar_in_grid.topLeft()))
+                      .isEmpty())
+          << ply;
+      EXPECT_FALSE(bar_paints.painted.isEmpty()) << ply;
+      EXPECT_LT(bar_paints.painted.boundingRect().height(), bar->height()) << ply;
+    }
+  EXPECT_GT(scrolled_moves, 0);
+  grid.removeEventFilter(&grid_paints);
+  bar->removeEventFilter(&bar_paints);
 }
 
 }  // namespace
