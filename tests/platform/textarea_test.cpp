@@ -309,6 +309,40 @@ TEST_F(Lines, TypingSelectingAndTheClipboard) {
   EXPECT_EQ(box.Text(), "a x c");
 }
 
+// Left and Right end a selection at its start and its end; with Control they go by words, and
+// with Shift, Home and End select to the ends of the line. Control with Backspace or Delete takes
+// a word.
+TEST_F(Lines, ArrowsEndASelectionAndGoByWords) {
+  box.SetText("one two three");
+  box.SetSelStart(4);
+  box.SetSelLength(3);
+  key(Qt::Key_Left);
+  EXPECT_EQ(box.SelStart(), 4);
+  EXPECT_EQ(box.SelLength(), 0);
+  box.SetSelLength(3);
+  key(Qt::Key_Right);
+  EXPECT_EQ(box.SelStart(), 7);
+  EXPECT_EQ(box.SelLength(), 0);
+  key(Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(box.SelStart(), 8);
+  key(Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(box.SelStart(), 13);
+  key(Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(box.SelStart(), 8);
+  key(Qt::Key_Home, Qt::ShiftModifier);
+  EXPECT_EQ(box.SelStart(), 0);
+  EXPECT_EQ(box.SelLength(), 8);
+  key(Qt::Key_End, Qt::ShiftModifier);
+  EXPECT_EQ(box.SelStart(), 8);
+  EXPECT_EQ(box.SelLength(), 5);
+  key(Qt::Key_End);
+  key(Qt::Key_Backspace, Qt::ControlModifier);
+  EXPECT_EQ(box.Text(), "one two ");
+  key(Qt::Key_Home);
+  key(Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(box.Text(), "two ");
+}
+
 TEST_F(Lines, ALockedBoxCopiesButChangesNothing) {
   box.SetText("fixed text");
   box.SetLocked(true);
