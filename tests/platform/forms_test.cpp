@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMenu>
+#include <QScrollBar>
 #include <QWidget>
 #include <vector>
 
@@ -511,3 +513,40 @@ TEST(MenuSeparator, IsALineOnly) {
 }
 
 }  // namespace
+
+// A scroll bar shows in a direction where what the inner area holds does not fit, counting the room
+// the other direction's bar takes: content that fits only without the other bar needs both.
+TEST(FormScrollArea, ABarShowsWhereTheContentDoesNotFitBesideTheOtherBar) {
+  Form form("fScroll");
+  form.Move(0, 0, 4000, 3000);
+  const float tx = Screen::TwipsPerPixelX(), ty = Screen::TwipsPerPixelY();
+  form.SetScrollArea(tx, ty);  // makes the scrolling area; a pixel of content needs no bar
+  auto* area = form.ClientWidget()->parentWidget()->parentWidget();
+  auto* scroll = qobject_cast<QAbstractScrollArea*>(area);
+  ASSERT_NE(scroll, nullptr);
+  const int w = scroll->width(), h = scroll->height();
+  const int bw = scroll->verticalScrollBar()->sizeHint().width();
+  const int bh = scroll->horizontalScrollBar()->sizeHint().height();
+  ASSERT_GT(w, 2 * bw);
+  ASSERT_GT(h, 2 * bh);
+  struct Case {
+    int width, height;
+    bool across, down;
+  } cases[] = {
+      {w, h, false, false},              // fits exactly
+      {w + 40, h - bh, true, false},     // wider; as high as the room the bar leaves
+      {w + 40, h - bh + 1, true, true},  // wider; one pixel too high beside the bar
+      {w + 40, h, true, true},           // wider; as high as the area
+      {w - bw, h + 40, false, true},     // higher; as wide as the room the bar leaves
+      {w - bw + 1, h + 40, true, true},  // higher; one pixel too wide beside the bar
+      {w, h + 40, true, true},           // higher; as wide as the area
+      {w + 40, h + 40, true, true},
+  };
+  for (const Case& c : cases) {
+    form.SetScrollArea(c.width * tx, c.height * ty);
+    EXPECT_EQ(scroll->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn, c.across)
+        << c.width << "x" << c.height;
+    EXPECT_EQ(scroll->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn, c.down)
+        << c.width << "x" << c.height;
+  }
+}
