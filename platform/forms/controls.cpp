@@ -287,11 +287,12 @@ void Label::paint(QWidget& w) {
                                           : Qt::AlignLeft;
     q.drawText(inner, flags, text);
   };
-  // An opaque label covers its area: a board's squares show a few looks over and over.
-  if (back_style_ == vbOpaque) {
-    const PictureKey key{text, font, fore.rgba(), ToQColor(BackColor()).rgba(),
-                         static_cast<uint32_t>(alignment_) |
-                             (border_style_ == vbFixedSingle ? 0x10u : 0u) | (chess ? 0x20u : 0u)};
+  // An opaque label covers its area: a board's squares show a few looks over and over. A
+  // caption in the chess font draws its men through images of its own, on the window itself.
+  if (back_style_ == vbOpaque && !chess) {
+    const PictureKey key{
+        text, font, fore.rgba(), ToQColor(BackColor()).rgba(),
+        static_cast<uint32_t>(alignment_) | (border_style_ == vbFixedSingle ? 0x10u : 0u)};
     if (PaintPicture(p, r.topLeft(), r.size(), key, draw)) return;
   }
   draw(p);
