@@ -243,6 +243,7 @@ std::unique_ptr<QTextLayout> TextArea::layout_of(int line) const {
 
 void TextArea::setText(const QString& text) {
   text_ = text;
+  last_edit_ = {};
   caret_ = anchor_ = 0;
   trailing_ = false;
   goal_x_ = -1;
@@ -282,6 +283,13 @@ void TextArea::remove_selection() { replace(selectionStart(), selectionEnd(), QS
 
 void TextArea::replace(qsizetype from, qsizetype to, const QString& s) {
   if (from == to && s.isEmpty()) return;
+  if (!undoing_) {
+    if (last_edit_.open && from == to && from == last_edit_.from + last_edit_.inserted) {
+      last_edit_.inserted += s.size();
+    } else {
+      last_edit_ = {from, s.size(), text_.mid(from, to - from), true, from == to};
+    }
+  }
   text_.replace(from, to - from, s);
   if (wrapped_) rewrap(from, to - from, s.size());
   caret_ = anchor_ = from + s.size();
@@ -298,7 +306,17 @@ void TextArea::replace(qsizetype from, qsizetype to, const QString& s) {
   if (changed) changed();
 }
 
+void TextArea::undo() {
+  if (!last_edit_.valid) return;
+  const Edit done = last_edit_;
+  last_edit_ = {done.from, done.removed.size(), text_.mid(done.from, done.inserted), true, false};
+  undoing_ = true;
+  replace(done.from, done.from + done.inserted, done.removed);
+  undoing_ = false;
+}
+
 void TextArea::move_to(qsizetype pos, bool keep_anchor, bool trailing) {
+  last_edit_.open = false;
   caret_ = pos;
   if (!keep_anchor) anchor_ = pos;
   trailing_ = trailing;
@@ -471,7 +489,7 @@ bool TextArea::event(QEvent* e) {
         k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (k->matches(QKeySequence::Copy) || k->matches(QKeySequence::Cut) ||
         k->matches(QKeySequence::Paste) || k->matches(QKeySequence::SelectAll) ||
-        (!command && !k->text().isEmpty())) {
+        k->matches(QKeySequence::Undo) || (!command && !k->text().isEmpty())) {
       e->accept();
       return true;
     }
@@ -498,6 +516,10 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
   }
   if (e->matches(QKeySequence::Paste)) {
     if (!read_only_) insert(QGuiApplication::clipboard()->text());
+    return;
+  }
+  if (e->matches(QKeySequence::Undo)) {
+    if (!read_only_) undo();
     return;
   }
   switch (e->key()) {

@@ -104,6 +104,8 @@ class TextArea : public QAbstractScrollArea {
   // Moving and editing.
   void move_to(qsizetype pos, bool keep_anchor, bool trailing = false);
   void replace(qsizetype from, qsizetype to, const QString& s);
+  // Takes the last edit back; a second undo puts it back again.
+  void undo();
   void remove_selection();
   qsizetype previous_unit(qsizetype pos) const;
   qsizetype next_unit(qsizetype pos) const;
@@ -127,6 +129,16 @@ class TextArea : public QAbstractScrollArea {
   // The x Up and Down keep; < 0: take the caret's.
   qreal goal_x_ = -1;
   bool read_only_ = false;
+  // The last edit, as an edit box keeps it for Ctrl+Z: at `from`, `inserted` characters stand in
+  // place of `removed`. Typing on at its end makes it longer while `open`.
+  struct Edit {
+    qsizetype from = 0;
+    qsizetype inserted = 0;
+    QString removed;
+    bool valid = false;
+    bool open = false;
+  } last_edit_;
+  bool undoing_ = false;
 
   QFont font_;
   qreal wrap_width_ = 0;

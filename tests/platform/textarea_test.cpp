@@ -366,6 +366,49 @@ TEST_F(Lines, ALockedBoxCopiesButChangesNothing) {
   EXPECT_EQ(changes, 2);
 }
 
+// Ctrl+Z takes the last edit back, as an edit box does: a run of typing as one edit, a deletion with
+// what it removed; a second Ctrl+Z puts the edit back. A text set anew, or a locked box, has
+// nothing to take back.
+TEST_F(Lines, CtrlZTakesTheLastEditBackAndASecondPutsItBack) {
+  box.SetText("one two");
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(box.Text(), "one two");  // nothing typed since the text was set
+  box.SetSelStart(3);
+  test::TypeText(box, " and");
+  EXPECT_EQ(box.Text(), "one and two");
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(box.Text(), "one two");
+  EXPECT_EQ(box.SelStart(), 3);
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(box.Text(), "one and two");
+
+  // Typing after the caret moved, even back to where it was, is an edit of its own.
+  box.SetSelStart(0);
+  test::TypeText(box, "x");
+  key(Qt::Key_Right);
+  key(Qt::Key_Left);
+  test::TypeText(box, "y");
+  EXPECT_EQ(box.Text(), "xyone and two");
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(box.Text(), "xone and two");
+
+  // A deletion of a selection comes back whole, line breaks too.
+  box.SetText("first\r\nsecond");
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(box.Text(), "first\r\nsecond");  // the edit before the text was set is gone
+  key(Qt::Key_A, Qt::ControlModifier);
+  key(Qt::Key_Delete);
+  EXPECT_EQ(box.Text(), "");
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(box.Text(), "first\r\nsecond");
+
+  key(Qt::Key_End, Qt::ControlModifier);
+  key(Qt::Key_Backspace);
+  box.SetLocked(true);
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(box.Text(), "first\r\nsecon");
+}
+
 // Home, End, Up, Down and the pages go by the lines as wrapped; End leaves the caret at the end of
 // its line, where Home finds the same line again.
 TEST_F(Lines, CaretKeysFollowTheWrappedLines) {
