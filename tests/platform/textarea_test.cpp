@@ -366,8 +366,8 @@ TEST_F(Lines, ALockedBoxCopiesButChangesNothing) {
   EXPECT_EQ(changes, 2);
 }
 
-// Ctrl+Z takes the last edit back, as an edit box does: a run of typing as one edit, a deletion with
-// what it removed; a second Ctrl+Z puts the edit back. A text set anew, or a locked box, has
+// Ctrl+Z takes the last edit back, as an edit box does: a run of typing as one edit, a deletion
+// with what it removed; a second Ctrl+Z puts the edit back. A text set anew, or a locked box, has
 // nothing to take back.
 TEST_F(Lines, CtrlZTakesTheLastEditBackAndASecondPutsItBack) {
   box.SetText("one two");
