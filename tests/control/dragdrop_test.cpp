@@ -271,7 +271,9 @@ TEST_F(DragDropTest, ADropGoesOnlyFromTheGameAndModeItBeganIn) {
     drag(square("d2"), ctl->Get_kTakenLabel()[1]);
     ASSERT_FALSE(after_handler.empty());
     EXPECT_EQ(man("d2"), c.applied ? "" : "P");
-    if (!c.applied) EXPECT_EQ(image(), after_handler);
+    if (!c.applied) {
+      EXPECT_EQ(image(), after_handler);
+    }
   }
   // The game loaded in the handler shows the board the same file shows loaded without a drop.
   host = nullptr;
