@@ -20,8 +20,7 @@ constexpr int32_t kDirections[8][2] = {{0, 1}, {1, 0},  {0, -1},  {-1, 0},
                                        {1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
 constexpr int32_t kJumps[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
                                   {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-constexpr size_t kNorth = 0, kSouth = 2, kNorthEast = 4, kSouthEast = 5, kSouthWest = 6,
-                 kNorthWest = 7;
+constexpr size_t kNorthEast = 4, kSouthEast = 5, kSouthWest = 6, kNorthWest = 7;
 
 // The rays of each man that moves along directions, in the order its class draws them.
 constexpr int32_t kBishopRays[4][2] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};

@@ -301,14 +301,16 @@ TEST_F(ReleaseInHandlerTest, TheControlEndsAfterItsOwnHandlerReturns) {
       ASSERT_EQ(create(site), S_OK);
       ComPtr<IDispatch> game = part(site, "Game");
       ASSERT_TRUE(game);
-      if (c.game)
+      if (c.game) {
         load(game.get(), c.game);
-      else
+      } else {
         ASSERT_EQ(CallByName(game.get(), "SetStartingPosition", DISPATCH_METHOD, {}), S_OK);
-      if (c.setup)
+      }
+      if (c.setup) {
         ASSERT_EQ(
             CallByName(game.get(), "GameMode", DISPATCH_PROPERTYPUT, {Variant::I4(kSetupMode)}),
             S_OK);
+      }
       kept_ = std::move(game);
       kept_answer_ = S_OK;
       late_windows_ = 0;

@@ -163,8 +163,8 @@ TEST_P(CorpusGame, LoadsSavesAndReplaysAlikeOnBothRoads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Match1886, CorpusGame, ::testing::Range(1, 21),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return "Game" + std::to_string(info.param);
+                         [](const ::testing::TestParamInfo<int>& game) {
+                           return "Game" + std::to_string(game.param);
                          });
 
 }  // namespace

@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Actions, LoadLayoutTest, ::testing::Values(
     Case{"RefusedAtTheStart",            true,  kRefused,     1,     1,             0},
     Case{"RefusedAtAMove",               false, kBadMove,     1,     1,             0},
     Case{"ModeChangedToSetUpAndBack",    false, nullptr,      0,     6,             1}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& c) { return std::string(c.param.name); });
 // clang-format on
 
 }  // namespace

@@ -202,7 +202,9 @@ TEST_F(Save, BlackToMoveInTheInitialPositionWritesItsFenAfterSetUp) {
   for (const auto& [format, text] : files) {
     const std::string path = dir.file("black" + std::to_string(format));
     ASSERT_EQ(SaveAs(path, format), 0) << format;
-    if (!text.empty()) EXPECT_EQ(Read(path), text) << format;
+    if (!text.empty()) {
+      EXPECT_EQ(Read(path), text) << format;
+    }
     ASSERT_EQ(game->LoadPGNFile(path), 0) << format;
     auto main = game->Get_GameLine(1);
     EXPECT_EQ(main->Get_FirstMoveNumber(), 1) << format;
