@@ -141,7 +141,14 @@ std::string cboard::WhyInvalid(int32_t code) {
 int32_t cboard::Get_PositionState() {
   return Frame(trace_, kCls, "Get_PositionState", {}, int32_t{0}, [&](int32_t& r) {
     iboardowner& line = Need(owner_);
-    r = Need(position_).Get_PositionState(this, line.Get_FirstMoveColor(), line.Get_EPSquare());
+    cposition& position = Need(position_);
+    // The set-up check enters the rules here: untraced, it is asked of the board's letters
+    // (board/letterrules.h) and the position checker's procedures are not run.
+    if (!trace_ && !TraceFlag() && !position.Traced()) {
+      r = PositionStateOnLetters(letters_, line.Get_FirstMoveColor(), line.Get_EPSquare());
+      return;
+    }
+    r = position.Get_PositionState(this, line.Get_FirstMoveColor(), line.Get_EPSquare());
   });
 }
 
@@ -197,12 +204,6 @@ bool cboard::Get_Locked() {
 int32_t cboard::Get_KingStatus(int32_t kingColor, int32_t moverColor, const std::string& epSquare) {
   return Frame(trace_, kCls, "Get_KingStatus", {kingColor, moverColor, epSquare}, int32_t{0},
                [&](int32_t& r) {
-                 if (!trace_ && !TraceFlag() && !Need(position_).Traced()) {
-                   // Untraced, the search runs on a copy of the board's letters
-                   // (board/letterrules.h).
-                   r = KingStatusOnLetters(Letters(), kingColor, moverColor, epSquare);
-                   return;
-                 }
                  ScratchGuard guard{scratch_};
                  scratch_ = std::make_unique<cboard>();
                  scratch_->Let_BoardImage(Get_BoardImage());
@@ -398,15 +399,15 @@ void cboard::labels_show_men(iboardview* view) {
 void cboard::Let_BoardImage(const std::string& image) {
   Frame(trace_, kCls, "Let_BoardImage", {image}, [&] {
     const bool traced = TraceFlag();
-    // Untraced, while the game loads a file its squares paint nothing: they are not asked to.
-    const bool quiet = !traced && owner_ && owner_->Get_PGNLoading();
+    // While the game is built from a file its squares paint nothing: they are not asked to.
+    const bool building = owner_ && owner_->Get_PGNLoading();
     // The glyphs found are kept for the squares painted after; a board that paints nothing (no
     // line, or its game loads a file) needs none.
     std::optional<glyph_memo> glyphs;
-    if (!traced && owner_ && !quiet) glyphs.emplace();
-    if (!traced && !trace_ && !quiet && take_image_untraced(image)) return;
+    if (!traced && owner_ && !building) glyphs.emplace();
+    if (!traced && !trace_ && !building && take_image_untraced(image)) return;
     csquare* block = open_squares();
-    if (!traced && !trace_ && quiet && block && men_kept_ == 0 && !squares_traced_) {
+    if (!traced && !trace_ && building && block && men_kept_ == 0 && !squares_traced_) {
       // Untraced, with no man object and nothing to paint, a square that keeps its letter has
       // nothing to do: only the squares whose letter changes are visited.
       bool changed = false;
@@ -428,12 +429,12 @@ void cboard::Let_BoardImage(const std::string& image) {
       csquare& square = block ? block[i] : need_square(i);
       if (unpainted && square.man_place_ < 0 && square.letter_ == (man ? c : ' ')) continue;
       // A square that keeps its letter only starts its man afresh and shows its glyph.
-      if (square.RenewSameLetter(man ? c : ' ', traced, glyphs ? &*glyphs : nullptr, quiet))
+      if (square.RenewSameLetter(man ? c : ' ', traced, glyphs ? &*glyphs : nullptr, building))
         continue;
       square.Let_Man(man ? std::string(1, c) : std::string());
     }
     iboardview* view = owner_ ? owner_->Get_BoardView() : nullptr;
-    if (!traced && !quiet && view) labels_show_men(view);
+    if (!traced && !building && view) labels_show_men(view);
   });
 }
 
@@ -488,9 +489,11 @@ void cboard::InitControls() {
     // A square the table has no view of is left without a label; the others are linked, to no
     // label while their view has none.
     iboardview* view = owner_ ? owner_->Get_BoardView() : nullptr;
-    // Untraced, the table and the loading flag are read once for all squares.
+    // Untraced, the table is read once for all squares. While the line's game is built from a
+    // file, the letter set again on a square without a man object changes nothing and paints
+    // nothing: an untraced square is not asked to.
     const bool untraced = view && !trace_ && !TraceFlag();
-    const bool loading = untraced && owner_->Get_PGNLoading();
+    const bool loading = view && owner_->Get_PGNLoading();
     // Asked once for all squares where the table can tell: a table that shows no square (the
     // game a file is built on) leaves every square without a label; one that shows all of them
     // gives square i label i, its colours set together.
@@ -504,7 +507,7 @@ void cboard::InitControls() {
       csquare* square = square_at(i);
       if (!view->Get_SquareView(i, shown) || !square) continue;
       const int32_t label = shown ? i : kNoSquareLabel;
-      if (untraced && !square->Traced())
+      if (!square->Traced() && !TraceFlag())
         square->link_label_untraced(label, *view, loading);
       else
         square->Let_SquareControl(label);

@@ -70,13 +70,13 @@ class cboard final : public icapturedmen {
   // The square named by a name ("e4", "E4") or an index 0 to 63; nullptr for anything else.
   csquare* Get_Square(const SquareArg& square);
 
+  // Get_KingStatus(color, color) != 0 without a scratch board or the mate search, through the
+  // position checker's procedures: whether the king of the colour (any colour but White is Black)
+  // stands in check on this board; False without that king. The traced SAN reader asks it (the
+  // untraced road asks KingInCheckOnLetters, board/letterrules.h).
+  bool KingInCheck(int32_t color);
   // For the untraced rule code: whether this board traces, and the letter (' ' for none) and
   // colour of the man on a square given by index 0 to 63, without a frame or a text.
-  // Get_KingStatus(color, color) != 0 without a scratch board or the mate search: whether the
-  // king of the colour (any colour but White is Black) stands in check on this board; False
-  // without that king. The move executor asks it untraced (traced, it asks Get_KingStatus, as its
-  // trace says); the SAN reader asks it always.
-  bool KingInCheck(int32_t color);
   bool Traced() const override { return trace_; }
   char LetterAt(int32_t index) const { return letters_[static_cast<size_t>(index)]; }
   // The 64 man letters by index (board/letterrules.h reads them).

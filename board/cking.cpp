@@ -5,7 +5,6 @@
 #include "board/cboard.h"
 #include "board/colors.h"
 #include "board/csquare.h"
-#include "board/letterrules.h"
 #include "shared/bstatic.h"
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -38,10 +37,6 @@ void cking::execute_move(csquare& from, csquare& to) {
   Frame(trace_, cls(), "execute_move", {}, [&] {
     ShortMove_.clear();
     MoveType_ = 0;
-    if (reads_letters(from, to)) {
-      judge_on_letters(from.Get_SquareIndex(), to.Get_SquareIndex());
-      return;
-    }
     if (from.Get_ANSquare() == to.Get_ANSquare()) return;
     if (!standard_move(from, to))
       if (!castle_white(from, to)) castle_black(from, to);
@@ -53,11 +48,6 @@ std::string cking::eligible_squares(csquare& square) {
     int32_t color = square.Get_ManColor();
     int32_t file = square.Get_File();
     int32_t rank = square.Get_Rank();
-    if (reads_letters(square, square) && file >= 1 && file <= 8 && rank >= 1 && rank <= 8) {
-      // Untraced: the same squares on the board's letters.
-      r = EligibleOnLetters(LettersOf(*Board), (rank - 1) * 8 + file - 1).names();
-      return;
-    }
     for (int32_t f = file - 1; f <= file + 1; ++f) {
       for (int32_t k = rank - 1; k <= rank + 1; ++k) {
         if (f == file && k == rank) continue;

@@ -9,7 +9,6 @@
 #include "board/cqueen.h"
 #include "board/crook.h"
 #include "board/csquare.h"
-#include "board/letterrules.h"
 #include "shared/bstatic.h"
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -26,18 +25,6 @@ bool ListHasSquare(const std::string& list, const std::string& square) {
 }
 
 cman::cman() { SetTrace(); }
-
-bool cman::reads_letters(const csquare& from, const csquare& to) const {
-  return !trace_ && Board && !Board->Traced() && !from.Traced() && !to.Traced();
-}
-
-// Untraced: the same judgement by the rules on the board's letters.
-void cman::judge_on_letters(int32_t from, int32_t to) {
-  if (from < 0 || from > 63 || to < 0 || to > 63) return;
-  judged_move judged = JudgeOnLetters(LettersOf(Need(Board)), from, to);
-  ShortMove_ = std::move(judged.text);
-  MoveType_ = judged.type;
-}
 
 void cman::SetTrace() { trace_ = TraceFlag(); }
 
@@ -91,12 +78,6 @@ std::string clineman::box_the_compass() {
 }
 
 std::string clineman::ray(const Step& step) {
-  cboard* board = Board;
-  if (!trace_ && board && !board->Traced() && File >= 1 && File <= 8 && Rank >= 1 && Rank <= 8) {
-    // Untraced: the same walk on the board's letters.
-    return RayOnLetters(LettersOf(*board), (Rank - 1) * 8 + File - 1, step.file, step.rank, slides_)
-        .names();
-  }
   return Frame(trace_, cls(), step.name, {}, std::string(), [&](std::string& result) {
     int32_t file = File + step.file;
     int32_t rank = Rank + step.rank;
@@ -118,10 +99,6 @@ void clineman::execute_move(csquare& from, csquare& to) {
   Frame(trace_, cls(), "execute_move", {}, [&] {
     ShortMove_.clear();
     MoveType_ = 0;
-    if (reads_letters(from, to)) {
-      judge_on_letters(from.Get_SquareIndex(), to.Get_SquareIndex());
-      return;
-    }
     std::string from_name = from.Get_ANSquare();
     std::string to_name = to.Get_ANSquare();
     if (from_name == to_name) return;
@@ -149,13 +126,8 @@ std::string clineman::dup_moves(csquare& from, csquare& to) {
     std::string to_name = to.Get_ANSquare();
     std::string letter = from.Get_Man();
     cboard& board = Need(Board);
-    const bool fast = !trace_ && !board.Traced() && letter.size() == 1;
-    const int32_t target = fast ? BStatic::SquareIndexOf(to_name) : -1;
     for (int32_t i = 0; i < 64; ++i) {
-      if (fast ? board.LetterAt(i) != letter[0] : board.Get_Man(i) != letter) continue;
-      // Untraced, a man none of whose directions leads to the target square is not asked: its
-      // rays could not hold that square.
-      if (fast && target >= 0 && !MayReach(letter[0], i, target)) continue;
+      if (board.Get_Man(i) != letter) continue;
       std::string name = BStatic::SquareAN(i);
       if (name == from_name) continue;
       ManColor = from.Get_ManColor();

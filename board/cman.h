@@ -45,11 +45,6 @@ class cman : public ichessman {
   virtual const char* cls() const = 0;
   csquare& square_of(const std::string& name);
   virtual void execute_move(csquare& from, csquare& to) = 0;
-  // Whether the judgement of a move from one square to another may read the board's letters by
-  // square index: nothing involved traces.
-  bool reads_letters(const csquare& from, const csquare& to) const;
-  // execute_move on the board's letters (board/letterrules.h), for square indexes.
-  void judge_on_letters(int32_t from, int32_t to);
 
   int32_t MoveType_ = 0;
   std::string ShortMove_;

@@ -5,7 +5,6 @@
 #include "board/cboard.h"
 #include "board/colors.h"
 #include "board/csquare.h"
-#include "board/letterrules.h"
 #include "shared/bstatic.h"
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -47,14 +46,9 @@ std::string cpawn::Get_PathToKing(const std::string& szFromSquare, const std::st
     const int32_t ahead = way.step;
     const std::string enemy_king(1, way.enemy_king);
     std::string found;
-    if (!trace_ && !board.Traced() && f >= 1 && f <= 8 && k >= 1 && k <= 8) {
-      // Untraced: the two squares on the board's letters.
-      if (AttacksEnemyKing(LettersOf(board), (k - 1) * 8 + f - 1)) found = square.Get_ANSquare();
-    } else {
-      if (board.Get_Man(name_of(f + 1, k + ahead)) == enemy_king) found = square.Get_ANSquare();
-      if (found.empty() && board.Get_Man(name_of(f - 1, k + ahead)) == enemy_king)
-        found = square.Get_ANSquare();
-    }
+    if (board.Get_Man(name_of(f + 1, k + ahead)) == enemy_king) found = square.Get_ANSquare();
+    if (found.empty() && board.Get_Man(name_of(f - 1, k + ahead)) == enemy_king)
+      found = square.Get_ANSquare();
     if (!found.empty()) r = square.Get_Man() + square.Get_ANSquare() + found;
   });
 }
@@ -63,10 +57,6 @@ void cpawn::execute_move(csquare& from, csquare& to) {
   Frame(trace_, cls(), "execute_move", {}, [&] {
     ShortMove_.clear();
     MoveType_ = 0;
-    if (reads_letters(from, to)) {
-      judge_on_letters(from.Get_SquareIndex(), to.Get_SquareIndex());
-      return;
-    }
     if (from.Get_ANSquare() == to.Get_ANSquare()) return;
     const int32_t color = from.Get_ManColor();
     // A square without a man of either colour moves nothing.
@@ -81,12 +71,6 @@ std::string cpawn::eligible_squares(csquare& square, const Direction& way) {
   return Frame(trace_, cls(), way.eligible_name, {}, std::string(), [&](std::string& r) {
     cboard& board = Need(Board);
     const int32_t enemy = BGenUtil::OtherColor(way.color);
-    const int32_t at = square.Get_SquareIndex();
-    if (reads_letters(square, square) && at >= 0 && at < 64) {
-      // Untraced: the same squares on the board's letters.
-      r = EligibleOnLetters(LettersOf(board), at).names();
-      return;
-    }
     int32_t f = square.Get_File();
     int32_t k = square.Get_Rank();
     auto empty = [&](int32_t file, int32_t rank) {

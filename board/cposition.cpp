@@ -1,14 +1,12 @@
 #include "board/cposition.h"
 
 #include <cstdlib>
-#include <optional>
 
 #include "board/cboard.h"
 #include "board/cman.h"
 #include "board/colors.h"
 #include "board/csquare.h"
 #include "board/iboardview.h"
-#include "board/letterrules.h"
 #include "shared/bstatic.h"
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -172,9 +170,8 @@ int32_t cposition::Get_KingStatus(cboard* board, int32_t kingColor, int32_t move
 std::string cposition::king_square(int32_t color, cboard& board) {
   return Frame(trace_, kCls, "king_square", {color}, std::string(), [&](std::string& r) {
     std::string letter = king_letter(color);
-    const bool fast = !trace_ && !board.Traced();
     for (int32_t i = 0; i < 64; ++i)
-      if (fast ? board.LetterAt(i) == letter[0] : board.Get_Man(i) == letter) {
+      if (board.Get_Man(i) == letter) {
         r = BStatic::SquareAN(i);
         return;
       }
@@ -183,28 +180,21 @@ std::string cposition::king_square(int32_t color, cboard& board) {
 
 std::string cposition::king_check_paths(cboard& board, int32_t color,
                                         const std::string& kingSquare) {
-  return Frame(
-      trace_, kCls, "king_check_paths", {color, kingSquare}, std::string(), [&](std::string& r) {
-        int32_t enemy = BGenUtil::OtherColor(color);
-        const bool fast = !trace_ && !board.Traced();
-        const int32_t king = fast ? BStatic::SquareIndexOf(kingSquare) : -1;
-        for (int32_t i = 0; i < 64; ++i) {
-          if ((fast ? board.ColorAt(i) : board.Get_ManColor(i)) != enemy) continue;
-          // Untraced, a man that cannot attack the king's square (MayAttack) is not asked.
-          if (fast && king >= 0 && !MayAttack(board.Letters(), i, king)) continue;
-          std::string path =
-              fast ? Need(board.Get_Square(i)).Get_PathToKing(kingSquare)
-                   : Need(board.Get_Square(BStatic::SquareAN(i))).Get_PathToKing(kingSquare);
-          if (path.empty()) continue;
-          if (!r.empty()) r += ",";
-          r += path;
-        }
-      });
+  return Frame(trace_, kCls, "king_check_paths", {color, kingSquare}, std::string(),
+               [&](std::string& r) {
+                 int32_t enemy = BGenUtil::OtherColor(color);
+                 for (int32_t i = 0; i < 64; ++i) {
+                   if (board.Get_ManColor(i) != enemy) continue;
+                   std::string path =
+                       Need(board.Get_Square(BStatic::SquareAN(i))).Get_PathToKing(kingSquare);
+                   if (path.empty()) continue;
+                   if (!r.empty()) r += ",";
+                   r += path;
+                 }
+               });
 }
 
 bool cposition::KingInCheck(cboard& board, int32_t color) {
-  // Untraced, the test runs on the board's letters (board/letterrules.h).
-  if (!trace_ && !board.Traced()) return KingInCheckOnLetters(board.Letters(), color);
   const int32_t side = color == kColorWhite ? kColorWhite : kColorBlack;
   const std::string king = king_square(side, board);
   return !king.empty() && !king_check_paths(board, side, king).empty();
@@ -229,25 +219,6 @@ bool cposition::is_checkmate(cboard& board, int32_t color, const std::string& ki
 
 bool cposition::trial_escapes(cboard& board, int32_t color, const std::string& from,
                               const std::string& to, const std::string& checkSquare) {
-  if (!trace_ && !board.Traced()) {
-    // Untraced: only the two squares of the trial change, so only they are put back; each is
-    // looked up once (a name off the board names no square, which is left alone).
-    csquare* const from_square = board.Get_Square(from);
-    csquare* const to_square = board.Get_Square(to);
-    const std::string was_from = from_square ? from_square->Get_Man() : std::string();
-    const std::string was_to = to_square ? to_square->Get_Man() : std::string();
-    struct Restore {
-      csquare *from, *to;
-      const std::string &was_from, &was_to;
-      ~Restore() {
-        if (to) to->Let_Man(was_to);
-        if (from) from->Let_Man(was_from);
-      }
-    } restore{from_square, to_square, was_from, was_to};
-    if (to_square) to_square->Let_Man(was_from);
-    if (from_square) from_square->Let_Man("");
-    return king_check_paths(board, color, checkSquare).empty();
-  }
   ImageGuard guard(board);
   board.Let_Man(to, board.Get_Man(from));
   board.Let_Man(from, "");
@@ -318,20 +289,15 @@ bool cposition::can_block_checker(cboard& board, int32_t color, const std::strin
 bool cposition::is_stalemate(cboard& board, int32_t color, const std::string& kingSquare) {
   return Frame(trace_, kCls, "is_stalemate", {color, kingSquare}, false, [&](bool& r) {
     r = true;
-    const bool fast = !trace_ && !board.Traced();
-    // Untraced, every trial puts its two squares back itself, so the board needs no copy.
-    std::optional<ImageGuard> guard;
-    if (!fast) guard.emplace(board);
+    ImageGuard guard(board);
     for (int32_t i = 0; i < 64 && r; ++i) {
-      if ((fast ? board.ColorAt(i) : board.Get_ManColor(i)) != color) continue;
+      if (board.Get_ManColor(i) != color) continue;
       std::string from = BStatic::SquareAN(i);
-      bool is_king = fast ? (board.LetterAt(i) == 'K' || board.LetterAt(i) == 'k')
-                          : board.Get_Piece(from) == "K";
+      bool is_king = board.Get_Piece(from) == "K";
       std::string squares = Need(board.Get_Square(from)).Get_EligibleSquares();
       for (size_t j = 0; j + 1 < squares.size() && r; j += 2) {
         std::string to = squares.substr(j, 2);
-        const int32_t at = fast ? BStatic::SquareIndexOf(to) : -1;
-        if ((at >= 0 ? board.ColorAt(at) : board.Get_ManColor(to)) == color) continue;
+        if (board.Get_ManColor(to) == color) continue;
         if (trial_escapes(board, color, from, to, is_king ? to : kingSquare)) r = false;
       }
     }

@@ -327,9 +327,6 @@ void csquare::Let_SquareControl(int32_t label) {
     if (HighlightSquare && !owner()) return;
     // Every line's board takes the same labels: a label keeps a colour it has already.
     paint_back_color(HighlightSquare ? highlight_color() : Get_NormalColor(), true);
-    // Untraced, while the line's game loads a file, the letter set again on a square without a man
-    // object changes nothing and paints nothing.
-    if (!trace_ && !TraceFlag() && man_place_ < 0 && owner() && owner()->Get_PGNLoading()) return;
     Let_Man(man_text());
   });
 }

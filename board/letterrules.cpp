@@ -679,6 +679,45 @@ bool KingInCheckOnLetters(const board_letters& letters, int32_t color) {
   return Search(letters).in_check(color);
 }
 
+int32_t PositionStateOnLetters(const board_letters& letters, int32_t firstMoveColor,
+                               std::string_view epSquare) {
+  int32_t kings[3] = {}, pawns[3] = {}, men[3] = {};
+  for (const char letter : letters) {
+    const int32_t color = ColorOfLetter(letter);
+    if (color == kColorNone) continue;
+    ++men[color];
+    if (piece_of(letter) == 'K') ++kings[color];
+    if (piece_of(letter) == 'P') ++pawns[color];
+  }
+  // As the position checker asks: the kings, the pawns, the men, the back ranks, in that order,
+  // a later defect of one kind naming the one reported.
+  if (men[kColorWhite] + men[kColorBlack] == 0) return psNoWhiteKing;
+  if (kings[kColorBlack] == 0) return psNoBlackKing;
+  if (kings[kColorWhite] == 0) return psNoWhiteKing;
+  if (kings[kColorWhite] > 1 || kings[kColorBlack] > 1) return psTooManyKings;
+  if (pawns[kColorWhite] > 8) return psTooManyWhitePawns;
+  if (pawns[kColorBlack] > 8) return psTooManyBlackPawns;
+  if (men[kColorWhite] > 16) return psTooManyWhiteMen;
+  if (men[kColorBlack] > 16) return psTooManyBlackMen;
+  for (int32_t i = 0; i < 8; ++i)
+    if (piece_of(letters[static_cast<size_t>(i)]) == 'P' ||
+        piece_of(letters[static_cast<size_t>(56 + i)]) == 'P')
+      return psPawnOnBackRank;
+  const int32_t last_mover = BGenUtil::OtherColor(firstMoveColor);
+  const int32_t white = KingStatusOnLetters(letters, kColorWhite, last_mover,
+                                            last_mover == kColorWhite ? "" : epSquare);
+  if (white == ksCheckmate) return psWhiteCheckmated;
+  if (white == ksStalemate) return psWhiteStalemated;
+  const int32_t black = KingStatusOnLetters(letters, kColorBlack, last_mover,
+                                            last_mover == kColorBlack ? "" : epSquare);
+  if (black == ksCheckmate) return psBlackCheckmated;
+  if (black == ksStalemate) return psBlackStalemated;
+  // The side that does not move first may not stand in check: its king could be taken.
+  if (last_mover != 0 && KingStatusOnLetters(letters, last_mover, last_mover, "") != ksNone)
+    return last_mover == kColorBlack ? psBlackInCheckWhiteToMove : psWhiteInCheckBlackToMove;
+  return psValid;
+}
+
 bool CastlingAllowed(const board_letters& letters, int32_t from, int32_t to,
                      std::string_view rights) {
   const int32_t color = ColorOfLetter(letters[static_cast<size_t>(from)]);

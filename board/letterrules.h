@@ -93,6 +93,11 @@ int32_t KingStatusOnLetters(const board_letters& letters, int32_t kingColor, int
 // that king.
 bool KingInCheckOnLetters(const board_letters& letters, int32_t color);
 
+// The position state (enumPositionState, board/cposition.h) as cposition::Get_PositionState gives
+// it for firstMoveColor to move: 0 for a position that may be played, else the first defect found.
+int32_t PositionStateOnLetters(const board_letters& letters, int32_t firstMoveColor,
+                               std::string_view epSquare);
+
 // Whether the king on `from` may castle onto `to` with the castling rights `rights` ("KQkq" or
 // part of it): the right is there, and the king stands in check neither on its home square nor on
 // the square it passes nor on the one it reaches. True for a target that is no castling target.

@@ -30,27 +30,27 @@ constexpr const char* kClass = "cpgnload";
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Whether the board shows the image; untraced, its squares' letters are compared without making
-// the board's image.
-bool holds_image(cboard& board, const std::string& image) {
-  if (board.Traced() || TraceFlag()) return board.Get_BoardImage() == image;
+// Whether the board shows the image; on the untraced road, its squares' letters are compared
+// without making the board's image.
+bool holds_image(cboard& board, const std::string& image, bool traced) {
+  if (traced) return board.Get_BoardImage() == image;
   if (image.size() != 64) return false;
   for (int32_t i = 0; i < 64; ++i)
     if (board.LetterAt(i) != image[static_cast<size_t>(i)]) return false;
   return true;
 }
 
-// The board's image; untraced, read from its squares' letters.
-std::string image_of(cboard& board) {
-  if (board.Traced() || TraceFlag()) return board.Get_BoardImage();
+// The board's image; on the untraced road, read from its squares' letters.
+std::string image_of(cboard& board, bool traced) {
+  if (traced) return board.Get_BoardImage();
   std::string image(64, ' ');
   for (int32_t i = 0; i < 64; ++i) image[static_cast<size_t>(i)] = board.LetterAt(i);
   return image;
 }
 
 // Puts the image on the board unless it stands there already (each man set is a new man object).
-void set_image(cboard& board, const std::string& image) {
-  if (!holds_image(board, image)) board.Let_BoardImage(image);
+void set_image(cboard& board, const std::string& image, bool traced) {
+  if (!holds_image(board, image, traced)) board.Let_BoardImage(image);
 }
 
 // A game line writes an en passant capture with the mark " e.p." behind its target, before any
@@ -190,11 +190,7 @@ void cpgnload::hand_over(CGame& built, CGame& game, cpgntags& tags) {
     // The game shown is marked as loading while it changes hands, so that neither the old lines
     // going nor the new ones binding paint: the board, the captured men, the comment and the grid
     // are drawn once, when the main line is shown.
-    game.Let_PGNLoading(true);
-    struct Loading {
-      CGame& game;
-      ~Loading() { game.Let_PGNLoading(false); }
-    } loading{game};
+    const CGame::pgn_build building(game, false);
     // A comment typed into the box belongs to the game that goes.
     if (itable* table = game.Get_Table()) table->Let_CommentChanged(false);
     game.clear_lines();
@@ -213,6 +209,8 @@ bool cpgnload::run(CGame& game, cpgntags& tags, bool quiet) {
   Parser.User = quiet ? nullptr : &Need(Game).Get_User();
   MoveReader = std::make_unique<cpgnmove>();
   LoadBoard = std::make_unique<cboard>();
+  // The road of the load, chosen once here: traced when the module or the load's board traces.
+  TracedRoad = TraceFlag() || LoadBoard->Traced();
   LoadBoard->SetStartingPosition();
   CurrentImage = LoadBoard->Get_BoardImage();
   MoveSeen = false;
@@ -220,12 +218,9 @@ bool cpgnload::run(CGame& game, cpgntags& tags, bool quiet) {
   release_build_state();
 
   Reached.assign(Buffers.size() + 1, false);
-  game.Let_PGNLoading(true);
-  // The loading mark goes with the build, however it ends.
-  struct Loading {
-    CGame& game;
-    ~Loading() { game.Let_PGNLoading(false); }
-  } loading{game};
+  // The build state goes with the build, however it ends. The road of the build is chosen here,
+  // once: untraced, the moves added are not selected one by one.
+  const CGame::pgn_build building(game, !TracedRoad);
   for (size_t i = 0; i < Buffers.size(); ++i) {
     auto line = game.CreateGameLine(buffer_key(static_cast<int32_t>(i) + 1));
     if (!line) {
@@ -431,10 +426,10 @@ std::string cpgnload::read_move(const std::string& image, int32_t color, const s
   cpgnmove& reader = Need(MoveReader);
   cboard& board = Need(LoadBoard);
   reader.Let_Board(&board);
-  set_image(board, image);
+  set_image(board, image, TracedRoad);
   if (color == kColorWhite || color == kColorBlack)
     reader.Let_PGNMove((color == kColorWhite ? "W" : "B") + move);
-  return image_of(board);
+  return image_of(board, TracedRoad);
 }
 
 void cpgnload::fail_move(const std::string& move_text) {
@@ -485,7 +480,7 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
 
     CGame& game = Need(Target);
     if (game.Get_GameMode() != kelgmPlay) game.Let_GameMode(kelgmPlay);
-    set_image(Need(line.Get_Board()), CurrentImage);
+    set_image(Need(line.Get_Board()), CurrentImage, TracedRoad);
     line.Let_CastlingFlags(CurrentCastling);
     line.Let_EPSquare(CurrentEPSquare);
     const int32_t r = line.MovePiece(from, to, promote, d->Get_Comment(), d->Get_Opinion());
@@ -527,15 +522,13 @@ void cpgnload::complete_vary_move(cmovedetail& v) {
     // reader still holds the squares it found and AfterImage the position they give, which a
     // second reading of the same text on the same position finds again; traced, it is read again
     // as the trace shows.
-    const std::string after = read_again() ? read_move(CurrentImage, v) : AfterImage;
+    const std::string after = TracedRoad ? read_move(CurrentImage, v) : AfterImage;
     v.Let_BeforeImage(0, CurrentImage);
     v.Let_MoveSquare(0, reader.Get_FromSquare());
     v.Let_MoveSquare(1, reader.Get_ToSquare());
     v.Let_BeforeImage(1, after);
   });
 }
-
-bool cpgnload::read_again() { return TraceFlag() || Need(LoadBoard).Traced(); }
 
 template <class Visit>
 void cpgnload::for_each_move_list(Visit&& visit) {
@@ -573,15 +566,10 @@ void cpgnload::do_vary_cells() {
           record->Let_EPSquare(1, first_record->Get_EPSquare(1));
           cell->Let_Text(first_record->Get_PGNMove() + first_record->Get_Opinion());
           // Untraced, the position after the move is the one the variation's own line reached
-          // with it from the same position; traced, the move is read again as the trace shows.
-          // Two untraced records compare and copy their images without texts.
-          const bool quiet = !record->Traced() && !first_record->Traced();
-          if (read_again())
-            do_detail_move(*record);
-          else if (quiet && record->same_image(0, *first_record, 0))
+          // with it from the same position (the two records compare and copy their images
+          // without texts); traced, the move is read again as the trace shows.
+          if (!TracedRoad && record->same_image(0, *first_record, 0))
             record->copy_image(1, *first_record, 1);
-          else if (!quiet && first_record->Get_BeforeImage(0) == record->Get_BeforeImage(0))
-            record->Let_BeforeImage(1, first_record->Get_BeforeImage(1));
           else
             do_detail_move(*record);
         }

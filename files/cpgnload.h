@@ -115,9 +115,6 @@ class cpgnload {
   // Plays "W..." or "B..." on the reader's board set to `image`; the image after it.
   std::string read_move(const std::string& image, const cmovedetail& d);
   std::string read_move(const std::string& image, int32_t color, const std::string& move);
-  // Whether a move already read is read again where the load needs its squares or position: when
-  // tracing, so that the trace shows every reading.
-  bool read_again();
 
   CGame* Game = nullptr;
   cpgnfile* PGNFile = nullptr;
@@ -132,6 +129,10 @@ class cpgnload {
   CGame* Target = nullptr;
   cpgntags* LoadTags = nullptr;
   bool Quiet = false;
+  // The road of the load, chosen when it starts (run): traced when the module or the load's board
+  // traces. Traced, a move already read is read again where the load needs its squares or position,
+  // so that the trace shows every reading, and the game built selects each move it adds.
+  bool TracedRoad = false;
   cpgnparse Parser;
   std::unique_ptr<cpgnmove> MoveReader;
   std::unique_ptr<cboard> LoadBoard;

@@ -180,7 +180,7 @@ std::string cpgnmove::man_at(cboard& board, int32_t index) {
 
 bool cpgnmove::fast_reads(const cboard& board) { return !board.Traced() && !TraceFlag(); }
 
-bool cpgnmove::king_safe_after(const std::vector<Change>& changes, bool keep) {
+bool cpgnmove::king_safe_after(const std::vector<Change>& changes, bool on_letters) {
   cboard& board = Need(Board);
   std::vector<Change> undo;
   undo.reserve(changes.size());
@@ -191,13 +191,15 @@ bool cpgnmove::king_safe_after(const std::vector<Change>& changes, bool keep) {
   set_men(changes);
   bool safe = true;
   try {
-    // The board's own check test: a board without the mover's king has no check to look for.
-    safe = !board.KingInCheck(color_);
+    // The check test of the road taken (find_origin): a board without the mover's king has no
+    // check to look for.
+    safe =
+        !(on_letters ? KingInCheckOnLetters(LettersOf(board), color_) : board.KingInCheck(color_));
   } catch (...) {
     restore();
     throw;
   }
-  if (!safe || !keep) restore();
+  if (!safe || !on_letters) restore();
   return safe;
 }
 

@@ -55,9 +55,10 @@ class cpgnmove {
   // The move found is made on the board; when none is found the board is as it was.
   int32_t find_origin(const std::string& man, int32_t target, const std::string& test,
                       const std::string& target_man, bool en_passant);
-  // Whether the mover's king is out of check once `changes` are made. The board is put back, except
-  // when `keep` is set and the king is safe: then the changes stay made.
-  bool king_safe_after(const std::vector<Change>& changes, bool keep);
+  // Whether the mover's king is out of check once `changes` are made. On the untraced road
+  // (`on_letters`) the check is asked of the board's letters, and the changes stay made when the
+  // king is safe; otherwise the board's check test decides and the board is put back.
+  bool king_safe_after(const std::vector<Change>& changes, bool on_letters);
   static std::string man_at(cboard& board, int32_t index);
   static bool fast_reads(const cboard& board);
   void set_men(const std::vector<Change>& changes);

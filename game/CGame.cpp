@@ -61,6 +61,16 @@ ctbl* CGame::Get_tbl() { return tbl_ ? tbl_->Get_tbl() : nullptr; }
 bool CGame::Get_PGNLoading() { return PGNLoading; }
 void CGame::Let_PGNLoading(bool value) { PGNLoading = value; }
 
+CGame::pgn_build::pgn_build(CGame& game, bool spare_selections) : game_(game) {
+  game.PGNLoading = true;
+  game.SparesSelections = spare_selections;
+}
+
+CGame::pgn_build::~pgn_build() {
+  game_.PGNLoading = false;
+  game_.SparesSelections = false;
+}
+
 // ---- registry ----
 
 std::string CGame::Get_UniqueKey() {

@@ -59,8 +59,27 @@ class CGame {
   void SelectGameLine(int32_t index);
   std::shared_ptr<cgameline> CreateGameLine(const std::string& key);
   void DeleteGameLine(cgameline* line);
+  // Building the game while a file loads, a state of its own apart from tracing: the loader's own
+  // game while its lines are built, and the game shown while it takes them over. Meanwhile nothing
+  // paints, the window steps report no missing window and the table is laid out and drawn once, at
+  // the end. A build on the untraced road also spares the selection of each move it adds (the
+  // traced road selects each, as its trace shows); the load chooses the road when it starts.
+  // The state lasts as long as the guard.
+  class pgn_build {
+   public:
+    pgn_build(CGame& game, bool spare_selections);
+    ~pgn_build();
+    pgn_build(const pgn_build&) = delete;
+    pgn_build& operator=(const pgn_build&) = delete;
+
+   private:
+    CGame& game_;
+  };
+  // Whether the game is being built (pgn_build).
   bool Get_PGNLoading();
   void Let_PGNLoading(bool value);
+  // Whether the game is being built on the untraced road: a move added is not selected.
+  bool Get_SparesSelections() const { return PGNLoading && SparesSelections; }
   // True while a file loads: a second load, a save, a new game, clearing the game and board
   // changes are refused meanwhile.
   bool Get_LoadRunning() const { return LoadRunning; }
@@ -130,6 +149,7 @@ class CGame {
   bool Locked = false;
   std::string Copyright;
   bool PGNLoading = false;
+  bool SparesSelections = false;
   bool LoadRunning = false;
   int32_t MoveMode = 0;
   int32_t Orientation = 1;

@@ -174,7 +174,7 @@ void cgameline::FreeObjects() {
 }
 
 // Lets the table handle the window events that wait while a line is made; a game without a table
-// has none. While a file loads untraced, the lines after the first one let them run only when
+// has none. While a file loads, the lines after the first one let them run only when
 // kLoadEventsInterval has passed since a line last did: a file of thousands of variations makes a
 // line each, and the window answers as well with events handled every few milliseconds.
 void cgameline::do_events() {
@@ -184,9 +184,7 @@ void cgameline::do_events() {
   using clock = std::chrono::steady_clock;
   static thread_local clock::time_point last_events;
   const clock::time_point now = clock::now();
-  if (Index > 1 && !trace_ && !TraceFlag() && game.Get_PGNLoading() &&
-      now - last_events < kLoadEventsInterval)
-    return;
+  if (Index > 1 && game.Get_PGNLoading() && now - last_events < kLoadEventsInterval) return;
   last_events = now;
   table->DoEvents();
 }

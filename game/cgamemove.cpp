@@ -129,16 +129,21 @@ void cgamemove::move_by_index(cboard& board, csquare& from, csquare& to,
   const int32_t mover = ColorOfLetter(before[static_cast<size_t>(source & 63)]);
   const int32_t opponent = BGenUtil::OtherColor(mover);
 
-  from.ExecuteMove(to.Get_ANSquare());
-  text = from.Get_ShortMove();
-  if (text.empty() || source < 0 || source > 63 || target < 0 || target > 63) {
+  if (source < 0 || source > 63 || target < 0 || target > 63) {
+    refuse(text);
+    return;
+  }
+  // The man's judgement of the move, on the letters.
+  judged_move judged = JudgeOnLetters(before, source, target);
+  text = std::move(judged.text);
+  if (text.empty()) {
     refuse(text);
     return;
   }
 
   // A king is never taken (see move_by_names).
   const char taken = before[static_cast<size_t>(target)];
-  const int32_t type = taken == 'K' || taken == 'k' ? mtRefused : from.Get_MoveType();
+  const int32_t type = taken == 'K' || taken == 'k' ? mtRefused : judged.type;
   cgameline& line = Need(line_);
   bool allowed = false;
   switch (type) {
@@ -217,7 +222,9 @@ void cgamemove::move_by_names(cboard& board, csquare& from, csquare& to,
   // The mover's own king: any status but 0 is check (a stalemate is only the other side's).
   if (!refused) {
     const bool traced = trace_ || board.Traced();
-    if (traced ? board.Get_KingStatus(mover, mover) != 0 : board.KingInCheck(mover)) refused = true;
+    if (traced ? board.Get_KingStatus(mover, mover) != 0
+               : KingInCheckOnLetters(LettersOf(board), mover))
+      refused = true;
   }
 
   if (refused) {
@@ -355,13 +362,10 @@ bool cgamemove::is_castling_ok(csquare& from, csquare& to) {
     bool result = true;
     const std::string image = Need(board_).Get_BoardImage();
     const std::string flags = Need(line_).Get_CastlingFlags();
-    // Untraced, one kept scratch board of the thread serves every test; traced, each test makes
-    // and frees its own, as its trace shows.
-    thread_local std::unique_ptr<cboard> kept;
-    const bool keep = !trace_ && !TraceFlag();
-    if (keep && (!kept || kept->Traced())) kept = std::make_unique<cboard>();
-    std::unique_ptr<cboard> own = keep ? nullptr : std::make_unique<cboard>();
-    cboard* scratch = keep ? kept.get() : own.get();
+    // Each test makes and frees its own scratch board, as its trace shows (the untraced road
+    // asks CastlingAllowed on the letters).
+    std::unique_ptr<cboard> own = std::make_unique<cboard>();
+    cboard* scratch = own.get();
     const int32_t color = from.Get_ManColor();
     const std::string target = to.Get_ANSquare();
     for (const CastlingCase& c : kCastlings) {
@@ -383,7 +387,7 @@ bool cgamemove::is_castling_ok(csquare& from, csquare& to) {
       }
       break;
     }
-    if (own) own->FreeObjects();
+    own->FreeObjects();
     answer = result;
   });
 }

@@ -121,7 +121,8 @@ class cmovelist {
   // Selects the cell of the move just added (select_building).
   void select_added(int32_t row, int32_t col);
   // A selection that a step of building the list makes: a move added, a variation inserted or
-  // filled. While a file loads untraced, nothing shows the list and the loader
+  // filled. While the game is built on the untraced road (CGame::Get_SparesSelections), nothing
+  // shows the list and the loader
   // selects a cell of every line once the game is built, so a selection of a cell below the header
   // only marks the cell as selected when it is a move or variation (and leaves the selection as
   // it is otherwise), after the steps that go before it in SelectCell: the first row set, an

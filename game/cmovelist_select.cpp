@@ -71,11 +71,10 @@ void cmovelist::SelectCell(int32_t row, int32_t col) {
 }
 
 void cmovelist::select_building(int32_t row, int32_t col) {
-  const bool loading = mvarGame && mvarGame->Get_PGNLoading();
+  const bool spared = mvarGame && mvarGame->Get_SparesSelections();
   const int32_t r = row < mvarGridRows ? row : mvarGridRows - 1;
   cmovecell* cell = r >= 1 ? Get_MoveCell(r, col) : nullptr;
-  if (trace_ || TraceFlag() || !loading || !cell || !mvarGameline ||
-      !mvarGame->Get_CurrentGameLine()) {
+  if (!spared || !cell || !mvarGameline || !mvarGame->Get_CurrentGameLine()) {
     SelectCell(row, col);
     return;
   }

@@ -5,6 +5,7 @@
 
 #include "board/cboard.h"
 #include "board/cposition.h"
+#include "board/letterrules.h"
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "setup.h"
@@ -75,6 +76,9 @@ TEST(PositionState, CodesZeroToFourteen) {
     const std::string before = board.Get_BoardImage();
     EXPECT_EQ(checker.Get_PositionState(&board, c.first_move), c.state)
         << "[" << c.men_or_image << "] first " << c.first_move;
+    // The untraced road asks the same of the letters.
+    EXPECT_EQ(PositionStateOnLetters(board.Letters(), c.first_move, ""), c.state)
+        << "letters [" << c.men_or_image << "] first " << c.first_move;
     EXPECT_EQ(board.Get_BoardImage(), before);
   }
 }
@@ -188,6 +192,8 @@ TEST(KingStatus, CheckMateStalemateAndTheirEscapes) {
     EXPECT_EQ(board.Get_KingStatus(c.king, c.mover, c.ep), c.status) << c.name;
     // The position checker asking the men themselves, as the traced road does.
     EXPECT_EQ(cposition().Get_KingStatus(&board, c.king, c.mover, c.ep), c.status) << c.name;
+    // And the rules on the letters, as the untraced road asks them.
+    EXPECT_EQ(KingStatusOnLetters(board.Letters(), c.king, c.mover, c.ep), c.status) << c.name;
     EXPECT_EQ(board.Get_BoardImage(), before) << c.name;
     // The board's own stack is empty again: a pop changes nothing.
     board.PopBoard();
