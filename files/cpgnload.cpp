@@ -190,7 +190,7 @@ void cpgnload::hand_over(CGame& built, CGame& game, cpgntags& tags) {
     // The game shown is marked as loading while it changes hands, so that neither the old lines
     // going nor the new ones binding paint: the board, the captured men, the comment and the grid
     // are drawn once, when the main line is shown.
-    const CGame::pgn_build building(game, false);
+    const CGame::pgn_build building(game, !TracedRoad);
     // A comment typed into the box belongs to the game that goes.
     if (itable* table = game.Get_Table()) table->Let_CommentChanged(false);
     game.clear_lines();

@@ -59,7 +59,11 @@ void CGame::SetTrace() {
 ctbl* CGame::Get_tbl() { return tbl_ ? tbl_->Get_tbl() : nullptr; }
 
 bool CGame::Get_PGNLoading() { return PGNLoading; }
-void CGame::Let_PGNLoading(bool value) { PGNLoading = value; }
+// Set by hand (a test, a benchmark), the build takes the road of the game and the module.
+void CGame::Let_PGNLoading(bool value) {
+  PGNLoading = value;
+  SparesSelections = value && !trace_ && !TraceFlag();
+}
 
 CGame::pgn_build::pgn_build(CGame& game, bool spare_selections) : game_(game) {
   game.PGNLoading = true;
