@@ -115,37 +115,36 @@ std::string CTblCaptured::Get_CapturedText(int32_t color) const {
 // While a file loads the labels keep their text: the men are only worked out for the traces and
 // errors that this gives. Untraced, with the board and the font there, it gives none and is
 // skipped.
-bool CTblCaptured::nothing_to_draw(const icapturedmen* board) const {
-  if (trace_ || !board || board->Traced() || !table_) return false;
+bool CTblCaptured::nothing_to_draw() const {
   CGame* game = table_->Get_Game();
-  if (!game || !game->Get_PGNLoading()) return false;
-  const cchessfont* font = table_->Get_ChessFont();
-  return font && !font->Traced();
+  return game && game->Get_PGNLoading();
 }
 
-// Untraced: the board has the men and the font the glyphs of the last drawing, and both labels
-// still show it, so drawing again would change nothing.
-bool CTblCaptured::shows_already(const icapturedmen* board) const {
-  if (trace_ || !board || board->Traced() || drawn_men_ == 0 ||
-      board->Get_MenVersion() != drawn_men_)
-    return false;
+// The board has the men and the font the glyphs of the last drawing, and both labels still show
+// it, so drawing again would change nothing.
+bool CTblCaptured::shows_already(const icapturedmen& board) const {
+  if (drawn_men_ == 0 || board.Get_MenVersion() != drawn_men_) return false;
   return labels_show_drawing();
 }
 
 bool CTblCaptured::labels_show_drawing() const {
   const cchessfont* font = table_ ? table_->Get_ChessFont() : nullptr;
-  if (!font || font->Traced() || font->glyph_string() != drawn_glyphs_) return false;
+  if (!font || font->glyph_string() != drawn_glyphs_) return false;
   for (size_t i = 0; i < 2; ++i)
     if (kTakenLabel[i] && kTakenLabel[i]->Caption() != text_[i]) return false;
   return true;
 }
 
 void CTblCaptured::DrawCapturedMen(icapturedmen* board) {
-  if (nothing_to_draw(board) || shows_already(board)) return;
+  // The road is chosen here, once: untraced when neither this object, nor the board, nor the
+  // table's font traces, and then the drawing may be skipped where it would change nothing.
+  const cchessfont* shown_font = table_ ? table_->Get_ChessFont() : nullptr;
+  const bool untraced = !trace_ && board && !board->Traced() && shown_font && !shown_font->Traced();
+  if (untraced && (nothing_to_draw() || shows_already(*board))) return;
   // Untraced, a board whose men changed but not their number of each letter (a move without a
   // capture or promotion) has the captured men of the last drawing.
   icapturedmen::men_counts counts{};
-  const bool counted = !trace_ && board && !board->Traced() && board->Get_MenCounts(counts);
+  const bool counted = untraced && board->Get_MenCounts(counts);
   if (counted && drawn_men_ != 0 && counts_known_ && board->Get_MenVersion() != 0 &&
       counts == drawn_counts_ && labels_show_drawing()) {
     drawn_men_ = board->Get_MenVersion();
@@ -185,10 +184,9 @@ void CTblCaptured::DrawCapturedMen(icapturedmen* board) {
       ++written;
     });
   }
-  const cchessfont* font = table_ ? table_->Get_ChessFont() : nullptr;
-  if (written == 2 && !trace_ && board && !board->Traced() && font && !font->Traced()) {
+  if (written == 2 && untraced) {
     drawn_men_ = board->Get_MenVersion();
-    drawn_glyphs_ = font->glyph_string();
+    drawn_glyphs_ = shown_font->glyph_string();
     drawn_counts_ = counts;
     counts_known_ = counted;
   }

@@ -41,8 +41,10 @@ class CTblCaptured {
   std::string Get_Module() const { return "CTblCaptured"; }
 
  private:
-  bool nothing_to_draw(const icapturedmen* board) const;
-  bool shows_already(const icapturedmen* board) const;
+  // The untraced road's shortcuts (DrawCapturedMen chooses the road): the board, this object and
+  // the table's font trace nothing.
+  bool nothing_to_draw() const;
+  bool shows_already(const icapturedmen& board) const;
   // Whether both labels still show the last drawing in the font's present glyphs.
   bool labels_show_drawing() const;
 
