@@ -97,6 +97,8 @@ void cmovedetail::let_image(size_t index, std::string_view value) {
   }
 }
 
+static_assert(sizeof(cmovedetail) <= 128, "a record a ply: keep it small");
+
 cmovedetail::cmovedetail() {
   SetTrace();
   Frame(trace_, kClass, "Class_Initialize", {}, [] {});

@@ -63,11 +63,11 @@ class cmovedetail {
  private:
   // The small texts: the two move squares, castling texts and en passant squares, by slot.
   enum Slot : size_t { kSquare = 0, kCastling = 2, kEnPassant = 4, kSlots = 6 };
-  // A small text in 8 bytes: up to 7 characters here (every square, castling text and en passant
+  // A small text in 5 bytes: up to 4 characters here (every square, castling text and en passant
   // square a game line writes fits). A longer text is kept in the rare part; its size here is
   // then kFar.
   struct Small {
-    static constexpr uint8_t kInside = 7;
+    static constexpr uint8_t kInside = 4;
     static constexpr uint8_t kFar = 255;
     std::array<char, kInside> chars{};
     uint8_t size = 0;
@@ -99,13 +99,14 @@ class cmovedetail {
   std::string get_pair(Slot first, const char* proc, int32_t index) const;
   void let_pair(Slot first, const char* proc, int32_t index, const std::string& value);
 
+  // In this order a record takes 128 bytes: a long game holds one a ply.
   int32_t move_color_ = 0;
   int32_t king_status_ = 0;
   short_text pgn_move_;
   std::array<Small, kSlots> small_;
   std::array<Image, 2> before_image_{Image{kNoImage}, Image{kNoImage}};
-  std::unique_ptr<Rare> rare_;
   bool trace_ = false;
+  std::unique_ptr<Rare> rare_;
 };
 
 }  // namespace tav

@@ -99,14 +99,14 @@ class FlexGrid : public Control {
  private:
   friend class FlexGridWidget;
 
-  // A cell in 24 bytes (a move list holds one per move): the text is a move, a move number or
+  // A cell in 20 bytes (a move list holds one per move): the text is a move, a move number or
   // nothing for most cells.
   struct Cell {
     short_text text;
     int16_t alignment = flexAlignGeneral;
     std::optional<bool> bold;
   };
-  static_assert(sizeof(Cell) == 24);
+  static_assert(sizeof(Cell) == 20);
 
   void check_row(int32_t row) const;
   void check_col(int32_t col) const;

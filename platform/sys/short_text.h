@@ -59,8 +59,9 @@ class short_text {
   }
 
   // Bytes 0 to 14 hold the text inside, byte 15 its length; for a longer text byte 15 is kLong and
-  // the first bytes hold the pointer to it.
-  alignas(std::string*) char bytes_[kInside + 1] = {};
+  // the first bytes hold the pointer to it (copied out, so the text needs no alignment and packs
+  // beside smaller members).
+  char bytes_[kInside + 1] = {};
 };
 
 static_assert(sizeof(short_text) == 16);

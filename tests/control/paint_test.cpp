@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "control_fixture.h"
+#include "dialogs/fopinion.h"
 #include "support/tempdir.h"
 
 namespace tav::testing {
@@ -177,6 +178,35 @@ TEST_F(PaintTest, MovesLoadsAndSelectionsShowWhatTheWindowPaintedWholeShows) {
 
   ctl->Get_kTable().Widget()->removeEventFilter(&table_paints);
   ctl->Get_kMoveGrid().Widget()->removeEventFilter(&grid_paints);
+}
+
+// An annotation written into the selected move's cell shows at once, on either colour's move: the
+// cell's text changes while the selection stays where it was.
+TEST_F(PaintTest, AnAnnotationOfTheSelectedMoveShowsInItsCell) {
+  show();
+  start_play();
+  drag_moves("e2e4 e7e5 g1f3");
+  const auto annotate = [this](int32_t row, int32_t col, const std::string& marks) {
+    click_cell(row, col);
+    expect_as_drawn_directly("selected before the annotation");
+    script.OnModal([marks](plat::Form& form) {
+      auto& dialog = dynamic_cast<fopinion&>(form);
+      dialog.kOpinion.SetText(marks);
+      dialog.kOKButton.SetValue(true);
+    });
+    script.PickMenuEntry("Add/Edit !?=");
+    click_cell(row, col, Qt::RightButton);
+  };
+  annotate(2, 1, "!?");
+  ASSERT_EQ(ctl->Get_kMoveGrid().TextMatrix(2, 1), "Nf3!?");
+  ASSERT_EQ(selected(), "Nf3!?");
+  expect_as_drawn_directly("White's move annotated");
+  annotate(1, 2, "??");
+  ASSERT_EQ(ctl->Get_kMoveGrid().TextMatrix(1, 2), "e5??");
+  expect_as_drawn_directly("Black's move annotated");
+  annotate(1, 2, "");
+  ASSERT_EQ(ctl->Get_kMoveGrid().TextMatrix(1, 2), "e5");
+  expect_as_drawn_directly("Black's annotation taken away");
 }
 
 // The squares, cells and scroll bar copied from kept pictures show what drawing them shows: the

@@ -50,6 +50,8 @@ TEST(MoveRecord, TextsOfEveryLengthReadBackAsGiven) {
   const std::string nul("a\0b", 3);
   const std::vector<std::string> texts = {"",
                                           "x",
+                                          "KQkq",
+                                          "KQkqx",
                                           "Nbxd7+",
                                           std::string(14, 'c'),
                                           std::string(15, 'c'),
