@@ -401,28 +401,17 @@ void cboard::Let_BoardImage(const std::string& image) {
     const bool traced = TraceFlag();
     // While the game is built from a file its squares paint nothing: they are not asked to.
     const bool building = owner_ && owner_->Get_PGNLoading();
+    // The road is chosen here, once: untraced when neither the board nor the module traces.
+    const bool untraced = !traced && !trace_;
+    if (untraced && take_image_on_letters(image, building)) return;
     // The glyphs found are kept for the squares painted after; a board that paints nothing (no
     // line, or its game loads a file) needs none.
     std::optional<glyph_memo> glyphs;
     if (!traced && owner_ && !building) glyphs.emplace();
-    if (!traced && !trace_ && !building && take_image_untraced(image)) return;
     csquare* block = open_squares();
-    if (!traced && !trace_ && building && block && men_kept_ == 0 && !squares_traced_) {
-      // Untraced, with no man object and nothing to paint, a square that keeps its letter has
-      // nothing to do: only the squares whose letter changes are visited.
-      bool changed = false;
-      for (size_t i = 0; i < 64; ++i) {
-        const char c = i < image.size() && is_man_letter(image[i]) ? image[i] : ' ';
-        if (letters_[i] == c) continue;
-        block[i].take_letter_quietly(c);
-        changed = true;
-      }
-      if (changed) MenChanged();
-      return;
-    }
     // Untraced, a board of no line paints nothing: a square that keeps its letter and has no man
     // object to start afresh is passed over.
-    const bool unpainted = !traced && !trace_ && !owner_ && block && !squares_traced_;
+    const bool unpainted = untraced && !owner_ && block && !squares_traced_;
     for (int32_t i = 0; i < 64; ++i) {
       const char c = static_cast<size_t>(i) < image.size() ? image[static_cast<size_t>(i)] : ' ';
       const bool man = is_man_letter(c);
@@ -436,6 +425,25 @@ void cboard::Let_BoardImage(const std::string& image) {
     iboardview* view = owner_ ? owner_->Get_BoardView() : nullptr;
     if (!traced && !building && view) labels_show_men(view);
   });
+}
+
+// The untraced road of Let_BoardImage where it has one: a board that paints takes the image
+// through take_image_untraced; one whose game is being built, with no man object and no square
+// that traced, only visits the squares whose letter changes. False when neither applies, and
+// nothing is done then.
+bool cboard::take_image_on_letters(const std::string& image, bool building) {
+  if (!building) return take_image_untraced(image);
+  csquare* block = open_squares();
+  if (!block || men_kept_ != 0 || squares_traced_) return false;
+  bool changed = false;
+  for (size_t i = 0; i < 64; ++i) {
+    const char c = i < image.size() && is_man_letter(image[i]) ? image[i] : ' ';
+    if (letters_[i] == c) continue;
+    block[i].take_letter_quietly(c);
+    changed = true;
+  }
+  if (changed) MenChanged();
+  return true;
 }
 
 void cboard::ClearBoard() {

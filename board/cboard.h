@@ -113,6 +113,7 @@ class cboard final : public icapturedmen {
   // of the one there; answers the square's place from then on, -1 once it holds none.
   int8_t keep_man(int8_t place, std::unique_ptr<ichessman> man);
   bool take_image_untraced(const std::string& image);
+  bool take_image_on_letters(const std::string& image, bool building);
   void labels_show_men(iboardview* view);
   // Whether the labels still show the board's men as they did when labels_show_men last ran.
   bool labels_show_men_still(iboardview* view) const;

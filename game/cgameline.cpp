@@ -379,9 +379,9 @@ int32_t cgameline::play_move(const std::string& fromSquare, const std::string& t
   record->Let_MoveSquare(1, toSquare);
   record->Let_PromoteTo(promoteTo);
   // Untraced, the images are packed straight from the board's letters.
-  const bool quiet = !trace_ && !TraceFlag() && !record->Traced() && !Need(Board).Traced() &&
-                     !Board->LettersView().empty();
-  if (quiet)
+  const bool packed = !trace_ && !TraceFlag() && !record->Traced() && !Need(Board).Traced() &&
+                      !Board->LettersView().empty();
+  if (packed)
     record->let_before_image(0, Board->LettersView());
   else
     record->Let_BeforeImage(0, Get_BoardImage());
@@ -401,7 +401,7 @@ int32_t cgameline::play_move(const std::string& fromSquare, const std::string& t
   record->Let_MoveColor(color);
   record->Let_PGNMove(text);
   record->Let_KingStatus(MoveExecutor->Get_KingStatus());
-  if (quiet && !Board->LettersView().empty())
+  if (packed && !Board->LettersView().empty())
     record->let_before_image(1, Board->LettersView());
   else
     record->Let_BeforeImage(1, Get_BoardImage());

@@ -159,6 +159,11 @@ TEST_F(GameTest, TracedAndUntracedExecutorsPlayAlike) {
         std::string with_trace;
         traced([&] { with_trace = Try(*other_line, c, true); });
         EXPECT_EQ(plain, with_trace) << s.board << " ply " << ply << " " << c.from << c.to;
+        // The untraced game's executor while the module traces: its objects keep their road,
+        // the move is played by names and the mover's check is asked of the letters.
+        std::string mixed;
+        traced([&] { mixed = Try(*line, c, true); });
+        EXPECT_EQ(plain, mixed) << s.board << " ply " << ply << " " << c.from << c.to << " mixed";
         if (!line->Get_MoveExecutor()->Get_PGNMove().empty()) accepted.push_back(c);
         texts.insert(line->Get_MoveExecutor()->Get_PGNMove());
       }
