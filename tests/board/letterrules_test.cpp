@@ -188,6 +188,11 @@ TEST(LetterRules, MatesStalematesAndEnPassantReplies) {
       {"8/8/4p3/3pP3/8/5n1k/8/7K", W, B, "d6", ksNone},
       {"7k/8/5N1K/8/3Pp3/4P3/8/8", B, W, "", ksStalemate},
       {"7k/8/5N1K/8/3Pp3/4P3/8/8", B, W, "d3", ksNone},
+      // The same with the taking pawn on the a-side of the square: c5 takes d6, c4 takes d3.
+      {"8/8/2p5/2Pp4/8/5n1k/8/7K", W, B, "", ksStalemate},
+      {"8/8/2p5/2Pp4/8/5n1k/8/7K", W, B, "d6", ksNone},
+      {"7k/8/5N1K/8/2pP4/2P5/8/8", B, W, "", ksStalemate},
+      {"7k/8/5N1K/8/2pP4/2P5/8/8", B, W, "d3", ksNone},
       // A square that is no en passant square helps nothing.
       {"8/8/4p3/3pP3/8/5n1k/8/7K", W, B, "f6", ksStalemate},
       // Back-rank mate, and its escape by a block of the rook's line.
