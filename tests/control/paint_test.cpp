@@ -211,7 +211,7 @@ TEST_F(PaintTest, AnAnnotationOfTheSelectedMoveShowsInItsCell) {
 
 // Black's column made to reach past the grid's right edge: its cells end at the scroll bar while it
 // shows and at the edge while it does not, and show their new edge as it comes and goes, also
-// where rows come or go below the rows shown and nothing scrolls.
+// where rows come or go below the rows shown and nothing scrolls. A blank row that comes shows.
 TEST_F(PaintTest, CellsCutByTheScrollBarShowTheirNewEdgeAsItComesAndGoes) {
   show();
   start_play();
@@ -222,6 +222,8 @@ TEST_F(PaintTest, CellsCutByTheScrollBarShowTheirNewEdgeAsItComesAndGoes) {
   expect_as_drawn_directly("a wide column");
   // Rows added below the top row shown: the grid does not scroll.
   const int32_t rows = grid.Rows();
+  grid.SetRows(rows + 1);
+  expect_as_drawn_directly("a blank row came");
   while (!bar->isVisible() && grid.Rows() < rows + 100) grid.SetRows(grid.Rows() + 1);
   ASSERT_TRUE(bar->isVisible());
   EXPECT_EQ(grid.TopRow(), 1);
