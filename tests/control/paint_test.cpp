@@ -209,6 +209,30 @@ TEST_F(PaintTest, AnAnnotationOfTheSelectedMoveShowsInItsCell) {
   expect_as_drawn_directly("Black's annotation taken away");
 }
 
+// Black's column made to reach past the grid's right edge: its cells end at the scroll bar while it
+// shows and at the edge while it does not, and show their new edge as it comes and goes, also
+// where rows come or go below the rows shown and nothing scrolls. A blank row that comes shows.
+TEST_F(PaintTest, CellsCutByTheScrollBarShowTheirNewEdgeAsItComesAndGoes) {
+  show();
+  start_play();
+  plat::FlexGrid& grid = ctl->Get_kMoveGrid();
+  grid.SetColWidth(2, static_cast<int32_t>(grid.Width()));
+  auto* bar = grid.Widget()->findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(bar, nullptr);
+  expect_as_drawn_directly("a wide column");
+  // Rows added below the top row shown: the grid does not scroll.
+  const int32_t rows = grid.Rows();
+  grid.SetRows(rows + 1);
+  expect_as_drawn_directly("a blank row came");
+  while (!bar->isVisible() && grid.Rows() < rows + 100) grid.SetRows(grid.Rows() + 1);
+  ASSERT_TRUE(bar->isVisible());
+  EXPECT_EQ(grid.TopRow(), 1);
+  expect_as_drawn_directly("the scroll bar came");
+  grid.SetRows(rows);
+  ASSERT_FALSE(bar->isVisible());
+  expect_as_drawn_directly("the scroll bar went");
+}
+
 // The squares, cells and scroll bar copied from kept pictures show what drawing them shows: the
 // same text in a cell selected and not, a man on a light and a dark square, a captured man, the
 // scroll bar at each end and between.
