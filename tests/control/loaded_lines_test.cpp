@@ -53,6 +53,21 @@ TEST_F(ControlFixture, AFileWithVariationsLoadsAlikeTracedAndUntraced) {
   }
 }
 
+// A traced load takes every step of building the game and writes it: each move it adds is selected
+// as it comes, where the untraced build spares those selections and shows the game once at the end.
+TEST_F(ControlFixture, ATracedLoadSelectsEachMoveItAdds) {
+  show();
+  testing_support::TempDir dir;
+  const std::string path = dir.file("en_passant.pgn");
+  std::ofstream(path, std::ios::binary) << kEnPassantGame;
+  const RoadLoad load = NewGameThenTracedLoad(*game, path);
+  ASSERT_EQ(load.result, 0);
+  // Eleven plies on the main line and two in each of the two variations.
+  const auto selections = load.entered.find("SelectCell");
+  ASSERT_NE(selections, load.entered.end());
+  EXPECT_GE(selections->second, 15u);
+}
+
 // Every line of a loaded game shows alike whichever road made it: each one selected in turn paints
 // the same labels, comment and captured men.
 TEST_F(ControlFixture, EachLoadedLineShowsAlikeTracedAndUntraced) {

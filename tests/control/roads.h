@@ -3,6 +3,7 @@
 // and the control shows that the roads could change.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,13 +14,17 @@
 
 namespace tav::testing {
 
-// Counts the trace lines instead of writing them, and keeps the errors reported.
+// Counts the trace lines instead of writing them, and the procedures entered by name
+// ("procedure" alone), and keeps the errors reported.
 class CountingTrace : public cdebug {
  public:
   size_t lines = 0;
+  std::map<std::string, size_t, std::less<>> entered;
   std::vector<std::string> errors;
-  void TraceEnter(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {
+  void TraceEnter(std::string_view, std::string_view proc,
+                  std::initializer_list<TraceValue>) override {
     ++lines;
+    ++entered[std::string(proc)];
   }
   void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {
     ++lines;
@@ -36,6 +41,7 @@ class CountingTrace : public cdebug {
 struct RoadLoad {
   int32_t result = 1;
   size_t lines = 0;
+  std::map<std::string, size_t, std::less<>> entered;
   std::vector<std::string> errors;
 };
 
@@ -51,6 +57,7 @@ inline RoadLoad LoadOnRoad(CGame& game, const std::string& path, bool traced) {
   game.SetTrace();
   Module() = saved;
   load.lines = trace->lines;
+  load.entered = trace->entered;
   load.errors = trace->errors;
   return load;
 }
