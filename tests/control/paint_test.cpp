@@ -59,8 +59,11 @@ class PaintTest : public ControlFixture {
     return w.screen()->grabWindow(w.winId()).toImage();
   }
 
-  // Expects the window to show what it shows painted whole, and leaves it painted whole.
+  // Expects the window to show what it shows painted whole, and leaves it painted whole. A whole
+  // repaint of the window need not reach every child on every platform, so what is shown is also
+  // held to the window drawn anew.
   void expect_as_painted_whole(const std::string& step) {
+    expect_as_drawn_directly(step);
     const QImage shown = on_screen();
     window().repaint();
     const QImage whole = on_screen();
