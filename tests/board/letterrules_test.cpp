@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "board/colors.h"
 #include "board/cposition.h"
 #include "board/ichessman.h"
+#include "support/fen_image.h"
 
 namespace tav {
 namespace {
@@ -17,21 +19,9 @@ constexpr int32_t B = kColorBlack;
 
 // The letters of the placement field of a FEN text ("rnbqkbnr/pppppppp/8/...", rank 8 first).
 board_letters Letters(const std::string& placement) {
+  const std::string image = testing_support::ImageFromFen(placement);
   board_letters letters;
-  letters.fill(' ');
-  int32_t rank = 7, file = 0;
-  for (char c : placement) {
-    if (c == ' ') break;
-    if (c == '/') {
-      --rank;
-      file = 0;
-    } else if (c >= '1' && c <= '8') {
-      file += c - '0';
-    } else {
-      letters[static_cast<size_t>(rank * 8 + file)] = c;
-      ++file;
-    }
-  }
+  std::copy(image.begin(), image.end(), letters.begin());
   return letters;
 }
 

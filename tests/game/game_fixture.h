@@ -15,6 +15,7 @@
 #include "game/cmovelist.h"
 #include "platform/forms/controls.h"
 #include "platform/testing/script.h"
+#include "support/fen_image.h"
 #include "support/made_game.h"
 
 namespace gametest {
@@ -33,22 +34,7 @@ inline std::string Image(const std::string& men) {
 }
 
 // The board image of a FEN board field ("rnbqkbnr/pppppppp/8/...").
-inline std::string ImageFromFen(const std::string& fen_board) {
-  std::string image(64, ' ');
-  int rank = 7, file = 0;
-  for (char ch : fen_board) {
-    if (ch == '/') {
-      --rank;
-      file = 0;
-    } else if (ch >= '1' && ch <= '8') {
-      file += ch - '0';
-    } else {
-      image[static_cast<size_t>(rank * 8 + file)] = ch;
-      ++file;
-    }
-  }
-  return image;
-}
+using testing_support::ImageFromFen;
 
 class GameTest : public ::testing::Test {
  protected:
