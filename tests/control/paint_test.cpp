@@ -227,6 +227,9 @@ TEST_F(PaintTest, CellsCutByTheScrollBarShowTheirNewEdgeAsItComesAndGoes) {
   const int32_t rows = grid.Rows();
   grid.SetRows(rows + 1);
   expect_as_drawn_directly("a blank row came");
+  grid.SetRows(rows);
+  expect_as_drawn_directly("the blank row went");
+  grid.SetRows(rows + 1);
   while (!bar->isVisible() && grid.Rows() < rows + 100) grid.SetRows(grid.Rows() + 1);
   ASSERT_TRUE(bar->isVisible());
   EXPECT_EQ(grid.TopRow(), 1);
@@ -234,6 +237,18 @@ TEST_F(PaintTest, CellsCutByTheScrollBarShowTheirNewEdgeAsItComesAndGoes) {
   grid.SetRows(rows);
   ASSERT_FALSE(bar->isVisible());
   expect_as_drawn_directly("the scroll bar went");
+}
+
+// A part of the grid exposed alone, as where a window passed over it, shows what the grid drawn
+// whole shows: each line of pixels painted on its own, the first line of each row among them.
+TEST_F(PaintTest, EachLineOfTheGridPaintedAloneShowsAsTheGridDrawnWhole) {
+  show();
+  start_play();
+  drag_moves("e2e4 e7e5 g1f3");
+  on_screen();
+  QWidget& grid = *ctl->Get_kMoveGrid().Widget();
+  for (int y = 0; y < grid.height(); ++y) grid.repaint(QRect(0, y, grid.width(), 1));
+  expect_as_drawn_directly("each line painted alone");
 }
 
 // The squares, cells and scroll bar copied from kept pictures show what drawing them shows: the
