@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "control_fixture.h"
 #include "dialogs/fopinion.h"
@@ -82,8 +83,9 @@ class PaintTest : public ControlFixture {
   }
 
   // Expects the window on screen to show what it shows drawn anew into a pixmap of its own, where
-  // every part is drawn as the toolkit draws it (the scroll bar by the toolkit's own paint) and
-  // none is copied from a kept picture.
+  // every part paints again (the scroll bar by the toolkit's own paint). Cells and labels drawn
+  // from kept pictures take the same pictures there; what a picture shows is held by the tests
+  // that read its colours.
   void expect_as_drawn_directly(const std::string& step) {
     const QImage shown = on_screen();
     const QImage drawn = window().grab().toImage().convertToFormat(shown.format());
@@ -249,6 +251,41 @@ TEST_F(PaintTest, EachLineOfTheGridPaintedAloneShowsAsTheGridDrawnWhole) {
   QWidget& grid = *ctl->Get_kMoveGrid().Widget();
   for (int y = 0; y < grid.height(); ++y) grid.repaint(QRect(0, y, grid.width(), 1));
   expect_as_drawn_directly("each line painted alone");
+}
+
+// A cell selected shows the selection's ground, and a cell of the same text not selected the
+// grid's own, whichever of the two was painted first: on both colours' moves, the selection going
+// down the grid and back up.
+TEST_F(PaintTest, CellsOfOneTextSelectedAndNotShowTheirOwnGround) {
+  show();
+  start_play();
+  for (const char* ply : {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6"}) move(ply);
+  plat::FlexGrid& grid = ctl->Get_kMoveGrid();
+  const QRgb selected = plat::ToQColor(plat::vbHighlight).rgb();
+  const QRgb ground = plat::ToQColor(grid.BackColor()).rgb();
+  ASSERT_NE(selected, ground);
+  // The colour on screen just inside the right edge of a cell (the moves stand at the left).
+  const auto ground_of = [&](int32_t row, int32_t col) {
+    float x, y;
+    cell_point(row, col, x, y);
+    const QPoint in_grid(plat::TwipsToPixelsX(x + static_cast<float>(grid.ColWidth(col)) / 2) - 4,
+                         plat::TwipsToPixelsY(y));
+    return on_screen().pixel(grid.Widget()->mapTo(&window(), in_grid)) & 0xFFFFFFu;
+  };
+  ASSERT_EQ(selected & 0xFFFFFFu, ground_of(3, 2)) << "Nf6, the last move, selected";
+  EXPECT_EQ(ground & 0xFFFFFFu, ground_of(1, 2));
+  // Row 1 and row 3 hold the same moves: "Nf3" and "Nf6".
+  key(Qt::Key_Home);
+  on_screen();
+  for (const auto& [downs, row, col] : {std::tuple{1, 1, 1}, {1, 1, 2}, {3, 3, 1}, {1, 3, 2}}) {
+    for (int i = 0; i < downs; ++i) key(Qt::Key_Down);
+    const int32_t other = row == 1 ? 3 : 1;
+    EXPECT_EQ(selected & 0xFFFFFFu, ground_of(row, col)) << row << "," << col << " selected";
+    EXPECT_EQ(ground & 0xFFFFFFu, ground_of(other, col)) << other << "," << col << " not selected";
+  }
+  key(Qt::Key_Up);
+  EXPECT_EQ(selected & 0xFFFFFFu, ground_of(3, 1)) << "back up to Nf3";
+  EXPECT_EQ(ground & 0xFFFFFFu, ground_of(3, 2)) << "Nf6 left";
 }
 
 // The squares, cells and scroll bar copied from kept pictures show what drawing them shows: the
