@@ -288,6 +288,26 @@ TEST_F(PaintTest, CellsOfOneTextSelectedAndNotShowTheirOwnGround) {
   EXPECT_EQ(ground & 0xFFFFFFu, ground_of(3, 2)) << "Nf6 left";
 }
 
+// The files' and ranks' labels are transparent: each shows the board's ground beneath it around
+// its letter or figure, at its corners on both sides of the board.
+TEST_F(PaintTest, TheFilesAndRanksShowTheBoardsGroundAroundThem) {
+  show();
+  start_play();
+  const QImage shown = on_screen();
+  const QRgb ground = plat::ToQColor(ctl->Get_kBoard().BackColor()).rgb() & 0xFFFFFFu;
+  int labels = 0;
+  for (auto* array : {&ctl->Get_kFileLabel(), &ctl->Get_kRankLabel()})
+    for (const auto& [index, label] : *array) {
+      QWidget* w = label->Widget();
+      if (!w || !w->isVisible() || w->width() < 4 || w->height() < 4) continue;
+      ++labels;
+      for (const QPoint corner : {QPoint(1, 1), QPoint(w->width() - 2, w->height() - 2)})
+        EXPECT_EQ(ground, shown.pixel(w->mapTo(&window(), corner)) & 0xFFFFFFu)
+            << label->Caption() << " at " << corner.x() << "," << corner.y();
+    }
+  EXPECT_EQ(labels, 16);
+}
+
 // The squares, cells and scroll bar copied from kept pictures show what drawing them shows: the
 // same text in a cell selected and not, a man on a light and a dark square, a captured man, the
 // scroll bar at each end and between.
