@@ -333,6 +333,7 @@ void Control::SetVisible(bool visible) {
 }
 
 void Control::SetEnabled(bool enabled) {
+  const bool changed = enabled != enabled_;
   enabled_ = enabled;
   QWidget* w = Widget();
   if (!w) return;
@@ -353,6 +354,7 @@ void Control::SetEnabled(bool enabled) {
     }
   }
   w->setEnabled(enabled);
+  if (changed) EnabledChanged();
 }
 
 bool Control::EffectivelyEnabled() const {

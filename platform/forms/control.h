@@ -134,6 +134,8 @@ class Control {
   virtual void FontChanged();
   // The control's geometry changed from code (twips already stored).
   virtual void GeometryChanged() {}
+  // The control's own enabled flag changed (a container's does not call this).
+  virtual void EnabledChanged() {}
 
   // Copies the properties that a new control array element takes from its prototype.
   virtual void CopyFrom(const Control& other);

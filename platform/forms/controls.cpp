@@ -4,6 +4,7 @@
 #include "platform/forms/pictures.h"
 #include "platform/forms/textarea.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -98,6 +99,21 @@ void fit_button_height(QWidget* w) {
   w->setGeometry(g);
 }
 
+// A widget whose look does not follow the enabled state its containers give it: a container
+// disabled or enabled paints nothing of it again (the toolkit would repaint every control inside),
+// and only an assistive tool that listens is told.
+void enabled_change_unpainted(QWidget& w) {
+#if QT_CONFIG(accessibility)
+  if (!QAccessible::isActive()) return;
+  QAccessible::State state;
+  state.disabled = true;
+  QAccessibleStateChangeEvent event(&w, state);
+  QAccessible::updateAccessibility(&event);
+#else
+  (void)w;
+#endif
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -119,6 +135,13 @@ class PictureBoxWidget : public QWidget {
   void showEvent(QShowEvent* e) override {
     QWidget::showEvent(e);
     box_->Shown();
+  }
+  // The box looks the same enabled or not.
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::EnabledChange)
+      enabled_change_unpainted(*this);
+    else
+      QWidget::changeEvent(e);
   }
 
  private:
@@ -176,6 +199,13 @@ class LabelWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override { label_->paint(*this); }
+  // The label's look follows its own flag alone (Label::EnabledChanged asks for that paint).
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::EnabledChange)
+      enabled_change_unpainted(*this);
+    else
+      QWidget::changeEvent(e);
+  }
 
  private:
   Label* label_;
@@ -205,6 +235,10 @@ void Label::SetCaption(const std::string& caption) {
   if (auto_size_) fit();
   // The same caption again shows nothing new.
   if (QWidget* w = Widget(); w && changed) w->update();
+}
+
+void Label::EnabledChanged() {
+  if (QWidget* w = Widget()) w->update();
 }
 
 void Label::SetAlignment(int16_t alignment) {

@@ -83,6 +83,7 @@ class Label : public Control {
  protected:
   bool ClicksOnRelease() const override { return true; }
   void FontChanged() override;
+  void EnabledChanged() override;
   void CopyFrom(const Control& other) override;
 
  private:

@@ -93,13 +93,24 @@ class GridScrollBar : public QScrollBar {
     }
   }
 
- protected:
   void sliderChange(SliderChange change) override {
     if (!quiet_) QScrollBar::sliderChange(change);
   }
+  // Shows the bar within a paint of the whole grid already asked for: the toolkit's own later
+  // paint of the bar that comes would paint it, and the cells beneath it, a second time.
+  void show_within_grid_paint() {
+    show();
+    drawn_with_grid_ = true;
+  }
+
+ protected:
   bool event(QEvent* e) override {
     if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverMove) hovered_ = true;
     if (e->type() == QEvent::HoverLeave) hovered_ = false;
+    if (e->type() == QEvent::UpdateLater && drawn_with_grid_) {
+      drawn_with_grid_ = false;
+      return true;
+    }
     return QScrollBar::event(e);
   }
   void mousePressEvent(QMouseEvent* e) override {
@@ -142,6 +153,7 @@ class GridScrollBar : public QScrollBar {
   }
 
   bool quiet_ = false;
+  bool drawn_with_grid_ = false;
   bool hovered_ = false;
   bool pressed_ = false;
 };
@@ -586,8 +598,11 @@ void FlexGrid::update_scroll(int32_t max) {
   // The cells reach the scroll bar or the grid's right edge: all of them show anew when it comes
   // or goes.
   if (shown != !s->isHidden()) {
-    s->setVisible(shown);
     grid_->update();
+    if (shown)
+      s->show_within_grid_paint();
+    else
+      s->hide();
   }
   grid_->updating_ = false;
 }

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QWidget>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <tuple>
 
@@ -183,6 +184,61 @@ TEST_F(PaintTest, MovesLoadsAndSelectionsShowWhatTheWindowPaintedWholeShows) {
 
   ctl->Get_kTable().Widget()->removeEventFilter(&table_paints);
   ctl->Get_kMoveGrid().Widget()->removeEventFilter(&grid_paints);
+}
+
+// Counts the paint events of each widget.
+class PaintCounts : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints[watched];
+    return false;
+  }
+  int of(QObject* widget) const { return paints.contains(widget) ? paints.at(widget) : 0; }
+  std::map<QObject*, int> paints;
+};
+
+// A load paints the grid and its scroll bar once each, as the bar comes and as it goes; the board
+// shows the loaded game from its start, as the new game before it did, and no square of it is
+// painted again, although the load locks the board.
+TEST_F(PaintTest, ALoadPaintsTheGridAndItsBarOnceAndNoSquare) {
+  show();
+  start_play();
+  QWidget& grid = *ctl->Get_kMoveGrid().Widget();
+  auto* bar = grid.findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(bar, nullptr);
+  const std::string path = dir.file("paints.pgn");
+  struct Case {
+    const char* what;
+    int knight_rounds;
+    bool bar_shown;
+    int bar_paints;
+  } cases[] = {
+      {"a long game: the bar comes", 10, true, 1},
+      {"a long game again: the bar stays", 12, true, 1},
+      {"a short game: the bar goes", 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    game->NewGame();
+    on_screen();
+    PaintCounts counts;
+    QApplication::instance()->installEventFilter(&counts);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << long_game_text(c.knight_rounds);
+    ASSERT_EQ(game->LoadPGNFile(path), 0) << c.what;
+    on_screen();
+    QApplication::instance()->removeEventFilter(&counts);
+    EXPECT_EQ(bar->isVisible(), c.bar_shown) << c.what;
+    EXPECT_EQ(counts.of(&grid), 1) << c.what;
+    EXPECT_EQ(counts.of(bar), c.bar_paints) << c.what;
+    EXPECT_FALSE(ctl->Get_kBoard().Enabled()) << c.what;
+    // The start position (the men as the rules of the game place them).
+    const std::pair<const char*, const char*> start[] = {{"a1", "R"}, {"e1", "K"}, {"h8", "r"},
+                                                         {"d8", "q"}, {"e2", "P"}, {"e7", "p"},
+                                                         {"d4", ""},  {"h5", ""}};
+    for (const auto& [name, man] : start) EXPECT_EQ(game->Get_Man(name), man) << c.what << name;
+    for (int16_t i = 0; i < 64; ++i)
+      EXPECT_EQ(counts.of(ctl->Get_kSquareLabel()[i].Widget()), 0) << c.what << " square " << i;
+    expect_as_painted_whole(c.what);
+  }
 }
 
 // An annotation written into the selected move's cell shows at once, on either colour's move: the

@@ -2,9 +2,11 @@
 
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QImage>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWidget>
 #include <vector>
@@ -460,6 +462,85 @@ TEST(MouseEvents, ClickOverADisabledControlGoesToTheNearestEnabledContainer) {
   EXPECT_EQ(events, (std::vector<std::string>{"square down 2 " + at(10 * tx, 20 * ty),
                                               "square up 2 " + at(10 * tx, 20 * ty),
                                               "loose up 1 " + at(5 * tx, 5 * ty)}));
+}
+
+// A label writes grey text when it is disabled itself; inside a disabled container it looks as
+// always. Each step shows on screen what the window drawn anew shows, and a container disabled or
+// enabled paints neither itself nor the label again.
+TEST(EnabledLook, ALabelGreysOnlyByItsOwnFlagAndAContainerChangeRepaintsNothing) {
+  Form form("fLook");
+  form.Move(0, 0, 3000, 3000);
+  PictureBox board(form, "kBoard");
+  board.Move(0, 0, 2400, 2400);
+  board.SetBackColor(0xFFFFFF);
+  Label square(board, "kSquareLabel");
+  square.Move(300, 300, 1500, 1500);
+  square.SetBackStyle(vbOpaque);
+  square.SetBackColor(0xFFFFFF);
+  square.SetForeColor(0x000000);
+  square.Font()->SetName("DejaVu Sans");
+  square.Font()->SetSize(40);
+  square.Font()->SetBold(true);
+  square.SetCaption("M");
+  // The focus stays outside the board: a board that loses it is painted for that.
+  TextBox note(form, "kNote");
+  note.Move(2400, 0, 600, 300);
+  form.Show();
+  note.SetFocus();
+  QWidget& window = *form.Widget()->window();
+  const auto on_screen = [&] {
+    QApplication::processEvents();
+    return window.screen()->grabWindow(window.winId()).toImage();
+  };
+  struct Paints : QObject {
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++count;
+      return false;
+    }
+    int count = 0;
+  } label_paints, board_paints;
+  on_screen();
+  square.Widget()->installEventFilter(&label_paints);
+  board.Widget()->installEventFilter(&board_paints);
+
+  enum class Text { Black, Grey };
+  struct Step {
+    const char* what;
+    Control* control;
+    bool enable;
+    Text text;
+    bool label_painted;
+  } steps[] = {
+      {"board disabled", &board, false, Text::Black, false},
+      {"label disabled in the disabled board", &square, false, Text::Grey, true},
+      {"label enabled in the disabled board", &square, true, Text::Black, true},
+      {"board enabled", &board, true, Text::Black, false},
+      {"label disabled", &square, false, Text::Grey, true},
+      {"board disabled around the grey label", &board, false, Text::Grey, false},
+      {"board enabled around the grey label", &board, true, Text::Grey, false},
+      {"label enabled", &square, true, Text::Black, true},
+  };
+  for (const Step& step : steps) {
+    label_paints.count = board_paints.count = 0;
+    step.control->SetEnabled(step.enable);
+    const QImage shown = on_screen();
+    EXPECT_EQ(label_paints.count > 0, step.label_painted) << step.what;
+    EXPECT_EQ(board_paints.count, 0) << step.what;
+    const QRect place(square.Widget()->mapTo(&window, QPoint(0, 0)), square.Widget()->size());
+    int black = 0, grey = 0;
+    for (int y = place.top(); y <= place.bottom(); ++y)
+      for (int x = place.left(); x <= place.right(); ++x) {
+        const QRgb c = shown.pixel(x, y) & 0xFFFFFF;
+        black += c == 0x000000;
+        grey += c == 0x808080;
+      }
+    EXPECT_EQ(black > 0, step.text == Text::Black) << step.what;
+    EXPECT_EQ(grey > 0, step.text == Text::Grey) << step.what;
+    const QImage drawn = window.grab().toImage().convertToFormat(shown.format());
+    EXPECT_TRUE(drawn == shown) << step.what;
+  }
+  square.Widget()->removeEventFilter(&label_paints);
+  board.Widget()->removeEventFilter(&board_paints);
 }
 
 }  // namespace
