@@ -184,7 +184,7 @@ TEST(SanReader, TableOfMoves) {
     cboard board;
     Place(board, c.men);
     cpgnmove reader;
-    reader.Let_Board(&board);
+    reader.Let_Board(&board, false);
     reader.Let_EPSquare(c.ep);
     reader.Let_PGNMove(c.move);
     EXPECT_EQ(reader.Get_PGNMove(), c.move);
@@ -218,7 +218,7 @@ TEST(SanReader, TracedReadingFindsTheSameMoves) {
     Place(board, c.men);
     ASSERT_TRUE(board.Traced());
     cpgnmove reader;
-    reader.Let_Board(&board);
+    reader.Let_Board(&board, true);
     reader.Let_EPSquare(c.ep);
     reader.Let_PGNMove(c.move);
     EXPECT_EQ(reader.Get_FromSquare(), c.from);
@@ -234,7 +234,7 @@ TEST(SanReader, EachMoveRenewsWhatTheLastOneReported) {
   cboard board;
   Place(board, "Ng1 Pe7");
   cpgnmove reader;
-  reader.Let_Board(&board);
+  reader.Let_Board(&board, false);
   reader.Let_EPSquare("-");
   reader.Let_PGNMove("We8=Q!");
   EXPECT_EQ(reader.Get_FromSquare(), "e7");
@@ -266,7 +266,7 @@ TEST(SanReader, OperaGameReachesItsFinalPosition) {
   cboard board;
   board.SetStartingPosition();
   cpgnmove reader;
-  reader.Let_Board(&board);
+  reader.Let_Board(&board, false);
   reader.Let_EPSquare("-");
   std::istringstream in(moves);
   std::string move;
