@@ -240,7 +240,7 @@ void cboard::Let_AbstractionType(int32_t value) {
 }
 
 bool cboard::Get_MenCounts(men_counts& counts) const {
-  if (trace_ || !squares_open_) return false;
+  if (!squares_open_) return false;
   static constexpr std::string_view kLetters = "KQRBNPkqrbnp";
   counts.fill(0);
   for (const char man : letters_) {
@@ -250,29 +250,17 @@ bool cboard::Get_MenCounts(men_counts& counts) const {
   return true;
 }
 
+namespace {
+// The set of a colour's men: K, Q, R, R, B, B, N, N, then the pawns; "" for another colour.
+std::string_view full_set(int32_t color) {
+  return color == kColorWhite ? "KQRRBBNNPPPPPPPP" : color == kColorBlack ? "kqrrbbnnpppppppp" : "";
+}
+}  // namespace
+
 std::string cboard::Get_CapturedManString(int32_t color) {
   return Frame(trace_, kCls, "Get_CapturedManString", {}, std::string(), [&](std::string& r) {
-    const std::string_view full = color == kColorWhite   ? "KQRRBBNNPPPPPPPP"
-                                  : color == kColorBlack ? "kqrrbbnnpppppppp"
-                                                         : "";
+    const std::string_view full = full_set(color);
     if (full.empty()) return;
-    if (!trace_) {
-      // Untraced: the same strike-out by counting the board's letters; the first free letter of
-      // the set goes for each man on the board, so what remains keeps its order.
-      uint8_t count[128] = {};
-      for (int32_t i = 0; i < 64; ++i) {
-        const char man = LetterAt(i);
-        if (man != ' ') ++count[static_cast<unsigned char>(man) & 127];
-      }
-      for (char c : full) {
-        uint8_t& n = count[static_cast<unsigned char>(c) & 127];
-        if (n > 0)
-          --n;
-        else
-          r += c;
-      }
-      return;
-    }
     std::string set(full);
     for (int32_t i = 0; i < 64; ++i) {
       std::string man = Get_Man(i);
@@ -283,6 +271,25 @@ std::string cboard::Get_CapturedManString(int32_t color) {
     for (char c : set)
       if (c != ' ') r += c;
   });
+}
+
+// The same strike-out by counting the board's letters: the first free letter of the set goes for
+// each man on the board, so what remains keeps its order.
+std::string cboard::CapturedOnLetters(int32_t color) {
+  std::string r;
+  uint8_t count[128] = {};
+  for (int32_t i = 0; i < 64; ++i) {
+    const char man = LetterAt(i);
+    if (man != ' ') ++count[static_cast<unsigned char>(man) & 127];
+  }
+  for (char c : full_set(color)) {
+    uint8_t& n = count[static_cast<unsigned char>(c) & 127];
+    if (n > 0)
+      --n;
+    else
+      r += c;
+  }
+  return r;
 }
 
 std::string cboard::Get_Piece(const SquareArg& square) {
@@ -319,6 +326,7 @@ int32_t cboard::Get_ManColor(const SquareArg& square) {
 
 void cboard::SetTrace() {
   trace_ = TraceFlag();
+  if (position_) position_->SetTrace();
   if (!controls_ready_) return;
   for (int32_t i = 0; i < 64; ++i)
     if (csquare* square = square_at(i)) square->SetTrace();
@@ -340,26 +348,19 @@ uint32_t cboard::norm_square_color(const std::string& squareName) {
 
 std::string cboard::Get_BoardImage() {
   return Frame(trace_, kCls, "Get_BoardImage", {}, std::string(), [&](std::string& r) {
-    if (!trace_) {
-      need_square(0);  // a freed board has no image: the error of its missing squares
-      r.assign(letters_.data(), letters_.size());
-      return;
-    }
-    std::string image(64, ' ');
-    for (size_t i = 0; i < 64; ++i) {
-      const char man = need_square(static_cast<int32_t>(i)).Letter();
-      if (is_man_letter(man)) image[i] = man;
-    }
-    r = std::move(image);
+    // The squares are opened and closed all together, each keeping its letter (a man letter or
+    // ' ') in the board's letters while open: the image is read from those on either road.
+    need_square(0);  // a freed board has no image: the error of its missing squares
+    r.assign(letters_.data(), letters_.size());
   });
 }
 
-// Untraced, with a table: every square takes its letter, a square that changes painting its label
-// as Let_Man does and one that keeps its letter only starting its man afresh. The labels of the
-// others need no look when nothing has been written on any label, and no man changed, since all
-// labels last showed this board's men; otherwise the table is asked once for all labels. False
-// when that gives no answer for all labels (or there is no table, or a square traces, when nothing
-// is done).
+// Untraced (no square of the board has traced), with a table: every square takes its letter, a
+// square that changes painting its label as Let_Man does and one that keeps its letter only
+// starting its man afresh. The labels of the others need no look when nothing has been written on
+// any label, and no man changed, since all labels last showed this board's men; otherwise the
+// table is asked once for all labels. False when that gives no answer for all labels (or there is
+// no table or a square is missing, when nothing is done).
 bool cboard::take_image_untraced(const std::string& image) {
   iboardview* view = owner_ ? owner_->Get_BoardView() : nullptr;
   if (!view) return false;
@@ -368,7 +369,7 @@ bool cboard::take_image_untraced(const std::string& image) {
   csquare* block = open_squares();
   for (size_t i = 0; i < 64; ++i) {
     squares[i] = block ? &block[i] : square_at(static_cast<int32_t>(i));
-    if (!squares[i] || squares[i]->Traced()) return false;
+    if (!squares[i]) return false;
     const char c = i < image.size() ? image[i] : ' ';
     letters[i] = is_man_letter(c) ? c : ' ';
   }
@@ -401,8 +402,9 @@ void cboard::Let_BoardImage(const std::string& image) {
     const bool traced = TraceFlag();
     // While the game is built from a file its squares paint nothing: they are not asked to.
     const bool building = owner_ && owner_->Get_PGNLoading();
-    // The road is chosen here, once: untraced when neither the board nor the module traces.
-    const bool untraced = !traced && !trace_;
+    // The road is chosen here, once: untraced when neither the board, nor any of its squares,
+    // nor the module traces.
+    const bool untraced = !traced && !trace_ && !squares_traced_;
     if (untraced && take_image_on_letters(image, building)) return;
     // The glyphs found are kept for the squares painted after; a board that paints nothing (no
     // line, or its game loads a file) needs none.
@@ -411,7 +413,7 @@ void cboard::Let_BoardImage(const std::string& image) {
     csquare* block = open_squares();
     // Untraced, a board of no line paints nothing: a square that keeps its letter and has no man
     // object to start afresh is passed over.
-    const bool unpainted = untraced && !owner_ && block && !squares_traced_;
+    const bool unpainted = untraced && !owner_ && block;
     for (int32_t i = 0; i < 64; ++i) {
       const char c = static_cast<size_t>(i) < image.size() ? image[static_cast<size_t>(i)] : ' ';
       const bool man = is_man_letter(c);
@@ -434,7 +436,7 @@ void cboard::Let_BoardImage(const std::string& image) {
 bool cboard::take_image_on_letters(const std::string& image, bool building) {
   if (!building) return take_image_untraced(image);
   csquare* block = open_squares();
-  if (!block || men_kept_ != 0 || squares_traced_) return false;
+  if (!block || men_kept_ != 0) return false;
   bool changed = false;
   for (size_t i = 0; i < 64; ++i) {
     const char c = i < image.size() && is_man_letter(image[i]) ? image[i] : ' ';
@@ -449,7 +451,9 @@ bool cboard::take_image_on_letters(const std::string& image, bool building) {
 void cboard::ClearBoard() {
   Frame(trace_, kCls, "ClearBoard", {}, [&] {
     csquare* block = open_squares();
-    const bool traced = trace_ || TraceFlag();
+    // The road of the clearing, chosen once: untraced when neither the board, nor any of its
+    // squares, nor the module traces.
+    const bool traced = trace_ || squares_traced_ || TraceFlag();
     for (int32_t i = 0; i < 64; ++i) {
       csquare& square = block ? block[i] : need_square(i);
       // Untraced, an empty square that has no label to paint has nothing to change.
@@ -500,7 +504,7 @@ void cboard::InitControls() {
     // Untraced, the table is read once for all squares. While the line's game is built from a
     // file, the letter set again on a square without a man object changes nothing and paints
     // nothing: an untraced square is not asked to.
-    const bool untraced = view && !trace_ && !TraceFlag();
+    const bool untraced = view && !trace_ && !squares_traced_ && !TraceFlag();
     const bool loading = view && owner_->Get_PGNLoading();
     // Asked once for all squares where the table can tell: a table that shows no square (the
     // game a file is built on) leaves every square without a label; one that shows all of them
@@ -527,7 +531,7 @@ void cboard::InitControls() {
 
 bool cboard::link_all_squares(iboardview& view, int32_t shown, bool loading) {
   csquare* block = open_squares();
-  if (!block || squares_traced_) return false;
+  if (!block) return false;
   if (shown == kSquaresShownNone) {
     // A board none of whose squares has had a label (one just made) has nothing to unlink.
     if (labels_linked_)

@@ -55,6 +55,7 @@ class cboard final : public icapturedmen {
   int32_t Get_AbstractionType();
   void Let_AbstractionType(int32_t value);
   std::string Get_CapturedManString(int32_t color) override;
+  std::string CapturedOnLetters(int32_t color) override;
   void InitControls();
   std::string Get_Piece(const SquareArg& square);
   std::string Get_Man(const SquareArg& square);
@@ -99,7 +100,8 @@ class cboard final : public icapturedmen {
  private:
   uint32_t norm_square_color(const std::string& squareName);
   // InitControls for a table that tells how it shows all squares at once (kSquaresShownNone or
-  // kSquaresShownAll); false, with nothing done, when a square writes trace lines.
+  // kSquaresShownAll), on its untraced road (no square has traced); false, with nothing done,
+  // when the squares are not all open.
   bool link_all_squares(iboardview& view, int32_t shown, bool loading);
   // The square of index 0 to 63 while the board has it; nullptr once freed.
   csquare* square_at(int32_t index);

@@ -279,9 +279,9 @@ cboard* csquare::Get_Board() {
 }
 
 void csquare::Let_Board(cboard* board) {
-  // The board's name is asked (a traced call of its own) only where a trace line may show it.
-  const bool named = board && (trace_ || board->Traced());
-  TraceValue shown = named ? TraceValue(board->Get_Module()) : TraceValue();
+  // The board's name is a call of its own, which writes its lines when the board traces. Only the
+  // board's traced making links its squares by this call (the untraced one opens them linked).
+  TraceValue shown = board ? TraceValue(board->Get_Module()) : TraceValue();
   Frame(trace_, kCls, "Let_Board", {shown}, [&] {
     if (board) home_ = board;
     linked_ = board != nullptr;

@@ -97,10 +97,9 @@ class csquare {
     if (SquareControl != kNoSquareLabel && !quiet) repaint_caption(glyphs);
     return true;
   }
-  // Whether an untraced square is empty and paints no label: emptying it changes nothing.
-  bool EmptyAndUnlabelled() const {
-    return !trace_ && letter_ == ' ' && SquareControl == kNoSquareLabel;
-  }
+  // Whether the square is empty and paints no label: emptying it on the untraced road changes
+  // nothing.
+  bool EmptyAndUnlabelled() const { return letter_ == ' ' && SquareControl == kNoSquareLabel; }
   // Any text that is not one of the twelve man letters (blanks around it aside) empties the square.
   void Let_Man(const std::string& man);
   cboard* Get_Board();

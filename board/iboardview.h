@@ -29,13 +29,15 @@ class icapturedmen {
   // B, B, N, N, then the pawns, each struck once for a man standing on the board; "" for another
   // colour.
   virtual std::string Get_CapturedManString(int32_t color) = 0;
+  // The same letters for the untraced road of a drawing, without the board's traced calls.
+  virtual std::string CapturedOnLetters(int32_t color) { return Get_CapturedManString(color); }
   // Whether working them out writes trace lines.
   virtual bool Traced() const = 0;
   // A number that changes whenever a man of the board changes, and that no other board has had:
   // the same number means the same men. 0 when the board cannot tell.
   virtual uint64_t Get_MenVersion() const { return 0; }
   // The number of men of each letter on the board (K Q R B N P k q r b n p), which alone decide
-  // the captured men; false when the board cannot tell without its traced calls.
+  // the captured men, for the untraced road of a drawing; false when the board cannot tell.
   using men_counts = std::array<uint8_t, 12>;
   virtual bool Get_MenCounts(men_counts& counts) const {
     (void)counts;

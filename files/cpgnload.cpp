@@ -425,7 +425,7 @@ std::string cpgnload::read_move(const std::string& image, const cmovedetail& d) 
 std::string cpgnload::read_move(const std::string& image, int32_t color, const std::string& move) {
   cpgnmove& reader = Need(MoveReader);
   cboard& board = Need(LoadBoard);
-  reader.Let_Board(&board);
+  reader.Let_Board(&board, TracedRoad);
   set_image(board, image, TracedRoad);
   if (color == kColorWhite || color == kColorBlack)
     reader.Let_PGNMove((color == kColorWhite ? "W" : "B") + move);

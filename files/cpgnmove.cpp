@@ -8,7 +8,6 @@
 #include "board/letterrules.h"
 #include "shared/error.h"
 #include "shared/frame.h"
-#include "shared/modstate.h"
 
 namespace tav {
 
@@ -170,15 +169,13 @@ void cpgnmove::set_men(const std::vector<Change>& changes) {
   for (const Change& c : changes) board.Let_Man(c.first, c.second);
 }
 
-// The man letter of a square ("" when empty); an untraced board answers from its squares' letters
-// without the procedures' frames.
-std::string cpgnmove::man_at(cboard& board, int32_t index) {
-  if (!fast_reads(board)) return board.Get_Man(index);
+// The man letter of a square ("" when empty); on the untraced road the board answers from its
+// squares' letters without the procedures' frames.
+std::string cpgnmove::man_at(cboard& board, int32_t index) const {
+  if (traced_road_) return board.Get_Man(index);
   const char letter = board.LetterAt(index);
   return letter == ' ' ? std::string() : std::string(1, letter);
 }
-
-bool cpgnmove::fast_reads(const cboard& board) { return !board.Traced() && !TraceFlag(); }
 
 bool cpgnmove::king_safe_after(const std::vector<Change>& changes, bool on_letters) {
   cboard& board = Need(Board);
@@ -210,7 +207,7 @@ int32_t cpgnmove::find_origin(const std::string& man, int32_t target, const std:
   // Untraced, only the men that could reach the target by their kind of move are judged, on the
   // board's letters (board/letterrules.h), and the move found stays made; traced, every man of
   // the letter is asked for its squares, and the move is taken back after the test and made again.
-  const bool fast = fast_reads(board);
+  const bool fast = !traced_road_;
   const std::string target_name = square_name(target);
   for (int32_t i = 0; i < 64; ++i) {
     if (fast ? board.LetterAt(i) != man[0] || !MayReach(man[0], i, target)

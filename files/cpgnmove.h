@@ -18,8 +18,14 @@ class cboard;
 
 class cpgnmove {
  public:
-  // The board is not owned; it is held until the next Let_Board.
-  void Let_Board(cboard* board) { Board = board; }
+  // The board is not owned; it is held until the next Let_Board. `traced_road` is the road its
+  // caller chose for the reading (a load chooses it once for all its moves): traced, every man of
+  // the letter is asked for its squares through the board's procedures; untraced, the candidates
+  // are judged on the board's letters.
+  void Let_Board(cboard* board, bool traced_road) {
+    Board = board;
+    traced_road_ = traced_road;
+  }
   cboard* Get_Board() const { return Board; }
   // The en passant target square of the position before the move ("-" when none).
   void Let_EPSquare(const std::string& square) { EPSquare = square; }
@@ -59,12 +65,12 @@ class cpgnmove {
   // (`on_letters`) the check is asked of the board's letters, and the changes stay made when the
   // king is safe; otherwise the board's check test decides and the board is put back.
   bool king_safe_after(const std::vector<Change>& changes, bool on_letters);
-  static std::string man_at(cboard& board, int32_t index);
-  static bool fast_reads(const cboard& board);
+  std::string man_at(cboard& board, int32_t index) const;
   void set_men(const std::vector<Change>& changes);
 
   std::string PGNMove;
   cboard* Board = nullptr;
+  bool traced_road_ = false;
   std::string EPSquare;
   int32_t color_ = 0;
   int32_t move_kind_ = 0;  // 0 unknown, 1 standard, 2 castling, 3 en passant, 4 promotion

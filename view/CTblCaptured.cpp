@@ -157,7 +157,8 @@ void CTblCaptured::DrawCapturedMen(icapturedmen* board) {
     // Each colour on its own: a failure with one does not keep the other from being drawn.
     Frame(trace_, kCls, "DrawCapturedMen", {color}, [&] {
       std::string text;
-      const std::string men = Need(board).Get_CapturedManString(color);
+      const std::string men =
+          untraced ? board->CapturedOnLetters(color) : Need(board).Get_CapturedManString(color);
       if (!men.empty()) {
         // The pieces, then the pawns on a line of their own, each man in its glyph.
         const size_t pawns = men.find(color == kColorWhite ? 'P' : 'p');
@@ -167,10 +168,10 @@ void CTblCaptured::DrawCapturedMen(icapturedmen* board) {
           const char c = men[i];
           if (kManLetters.find(c) == std::string_view::npos)
             text += c;
-          else if (font.Traced())
-            text += font.Get_FontCharacter(std::string(1, c));
-          else
+          else if (untraced)
             text += font.GlyphOf(c);
+          else
+            text += font.Get_FontCharacter(std::string(1, c));
         }
       }
       CGame* game = table_->Get_Game();

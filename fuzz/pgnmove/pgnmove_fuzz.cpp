@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   tav::cboard board;
   tav::cpgnmove reader;
-  reader.Let_Board(&board);
+  reader.Let_Board(&board, false);
   std::string move = bytes;
   if (bytes.size() >= 66) {
     board.Let_BoardImage(bytes.substr(0, 64));

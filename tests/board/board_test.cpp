@@ -296,25 +296,31 @@ TEST(BoardImage, CapturedMen) {
       {kStartImage, 3, ""},
   };
   cboard board;
+  // The board's procedure and the count on its letters (the untraced drawing's) agree.
+  auto captured = [&board](int32_t color) {
+    const std::string on_letters = board.CapturedOnLetters(color);
+    EXPECT_EQ(on_letters, board.Get_CapturedManString(color)) << "colour " << color;
+    return on_letters;
+  };
   for (const auto& c : cases) {
     board.Let_BoardImage(c.image);
-    EXPECT_EQ(board.Get_CapturedManString(c.color), c.captured);
+    EXPECT_EQ(captured(c.color), c.captured);
   }
   board.SetStartingPosition();
   board.Let_Man("g1", "");
   board.Let_Man("a2", "");
   board.Let_Man("h2", "");
-  EXPECT_EQ(board.Get_CapturedManString(1), "NPP");
-  EXPECT_EQ(board.Get_CapturedManString(2), "");
+  EXPECT_EQ(captured(1), "NPP");
+  EXPECT_EQ(captured(2), "");
   // A promoted pawn: two queens and seven pawns leave the pawn captured.
   board.SetStartingPosition();
   board.Let_Man("a2", "");
   board.Let_Man("a8", "Q");
-  EXPECT_EQ(board.Get_CapturedManString(1), "P");
-  EXPECT_EQ(board.Get_CapturedManString(2), "r");
+  EXPECT_EQ(captured(1), "P");
+  EXPECT_EQ(captured(2), "r");
   // A missing king comes first.
   board.Let_Man("e1", "");
-  EXPECT_EQ(board.Get_CapturedManString(1), "KP");
+  EXPECT_EQ(captured(1), "KP");
 }
 
 TEST(BoardRules, MoveQualifier) {

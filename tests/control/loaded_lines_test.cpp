@@ -68,6 +68,21 @@ TEST_F(ControlFixture, ATracedLoadSelectsEachMoveItAdds) {
   EXPECT_GE(selections->second, 15u);
 }
 
+// A traced load reads each move as its trace shows, asking the men of the move's letter for their
+// squares in turn, where the untraced reading judges them on the board's letters: an h-pawn's step
+// asks all eight pawns of its side, the h-pawn last.
+TEST_F(ControlFixture, ATracedLoadAsksTheMenForEachMoveItReads) {
+  show();
+  testing_support::TempDir dir;
+  const std::string path = dir.file("h_pawns.pgn");
+  std::ofstream(path, std::ios::binary) << "1. h4 h5 *";
+  const RoadLoad load = NewGameThenTracedLoad(*game, path);
+  ASSERT_EQ(load.result, 0);
+  const auto asked = load.entered.find("Get_EligibleSquares");
+  ASSERT_NE(asked, load.entered.end()) << "the moves were read through the men";
+  EXPECT_GE(asked->second, 16u);
+}
+
 // Every line of a loaded game shows alike whichever road made it: each one selected in turn paints
 // the same labels, comment and captured men.
 TEST_F(ControlFixture, EachLoadedLineShowsAlikeTracedAndUntraced) {

@@ -184,7 +184,7 @@ TEST(SanReader, TableOfMoves) {
     cboard board;
     Place(board, c.men);
     cpgnmove reader;
-    reader.Let_Board(&board);
+    reader.Let_Board(&board, false);
     reader.Let_EPSquare(c.ep);
     reader.Let_PGNMove(c.move);
     EXPECT_EQ(reader.Get_PGNMove(), c.move);
@@ -200,11 +200,14 @@ TEST(SanReader, TableOfMoves) {
 // back: it finds the same origins and leaves the same boards.
 class CountingTrace : public cdebug {
  public:
-  void TraceEnter(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {
+  void TraceEnter(std::string_view, std::string_view proc,
+                  std::initializer_list<TraceValue>) override {
     ++entries;
+    if (proc == "Get_EligibleSquares") ++squares_asked;
   }
   void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
   uint64_t entries = 0;
+  uint64_t squares_asked = 0;  // a square asked for the squares its man may go to
 };
 
 TEST(SanReader, TracedReadingFindsTheSameMoves) {
@@ -218,9 +221,14 @@ TEST(SanReader, TracedReadingFindsTheSameMoves) {
     Place(board, c.men);
     ASSERT_TRUE(board.Traced());
     cpgnmove reader;
-    reader.Let_Board(&board);
+    reader.Let_Board(&board, true);
     reader.Let_EPSquare(c.ep);
+    const uint64_t asked_before = trace->squares_asked;
     reader.Let_PGNMove(c.move);
+    // A move found by a man's reach (any but a castling) was found by asking the men's squares.
+    if (*c.from && std::string_view(c.move).find("O-O") == std::string_view::npos &&
+        std::string_view(c.move).find("0-0") == std::string_view::npos)
+      EXPECT_GT(trace->squares_asked, asked_before) << "the men were asked";
     EXPECT_EQ(reader.Get_FromSquare(), c.from);
     EXPECT_EQ(reader.Get_ToSquare(), c.to);
     EXPECT_EQ(reader.Get_PromoteTo(), c.promote);
@@ -234,7 +242,7 @@ TEST(SanReader, EachMoveRenewsWhatTheLastOneReported) {
   cboard board;
   Place(board, "Ng1 Pe7");
   cpgnmove reader;
-  reader.Let_Board(&board);
+  reader.Let_Board(&board, false);
   reader.Let_EPSquare("-");
   reader.Let_PGNMove("We8=Q!");
   EXPECT_EQ(reader.Get_FromSquare(), "e7");
@@ -266,7 +274,7 @@ TEST(SanReader, OperaGameReachesItsFinalPosition) {
   cboard board;
   board.SetStartingPosition();
   cpgnmove reader;
-  reader.Let_Board(&board);
+  reader.Let_Board(&board, false);
   reader.Let_EPSquare("-");
   std::istringstream in(moves);
   std::string move;
