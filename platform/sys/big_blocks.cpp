@@ -24,13 +24,21 @@ std::atomic<size_t> mapped{0};
 size_t round_up(size_t n, size_t to) { return (n + to - 1) / to * to; }
 }  // namespace
 
+namespace {
+// From 4 MiB on, whole large pages cost at most a third more than the block needs.
+constexpr size_t kRoundFrom = size_t{4} << 20;
+
+bool on_large_pages(size_t bytes) {
+  return bytes >= kRoundFrom || (bytes > 0 && bytes % kLargePage == 0);
+}
+}  // namespace
+
 size_t block_bytes(size_t bytes) {
-  return bytes >= kLargeFrom ? round_up(bytes, kLargePage) : round_up(bytes, kPage);
+  return on_large_pages(bytes) ? round_up(bytes, kLargePage) : round_up(bytes, kPage);
 }
 
 namespace {
-
-size_t block_align(size_t bytes) { return bytes >= kLargeFrom ? kLargePage : kBlockAlign; }
+size_t block_align(size_t size) { return on_large_pages(size) ? kLargePage : kBlockAlign; }
 }  // namespace
 
 void* map_block(size_t bytes) {

@@ -1,10 +1,10 @@
 // Large blocks of fresh memory mapped from the system, for what a long game holds in bulk (its
-// records and cells, its grid, the moves read from its file). A block is aligned to 64 KiB; one of
-// 1 MiB or more is aligned to 2 MiB, its size rounded up to 2 MiB, and the system is asked to back
-// it with large pages:
-// the first write into fresh small pages is a large part of a long load. Smaller blocks are plain
-// mappings. Under the address sanitizer every block comes from the heap, where its uses and leaks
-// are checked. What is mapped is counted, since the heap's own count does not see it.
+// records and cells, its grid, the moves read from its file). A block is aligned to 64 KiB. One of
+// 4 MiB or more, or of whole 2 MiB, is aligned to 2 MiB, its size rounded up to 2 MiB, and the
+// system is asked to back it with large pages: the first write into fresh small pages is a large
+// part of a long load. Other blocks are plain mappings of whole pages. Under the address sanitizer
+// every block comes from the heap, where its uses and leaks are checked. What is mapped is
+// counted, since the heap's own count does not see it.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +17,7 @@ constexpr size_t kLargePage = size_t{2} << 20;
 constexpr size_t kLargeFrom = size_t{1} << 20;
 constexpr size_t kBlockAlign = size_t{64} << 10;
 
-// The bytes a block of `bytes` takes: rounded up to the page, or to 2 MiB from 1 MiB on.
+// The bytes a block of `bytes` takes: rounded up to the page, or to 2 MiB as said above.
 size_t block_bytes(size_t bytes);
 // A block of block_bytes(bytes) bytes, zeroed, aligned as said above; std::bad_alloc when the
 // system has none.

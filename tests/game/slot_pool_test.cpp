@@ -159,20 +159,25 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BigBlocks,
                          ::testing::Values(BlockCase{1, 4096, 64 << 10},
                                            BlockCase{4096, 4096, 64 << 10},
                                            BlockCase{4097, 8192, 64 << 10},
-                                           BlockCase{(1 << 20) - 1, 1 << 20, 64 << 10},
-                                           BlockCase{1 << 20, 2 << 20, 2 << 20},
-                                           BlockCase{(2 << 20) + 1, 4 << 20, 2 << 20}));
+                                           BlockCase{(2 << 20) - 1, 2 << 20, 2 << 20},
+                                           BlockCase{2 << 20, 2 << 20, 2 << 20},
+                                           BlockCase{(2 << 20) + 1, (2 << 20) + 4096, 64 << 10},
+                                           BlockCase{(4 << 20) - 1, 4 << 20, 2 << 20},
+                                           BlockCase{(4 << 20) + 1, 6 << 20, 2 << 20}));
 
-// A vector of 1 MiB or more lies in a mapped block of whole large pages; a smaller one on the heap.
+// A vector of 1 MiB or more lies in a mapped block, of whole large pages from 4 MiB on; a smaller
+// one on the heap.
 TEST(BigBlocks, VectorsOfALongGameAreMapped) {
   const size_t before = plat::mapped_bytes();
   {
     std::vector<int32_t, plat::big_allocator<int32_t>> small(1000, 7);
     EXPECT_EQ(plat::mapped_bytes(), before);
-    std::vector<int32_t, plat::big_allocator<int32_t>> large(300000, 7);
-    EXPECT_EQ(plat::mapped_bytes(), before + (size_t{2} << 20));
+    std::vector<int32_t, plat::big_allocator<int32_t>> mid(300000, 7);  // 1,200,000 bytes
+    EXPECT_EQ(plat::mapped_bytes(), before + 1200128);
+    std::vector<int32_t, plat::big_allocator<int32_t>> large(1100000, 7);  // 4,400,000 bytes
+    EXPECT_EQ(plat::mapped_bytes(), before + 1200128 + (size_t{6} << 20));
     EXPECT_EQ(reinterpret_cast<uintptr_t>(large.data()) % (size_t{2} << 20), 0u);
-    EXPECT_EQ(large[299999], 7);
+    EXPECT_EQ(mid[299999] + large[1099999], 14);
   }
   EXPECT_EQ(plat::mapped_bytes(), before);
 }
