@@ -373,7 +373,7 @@ void cpgnload::add_fen(const std::string& value) {
 void cpgnload::add_move(int32_t color, const std::string& text) {
   MoveSeen = true;
   complete_pending_move();
-  PendingMove = std::make_shared<cmovedetail>();
+  PendingMove = cmovedetail::make();
   PendingMove->Let_MoveColor(color);
   PendingMove->Let_PGNMove(text);
 }
@@ -387,7 +387,7 @@ void cpgnload::add_variation(const std::string& text) {
     Reached[static_cast<size_t>(line->Get_Index())] = true;
     line->Let_BoardImage(CurrentImage);
     if (!PendingMove) return;
-    auto v = std::make_shared<cmovedetail>();
+    auto v = cmovedetail::make();
     v->CopyFrom(PendingMove.get());
     v->Let_VaryLineKey(key);
     VaryQueue.push_back(v);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/colors.h"
+#include "platform/sys/big_blocks.h"
 
 namespace tav {
 
@@ -68,7 +69,7 @@ class cpgnparse {
   int32_t Get_ChunkCount() const { return static_cast<int32_t>(Chunks.size()); }
 
   std::string LineBuffer;
-  std::vector<Chunk> Chunks;
+  std::vector<Chunk, plat::big_allocator<Chunk>> Chunks;
   int32_t ColorToggle = kColorWhite;
   bool LoadAborted = false;
   // Who is told "Major error"; none when no one is (the load has shown it already).

@@ -374,7 +374,7 @@ void cgameline::place_moved_man(const std::string& fromSquare, const std::string
 int32_t cgameline::play_move(const std::string& fromSquare, const std::string& toSquare,
                              const std::string& promoteTo, const std::string& comment,
                              const std::string& opinion, std::shared_ptr<cmovedetail>& played) {
-  auto record = std::make_shared<cmovedetail>();
+  auto record = cmovedetail::make();
   record->Let_MoveSquare(0, fromSquare);
   record->Let_MoveSquare(1, toSquare);
   record->Let_PromoteTo(promoteTo);

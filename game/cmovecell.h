@@ -8,6 +8,7 @@
 
 #include "game/cmovedetail.h"
 #include "game/short_text.h"
+#include "game/slot_pool.h"
 
 namespace tav {
 
@@ -29,6 +30,16 @@ class cmovecell {
  public:
   cmovecell();
   ~cmovecell();
+  // A list holds two cells or more a ply: they come from a pool.
+  static void* operator new(size_t size) {
+    return size == sizeof(cmovecell) ? pool_of<cmovecell>().allocate() : ::operator new(size);
+  }
+  static void operator delete(void* cell, size_t size) noexcept {
+    if (size == sizeof(cmovecell))
+      pool_of<cmovecell>().deallocate(cell);
+    else
+      ::operator delete(cell);
+  }
 
   void FreeObjects();
   // Writes the cell into the grid (row, column, alignment, bold, text), then clears Changed. A grid

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "game/short_text.h"
+#include "game/slot_pool.h"
 
 namespace tav {
 
@@ -20,6 +21,10 @@ class cmovedetail {
  public:
   cmovedetail();
   ~cmovedetail();
+  // A new shared record; a game holds one a ply, so records come from a pool.
+  static std::shared_ptr<cmovedetail> make() {
+    return std::allocate_shared<cmovedetail>(pool_allocator<cmovedetail>());
+  }
 
   int32_t Get_KingStatus() const;
   void Let_KingStatus(int32_t value);

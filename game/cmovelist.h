@@ -15,6 +15,7 @@
 
 #include "game/cmovecell.h"
 #include "game/cmovedetail.h"
+#include "platform/sys/big_blocks.h"
 
 namespace tav {
 
@@ -176,7 +177,7 @@ class cmovelist {
   bool has_result_cell() const;
 
  private:
-  std::vector<Row> mvarCells;
+  std::vector<Row, plat::big_allocator<Row>> mvarCells;
   // The rows below this one hold all three of their cells.
   int32_t mvarFullRows = 0;
   int32_t mvarGridRows = 0;

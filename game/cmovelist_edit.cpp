@@ -42,7 +42,7 @@ void cmovelist::InsertVariation() {
     else
       return;
     cmovedetail& replaced = Need(cell_at(r, c)->Get_MoveDetail());
-    auto placeholder = std::make_shared<cmovedetail>();
+    auto placeholder = cmovedetail::make();
     placeholder->Let_CastlingFlags(0, replaced.Get_CastlingFlags(0));
     placeholder->Let_CastlingFlags(1, replaced.Get_CastlingFlags(0));
     placeholder->Let_BeforeImage(0, replaced.Get_BeforeImage(0));

@@ -29,6 +29,7 @@
 #include "game/cmovelist.h"
 #include "game/perft.h"
 #include "platform/forms/controls.h"
+#include "platform/sys/big_blocks.h"
 #include "platform/testing/script.h"
 #include "bench/support/bench_support.h"
 #include "support/tempdir.h"
@@ -411,12 +412,13 @@ bool ResetPeak() {
   return static_cast<bool>(clear);
 }
 
-// Bytes the allocator holds for the program now: in its heap, and in the large blocks it maps on
-// their own (a long game's grid or cell table can be one).
+// Bytes the program holds now: the allocator's, in its heap and in the large blocks it maps on
+// their own, and the blocks mapped for a long game's records, cells, grid and moves read, which the
+// heap does not see (platform/sys/big_blocks.h).
 size_t HeldBytes() {
   malloc_trim(0);
   const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
+  return info.uordblks + info.hblkhd + plat::mapped_bytes();
 }
 
 // The memory a loaded game holds beyond a new game: n plies on the main line, v variations of two

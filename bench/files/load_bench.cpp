@@ -18,6 +18,7 @@
 #include "game/cgameline.h"
 #include "game/cmovelist.h"
 #include "platform/forms/controls.h"
+#include "platform/sys/big_blocks.h"
 #include "platform/forms/flexgrid.h"
 #include "platform/forms/form.h"
 #include "platform/testing/script.h"
@@ -129,12 +130,13 @@ BENCHMARK(BM_NAGs)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Ite
 
 namespace {
 
-// Bytes the allocator holds for the program now: in its heap, and in the large blocks it maps on
-// their own (a long game's grid or cell table can be one).
+// Bytes the program holds now: the allocator's, in its heap and in the large blocks it maps on
+// their own, and the blocks mapped for a long game's records, cells, grid and moves read, which the
+// heap does not see (platform/sys/big_blocks.h).
 size_t HeldBytes() {
   malloc_trim(0);
   const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
+  return info.uordblks + info.hblkhd + plat::mapped_bytes();
 }
 
 // A game of n plies on its main line with v variations of two plies spread over it: the memory

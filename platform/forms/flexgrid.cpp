@@ -240,7 +240,7 @@ void FlexGrid::SetCols(int32_t cols) {
     throw Error(30016, "Invalid Col value: fewer columns than fixed columns");
   if (cols != cols_) {
     // Each row's cells move to their places in rows of the new width.
-    std::vector<Cell> cells(row_heights_.size() * static_cast<size_t>(cols));
+    std::vector<Cell, big_allocator<Cell>> cells(row_heights_.size() * static_cast<size_t>(cols));
     const int32_t kept = std::min(cols, cols_);
     for (int32_t r = 0; r < Rows(); ++r)
       for (int32_t c = 0; c < kept; ++c)

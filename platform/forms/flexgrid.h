@@ -15,6 +15,7 @@
 #include <QRect>
 
 #include "platform/forms/control.h"
+#include "platform/sys/big_blocks.h"
 #include "platform/sys/short_text.h"
 
 class QPainter;
@@ -144,7 +145,8 @@ class FlexGrid : public Control {
   void scroll_rows(int32_t top_before, int32_t last_before);
   void paint(QPainter& p, const QRegion& region);
 
-  std::vector<Cell> cells_;  // row by row, Cols() a row
+  // Row by row, Cols() a row; a long game's grid is backed by large pages.
+  std::vector<Cell, big_allocator<Cell>> cells_;
   int32_t cols_ = 2;
   int32_t fixed_rows_ = 1;
   int32_t fixed_cols_ = 1;
@@ -154,8 +156,8 @@ class FlexGrid : public Control {
   int32_t mouse_row_ = -1;
   int32_t mouse_col_ = -1;
   std::vector<int32_t> col_widths_;
-  std::vector<int32_t> row_heights_;  // one a row: its size is Rows()
-  QRect asked_;                       // the rows last asked to be painted, until they are
+  std::vector<int32_t, big_allocator<int32_t>> row_heights_;  // one a row: its size is Rows()
+  QRect asked_;  // the rows last asked to be painted, until they are
   class FlexGridWidget* grid_ = nullptr;
 };
 

@@ -1,0 +1,192 @@
+#include "game/slot_pool.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/sys/big_blocks.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAV_POOL_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TAV_POOL_ASAN 1
+#endif
+#ifdef TAV_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+#define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define POOL_POISON(p, n) ((void)(p), (void)(n))
+#define POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace tav {
+
+namespace {
+size_t round_up(size_t n, size_t to) { return (n + to - 1) / to * to; }
+
+char* align_up(char* p, size_t to) {
+  const auto at = reinterpret_cast<uintptr_t>(p);
+  return p + (round_up(at, to) - at);
+}
+}  // namespace
+
+// A block mapped from the system, in segments of kSegment bytes aligned to their size. Each segment
+// begins with the address of this header (the first segment with the header itself, whose first
+// member is that address), so a slot's block is found from the slot's address; no slot crosses a
+// segment's start.
+struct slot_pool::Block {
+  Block* self = this;
+  Block* prev = nullptr;  // in the list of blocks with room
+  Block* next = nullptr;
+  bool in_avail = false;
+  size_t bytes = 0;
+  size_t live = 0;
+  void* free = nullptr;  // freed slots, linked through their first bytes
+  char* bump = nullptr;  // the next slot never handed out; `end` when there is none
+  char* end = nullptr;
+};
+
+slot_pool::slot_pool(size_t size, size_t align)
+    : align_(std::max({align, alignof(void*)})),
+      slot_(round_up(std::max({size, sizeof(void*)}), align_)) {
+  // A segment holds many slots; larger objects belong to the heap.
+  if (align_ > kMaxSlot || slot_ > kMaxSlot)
+    throw std::invalid_argument("slot_pool: slot too large");
+}
+
+slot_pool::~slot_pool() {
+  // Slots still in use keep their blocks: a pool ends only when its objects have.
+  std::lock_guard<std::mutex> lock(mutex_);
+  while (avail_) {
+    Block* b = avail_;
+    unlink_avail(b);
+    if (b->live == 0) release(b);
+  }
+}
+
+slot_pool::Block* slot_pool::owner(void* slot) {
+  const auto at = reinterpret_cast<uintptr_t>(slot) / kSegment * kSegment;
+  Block** segment = reinterpret_cast<Block**>(at);
+  POOL_UNPOISON(segment, sizeof(Block*));
+  Block* b = *segment;
+  POOL_POISON(segment, sizeof(Block*));
+  return b;
+}
+
+void slot_pool::advance(Block* b) {
+  char* next = align_up(b->bump + slot_, align_);
+  char* segment_end = align_up(b->bump + 1, kSegment);
+  if (next + slot_ > segment_end) {
+    // The next slot would cross into the next segment: it begins there, after the address.
+    if (segment_end >= b->end) {
+      b->bump = b->end;
+      return;
+    }
+    POOL_UNPOISON(segment_end, sizeof(Block*));
+    *reinterpret_cast<Block**>(segment_end) = b;
+    POOL_POISON(segment_end, sizeof(Block*));
+    next = align_up(segment_end + sizeof(Block*), align_);
+  }
+  b->bump = next;
+}
+
+slot_pool::Block* slot_pool::new_block() {
+  // Smaller than 1 MiB (which would take a whole large page) until the pool holds one.
+  size_t bytes =
+      held_ >= kMaxBlock ? kMaxBlock : std::clamp(held_, kMinBlock, plat::kLargeFrom / 2);
+  bytes = plat::block_bytes(bytes);
+  void* memory = plat::map_block(bytes);
+  char* base = static_cast<char*>(memory);
+  Block* b = new (memory) Block();
+  b->bytes = bytes;
+  b->end = base + bytes;
+  b->bump = align_up(base + sizeof(Block), align_);
+  POOL_POISON(base + sizeof(Block), bytes - sizeof(Block));
+  held_ += bytes;
+  ++blocks_;
+  push_avail(b);
+  return b;
+}
+
+void slot_pool::release(Block* block) noexcept {
+  if (block->in_avail) unlink_avail(block);
+  const size_t bytes = block->bytes;
+  held_ -= bytes;
+  --blocks_;
+  POOL_UNPOISON(reinterpret_cast<char*>(block), bytes);
+  block->~Block();
+  plat::unmap_block(block, bytes);
+}
+
+void slot_pool::unlink_avail(Block* block) noexcept {
+  if (block->prev)
+    block->prev->next = block->next;
+  else
+    avail_ = block->next;
+  if (block->next) block->next->prev = block->prev;
+  block->prev = block->next = nullptr;
+  block->in_avail = false;
+}
+
+void slot_pool::push_avail(Block* block) noexcept {
+  block->prev = nullptr;
+  block->next = avail_;
+  if (avail_) avail_->prev = block;
+  avail_ = block;
+  block->in_avail = true;
+}
+
+void* slot_pool::allocate() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Block* b = avail_ ? avail_ : new_block();
+  char* slot = nullptr;
+  if (b->free) {
+    slot = static_cast<char*>(b->free);
+    POOL_UNPOISON(slot, slot_);
+    b->free = *reinterpret_cast<void**>(slot);
+  } else {
+    slot = b->bump;
+    POOL_UNPOISON(slot, slot_);
+    advance(b);
+  }
+  ++b->live;
+  ++live_;
+  if (!b->free && b->bump == b->end) unlink_avail(b);
+  return slot;
+}
+
+void slot_pool::deallocate(void* p) noexcept {
+  if (!p) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  Block* b = owner(p);
+  *reinterpret_cast<void**>(p) = b->free;
+  b->free = p;
+  POOL_POISON(p, slot_);
+  --b->live;
+  --live_;
+  if (b->live == 0 && !(blocks_ == 1 && b->bytes <= kMinBlock)) {
+    release(b);
+    return;
+  }
+  if (!b->in_avail) push_avail(b);
+}
+
+size_t slot_pool::held_bytes() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return held_;
+}
+
+size_t slot_pool::blocks() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return blocks_;
+}
+
+size_t slot_pool::live() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return live_;
+}
+
+}  // namespace tav

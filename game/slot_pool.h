@@ -1,0 +1,96 @@
+// Memory for the objects a game holds one or more of per ply (move records, move cells): slots of
+// one size carved from blocks mapped from the system (platform/sys/big_blocks.h). A long game costs
+// a few blocks instead of an allocation per object. Blocks double from 64 KiB to 512 KiB, and stay
+// there until the pool holds 2 MiB; from there on each is a 2 MiB block on a large page. The unused
+// end of the last block is thus at most half of a short game's blocks and 2 MiB of a long one's. A
+// freed slot is reused; a block whose slots are all free is given back at once (but the last small
+// one, kept against churn), so a new game returns a long game's memory. Free slots are poisoned for
+// the address sanitizer. Thread-safe.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <new>
+
+namespace tav {
+
+class slot_pool {
+ public:
+  static constexpr size_t kMinBlock = size_t{64} << 10;
+  static constexpr size_t kMaxBlock = size_t{2} << 20;  // a large page
+
+  // Blocks are made of segments of this size, aligned to it.
+  static constexpr size_t kSegment = size_t{64} << 10;
+  static constexpr size_t kMaxSlot = 4096;
+  // Slots of `size` bytes aligned to `align` (a power of two); std::invalid_argument when either is
+  // more than kMaxSlot.
+  slot_pool(size_t size, size_t align);
+  ~slot_pool();
+  slot_pool(const slot_pool&) = delete;
+  slot_pool& operator=(const slot_pool&) = delete;
+
+  // A slot; std::bad_alloc when the heap has none.
+  void* allocate();
+  // Gives back a slot of this pool (null is ignored).
+  void deallocate(void* slot) noexcept;
+
+  size_t slot_size() const { return slot_; }
+  // What the pool holds from the heap, in blocks, and the slots in use.
+  size_t held_bytes() const;
+  size_t blocks() const;
+  size_t live() const;
+
+ private:
+  struct Block;
+  Block* new_block();
+  static Block* owner(void* slot);
+  // Moves the block's next never-used slot on by one.
+  void advance(Block* block);
+  void release(Block* block) noexcept;
+  void unlink_avail(Block* block) noexcept;
+  void push_avail(Block* block) noexcept;
+
+  const size_t align_;
+  const size_t slot_;  // the object's bytes, rounded up to the alignment
+  mutable std::mutex mutex_;
+  Block* avail_ = nullptr;  // blocks with a free slot or room at their end
+  size_t held_ = 0;
+  size_t blocks_ = 0;
+  size_t live_ = 0;
+};
+
+// The pool of objects of type T, made on first use and never ended (objects may be freed while
+// statics end).
+template <typename T>
+slot_pool& pool_of() {
+  static slot_pool* const pool = new slot_pool(sizeof(T), alignof(T));
+  return *pool;
+}
+
+// A standard allocator over pool_of<T>() for one object at a time (std::allocate_shared); more
+// than one object at a time goes to the heap.
+template <typename T>
+struct pool_allocator {
+  using value_type = T;
+  pool_allocator() = default;
+  template <typename U>
+  pool_allocator(const pool_allocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    if (n == 1) return static_cast<T*>(pool_of<T>().allocate());
+    return std::allocator<T>().allocate(n);
+  }
+  void deallocate(T* p, size_t n) noexcept {
+    if (n == 1)
+      pool_of<T>().deallocate(p);
+    else
+      std::allocator<T>().deallocate(p, n);
+  }
+  template <typename U>
+  bool operator==(const pool_allocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+}  // namespace tav

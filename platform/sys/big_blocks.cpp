@@ -1,0 +1,83 @@
+#include "platform/sys/big_blocks.h"
+
+#include <sys/mman.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLAT_BLOCKS_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PLAT_BLOCKS_ASAN 1
+#endif
+
+namespace plat {
+
+namespace {
+constexpr size_t kPage = 4096;
+std::atomic<size_t> mapped{0};
+
+size_t round_up(size_t n, size_t to) { return (n + to - 1) / to * to; }
+}  // namespace
+
+namespace {
+// From 4 MiB on, whole large pages cost at most a third more than the block needs.
+constexpr size_t kRoundFrom = size_t{4} << 20;
+
+bool on_large_pages(size_t bytes) {
+  return bytes >= kRoundFrom || (bytes > 0 && bytes % kLargePage == 0);
+}
+}  // namespace
+
+size_t block_bytes(size_t bytes) {
+  return on_large_pages(bytes) ? round_up(bytes, kLargePage) : round_up(bytes, kPage);
+}
+
+namespace {
+size_t block_align(size_t size) { return on_large_pages(size) ? kLargePage : kBlockAlign; }
+}  // namespace
+
+void* map_block(size_t bytes) {
+  const size_t size = block_bytes(bytes);
+  const size_t align = block_align(size);
+#ifdef PLAT_BLOCKS_ASAN
+  void* block = nullptr;
+  if (posix_memalign(&block, align, size) != 0) throw std::bad_alloc();
+  std::memset(block, 0, size);
+#else
+  // An alignment more than needed, then the ends outside the aligned block given back.
+  const size_t span = size + align;
+  void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  char* start = static_cast<char*>(p);
+  char* block = start + (round_up(reinterpret_cast<uintptr_t>(start), align) -
+                         reinterpret_cast<uintptr_t>(start));
+  if (block > start) munmap(start, static_cast<size_t>(block - start));
+  char* tail = block + size;
+  if (tail < start + span) munmap(tail, static_cast<size_t>(start + span - tail));
+#ifdef MADV_HUGEPAGE
+  if (align == kLargePage) (void)madvise(block, size, MADV_HUGEPAGE);  // advice only
+#endif
+#endif
+  mapped += size;
+  return block;
+}
+
+void unmap_block(void* block, size_t bytes) noexcept {
+  if (!block) return;
+  const size_t size = block_bytes(bytes);
+  mapped -= size;
+#ifdef PLAT_BLOCKS_ASAN
+  std::free(block);
+#else
+  munmap(block, size);
+#endif
+}
+
+size_t mapped_bytes() { return mapped.load(); }
+
+}  // namespace plat

@@ -1,0 +1,56 @@
+// Large blocks of fresh memory mapped from the system, for what a long game holds in bulk (its
+// records and cells, its grid, the moves read from its file). A block is aligned to 64 KiB. One of
+// 4 MiB or more, or of whole 2 MiB, is aligned to 2 MiB, its size rounded up to 2 MiB, and the
+// system is asked to back it with large pages: the first write into fresh small pages is a large
+// part of a long load. Other blocks are plain mappings of whole pages. Under the address sanitizer
+// every block comes from the heap, where its uses and leaks are checked. What is mapped is
+// counted, since the heap's own count does not see it.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <new>
+
+namespace plat {
+
+constexpr size_t kLargePage = size_t{2} << 20;
+constexpr size_t kLargeFrom = size_t{1} << 20;
+constexpr size_t kBlockAlign = size_t{64} << 10;
+
+// The bytes a block of `bytes` takes: rounded up to the page, or to 2 MiB as said above.
+size_t block_bytes(size_t bytes);
+// A block of block_bytes(bytes) bytes, zeroed, aligned as said above; std::bad_alloc when the
+// system has none.
+void* map_block(size_t bytes);
+// Gives back a block of map_block(bytes).
+void unmap_block(void* block, size_t bytes) noexcept;
+// The bytes of the blocks mapped now.
+size_t mapped_bytes();
+
+// A standard allocator that takes an array of 1 MiB or more from map_block, and a smaller one from
+// the heap: a vector that holds a long game's rows is backed by large pages.
+template <typename T>
+struct big_allocator {
+  using value_type = T;
+  big_allocator() = default;
+  template <typename U>
+  big_allocator(const big_allocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    if (n > max_size()) throw std::bad_array_new_length();
+    if (n * sizeof(T) >= kLargeFrom) return static_cast<T*>(map_block(n * sizeof(T)));
+    return std::allocator<T>().allocate(n);
+  }
+  void deallocate(T* p, size_t n) noexcept {
+    if (n * sizeof(T) >= kLargeFrom)
+      unmap_block(p, n * sizeof(T));
+    else
+      std::allocator<T>().deallocate(p, n);
+  }
+  static constexpr size_t max_size() { return (size_t{1} << 48) / sizeof(T); }
+  template <typename U>
+  bool operator==(const big_allocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+}  // namespace plat

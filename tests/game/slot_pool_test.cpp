@@ -1,0 +1,226 @@
+// The pool of move records and cells: slots apart and aligned, reused, grown in blocks within the
+// stated waste, and given back when their objects end, as a game ends its moves.
+#include "game/slot_pool.h"
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "game/cmovecell.h"
+#include "platform/sys/big_blocks.h"
+#include "game_fixture.h"
+
+namespace gametest {
+
+using tav::slot_pool;
+
+struct PoolCase {
+  size_t size;
+  size_t align;
+};
+
+class SlotPoolShape : public ::testing::TestWithParam<PoolCase> {};
+
+// Every slot is aligned, and each can be written whole without reaching another: a pattern written
+// into each stays until the slot is given back, through frees and reuse in a shuffled order.
+TEST_P(SlotPoolShape, SlotsAreAlignedAndApart) {
+  const PoolCase c = GetParam();
+  slot_pool pool(c.size, c.align);
+  std::mt19937 random(7);
+  struct Held {
+    unsigned char* p;
+    unsigned char mark;
+  };
+  std::vector<Held> held;
+  unsigned char mark = 0;
+  auto take = [&] {
+    auto* p = static_cast<unsigned char*>(pool.allocate());
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % c.align, 0u);
+    ++mark;
+    std::memset(p, mark, c.size);
+    held.push_back({p, mark});
+  };
+  auto intact = [&] {
+    for (const Held& h : held)
+      for (size_t i = 0; i < c.size; ++i) ASSERT_EQ(h.p[i], h.mark) << "slot byte " << i;
+  };
+  // More than one block's worth, so that slots come from several blocks.
+  const size_t n = 3 * slot_pool::kMinBlock / c.size + 5;
+  for (size_t i = 0; i < n; ++i) take();
+  intact();
+  std::shuffle(held.begin(), held.end(), random);
+  for (size_t i = 0; i < n / 2; ++i) {
+    pool.deallocate(held.back().p);
+    held.pop_back();
+  }
+  EXPECT_EQ(pool.live(), held.size());
+  for (size_t i = 0; i < n / 2; ++i) take();
+  intact();
+  std::vector<unsigned char*> seen;
+  for (const Held& h : held) seen.push_back(h.p);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+  for (const Held& h : held) pool.deallocate(h.p);
+  EXPECT_EQ(pool.live(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SlotPoolShape,
+                         ::testing::Values(PoolCase{1, 1}, PoolCase{8, 8}, PoolCase{56, 8},
+                                           PoolCase{144, 8}, PoolCase{24, 16}, PoolCase{100, 64}));
+
+// Slots given back are handed out again before the pool grows, from a full block as from one
+// with room.
+TEST(SlotPool, FreedSlotsAreReused) {
+  slot_pool pool(40, 8);
+  std::vector<void*> taken;
+  // Three blocks, the first two full, and a few slots of the third.
+  while (pool.blocks() < 3) taken.push_back(pool.allocate());
+  for (int i = 0; i < 5; ++i) taken.push_back(pool.allocate());
+  const size_t held = pool.held_bytes();
+  // Two of the first block; then one of the first block and one of the last.
+  for (auto [a, b] : {std::pair<size_t, size_t>{3, 4}, {0, taken.size() - 2}}) {
+    std::vector<void*> freed = {taken[a], taken[b]};
+    for (void* p : freed) pool.deallocate(p);
+    std::vector<void*> again = {pool.allocate(), pool.allocate()};
+    std::sort(freed.begin(), freed.end());
+    std::sort(again.begin(), again.end());
+    ASSERT_EQ(again, freed);
+  }
+  EXPECT_EQ(pool.held_bytes(), held);
+  for (void* p : taken) pool.deallocate(p);
+}
+
+// Blocks double from 64 KiB to 512 KiB, then 512 KiB blocks until 2 MiB, then 2 MiB blocks: what
+// the pool holds is at most twice what it hands out, and beyond 2 MiB handed out at most 2 MiB more
+// (counting what a block loses to its header and a segment to its block's address and the end
+// that holds no whole slot). When every slot is back, at most one 64 KiB block is kept.
+TEST(SlotPool, HoldsWithinTheWasteAndGivesAllBack) {
+  constexpr size_t kSlot = 152;
+  slot_pool pool(kSlot, 8);
+  const size_t large = size_t{2} << 20;
+  std::vector<void*> taken;
+  for (size_t i = 0; i < 100000; ++i) {
+    taken.push_back(pool.allocate());
+    const size_t held = pool.held_bytes();
+    const size_t used =
+        taken.size() * kSlot + held / slot_pool::kSegment * (kSlot + 16) + pool.blocks() * 128;
+    ASSERT_LE(held, std::max(2 * used, size_t{64} << 10)) << taken.size() << " slots";
+    if (used > large) {
+      ASSERT_LE(held, used + large) << taken.size() << " slots";
+    }
+  }
+  EXPECT_GE(pool.held_bytes(), taken.size() * kSlot);
+  // Given back from the first: blocks go as they empty.
+  for (void* p : taken) pool.deallocate(p);
+  EXPECT_LE(pool.held_bytes(), size_t{64} << 10);
+  EXPECT_LE(pool.blocks(), 1u);
+  // And from the last.
+  taken.clear();
+  for (size_t i = 0; i < 20000; ++i) taken.push_back(pool.allocate());
+  std::reverse(taken.begin(), taken.end());
+  for (void* p : taken) pool.deallocate(p);
+  EXPECT_LE(pool.held_bytes(), size_t{64} << 10);
+}
+
+// The kept small block does not hold a large pool: one slot taken and given back over and over
+// once the pool is empty keeps one block.
+TEST(SlotPool, ChurnOnAnEmptyPoolKeepsOneBlock) {
+  slot_pool pool(64, 8);
+  for (int i = 0; i < 1000; ++i) pool.deallocate(pool.allocate());
+  EXPECT_EQ(pool.blocks(), 1u);
+  EXPECT_EQ(pool.live(), 0u);
+}
+
+struct BlockCase {
+  size_t asked;
+  size_t bytes;  // pages of 4 KiB below 1 MiB, large pages of 2 MiB from there
+  size_t align;
+};
+
+class BigBlocks : public ::testing::TestWithParam<BlockCase> {};
+
+// A block takes whole pages, is aligned, zeroed and counted while it is mapped.
+TEST_P(BigBlocks, SizedAlignedAndCounted) {
+  const BlockCase c = GetParam();
+  EXPECT_EQ(plat::block_bytes(c.asked), c.bytes);
+  const size_t before = plat::mapped_bytes();
+  auto* p = static_cast<unsigned char*>(plat::map_block(c.asked));
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % c.align, 0u);
+  EXPECT_EQ(plat::mapped_bytes(), before + c.bytes);
+  EXPECT_EQ(p[0], 0);
+  EXPECT_EQ(p[c.bytes - 1], 0);
+  p[c.bytes - 1] = 1;
+  plat::unmap_block(p, c.asked);
+  EXPECT_EQ(plat::mapped_bytes(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BigBlocks,
+                         ::testing::Values(BlockCase{1, 4096, 64 << 10},
+                                           BlockCase{4096, 4096, 64 << 10},
+                                           BlockCase{4097, 8192, 64 << 10},
+                                           BlockCase{(2 << 20) - 1, 2 << 20, 2 << 20},
+                                           BlockCase{2 << 20, 2 << 20, 2 << 20},
+                                           BlockCase{(2 << 20) + 1, (2 << 20) + 4096, 64 << 10},
+                                           BlockCase{(4 << 20) - 1, 4 << 20, 2 << 20},
+                                           BlockCase{(4 << 20) + 1, 6 << 20, 2 << 20}));
+
+// A vector of 1 MiB or more lies in a mapped block, of whole large pages from 4 MiB on; a smaller
+// one on the heap.
+TEST(BigBlocks, VectorsOfALongGameAreMapped) {
+  const size_t before = plat::mapped_bytes();
+  {
+    std::vector<int32_t, plat::big_allocator<int32_t>> small(1000, 7);
+    EXPECT_EQ(plat::mapped_bytes(), before);
+    std::vector<int32_t, plat::big_allocator<int32_t>> mid(300000, 7);  // 1,200,000 bytes
+    EXPECT_EQ(plat::mapped_bytes(), before + 1200128);
+    std::vector<int32_t, plat::big_allocator<int32_t>> large(1100000, 7);  // 4,400,000 bytes
+    EXPECT_EQ(plat::mapped_bytes(), before + 1200128 + (size_t{6} << 20));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(large.data()) % (size_t{2} << 20), 0u);
+    EXPECT_EQ(mid[299999] + large[1099999], 14);
+  }
+  EXPECT_EQ(plat::mapped_bytes(), before);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// A slot given back cannot be read: the sanitizer reports it as it does a freed heap block.
+TEST(SlotPoolDeathTest, FreedSlotIsPoisoned) {
+  slot_pool pool(32, 8);
+  auto* p = static_cast<volatile char*>(pool.allocate());
+  void* keep = pool.allocate();  // the block stays
+  pool.deallocate(const_cast<char*>(p));
+  EXPECT_DEATH({ (void)p[5]; }, "use-after-poison");
+  pool.deallocate(keep);
+}
+#endif
+
+// A game holds its moves' records and cells in the pools and gives the memory back when it
+// starts anew; a second long game then holds what the first did.
+TEST_F(GameTest, NewGameGivesThePoolsBack) {
+  const size_t before = plat::mapped_bytes();
+  const size_t cells_before = tav::pool_of<tav::cmovecell>().live();
+  auto play = [&] {
+    // Knights out and back: 4,000 plies, over 1 MiB of records and cells.
+    for (int i = 0; i < 1000; ++i) {
+      ASSERT_EQ(Play("g1", "f3"), 0);
+      ASSERT_EQ(Play("g8", "f6"), 0);
+      ASSERT_EQ(Play("f3", "g1"), 0);
+      ASSERT_EQ(Play("f6", "g8"), 0);
+    }
+  };
+  play();
+  const size_t loaded = plat::mapped_bytes();
+  // A record and a cell a ply, a number cell every two.
+  EXPECT_GE(loaded - before, 4000u * (128 + 56) + 2000u * 56);
+  EXPECT_GE(tav::pool_of<tav::cmovecell>().live(), 6000u);
+  game->NewGame();
+  EXPECT_LE(plat::mapped_bytes(), before + 2 * (size_t{64} << 10));
+  EXPECT_LE(tav::pool_of<tav::cmovecell>().live(), cells_before);
+  game->SetStartingPosition();
+  line = game->Get_GameLine(1);
+  game->Let_GameMode(tav::kelgmPlay);
+  play();
+  EXPECT_EQ(plat::mapped_bytes(), loaded);
+}
+
+}  // namespace gametest
