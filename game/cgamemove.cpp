@@ -77,12 +77,15 @@ void cgamemove::Move(csquare* fromSquare, csquare* toSquare, const std::string& 
     cboard& board = Need(board_);
     csquare& from = Need(fromSquare);
     csquare& to = Need(toSquare);
-    // By index only when nothing traces and both squares are this board's.
-    const bool traced = trace_ || board.Traced() || from.Traced() || to.Traced() || TraceFlag();
+    // The road of the move, chosen once here: by index only when nothing traces and both squares
+    // are this board's; by names the mover's check is asked of the board's procedures when the
+    // executor or the board traces, else of the letters.
+    const bool checks_traced = trace_ || board.Traced();
+    const bool traced = checks_traced || from.Traced() || to.Traced() || TraceFlag();
     if (!traced && from.Get_Board() == &board && to.Get_Board() == &board)
       move_by_index(board, from, to, promoteTo, text);
     else
-      move_by_names(board, from, to, promoteTo, text);
+      move_by_names(board, from, to, promoteTo, checks_traced, text);
   });
   pgn_move_ = text;
 }
@@ -198,7 +201,7 @@ void cgamemove::move_by_index(cboard& board, csquare& from, csquare& to,
 }
 
 void cgamemove::move_by_names(cboard& board, csquare& from, csquare& to,
-                              const std::string& promoteTo, std::string& text) {
+                              const std::string& promoteTo, bool checks_traced, std::string& text) {
   const std::string image = board.Get_BoardImage();
   const int32_t mover = from.Get_ManColor();
   const int32_t opponent = BGenUtil::OtherColor(mover);
@@ -221,9 +224,8 @@ void cgamemove::move_by_names(cboard& board, csquare& from, csquare& to,
 
   // The mover's own king: any status but 0 is check (a stalemate is only the other side's).
   if (!refused) {
-    const bool traced = trace_ || board.Traced();
-    if (traced ? board.Get_KingStatus(mover, mover) != 0
-               : KingInCheckOnLetters(LettersOf(board), mover))
+    if (checks_traced ? board.Get_KingStatus(mover, mover) != 0
+                      : KingInCheckOnLetters(LettersOf(board), mover))
       refused = true;
   }
 

@@ -30,8 +30,10 @@ class cgamemove {
  private:
   // Move's body traced, asking the board and its squares by name as its trace shows; and
   // untraced, with the squares by index and the board's letters read. Both set `text` alike.
+  // `checks_traced` (chosen by Move) asks the mover's check of the board's procedures rather
+  // than of its letters.
   void move_by_names(cboard& board, csquare& from, csquare& to, const std::string& promoteTo,
-                     std::string& text);
+                     bool checks_traced, std::string& text);
   void move_by_index(cboard& board, csquare& from, csquare& to, const std::string& promoteTo,
                      std::string& text);
   void refuse(std::string& text);
