@@ -227,8 +227,9 @@ TEST(SanReader, TracedReadingFindsTheSameMoves) {
     reader.Let_PGNMove(c.move);
     // A move found by a man's reach (any but a castling) was found by asking the men's squares.
     if (*c.from && std::string_view(c.move).find("O-O") == std::string_view::npos &&
-        std::string_view(c.move).find("0-0") == std::string_view::npos)
+        std::string_view(c.move).find("0-0") == std::string_view::npos) {
       EXPECT_GT(trace->squares_asked, asked_before) << "the men were asked";
+    }
     EXPECT_EQ(reader.Get_FromSquare(), c.from);
     EXPECT_EQ(reader.Get_ToSquare(), c.to);
     EXPECT_EQ(reader.Get_PromoteTo(), c.promote);
