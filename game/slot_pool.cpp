@@ -5,15 +5,7 @@
 
 #include "platform/sys/big_blocks.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAV_POOL_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define TAV_POOL_ASAN 1
-#endif
-#ifdef TAV_POOL_ASAN
+#ifdef PLAT_ASAN
 #include <sanitizer/asan_interface.h>
 #define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
 #define POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))

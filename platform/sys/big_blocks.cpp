@@ -6,45 +6,31 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PLAT_BLOCKS_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define PLAT_BLOCKS_ASAN 1
-#endif
-
 namespace plat {
 
 namespace {
 constexpr size_t kPage = 4096;
+// From 4 MiB on, whole large pages cost at most a third more than the block needs.
+constexpr size_t kRoundFrom = size_t{4} << 20;
 std::atomic<size_t> mapped{0};
 
 size_t round_up(size_t n, size_t to) { return (n + to - 1) / to * to; }
-}  // namespace
-
-namespace {
-// From 4 MiB on, whole large pages cost at most a third more than the block needs.
-constexpr size_t kRoundFrom = size_t{4} << 20;
 
 bool on_large_pages(size_t bytes) {
   return bytes >= kRoundFrom || (bytes > 0 && bytes % kLargePage == 0);
 }
+
+size_t block_align(size_t size) { return on_large_pages(size) ? kLargePage : kBlockAlign; }
 }  // namespace
 
 size_t block_bytes(size_t bytes) {
   return on_large_pages(bytes) ? round_up(bytes, kLargePage) : round_up(bytes, kPage);
 }
 
-namespace {
-size_t block_align(size_t size) { return on_large_pages(size) ? kLargePage : kBlockAlign; }
-}  // namespace
-
 void* map_block(size_t bytes) {
   const size_t size = block_bytes(bytes);
   const size_t align = block_align(size);
-#ifdef PLAT_BLOCKS_ASAN
+#ifdef PLAT_ASAN
   void* block = nullptr;
   if (posix_memalign(&block, align, size) != 0) throw std::bad_alloc();
   std::memset(block, 0, size);
@@ -71,7 +57,7 @@ void unmap_block(void* block, size_t bytes) noexcept {
   if (!block) return;
   const size_t size = block_bytes(bytes);
   mapped -= size;
-#ifdef PLAT_BLOCKS_ASAN
+#ifdef PLAT_ASAN
   std::free(block);
 #else
   munmap(block, size);

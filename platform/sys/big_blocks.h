@@ -11,6 +11,16 @@
 #include <memory>
 #include <new>
 
+// Defined where the address sanitizer checks the build: what a block holds is then taken from
+// the heap, where the sanitizer sees it.
+#if defined(__SANITIZE_ADDRESS__)
+#define PLAT_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLAT_ASAN 1
+#endif
+#endif
+
 namespace plat {
 
 constexpr size_t kLargePage = size_t{2} << 20;
