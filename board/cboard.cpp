@@ -48,13 +48,15 @@ cboard::cboard() : men_version_(next_men_version()) {
     controls_ready_ = false;
     position_ = std::make_unique<cposition>();
     squares_ = std::make_unique<std::array<csquare, 64>>();
+    // The board's making takes the road of its own flag, just taken from the module.
+    const Road road = RoadOf({trace_});
     for (int32_t i = 0; i < 64; ++i) {
       csquare& square = (*squares_)[static_cast<size_t>(i)];
-      if (!trace_) {
+      if (road.untraced()) {
         square.open_untraced(this, i);
         continue;
       }
-      squares_traced_ = true;
+      squares_take_trace(true);
       square.open();
       square.Let_Board(this);
       square.Let_SquareIndex(i);
@@ -144,7 +146,7 @@ int32_t cboard::Get_PositionState() {
     cposition& position = Need(position_);
     // The set-up check enters the rules here: untraced, it is asked of the board's letters
     // (board/letterrules.h) and the position checker's procedures are not run.
-    if (!trace_ && !TraceFlag() && !position.Traced()) {
+    if (RoadOf({trace_, position.Traced()}).untraced()) {
       r = PositionStateOnLetters(letters_, line.Get_FirstMoveColor(), line.Get_EPSquare());
       return;
     }
@@ -174,7 +176,7 @@ void cboard::Setup(iboardowner* line) {
     Need(line);
     csquare* block = open_squares();
     // A square's setup only checks the line, done above: untraced, no square is visited.
-    const bool untraced = block && !trace_ && !squares_traced_ && !TraceFlag();
+    const bool untraced = block && RoadOf({trace_, squares_traced_}).untraced();
     for (int32_t i = 0; !untraced && i < 64; ++i) (block ? block[i] : need_square(i)).Setup(line);
     Need(position_).Setup(line);
   });
@@ -192,7 +194,7 @@ void cboard::ResetHighlight() {
   Frame(trace_, kCls, "ResetHighlight", {}, [&] {
     csquare* block = open_squares();
     // Untraced, with no square highlighted, every square keeps its colour.
-    if (block && highlighted_ == 0 && !trace_ && !squares_traced_ && !TraceFlag()) return;
+    if (block && highlighted_ == 0 && RoadOf({trace_, squares_traced_}).untraced()) return;
     for (int32_t i = 0; i < 64; ++i) (block ? block[i] : need_square(i)).Let_HighlightSquare(false);
   });
 }
@@ -376,8 +378,9 @@ bool cboard::take_image_untraced(const std::string& image) {
   const bool shown = labels_show_men_still(view);
   for (size_t i = 0; i < 64; ++i) {
     csquare& square = *squares[i];
-    if (!square.RenewSameLetter(letters[i], false, nullptr, true))
-      square.Let_Man(letters[i] == ' ' ? std::string() : std::string(1, letters[i]));
+    if (!square.RenewSameLetter(letters[i], Road::Untraced(), nullptr, true))
+      square.Let_Man(letters[i] == ' ' ? std::string() : std::string(1, letters[i]),
+                     Road::Untraced());
   }
   if (!shown && !view->Get_LabelsShow(std::string_view(letters.data(), letters.size())))
     return false;
@@ -399,12 +402,14 @@ void cboard::labels_show_men(iboardview* view) {
 
 void cboard::Let_BoardImage(const std::string& image) {
   Frame(trace_, kCls, "Let_BoardImage", {image}, [&] {
-    const bool traced = TraceFlag();
+    // The road is chosen here, once: untraced when neither the board, nor any of its squares
+    // since it was made, nor the module traces. Its squares take the road of their own flag.
+    const Road road = RoadOf({trace_, squares_traced_});
+    const Road squares = RoadOf({squares_trace_});
+    const bool traced = squares.module_traced();
+    const bool untraced = road.untraced();
     // While the game is built from a file its squares paint nothing: they are not asked to.
     const bool building = owner_ && owner_->Get_PGNLoading();
-    // The road is chosen here, once: untraced when neither the board, nor any of its squares,
-    // nor the module traces.
-    const bool untraced = !traced && !trace_ && !squares_traced_;
     if (untraced && take_image_on_letters(image, building)) return;
     // The glyphs found are kept for the squares painted after; a board that paints nothing (no
     // line, or its game loads a file) needs none.
@@ -420,9 +425,9 @@ void cboard::Let_BoardImage(const std::string& image) {
       csquare& square = block ? block[i] : need_square(i);
       if (unpainted && square.man_place_ < 0 && square.letter_ == (man ? c : ' ')) continue;
       // A square that keeps its letter only starts its man afresh and shows its glyph.
-      if (square.RenewSameLetter(man ? c : ' ', traced, glyphs ? &*glyphs : nullptr, building))
+      if (square.RenewSameLetter(man ? c : ' ', squares, glyphs ? &*glyphs : nullptr, building))
         continue;
-      square.Let_Man(man ? std::string(1, c) : std::string());
+      square.Let_Man(man ? std::string(1, c) : std::string(), squares);
     }
     iboardview* view = owner_ ? owner_->Get_BoardView() : nullptr;
     if (!traced && !building && view) labels_show_men(view);
@@ -453,7 +458,7 @@ void cboard::ClearBoard() {
     csquare* block = open_squares();
     // The road of the clearing, chosen once: untraced when neither the board, nor any of its
     // squares, nor the module traces.
-    const bool traced = trace_ || squares_traced_ || TraceFlag();
+    const bool traced = RoadOf({trace_, squares_traced_}).traced();
     for (int32_t i = 0; i < 64; ++i) {
       csquare& square = block ? block[i] : need_square(i);
       // Untraced, an empty square that has no label to paint has nothing to change.
@@ -504,7 +509,9 @@ void cboard::InitControls() {
     // Untraced, the table is read once for all squares. While the line's game is built from a
     // file, the letter set again on a square without a man object changes nothing and paints
     // nothing: an untraced square is not asked to.
-    const bool untraced = view && !trace_ && !squares_traced_ && !TraceFlag();
+    const Road road = RoadOf({trace_, squares_traced_});
+    const Road squares = RoadOf({squares_trace_});
+    const bool untraced = view && road.untraced();
     const bool loading = view && owner_->Get_PGNLoading();
     // Asked once for all squares where the table can tell: a table that shows no square (the
     // game a file is built on) leaves every square without a label; one that shows all of them
@@ -519,7 +526,7 @@ void cboard::InitControls() {
       csquare* square = square_at(i);
       if (!view->Get_SquareView(i, shown) || !square) continue;
       const int32_t label = shown ? i : kNoSquareLabel;
-      if (!square->Traced() && !TraceFlag())
+      if (squares.untraced())
         square->link_label_untraced(label, *view, loading);
       else
         square->Let_SquareControl(label);
@@ -559,7 +566,7 @@ bool cboard::link_all_squares(iboardview& view, int32_t shown, bool loading) {
   labels_linked_ = true;
   view.Let_SquareBackColors(colors);
   for (int32_t i = 0; written_again != 0 && i < 64; ++i)
-    if (written_again & (uint64_t{1} << i)) block[i].Let_Man(block[i].man_text());
+    if (written_again & (uint64_t{1} << i)) block[i].Let_Man(block[i].man_text(), Road::Untraced());
   return true;
 }
 

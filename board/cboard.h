@@ -13,6 +13,7 @@
 #include "board/colors.h"
 #include "board/iboardview.h"
 #include "shared/bstatic.h"
+#include "shared/road.h"
 
 namespace tav {
 
@@ -96,6 +97,13 @@ class cboard final : public icapturedmen {
   bool Get_MenCounts(men_counts& counts) const override;
   // Told by a square whose man letter changes.
   void MenChanged();
+  // Told by its squares as they take a trace flag: all 64 take the same one, together (as the
+  // board is made, and by SetTrace).
+  void squares_take_trace(bool on) {
+    squares_trace_ = on;
+    if (!on) return;
+    squares_traced_ = true;
+  }
 
  private:
   uint32_t norm_square_color(const std::string& squareName);
@@ -131,8 +139,10 @@ class cboard final : public icapturedmen {
   // the other) and closed in turn by FreeObjects, after which the board has none.
   std::unique_ptr<std::array<csquare, 64>> squares_;
   bool squares_open_ = false;
-  // Whether a square of the board has traced since the board was made.
+  // Whether a square of the board has traced since the board was made, and the trace flag its
+  // squares have now.
   bool squares_traced_ = false;
+  bool squares_trace_ = false;
   int32_t highlighted_ = 0;  // the squares highlighted
   bool locked_ = false;
   std::unique_ptr<cposition> position_;

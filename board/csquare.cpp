@@ -203,7 +203,7 @@ void csquare::SetTrace() {
   // waiting is made before the square's own flag changes, as it would have been made untraced.
   if (TraceFlag() && !man_object() && letter_ != ' ') make_man();
   trace_ = TraceFlag();
-  if (trace_ && home_) home_->squares_traced_ = true;
+  if (home_) home_->squares_take_trace(trace_);
   if (ichessman* standing = man_object()) {
     standing->SetTrace();
     man_traced_ = TraceFlag();
@@ -220,7 +220,9 @@ std::string csquare::Get_Man() {
   return Frame(trace_, kCls, "Get_Man", {}, std::string(), [&](std::string& r) { r = man_text(); });
 }
 
-void csquare::Let_Man(const std::string& man) {
+void csquare::Let_Man(const std::string& man) { Let_Man(man, RoadOf({trace_})); }
+
+void csquare::Let_Man(const std::string& man, Road road) {
   Frame(trace_, kCls, "Let_Man", {}, [&] {
     // Only the twelve man letters, exactly as they are, make a man; anything else (a blank
     // beside a letter included) leaves the square empty.
@@ -235,8 +237,8 @@ void csquare::Let_Man(const std::string& man) {
     // such record, and the table is not asked then.
     iboardview* view = nullptr;
     bool shown_before = false;
-    if (linked && !trace_ && SquareControl == name_index_ && linked->shown_stamp_ != 0 &&
-        linked->shown_men_ == linked->men_version_ && !TraceFlag()) {
+    if (linked && road.untraced() && SquareControl == name_index_ && linked->shown_stamp_ != 0 &&
+        linked->shown_men_ == linked->men_version_) {
       iboardowner* line = owner();
       view = line ? line->Get_BoardView() : nullptr;
       shown_before = view && linked->labels_show_men_still(view);
@@ -247,7 +249,7 @@ void csquare::Let_Man(const std::string& man) {
     if (!letter) {
       ManColor = kColorNone;
       keep_man(nullptr);
-    } else if (!trace_ && !TraceFlag()) {
+    } else if (road.untraced()) {
       // Untraced, the man object waits until it is asked for (man()); one of the same kind that
       // stands here already starts afresh.
       if (same_kind) {
@@ -259,14 +261,15 @@ void csquare::Let_Man(const std::string& man) {
       man_traced_ = false;
       ManColor = (letter == piece) ? kColorWhite : kColorBlack;
     } else {
-      if (same_kind && !trace_) {
-        // The same kind again: the man starts afresh without a new object (its board is the same).
+      if (same_kind && !road.objects_traced()) {
+        // The same kind again on a square whose frames write nothing: the man starts afresh
+        // without a new object (its board is the same).
         standing->Renew();
       } else {
         keep_man(get_man_object(piece));
       }
       Need(man_object()).SetTrace();
-      man_traced_ = TraceFlag();
+      man_traced_ = road.module_traced();
       ManColor = (letter == piece) ? kColorWhite : kColorBlack;
     }
     if (paint_caption() && shown_before) linked->labels_show_men(view);
@@ -340,7 +343,7 @@ void csquare::link_label_untraced(int32_t label, iboardview& view, bool loading)
     if (view.Get_SquareBackColor(SquareControl) != color)
       view.Let_SquareBackColor(SquareControl, color);
     if (man_place_ < 0 && loading) return;
-    Let_Man(man_text());
+    Let_Man(man_text(), Road::Untraced());
   });
 }
 

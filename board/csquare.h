@@ -12,6 +12,7 @@
 #include "board/cboard.h"
 #include "board/iboardview.h"
 #include "board/ichessman.h"
+#include "shared/road.h"
 
 namespace tav {
 
@@ -78,11 +79,13 @@ class csquare {
   bool Traced() const { return trace_; }
   // Sets a letter equal to the one standing here on an untraced square, as Let_Man does: the man
   // starts afresh and a label shows the man's glyph. False (and nothing done) in any other case.
-  // `traced` is TraceFlag(), read once by the caller for all its squares; `glyphs`, when given,
-  // keeps the glyphs asked of the table for the squares that follow.
+  // `road` is the road of the board's squares, chosen once by the caller for all of them: the man
+  // takes the module's flag it was chosen with. `glyphs`, when given, keeps the glyphs asked of
+  // the table for the squares that follow.
   // `quiet` says the square's game is loading a file, when no glyph is painted anyway.
-  bool RenewSameLetter(char letter, bool traced, glyph_memo* glyphs = nullptr, bool quiet = false) {
-    if (trace_ || letter_ != letter) return false;
+  bool RenewSameLetter(char letter, Road road, glyph_memo* glyphs = nullptr, bool quiet = false) {
+    if (road.objects_traced() || letter_ != letter) return false;
+    const bool traced = road.module_traced();
     if (ichessman* standing = man_object()) {
       standing->Renew();
       if (man_traced_ != traced) {
@@ -101,7 +104,11 @@ class csquare {
   // nothing.
   bool EmptyAndUnlabelled() const { return letter_ == ' ' && SquareControl == kNoSquareLabel; }
   // Any text that is not one of the twelve man letters (blanks around it aside) empties the square.
+  // A man set on the square from outside its board takes the square's road.
   void Let_Man(const std::string& man);
+  // Let_Man on the road its caller chose for the board's squares (the square's own flag and the
+  // module's): untraced, the man object waits until it is asked for.
+  void Let_Man(const std::string& man, Road road);
   cboard* Get_Board();
   void Let_Board(cboard* board);
   std::string Get_ANSquare();
