@@ -175,9 +175,8 @@ void cboard::Setup(iboardowner* line) {
     owner_ = line;
     Need(line);
     csquare* block = open_squares();
-    // A square's setup only checks the line, done above: untraced, no square is visited.
-    const bool untraced = block && RoadOf({trace_, squares_traced_}).untraced();
-    for (int32_t i = 0; !untraced && i < 64; ++i) (block ? block[i] : need_square(i)).Setup(line);
+    // Each square checks the line too; one that does not trace only checks it.
+    for (int32_t i = 0; i < 64; ++i) (block ? block[i] : need_square(i)).Setup(line);
     Need(position_).Setup(line);
   });
 }
@@ -316,10 +315,6 @@ int32_t cboard::Get_ManColor(const SquareArg& square) {
   return Frame(trace_, kCls, "Get_ManColor", {shown(square)}, int32_t{0}, [&](int32_t& r) {
     csquare* s = Get_Square(square);
     if (!s) return;
-    if (!s->Traced()) {
-      r = s->Color();  // kept by the square: 1 for an upper-case letter, 2 for a lower-case one
-      return;
-    }
     std::string man = s->Get_Man();
     if (man.empty()) return;
     r = (man == UCase(man)) ? kColorWhite : kColorBlack;
@@ -456,15 +451,8 @@ bool cboard::take_image_on_letters(const std::string& image, bool building) {
 void cboard::ClearBoard() {
   Frame(trace_, kCls, "ClearBoard", {}, [&] {
     csquare* block = open_squares();
-    // The road of the clearing, chosen once: untraced when neither the board, nor any of its
-    // squares, nor the module traces.
-    const bool traced = RoadOf({trace_, squares_traced_}).traced();
-    for (int32_t i = 0; i < 64; ++i) {
-      csquare& square = block ? block[i] : need_square(i);
-      // Untraced, an empty square that has no label to paint has nothing to change.
-      if (!traced && square.EmptyAndUnlabelled()) continue;
-      square.Let_Man("");
-    }
+    // Each square is emptied on its own road.
+    for (int32_t i = 0; i < 64; ++i) (block ? block[i] : need_square(i)).Let_Man("");
   });
 }
 

@@ -199,14 +199,16 @@ int32_t csquare::Get_ManColor() {
 }
 
 void csquare::SetTrace() {
+  // The square, its board's note of its squares and the man standing take the module's flag.
   // With tracing on every man stands as an object, as the traced road makes them; one still
   // waiting is made before the square's own flag changes, as it would have been made untraced.
-  if (TraceFlag() && !man_object() && letter_ != ' ') make_man();
-  trace_ = TraceFlag();
-  if (home_) home_->squares_take_trace(trace_);
+  const bool on = RoadOf({}).module_traced();
+  if (on && !man_object() && letter_ != ' ') make_man();
+  trace_ = on;
+  if (home_) home_->squares_take_trace(on);
   if (ichessman* standing = man_object()) {
     standing->SetTrace();
-    man_traced_ = TraceFlag();
+    man_traced_ = on;
   }
 }
 

@@ -74,8 +74,7 @@ class csquare {
   std::string Get_Man();
   // The man letter as one character, ' ' on an empty square; no frame, for the board's image.
   char Letter() const { return letter_; }
-  // Without a frame, for the board's untraced procedures: the colour field and the trace flag.
-  int32_t Color() const { return ManColor; }
+  // Without a frame, for the entries that choose a road: the square's trace flag.
   bool Traced() const { return trace_; }
   // Sets a letter equal to the one standing here on an untraced square, as Let_Man does: the man
   // starts afresh and a label shows the man's glyph. False (and nothing done) in any other case.
@@ -100,9 +99,6 @@ class csquare {
     if (SquareControl != kNoSquareLabel && !quiet) repaint_caption(glyphs);
     return true;
   }
-  // Whether the square is empty and paints no label: emptying it on the untraced road changes
-  // nothing.
-  bool EmptyAndUnlabelled() const { return letter_ == ' ' && SquareControl == kNoSquareLabel; }
   // Any text that is not one of the twelve man letters (blanks around it aside) empties the square.
   // A man set on the square from outside its board takes the square's road.
   void Let_Man(const std::string& man);

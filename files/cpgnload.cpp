@@ -20,6 +20,7 @@
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
+#include "shared/road.h"
 #include "shared/text.h"
 
 namespace tav {
@@ -210,7 +211,7 @@ bool cpgnload::run(CGame& game, cpgntags& tags, bool quiet) {
   MoveReader = std::make_unique<cpgnmove>();
   LoadBoard = std::make_unique<cboard>();
   // The road of the load, chosen once here: traced when the module or the load's board traces.
-  TracedRoad = TraceFlag() || LoadBoard->Traced();
+  TracedRoad = RoadOf({LoadBoard->Traced()}).traced();
   LoadBoard->SetStartingPosition();
   CurrentImage = LoadBoard->Get_BoardImage();
   MoveSeen = false;

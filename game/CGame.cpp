@@ -13,6 +13,7 @@
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
+#include "shared/road.h"
 
 namespace tav {
 
@@ -62,7 +63,7 @@ bool CGame::Get_PGNLoading() { return PGNLoading; }
 // Set by hand (a test, a benchmark), the build takes the road of the game and the module.
 void CGame::Let_PGNLoading(bool value) {
   PGNLoading = value;
-  SparesSelections = value && !trace_ && !TraceFlag();
+  SparesSelections = value && RoadOf({trace_}).untraced();
 }
 
 CGame::pgn_build::pgn_build(CGame& game, bool spare_selections) : game_(game) {
@@ -267,7 +268,7 @@ void CGame::Let_GameMode(int32_t mode) {
     // Untraced, the two flags are stored together and the table laid out once; the traced road
     // lays it out after each flag and again at the end, to the same final layout (starting play
     // changes nothing the layout reads).
-    const bool traced = trace_ || TraceFlag();
+    const bool traced = RoadOf({trace_}).traced();
     if (!traced && mode == kelgmSetup) {
       table.show_parts(false, true);
       return;
@@ -304,7 +305,7 @@ int32_t CGame::LoadPGNFile(const std::string& szPGNFile) {
     itable& table = Need(tbl_);
     // Untraced, the table is laid out once, at the end: a load that takes the file ends by
     // setting the play mode, which lays it out; after a load that did not, it is laid out here.
-    const bool traced = trace_ || TraceFlag();
+    const bool traced = RoadOf({trace_}).traced();
     if (traced) table.DrawControl();
     const int32_t layouts = table.Get_DrawCount();
     res = Need(PGNFile).LoadFile(szPGNFile);

@@ -20,6 +20,7 @@
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
+#include "shared/road.h"
 #include "shared/text.h"
 
 namespace tav {
@@ -378,9 +379,10 @@ int32_t cgameline::play_move(const std::string& fromSquare, const std::string& t
   record->Let_MoveSquare(0, fromSquare);
   record->Let_MoveSquare(1, toSquare);
   record->Let_PromoteTo(promoteTo);
-  // Untraced, the images are packed straight from the board's letters.
-  const bool packed = !trace_ && !TraceFlag() && !record->Traced() && !Need(Board).Traced() &&
-                      !Board->LettersView().empty();
+  // The road of the move's images, chosen here once: untraced (the record, just made, traces as
+  // the module does), they are packed straight from the board's letters.
+  const bool packed =
+      RoadOf({trace_, Need(Board).Traced()}).untraced() && !Board->LettersView().empty();
   if (packed)
     record->let_before_image(0, Board->LettersView());
   else

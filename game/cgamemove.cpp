@@ -16,6 +16,7 @@
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
+#include "shared/road.h"
 #include "shared/text.h"
 
 namespace tav {
@@ -80,8 +81,8 @@ void cgamemove::Move(csquare* fromSquare, csquare* toSquare, const std::string& 
     // The road of the move, chosen once here: by index only when nothing traces and both squares
     // are this board's; by names the mover's check is asked of the board's procedures when the
     // executor or the board traces, else of the letters.
-    const bool checks_traced = trace_ || board.Traced();
-    const bool traced = checks_traced || from.Traced() || to.Traced() || TraceFlag();
+    const bool checks_traced = RoadOf({trace_, board.Traced()}).objects_traced();
+    const bool traced = RoadOf({checks_traced, from.Traced(), to.Traced()}).traced();
     if (!traced && from.Get_Board() == &board && to.Get_Board() == &board)
       move_by_index(board, from, to, promoteTo, text);
     else

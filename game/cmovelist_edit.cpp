@@ -11,6 +11,7 @@
 #include "game/cpgntags.h"
 #include "game/grid_walk.h"
 #include "game/igamefile.h"
+#include "shared/road.h"
 #include "game/igridview.h"
 #include "game/line_position.h"
 #include "shared/error.h"
@@ -357,15 +358,15 @@ void cmovelist::ClearMovelist() {
   Frame(trace_, kClass, "ClearMovelist", {}, [&] {
     clear_variations();
     // The list starts again as new: fresh cells for the header row and the first move row.
-    // Untraced, the header row's cells are made new in place (neither their end nor a new cell's
-    // making writes anything then), as every new line clears the list its making gave it.
-    const bool renew = !trace_ && !TraceFlag();
+    // A header cell on the untraced road of the list and of itself is made new in place (neither
+    // its end nor a new cell's making writes anything then), as every new line clears the list
+    // its making gave it.
     std::array<std::unique_ptr<cmovecell>, 3> kept;
     for (int32_t r = 0; r <= highest_row(); ++r)
       for (int32_t c = 0; c < 3; ++c) {
         std::unique_ptr<cmovecell>& slot =
             mvarCells[static_cast<size_t>(r)][static_cast<size_t>(c)];
-        if (renew && r == 0 && slot && !slot->Traced()) {
+        if (r == 0 && slot && RoadOf({trace_, slot->Traced()}).untraced()) {
           slot->renew();
           kept[static_cast<size_t>(c)] = std::move(slot);
         } else {

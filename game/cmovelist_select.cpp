@@ -14,6 +14,7 @@
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
+#include "shared/road.h"
 #include "shared/text.h"
 
 namespace tav {
@@ -90,7 +91,7 @@ void cmovelist::select_building(int32_t row, int32_t col) {
 // of a move cell of it sets everything it shows afresh, and the selections of one added move all
 // keep the row of the added cell. Asks without raising an error.
 bool cmovelist::may_select_once() const {
-  if (trace_ || TraceFlag() || !mvarFirstRowSet || !mvarMoveGrid || !mvarGame || !mvarGameline)
+  if (RoadOf({trace_}).traced() || !mvarFirstRowSet || !mvarMoveGrid || !mvarGame || !mvarGameline)
     return false;
   if (mvarGame->Get_PGNLoading()) return false;
   const auto current = mvarGame->Get_CurrentGameLine();

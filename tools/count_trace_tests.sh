@@ -18,7 +18,7 @@ places=$(grep -rnE --include='*.cpp' --include='*.h' "$flags" board game files v
   sed -E 's#//.*$##' |
   grep -E "$flags" |
   grep -vE 'Frame\(trace_,|^[^:]+:[0-9]+:\s*trace_, kCls' |
-  grep -vE '^[^:]+:[0-9]+:\s*([A-Za-z_]+ = TraceFlag\(\)|trace_ = false|squares_traced_ = true|squares_trace_ = on);\s*$' |
+  grep -vE '^[^:]+:[0-9]+:\s*([A-Za-z_]+ = TraceFlag\(\)|trace_ = (false|on)|squares_traced_ = true|squares_trace_ = on);\s*$' |
   grep -vE '::SetTrace\(\) \{ trace_ = TraceFlag\(\); \}|\(\) \{ trace_ = TraceFlag\(\); \}' |
   grep -vE '^[^:]+:[0-9]+:\s*bool (squares_)?trace(d)?_( : 1)? = false;' |
   grep -vE 'bool Traced\(\) const( override)? \{ return trace_; \}|virtual bool Traced\(\) const = 0;' \

@@ -7,6 +7,7 @@
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
+#include "shared/road.h"
 #include "view/cchessfont.h"
 #include "view/ctbl.h"
 #include "view/viewsizes.h"
@@ -139,7 +140,8 @@ void CTblCaptured::DrawCapturedMen(icapturedmen* board) {
   // The road is chosen here, once: untraced when neither this object, nor the board, nor the
   // table's font traces, and then the drawing may be skipped where it would change nothing.
   const cchessfont* shown_font = table_ ? table_->Get_ChessFont() : nullptr;
-  const bool untraced = !trace_ && board && !board->Traced() && shown_font && !shown_font->Traced();
+  const bool untraced = board && shown_font &&
+                        !RoadOf({trace_, board->Traced(), shown_font->Traced()}).objects_traced();
   if (untraced && (nothing_to_draw() || shows_already(*board))) return;
   // Untraced, a board whose men changed but not their number of each letter (a move without a
   // capture or promotion) has the captured men of the last drawing.
