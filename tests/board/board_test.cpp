@@ -520,6 +520,92 @@ TEST(BoardTrace, MenSetUntracedTraceOnceTheirSquareIsTold) {
   Module() = saved;
 }
 
+// A board's squares take the road of their own flag, which can differ from the board's: squares
+// made traced on a board told afterwards that tracing is off, a board told that it is on while
+// its squares (not linked to labels yet) are not, and objects that keep the flag they were made
+// with while the level changes. Each ends every set-up change as an untraced board does; the
+// squares that trace write a Let_Man line for each square set (all 64 for an image and for a
+// clearing, one for a man) and make a new man object for each man set (32, 32, 1, 0 and 2 men),
+// those that do not write none, and the board writes its own lines only when it traces.
+TEST(BoardTrace, SquaresAndTheirBoardEachKeepTheirOwnRoad) {
+  struct Case {
+    const char* name;
+    int32_t made;   // the level while the board is made
+    int32_t told;   // the level when the board's SetTrace runs; -1: it is not told
+    int32_t level;  // the level during the set-up changes
+    size_t square_lines;
+    size_t men_made;
+    bool board_lines;
+  };
+  const Case kCases[] = {
+      {"squares traced, board not", 1, 0, 0, 3 * 64 + 1 + 64, 32 + 32 + 1 + 2, false},
+      {"board traced, squares not", 0, 1, 1, 0, 0, true},
+      {"made traced, level switched off", 1, -1, 0, 3 * 64 + 1 + 64, 32 + 32 + 1 + 2, true},
+      {"made untraced, level switched on", 0, -1, 1, 0, 0, false},
+  };
+  // After 1.e4 e5 2.Nf3, and a lone king each.
+  const std::string kOpened =
+      "RNBQKB R"
+      "PPPP PPP"
+      "     N  "
+      "    P   "
+      "    p   "
+      "        "
+      "pppp ppp"
+      "rnbqkbnr";
+  const std::string kKings = "    K   " + std::string(48, ' ') + "    k   ";
+  auto changes = [&](cboard& board) {
+    board.Let_BoardImage(kStartImage);
+    board.Let_BoardImage(kOpened);
+    board.Let_Man("e4", "p");  // the same kind of man, of the other colour
+    board.ClearBoard();
+    board.Let_BoardImage(kKings);
+  };
+  // What a board holds: its image, each square's colour, and each man's squares.
+  auto held = [](cboard& board) {
+    std::vector<std::string> out{board.Get_BoardImage()};
+    for (int32_t i = 0; i < 64; ++i)
+      out.push_back(std::to_string(board.Get_ManColor(i)) +
+                    board.Get_Square(i)->Get_EligibleSquares());
+    return out;
+  };
+  const ModuleState saved = Module();
+  Module().TraceLevel = 0;
+  cboard plain;
+  changes(plain);
+  const std::vector<std::string> expected = held(plain);
+  EXPECT_EQ(expected[0], kKings);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto trace = std::make_shared<RecordingTrace>();
+    Module().TraceObject = trace;
+    Module().TraceLevel = c.made;
+    auto board = std::make_unique<cboard>();
+    if (c.told >= 0) {
+      Module().TraceLevel = c.told;
+      board->SetTrace();
+    }
+    Module().TraceLevel = c.level;
+    trace->lines.clear();
+    changes(*board);
+    size_t square_lines = 0;
+    size_t men_made = 0;
+    bool board_lines = false;
+    for (const std::string& line : trace->lines) {
+      if (line == "> csquare.Let_Man") ++square_lines;
+      if (line == "> csquare.get_man_object") ++men_made;
+      if (line.rfind("> cboard.", 0) == 0) board_lines = true;
+    }
+    EXPECT_EQ(square_lines, c.square_lines);
+    EXPECT_EQ(men_made, c.men_made);
+    EXPECT_EQ(board_lines, c.board_lines);
+    Module().TraceLevel = 0;
+    EXPECT_EQ(held(*board), expected);
+    board.reset();
+  }
+  Module() = saved;
+}
+
 // With the trace level at 0 no procedure reaches the trace object.
 TEST(BoardTrace, NothingIsTracedWhileTheLevelIsZero) {
   auto trace = std::make_shared<RecordingTrace>();

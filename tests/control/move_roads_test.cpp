@@ -55,10 +55,12 @@ class SelectionCount : public cdebug {
   std::vector<std::string> errors;
 };
 
-// One control as a host sets it up, moves highlighted, `height` twips high.
+// One control as a host sets it up, moves highlighted, `height` twips high. Its objects are made
+// while the trace level is `made_traced`, and each step runs while it is `traced`.
 struct Road {
-  Road(bool traced, float height) : traced(traced) {
-    Module().TraceLevel = traced ? 1 : 0;
+  Road(bool traced, float height) : Road(traced, traced, height) {}
+  Road(bool made_traced, bool traced, float height) : traced(traced), made_traced(made_traced) {
+    Module().TraceLevel = made_traced ? 1 : 0;
     ctl = std::make_unique<tavrel>();
     game = ctl->Get_Game();
     ctbl& table = *game->Get_tbl();
@@ -74,7 +76,7 @@ struct Road {
     Module().TraceLevel = 0;
   }
   ~Road() {
-    Module().TraceLevel = traced ? 1 : 0;
+    Module().TraceLevel = made_traced ? 1 : 0;
     ctl.reset();
     Module().TraceLevel = 0;
   }
@@ -90,6 +92,7 @@ struct Road {
   cmovelist& list() { return *game->Get_CurrentGameLine()->Get_MoveList(); }
 
   bool traced;
+  bool made_traced;
   std::unique_ptr<tavrel> ctl;
   CGame* game = nullptr;
 };
@@ -265,6 +268,53 @@ TEST_P(MoveRoads, UntracedMovesShowWhatTracedMovesShow) {
       line_plies.push_back(plain.game->Get_GameLine(i)->Get_MoveList()->Get_PlyCount());
     EXPECT_EQ(line_plies, session.plies);
     EXPECT_GE(count->selections, 3u * static_cast<uint64_t>(plies));
+  }
+  Module() = saved;
+}
+
+// Objects keep the road they were made on, whatever the trace level is later: a game made while
+// tracing was on and played with it off (its objects trace, the module does not), and one made
+// with it off and played with it on (the module traces, the objects made before do not), show
+// after every step of a long game what the untraced game shows, and report the same errors.
+TEST(MixedRoads, ObjectsMadeOnOneRoadAndPlayedOnTheOtherShowWhatTheUntracedRoadShows) {
+  struct Mixed {
+    const char* name;
+    bool made_traced;
+    bool steps_traced;
+  };
+  const Mixed kMixed[] = {{"made traced, played untraced", true, false},
+                          {"made untraced, played traced", false, true}};
+  plat::test::Script script;
+  const ModuleState saved = Module();
+  auto count = std::make_shared<SelectionCount>();
+  Module().TraceObject = count;
+  for (const Mixed& mixed : kMixed) {
+    SCOPED_TRACE(mixed.name);
+    Road plain(false, 6600);
+    Road other(mixed.made_traced, mixed.steps_traced, 6600);
+    for (Road* road : {&plain, &other})
+      road->run([&] {
+        road->game->SetStartingPosition();
+        road->game->Let_GameMode(kelgmPlay);
+        road->game->Let_Changed(false);
+      });
+    count->take_errors();
+    ASSERT_EQ(Shown(plain), Shown(other));
+    int32_t plies = 0;
+    for (const std::string& step : Steps(kLongGame)) {
+      SCOPED_TRACE(step);
+      Play(plain, script, step);
+      const std::vector<std::string> plain_errors = count->take_errors();
+      Play(other, script, step);
+      ASSERT_EQ(plain_errors, count->take_errors());
+      const std::vector<std::string> a = Shown(plain);
+      const std::vector<std::string> b = Shown(other);
+      ASSERT_EQ(a.size(), b.size());
+      for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]);
+      if (step.size() >= 4 && step[0] >= 'a' && step[0] <= 'h') ++plies;
+    }
+    EXPECT_EQ(other.game->Get_GameLine(1)->Get_MoveList()->Get_PlyCount(), 78);
+    EXPECT_GT(plies, 78);
   }
   Module() = saved;
 }
