@@ -110,11 +110,15 @@ class letter_glyphs {
 };
 }  // namespace
 
-// A traced chess font writes a line for each glyph asked of it: then each square asks its own.
-bool ctblmodel::Get_LabelsShow(std::string_view letters) {
+const cchessfont* ctblmodel::quiet_font() const {
   const cchessfont* font = tbl_->Get_ChessFont();
+  return font && !font->Traced() ? font : nullptr;
+}
+
+bool ctblmodel::Get_LabelsShow(std::string_view letters) {
+  const cchessfont* font = quiet_font();
   const CTblBoard* view = tbl_->Get_TblBoard();
-  if (!font || font->Traced() || !view || letters.size() != 64) return false;
+  if (!font || !view || letters.size() != 64) return false;
   const letter_glyphs glyph_of(*font);
   for (int32_t i = 0; i < 64; ++i) {
     // A square without a label shows nothing that painting could change.
@@ -128,8 +132,8 @@ bool ctblmodel::Get_LabelsShow(std::string_view letters) {
 // The writes of every label's caption and of the glyph string both only grow, so their sum changes
 // with either. Untraced only, as for Get_LabelsShow.
 uint64_t ctblmodel::Get_LabelsStamp() {
-  const cchessfont* font = tbl_->Get_ChessFont();
-  if (!font || font->Traced()) return 0;
+  const cchessfont* font = quiet_font();
+  if (!font) return 0;
   return plat::Label::CaptionWrites() + font->glyph_writes();
 }
 

@@ -10,6 +10,7 @@
 
 namespace tav {
 
+class cchessfont;
 class ctblgridview;
 class ctblsquare;
 
@@ -62,6 +63,10 @@ class ctblmodel final : public itable {
  private:
   // The view of square `index`, without a frame; nullptr when there is none.
   ctblsquare* square_view(int32_t index) const;
+  // The table's chess font while it writes no trace lines, when the labels' answers for all
+  // squares at once may be taken from it; nullptr otherwise (a traced font writes a line for each
+  // glyph asked of it, so each square asks its own).
+  const cchessfont* quiet_font() const;
 
   std::unique_ptr<ctbl> tbl_;
   // One view for each grid the table has had bound: a move list keeps the view it took.
