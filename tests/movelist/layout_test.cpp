@@ -1,6 +1,8 @@
 // The layouts of the move list as rows of cell texts: adding moves, results, inserting variations
 // and deleting moves and variations.
 #include "movelist_fixture.h"
+#include "shared/cdebug.h"
+#include "shared/modstate.h"
 
 namespace tav::testing {
 namespace {
@@ -620,6 +622,50 @@ TEST_F(MoveListLayout, ClearMovelistResetsFully) {
   main().SetStartingPosition();
   play_all("d2d4");
   EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|d4|"}));
+}
+
+// Counts the ends of the cells that trace.
+class CellEnds : public cdebug {
+ public:
+  void TraceEnter(std::string_view cls, std::string_view proc,
+                  std::initializer_list<TraceValue>) override {
+    if (cls == "cmovecell" && proc == "Class_Terminate") ++ends;
+  }
+  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
+  size_t ends = 0;
+};
+
+// A cleared list makes its two rows of cells afresh. The cells keep the trace flag they were made
+// with: those made while tracing was on end with their own line when the list is cleared again
+// after tracing is switched off, although neither the list (made untraced) nor the module traces
+// then; cells made untraced end without a line whether the module traces or not.
+TEST_F(MoveListLayout, ClearedCellsThatTraceEndWithTheirLines) {
+  struct Case {
+    const char* name;
+    int32_t made;   // the level while the cells are made (a first clearing)
+    int32_t level;  // the level of the second clearing
+    size_t ends;
+  };
+  const Case kCases[] = {
+      {"cells traced, list and module not", 1, 0, 6},
+      {"nothing traces", 0, 0, 0},
+      {"the module traces, the cells not", 0, 1, 0},
+  };
+  const ModuleState saved = Module();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto trace = std::make_shared<CellEnds>();
+    Module().TraceObject = trace;
+    Module().TraceLevel = c.made;
+    main_list().ClearMovelist();
+    Module().TraceLevel = c.level;
+    trace->ends = 0;
+    main_list().ClearMovelist();
+    EXPECT_EQ(trace->ends, c.ends);
+    Module().TraceLevel = 0;
+    EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "||"}));
+  }
+  Module() = saved;
 }
 
 }  // namespace
