@@ -19,11 +19,12 @@ void check_index(int32_t index) {
 constexpr char kImageLetters[16] = {' ', 'K', 'Q', 'R', 'B', 'N', 'P',
                                     'k', 'q', 'r', 'b', 'n', 'p'};
 
-// The code of each character, -1 for one that is no man letter nor the blank.
-constexpr std::array<int8_t, 256> kImageCodes = [] {
-  std::array<int8_t, 256> r{};
-  for (auto& code : r) code = -1;
-  for (int8_t code = 0; code < 13; ++code)
+// The code of each character, kNoCode for one that is no man letter nor the blank.
+constexpr uint8_t kNoCode = 0x80;
+constexpr std::array<uint8_t, 256> kImageCodes = [] {
+  std::array<uint8_t, 256> r{};
+  for (auto& code : r) code = kNoCode;
+  for (uint8_t code = 0; code < 13; ++code)
     r[static_cast<unsigned char>(kImageLetters[code])] = code;
   return r;
 }();
@@ -77,14 +78,14 @@ void cmovedetail::let_image(size_t index, std::string_view value) {
   if (packed[0] == kFarImage) rare_->image[index] = std::string_view();
   if (value.size() == 64) {
     Image codes;
-    int32_t bad = 0;
+    uint32_t bad = 0;
     for (size_t i = 0; i < 32; ++i) {
-      const int32_t low = kImageCodes[static_cast<unsigned char>(value[2 * i])];
-      const int32_t high = kImageCodes[static_cast<unsigned char>(value[2 * i + 1])];
+      const uint32_t low = kImageCodes[static_cast<unsigned char>(value[2 * i])];
+      const uint32_t high = kImageCodes[static_cast<unsigned char>(value[2 * i + 1])];
       bad |= low | high;
-      codes[i] = static_cast<uint8_t>((low & 15) | ((high & 15) << 4));
+      codes[i] = static_cast<uint8_t>(low | (high << 4));
     }
-    if (bad >= 0) {
+    if ((bad & kNoCode) == 0) {
       packed = codes;
       return;
     }
