@@ -1,6 +1,7 @@
 #include "game/cmovedetail.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -77,6 +78,18 @@ void cmovedetail::let_image(size_t index, std::string_view value) {
   Image& packed = before_image_[index];
   if (packed[0] == kFarImage) rare_->image[index] = std::string_view();
   if (value.size() == 64) {
+    // A move's position after it is the next move's position before it: the thread's last image
+    // packed is kept with its letters.
+    struct Last {
+      std::array<char, 64> letters{};
+      Image codes{};
+      bool valid = false;
+    };
+    thread_local Last last;
+    if (last.valid && std::memcmp(last.letters.data(), value.data(), 64) == 0) {
+      packed = last.codes;
+      return;
+    }
     Image codes;
     uint32_t bad = 0;
     for (size_t i = 0; i < 32; ++i) {
@@ -86,6 +99,9 @@ void cmovedetail::let_image(size_t index, std::string_view value) {
       codes[i] = static_cast<uint8_t>(low | (high << 4));
     }
     if ((bad & kNoCode) == 0) {
+      std::memcpy(last.letters.data(), value.data(), 64);
+      last.codes = codes;
+      last.valid = true;
       packed = codes;
       return;
     }
