@@ -39,6 +39,8 @@ char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' +
 
 // Removes the blanks at both ends of the text in place.
 void trim_blanks(std::string& text) {
+  // Mostly there are none.
+  if (!text.empty() && text.front() != ' ' && text.back() != ' ') return;
   const size_t last = text.find_last_not_of(' ');
   if (last == std::string::npos) {
     text.clear();
