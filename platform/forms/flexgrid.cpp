@@ -223,6 +223,8 @@ void FlexGrid::SetRows(int32_t rows) {
     throw Error(30015, "Invalid Row value: fewer rows than fixed rows");
   const int32_t before = Rows();
   // Rows follow each other in the cells: the rows below n keep their places.
+  reserve_big(cells_, static_cast<size_t>(rows) * static_cast<size_t>(cols_));
+  reserve_big(row_heights_, static_cast<size_t>(rows));
   cells_.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols_));
   row_heights_.resize(static_cast<size_t>(rows), kDefaultRowHeight);
   // The rows that came or went show anew (the grid's area below its rows where they went), and
