@@ -260,10 +260,9 @@ void FlexGrid::SetCols(int32_t cols) {
 void FlexGrid::SetFixedRows(int32_t rows) {
   if (rows < 0 || rows > Rows()) throw Error(30013, "Invalid FixedRows value");
   fixed_rows_ = rows;
-  // Rows change their look and their places: the grid shows anew.
-  asked_end_ = asked_first_;
   SetTopRow(top_row_);
-  if (QWidget* w = Widget()) w->update();
+  // Rows change their look and their places: every row shows anew.
+  update_from_row(0);
 }
 
 void FlexGrid::SetFixedCols(int32_t cols) {
