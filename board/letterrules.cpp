@@ -1,6 +1,7 @@
 #include "board/letterrules.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "board/cboard.h"
 #include "board/colors.h"
@@ -65,6 +66,12 @@ int32_t direction_between(int32_t from, int32_t to) {
   return -1;
 }
 
+// Whether two different squares share a file, a rank or a diagonal.
+bool in_line(int32_t a, int32_t b) {
+  const int32_t df = std::abs(a % 8 - b % 8), dr = std::abs(a / 8 - b / 8);
+  return df == 0 || dr == 0 || df == dr;
+}
+
 int32_t other_color(int32_t color) { return color == kColorWhite ? kColorBlack : kColorWhite; }
 
 char piece_of(char letter) {
@@ -100,6 +107,13 @@ constexpr PawnWay kUp{8, 1, 4, 7};
 constexpr PawnWay kDown{-8, 6, 3, 0};
 const PawnWay& way_of(int32_t color) { return color == kColorWhite ? kUp : kDown; }
 
+// The first place in [from, end) that holds the letter; nullptr when none does.
+const char* find_letter(const char* from, const char* end, char letter) {
+  return from < end
+             ? static_cast<const char*>(std::memchr(from, letter, static_cast<size_t>(end - from)))
+             : nullptr;
+}
+
 // The squares of one path to a king, as the position checker cuts them from the path text: the
 // attacker's square and the squares of its line before the line's last square (only a rook,
 // bishop or queen further than one square away has any).
@@ -114,12 +128,15 @@ struct CheckPath {
 class Search {
  public:
   explicit Search(const board_letters& letters) : at_(letters) {
-    for (int32_t i = 63; i >= 0; --i)
-      if (at_[static_cast<size_t>(i)] == 'K' || at_[static_cast<size_t>(i)] == 'k') {
-        const size_t side = at_[static_cast<size_t>(i)] == 'K' ? 0 : 1;
-        first_king_[side] = i;
-        ++kings_[side];
-      }
+    // Each side's first king from a1, and whether it has a second one (the searches ask only
+    // whether a king is the side's only one).
+    for (const size_t side : {size_t{0}, size_t{1}}) {
+      const char king = side == 0 ? 'K' : 'k';
+      const char* first = find_letter(at_.data(), at_.data() + 64, king);
+      if (!first) continue;
+      first_king_[side] = static_cast<int32_t>(first - at_.data());
+      kings_[side] = find_letter(first + 1, at_.data() + 64, king) ? 2 : 1;
+    }
   }
 
   int32_t king_status(int32_t kingColor, int32_t moverColor, std::string_view epSquare) {
@@ -262,11 +279,12 @@ class Search {
     const char rook = letter_of('R', enemy), bishop = letter_of('B', enemy),
                queen = letter_of('Q', enemy), knight = letter_of('N', enemy);
     for (size_t d = 0; d < 8 && count < 2; ++d) {
-      CheckPath line;
-      const int32_t square = first_man(target, d, &line);
+      const int32_t square = first_man(target, d);
       if (square < 0 || (at(square) != queen && at(square) != (d < 4 ? rook : bishop))) continue;
       if (count++ == 0) {
-        first = line;
+        // The first check's path, the squares passed on the way to its man.
+        first = CheckPath{};
+        first_man(target, d, &first);
         first.from = square;
       }
     }
@@ -333,6 +351,7 @@ class Search {
   }
 
   bool is_stalemate(int32_t color, int32_t king) {
+    if (has_free_move(color, king)) return false;
     for (int32_t i = 0; i < 64; ++i) {
       if (ColorOfLetter(at(i)) != color) continue;
       const bool is_king = piece_of(at(i)) == 'K';
@@ -344,6 +363,25 @@ class Search {
       }
     }
     return true;
+  }
+
+  // Whether the side of `color`, its lone king on `king` out of check, has a man off every line
+  // through the king (neither on its file, rank nor diagonals) with a square to go to. Such a man
+  // shields the king from nothing and its move gives no enemy man a path to it, so that move is a
+  // reply the full search would find too; without one, the full search decides.
+  bool has_free_move(int32_t color, int32_t king) const {
+    if (!lone_king_on(color, king)) return false;
+    // From the side's own first rank on, where its men mostly stand (the answer is the same in
+    // any order).
+    const bool white = color == kColorWhite;
+    for (int32_t n = 0; n < 64; ++n) {
+      const int32_t i = white ? n : 63 - n;
+      if (at(i) == ' ' || i == king || ColorOfLetter(at(i)) != color || in_line(king, i)) continue;
+      const square_list squares = EligibleOnLetters(at_, i);
+      for (int32_t j = 0; j < squares.count; ++j)
+        if (ColorOfLetter(at(squares.at[j])) != color) return true;
+    }
+    return false;
   }
 
   // An en passant capture onto the square named (blanks around it aside, either case), tried like
@@ -381,7 +419,7 @@ class Search {
 
   board_letters at_;
   int32_t first_king_[2] = {-1, -1};  // White's and Black's first king from a1
-  int32_t kings_[2] = {0, 0};         // and their numbers
+  int32_t kings_[2] = {0, 0};         // and their numbers (2 for more than one)
 };
 
 void add_rays(square_list& out, const board_letters& letters, int32_t from,
@@ -402,9 +440,12 @@ judged_move judge_line_man(const board_letters& letters, int32_t from, int32_t t
   if (!IsEligible(letters, from, to)) return out;
   const char letter = letters[static_cast<size_t>(from)];
   std::string candidates;
-  for (int32_t i = 0; i < 64; ++i)
-    if (i != from && letters[static_cast<size_t>(i)] == letter && IsEligible(letters, i, to))
-      candidates += SquareNameOf(i);
+  const char* const end = letters.data() + 64;
+  for (const char* p = find_letter(letters.data(), end, letter); p;
+       p = find_letter(p + 1, end, letter)) {
+    const int32_t i = static_cast<int32_t>(p - letters.data());
+    if (i != from && IsEligible(letters, i, to)) candidates += SquareNameOf(i);
+  }
   std::string qualifier;
   if (!candidates.empty()) qualifier = MoveQualifierOf(std::string(SquareNameOf(from)), candidates);
   const int32_t target = ColorOfLetter(letters[static_cast<size_t>(to)]);
@@ -676,7 +717,20 @@ int32_t KingStatusOnLetters(const board_letters& letters, int32_t kingColor, int
 }
 
 bool KingInCheckOnLetters(const board_letters& letters, int32_t color) {
-  return Search(letters).in_check(color);
+  // A move is often asked about twice on the same letters (the SAN reader's legality test, then
+  // the move executor's): the last answer of the thread is kept with its question.
+  struct Answer {
+    board_letters letters;
+    int32_t color = -1;
+    bool in_check = false;
+  };
+  thread_local Answer last;
+  if (last.color == color && last.letters == letters) return last.in_check;
+  const bool in_check = Search(letters).in_check(color);
+  last.letters = letters;
+  last.color = color;
+  last.in_check = in_check;
+  return in_check;
 }
 
 int32_t PositionStateOnLetters(const board_letters& letters, int32_t firstMoveColor,

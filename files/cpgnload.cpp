@@ -1,9 +1,11 @@
 #include "files/cpgnload.h"
 
+#include <cstring>
 #include <limits>
 
 #include "board/cboard.h"
 #include "board/csquare.h"
+#include "board/letterrules.h"
 #include "files/cpgnfile.h"
 #include "files/cplxa.h"
 #include "files/cpgnmove.h"
@@ -35,18 +37,20 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // without making the board's image.
 bool holds_image(cboard& board, const std::string& image, bool traced) {
   if (traced) return board.Get_BoardImage() == image;
-  if (image.size() != 64) return false;
-  for (int32_t i = 0; i < 64; ++i)
-    if (board.LetterAt(i) != image[static_cast<size_t>(i)]) return false;
-  return true;
+  const board_letters& letters = LettersOf(board);
+  return image.size() == letters.size() &&
+         std::memcmp(image.data(), letters.data(), letters.size()) == 0;
 }
 
-// The board's image; on the untraced road, read from its squares' letters.
-std::string image_of(cboard& board, bool traced) {
-  if (traced) return board.Get_BoardImage();
-  std::string image(64, ' ');
-  for (int32_t i = 0; i < 64; ++i) image[static_cast<size_t>(i)] = board.LetterAt(i);
-  return image;
+// The board's image into `image`; on the untraced road, copied from its squares' letters into
+// the text's own room.
+void image_of(cboard& board, bool traced, std::string& image) {
+  if (traced) {
+    image = board.Get_BoardImage();
+    return;
+  }
+  const board_letters& letters = LettersOf(board);
+  image.assign(letters.data(), letters.size());
 }
 
 // Puts the image on the board unless it stands there already (each man set is a new man object).
@@ -424,13 +428,40 @@ std::string cpgnload::read_move(const std::string& image, const cmovedetail& d) 
 }
 
 std::string cpgnload::read_move(const std::string& image, int32_t color, const std::string& move) {
+  std::string after;
+  read_move(image, color, move, after);
+  return after;
+}
+
+void cpgnload::read_move(const std::string& image, int32_t color, const std::string& move,
+                         std::string& after) {
   cpgnmove& reader = Need(MoveReader);
+  // Untraced, an image of 64 man letters and blanks is read on letters alone (the reader's board
+  // would take and give back the same letters).
+  if (!TracedRoad && letters_hold(image)) {
+    reader.Let_Letters(&ReadLetters);
+    if (color == kColorWhite || color == kColorBlack)
+      reader.Let_PGNMove((color == kColorWhite ? "W" : "B") + move);
+    after.assign(ReadLetters.data(), ReadLetters.size());
+    return;
+  }
   cboard& board = Need(LoadBoard);
   reader.Let_Board(&board, TracedRoad);
   set_image(board, image, TracedRoad);
   if (color == kColorWhite || color == kColorBlack)
     reader.Let_PGNMove((color == kColorWhite ? "W" : "B") + move);
-  return image_of(board, TracedRoad);
+  image_of(board, TracedRoad, after);
+}
+
+bool cpgnload::letters_hold(const std::string& image) {
+  if (image.size() != ReadLetters.size()) return false;
+  // Mostly the letters hold the image already: the position the last move reached.
+  if (std::memcmp(image.data(), ReadLetters.data(), ReadLetters.size()) == 0) return true;
+  for (const char c : image)
+    if (c != ' ' && std::string_view("KQRBNPkqrbnp").find(c) == std::string_view::npos)
+      return false;
+  std::memcpy(ReadLetters.data(), image.data(), ReadLetters.size());
+  return true;
 }
 
 void cpgnload::fail_move(const std::string& move_text) {
@@ -450,13 +481,14 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
   Frame(false, kClass, "complete_the_move", {}, [&] {
     cgameline& line = Need(CurrentLine);
     cpgnmove& reader = Need(MoveReader);
-    const std::string before_image = CurrentImage;
+    // The position before the move: CurrentImage stays so until the move is done.
+    const std::string& before_image = CurrentImage;
     // The loader's own rights and square: the line's may stand where the variations of the move
     // before left its selection.
     const std::string castling_before = CurrentCastling;
     const std::string ep_before = CurrentEPSquare;
     reader.Let_EPSquare(ep_before);
-    AfterImage = read_move(CurrentImage, *d);
+    read_move(CurrentImage, d->Get_MoveColor(), d->Get_PGNMove(), AfterImage);
     const std::string from = reader.Get_FromSquare();
     if (from.empty()) {
       fail_move(reader.Get_PGNMove());
@@ -512,7 +544,7 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
       list.AddRecord(*it);
     }
     VaryQueue.clear();
-    CurrentImage = AfterImage;
+    CurrentImage.swap(AfterImage);
   });
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "board/colors.h"
+#include "board/letterrules.h"
 #include "files/cpgnparse.h"
 
 namespace tav {
@@ -115,6 +116,9 @@ class cpgnload {
   // Plays "W..." or "B..." on the reader's board set to `image`; the image after it.
   std::string read_move(const std::string& image, const cmovedetail& d);
   std::string read_move(const std::string& image, int32_t color, const std::string& move);
+  // The same into `after`, which keeps its room from one move to the next.
+  void read_move(const std::string& image, int32_t color, const std::string& move,
+                 std::string& after);
 
   CGame* Game = nullptr;
   cpgnfile* PGNFile = nullptr;
@@ -136,6 +140,10 @@ class cpgnload {
   cpgnparse Parser;
   std::unique_ptr<cpgnmove> MoveReader;
   std::unique_ptr<cboard> LoadBoard;
+  // Untraced, the letters the reader reads and plays on; and whether they can be made to hold an
+  // image (64 man letters and blanks), which they then do.
+  board_letters ReadLetters{};
+  bool letters_hold(const std::string& image);
   std::shared_ptr<cgameline> CurrentLine;
   std::string CurrentImage;
   std::string AfterImage;

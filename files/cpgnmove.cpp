@@ -1,5 +1,6 @@
 #include "files/cpgnmove.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "board/cboard.h"
@@ -38,6 +39,8 @@ char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' +
 
 // Removes the blanks at both ends of the text in place.
 void trim_blanks(std::string& text) {
+  // Mostly there are none.
+  if (!text.empty() && text.front() != ' ' && text.back() != ' ') return;
   const size_t last = text.find_last_not_of(' ');
   if (last == std::string::npos) {
     text.clear();
@@ -50,6 +53,13 @@ void trim_blanks(std::string& text) {
 // The square a move ends on: its last two characters.
 std::string last_square(const std::string& move) {
   return move.size() >= 2 ? move.substr(move.size() - 2) : move;
+}
+
+// The man letter a square takes from a text, as a square takes it: one of the twelve man letters
+// exactly, else none (' ').
+char letter_of_text(const std::string& man) {
+  if (man.size() != 1) return ' ';
+  return std::string_view("KQRBNPkqrbnp").find(man[0]) == std::string_view::npos ? ' ' : man[0];
 }
 
 // Whether `list`, square names of two characters written one after another, holds `name`.
@@ -164,64 +174,99 @@ void cpgnmove::set_move_qualifier() {
   }
 }
 
-void cpgnmove::set_men(const std::vector<Change>& changes) {
-  cboard& board = Need(Board);
-  for (const Change& c : changes) board.Let_Man(c.first, c.second);
-}
-
-// The man letter of a square ("" when empty); on the untraced road the board answers from its
-// squares' letters without the procedures' frames.
-std::string cpgnmove::man_at(cboard& board, int32_t index) const {
-  if (traced_road_) return board.Get_Man(index);
-  const char letter = board.LetterAt(index);
+std::string cpgnmove::man_on(int32_t index) {
+  if (!Letters) return Need(Board).Get_Man(index);
+  const char letter = (*Letters)[static_cast<size_t>(index)];
   return letter == ' ' ? std::string() : std::string(1, letter);
 }
 
-bool cpgnmove::king_safe_after(const std::vector<Change>& changes, bool on_letters) {
+void cpgnmove::put_man(int32_t index, const std::string& man) {
+  if (Letters)
+    (*Letters)[static_cast<size_t>(index)] = letter_of_text(man);
+  else
+    Need(Board).Let_Man(index, man);
+}
+
+void cpgnmove::set_men(const std::vector<Change>& changes) {
+  for (const Change& c : changes) put_man(c.first, c.second);
+}
+
+bool cpgnmove::king_safe_after(const std::vector<Change>& changes) {
   cboard& board = Need(Board);
   std::vector<Change> undo;
   undo.reserve(changes.size());
-  for (const Change& c : changes) undo.emplace_back(c.first, man_at(board, c.first));
+  for (const Change& c : changes) undo.emplace_back(c.first, board.Get_Man(c.first));
   auto restore = [&] {
     for (auto it = undo.rbegin(); it != undo.rend(); ++it) board.Let_Man(it->first, it->second);
   };
   set_men(changes);
   bool safe = true;
   try {
-    // The check test of the road taken (find_origin): a board without the mover's king has no
-    // check to look for.
-    safe =
-        !(on_letters ? KingInCheckOnLetters(LettersOf(board), color_) : board.KingInCheck(color_));
+    // A board without the mover's king has no check to look for.
+    safe = !board.KingInCheck(color_);
   } catch (...) {
     restore();
     throw;
   }
-  if (!safe || !on_letters) restore();
+  restore();
   return safe;
 }
 
 int32_t cpgnmove::find_origin(const std::string& man, int32_t target, const std::string& test,
                               const std::string& target_man, bool en_passant) {
   if (target < 0) return -1;
+  if (!traced_road_) return find_origin_on_letters(man, target, test, target_man, en_passant);
   cboard& board = Need(Board);
-  // Untraced, only the men that could reach the target by their kind of move are judged, on the
-  // board's letters (board/letterrules.h), and the move found stays made; traced, every man of
-  // the letter is asked for its squares, and the move is taken back after the test and made again.
-  const bool fast = !traced_road_;
+  // Traced, every man of the letter is asked for its squares, and the move is taken back after the
+  // test and made again.
   const std::string target_name = square_name(target);
   for (int32_t i = 0; i < 64; ++i) {
-    if (fast ? board.LetterAt(i) != man[0] || !MayReach(man[0], i, target)
-             : man_at(board, i) != man)
-      continue;
+    if (board.Get_Man(i) != man) continue;
     csquare& square = Need(board.Get_Square(i));
-    if (fast ? !IsEligible(board.Letters(), i, target)
-             : !list_has(square.Get_EligibleSquares(), target_name))
-      continue;
+    if (!list_has(square.Get_EligibleSquares(), target_name)) continue;
     if (!test.empty() && square.Get_ANSquare().find(test) == std::string::npos) continue;
     std::vector<Change> changes{{i, ""}, {target, target_man}};
     if (en_passant) changes.emplace_back(captured_square(i, target), "");
-    if (!king_safe_after(changes, fast)) continue;
-    if (!fast) set_men(changes);
+    if (!king_safe_after(changes)) continue;
+    set_men(changes);
+    return i;
+  }
+  return -1;
+}
+
+int32_t cpgnmove::find_origin_on_letters(const std::string& man, int32_t target,
+                                         const std::string& test, const std::string& target_man,
+                                         bool en_passant) {
+  // Only the men that could reach the target by their kind of move are judged, each trial made
+  // and taken back on a copy of the letters (board/letterrules.h); the move found is then made on
+  // the letters bound or the board.
+  board_letters trial = Letters ? *Letters : LettersOf(Need(Board));
+  if (man.size() != 1) return -1;
+  const char letter = man[0];
+  const char put = letter_of_text(target_man);
+  // The squares of the letter, looked for from a square on.
+  auto next_of_letter = [&](int32_t from) {
+    if (from >= 64) return -1;
+    const void* at = std::memchr(trial.data() + from, letter, static_cast<size_t>(64 - from));
+    return at ? static_cast<int32_t>(static_cast<const char*>(at) - trial.data()) : -1;
+  };
+  for (int32_t i = next_of_letter(0); i >= 0; i = next_of_letter(i + 1)) {
+    if (!MayReach(letter, i, target) || !IsEligible(trial, i, target)) continue;
+    if (!test.empty() && SquareNameOf(i).find(test) == std::string_view::npos) continue;
+    const int32_t taken = en_passant ? captured_square(i, target) : -1;
+    const char was_target = trial[static_cast<size_t>(target)];
+    const char was_taken = taken >= 0 ? trial[static_cast<size_t>(taken)] : ' ';
+    trial[static_cast<size_t>(i)] = ' ';
+    trial[static_cast<size_t>(target)] = put;
+    if (taken >= 0) trial[static_cast<size_t>(taken)] = ' ';
+    const bool safe = !KingInCheckOnLetters(trial, color_);
+    if (taken >= 0) trial[static_cast<size_t>(taken)] = was_taken;
+    trial[static_cast<size_t>(target)] = was_target;
+    trial[static_cast<size_t>(i)] = letter;
+    if (!safe) continue;
+    put_man(i, std::string());
+    put_man(target, target_man);
+    if (taken >= 0) put_man(taken, std::string());
     return i;
   }
   return -1;
@@ -249,14 +294,13 @@ void cpgnmove::do_ep_capture() {
     ToSquare = last_square(m);
     const int32_t target = square_index(ToSquare);
     if (target < 0) return;
-    cboard& board = Need(Board);
     // A pawn lists a diagonal square only when an enemy man stands there: one is put there for the
     // scan, and the target gets back what it held when no pawn can make the capture.
-    const std::string held = board.Get_Man(target);
-    board.Let_Man(target, (color_ == kColorWhite) ? "p" : "P");
+    const std::string held = man_on(target);
+    put_man(target, (color_ == kColorWhite) ? "p" : "P");
     const int32_t origin = find_origin(pawn, target, m.substr(0, 1), pawn, true);
     if (origin < 0) {
-      board.Let_Man(target, held);
+      put_man(target, held);
       return;
     }
     FromSquare = square_name(origin);

@@ -1,6 +1,7 @@
 // The SAN move reader of the PGN loader: turns one move of movetext, prefixed with the letter of
 // the side that plays it ("W" White, any other letter Black), into origin and target squares, the
-// promotion man and the annotation, and plays it on the board its caller binds by moving the men.
+// promotion man and the annotation, and plays it on the board its caller binds by moving the men
+// (or, untraced, on the letters of a board the caller binds instead).
 //
 // Among the men that can reach the target, the reader takes the first (in square-index order) whose
 // move leaves its own king out of check; a man written with its whole origin square ("Qh4e1") must
@@ -11,6 +12,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "board/letterrules.h"
 
 namespace tav {
 
@@ -24,7 +27,15 @@ class cpgnmove {
   // are judged on the board's letters.
   void Let_Board(cboard* board, bool traced_road) {
     Board = board;
+    Letters = nullptr;
     traced_road_ = traced_road;
+  }
+  // The untraced road without a board: the move is read and played on the caller's letters, held
+  // until the next Let_Board or Let_Letters.
+  void Let_Letters(board_letters* letters) {
+    Board = nullptr;
+    Letters = letters;
+    traced_road_ = false;
   }
   cboard* Get_Board() const { return Board; }
   // The en passant target square of the position before the move ("-" when none).
@@ -61,15 +72,20 @@ class cpgnmove {
   // The move found is made on the board; when none is found the board is as it was.
   int32_t find_origin(const std::string& man, int32_t target, const std::string& test,
                       const std::string& target_man, bool en_passant);
-  // Whether the mover's king is out of check once `changes` are made. On the untraced road
-  // (`on_letters`) the check is asked of the board's letters, and the changes stay made when the
-  // king is safe; otherwise the board's check test decides and the board is put back.
-  bool king_safe_after(const std::vector<Change>& changes, bool on_letters);
-  std::string man_at(cboard& board, int32_t index) const;
+  // find_origin on the untraced road, on the letters bound or the board's.
+  int32_t find_origin_on_letters(const std::string& man, int32_t target, const std::string& test,
+                                 const std::string& target_man, bool en_passant);
+  // The man letter of a square ("" for none) and its change, on the letters bound or the board.
+  std::string man_on(int32_t index);
+  void put_man(int32_t index, const std::string& man);
+  // Whether the mover's king is out of check once `changes` are made, by the board's check test;
+  // the board is put back.
+  bool king_safe_after(const std::vector<Change>& changes);
   void set_men(const std::vector<Change>& changes);
 
   std::string PGNMove;
   cboard* Board = nullptr;
+  board_letters* Letters = nullptr;
   bool traced_road_ = false;
   std::string EPSquare;
   int32_t color_ = 0;

@@ -14,6 +14,16 @@ bool starts_with(std::string_view text, size_t pos, std::string_view prefix) {
   return text.size() - pos >= prefix.size() && text.compare(pos, prefix.size(), prefix) == 0;
 }
 
+// Whether the text is the upper-case word given, in either case.
+bool same_letters(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != upper[i]) return false;
+  }
+  return true;
+}
+
 // Cuts a result written against a move ("h6*", "0-01-0") off the end of the token and answers it;
 // "" when the token ends in none.
 std::string_view cut_glued_result(std::string_view& token) {
@@ -237,8 +247,7 @@ void cpgnparse::parse_line_buffer() {
         push({ckDots, std::string()});
         ColorToggle = BGenUtil::OtherColor(ColorToggle);
       } else {
-        const std::string upper = UCase(token);
-        if (upper != "E.P." && upper != "EP") {
+        if (!same_letters(token, "E.P.") && !same_letters(token, "EP")) {
           // A result written against the move ("h6*") is the move and the result.
           const std::string_view result = cut_glued_result(token);
           add_move(std::string(token));

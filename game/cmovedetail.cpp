@@ -1,6 +1,7 @@
 #include "game/cmovedetail.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "shared/error.h"
 #include "shared/frame.h"
@@ -19,11 +20,12 @@ void check_index(int32_t index) {
 constexpr char kImageLetters[16] = {' ', 'K', 'Q', 'R', 'B', 'N', 'P',
                                     'k', 'q', 'r', 'b', 'n', 'p'};
 
-// The code of each character, -1 for one that is no man letter nor the blank.
-constexpr std::array<int8_t, 256> kImageCodes = [] {
-  std::array<int8_t, 256> r{};
-  for (auto& code : r) code = -1;
-  for (int8_t code = 0; code < 13; ++code)
+// The code of each character, kNoCode for one that is no man letter nor the blank.
+constexpr uint8_t kNoCode = 0x80;
+constexpr std::array<uint8_t, 256> kImageCodes = [] {
+  std::array<uint8_t, 256> r{};
+  for (auto& code : r) code = kNoCode;
+  for (uint8_t code = 0; code < 13; ++code)
     r[static_cast<unsigned char>(kImageLetters[code])] = code;
   return r;
 }();
@@ -76,15 +78,30 @@ void cmovedetail::let_image(size_t index, std::string_view value) {
   Image& packed = before_image_[index];
   if (packed[0] == kFarImage) rare_->image[index] = std::string_view();
   if (value.size() == 64) {
-    Image codes;
-    int32_t bad = 0;
-    for (size_t i = 0; i < 32; ++i) {
-      const int32_t low = kImageCodes[static_cast<unsigned char>(value[2 * i])];
-      const int32_t high = kImageCodes[static_cast<unsigned char>(value[2 * i + 1])];
-      bad |= low | high;
-      codes[i] = static_cast<uint8_t>((low & 15) | ((high & 15) << 4));
+    // A move's position after it is the next move's position before it: the thread's last image
+    // packed is kept with its letters.
+    struct Last {
+      std::array<char, 64> letters{};
+      Image codes{};
+      bool valid = false;
+    };
+    thread_local Last last;
+    if (last.valid && std::memcmp(last.letters.data(), value.data(), 64) == 0) {
+      packed = last.codes;
+      return;
     }
-    if (bad >= 0) {
+    Image codes;
+    uint32_t bad = 0;
+    for (size_t i = 0; i < 32; ++i) {
+      const uint32_t low = kImageCodes[static_cast<unsigned char>(value[2 * i])];
+      const uint32_t high = kImageCodes[static_cast<unsigned char>(value[2 * i + 1])];
+      bad |= low | high;
+      codes[i] = static_cast<uint8_t>(low | (high << 4));
+    }
+    if ((bad & kNoCode) == 0) {
+      std::memcpy(last.letters.data(), value.data(), 64);
+      last.codes = codes;
+      last.valid = true;
       packed = codes;
       return;
     }

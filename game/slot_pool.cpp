@@ -51,7 +51,7 @@ slot_pool::slot_pool(size_t size, size_t align)
 
 slot_pool::~slot_pool() {
   // Slots still in use keep their blocks: a pool ends only when its objects have.
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<slot_lock> lock(mutex_);
   while (avail_) {
     Block* b = avail_;
     unlink_avail(b);
@@ -132,7 +132,7 @@ void slot_pool::push_avail(Block* block) noexcept {
 }
 
 void* slot_pool::allocate() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<slot_lock> lock(mutex_);
   Block* b = avail_ ? avail_ : new_block();
   char* slot = nullptr;
   if (b->free) {
@@ -152,7 +152,7 @@ void* slot_pool::allocate() {
 
 void slot_pool::deallocate(void* p) noexcept {
   if (!p) return;
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<slot_lock> lock(mutex_);
   Block* b = owner(p);
   *reinterpret_cast<void**>(p) = b->free;
   b->free = p;
@@ -167,17 +167,17 @@ void slot_pool::deallocate(void* p) noexcept {
 }
 
 size_t slot_pool::held_bytes() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<slot_lock> lock(mutex_);
   return held_;
 }
 
 size_t slot_pool::blocks() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<slot_lock> lock(mutex_);
   return blocks_;
 }
 
 size_t slot_pool::live() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<slot_lock> lock(mutex_);
   return live_;
 }
 

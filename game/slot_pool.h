@@ -11,10 +11,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <new>
 
 namespace tav {
+
+// A lock for the pool's few instructions at a time: taken with one atomic exchange when free (a
+// record or a cell a ply takes and gives back a slot or two), waited for by giving the thread's
+// turn away when not.
+class slot_lock {
+ public:
+  void lock() noexcept {
+    while (held_.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
+  }
+  void unlock() noexcept { held_.store(false, std::memory_order_release); }
+
+ private:
+  std::atomic<bool> held_{false};
+};
 
 class slot_pool {
  public:
@@ -54,7 +70,7 @@ class slot_pool {
 
   const size_t align_;
   const size_t slot_;  // the object's bytes, rounded up to the alignment
-  mutable std::mutex mutex_;
+  mutable slot_lock mutex_;
   Block* avail_ = nullptr;  // blocks with a free slot or room at their end
   size_t held_ = 0;
   size_t blocks_ = 0;

@@ -200,6 +200,49 @@ TEST(LetterRules, MatesStalematesAndEnPassantReplies) {
         << c.placement << " ep " << c.ep;
 }
 
+// A stalemate with men beside the king for both colours: a pawn blocked off the king's lines
+// moves nowhere, a knight pinned on the king's diagonal may not move; once the pawn is free or the
+// pin is gone, the side has a move.
+TEST(LetterRules, StalematesWithMenBesideTheKing) {
+  struct Case {
+    const char* placement;
+    int32_t king, mover;
+    int32_t status;
+  };
+  const Case cases[] = {
+      // Black's king h8 boxed by the queen f7 and the king g6; its pawn b5 blocked by b4.
+      {"7k/5Q2/6K1/1p6/1P6/8/8/8", B, W, ksStalemate},
+      {"7k/5Q2/6K1/1p6/8/8/8/8", B, W, ksNone},
+      // White's king h1 boxed by the queen f2 and the king g3; its pawn b4 blocked by b5.
+      {"8/8/8/1p6/1P6/6k1/5q2/7K", W, B, ksStalemate},
+      {"8/8/8/8/1P6/6k1/5q2/7K", W, B, ksNone},
+      // The knight on the king's diagonal, pinned by the bishop in the far corner; the king's
+      // squares are the enemy king's and pawn's.
+      {"7k/5Kn1/6P1/8/8/8/8/B7", B, W, ksStalemate},
+      {"7k/5Kn1/6P1/8/8/8/8/8", B, W, ksNone},
+      {"b7/8/8/8/8/6p1/5kN1/7K", W, B, ksStalemate},
+      {"8/8/8/8/8/6p1/5kN1/7K", W, B, ksNone},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(KingStatusOnLetters(Letters(c.placement), c.king, c.mover, ""), c.status)
+        << c.placement;
+}
+
+// The check of either king asked in turn, on letters that differ in one square, each answered as
+// the letters and the colour asked say.
+TEST(LetterRules, CheckAnswersFollowTheLettersAndTheColourAsked) {
+  const board_letters file = Letters("4r2k/8/8/8/8/8/8/4K3");  // Black's rook on the king's file
+  board_letters aside = file;
+  aside[static_cast<size_t>(Sq("e8"))] = ' ';
+  aside[static_cast<size_t>(Sq("d8"))] = 'r';
+  EXPECT_TRUE(KingInCheckOnLetters(file, W));
+  EXPECT_FALSE(KingInCheckOnLetters(file, B));
+  EXPECT_TRUE(KingInCheckOnLetters(file, W));
+  EXPECT_FALSE(KingInCheckOnLetters(aside, W));
+  EXPECT_TRUE(KingInCheckOnLetters(file, W));
+  EXPECT_FALSE(KingInCheckOnLetters(aside, W));
+}
+
 // A pinned man's move is judged as its kind allows, and leaves its own king in check.
 TEST(LetterRules, PinnedMenExposeTheirKing) {
   struct Case {

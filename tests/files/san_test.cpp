@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/cboard.h"
+#include "board/letterrules.h"
 #include "board/setup.h"
 #include "files/cpgnmove.h"
 #include "game/cfen.h"
@@ -193,6 +194,25 @@ TEST(SanReader, TableOfMoves) {
     EXPECT_EQ(reader.Get_PromoteTo(), c.promote);
     EXPECT_EQ(reader.Get_Opinion(), c.opinion);
     EXPECT_EQ(board.Get_BoardImage(), ImageAfter(c.men, c.after));
+  }
+}
+
+// Bound to letters alone, the reader finds the same moves and plays them on the letters.
+TEST(SanReader, ReadingOnLettersFindsTheSameMoves) {
+  for (const SanCase& c : kCases) {
+    SCOPED_TRACE(std::string(c.move) + " on " + c.men + " ep " + c.ep);
+    cboard board;
+    Place(board, c.men);
+    board_letters letters = LettersOf(board);
+    cpgnmove reader;
+    reader.Let_Letters(&letters);
+    reader.Let_EPSquare(c.ep);
+    reader.Let_PGNMove(c.move);
+    EXPECT_EQ(reader.Get_FromSquare(), c.from);
+    EXPECT_EQ(reader.Get_ToSquare(), c.to);
+    EXPECT_EQ(reader.Get_PromoteTo(), c.promote);
+    EXPECT_EQ(reader.Get_Opinion(), c.opinion);
+    EXPECT_EQ(std::string(letters.begin(), letters.end()), ImageAfter(c.men, c.after));
   }
 }
 

@@ -3,8 +3,10 @@
 #include "game/slot_pool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "game/cmovecell.h"
@@ -193,6 +195,35 @@ TEST(SlotPoolDeathTest, FreedSlotIsPoisoned) {
   pool.deallocate(keep);
 }
 #endif
+
+// Threads that take and give back slots at once never share one: each slot keeps the mark its
+// taker wrote until that taker gives it back, and every slot comes back.
+TEST(SlotPool, ThreadsNeverShareASlot) {
+  slot_pool pool(48, 8);
+  constexpr int kThreads = 4, kRounds = 2000, kHeld = 16;
+  std::atomic<int> clashes{0};
+  auto work = [&](int id) {
+    std::vector<void*> held;
+    for (int round = 0; round < kRounds; ++round) {
+      void* slot = pool.allocate();
+      std::memset(slot, id, 48);
+      held.push_back(slot);
+      if (held.size() < kHeld) continue;
+      for (void* p : held) {
+        const auto* bytes = static_cast<const unsigned char*>(p);
+        if (std::count(bytes, bytes + 48, static_cast<unsigned char>(id)) != 48) ++clashes;
+        pool.deallocate(p);
+      }
+      held.clear();
+    }
+    for (void* p : held) pool.deallocate(p);
+  };
+  std::vector<std::thread> threads;
+  for (int id = 1; id <= kThreads; ++id) threads.emplace_back(work, id);
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(clashes.load(), 0);
+  EXPECT_EQ(pool.live(), 0u);
+}
 
 // A game holds its moves' records and cells in the pools and gives the memory back when it
 // starts anew; a second long game then holds what the first did.
