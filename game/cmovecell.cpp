@@ -24,14 +24,14 @@ cmovecell::~cmovecell() {
 void cmovecell::FreeObjects() { move_list_ = nullptr; }
 
 void cmovecell::Restore(igridview* grid) {
-  Frame(trace_, "cmovecell", "Restore", {row_, col_}, [&] {
+  Frame(trace_, "cmovecell", "Restore", {row_, Get_Col()}, [&] {
     Need(grid).WriteCell(row_, col_, cell_alignment(), bold_, text_.str());
     changed_ = false;
   });
 }
 
 void cmovecell::Update(igridview* grid) {
-  Frame(trace_, "cmovecell", "Update", {row_, col_}, [&] {
+  Frame(trace_, "cmovecell", "Update", {row_, Get_Col()}, [&] {
     if (changed_) Restore(grid);
   });
 }
@@ -81,14 +81,14 @@ void cmovecell::Let_Row(int32_t value) {
 
 void cmovecell::Let_Col(int32_t value) {
   if (value != col_) {
-    col_ = value;
+    col_ = static_cast<int8_t>(value);
     mark_changed();
   }
 }
 
 void cmovecell::Let_CellType(int32_t value) {
   if (value != cell_type_) {
-    cell_type_ = value;
+    cell_type_ = static_cast<int8_t>(value);
     mark_changed();
     if (move_list_) move_list_->cell_type_changed(row_, col_, value);
     if (value == kCellEmpty || value == kCellHeader || value == kCellNumber || value == kCellGap)

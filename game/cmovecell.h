@@ -76,15 +76,19 @@ class cmovecell {
  private:
   void mark_changed();
 
-  cmovelist* move_list_ = nullptr;
-  int32_t cell_type_ = 0;
-  int32_t row_ = -1;
-  int32_t col_ = -1;
-  bool changed_ = false;
-  bool bold_ = false;
-  bool trace_ = false;
-  short_text text_;
+  // A list holds a cell or two a ply: 48 bytes. A cell's column is one of the list's three (or -1,
+  // none yet) and its type one of the types above.
   std::shared_ptr<cmovedetail> move_detail_;
+  cmovelist* move_list_ = nullptr;
+  int32_t row_ = -1;
+  int8_t col_ = -1;
+  int8_t cell_type_ = 0;
+  bool changed_ : 1 = false;
+  bool bold_ : 1 = false;
+  bool trace_ : 1 = false;
+  short_text text_;
 };
+
+static_assert(sizeof(cmovecell) <= 48, "a cell or two a ply: keep it small");
 
 }  // namespace tav

@@ -83,6 +83,7 @@ void cmovelist::Let_GridRows(int32_t n) {
     if (n != old_highest) {
       for (int32_t r = n + 1; r <= old_highest; ++r)
         for (int32_t c = 0; c < 3; ++c) cell_destroy(r, c);
+      plat::reserve_big(mvarCells, static_cast<size_t>(n) + 1);
       mvarCells.resize(static_cast<size_t>(n) + 1);
       if (n > old_highest) {
         // Every row above n gets its missing cells; the rows below mvarFullRows hold all theirs

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/forms/pictures.h"
 #include "platform/services/screen.h"
@@ -222,6 +223,8 @@ void FlexGrid::SetRows(int32_t rows) {
     throw Error(30015, "Invalid Row value: fewer rows than fixed rows");
   const int32_t before = Rows();
   // Rows follow each other in the cells: the rows below n keep their places.
+  reserve_big(cells_, static_cast<size_t>(rows) * static_cast<size_t>(cols_));
+  reserve_big(row_heights_, static_cast<size_t>(rows));
   cells_.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols_));
   row_heights_.resize(static_cast<size_t>(rows), kDefaultRowHeight);
   // The rows that came or went show anew (the grid's area below its rows where they went), and
@@ -258,6 +261,8 @@ void FlexGrid::SetFixedRows(int32_t rows) {
   if (rows < 0 || rows > Rows()) throw Error(30013, "Invalid FixedRows value");
   fixed_rows_ = rows;
   SetTopRow(top_row_);
+  // Rows change their look and their places: every row shows anew.
+  update_from_row(0);
 }
 
 void FlexGrid::SetFixedCols(int32_t cols) {
@@ -430,6 +435,8 @@ void FlexGrid::SetRowHeight(int32_t row, int32_t twips) {
   if (twips < 0) throw Error(380, "Invalid property value");
   row_heights_[static_cast<size_t>(row)] = twips;
   SetTopRow(top_row_);
+  // The row and the rows below it show in their new places.
+  update_from_row(row);
 }
 
 void FlexGrid::Refresh() {
@@ -446,6 +453,8 @@ int FlexGrid::cells_right() const {
 void FlexGrid::update_cell(int32_t row, int32_t col) {
   QWidget* w = Widget();
   if (!w || !w->isVisible()) return;
+  // A cell of rows just asked for (a load fills them after they came) is painted with them.
+  if (row >= asked_first_ && row < asked_end_) return;
   const std::optional<int> top = row_top(row);
   if (!top) return;
   int x = kFrame;
@@ -455,18 +464,26 @@ void FlexGrid::update_cell(int32_t row, int32_t col) {
   if (x >= right) return;
   const int width = TwipsToPixelsX(static_cast<float>(col_widths_[static_cast<size_t>(col)]));
   const QRect cell(x, *top, std::min(width, right - x), RowPixels()(height_of(row)));
-  // A cell of rows just asked for (a load fills them after they came) is painted with them.
   if (!asked_.contains(cell)) w->update(cell);
 }
 
-void FlexGrid::ask(const QRect& area) {
+void FlexGrid::ask(const QRect& area, int32_t first, int32_t end) {
   asked_ = area;
+  asked_first_ = first;
+  asked_end_ = end;
   if (QWidget* w = Widget()) w->update(area);
+}
+
+void FlexGrid::forget_asked() {
+  asked_ = QRect();
+  asked_end_ = asked_first_;
 }
 
 void FlexGrid::update_from_row(int32_t row) {
   QWidget* w = Widget();
   if (!w || !w->isVisible()) return;
+  // The rows from the one given on show in the area asked for, those scrolled out above not at all.
+  const int32_t first = row;
   // A row scrolled out above shows nothing; the rows below it start at the first row shown.
   if (row >= fixed_rows_ && row < top_row_) row = top_row_;
   const std::optional<int> top = row < Rows() ? row_top(row) : std::nullopt;
@@ -480,12 +497,14 @@ void FlexGrid::update_from_row(int32_t row) {
     for (int32_t r = std::max(top_row_, fixed_rows_); r < Rows() && y < w->height(); ++r)
       y += pixels(height_of(r));
   }
-  if (y < w->height()) ask(QRect(0, y, cells_right(), w->height() - y));
+  if (y < w->height())
+    ask(QRect(0, y, cells_right(), w->height() - y), first, std::numeric_limits<int32_t>::max());
 }
 
 void FlexGrid::update_rows(int32_t first, int32_t end) {
   QWidget* w = Widget();
   if (!w || !w->isVisible()) return;
+  const int32_t asked_first = first;
   // Rows scrolled out above show nothing.
   if (first >= fixed_rows_ && first < top_row_) first = top_row_;
   const std::optional<int> top = first < end ? row_top(first) : std::nullopt;
@@ -494,7 +513,9 @@ void FlexGrid::update_rows(int32_t first, int32_t end) {
   RowPixels pixels;
   int y = *top;
   for (int32_t r = first; r < end && y < bottom_edge; ++r) y += pixels(height_of(r));
-  ask(QRect(0, *top, cells_right(), std::min(y, bottom_edge) - *top));
+  // Where the rows reach the foot, every row below them shows in the area too, as far as it shows.
+  ask(QRect(0, *top, cells_right(), std::min(y, bottom_edge) - *top), asked_first,
+      y >= bottom_edge ? std::numeric_limits<int32_t>::max() : end);
 }
 
 // The rows below the fixed ones move by the height of the rows between the two top rows: what
@@ -518,7 +539,7 @@ void FlexGrid::scroll_rows(int32_t top_before, int32_t last_before) {
     }
   }
   // What was asked for moves with the rows.
-  asked_ = QRect();
+  forget_asked();
   w->scroll(0, top_row_ > top_before ? -distance : distance,
             QRect(kFrame, top, right_edge - kFrame, bottom_edge - top));
   update_from_row(std::min(last_before, last_row_shown()));
@@ -560,7 +581,7 @@ std::optional<int> FlexGrid::row_top(int32_t row) const {
 }
 
 void FlexGrid::GeometryChanged() {
-  asked_ = QRect();
+  forget_asked();
   SetTopRow(top_row_);
 }
 
@@ -646,7 +667,7 @@ void FlexGrid::select_at(int x, int y) {
 // Draws the cells that meet the region asked for; each cell draws only inside its own rectangle,
 // so a part of the grid drawn alone looks as it does in the whole grid.
 void FlexGrid::paint(QPainter& p, const QRegion& region) {
-  asked_ = QRect();
+  forget_asked();
   QWidget* w = Widget();
   if (!w) return;
   QRect all = w->rect();

@@ -137,8 +137,11 @@ class FlexGrid : public Control {
   void update_rows(int32_t first, int32_t end);
   // The right edge of the cells' area: the scroll bar's left edge, or the grid's right border.
   int cells_right() const;
-  // Asks for a paint of an area of rows, kept in asked_ until the grid paints or scrolls.
-  void ask(const QRect& area);
+  // Asks for a paint of an area of rows, kept in asked_ until the grid paints or scrolls; the rows
+  // from first up to end (not included) lie in it wherever they show.
+  void ask(const QRect& area, int32_t first, int32_t end);
+  // Forgets what was asked: the grid painted, or its rows moved.
+  void forget_asked();
   // The last row that shows, wholly or in part (Rows() when none shows).
   int32_t last_row_shown() const;
   // Shows the rows from the top row on where the top row was another.
@@ -158,6 +161,10 @@ class FlexGrid : public Control {
   std::vector<int32_t> col_widths_;
   std::vector<int32_t, big_allocator<int32_t>> row_heights_;  // one a row: its size is Rows()
   QRect asked_;  // the rows last asked to be painted, until they are
+  // The rows whose cells all lie in asked_ (none when first >= end): a write to one of them needs
+  // no paint of its own, nor the place of its row.
+  int32_t asked_first_ = 0;
+  int32_t asked_end_ = 0;
   class FlexGridWidget* grid_ = nullptr;
 };
 

@@ -20,7 +20,9 @@ bool on_large_pages(size_t bytes) {
   return bytes >= kRoundFrom || (bytes > 0 && bytes % kLargePage == 0);
 }
 
-size_t block_align(size_t size) { return on_large_pages(size) ? kLargePage : kBlockAlign; }
+// A block of 2 MiB or more is aligned to 2 MiB even where its size is not rounded to large pages:
+// its whole large pages then lie on large pages, and only its tail on small ones.
+size_t block_align(size_t size) { return size >= kLargePage ? kLargePage : kBlockAlign; }
 }  // namespace
 
 size_t block_bytes(size_t bytes) {

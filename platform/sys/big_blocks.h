@@ -1,12 +1,14 @@
 // Large blocks of fresh memory mapped from the system, for what a long game holds in bulk (its
 // records and cells, its grid, the moves read from its file). A block is aligned to 64 KiB. One of
-// 4 MiB or more, or of whole 2 MiB, is aligned to 2 MiB, its size rounded up to 2 MiB, and the
-// system is asked to back it with large pages: the first write into fresh small pages is a large
-// part of a long load. Other blocks are plain mappings of whole pages. Under the address sanitizer
-// every block comes from the heap, where its uses and leaks are checked. What is mapped is
-// counted, since the heap's own count does not see it.
+// 4 MiB or more, or of whole 2 MiB, has its size rounded up to 2 MiB; every block of 2 MiB or more
+// is aligned to 2 MiB, and the system is asked to back it with large pages as far as they fit in
+// it: the first write into fresh small pages is a large part of a long load. Other blocks are
+// plain mappings of whole pages. Under the address sanitizer every block comes from the heap,
+// where its uses and leaks are checked. What is mapped is counted, since the heap's own count does
+// not see it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -62,5 +64,18 @@ struct big_allocator {
     return true;
   }
 };
+
+// Makes room in a vector of big_allocator for n elements: at least twice the room it had, so that
+// a vector grown one element at a time is copied a few times only, and from 1 MiB on whole large
+// pages, which the first writes fill far faster than the small pages of the block's tail.
+template <typename Vector>
+void reserve_big(Vector& v, size_t n) {
+  if (n <= v.capacity()) return;
+  constexpr size_t size = sizeof(typename Vector::value_type);
+  size_t room = std::max(n, 2 * v.capacity());
+  if (room * size >= kLargeFrom)
+    room = (room * size + kLargePage - 1) / kLargePage * kLargePage / size;
+  v.reserve(room);
+}
 
 }  // namespace plat

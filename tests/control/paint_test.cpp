@@ -186,6 +186,67 @@ TEST_F(PaintTest, MovesLoadsAndSelectionsShowWhatTheWindowPaintedWholeShows) {
   ctl->Get_kMoveGrid().Widget()->removeEventFilter(&grid_paints);
 }
 
+// Loads and grid changes that come before the window paints what the one before asked for: each
+// shows what the window painted whole shows. A long load shown at its end, a shorter game loaded
+// over it at once, a variation's rows, and rows that move under cells written after them.
+TEST_F(PaintTest, GridChangesBeforeThePaintShowWhatTheWindowPaintedWholeShows) {
+  show();
+  start_play();
+  expect_as_painted_whole("start");
+  const std::string path = dir.file("long.pgn");
+  const std::string shorter = dir.file("shorter.pgn");
+  std::ofstream(path, std::ios::binary) << long_game_text(40);
+  std::ofstream(shorter, std::ios::binary) << long_game_text(1);
+
+  ASSERT_EQ(game->LoadPGNFile(path), 0);
+  key(Qt::Key_End);
+  expect_as_painted_whole("the last rows of a long load");
+  ASSERT_FALSE(ctl->Get_kMoveGrid().RowIsVisible(1));
+
+  // Two loads with no paint between them, the first one left at its end.
+  key(Qt::Key_End);
+  ASSERT_EQ(game->LoadPGNFile(path), 0);
+  ASSERT_EQ(game->LoadPGNFile(shorter), 0);
+  expect_as_painted_whole("a shorter game loaded at once over a long one");
+  EXPECT_EQ(list().Get_PlyCount(), 4 + 33);
+
+  // The variation's line: its rows replace the main line's in the grid, and back.
+  int32_t vary_row = -1, vary_col = -1;
+  for (int32_t r = 1; r <= list().Get_LastGridRow() && vary_row < 0; ++r)
+    for (int32_t c = 1; c <= 2; ++c)
+      if (const cmovecell* v = list().Get_MoveCell(r, c);
+          v && v->Get_CellType() == kCellVariation) {
+        vary_row = r;
+        vary_col = c;
+        break;
+      }
+  ASSERT_GT(vary_row, 0);
+  click_cell(vary_row, vary_col);
+  key(Qt::Key_Return);
+  ASSERT_NE(line()->Get_Index(), 1);
+  expect_as_painted_whole("a variation's rows");
+  key(Qt::Key_Home);
+  ASSERT_EQ(line()->Get_Index(), 1);
+  expect_as_painted_whole("back to the main line");
+
+  // Rows that move under the cells shown: a row above shrinks, the fixed rows change, and cells
+  // below are written before the paint.
+  plat::FlexGrid& grid = ctl->Get_kMoveGrid();
+  const int32_t height = grid.RowHeight(1);
+  const std::string was = grid.TextMatrix(3, 1);
+  grid.SetRowHeight(1, height / 2);
+  grid.SetTextMatrix(3, 1, "Nh3?!");
+  expect_as_painted_whole("a row shrunk above a cell written");
+  grid.SetRowHeight(1, height);
+  expect_as_painted_whole("the row grown back");
+  grid.SetFixedRows(2);
+  grid.SetTextMatrix(4, 2, "Nh6?!");
+  expect_as_painted_whole("a fixed row added above a cell written");
+  grid.SetFixedRows(1);
+  grid.SetTextMatrix(3, 1, was);
+  expect_as_painted_whole("the rows as they were");
+}
+
 // Counts the paint events of each widget.
 class PaintCounts : public QObject {
  public:

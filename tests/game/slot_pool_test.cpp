@@ -137,7 +137,7 @@ TEST(SlotPool, ChurnOnAnEmptyPoolKeepsOneBlock) {
 struct BlockCase {
   size_t asked;
   size_t bytes;  // pages of 4 KiB below 1 MiB, large pages of 2 MiB from there
-  size_t align;
+  size_t align;  // 64 KiB, or 2 MiB from 2 MiB on
 };
 
 class BigBlocks : public ::testing::TestWithParam<BlockCase> {};
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BigBlocks,
                                            BlockCase{4097, 8192, 64 << 10},
                                            BlockCase{(2 << 20) - 1, 2 << 20, 2 << 20},
                                            BlockCase{2 << 20, 2 << 20, 2 << 20},
-                                           BlockCase{(2 << 20) + 1, (2 << 20) + 4096, 64 << 10},
+                                           BlockCase{(2 << 20) + 1, (2 << 20) + 4096, 2 << 20},
                                            BlockCase{(4 << 20) - 1, 4 << 20, 2 << 20},
                                            BlockCase{(4 << 20) + 1, 6 << 20, 2 << 20}));
 
@@ -180,6 +180,41 @@ TEST(BigBlocks, VectorsOfALongGameAreMapped) {
     EXPECT_EQ(plat::mapped_bytes(), before + 1200128 + (size_t{6} << 20));
     EXPECT_EQ(reinterpret_cast<uintptr_t>(large.data()) % (size_t{2} << 20), 0u);
     EXPECT_EQ(mid[299999] + large[1099999], 14);
+  }
+  EXPECT_EQ(plat::mapped_bytes(), before);
+}
+
+// A vector grown one element at a time, as a long game's rows grow: its room at least doubles at
+// each move (a few copies for a million elements), and from 1 MiB on it takes whole large pages.
+// Rows of 24 bytes, as a move list's.
+TEST(BigBlocks, VectorsGrownForALongGameTakeWholeLargePages) {
+  struct Row {
+    char bytes[24];
+  };
+  const size_t before = plat::mapped_bytes();
+  {
+    std::vector<Row, plat::big_allocator<Row>> rows;
+    int moves = 0;
+    const Row* at = nullptr;
+    for (size_t n = 1; n <= 100000; ++n) {
+      plat::reserve_big(rows, n);
+      rows.resize(n);
+      if (rows.data() != at) ++moves;
+      at = rows.data();
+    }
+    EXPECT_LE(moves, 18);  // 2^17 rows of room is more than 100,000
+    // 2,400,000 bytes in two large pages: no more than twice the rows' bytes.
+    EXPECT_EQ(plat::mapped_bytes() - before, size_t{4} << 20);
+    // 150,000 rows made at once, 3,600,000 bytes: two large pages more.
+    std::vector<Row, plat::big_allocator<Row>> grid;
+    plat::reserve_big(grid, 150000);
+    EXPECT_EQ(plat::mapped_bytes() - before, size_t{8} << 20);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(grid.data()) % (size_t{2} << 20), 0u);
+    // Under 1 MiB the room is the heap's, as before.
+    std::vector<Row, plat::big_allocator<Row>> small;
+    plat::reserve_big(small, 1000);
+    EXPECT_GE(small.capacity(), 1000u);
+    EXPECT_EQ(plat::mapped_bytes() - before, size_t{8} << 20);
   }
   EXPECT_EQ(plat::mapped_bytes(), before);
 }
