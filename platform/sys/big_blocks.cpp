@@ -50,6 +50,11 @@ void* map_block(size_t bytes) {
 #ifdef MADV_HUGEPAGE
   if (align == kLargePage) (void)madvise(block, size, MADV_HUGEPAGE);  // advice only
 #endif
+#ifdef MADV_POPULATE_WRITE
+  // All of the block's pages in one call, rather than a fault on the first write into each; where
+  // the system refuses, the pages come on first write as before.
+  (void)madvise(block, size, MADV_POPULATE_WRITE);
+#endif
 #endif
   mapped += size;
   return block;
