@@ -3,9 +3,9 @@
 // 4 MiB or more, or of whole 2 MiB, has its size rounded up to 2 MiB; every block of 2 MiB or more
 // is aligned to 2 MiB, and the system is asked to back it with large pages as far as they fit in
 // it: the first write into fresh small pages is a large part of a long load. Other blocks are
-// plain mappings of whole pages. Every block's pages are made at once when it is mapped. Under the address sanitizer every block comes from the heap,
-// where its uses and leaks are checked. What is mapped is counted, since the heap's own count does
-// not see it.
+// plain mappings of whole pages. Every block's pages are made at once when it is mapped. Under the
+// address sanitizer every block comes from the heap, where its uses and leaks are checked. What is
+// mapped is counted, since the heap's own count does not see it.
 #pragma once
 
 #include <algorithm>
