@@ -164,6 +164,8 @@ int32_t cpgnload::load_bytes(std::string_view bytes) {
   }
   if (prepare_text(bytes, Text, &game.Get_User()) != 0) return 1;
   if (build_gameline_buffers(Text.movetext, Buffers) != 0) return 1;
+  // The buffers hold the movetext now; its memory serves the copies the build makes of them.
+  std::string().swap(Text.movetext);
   if (!check_fen(Text, MainFirstColor)) return 1;
 
   // The whole game is built once, on a game of the loader's own that no view shows: a file that
@@ -232,7 +234,7 @@ bool cpgnload::run(CGame& game, cpgntags& tags, bool quiet) {
       Parser.LoadAborted = true;
       break;
     }
-    line->Let_PGNBuffer(Buffers[i]);
+    line->Let_PGNBuffer(std::move(Buffers[i]));
   }
   if (!Parser.LoadAborted) {
     do_gameline_buffers();

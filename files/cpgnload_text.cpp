@@ -239,7 +239,7 @@ int32_t cpgnload::prepare_text(std::string_view t, Prepared& out, iuser* user) {
     }
     ++i;
   }
-  m = Trim(m);
+  TrimInPlace(m);
   if (m.empty() && out.tags.empty()) return 1;
   return 0;
 }
@@ -317,14 +317,15 @@ int32_t cpgnload::build_gameline_buffers(const std::string& s, std::vector<std::
   buffers.reserve(order.size());
   for (int32_t id : order) {
     const Node& node = nodes[static_cast<size_t>(id)];
-    std::string b = Trim(node.parts[0]);
+    std::string b(TrimView(node.parts[0]));
     for (size_t j = 0; j < node.children.size(); ++j) {
       b += " $[";
       b += buffer_key(number[static_cast<size_t>(node.children[j])]);
       b += "]$ ";
-      b += Trim(node.parts[j + 1]);
+      b += TrimView(node.parts[j + 1]);
     }
-    buffers.push_back(Trim(b));
+    TrimInPlace(b);
+    buffers.push_back(std::move(b));
   }
   return 0;
 }

@@ -218,7 +218,10 @@ void cgameline::ShowGameLine() {
   });
 }
 
-void cgameline::Let_PGNBuffer(const std::string& value) { PGNBuffer = Trim(value); }
+void cgameline::Let_PGNBuffer(std::string value) {
+  TrimInPlace(value);
+  PGNBuffer = std::move(value);
+}
 void cgameline::Let_Comment(const std::string& value) { Comment = Trim(value); }
 
 std::string cgameline::Get_Result() {

@@ -50,7 +50,7 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   // out that variation only.
   std::string Get_SaveBuffer(int32_t row, int32_t col, int32_t format, bool* complete = nullptr);
   std::string Get_PGNBuffer() const { return PGNBuffer; }
-  void Let_PGNBuffer(const std::string& value);
+  void Let_PGNBuffer(std::string value);
   std::string Get_GamelineKey() const { return GamelineKey; }
   // The game that holds the line learns of the new key.
   void Let_GamelineKey(const std::string& value);

@@ -14,5 +14,7 @@ inline constexpr std::string_view kSpacesAndTabs = " \t";
 // `s` without the characters of `blanks` at either end.
 std::string_view TrimView(std::string_view s, std::string_view blanks = kSpaces);
 std::string Trim(std::string_view s, std::string_view blanks = kSpaces);
+// The same, in place: a long text is not copied.
+void TrimInPlace(std::string& s, std::string_view blanks = kSpaces);
 
 }  // namespace plat::sys

@@ -25,6 +25,26 @@ TEST(SysValues, TrimTakesSpacesOnlyUnlessTabsAreNamed) {
   EXPECT_EQ(TrimView(" x "), "x");
 }
 
+TEST(SysValues, TrimInPlaceTakesBothEnds) {
+  // clang-format off
+  struct { const char* text; std::string_view blanks; const char* trimmed; } cases[] = {
+      {"  a b  ", kSpaces, "a b"}, {"\ta b\t", kSpaces, "\ta b\t"},
+      {" \t a b \t ", kSpacesAndTabs, "a b"},
+      {"a", kSpaces, "a"}, {" a", kSpaces, "a"}, {"a ", kSpaces, "a"},
+      {"    ", kSpaces, ""}, {"", kSpaces, ""}, {"\t\t", kSpacesAndTabs, ""},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    std::string s = c.text;
+    TrimInPlace(s, c.blanks);
+    EXPECT_EQ(s, c.trimmed) << '"' << c.text << '"';
+  }
+  // A long text keeps its inside whole.
+  std::string long_text = "  " + std::string(100000, 'x') + " y  ";
+  TrimInPlace(long_text);
+  EXPECT_EQ(long_text, std::string(100000, 'x') + " y");
+}
+
 TEST(SysValues, JoinPathAddsOneSeparatorAndChangesNothingElse) {
   // clang-format off
   struct { const char* folder; const char* name; const char* joined; } cases[] = {
