@@ -35,6 +35,11 @@ TEST(GameLineState, TextsAreStoredAsTheRulesSay) {
   EXPECT_EQ(line.Get_EPSquare(), "-");
   line.Let_EPSquare("e3");
   EXPECT_EQ(line.Get_EPSquare(), "e3");
+  // The movetext is kept trimmed of blanks at both ends, and only of blanks.
+  line.Let_PGNBuffer("  1. e4 e5  ");
+  EXPECT_EQ(line.Get_PGNBuffer(), "1. e4 e5");
+  line.Let_PGNBuffer("\t1. d4 ");
+  EXPECT_EQ(line.Get_PGNBuffer(), "\t1. d4");
 }
 
 struct CastlingCase {
