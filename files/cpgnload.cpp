@@ -247,6 +247,7 @@ bool cpgnload::run(CGame& game, cpgntags& tags, bool quiet) {
 void cpgnload::release_build_state() {
   CurrentLine.reset();
   PendingMove.reset();
+  SpareMove.reset();
   VaryQueue.clear();
   LastMove.reset();
 }
@@ -380,7 +381,12 @@ void cpgnload::add_fen(const std::string& value) {
 void cpgnload::add_move(int32_t color, const std::string& text) {
   MoveSeen = true;
   complete_pending_move();
-  PendingMove = cmovedetail::make();
+  if (!TracedRoad && SpareMove && SpareMove.use_count() == 1) {
+    PendingMove = std::move(SpareMove);
+    PendingMove->renew();
+  } else {
+    PendingMove = cmovedetail::make();
+  }
   PendingMove->Let_MoveColor(color);
   PendingMove->Let_PGNMove(text);
 }
@@ -508,8 +514,13 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
       fail_move(reader.Get_PGNMove());
       return;
     }
-    d->Let_MoveSquare(0, from);
-    d->Let_MoveSquare(1, to);
+    if (TracedRoad) {
+      d->Let_MoveSquare(0, from);
+      d->Let_MoveSquare(1, to);
+    } else {
+      d->let_move_square(0, from);
+      d->let_move_square(1, to);
+    }
     d->Let_PromoteTo(promote);
     d->Let_Opinion(reader.Get_Opinion());
 
@@ -547,6 +558,8 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
     }
     VaryQueue.clear();
     CurrentImage.swap(AfterImage);
+    // Untraced, the record is made new for the next move read (add_move).
+    if (!TracedRoad) SpareMove = d;
   });
 }
 

@@ -150,6 +150,7 @@ class cpgnload {
   std::string CurrentCastling;
   std::string CurrentEPSquare;
   std::shared_ptr<cmovedetail> PendingMove;
+  std::shared_ptr<cmovedetail> SpareMove;  // untraced, the last move completed, made new again
   std::vector<std::shared_ptr<cmovedetail>> VaryQueue;
   std::shared_ptr<cmovedetail> LastMove;  // the record of the line's last move played
   bool MoveSeen = false;

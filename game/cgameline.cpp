@@ -379,19 +379,30 @@ int32_t cgameline::play_move(const std::string& fromSquare, const std::string& t
                              const std::string& promoteTo, const std::string& comment,
                              const std::string& opinion, std::shared_ptr<cmovedetail>& played) {
   auto record = cmovedetail::make();
-  record->Let_MoveSquare(0, fromSquare);
-  record->Let_MoveSquare(1, toSquare);
+  // The road of the move's record, chosen here once: untraced (the record, just made, traces as
+  // the module does), its texts are set without trace values and its images are packed straight
+  // from the board's letters.
+  const bool untraced = RoadOf({trace_, Need(Board).Traced()}).untraced();
+  const bool packed = untraced && !Board->LettersView().empty();
+  if (untraced) {
+    record->let_move_square(0, fromSquare);
+    record->let_move_square(1, toSquare);
+  } else {
+    record->Let_MoveSquare(0, fromSquare);
+    record->Let_MoveSquare(1, toSquare);
+  }
   record->Let_PromoteTo(promoteTo);
-  // The road of the move's images, chosen here once: untraced (the record, just made, traces as
-  // the module does), they are packed straight from the board's letters.
-  const bool packed =
-      RoadOf({trace_, Need(Board).Traced()}).untraced() && !Board->LettersView().empty();
   if (packed)
     record->let_before_image(0, Board->LettersView());
   else
     record->Let_BeforeImage(0, Get_BoardImage());
-  record->Let_CastlingFlags(0, CastlingFlags);
-  record->Let_EPSquare(0, EPSquare);
+  if (untraced) {
+    record->let_castling_flags(0, CastlingFlags);
+    record->let_ep_square(0, EPSquare);
+  } else {
+    record->Let_CastlingFlags(0, CastlingFlags);
+    record->Let_EPSquare(0, EPSquare);
+  }
   record->Let_Opinion(opinion);
   record->Let_Comment(comment);
   cboard& board = Need(Board);
@@ -410,8 +421,13 @@ int32_t cgameline::play_move(const std::string& fromSquare, const std::string& t
     record->let_before_image(1, Board->LettersView());
   else
     record->Let_BeforeImage(1, Get_BoardImage());
-  record->Let_CastlingFlags(1, CastlingFlags);
-  record->Let_EPSquare(1, EPSquare);
+  if (untraced) {
+    record->let_castling_flags(1, CastlingFlags);
+    record->let_ep_square(1, EPSquare);
+  } else {
+    record->Let_CastlingFlags(1, CastlingFlags);
+    record->Let_EPSquare(1, EPSquare);
+  }
   std::string castling = CastlingFlags;
   const int32_t refused = Need(MoveList).AddRecord(record);
   // A move the list refused has already been taken back with its rights and square.

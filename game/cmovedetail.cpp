@@ -50,7 +50,7 @@ std::string cmovedetail::get_small(size_t slot) const {
   return std::string(small.chars.data(), small.size);
 }
 
-void cmovedetail::let_small(size_t slot, const std::string& value) {
+void cmovedetail::let_small(size_t slot, std::string_view value) {
   Small& small = small_[slot];
   if (value.size() > Small::kInside) {
     rare().far[slot] = value;
@@ -210,6 +210,28 @@ void cmovedetail::Let_BeforeImage(int32_t index, const std::string& value) {
     check_index(index);
     let_image(static_cast<size_t>(index), value);
   });
+}
+
+void cmovedetail::let_move_square(int32_t index, std::string_view value) {
+  check_index(index);
+  let_small(kSquare + static_cast<size_t>(index), value);
+}
+void cmovedetail::let_castling_flags(int32_t index, std::string_view value) {
+  check_index(index);
+  let_small(kCastling + static_cast<size_t>(index), value);
+}
+void cmovedetail::let_ep_square(int32_t index, std::string_view value) {
+  check_index(index);
+  let_small(kEnPassant + static_cast<size_t>(index), value.empty() ? std::string_view("-") : value);
+}
+
+void cmovedetail::renew() {
+  move_color_ = 0;
+  king_status_ = 0;
+  pgn_move_ = std::string_view();
+  small_ = {};
+  before_image_ = {Image{kNoImage}, Image{kNoImage}};
+  rare_.reset();
 }
 
 void cmovedetail::let_before_image(int32_t index, std::string_view value) {

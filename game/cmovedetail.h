@@ -58,6 +58,13 @@ class cmovedetail {
   // copy of it, as the two reads and the write would end, without a text; untraced records only.
   bool same_image(int32_t index, const cmovedetail& other, int32_t other_index) const;
   void copy_image(int32_t index, const cmovedetail& other, int32_t other_index);
+  // Let_MoveSquare, Let_CastlingFlags and Let_EPSquare as they end untraced (index 0 or 1), for a
+  // caller on the untraced road: no trace values are built.
+  void let_move_square(int32_t index, std::string_view value);
+  void let_castling_flags(int32_t index, std::string_view value);
+  void let_ep_square(int32_t index, std::string_view value);
+  // The record as a new one, for a caller on the untraced road that reuses it.
+  void renew();
   bool Traced() const { return trace_; }
   std::string Get_Module() const { return "cmovedetail"; }
   std::string Get_PGNMove() const;
@@ -98,7 +105,7 @@ class cmovedetail {
   std::string get_rare(short_text Rare::*text) const;
   void let_rare(short_text Rare::*text, const std::string& value);
   std::string get_small(size_t slot) const;
-  void let_small(size_t slot, const std::string& value);
+  void let_small(size_t slot, std::string_view value);
   std::string get_image(size_t index) const;
   void let_image(size_t index, std::string_view value);
   std::string get_pair(Slot first, const char* proc, int32_t index) const;

@@ -44,6 +44,59 @@ TEST(MoveRecord, StoresWhatItIsGiven) {
   EXPECT_EQ(r.Get_MoveSquare(2), "");
 }
 
+// The untraced setters store what the traced ones do, an empty en passant square as "-", into the
+// slot of their own text and index only; a record made new reads as a new one.
+TEST(MoveRecord, UntracedSettersAndRenewEndAsTheTracedOnes) {
+  struct Case {
+    int index;
+    std::string value;
+    std::string ep;  // the en passant square read back
+  };
+  for (const Case& c :
+       {Case{0, "", "-"}, Case{1, "", "-"}, Case{0, "e3", "e3"}, Case{1, "-", "-"},
+        Case{1, "KQkq", "KQkq"}, Case{0, "a long text kept apart", "a long text kept apart"}}) {
+    cmovedetail traced, untraced;
+    traced.Let_MoveSquare(c.index, c.value);
+    untraced.let_move_square(c.index, c.value);
+    EXPECT_EQ(untraced.Get_MoveSquare(c.index), traced.Get_MoveSquare(c.index));
+    EXPECT_EQ(untraced.Get_MoveSquare(c.index), c.value);
+    traced.Let_CastlingFlags(c.index, c.value);
+    untraced.let_castling_flags(c.index, c.value);
+    EXPECT_EQ(untraced.Get_CastlingFlags(c.index), c.value);
+    traced.Let_EPSquare(c.index, c.value);
+    untraced.let_ep_square(c.index, c.value);
+    EXPECT_EQ(traced.Get_EPSquare(c.index), c.ep);
+    EXPECT_EQ(untraced.Get_EPSquare(c.index), c.ep);
+    // The other index and the other texts stay empty.
+    const int other = 1 - c.index;
+    EXPECT_EQ(untraced.Get_MoveSquare(other), "");
+    EXPECT_EQ(untraced.Get_CastlingFlags(other), "");
+    EXPECT_EQ(untraced.Get_EPSquare(other), "");
+
+    untraced.Let_MoveColor(2);
+    untraced.Let_KingStatus(1);
+    untraced.Let_PGNMove("Nf3");
+    untraced.Let_Comment("a comment");
+    untraced.Let_Opinion("!?");
+    untraced.Let_PromoteTo("Q");
+    untraced.let_before_image(c.index, std::string(64, 'P'));
+    untraced.renew();
+    const cmovedetail fresh;
+    for (int i : {0, 1}) {
+      EXPECT_EQ(untraced.Get_MoveSquare(i), fresh.Get_MoveSquare(i));
+      EXPECT_EQ(untraced.Get_CastlingFlags(i), fresh.Get_CastlingFlags(i));
+      EXPECT_EQ(untraced.Get_EPSquare(i), fresh.Get_EPSquare(i));
+      EXPECT_EQ(untraced.Get_BeforeImage(i), fresh.Get_BeforeImage(i));
+    }
+    EXPECT_EQ(untraced.Get_MoveColor(), 0);
+    EXPECT_EQ(untraced.Get_KingStatus(), 0);
+    EXPECT_EQ(untraced.Get_PGNMove(), "");
+    EXPECT_EQ(untraced.Get_Comment(), "");
+    EXPECT_EQ(untraced.Get_Opinion(), "");
+    EXPECT_EQ(untraced.Get_PromoteTo(), "");
+  }
+}
+
 // Texts of every length read back as given, also after being replaced by a shorter or a longer
 // one, from a copy of the record, and with bytes that are no letters (a NUL, a high byte).
 TEST(MoveRecord, TextsOfEveryLengthReadBackAsGiven) {
