@@ -3,7 +3,8 @@
 // control binds them, so every move and load draws what a user would see (tracing off).
 //
 // - a move through CGame::ManMoved, per ply, replaying the sample games;
-// - CGame::LoadPGNFile per ply, of the sample games and of long generated games;
+// - CGame::LoadPGNFile per ply, of the sample games, of long generated games and of a short game
+//   loaded again and again (the cost of a load whatever its length);
 // - the loads of unusual shapes, each series doubling one size (plies, sibling variations, nesting
 //   depth, a comment without blanks): a step may take at most twice the time of the step before;
 // - the memory a loaded game holds, per ply;
@@ -248,6 +249,18 @@ BENCHMARK(BM_LoadPlies)
     ->Args({1000000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// A short game loaded again and again: what a load costs whatever its length (the loader's set-up,
+// the grid's reset, the paint after the load; the new game before each load is not timed).
+void BM_LoadShort(benchmark::State& state) {
+  const std::string path = WriteFile("short.pgn", KnightMoves(state.range(0)));
+  Report(state, LoadAll(state, {path}, state.range(1) != 0));
+}
+BENCHMARK(BM_LoadShort)
+    ->ArgNames({"n", "shown"})
+    ->Args({40, 0})
+    ->Args({40, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // n sibling variations on the first move, each of one ply.
 std::string Siblings(int64_t n) {
