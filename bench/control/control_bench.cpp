@@ -231,6 +231,8 @@ void BM_LoadPlies(benchmark::State& state) {
   state.counters["bytes_per_ply"] =
       plies > 0 && loaded > empty ? static_cast<double>(loaded - empty) / static_cast<double>(plies)
                                   : 0.0;
+  // Held beyond that by the process after the new game: the blocks kept for the next load.
+  state.counters["kept_MB"] = static_cast<double>(plat::kept_bytes()) / 1e6;
 }
 BENCHMARK(BM_LoadPlies)
     ->ArgNames({"n", "shown"})
@@ -426,8 +428,8 @@ bool ResetPeak() {
 }
 
 // Bytes the program holds now: the allocator's, in its heap and in the large blocks it maps on
-// their own, and the blocks mapped for a long game's records, cells, grid and moves read, which the
-// heap does not see (platform/sys/big_blocks.h).
+// their own, and the blocks in use for a long game's records, cells, grid and moves read, which the
+// heap does not see (platform/sys/big_blocks.h); not the blocks kept for reuse.
 size_t HeldBytes() {
   malloc_trim(0);
   const struct mallinfo2 info = mallinfo2();

@@ -219,6 +219,57 @@ TEST(BigBlocks, VectorsGrownForALongGameTakeWholeLargePages) {
   EXPECT_EQ(plat::mapped_bytes(), before);
 }
 
+// A block given back is kept for the next block of its size, and comes back zeroed; a block of
+// another size is a new one. The kept blocks hold at most kKeptBlocks together: of nine blocks of a
+// large page given back, eight (16 MiB) are kept, the ninth goes back to the system.
+TEST(BigBlocks, BlocksGivenBackAreKeptForTheNextOfTheirSizeUpToTheBound) {
+  constexpr size_t kPage2M = size_t{2} << 20;
+  ASSERT_EQ(plat::kKeptBlocks, 8 * kPage2M);
+  plat::release_kept();
+  EXPECT_EQ(plat::kept_bytes(), 0u);
+  const size_t before = plat::mapped_bytes();
+
+  auto* p = static_cast<unsigned char*>(plat::map_block(kPage2M));
+  std::memset(p, 0xAB, kPage2M);
+  plat::unmap_block(p, kPage2M);
+  EXPECT_EQ(plat::kept_bytes(), kPage2M);
+  EXPECT_EQ(plat::mapped_bytes(), before);
+  // Another size: not the kept block, which stays kept.
+  void* other = plat::map_block(size_t{64} << 10);
+  EXPECT_NE(other, static_cast<void*>(p));
+  EXPECT_EQ(plat::kept_bytes(), kPage2M);
+  plat::unmap_block(other, size_t{64} << 10);
+  EXPECT_EQ(plat::kept_bytes(), kPage2M + (size_t{64} << 10));
+  // A size asked that rounds to the kept block's: that block, zeroed from end to end.
+  auto* again = static_cast<unsigned char*>(plat::map_block(kPage2M - 100));
+  EXPECT_EQ(again, p);
+  EXPECT_EQ(plat::kept_bytes(), size_t{64} << 10);
+  EXPECT_EQ(plat::mapped_bytes(), before + kPage2M);
+  EXPECT_EQ(std::count(again, again + kPage2M, 0), static_cast<std::ptrdiff_t>(kPage2M));
+  plat::unmap_block(again, kPage2M - 100);
+  plat::release_kept();
+  EXPECT_EQ(plat::kept_bytes(), 0u);
+
+  std::vector<void*> blocks;
+  for (int i = 0; i < 9; ++i) blocks.push_back(plat::map_block(kPage2M));
+  EXPECT_EQ(plat::mapped_bytes(), before + 9 * kPage2M);
+  for (void* b : blocks) plat::unmap_block(b, kPage2M);
+  EXPECT_EQ(plat::kept_bytes(), 8 * kPage2M);
+  EXPECT_EQ(plat::mapped_bytes(), before);
+  // The first eight given back were kept, and serve the next eight asked.
+  std::vector<void*> reused;
+  for (int i = 0; i < 8; ++i) reused.push_back(plat::map_block(kPage2M));
+  EXPECT_EQ(plat::kept_bytes(), 0u);
+  std::vector<void*> first_eight(blocks.begin(), blocks.begin() + 8);
+  std::sort(first_eight.begin(), first_eight.end());
+  std::sort(reused.begin(), reused.end());
+  EXPECT_EQ(reused, first_eight);
+  for (void* b : reused) plat::unmap_block(b, kPage2M);
+  plat::release_kept();
+  EXPECT_EQ(plat::kept_bytes(), 0u);
+  EXPECT_EQ(plat::mapped_bytes(), before);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // A slot given back cannot be read: the sanitizer reports it as it does a freed heap block.
 TEST(SlotPoolDeathTest, FreedSlotIsPoisoned) {
