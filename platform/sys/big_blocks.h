@@ -31,6 +31,8 @@ namespace plat {
 
 constexpr size_t kLargePage = size_t{2} << 20;
 constexpr size_t kLargeFrom = size_t{1} << 20;
+// The size from which big_allocator takes its arrays from map_block.
+constexpr size_t kMappedFrom = size_t{64} << 10;
 constexpr size_t kBlockAlign = size_t{64} << 10;
 // The most the blocks kept for reuse hold together.
 constexpr size_t kKeptBlocks = size_t{16} << 20;
@@ -50,8 +52,9 @@ size_t kept_bytes();
 // Returns the kept blocks to the system.
 void release_kept() noexcept;
 
-// A standard allocator that takes an array of 1 MiB or more from map_block, and a smaller one from
-// the heap: a vector that holds a long game's rows is backed by large pages.
+// A standard allocator that takes an array of 64 KiB or more from map_block, and a smaller one
+// from the heap: a vector that holds a long game's rows is backed by large pages from 1 MiB on, and
+// the blocks a game's vectors give back serve the next game's.
 template <typename T>
 struct big_allocator {
   using value_type = T;
@@ -60,11 +63,11 @@ struct big_allocator {
   big_allocator(const big_allocator<U>&) noexcept {}
   T* allocate(size_t n) {
     if (n > max_size()) throw std::bad_array_new_length();
-    if (n * sizeof(T) >= kLargeFrom) return static_cast<T*>(map_block(n * sizeof(T)));
+    if (n * sizeof(T) >= kMappedFrom) return static_cast<T*>(map_block(n * sizeof(T)));
     return std::allocator<T>().allocate(n);
   }
   void deallocate(T* p, size_t n) noexcept {
-    if (n * sizeof(T) >= kLargeFrom)
+    if (n * sizeof(T) >= kMappedFrom)
       unmap_block(p, n * sizeof(T));
     else
       std::allocator<T>().deallocate(p, n);

@@ -167,19 +167,26 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BigBlocks,
                                            BlockCase{(4 << 20) - 1, 4 << 20, 2 << 20},
                                            BlockCase{(4 << 20) + 1, 6 << 20, 2 << 20}));
 
-// A vector of 1 MiB or more lies in a mapped block, of whole large pages from 4 MiB on; a smaller
-// one on the heap.
+// A vector of 64 KiB or more lies in a mapped block, of whole pages, of whole large pages from 4
+// MiB on; a smaller one on the heap.
 TEST(BigBlocks, VectorsOfALongGameAreMapped) {
   const size_t before = plat::mapped_bytes();
   {
     std::vector<int32_t, plat::big_allocator<int32_t>> small(1000, 7);
     EXPECT_EQ(plat::mapped_bytes(), before);
+    std::vector<int32_t, plat::big_allocator<int32_t>> below(16383, 7);  // 65,532 bytes
+    EXPECT_EQ(plat::mapped_bytes(), before);
+    std::vector<int32_t, plat::big_allocator<int32_t>> from(16384, 7);  // 65,536 bytes
+    EXPECT_EQ(plat::mapped_bytes(), before + 65536);
+    std::vector<int32_t, plat::big_allocator<int32_t>> pages(20000, 7);  // 80,000 bytes: 20 pages
+    EXPECT_EQ(plat::mapped_bytes(), before + 65536 + 81920);
+    const size_t small_blocks = 65536 + 81920;
     std::vector<int32_t, plat::big_allocator<int32_t>> mid(300000, 7);  // 1,200,000 bytes
-    EXPECT_EQ(plat::mapped_bytes(), before + 1200128);
+    EXPECT_EQ(plat::mapped_bytes(), before + small_blocks + 1200128);
     std::vector<int32_t, plat::big_allocator<int32_t>> large(1100000, 7);  // 4,400,000 bytes
-    EXPECT_EQ(plat::mapped_bytes(), before + 1200128 + (size_t{6} << 20));
+    EXPECT_EQ(plat::mapped_bytes(), before + small_blocks + 1200128 + (size_t{6} << 20));
     EXPECT_EQ(reinterpret_cast<uintptr_t>(large.data()) % (size_t{2} << 20), 0u);
-    EXPECT_EQ(mid[299999] + large[1099999], 14);
+    EXPECT_EQ(mid[299999] + large[1099999] + below[16382] + from[16383] + pages[19999], 35);
   }
   EXPECT_EQ(plat::mapped_bytes(), before);
 }
@@ -210,7 +217,7 @@ TEST(BigBlocks, VectorsGrownForALongGameTakeWholeLargePages) {
     plat::reserve_big(grid, 150000);
     EXPECT_EQ(plat::mapped_bytes() - before, size_t{8} << 20);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(grid.data()) % (size_t{2} << 20), 0u);
-    // Under 1 MiB the room is the heap's, as before.
+    // Under 64 KiB the room is the heap's.
     std::vector<Row, plat::big_allocator<Row>> small;
     plat::reserve_big(small, 1000);
     EXPECT_GE(small.capacity(), 1000u);
