@@ -3,7 +3,8 @@
 // control binds them, so every move and load draws what a user would see (tracing off).
 //
 // - a move through CGame::ManMoved, per ply, replaying the sample games;
-// - CGame::LoadPGNFile per ply, of the sample games and of long generated games;
+// - CGame::LoadPGNFile per ply, of the sample games, of long generated games and of a short game
+//   loaded again and again (the cost of a load whatever its length);
 // - the loads of unusual shapes, each series doubling one size (plies, sibling variations, nesting
 //   depth, a comment without blanks): a step may take at most twice the time of the step before;
 // - the memory a loaded game holds, per ply;
@@ -230,6 +231,8 @@ void BM_LoadPlies(benchmark::State& state) {
   state.counters["bytes_per_ply"] =
       plies > 0 && loaded > empty ? static_cast<double>(loaded - empty) / static_cast<double>(plies)
                                   : 0.0;
+  // Held beyond that by the process after the new game: the blocks kept for the next load.
+  state.counters["kept_MB"] = static_cast<double>(plat::kept_bytes()) / 1e6;
 }
 BENCHMARK(BM_LoadPlies)
     ->ArgNames({"n", "shown"})
@@ -248,6 +251,18 @@ BENCHMARK(BM_LoadPlies)
     ->Args({1000000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// A short game loaded again and again: what a load costs whatever its length (the loader's set-up,
+// the grid's reset, the paint after the load; the new game before each load is not timed).
+void BM_LoadShort(benchmark::State& state) {
+  const std::string path = WriteFile("short.pgn", KnightMoves(state.range(0)));
+  Report(state, LoadAll(state, {path}, state.range(1) != 0));
+}
+BENCHMARK(BM_LoadShort)
+    ->ArgNames({"n", "shown"})
+    ->Args({40, 0})
+    ->Args({40, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // n sibling variations on the first move, each of one ply.
 std::string Siblings(int64_t n) {
@@ -413,8 +428,8 @@ bool ResetPeak() {
 }
 
 // Bytes the program holds now: the allocator's, in its heap and in the large blocks it maps on
-// their own, and the blocks mapped for a long game's records, cells, grid and moves read, which the
-// heap does not see (platform/sys/big_blocks.h).
+// their own, and the blocks in use for a long game's records, cells, grid and moves read, which the
+// heap does not see (platform/sys/big_blocks.h); not the blocks kept for reuse.
 size_t HeldBytes() {
   malloc_trim(0);
   const struct mallinfo2 info = mallinfo2();

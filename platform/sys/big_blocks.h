@@ -3,9 +3,13 @@
 // 4 MiB or more, or of whole 2 MiB, has its size rounded up to 2 MiB; every block of 2 MiB or more
 // is aligned to 2 MiB, and the system is asked to back it with large pages as far as they fit in
 // it: the first write into fresh small pages is a large part of a long load. Other blocks are
-// plain mappings of whole pages. Every block's pages are made at once when it is mapped. Under the
-// address sanitizer every block comes from the heap, where its uses and leaks are checked. What is
-// mapped is counted, since the heap's own count does not see it.
+// plain mappings of whole pages. Every block's pages are made at once when it is mapped. A block
+// given back is kept, up to kKeptBlocks bytes in all, for the next block of its size, which then
+// needs no mapping: the first writes into pages mapped afresh cost far more than writes into pages
+// the program has used already, and a new game followed by a load gives back and asks again for
+// blocks of the same sizes. Under the address sanitizer every block comes from the heap, where its
+// uses and leaks are checked. The blocks in use and those kept are counted, since the heap's own
+// count does not see them.
 #pragma once
 
 #include <algorithm>
@@ -27,20 +31,30 @@ namespace plat {
 
 constexpr size_t kLargePage = size_t{2} << 20;
 constexpr size_t kLargeFrom = size_t{1} << 20;
+// The size from which big_allocator takes its arrays from map_block.
+constexpr size_t kMappedFrom = size_t{64} << 10;
 constexpr size_t kBlockAlign = size_t{64} << 10;
+// The most the blocks kept for reuse hold together.
+constexpr size_t kKeptBlocks = size_t{16} << 20;
 
 // The bytes a block of `bytes` takes: rounded up to the page, or to 2 MiB as said above.
 size_t block_bytes(size_t bytes);
-// A block of block_bytes(bytes) bytes, zeroed, aligned as said above; std::bad_alloc when the
-// system has none.
+// A block of block_bytes(bytes) bytes, zeroed, aligned as said above: a kept block of that size
+// where there is one, else a new one; std::bad_alloc when the system has none.
 void* map_block(size_t bytes);
-// Gives back a block of map_block(bytes).
+// Gives back a block of map_block(bytes): kept while the kept blocks stay within kKeptBlocks,
+// else returned to the system.
 void unmap_block(void* block, size_t bytes) noexcept;
-// The bytes of the blocks mapped now.
+// The bytes of the blocks in use now (handed out and not given back).
 size_t mapped_bytes();
+// The bytes of the blocks kept for reuse.
+size_t kept_bytes();
+// Returns the kept blocks to the system.
+void release_kept() noexcept;
 
-// A standard allocator that takes an array of 1 MiB or more from map_block, and a smaller one from
-// the heap: a vector that holds a long game's rows is backed by large pages.
+// A standard allocator that takes an array of 64 KiB or more from map_block, and a smaller one
+// from the heap: a vector that holds a long game's rows is backed by large pages from 1 MiB on, and
+// the blocks a game's vectors give back serve the next game's.
 template <typename T>
 struct big_allocator {
   using value_type = T;
@@ -49,11 +63,11 @@ struct big_allocator {
   big_allocator(const big_allocator<U>&) noexcept {}
   T* allocate(size_t n) {
     if (n > max_size()) throw std::bad_array_new_length();
-    if (n * sizeof(T) >= kLargeFrom) return static_cast<T*>(map_block(n * sizeof(T)));
+    if (n * sizeof(T) >= kMappedFrom) return static_cast<T*>(map_block(n * sizeof(T)));
     return std::allocator<T>().allocate(n);
   }
   void deallocate(T* p, size_t n) noexcept {
-    if (n * sizeof(T) >= kLargeFrom)
+    if (n * sizeof(T) >= kMappedFrom)
       unmap_block(p, n * sizeof(T));
     else
       std::allocator<T>().deallocate(p, n);

@@ -206,19 +206,26 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BigBlocks,
                                            BlockCase{(4 << 20) - 1, 4 << 20, 2 << 20},
                                            BlockCase{(4 << 20) + 1, 6 << 20, 2 << 20}));
 
-// A vector of 1 MiB or more lies in a mapped block, of whole large pages from 4 MiB on; a smaller
-// one on the heap.
+// A vector of 64 KiB or more lies in a mapped block, of whole pages, of whole large pages from 4
+// MiB on; a smaller one on the heap.
 TEST(BigBlocks, VectorsOfALongGameAreMapped) {
   const size_t before = plat::mapped_bytes();
   {
     std::vector<int32_t, plat::big_allocator<int32_t>> small(1000, 7);
     EXPECT_EQ(plat::mapped_bytes(), before);
+    std::vector<int32_t, plat::big_allocator<int32_t>> below(16383, 7);  // 65,532 bytes
+    EXPECT_EQ(plat::mapped_bytes(), before);
+    std::vector<int32_t, plat::big_allocator<int32_t>> from(16384, 7);  // 65,536 bytes
+    EXPECT_EQ(plat::mapped_bytes(), before + 65536);
+    std::vector<int32_t, plat::big_allocator<int32_t>> pages(20000, 7);  // 80,000 bytes: 20 pages
+    EXPECT_EQ(plat::mapped_bytes(), before + 65536 + 81920);
+    const size_t small_blocks = 65536 + 81920;
     std::vector<int32_t, plat::big_allocator<int32_t>> mid(300000, 7);  // 1,200,000 bytes
-    EXPECT_EQ(plat::mapped_bytes(), before + 1200128);
+    EXPECT_EQ(plat::mapped_bytes(), before + small_blocks + 1200128);
     std::vector<int32_t, plat::big_allocator<int32_t>> large(1100000, 7);  // 4,400,000 bytes
-    EXPECT_EQ(plat::mapped_bytes(), before + 1200128 + (size_t{6} << 20));
+    EXPECT_EQ(plat::mapped_bytes(), before + small_blocks + 1200128 + (size_t{6} << 20));
     EXPECT_EQ(reinterpret_cast<uintptr_t>(large.data()) % (size_t{2} << 20), 0u);
-    EXPECT_EQ(mid[299999] + large[1099999], 14);
+    EXPECT_EQ(mid[299999] + large[1099999] + below[16382] + from[16383] + pages[19999], 35);
   }
   EXPECT_EQ(plat::mapped_bytes(), before);
 }
@@ -249,12 +256,63 @@ TEST(BigBlocks, VectorsGrownForALongGameTakeWholeLargePages) {
     plat::reserve_big(grid, 150000);
     EXPECT_EQ(plat::mapped_bytes() - before, size_t{8} << 20);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(grid.data()) % (size_t{2} << 20), 0u);
-    // Under 1 MiB the room is the heap's, as before.
+    // Under 64 KiB the room is the heap's.
     std::vector<Row, plat::big_allocator<Row>> small;
     plat::reserve_big(small, 1000);
     EXPECT_GE(small.capacity(), 1000u);
     EXPECT_EQ(plat::mapped_bytes() - before, size_t{8} << 20);
   }
+  EXPECT_EQ(plat::mapped_bytes(), before);
+}
+
+// A block given back is kept for the next block of its size, and comes back zeroed; a block of
+// another size is a new one. The kept blocks hold at most kKeptBlocks together: of nine blocks of a
+// large page given back, eight (16 MiB) are kept, the ninth goes back to the system.
+TEST(BigBlocks, BlocksGivenBackAreKeptForTheNextOfTheirSizeUpToTheBound) {
+  constexpr size_t kPage2M = size_t{2} << 20;
+  ASSERT_EQ(plat::kKeptBlocks, 8 * kPage2M);
+  plat::release_kept();
+  EXPECT_EQ(plat::kept_bytes(), 0u);
+  const size_t before = plat::mapped_bytes();
+
+  auto* p = static_cast<unsigned char*>(plat::map_block(kPage2M));
+  std::memset(p, 0xAB, kPage2M);
+  plat::unmap_block(p, kPage2M);
+  EXPECT_EQ(plat::kept_bytes(), kPage2M);
+  EXPECT_EQ(plat::mapped_bytes(), before);
+  // Another size: not the kept block, which stays kept.
+  void* other = plat::map_block(size_t{64} << 10);
+  EXPECT_NE(other, static_cast<void*>(p));
+  EXPECT_EQ(plat::kept_bytes(), kPage2M);
+  plat::unmap_block(other, size_t{64} << 10);
+  EXPECT_EQ(plat::kept_bytes(), kPage2M + (size_t{64} << 10));
+  // A size asked that rounds to the kept block's: that block, zeroed from end to end.
+  auto* again = static_cast<unsigned char*>(plat::map_block(kPage2M - 100));
+  EXPECT_EQ(again, p);
+  EXPECT_EQ(plat::kept_bytes(), size_t{64} << 10);
+  EXPECT_EQ(plat::mapped_bytes(), before + kPage2M);
+  EXPECT_EQ(std::count(again, again + kPage2M, 0), static_cast<std::ptrdiff_t>(kPage2M));
+  plat::unmap_block(again, kPage2M - 100);
+  plat::release_kept();
+  EXPECT_EQ(plat::kept_bytes(), 0u);
+
+  std::vector<void*> blocks;
+  for (int i = 0; i < 9; ++i) blocks.push_back(plat::map_block(kPage2M));
+  EXPECT_EQ(plat::mapped_bytes(), before + 9 * kPage2M);
+  for (void* b : blocks) plat::unmap_block(b, kPage2M);
+  EXPECT_EQ(plat::kept_bytes(), 8 * kPage2M);
+  EXPECT_EQ(plat::mapped_bytes(), before);
+  // The first eight given back were kept, and serve the next eight asked.
+  std::vector<void*> reused;
+  for (int i = 0; i < 8; ++i) reused.push_back(plat::map_block(kPage2M));
+  EXPECT_EQ(plat::kept_bytes(), 0u);
+  std::vector<void*> first_eight(blocks.begin(), blocks.begin() + 8);
+  std::sort(first_eight.begin(), first_eight.end());
+  std::sort(reused.begin(), reused.end());
+  EXPECT_EQ(reused, first_eight);
+  for (void* b : reused) plat::unmap_block(b, kPage2M);
+  plat::release_kept();
+  EXPECT_EQ(plat::kept_bytes(), 0u);
   EXPECT_EQ(plat::mapped_bytes(), before);
 }
 
