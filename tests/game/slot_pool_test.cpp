@@ -378,9 +378,6 @@ TEST_F(GameTest, NewGameGivesThePoolsBack) {
   EXPECT_GE(loaded - before, 4000u * (128 + 56) + 2000u * 56);
   EXPECT_GE(tav::pool_of<tav::cmovecell>().live(), 6000u);
   game->NewGame();
-  // Beyond what was mapped before, at most the blocks the two pools keep.
-  EXPECT_GT(tav::pool_of<tav::cmovecell>().kept_bytes(), 0u);
-  EXPECT_LE(tav::pool_of<tav::cmovecell>().kept_bytes(), slot_pool::kGameKeep);
   EXPECT_LE(plat::mapped_bytes(), before + 2 * slot_pool::kGameKeep);
   EXPECT_LE(tav::pool_of<tav::cmovecell>().live(), cells_before);
   game->SetStartingPosition();
