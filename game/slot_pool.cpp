@@ -34,7 +34,6 @@ struct slot_pool::Block {
   Block* prev = nullptr;  // in the list of blocks with room
   Block* next = nullptr;
   bool in_avail = false;
-  bool kept = false;  // empty, and counted in the pool's kept bytes
   size_t bytes = 0;
   size_t live = 0;
   void* free = nullptr;  // freed slots, linked through their first bytes
@@ -42,10 +41,9 @@ struct slot_pool::Block {
   char* end = nullptr;
 };
 
-slot_pool::slot_pool(size_t size, size_t align, size_t keep)
+slot_pool::slot_pool(size_t size, size_t align)
     : align_(std::max({align, alignof(void*)})),
-      slot_(round_up(std::max({size, sizeof(void*)}), align_)),
-      keep_(keep) {
+      slot_(round_up(std::max({size, sizeof(void*)}), align_)) {
   // A segment holds many slots; larger objects belong to the heap.
   if (align_ > kMaxSlot || slot_ > kMaxSlot)
     throw std::invalid_argument("slot_pool: slot too large");
@@ -107,25 +105,12 @@ slot_pool::Block* slot_pool::new_block() {
 
 void slot_pool::release(Block* block) noexcept {
   if (block->in_avail) unlink_avail(block);
-  if (block->kept) kept_ -= block->bytes;
   const size_t bytes = block->bytes;
   held_ -= bytes;
   --blocks_;
   POOL_UNPOISON(reinterpret_cast<char*>(block), bytes);
   block->~Block();
   plat::unmap_block(block, bytes);
-}
-
-void slot_pool::keep(Block* block) noexcept {
-  // Its slots are handed out again from its start, in order, as in a new block; the segments keep
-  // their block's address.
-  char* base = reinterpret_cast<char*>(block);
-  block->free = nullptr;
-  block->bump = align_up(base + sizeof(Block), align_);
-  POOL_POISON(base + sizeof(Block), block->bytes - sizeof(Block));
-  block->kept = true;
-  kept_ += block->bytes;
-  if (!block->in_avail) push_avail(block);
 }
 
 void slot_pool::unlink_avail(Block* block) noexcept {
@@ -149,10 +134,6 @@ void slot_pool::push_avail(Block* block) noexcept {
 void* slot_pool::allocate() {
   std::lock_guard<slot_lock> lock(mutex_);
   Block* b = avail_ ? avail_ : new_block();
-  if (b->kept) {
-    b->kept = false;
-    kept_ -= b->bytes;
-  }
   char* slot = nullptr;
   if (b->free) {
     slot = static_cast<char*>(b->free);
@@ -178,10 +159,6 @@ void slot_pool::deallocate(void* p) noexcept {
   POOL_POISON(p, slot_);
   --b->live;
   --live_;
-  if (b->live == 0 && kept_ + b->bytes <= keep_) {
-    keep(b);
-    return;
-  }
   if (b->live == 0 && !(blocks_ == 1 && b->bytes <= kMinBlock)) {
     release(b);
     return;
@@ -197,11 +174,6 @@ size_t slot_pool::held_bytes() const {
 size_t slot_pool::blocks() const {
   std::lock_guard<slot_lock> lock(mutex_);
   return blocks_;
-}
-
-size_t slot_pool::kept_bytes() const {
-  std::lock_guard<slot_lock> lock(mutex_);
-  return kept_;
 }
 
 size_t slot_pool::live() const {

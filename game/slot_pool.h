@@ -3,12 +3,9 @@
 // a few blocks instead of an allocation per object. Blocks double from 64 KiB to 512 KiB, and stay
 // there until the pool holds 2 MiB; from there on each is a 2 MiB block on a large page. The unused
 // end of the last block is thus at most half of a short game's blocks and 2 MiB of a long one's. A
-// freed slot is reused. A block whose slots are all free is kept for the slots asked next while the
-// blocks so kept stay within the pool's bound (as the heap keeps its top below its trim threshold):
-// the next game's first writes then go to pages already made, which on a virtual machine cost far
-// less than fresh ones. Any other empty block is given back at once (but the last small one, kept
-// against churn), so a new game returns a long game's memory beyond the bound. Free slots are
-// poisoned for the address sanitizer. Thread-safe.
+// freed slot is reused; a block whose slots are all free is given back at once (but the last small
+// one, kept against churn), so a new game returns a long game's memory. Free slots are poisoned for
+// the address sanitizer. Thread-safe.
 #pragma once
 
 #include <cstddef>
@@ -43,12 +40,9 @@ class slot_pool {
   // Blocks are made of segments of this size, aligned to it.
   static constexpr size_t kSegment = size_t{64} << 10;
   static constexpr size_t kMaxSlot = 4096;
-  // The bound of the empty blocks kept by the pools of a game's records and cells (pool_of): the
-  // blocks of a game of about 10,000 plies.
-  static constexpr size_t kGameKeep = size_t{2} << 20;
-  // Slots of `size` bytes aligned to `align` (a power of two), keeping up to `keep` bytes of empty
-  // blocks; std::invalid_argument when size or align is more than kMaxSlot.
-  slot_pool(size_t size, size_t align, size_t keep = 0);
+  // Slots of `size` bytes aligned to `align` (a power of two); std::invalid_argument when either is
+  // more than kMaxSlot.
+  slot_pool(size_t size, size_t align);
   ~slot_pool();
   slot_pool(const slot_pool&) = delete;
   slot_pool& operator=(const slot_pool&) = delete;
@@ -63,8 +57,6 @@ class slot_pool {
   size_t held_bytes() const;
   size_t blocks() const;
   size_t live() const;
-  // The bytes of the empty blocks kept.
-  size_t kept_bytes() const;
 
  private:
   struct Block;
@@ -73,27 +65,23 @@ class slot_pool {
   // Moves the block's next never-used slot on by one.
   void advance(Block* block);
   void release(Block* block) noexcept;
-  // Makes an empty block as new and keeps it for the slots asked next.
-  void keep(Block* block) noexcept;
   void unlink_avail(Block* block) noexcept;
   void push_avail(Block* block) noexcept;
 
   const size_t align_;
   const size_t slot_;  // the object's bytes, rounded up to the alignment
-  const size_t keep_;  // the bound of kept_
   mutable slot_lock mutex_;
   Block* avail_ = nullptr;  // blocks with a free slot or room at their end
   size_t held_ = 0;
   size_t blocks_ = 0;
   size_t live_ = 0;
-  size_t kept_ = 0;  // the bytes of the empty blocks kept
 };
 
 // The pool of objects of type T, made on first use and never ended (objects may be freed while
-// statics end); it keeps up to kGameKeep bytes of empty blocks for the next game.
+// statics end).
 template <typename T>
 slot_pool& pool_of() {
-  static slot_pool* const pool = new slot_pool(sizeof(T), alignof(T), slot_pool::kGameKeep);
+  static slot_pool* const pool = new slot_pool(sizeof(T), alignof(T));
   return *pool;
 }
 

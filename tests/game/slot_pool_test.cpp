@@ -125,45 +125,6 @@ TEST(SlotPool, HoldsWithinTheWasteAndGivesAllBack) {
   EXPECT_LE(pool.held_bytes(), size_t{64} << 10);
 }
 
-// A pool with a bound keeps the blocks that empty first up to that bound, the bound itself
-// included, gives back the rest, and hands out the kept blocks' slots before it maps another.
-TEST(SlotPool, KeepsEmptyBlocksWithinItsBound) {
-  constexpr size_t kSlot = 152;
-  // The first five blocks: 64 + 64 + 128 + 256 + 512 KiB.
-  constexpr size_t kFirstFive = size_t{1} << 20;
-  for (const size_t keep : {kFirstFive, kFirstFive - 1}) {
-    slot_pool pool(kSlot, 8, keep);
-    std::vector<void*> taken;
-    while (pool.held_bytes() < (size_t{8} << 20)) taken.push_back(pool.allocate());
-    const size_t count = taken.size();
-    EXPECT_EQ(pool.kept_bytes(), 0u);
-    // Given back from the first: the first blocks empty first.
-    for (void* p : taken) pool.deallocate(p);
-    EXPECT_EQ(pool.live(), 0u);
-    // Within a byte of the five blocks, only the first four fit.
-    const size_t kept = keep == kFirstFive ? kFirstFive : kFirstFive / 2;
-    EXPECT_EQ(pool.kept_bytes(), kept) << "bound " << keep;
-    EXPECT_EQ(pool.held_bytes(), kept) << "bound " << keep;
-    EXPECT_EQ(pool.blocks(), keep == kFirstFive ? 5u : 4u);
-    // The kept blocks take slots again before a block is mapped: a few slots fewer than fill them
-    // map nothing, and every slot is apart from the others.
-    const size_t mapped = plat::mapped_bytes();
-    taken.clear();
-    const size_t fit = kept / (kSlot + 1) - 64;
-    for (size_t i = 0; i < fit; ++i) taken.push_back(pool.allocate());
-    EXPECT_EQ(plat::mapped_bytes(), mapped);
-    EXPECT_EQ(pool.kept_bytes(), 0u);
-    EXPECT_EQ(pool.held_bytes(), kept);
-    std::vector<void*> sorted = taken;
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
-    for (void* p : taken) std::memset(p, 0x5A, kSlot);
-    for (void* p : taken) pool.deallocate(p);
-    EXPECT_EQ(pool.kept_bytes(), kept);
-    EXPECT_LT(fit, count);
-  }
-}
-
 // The kept small block does not hold a large pool: one slot taken and given back over and over
 // once the pool is empty keeps one block.
 TEST(SlotPool, ChurnOnAnEmptyPoolKeepsOneBlock) {
@@ -358,8 +319,7 @@ TEST(SlotPool, ThreadsNeverShareASlot) {
 }
 
 // A game holds its moves' records and cells in the pools and gives the memory back when it
-// starts anew, but for what each pool keeps within its bound; a second long game then holds what
-// the first did.
+// starts anew; a second long game then holds what the first did.
 TEST_F(GameTest, NewGameGivesThePoolsBack) {
   const size_t before = plat::mapped_bytes();
   const size_t cells_before = tav::pool_of<tav::cmovecell>().live();
@@ -378,7 +338,7 @@ TEST_F(GameTest, NewGameGivesThePoolsBack) {
   EXPECT_GE(loaded - before, 4000u * (128 + 56) + 2000u * 56);
   EXPECT_GE(tav::pool_of<tav::cmovecell>().live(), 6000u);
   game->NewGame();
-  EXPECT_LE(plat::mapped_bytes(), before + 2 * slot_pool::kGameKeep);
+  EXPECT_LE(plat::mapped_bytes(), before + 2 * (size_t{64} << 10));
   EXPECT_LE(tav::pool_of<tav::cmovecell>().live(), cells_before);
   game->SetStartingPosition();
   line = game->Get_GameLine(1);
