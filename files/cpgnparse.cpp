@@ -60,23 +60,7 @@ size_t chunk_estimate(std::string_view b) {
   return count;
 }
 
-// The room of the chunk list of the thread's last parser, emptied, below kKeptChunkBytes: the next
-// parser's list takes it, so a load's chunks are written to pages made by a load before rather than
-// to fresh ones, which on a virtual machine cost more than cutting the chunks. A list of 1 MiB or
-// more lies in a mapped block and is given back.
-using ChunkList = std::vector<Chunk, plat::big_allocator<Chunk>>;
-constexpr size_t kKeptChunkBytes = plat::kLargeFrom;
-thread_local ChunkList kept_chunks;
-
 }  // namespace
-
-cpgnparse::~cpgnparse() {
-  if (Chunks.capacity() <= kept_chunks.capacity() ||
-      Chunks.capacity() * sizeof(Chunk) >= kKeptChunkBytes)
-    return;
-  Chunks.clear();
-  kept_chunks.swap(Chunks);
-}
 
 bool cpgnparse::is_number(std::string_view text) { return !text.empty() && is_digit(text[0]); }
 
@@ -167,7 +151,6 @@ void cpgnparse::push(Chunk chunk) {
 }
 
 void cpgnparse::parse_line_buffer() {
-  if (Chunks.capacity() == 0) Chunks.swap(kept_chunks);
   Chunks.clear();
   nag_target_ = std::string::npos;
   const std::string buf = std::move(LineBuffer);

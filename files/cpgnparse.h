@@ -40,14 +40,6 @@ struct Chunk {
 
 class cpgnparse {
  public:
-  cpgnparse() = default;
-  // Hands the room of its chunk list, emptied, to the thread's next parser (see parse_line_buffer).
-  ~cpgnparse();
-  cpgnparse(const cpgnparse&) = default;
-  cpgnparse(cpgnparse&&) = default;
-  cpgnparse& operator=(const cpgnparse&) = default;
-  cpgnparse& operator=(cpgnparse&&) = default;
-
   // Cuts LineBuffer into Chunks, from ColorToggle (1 White, 2 Black) on. A "[" or "{" without its
   // closer shows "Major error" and sets LoadAborted; the chunks read before it stay.
   void parse_line_buffer();

@@ -8,7 +8,6 @@
 #include "dialogs/cdialogs.h"
 #include "files/cpgnparse.h"
 #include "platform/services/msgbox.h"
-#include "platform/sys/big_blocks.h"
 #include "platform/testing/script.h"
 
 namespace {
@@ -153,50 +152,6 @@ TEST(Tokenizer, ManyChunksAreAllKept) {
   EXPECT_EQ(p.Get_ChunkCount(), 450);
   EXPECT_EQ(p.Chunks.back().Text, "e5");
   EXPECT_TRUE(p.LineBuffer.empty());
-}
-
-// A parser's chunk list, under 1 MiB, leaves its room to the thread's next parser, which reads only
-// its own chunks into it; a list of 1 MiB or more (a mapped block) is given back.
-TEST(Tokenizer, NextParserTakesTheRoomOfTheLastWithinItsBound) {
-  auto moves = [](int n) {
-    std::string text;
-    for (int i = 0; i < n / 2; ++i) text += "Nf3 Nf6 ";
-    return text;
-  };
-  size_t room = 0;
-  {
-    cpgnparse p;
-    p.LineBuffer = moves(2000);
-    p.parse_line_buffer();
-    ASSERT_EQ(p.Get_ChunkCount(), 2000);
-    room = p.Chunks.capacity();
-  }
-  {
-    cpgnparse p;
-    p.LineBuffer = "e4 {a} e5";
-    p.parse_line_buffer();
-    ASSERT_EQ(p.Get_ChunkCount(), 3);
-    EXPECT_EQ(p.Chunks[0].Text, "e4");
-    EXPECT_EQ(p.Chunks[1].Text, "a");
-    EXPECT_EQ(p.Chunks[2].Kind, tav::ckSecondMove);
-    EXPECT_EQ(p.Chunks[2].Text, "e5");
-    EXPECT_GE(p.Chunks.capacity(), room);
-  }
-  const size_t mapped = plat::mapped_bytes();
-  {
-    // 30,000 chunks of 40 bytes: a mapped block.
-    cpgnparse p;
-    p.LineBuffer = moves(30000);
-    p.parse_line_buffer();
-    ASSERT_EQ(p.Get_ChunkCount(), 30000);
-    EXPECT_GT(plat::mapped_bytes(), mapped);
-  }
-  EXPECT_EQ(plat::mapped_bytes(), mapped);
-  cpgnparse p;
-  p.LineBuffer = "d4";
-  p.parse_line_buffer();
-  ASSERT_EQ(p.Get_ChunkCount(), 1);
-  EXPECT_LT(p.Chunks.capacity() * sizeof(Chunk), plat::kLargeFrom);
 }
 
 TEST(Tokenizer, SplitHelpers) {
