@@ -544,7 +544,7 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
       v.Let_EPSquare(0, ep_before);
       complete_vary_move(v);
       list.InsertVariation();
-      list.AddRecord(*it);
+      list.AddRecord(*it, LoadRoad);
     }
     VaryQueue.clear();
     CurrentImage.swap(AfterImage);

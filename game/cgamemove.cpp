@@ -72,17 +72,18 @@ bool cgamemove::loading() {
   return game && game->Get_PGNLoading();
 }
 
-void cgamemove::Move(csquare* fromSquare, csquare* toSquare, const std::string& promoteTo) {
+void cgamemove::Move(csquare* fromSquare, csquare* toSquare, const std::string& promoteTo,
+                     Road road) {
   std::string text;
   Frame(trace_, kClass, "Move", {promoteTo}, [&] {
     cboard& board = Need(board_);
     csquare& from = Need(fromSquare);
     csquare& to = Need(toSquare);
-    // The road of the move, chosen once here: by index only when nothing traces and both squares
-    // are this board's; by names the mover's check is asked of the board's procedures when the
-    // executor or the board traces, else of the letters.
-    const bool checks_traced = RoadOf({trace_, board.Traced()}).objects_traced();
-    const bool traced = RoadOf({checks_traced, from.Traced(), to.Traced()}).traced();
+    // The road of the move, as the line chose it: by index only when nothing traces, the two
+    // squares included, and both squares are this board's; by names the mover's check is asked
+    // of the board's procedures when the line's objects trace, else of the letters.
+    const bool checks_traced = road.objects_traced();
+    const bool traced = road.traced() || from.Traced() || to.Traced();
     if (!traced && from.Get_Board() == &board && to.Get_Board() == &board)
       move_by_index(board, from, to, promoteTo, text);
     else
