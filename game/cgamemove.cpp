@@ -79,15 +79,14 @@ void cgamemove::Move(csquare* fromSquare, csquare* toSquare, const std::string& 
     cboard& board = Need(board_);
     csquare& from = Need(fromSquare);
     csquare& to = Need(toSquare);
-    // The road of the move, as the line chose it: by index only when nothing traces, the two
-    // squares included, and both squares are this board's; by names the mover's check is asked
-    // of the board's procedures when the line's objects trace, else of the letters.
-    const bool checks_traced = road.objects_traced();
-    const bool traced = road.traced() || from.Traced() || to.Traced();
-    if (!traced && from.Get_Board() == &board && to.Get_Board() == &board)
+    // The road of the move, as the line chose it: by index only when it is untraced and both
+    // squares are this board's (a line's board's squares take their flag with the board once its
+    // controls are set up, as the line is made); by names the mover's check is asked of the
+    // board's procedures when the line's objects trace, else of the letters.
+    if (road.untraced() && from.Get_Board() == &board && to.Get_Board() == &board)
       move_by_index(board, from, to, promoteTo, text);
     else
-      move_by_names(board, from, to, promoteTo, checks_traced, text);
+      move_by_names(board, from, to, promoteTo, road.objects_traced(), text);
   });
   pgn_move_ = text;
 }
