@@ -166,19 +166,26 @@ class EnteredTrace : public tav::cdebug {
 // is 1 and played after it fell to 0 untold keeps its flags: the pawn judges 1.e4 in its own
 // procedure (csquare.ExecuteMove, cpawn.ExecuteMove) and the checker tells the king status, as with
 // the level still 1. A game made at level 0 writes none of these lines whatever the level: its
-// objects do not trace, and on the untraced road the move is judged on the letters.
+// objects do not trace, and the mover's own check is asked of the letters; with the level at 1 the
+// opponent's status for the move's text is still asked of a scratch board, which is made traced
+// (one board, where the traced game makes two: its mover's check too). A game told that the level
+// fell (SetTrace reaches the line's board, squares and men) writes no line at all, as one made at
+// 0.
 TEST(ExecutorRoad, AMoveTakesTheRoadOfItsLineMadeTracedAfterTheLevelFalls) {
   struct Case {
     const char* name;
     int made;    // the level while the game is made
-    int played;  // the level while the move is played (the game is not told)
+    int told;    // the level the game is told of (SetTrace) before the move; -1: not told
+    int played;  // the level while the move is played
     bool men_entered;
+    int scratch_boards;  // boards made traced during the move
   };
   const Case kCases[] = {
-      {"made and played traced", 1, 1, true},
-      {"made traced, played untraced", 1, 0, true},
-      {"made untraced, played traced", 0, 1, false},
-      {"made and played untraced", 0, 0, false},
+      {"made and played traced", 1, -1, 1, true, 2},
+      {"made traced, played untraced", 1, -1, 0, true, 0},
+      {"made traced, told untraced", 1, 0, 0, false, 0},
+      {"made untraced, played traced", 0, -1, 1, false, 1},
+      {"made and played untraced", 0, -1, 0, false, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -193,6 +200,10 @@ TEST(ExecutorRoad, AMoveTakesTheRoadOfItsLineMadeTracedAfterTheLevelFalls) {
       game->SetStartingPosition();
       game->Let_GameMode(tav::kelgmPlay);
       auto line = game->Get_GameLine(1);
+      if (c.told >= 0) {
+        tav::Module().TraceLevel = c.told;
+        game->SetTrace();
+      }
       trace->entered.clear();
       tav::Module().TraceLevel = c.played;
       EXPECT_EQ(line->MovePiece("e2", "e4", "", "", ""), 0);
@@ -206,6 +217,8 @@ TEST(ExecutorRoad, AMoveTakesTheRoadOfItsLineMadeTracedAfterTheLevelFalls) {
       EXPECT_EQ(count("cpawn.ExecuteMove") > 0, c.men_entered);
       EXPECT_EQ(count("csquare.ExecuteMove") > 0, c.men_entered);
       EXPECT_EQ(count("cboard.Get_KingStatus") > 0, c.men_entered);
+      EXPECT_EQ(count("cboard.Class_Initialize"), c.scratch_boards);
+      if (!c.men_entered && c.played == 0) EXPECT_TRUE(trace->entered.empty());
       line.reset();
       tav::Module().TraceLevel = c.made;
       game.reset();
