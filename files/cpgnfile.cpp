@@ -10,11 +10,11 @@ cpgnfile::cpgnfile() : tags_(std::make_unique<cpgntags>()) {}
 
 // A fresh loader for each load. A failed load leaves the game as it was, and with it the name of
 // its file.
-int32_t cpgnfile::LoadFile(const std::string& file_name) {
+int32_t cpgnfile::LoadFile(const std::string& file_name, Road road) {
   return Frame(false, "cpgnfile", "LoadFile", {file_name}, int32_t{1}, [&](int32_t& result) {
     auto loader = std::make_unique<cpgnload>();
     loader->Let_Game(game_);
-    result = loader->LoadPGNFile(file_name, this);
+    result = loader->LoadPGNFile(file_name, this, road);
     if (result == 0) file_name_ = file_name;
   });
 }

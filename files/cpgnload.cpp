@@ -89,9 +89,10 @@ cpgnload::~cpgnload() = default;
 
 // ---- the load ----
 
-int32_t cpgnload::LoadPGNFile(const std::string& file_name, cpgnfile* facade) {
+int32_t cpgnload::LoadPGNFile(const std::string& file_name, cpgnfile* facade, Road road) {
   return Frame(false, kClass, "LoadPGNFile", {file_name}, int32_t{1}, [&](int32_t& result) {
     PGNFile = facade;
+    LoadRoad = road;
     SourceFile = file_name;
     // Only a regular file is read (a FIFO or a device would wait or never end), its start is
     // looked at before the rest is read, and a file too large is not read at all.
@@ -105,9 +106,10 @@ int32_t cpgnload::LoadPGNFile(const std::string& file_name, cpgnfile* facade) {
   });
 }
 
-int32_t cpgnload::LoadPGNText(const std::string& bytes, cpgnfile* facade) {
+int32_t cpgnload::LoadPGNText(const std::string& bytes, cpgnfile* facade, Road road) {
   return Frame(false, kClass, "LoadPGNText", {}, int32_t{1}, [&](int32_t& result) {
     PGNFile = facade;
+    LoadRoad = road;
     if (bytes.empty()) return;
     result = load_file_bytes(bytes);
   });
@@ -216,8 +218,9 @@ bool cpgnload::run(CGame& game, cpgntags& tags, bool quiet) {
   Parser.User = quiet ? nullptr : &Need(Game).Get_User();
   MoveReader = std::make_unique<cpgnmove>();
   LoadBoard = std::make_unique<cboard>();
-  // The road of the load, chosen once here: traced when the module or the load's board traces.
-  TracedRoad = RoadOf({LoadBoard->Traced()}).traced();
+  // The road of the load, as its caller chose it: the objects the load makes (its board, the game
+  // it builds and its lines) take the module's flag, so the load is traced when the module was.
+  TracedRoad = LoadRoad.module_traced();
   LoadBoard->SetStartingPosition();
   CurrentImage = LoadBoard->Get_BoardImage();
   MoveSeen = false;
@@ -554,7 +557,7 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
       v.Let_EPSquare(0, ep_before);
       complete_vary_move(v);
       list.InsertVariation();
-      list.AddRecord(*it);
+      list.AddRecord(*it, LoadRoad);
     }
     VaryQueue.clear();
     CurrentImage.swap(AfterImage);

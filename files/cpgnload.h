@@ -15,6 +15,7 @@
 #include "board/colors.h"
 #include "board/letterrules.h"
 #include "files/cpgnparse.h"
+#include "shared/road.h"
 
 namespace tav {
 
@@ -42,10 +43,11 @@ class cpgnload {
 
   void Let_Game(CGame* game) { Game = game; }
   CGame* Get_Game() const { return Game; }
-  // 0 when the game now holds the file's game, 1 when the file cannot be read or is refused.
-  int32_t LoadPGNFile(const std::string& file_name, cpgnfile* facade);
+  // 0 when the game now holds the file's game, 1 when the file cannot be read or is refused. The
+  // load takes the road its caller chose as the load began.
+  int32_t LoadPGNFile(const std::string& file_name, cpgnfile* facade, Road road);
   // The same for the bytes of a file already read (a KEL file's too).
-  int32_t LoadPGNText(const std::string& bytes, cpgnfile* facade);
+  int32_t LoadPGNText(const std::string& bytes, cpgnfile* facade, Road road);
 
   // 1 (one line) when the text has no CR LF before its closing one, else 0 (several lines).
   static int32_t file_type(std::string_view text);
@@ -133,9 +135,11 @@ class cpgnload {
   CGame* Target = nullptr;
   cpgntags* LoadTags = nullptr;
   bool Quiet = false;
-  // The road of the load, chosen when it starts (run): traced when the module or the load's board
-  // traces. Traced, a move already read is read again where the load needs its squares or position,
-  // so that the trace shows every reading, and the game built selects each move it adds.
+  // The road the caller chose as the load began.
+  Road LoadRoad = Road::Untraced();
+  // Whether the objects the load makes trace (they take the module's flag of LoadRoad). Traced, a
+  // move already read is read again where the load needs its squares or position, so that the
+  // trace shows every reading, and the game built selects each move it adds.
   bool TracedRoad = false;
   cpgnparse Parser;
   std::unique_ptr<cpgnmove> MoveReader;

@@ -303,12 +303,14 @@ int32_t CGame::LoadPGNFile(const std::string& szPGNFile) {
   LoadRunning = true;
   int32_t result = Frame(trace_, kClass, "LoadPGNFile", {szPGNFile}, int32_t{1}, [&](int32_t& res) {
     itable& table = Need(tbl_);
-    // Untraced, the table is laid out once, at the end: a load that takes the file ends by
-    // setting the play mode, which lays it out; after a load that did not, it is laid out here.
-    const bool traced = RoadOf({trace_}).traced();
+    // The road of the load, chosen once here and handed to the loader. Untraced, the table is
+    // laid out once, at the end: a load that takes the file ends by setting the play mode, which
+    // lays it out; after a load that did not, it is laid out here.
+    const Road road = RoadOf({trace_});
+    const bool traced = road.traced();
     if (traced) table.DrawControl();
     const int32_t layouts = table.Get_DrawCount();
-    res = Need(PGNFile).LoadFile(szPGNFile);
+    res = Need(PGNFile).LoadFile(szPGNFile, road);
     if (!traced && table.Get_DrawCount() == layouts) table.DrawControl();
   });
   LoadRunning = false;

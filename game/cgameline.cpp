@@ -115,11 +115,11 @@ cgameline::~cgameline() {
 
 void cgameline::SetTrace() {
   trace_ = TraceFlag();
-  if (Initialized) {
-    if (Board) Board->SetTrace();
-    if (MoveList) MoveList->SetTrace();
-    if (MoveExecutor) MoveExecutor->SetTrace();
-  }
+  // The line's parts take its flag with it, also while the line is being made, so that a move
+  // chooses one road for all of them (move_road).
+  if (Board) Board->SetTrace();
+  if (MoveList) MoveList->SetTrace();
+  if (MoveExecutor) MoveExecutor->SetTrace();
 }
 
 CGame* cgameline::Get_Game() { return Game; }
@@ -350,16 +350,16 @@ int32_t cgameline::MovePiece(const std::string& fromSquare, const std::string& t
   // it back; and whether the procedure ran to its end.
   std::shared_ptr<cmovedetail> played;
   bool completed = false;
-  const int32_t result =
-      Frame(trace_, kClass, "MovePiece", {fromSquare, toSquare, promoteTo}, int32_t{0},
-            [&](int32_t& res) {
-              res = 0;
-              if (Need(Game).Get_GameMode() == kelgmPlay)
-                res = play_move(fromSquare, toSquare, promoteTo, comment, opinion, played);
-              else
-                place_moved_man(fromSquare, toSquare);
-              completed = true;
-            });
+  const int32_t result = Frame(trace_, kClass, "MovePiece", {fromSquare, toSquare, promoteTo},
+                               int32_t{0}, [&](int32_t& res) {
+                                 res = 0;
+                                 if (Need(Game).Get_GameMode() == kelgmPlay)
+                                   res = play_move(fromSquare, toSquare, promoteTo, comment,
+                                                   opinion, move_road(), played);
+                                 else
+                                   place_moved_man(fromSquare, toSquare);
+                                 completed = true;
+                               });
   if (completed) return result;
   // An error stopped the move: it is refused, and a move played on the board is taken back.
   if (played) Frame(trace_, kClass, "MovePiece", {}, [&] { put_line_at(*this, *played, 0); });
@@ -375,15 +375,18 @@ void cgameline::place_moved_man(const std::string& fromSquare, const std::string
   RemovePiece(fromSquare);
 }
 
+// The line's flag stands for its parts': they are made with it and told with it (SetTrace).
+Road cgameline::move_road() const { return RoadOf({trace_}); }
+
 int32_t cgameline::play_move(const std::string& fromSquare, const std::string& toSquare,
                              const std::string& promoteTo, const std::string& comment,
-                             const std::string& opinion, std::shared_ptr<cmovedetail>& played) {
+                             const std::string& opinion, Road road,
+                             std::shared_ptr<cmovedetail>& played) {
   auto record = cmovedetail::make();
-  // The road of the move's record, chosen here once: untraced (the record, just made, traces as
-  // the module does), its texts are set without trace values and its images are packed straight
-  // from the board's letters.
-  const bool untraced = RoadOf({trace_, Need(Board).Traced()}).untraced();
-  const bool packed = untraced && !Board->LettersView().empty();
+  // Untraced (the record, just made, traces as the module does), the record's texts are set
+  // without trace values and its images are packed straight from the board's letters.
+  const bool untraced = road.untraced();
+  const bool packed = untraced && !Need(Board).LettersView().empty();
   if (untraced) {
     record->let_move_square(0, fromSquare);
     record->let_move_square(1, toSquare);
@@ -410,7 +413,7 @@ int32_t cgameline::play_move(const std::string& fromSquare, const std::string& t
   csquare* to = board.Get_Square(toSquare);
   int32_t color = Need(from).Get_ManColor();
   Need(to);
-  Need(MoveExecutor).Move(from, to, promoteTo);
+  Need(MoveExecutor).Move(from, to, promoteTo, road);
   std::string text = MoveExecutor->Get_PGNMove();
   if (text.empty()) return 1;
   played = record;
@@ -429,7 +432,7 @@ int32_t cgameline::play_move(const std::string& fromSquare, const std::string& t
     record->Let_EPSquare(1, EPSquare);
   }
   std::string castling = CastlingFlags;
-  const int32_t refused = Need(MoveList).AddRecord(record);
+  const int32_t refused = Need(MoveList).AddRecord(record, road);
   // A move the list refused has already been taken back with its rights and square.
   if (refused == 0) CastlingFlags = castling;
   return refused;

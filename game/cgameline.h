@@ -10,6 +10,7 @@
 
 #include "board/iboardview.h"
 #include "shared/bstatic.h"
+#include "shared/road.h"
 
 namespace tav {
 
@@ -100,6 +101,10 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   int32_t MovePiece(const std::string& fromSquare, const std::string& toSquare,
                     const std::string& promoteTo, const std::string& comment,
                     const std::string& opinion);
+  // The road of a move on this line, chosen where the move enters (MovePiece) and handed to the
+  // executor and the move list: the line, its board, its executor and its move list take their
+  // trace flag together (as the line is made, and by SetTrace).
+  Road move_road() const;
   void PlacePiece(const std::string& man, const std::string& square);
   void RemovePiece(const std::string& square);
   void SetStartingPosition();
@@ -126,7 +131,7 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   void place_moved_man(const std::string& fromSquare, const std::string& toSquare);
   int32_t play_move(const std::string& fromSquare, const std::string& toSquare,
                     const std::string& promoteTo, const std::string& comment,
-                    const std::string& opinion, std::shared_ptr<cmovedetail>& played);
+                    const std::string& opinion, Road road, std::shared_ptr<cmovedetail>& played);
 
   tavrel* AXControl = nullptr;
   CGame* Game = nullptr;

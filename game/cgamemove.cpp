@@ -72,21 +72,21 @@ bool cgamemove::loading() {
   return game && game->Get_PGNLoading();
 }
 
-void cgamemove::Move(csquare* fromSquare, csquare* toSquare, const std::string& promoteTo) {
+void cgamemove::Move(csquare* fromSquare, csquare* toSquare, const std::string& promoteTo,
+                     Road road) {
   std::string text;
   Frame(trace_, kClass, "Move", {promoteTo}, [&] {
     cboard& board = Need(board_);
     csquare& from = Need(fromSquare);
     csquare& to = Need(toSquare);
-    // The road of the move, chosen once here: by index only when nothing traces and both squares
-    // are this board's; by names the mover's check is asked of the board's procedures when the
-    // executor or the board traces, else of the letters.
-    const bool checks_traced = RoadOf({trace_, board.Traced()}).objects_traced();
-    const bool traced = RoadOf({checks_traced, from.Traced(), to.Traced()}).traced();
-    if (!traced && from.Get_Board() == &board && to.Get_Board() == &board)
+    // The road of the move, as the line chose it: by index only when it is untraced and both
+    // squares are this board's (a line's board's squares take their flag with the board once its
+    // controls are set up, as the line is made); by names the mover's check is asked of the
+    // board's procedures when the line's objects trace, else of the letters.
+    if (road.untraced() && from.Get_Board() == &board && to.Get_Board() == &board)
       move_by_index(board, from, to, promoteTo, text);
     else
-      move_by_names(board, from, to, promoteTo, checks_traced, text);
+      move_by_names(board, from, to, promoteTo, road.objects_traced(), text);
   });
   pgn_move_ = text;
 }

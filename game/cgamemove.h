@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/road.h"
+
 namespace tav {
 
 class cboard;
@@ -17,8 +19,9 @@ class cgamemove {
   cgamemove();
   ~cgamemove();
   void Initialize(cgameline* line);
-  // Plays the move; an empty promotion letter leaves the choice to the promotion dialog.
-  void Move(csquare* fromSquare, csquare* toSquare, const std::string& promoteTo);
+  // Plays the move on the road its caller chose (cgameline::move_road); an empty promotion letter
+  // leaves the choice to the promotion dialog.
+  void Move(csquare* fromSquare, csquare* toSquare, const std::string& promoteTo, Road road);
   // The text of the last move; "" when it was refused.
   std::string Get_PGNMove() const { return pgn_move_; }
   // The opponent's king status after the last accepted move.

@@ -16,6 +16,7 @@
 #include "game/cmovecell.h"
 #include "game/cmovedetail.h"
 #include "platform/sys/big_blocks.h"
+#include "shared/road.h"
 
 namespace tav {
 
@@ -55,7 +56,8 @@ class cmovelist {
   // Adding moves and results.
   // 0 when the list took the move, 1 when it refused it (wrong side to move); a refused move leaves
   // the list's line as before it: board, castling rights and en passant square.
-  int32_t AddRecord(const std::shared_ptr<cmovedetail>& record);
+  // Adds the record's move on the road its caller chose (the move's, or the load's).
+  int32_t AddRecord(const std::shared_ptr<cmovedetail>& record, Road road);
   bool CanAddResult(int32_t row, int32_t col) const;
   void AddResult(const std::string& text);
 
@@ -108,16 +110,16 @@ class cmovelist {
   void undo_move(const cmovedetail& rec);
   // Adds the move of mvarMoveDetail for White or Black, then gives the line its result when the
   // move mates or stalemates.
-  void add_move(bool white);
+  void add_move(bool white, Road road);
   void add_move_white();
   void add_move_black();
   // Whether a move added now may select its cell once, at the end (select_once_).
-  bool may_select_once() const;
+  bool may_select_once(Road road) const;
   // A selection or grid refresh that the move being added puts off to its end.
   void put_off_selection();
   // The end of a move added with select_once_: the selection and refresh put off.
   void select_put_off();
-  void add_move_variation();
+  void add_move_variation(Road road);
   void do_std_move_number();
   // Selects the cell of the move just added (select_building).
   void select_added(int32_t row, int32_t col);

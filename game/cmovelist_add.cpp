@@ -24,7 +24,7 @@ using namespace cmovelist_parts;
 // passant square.
 void cmovelist::undo_move(const cmovedetail& rec) { put_line_at(Need(mvarGameline), rec, 0, true); }
 
-int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record) {
+int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record, Road road) {
   bool finished = false;
   int32_t answer = Frame(trace_, kClass, "AddRecord", {}, int32_t{0}, [&](int32_t& result) {
     result = 0;
@@ -40,12 +40,12 @@ int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record) {
     std::string refused;
     if (empty_variation && mvarSelectedCol == 1) {
       if (white)
-        add_move_variation();
+        add_move_variation(road);
       else
         refused = "White";
     } else if (empty_variation && mvarSelectedCol == 2) {
       if (!white)
-        add_move_variation();
+        add_move_variation(road);
       else
         refused = "Black";
     } else {
@@ -54,7 +54,7 @@ int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record) {
         bool may = first ? mvarFirstMoveColor == kColorWhite
                          : (mvarSelectedCol == 0 || mvarSelectedCol == 2);
         if (may)
-          add_move(true);
+          add_move(true, road);
         else
           refused = "Black";
       } else {
@@ -64,7 +64,7 @@ int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record) {
           // Worked out first, so that a number out of range refuses the move before the list
           // holds it.
           int32_t next = next_move_number(mvarMoveNumber);
-          add_move(false);
+          add_move(false, road);
           mvarMoveNumber = next;
         } else {
           refused = "White";
@@ -91,9 +91,9 @@ int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record) {
   return answer;
 }
 
-void cmovelist::add_move(bool white) {
+void cmovelist::add_move(bool white, Road road) {
   const cmovedetail& rec = Need(mvarMoveDetail);
-  if (may_select_once()) {
+  if (may_select_once(road)) {
     select_once_ = true;
     selections_put_off_ = 0;
     refresh_put_off_ = false;
@@ -175,7 +175,7 @@ void cmovelist::result_after_move(const cmovedetail& rec, const char* mate) {
     Need(mvarGameline).Let_Result("1/2-1/2");
 }
 
-void cmovelist::add_move_variation() {
+void cmovelist::add_move_variation(Road road) {
   std::shared_ptr<cmovedetail> record = mvarMoveDetail;
   cmovedetail& rec = Need(record);
   int32_t r = mvarSelectedRow;
@@ -205,7 +205,7 @@ void cmovelist::add_move_variation() {
   rec.Let_VaryLine(line);
   vary.Let_Comment(kept_comment);
   select_building(r, c);
-  if (!game.Get_PGNLoading()) Need(vary.Get_MoveList()).AddRecord(record);
+  if (!game.Get_PGNLoading()) Need(vary.Get_MoveList()).AddRecord(record, road);
   game.SelectGameLine(vary.Get_Index());
 }
 

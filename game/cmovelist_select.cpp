@@ -89,9 +89,9 @@ void cmovelist::select_building(int32_t row, int32_t col) {
 
 // The line is the one shown, its grid holds the list's rows and its first row is set: a selection
 // of a move cell of it sets everything it shows afresh, and the selections of one added move all
-// keep the row of the added cell. Asks without raising an error.
-bool cmovelist::may_select_once() const {
-  if (RoadOf({trace_}).traced() || !mvarFirstRowSet || !mvarMoveGrid || !mvarGame || !mvarGameline)
+// keep the row of the added cell; the move takes the untraced road. Asks without raising an error.
+bool cmovelist::may_select_once(Road road) const {
+  if (road.traced() || !mvarFirstRowSet || !mvarMoveGrid || !mvarGame || !mvarGameline)
     return false;
   if (mvarGame->Get_PGNLoading()) return false;
   const auto current = mvarGame->Get_CurrentGameLine();

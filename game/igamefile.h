@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/road.h"
+
 namespace tav {
 
 class CGame;
@@ -24,9 +26,9 @@ class igamefile {
   virtual cpgntags* Get_PGNTags() const = 0;
   virtual CGame* Get_Game() const = 0;
   virtual void Let_Game(CGame* game) = 0;
-  // Loads the file into the game: 0 when the game now holds the file's game, 1 when the file
-  // cannot be read or is refused (the game is then left as it was).
-  virtual int32_t LoadFile(const std::string& file_name) = 0;
+  // Loads the file into the game on the road its caller chose: 0 when the game now holds the file's
+  // game, 1 when the file cannot be read or is refused (the game is then left as it was).
+  virtual int32_t LoadFile(const std::string& file_name, Road road) = 0;
   // Writes the game in the format (import, export or KEL): 0 when written, 1 when not (the old
   // file is then left as it was).
   virtual int32_t SaveFile(const std::string& file_name, int32_t format) = 0;

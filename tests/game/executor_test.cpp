@@ -1,6 +1,11 @@
 // The move executor on a game line: kinds of moves, refusals and what each leaves behind.
+#include <map>
+#include <string_view>
+
 #include "game/cgamemove.h"
 #include "game_fixture.h"
+#include "shared/cdebug.h"
+#include "shared/modstate.h"
 
 namespace gametest {
 
@@ -141,6 +146,85 @@ TEST_F(GameTest, RefusedMoveKeepsTheKingStatusOfTheLastAcceptedMove) {
   EXPECT_EQ(Play("c6", "e5"), 1);  // leaves the black king in check
   EXPECT_EQ(line->Get_MoveExecutor()->Get_PGNMove(), "");
   EXPECT_EQ(line->Get_MoveExecutor()->Get_KingStatus(), 1);
+}
+
+// Counts the procedures entered, by "class.procedure".
+class EnteredTrace : public tav::cdebug {
+ public:
+  std::map<std::string, int, std::less<>> entered;
+  void TraceEnter(std::string_view cls, std::string_view proc,
+                  std::initializer_list<tav::TraceValue>) override {
+    ++entered[std::string(cls) + "." + std::string(proc)];
+  }
+  void TraceExit(std::string_view, std::string_view,
+                 std::initializer_list<tav::TraceValue>) override {}
+  void TraceError(std::string_view, std::string_view, int32_t, int32_t, std::string_view) override {
+  }
+};
+
+// A move takes the road of its line's objects as well as the module's. A game made while the level
+// is 1 and played after it fell to 0 untold keeps its flags: the pawn judges 1.e4 in its own
+// procedure (csquare.ExecuteMove, cpawn.ExecuteMove) and the checker tells the king status, as with
+// the level still 1. A game made at level 0 writes none of these lines whatever the level: its
+// objects do not trace, and the mover's own check is asked of the letters; with the level at 1 the
+// opponent's status for the move's text is still asked of a scratch board, which is made traced
+// (one board, where the traced game makes two: its mover's check too). A game told that the level
+// fell (SetTrace reaches the line's board, squares and men) writes no line at all, as one made at
+// 0.
+TEST(ExecutorRoad, AMoveTakesTheRoadOfItsLineMadeTracedAfterTheLevelFalls) {
+  struct Case {
+    const char* name;
+    int made;    // the level while the game is made
+    int told;    // the level the game is told of (SetTrace) before the move; -1: not told
+    int played;  // the level while the move is played
+    bool men_entered;
+    int scratch_boards;  // boards made traced during the move
+  };
+  const Case kCases[] = {
+      {"made and played traced", 1, -1, 1, true, 2},
+      {"made traced, played untraced", 1, -1, 0, true, 0},
+      {"made traced, told untraced", 1, 0, 0, false, 0},
+      {"made untraced, played traced", 0, -1, 1, false, 1},
+      {"made and played untraced", 0, -1, 0, false, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const tav::ModuleState saved = tav::Module();
+    auto trace = std::make_shared<EnteredTrace>();
+    tav::Module().TraceObject = trace;
+    tav::Module().TraceLevel = c.made;
+    {
+      plat::test::Script script;
+      auto game = testing_support::MakeGame();
+      game->Initialize(nullptr, std::make_unique<tav::cpgnfile>());
+      game->SetStartingPosition();
+      game->Let_GameMode(tav::kelgmPlay);
+      auto line = game->Get_GameLine(1);
+      if (c.told >= 0) {
+        tav::Module().TraceLevel = c.told;
+        game->SetTrace();
+      }
+      trace->entered.clear();
+      tav::Module().TraceLevel = c.played;
+      EXPECT_EQ(line->MovePiece("e2", "e4", "", "", ""), 0);
+      EXPECT_EQ(line->Get_BoardImage(), Image("Ra1 Nb1 Bc1 Qd1 Ke1 Bf1 Ng1 Rh1 Pa2 Pb2 Pc2 Pd2 Pe4 "
+                                              "Pf2 Pg2 Ph2 pa7 pb7 pc7 pd7 pe7 pf7 pg7 ph7 ra8 nb8 "
+                                              "bc8 qd8 ke8 bf8 ng8 rh8"));
+      const auto count = [&](const char* proc) {
+        const auto it = trace->entered.find(proc);
+        return it == trace->entered.end() ? 0 : it->second;
+      };
+      EXPECT_EQ(count("cpawn.ExecuteMove") > 0, c.men_entered);
+      EXPECT_EQ(count("csquare.ExecuteMove") > 0, c.men_entered);
+      EXPECT_EQ(count("cboard.Get_KingStatus") > 0, c.men_entered);
+      EXPECT_EQ(count("cboard.Class_Initialize"), c.scratch_boards);
+      if (!c.men_entered && c.played == 0) EXPECT_TRUE(trace->entered.empty());
+      line.reset();
+      tav::Module().TraceLevel = c.made;
+      game.reset();
+    }
+    tav::Module() = saved;
+  }
 }
 
 }  // namespace gametest

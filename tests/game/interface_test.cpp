@@ -238,7 +238,7 @@ class RecordingFile : public tav::igamefile {
   tav::cpgntags* Get_PGNTags() const override { return tags.get(); }
   tav::CGame* Get_Game() const override { return game; }
   void Let_Game(tav::CGame* value) override { game = value; }
-  int32_t LoadFile(const std::string& file_name) override {
+  int32_t LoadFile(const std::string& file_name, tav::Road) override {
     loads.push_back(file_name);
     return 0;
   }

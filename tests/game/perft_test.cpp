@@ -91,7 +91,8 @@ std::string Try(tav::cgameline& line, const Candidate& c, bool undo) {
   const std::string image = board.Get_BoardImage();
   const std::string castling = line.Get_CastlingFlags();
   const std::string ep = line.Get_EPSquare();
-  line.Get_MoveExecutor()->Move(board.Get_Square(c.from), board.Get_Square(c.to), c.promote);
+  line.Get_MoveExecutor()->Move(board.Get_Square(c.from), board.Get_Square(c.to), c.promote,
+                                line.move_road());
   const std::string outcome = Outcome(line);
   if (undo) {
     board.Let_BoardImage(image);

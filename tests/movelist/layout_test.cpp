@@ -687,7 +687,7 @@ TEST_F(MoveListFixture, LoadingFillsAVariationOfALineMadeByTheLoader) {
   record->Let_PGNMove("c5");
   record->Let_BeforeImage(0, replaced->Get_BeforeImage(0));
   record->Let_VaryLineKey("0042");
-  EXPECT_EQ(l.AddRecord(record), 0);
+  EXPECT_EQ(l.AddRecord(record, RoadOf({})), 0);
   game->Let_PGNLoading(false);
   EXPECT_EQ(cells(l), (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|c5"}));
   EXPECT_EQ(record->Get_VaryLine(), loaded);
