@@ -218,7 +218,9 @@ TEST(ExecutorRoad, AMoveTakesTheRoadOfItsLineMadeTracedAfterTheLevelFalls) {
       EXPECT_EQ(count("csquare.ExecuteMove") > 0, c.men_entered);
       EXPECT_EQ(count("cboard.Get_KingStatus") > 0, c.men_entered);
       EXPECT_EQ(count("cboard.Class_Initialize"), c.scratch_boards);
-      if (!c.men_entered && c.played == 0) EXPECT_TRUE(trace->entered.empty());
+      if (!c.men_entered && c.played == 0) {
+        EXPECT_TRUE(trace->entered.empty());
+      }
       line.reset();
       tav::Module().TraceLevel = c.made;
       game.reset();
