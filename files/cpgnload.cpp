@@ -517,13 +517,7 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
       fail_move(reader.Get_PGNMove());
       return;
     }
-    if (TracedRoad) {
-      d->Let_MoveSquare(0, from);
-      d->Let_MoveSquare(1, to);
-    } else {
-      d->let_move_square(0, from);
-      d->let_move_square(1, to);
-    }
+    d->set_squares(TracedRoad ? LoadRoad : Road::Untraced(), from, to);
     d->Let_PromoteTo(promote);
     d->Let_Opinion(reader.Get_Opinion());
 

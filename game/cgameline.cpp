@@ -385,27 +385,14 @@ int32_t cgameline::play_move(const std::string& fromSquare, const std::string& t
   auto record = cmovedetail::make();
   // Untraced (the record, just made, traces as the module does), the record's texts are set
   // without trace values and its images are packed straight from the board's letters.
-  const bool untraced = road.untraced();
-  const bool packed = untraced && !Need(Board).LettersView().empty();
-  if (untraced) {
-    record->let_move_square(0, fromSquare);
-    record->let_move_square(1, toSquare);
-  } else {
-    record->Let_MoveSquare(0, fromSquare);
-    record->Let_MoveSquare(1, toSquare);
-  }
+  const bool packed = road.untraced() && !Need(Board).LettersView().empty();
+  record->set_squares(road, fromSquare, toSquare);
   record->Let_PromoteTo(promoteTo);
   if (packed)
     record->let_before_image(0, Board->LettersView());
   else
     record->Let_BeforeImage(0, Get_BoardImage());
-  if (untraced) {
-    record->let_castling_flags(0, CastlingFlags);
-    record->let_ep_square(0, EPSquare);
-  } else {
-    record->Let_CastlingFlags(0, CastlingFlags);
-    record->Let_EPSquare(0, EPSquare);
-  }
+  record->set_rights(road, 0, CastlingFlags, EPSquare);
   record->Let_Opinion(opinion);
   record->Let_Comment(comment);
   cboard& board = Need(Board);
@@ -424,13 +411,7 @@ int32_t cgameline::play_move(const std::string& fromSquare, const std::string& t
     record->let_before_image(1, Board->LettersView());
   else
     record->Let_BeforeImage(1, Get_BoardImage());
-  if (untraced) {
-    record->let_castling_flags(1, CastlingFlags);
-    record->let_ep_square(1, EPSquare);
-  } else {
-    record->Let_CastlingFlags(1, CastlingFlags);
-    record->Let_EPSquare(1, EPSquare);
-  }
+  record->set_rights(road, 1, CastlingFlags, EPSquare);
   std::string castling = CastlingFlags;
   const int32_t refused = Need(MoveList).AddRecord(record, road);
   // A move the list refused has already been taken back with its rights and square.

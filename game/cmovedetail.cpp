@@ -225,6 +225,27 @@ void cmovedetail::let_ep_square(int32_t index, std::string_view value) {
   let_small(kEnPassant + static_cast<size_t>(index), value.empty() ? std::string_view("-") : value);
 }
 
+void cmovedetail::set_squares(Road road, const std::string& from, const std::string& to) {
+  if (road.untraced()) {
+    let_move_square(0, from);
+    let_move_square(1, to);
+  } else {
+    Let_MoveSquare(0, from);
+    Let_MoveSquare(1, to);
+  }
+}
+
+void cmovedetail::set_rights(Road road, int32_t index, const std::string& castling,
+                             const std::string& ep) {
+  if (road.untraced()) {
+    let_castling_flags(index, castling);
+    let_ep_square(index, ep);
+  } else {
+    Let_CastlingFlags(index, castling);
+    Let_EPSquare(index, ep);
+  }
+}
+
 void cmovedetail::renew() {
   move_color_ = 0;
   king_status_ = 0;
