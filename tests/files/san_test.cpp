@@ -179,6 +179,14 @@ const SanCase kCases[] = {
     {"Ng1", "-", "WNf", "", "Nf", "", "", ""},
 };
 
+// The origin, target, promotion and annotation the reader found for a case of the table.
+void ExpectFound(cpgnmove& reader, const SanCase& c) {
+  EXPECT_EQ(reader.Get_FromSquare(), c.from);
+  EXPECT_EQ(reader.Get_ToSquare(), c.to);
+  EXPECT_EQ(reader.Get_PromoteTo(), c.promote);
+  EXPECT_EQ(reader.Get_Opinion(), c.opinion);
+}
+
 TEST(SanReader, TableOfMoves) {
   for (const SanCase& c : kCases) {
     SCOPED_TRACE(std::string(c.move) + " on " + c.men + " ep " + c.ep);
@@ -189,10 +197,7 @@ TEST(SanReader, TableOfMoves) {
     reader.Let_EPSquare(c.ep);
     reader.Let_PGNMove(c.move);
     EXPECT_EQ(reader.Get_PGNMove(), c.move);
-    EXPECT_EQ(reader.Get_FromSquare(), c.from);
-    EXPECT_EQ(reader.Get_ToSquare(), c.to);
-    EXPECT_EQ(reader.Get_PromoteTo(), c.promote);
-    EXPECT_EQ(reader.Get_Opinion(), c.opinion);
+    ExpectFound(reader, c);
     EXPECT_EQ(board.Get_BoardImage(), ImageAfter(c.men, c.after));
   }
 }
@@ -208,10 +213,7 @@ TEST(SanReader, ReadingOnLettersFindsTheSameMoves) {
     reader.Let_Letters(&letters);
     reader.Let_EPSquare(c.ep);
     reader.Let_PGNMove(c.move);
-    EXPECT_EQ(reader.Get_FromSquare(), c.from);
-    EXPECT_EQ(reader.Get_ToSquare(), c.to);
-    EXPECT_EQ(reader.Get_PromoteTo(), c.promote);
-    EXPECT_EQ(reader.Get_Opinion(), c.opinion);
+    ExpectFound(reader, c);
     EXPECT_EQ(std::string(letters.begin(), letters.end()), ImageAfter(c.men, c.after));
   }
 }
