@@ -4,6 +4,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace plat {
@@ -14,6 +15,10 @@ namespace {
 // bar); at most this many bytes of pictures: they are all let go when a new one would pass it.
 constexpr qint64 kLargestPart = 160 * 160;
 constexpr qint64 kMaxBytes = 12 << 20;
+// A fill of this many scan lines or more is shared out to the toolkit's worker threads; a band of
+// a picture drawn on its own has at most kBandLines.
+constexpr int kThreadedLines = 96;
+constexpr int kBandLines = 64;
 
 struct Kept {
   PictureKey key;
@@ -82,7 +87,20 @@ bool PaintPicture(QPainter& p, const QPoint& at, const QSize& size, const Pictur
       QPainter q(&picture);
       q.setLayoutDirection(p.layoutDirection());
       q.setRenderHints(p.renderHints());
-      draw(q);
+      // The toolkit hands a fill of kThreadedLines scan lines or more to its worker threads, and
+      // starting them (the first time in a process: making them) costs far more than the fills of
+      // a part this small: a taller picture is drawn band by band, each clipped to fewer lines.
+      const int band = std::max(1, static_cast<int>(kBandLines / kept.dpr));
+      if (picture.height() < kThreadedLines) {
+        draw(q);
+      } else {
+        for (int top = 0; top < size.height(); top += band) {
+          q.save();
+          q.setClipRect(QRect(0, top, size.width(), std::min(band, size.height() - top)));
+          draw(q);
+          q.restore();
+        }
+      }
     }
     const qint64 bytes = picture.sizeInBytes();
     if (s.bytes + bytes > kMaxBytes) {

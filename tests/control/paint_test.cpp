@@ -302,6 +302,44 @@ TEST_F(PaintTest, ALoadPaintsTheGridAndItsBarOnceAndNoSquare) {
   }
 }
 
+// The threads of the process, as the system lists them.
+int ThreadCount() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+  return -1;
+}
+
+// The scroll bar a long game brings, its slider at either end and between, is drawn on the
+// program's own thread: the toolkit shares out a fill of 96 scan lines or more to worker threads,
+// and a process whose first load paints the bar would pay for making them.
+TEST_F(PaintTest, TheScrollBarOfALongGameIsDrawnWithoutWorkerThreads) {
+  show();
+  start_play();
+  QWidget& grid = *ctl->Get_kMoveGrid().Widget();
+  auto* bar = grid.findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(bar, nullptr);
+  on_screen();
+  const int threads = ThreadCount();
+  ASSERT_GT(threads, 0);
+  const std::string path = dir.file("threads.pgn");
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << long_game_text(40);
+  ASSERT_EQ(game->LoadPGNFile(path), 0);
+  on_screen();
+  ASSERT_TRUE(bar->isVisible());
+  // Far taller than a fill the toolkit keeps on its own thread.
+  ASSERT_GE(bar->height(), 2 * 96);
+  EXPECT_EQ(ThreadCount(), threads) << "at the end";
+  key(Qt::Key_Home);
+  on_screen();
+  EXPECT_EQ(ThreadCount(), threads) << "at the start";
+  for (int i = 0; i < 40; ++i) key(Qt::Key_Down);
+  on_screen();
+  EXPECT_EQ(ThreadCount(), threads) << "between";
+  expect_as_painted_whole("the bar between its ends");
+}
+
 // An annotation written into the selected move's cell shows at once, on either colour's move: the
 // cell's text changes while the selection stays where it was.
 TEST_F(PaintTest, AnAnnotationOfTheSelectedMoveShowsInItsCell) {
