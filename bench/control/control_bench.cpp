@@ -5,6 +5,7 @@
 // - a move through CGame::ManMoved, per ply, replaying the sample games;
 // - CGame::LoadPGNFile per ply, of the sample games, of long generated games and of a short game
 //   loaded again and again (the cost of a load whatever its length);
+// - the first load of a process, each in a run of this program of its own;
 // - the loads of unusual shapes, each series doubling one size (plies, sibling variations, nesting
 //   depth, a comment without blanks): a step may take at most twice the time of the step before;
 // - the memory a loaded game holds, per ply;
@@ -13,8 +14,14 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -252,6 +259,85 @@ BENCHMARK(BM_LoadPlies)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// The first load of a process, as a user pays it when the program has just opened: each
+// iteration runs this program again, which makes the shown control and a new game, then loads the
+// file once (with its paint) and writes the time of that load alone; the time reported is that.
+// The loads before it in this process change nothing for that one.
+constexpr const char* kFirstLoadArg = "--first-load-of";
+
+// Runs this program for one first load of `path`; answers its seconds, or -1 when it failed.
+double FirstLoadInAFreshProcess(const std::string& path) {
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string self = "/proc/self/exe", flag = kFirstLoadArg, file = path;
+  char* argv[] = {self.data(), flag.data(), file.data(), nullptr};
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0 || text.empty())
+    return -1;
+  char* end = nullptr;
+  const double seconds = std::strtod(text.c_str(), &end);
+  return end != text.c_str() && seconds >= 0 ? seconds : -1;
+}
+
+// The child's side: one first load, its seconds written to the standard output.
+int FirstLoadChild(const char* path) {
+  double seconds = -1;
+  {
+    Control c(true);
+    c.game->NewGame();
+    QApplication::processEvents();
+    const auto start = std::chrono::steady_clock::now();
+    const bool loaded = c.game->LoadPGNFile(path) == 0;
+    QApplication::processEvents();
+    const auto end = std::chrono::steady_clock::now();
+    if (loaded) seconds = std::chrono::duration<double>(end - start).count();
+  }
+  if (seconds < 0) return 1;
+  std::printf("%.9f\n", seconds);
+  return 0;
+}
+
+void BM_FirstLoad(benchmark::State& state) {
+  const std::string path = WriteFile("first.pgn", KnightMoves(state.range(0)));
+  std::vector<double> times;
+  for (auto _ : state) {
+    const double seconds = FirstLoadInAFreshProcess(path);
+    if (seconds < 0) {
+      state.SkipWithError("the first load in a fresh process failed");
+      break;
+    }
+    state.SetIterationTime(seconds);
+    times.push_back(seconds);
+  }
+  state.counters["plies"] = static_cast<double>(state.range(0));
+  // The time is the mean; the median and the slowest of the runs as well, in milliseconds.
+  if (!times.empty()) {
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2] * 1e3;
+    state.counters["max_ms"] = times.back() * 1e3;
+  }
+}
+BENCHMARK(BM_FirstLoad)
+    ->ArgName("n")
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
+
 // A short game loaded again and again: what a load costs whatever its length (the loader's set-up,
 // the grid's reset, the paint after the load; the new game before each load is not timed).
 void BM_LoadShort(benchmark::State& state) {
@@ -481,6 +567,7 @@ BENCHMARK(BM_Perft4)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  if (argc == 3 && std::strcmp(argv[1], kFirstLoadArg) == 0) return FirstLoadChild(argv[2]);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
