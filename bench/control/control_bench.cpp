@@ -293,6 +293,14 @@ double FirstLoadInAFreshProcess(const std::string& path) {
   return end != text.c_str() && seconds >= 0 ? seconds : -1;
 }
 
+// The load and its paint, as timed; a function of its own, so that a profiler can be told to
+// count this alone (callgrind's --toggle-collect).
+[[gnu::noinline]] bool TimedFirstLoad(Control& c, const char* path) {
+  const bool loaded = c.game->LoadPGNFile(path) == 0;
+  QApplication::processEvents();
+  return loaded;
+}
+
 // The child's side: one first load, its seconds written to the standard output.
 int FirstLoadChild(const char* path) {
   double seconds = -1;
@@ -301,8 +309,7 @@ int FirstLoadChild(const char* path) {
     c.game->NewGame();
     QApplication::processEvents();
     const auto start = std::chrono::steady_clock::now();
-    const bool loaded = c.game->LoadPGNFile(path) == 0;
-    QApplication::processEvents();
+    const bool loaded = TimedFirstLoad(c, path);
     const auto end = std::chrono::steady_clock::now();
     if (loaded) seconds = std::chrono::duration<double>(end - start).count();
   }
