@@ -18,7 +18,7 @@ constexpr qint64 kMaxBytes = 12 << 20;
 // A fill of this many scan lines or more is shared out to the toolkit's worker threads; a band of
 // a picture drawn on its own has at most kBandLines.
 constexpr int kThreadedLines = 96;
-constexpr int kBandLines = 64;
+constexpr int kBandLines = 80;
 
 struct Kept {
   PictureKey key;
