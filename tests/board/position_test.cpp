@@ -90,13 +90,14 @@ TEST(PositionState, BoardAsksItsCheckerWithTheLinesFirstMoveColour) {
   cboard& board = *line.Get_Board();
   EXPECT_EQ(board.Get_Gameline(), &line);
   Place(board, "Ke1 ke8 Re2");
-  EXPECT_EQ(board.Get_PositionState(), 13);
-  EXPECT_EQ(board.WhyInvalid(board.Get_PositionState()), "Black is in check with White to move.");
+  EXPECT_EQ(board.Get_PositionState(line.road()), 13);
+  EXPECT_EQ(board.WhyInvalid(board.Get_PositionState(line.road())),
+            "Black is in check with White to move.");
   line.Let_FirstMoveColor(2);
-  EXPECT_EQ(board.Get_PositionState(), 0);
+  EXPECT_EQ(board.Get_PositionState(line.road()), 0);
   board.ClearBoard();
   board.SetStartingPosition();
-  EXPECT_EQ(board.Get_PositionState(), 0);
+  EXPECT_EQ(board.Get_PositionState(line.road()), 0);
   line.FreeObjects();
 }
 
@@ -122,9 +123,9 @@ TEST(PositionState, EnPassantSquareOfTheLineCountsAsAMove) {
     line.Let_FirstMoveColor(c.first_move);
     const std::string before = board.Get_BoardImage();
     line.Let_EPSquare(c.ep);
-    EXPECT_EQ(board.Get_PositionState(), 0) << c.men;
+    EXPECT_EQ(board.Get_PositionState(line.road()), 0) << c.men;
     line.Let_EPSquare("-");
-    EXPECT_EQ(board.Get_PositionState(), c.without) << c.men;
+    EXPECT_EQ(board.Get_PositionState(line.road()), c.without) << c.men;
     EXPECT_EQ(board.Get_BoardImage(), before);
     line.FreeObjects();
   }
@@ -132,7 +133,7 @@ TEST(PositionState, EnPassantSquareOfTheLineCountsAsAMove) {
 
 TEST(PositionState, UnboundBoardGivesValid) {
   cboard board;
-  EXPECT_EQ(board.Get_PositionState(), 0);
+  EXPECT_EQ(board.Get_PositionState(RoadOf({board.Traced()})), 0);
 }
 
 struct StatusCase {

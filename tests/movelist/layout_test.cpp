@@ -614,7 +614,7 @@ TEST_F(MoveListLayout, ClearMovelistResetsFully) {
   play_all("c7c5");
   game->SelectGameLine(1);
   main().Let_Result("1-0");
-  main_list().ClearMovelist();
+  main_list().ClearMovelist(main().road());
   EXPECT_EQ(game->Get_GameLines(), 1);
   EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "||"}));
   EXPECT_EQ(main_list().Get_Result(), "");
@@ -657,10 +657,10 @@ TEST_F(MoveListLayout, ClearedCellsThatTraceEndWithTheirLines) {
     auto trace = std::make_shared<CellEnds>();
     Module().TraceObject = trace;
     Module().TraceLevel = c.made;
-    main_list().ClearMovelist();
+    main_list().ClearMovelist(main().road());
     Module().TraceLevel = c.level;
     trace->ends = 0;
-    main_list().ClearMovelist();
+    main_list().ClearMovelist(main().road());
     EXPECT_EQ(trace->ends, c.ends);
     Module().TraceLevel = 0;
     EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "||"}));
@@ -676,7 +676,7 @@ namespace {
 
 TEST_F(MoveListFixture, LoadingFillsAVariationOfALineMadeByTheLoader) {
   play_all("e2e4 e7e5");
-  game->Let_PGNLoading(true);
+  game->Let_PGNLoading(true, tav::RoadOf({}));
   list().InsertVariation();
   cmovelist& l = main_list();
   l.Get_SelectedCell()->Get_MoveDetail()->Let_Comment("  before c5 ");
@@ -688,7 +688,7 @@ TEST_F(MoveListFixture, LoadingFillsAVariationOfALineMadeByTheLoader) {
   record->Let_BeforeImage(0, replaced->Get_BeforeImage(0));
   record->Let_VaryLineKey("0042");
   EXPECT_EQ(l.AddRecord(record, RoadOf({})), 0);
-  game->Let_PGNLoading(false);
+  game->Let_PGNLoading(false, tav::Road::Untraced());
   EXPECT_EQ(cells(l), (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|c5"}));
   EXPECT_EQ(record->Get_VaryLine(), loaded);
   EXPECT_EQ(loaded->Get_FirstMoveNumber(), 1);

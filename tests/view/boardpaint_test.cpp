@@ -82,7 +82,7 @@ TEST_F(PaintedBoard, SquaresFollowTheLabelsTheTableShows) {
   board().SetStartingPosition();
   board().Get_Square("h8")->Let_HighlightSquare(true);
   for (int16_t i = 0; i < 64; ++i) view.Get_TblSquare(i)->Let_kBoardSquare(nullptr);
-  board().InitControls();
+  board().InitControls(line.road());
   for (const char* square : {"a1", "h1", "e4", "a8", "h8"})
     EXPECT_EQ(board().Get_Square(square)->Get_SquareControl(), kNoSquareLabel) << square;
   for (int16_t i = 0; i < 64; ++i) {
@@ -90,7 +90,7 @@ TEST_F(PaintedBoard, SquaresFollowTheLabelsTheTableShows) {
     labels[i].SetBackColor(0x123456);
     view.Get_TblSquare(i)->Let_kBoardSquare(&labels[i]);
   }
-  board().InitControls();
+  board().InitControls(line.road());
   for (const char* square : {"a1", "h1", "e4", "a8", "h8"})
     EXPECT_EQ(board().Get_Square(square)->Get_SquareControl(), index(square)) << square;
   EXPECT_EQ(back("a1"), kDarkSquareColor);
@@ -103,9 +103,9 @@ TEST_F(PaintedBoard, SquaresFollowTheLabelsTheTableShows) {
   // While a file loads, the labels take their squares and colours but not their men.
   labels[index("e1")].SetCaption("?");
   labels[index("a1")].SetBackColor(0x123456);
-  game.Let_PGNLoading(true);
-  board().InitControls();
-  game.Let_PGNLoading(false);
+  game.Let_PGNLoading(true, tav::RoadOf({}));
+  board().InitControls(line.road());
+  game.Let_PGNLoading(false, tav::Road::Untraced());
   EXPECT_EQ(back("a1"), kDarkSquareColor);
   EXPECT_EQ(caption("e1"), "?");
 }
@@ -141,13 +141,13 @@ TEST_F(PaintedBoard, HighlightChangesTheBackColour) {
   board().Get_Square("a1")->Let_HighlightSquare(false);
   EXPECT_EQ(back("a1"), 0x123456u);
   board().Get_Square("h8")->Let_HighlightSquare(true);
-  board().ResetHighlight();
+  board().ResetHighlight(line.road());
   EXPECT_EQ(back("h8"), kDarkSquareColor);
 }
 
 TEST_F(PaintedBoard, NothingIsPaintedWhileAFileLoads) {
   board().SetStartingPosition();
-  game.Let_PGNLoading(true);
+  game.Let_PGNLoading(true, tav::RoadOf({}));
   board().Let_Man("e4", "Q");
   board().Let_Man("e1", "");
   EXPECT_EQ(board().Get_Man("e4"), "Q");
@@ -156,7 +156,7 @@ TEST_F(PaintedBoard, NothingIsPaintedWhileAFileLoads) {
   board().ChessFontChanged();  // the glyph refresh paints whether or not a file loads
   EXPECT_EQ(caption("e4"), "Q");
   EXPECT_EQ(caption("e1"), "");
-  game.Let_PGNLoading(false);
+  game.Let_PGNLoading(false, tav::Road::Untraced());
   board().Let_Man("d4", "p");
   EXPECT_EQ(caption("d4"), "p");
 }
@@ -166,9 +166,9 @@ TEST_F(PaintedBoard, RuleTestsLeaveTheLabelsAsTheyWere) {
   const auto before = captions();
   EXPECT_EQ(board().Get_KingStatus(1, 2), 1);
   EXPECT_EQ(captions(), before);
-  EXPECT_EQ(board().Get_PositionState(), 0);  // White to move, in check
+  EXPECT_EQ(board().Get_PositionState(line.road()), 0);  // White to move, in check
   line.Let_FirstMoveColor(2);
-  EXPECT_EQ(board().Get_PositionState(), 14);
+  EXPECT_EQ(board().Get_PositionState(line.road()), 14);
   EXPECT_EQ(captions(), before);
   cboard scratch;  // a scratch board is never linked to labels
   scratch.SetStartingPosition();
@@ -225,10 +225,10 @@ TEST_F(PaintedBoard, SettingTheHeldImageShowsItAgain) {
   variation.FreeObjects();
   // Men set while a file loads are not painted: the image set after the load shows them.
   board().Let_BoardImage(image);
-  game.Let_PGNLoading(true);
+  game.Let_PGNLoading(true, tav::RoadOf({}));
   board().Let_Man("e4", "Q");
   board().Let_Man("d1", "");
-  game.Let_PGNLoading(false);
+  game.Let_PGNLoading(false, tav::Road::Untraced());
   board().Let_BoardImage(board().Get_BoardImage());
   EXPECT_EQ(caption("e4"), "Q");
   EXPECT_EQ(caption("d1"), "");
