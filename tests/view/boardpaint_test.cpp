@@ -11,8 +11,11 @@
 #include "platform/forms/controlarray.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
+#include "shared/cdebug.h"
+#include "shared/modstate.h"
 #include "support/made_game.h"
 #include "view/CTblBoard.h"
+#include "view/CTblCaptured.h"
 #include "view/cchessfont.h"
 #include "view/ctbl.h"
 #include "view/ctblsquare.h"
@@ -285,6 +288,60 @@ TEST(BoardLifecycle, BoardOutlivingItsGameIsReleasedSafely) {
   game.reset();
   line.reset();
   EXPECT_EQ(labels[4].Caption(), "K");
+}
+
+// Counts the board's own workings-out of the captured men that write their lines.
+class CapturedLines : public cdebug {
+ public:
+  void TraceEnter(std::string_view cls, std::string_view proc,
+                  std::initializer_list<TraceValue>) override {
+    if (cls == "cboard" && proc == "Get_CapturedManString") ++asked;
+  }
+  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
+  size_t asked = 0;
+};
+
+// The captured men are drawn on the untraced road only when neither the view nor the board traces:
+// a traced board (its line made while tracing was on, its game's table before) is asked for each
+// colour through its procedure; a traced view asks an untraced board the same way, whose frame
+// writes nothing. Every case draws the same men.
+TEST(CapturedMenTrace, ATracedBoardIsAskedForTheMenOfEachColour) {
+  struct Case {
+    const char* name;
+    int32_t table;  // the level while the game and its table are made
+    int32_t line;   // the level while the line and its board are made
+    size_t asked;
+  };
+  const Case kCases[] = {
+      {"board traced, view not", 0, 1, 2},
+      {"view traced, board not", 1, 0, 0},
+      {"neither", 0, 0, 0},
+  };
+  const ModuleState saved = Module();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto trace = std::make_shared<CapturedLines>();
+    Module().TraceObject = trace;
+    Module().TraceLevel = c.table;
+    CGame game = testing_support::ViewGame();
+    Module().TraceLevel = c.line;
+    auto line = std::make_unique<cgameline>();
+    line->Initialize(&game);
+    Module().TraceLevel = 0;
+    cboard& board = *line->Get_Board();
+    board.SetStartingPosition();
+    board.Let_Man("d1", "");  // White's queen
+    board.Let_Man("a7", "");  // a black pawn
+    trace->asked = 0;
+    CTblCaptured& taken = *game.Get_tbl()->Get_TblTaken();
+    taken.DrawCapturedMen(&board);
+    EXPECT_EQ(trace->asked, c.asked);
+    EXPECT_EQ(taken.Get_CapturedText(1), "Q");
+    EXPECT_EQ(taken.Get_CapturedText(2), "\r\np");
+    line->FreeObjects();
+    line.reset();
+  }
+  Module() = saved;
 }
 
 }  // namespace
