@@ -89,6 +89,41 @@ TEST_F(MoveListSelection, HomeResetsTheHighlightOfEachSquareOfATracedLine) {
   Module() = saved;
 }
 
+// Counts the selections of the lists that trace.
+class SelectionLines : public cdebug {
+ public:
+  void TraceEnter(std::string_view cls, std::string_view proc,
+                  std::initializer_list<TraceValue>) override {
+    if (cls == "cmovelist" && proc == "SelectCell") ++selected;
+  }
+  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
+  size_t selected = 0;
+};
+
+// A game built by hand on its line's road: traced, each move added is selected, as the traced road
+// does; untraced, the selections are spared. The list holds the same moves either way.
+TEST_F(MoveListSelection, ABuildOnATracedRoadSelectsEachMoveAdded) {
+  const ModuleState saved = Module();
+  for (const int32_t level : {1, 0}) {
+    SCOPED_TRACE(level ? "traced" : "untraced");
+    auto trace = std::make_shared<SelectionLines>();
+    Module().TraceObject = trace;
+    Module().TraceLevel = level;
+    game->SetTrace();
+    game->SetStartingPosition();  // a new main line, made on this level
+    game->Let_GameMode(kelgmPlay);
+    game->Let_PGNLoading(true, main().road());
+    trace->selected = 0;
+    play_all("e2e4 e7e5");
+    game->Let_PGNLoading(false, Road::Untraced());
+    EXPECT_EQ(trace->selected > 0, level == 1) << trace->selected;
+    EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5"}));
+    Module().TraceLevel = 0;
+    game->SetTrace();
+  }
+  Module() = saved;
+}
+
 TEST_F(MoveListSelection, HomeOfAnEmptyListFreesTheBoard) {
   list().SelectCell(0, 0);
   EXPECT_FALSE(locked());

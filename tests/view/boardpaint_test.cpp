@@ -344,5 +344,50 @@ TEST(CapturedMenTrace, ATracedBoardIsAskedForTheMenOfEachColour) {
   Module() = saved;
 }
 
+// Counts the squares that link their label through their own procedure and write it.
+class LabelLinks : public cdebug {
+ public:
+  void TraceEnter(std::string_view cls, std::string_view proc,
+                  std::initializer_list<TraceValue>) override {
+    if (cls == "csquare" && proc == "Let_SquareControl") ++linked;
+  }
+  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
+  size_t linked = 0;
+};
+
+// A line's making links its board's squares to the table's labels on the line's road: a traced
+// line's 64 squares each take their label through their procedure, an untraced line's are linked
+// without it, whatever the level of the table made before.
+TEST(LabelLinksTrace, ATracedLinesSquaresEachLinkTheirLabel) {
+  struct Case {
+    const char* name;
+    int32_t table;  // the level while the game and its table are made
+    int32_t line;   // the level while the line is made
+    size_t linked;
+  };
+  const Case kCases[] = {
+      {"traced line", 0, 1, 64},
+      {"untraced line", 0, 0, 0},
+      {"untraced line of a traced table", 1, 0, 0},
+  };
+  const ModuleState saved = Module();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto trace = std::make_shared<LabelLinks>();
+    Module().TraceObject = trace;
+    Module().TraceLevel = c.table;
+    CGame game = testing_support::ViewGame();
+    Module().TraceLevel = c.line;
+    auto line = std::make_unique<cgameline>();
+    line->Initialize(&game);
+    Module().TraceLevel = 0;
+    EXPECT_EQ(trace->linked, c.linked);
+    EXPECT_EQ(line->Get_Board()->Get_Square("e4")->Get_SquareControl(), kNoSquareLabel);
+    line->FreeObjects();
+    line.reset();
+  }
+  Module() = saved;
+}
+
 }  // namespace
 }  // namespace tav
