@@ -668,6 +668,54 @@ TEST_F(MoveListLayout, ClearedCellsThatTraceEndWithTheirLines) {
   Module() = saved;
 }
 
+// Counts the cells made that trace.
+class CellsMade : public cdebug {
+ public:
+  void TraceEnter(std::string_view cls, std::string_view proc,
+                  std::initializer_list<TraceValue>) override {
+    if (cls == "cmovecell" && proc == "Class_Initialize") ++made;
+  }
+  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
+  size_t made = 0;
+};
+
+// A line cleared clears its list on the line's road: a line told that tracing is on makes the
+// cells of both rows (header and first move row, three each) afresh, traced, although the cells
+// it had were made untraced; an untraced line keeps its header cells and makes the others
+// untraced.
+TEST_F(MoveListLayout, AClearedLineThatTracesMakesItsCellsAfresh) {
+  struct Case {
+    const char* name;
+    int32_t told;  // the level the game is told before the clearing
+    size_t made;
+  };
+  const Case kCases[] = {
+      {"told on", 1, 6},
+      {"untraced", 0, 0},
+  };
+  const ModuleState saved = Module();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto trace = std::make_shared<CellsMade>();
+    Module().TraceObject = trace;
+    Module().TraceLevel = 0;
+    game->SetTrace();
+    game->SetStartingPosition();  // a new main line, its cells made untraced
+    game->Let_GameMode(kelgmPlay);
+    play_all("e2e4 e7e5");
+    Module().TraceLevel = c.told;
+    game->SetTrace();
+    trace->made = 0;
+    main().ClearLine();
+    EXPECT_EQ(trace->made, c.made);
+    // The first move row waits for White's first move.
+    EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.||"}));
+    Module().TraceLevel = 0;
+    game->SetTrace();
+  }
+  Module() = saved;
+}
+
 }  // namespace
 }  // namespace tav::testing
 
