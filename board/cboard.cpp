@@ -140,13 +140,13 @@ std::string cboard::WhyInvalid(int32_t code) {
   });
 }
 
-int32_t cboard::Get_PositionState() {
+int32_t cboard::Get_PositionState(Road road) {
   return Frame(trace_, kCls, "Get_PositionState", {}, int32_t{0}, [&](int32_t& r) {
     iboardowner& line = Need(owner_);
     cposition& position = Need(position_);
-    // The set-up check enters the rules here: untraced, it is asked of the board's letters
-    // (board/letterrules.h) and the position checker's procedures are not run.
-    if (RoadOf({trace_, position.Traced()}).untraced()) {
+    // Untraced, the set-up check is asked of the board's letters (board/letterrules.h) and the
+    // position checker's procedures are not run.
+    if (road.untraced()) {
       r = PositionStateOnLetters(letters_, line.Get_FirstMoveColor(), line.Get_EPSquare());
       return;
     }
@@ -189,11 +189,12 @@ void cboard::Let_HighlightMoves(bool) {
   Frame(trace_, kCls, "Let_HighlightMoves", {}, [&] {});
 }
 
-void cboard::ResetHighlight() {
+void cboard::ResetHighlight(Road road) {
   Frame(trace_, kCls, "ResetHighlight", {}, [&] {
     csquare* block = open_squares();
-    // Untraced, with no square highlighted, every square keeps its colour.
-    if (block && highlighted_ == 0 && RoadOf({trace_, squares_traced_}).untraced()) return;
+    // Untraced, with no square highlighted, every square keeps its colour: only a square's frame
+    // would have written.
+    if (block && highlighted_ == 0 && road.untraced()) return;
     for (int32_t i = 0; i < 64; ++i) (block ? block[i] : need_square(i)).Let_HighlightSquare(false);
   });
 }
@@ -397,11 +398,10 @@ void cboard::labels_show_men(iboardview* view) {
 
 void cboard::Let_BoardImage(const std::string& image) {
   Frame(trace_, kCls, "Let_BoardImage", {image}, [&] {
-    // The road is chosen here, once: untraced when neither the board, nor any of its squares
-    // since it was made, nor the module traces. Its squares take the road of their own flag.
+    // The road is chosen here, once, for the board and its squares: untraced when neither the
+    // board, nor any of its squares since it was made, nor the module traces.
     const Road road = RoadOf({trace_, squares_traced_});
-    const Road squares = RoadOf({squares_trace_});
-    const bool traced = squares.module_traced();
+    const bool traced = road.module_traced();
     const bool untraced = road.untraced();
     // While the game is built from a file its squares paint nothing: they are not asked to.
     const bool building = owner_ && owner_->Get_PGNLoading();
@@ -420,9 +420,9 @@ void cboard::Let_BoardImage(const std::string& image) {
       csquare& square = block ? block[i] : need_square(i);
       if (unpainted && square.man_place_ < 0 && square.letter_ == (man ? c : ' ')) continue;
       // A square that keeps its letter only starts its man afresh and shows its glyph.
-      if (square.RenewSameLetter(man ? c : ' ', squares, glyphs ? &*glyphs : nullptr, building))
+      if (square.RenewSameLetter(man ? c : ' ', road, glyphs ? &*glyphs : nullptr, building))
         continue;
-      square.Let_Man(man ? std::string(1, c) : std::string(), squares);
+      square.Let_Man(man ? std::string(1, c) : std::string(), road);
     }
     iboardview* view = owner_ ? owner_->Get_BoardView() : nullptr;
     if (!traced && !building && view) labels_show_men(view);
@@ -489,7 +489,7 @@ void cboard::Let_Locked(bool value) {
   });
 }
 
-void cboard::InitControls() {
+void cboard::InitControls(Road road) {
   Frame(trace_, kCls, "InitControls", {}, [&] {
     // A square the table has no view of is left without a label; the others are linked, to no
     // label while their view has none.
@@ -497,8 +497,6 @@ void cboard::InitControls() {
     // Untraced, the table is read once for all squares. While the line's game is built from a
     // file, the letter set again on a square without a man object changes nothing and paints
     // nothing: an untraced square is not asked to.
-    const Road road = RoadOf({trace_, squares_traced_});
-    const Road squares = RoadOf({squares_trace_});
     const bool untraced = view && road.untraced();
     const bool loading = view && owner_->Get_PGNLoading();
     // Asked once for all squares where the table can tell: a table that shows no square (the
@@ -514,7 +512,7 @@ void cboard::InitControls() {
       csquare* square = square_at(i);
       if (!view->Get_SquareView(i, shown) || !square) continue;
       const int32_t label = shown ? i : kNoSquareLabel;
-      if (squares.untraced())
+      if (road.untraced())
         square->link_label_untraced(label, *view, loading);
       else
         square->Let_SquareControl(label);

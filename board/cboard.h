@@ -36,13 +36,15 @@ class cboard final : public icapturedmen {
   iboardowner* Get_Gameline();
   // The text of a position-state code.
   std::string WhyInvalid(int32_t code);
-  // The position-state code of this board, judged for its game line's first-move colour.
-  int32_t Get_PositionState();
+  // The position-state code of this board, judged for its game line's first-move colour, on the
+  // road its caller chose (its line's: the board and its checker take their flag with the line).
+  int32_t Get_PositionState(Road road);
   void FreeObjects();
   void Setup(iboardowner* line);
   bool Get_HighlightMoves();
   void Let_HighlightMoves(bool value);
-  void ResetHighlight();
+  // Every square back to its normal colour, on the road its caller chose (its line's).
+  void ResetHighlight(Road road);
   bool Get_Locked();
   void Let_Locked(bool value);
   // King status (0 none, 1 check, 2 mate, 3 stalemate) of the king of kingColor, moverColor having
@@ -57,7 +59,9 @@ class cboard final : public icapturedmen {
   void Let_AbstractionType(int32_t value);
   std::string Get_CapturedManString(int32_t color) override;
   std::string CapturedOnLetters(int32_t color) override;
-  void InitControls();
+  // Links each square to its label on the road its caller chose, one for the board and its
+  // squares (its line's: a line's board and squares take their flag with the line).
+  void InitControls(Road road);
   std::string Get_Piece(const SquareArg& square);
   std::string Get_Man(const SquareArg& square);
   void Let_Man(const SquareArg& square, const std::string& man);
@@ -98,9 +102,8 @@ class cboard final : public icapturedmen {
   // Told by a square whose man letter changes.
   void MenChanged();
   // Told by its squares as they take a trace flag: all 64 take the same one, together (as the
-  // board is made, and by SetTrace).
+  // board is made, and by SetTrace). The board's road notes that they traced.
   void squares_take_trace(bool on) {
-    squares_trace_ = on;
     if (!on) return;
     squares_traced_ = true;
   }
@@ -139,10 +142,8 @@ class cboard final : public icapturedmen {
   // the other) and closed in turn by FreeObjects, after which the board has none.
   std::unique_ptr<std::array<csquare, 64>> squares_;
   bool squares_open_ = false;
-  // Whether a square of the board has traced since the board was made, and the trace flag its
-  // squares have now.
+  // Whether a square of the board has traced since the board was made.
   bool squares_traced_ = false;
-  bool squares_trace_ = false;
   int32_t highlighted_ = 0;  // the squares highlighted
   bool locked_ = false;
   std::unique_ptr<cposition> position_;

@@ -202,8 +202,9 @@ void tavrel::popM1C_Click() {
   Frame(trace_, kClass, "popM1C_Click", {}, [&] {
     if (loading()) return;
     CGame& game = Need(game_);
-    cboard& board = Need(Need(game.Get_CurrentGameLine()).Get_Board());
-    int32_t state = board.Get_PositionState();
+    cgameline& line = Need(game.Get_CurrentGameLine());
+    cboard& board = Need(line.Get_Board());
+    int32_t state = board.Get_PositionState(line.road());
     if (state != 0) {
       plat::MsgBox(board.WhyInvalid(state), plat::vbOKOnly, std::string(kAppTitle));
       return;

@@ -371,7 +371,7 @@ void cpgnload::add_fen(const std::string& value) {
     // A start position that the set-up check refuses (no king, a side already mated ...) is
     // refused here with its message.
     cboard& board = Need(line.Get_Board());
-    const int32_t state = board.Get_PositionState();
+    const int32_t state = board.Get_PositionState(line.road());
     if (state != 0) {
       Parser.LoadAborted = true;
       ErrorText = board.WhyInvalid(state);

@@ -60,10 +60,9 @@ void CGame::SetTrace() {
 ctbl* CGame::Get_tbl() { return tbl_ ? tbl_->Get_tbl() : nullptr; }
 
 bool CGame::Get_PGNLoading() { return PGNLoading; }
-// Set by hand (a test, a benchmark), the build takes the road of the game and the module.
-void CGame::Let_PGNLoading(bool value) {
+void CGame::Let_PGNLoading(bool value, Road road) {
   PGNLoading = value;
-  SparesSelections = value && RoadOf({trace_}).untraced();
+  SparesSelections = value && road.untraced();
 }
 
 CGame::pgn_build::pgn_build(CGame& game, bool spare_selections) : game_(game) {
@@ -134,7 +133,7 @@ void CGame::SelectGameLine(int32_t index) {
   Frame(trace_, kClass, "SelectGameLine", {index}, [&] {
     if (CurrentIndex > 0) {
       auto current = Get_CurrentGameLine();
-      if (current && current->Get_Board()) current->Get_Board()->ResetHighlight();
+      if (current && current->Get_Board()) current->Get_Board()->ResetHighlight(current->road());
     }
     if (index >= 1 && index <= LineCount) {
       CurrentIndex = index;
@@ -189,7 +188,7 @@ void CGame::DeleteGameLine(cgameline* line) {
     std::shared_ptr<cgameline> keep;
     int32_t position = find_line(line);
     if (position > 0) keep = Lines[static_cast<size_t>(position)];
-    if (line->Get_MoveList()) line->Get_MoveList()->ClearMovelist();
+    if (line->Get_MoveList()) line->Get_MoveList()->ClearMovelist(line->road());
     position = find_line(line);
     if (position == 0) return;
     line->FreeObjects();

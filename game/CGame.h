@@ -10,6 +10,7 @@
 
 #include "game/itable.h"
 #include "shared/bstatic.h"
+#include "shared/road.h"
 
 namespace tav {
 
@@ -77,7 +78,9 @@ class CGame {
   };
   // Whether the game is being built (pgn_build).
   bool Get_PGNLoading();
-  void Let_PGNLoading(bool value);
+  // The build state set by hand (a test, a benchmark), on the road its caller chose: a build on
+  // the untraced road spares the selection of each move it adds, as a load's does.
+  void Let_PGNLoading(bool value, Road road);
   // Whether the game is being built on the untraced road: a move added is not selected.
   bool Get_SparesSelections() const { return PGNLoading && SparesSelections; }
   // True while a file loads: a second load, a save, a new game, clearing the game and board

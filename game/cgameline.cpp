@@ -115,8 +115,8 @@ cgameline::~cgameline() {
 
 void cgameline::SetTrace() {
   trace_ = TraceFlag();
-  // The line's parts take its flag with it, also while the line is being made, so that a move
-  // chooses one road for all of them (move_road).
+  // The line's parts take its flag with it, also while the line is being made, so that a call on
+  // the line chooses one road for all of them (road).
   if (Board) Board->SetTrace();
   if (MoveList) MoveList->SetTrace();
   if (MoveExecutor) MoveExecutor->SetTrace();
@@ -139,7 +139,7 @@ void cgameline::Initialize(CGame* game) {
     AXControl = Need(game).Get_AXControl();
     Board = std::make_unique<cboard>();
     Board->Setup(this);
-    Board->InitControls();
+    Board->InitControls(road());
     MoveList = std::make_unique<cmovelist>();
     MoveList->Initialize(this);
     do_events();
@@ -156,7 +156,7 @@ void cgameline::move_to_game(CGame* game) {
     Game = game;
     AXControl = Need(game).Get_AXControl();
     Need(Board).Setup(this);
-    Board->InitControls();
+    Board->InitControls(road());
     Need(MoveList).bind_table();
   });
 }
@@ -204,7 +204,7 @@ void cgameline::ClearLine() {
   Frame(trace_, kClass, "ClearLine", {}, [&] {
     Need(Board).ClearBoard();
     redraw_captured();
-    Need(MoveList).ClearMovelist();
+    Need(MoveList).ClearMovelist(road());
     MoveList->RestoreGrid();
     Comment.clear();
     show_comment(Comment);
@@ -213,7 +213,7 @@ void cgameline::ClearLine() {
 
 void cgameline::ShowGameLine() {
   Frame(trace_, kClass, "ShowGameLine", {}, [&] {
-    Need(Board).ResetHighlight();
+    Need(Board).ResetHighlight(road());
     Need(MoveList).RestoreGrid();
   });
 }
@@ -350,16 +350,16 @@ int32_t cgameline::MovePiece(const std::string& fromSquare, const std::string& t
   // it back; and whether the procedure ran to its end.
   std::shared_ptr<cmovedetail> played;
   bool completed = false;
-  const int32_t result = Frame(trace_, kClass, "MovePiece", {fromSquare, toSquare, promoteTo},
-                               int32_t{0}, [&](int32_t& res) {
-                                 res = 0;
-                                 if (Need(Game).Get_GameMode() == kelgmPlay)
-                                   res = play_move(fromSquare, toSquare, promoteTo, comment,
-                                                   opinion, move_road(), played);
-                                 else
-                                   place_moved_man(fromSquare, toSquare);
-                                 completed = true;
-                               });
+  const int32_t result =
+      Frame(trace_, kClass, "MovePiece", {fromSquare, toSquare, promoteTo}, int32_t{0},
+            [&](int32_t& res) {
+              res = 0;
+              if (Need(Game).Get_GameMode() == kelgmPlay)
+                res = play_move(fromSquare, toSquare, promoteTo, comment, opinion, road(), played);
+              else
+                place_moved_man(fromSquare, toSquare);
+              completed = true;
+            });
   if (completed) return result;
   // An error stopped the move: it is refused, and a move played on the board is taken back.
   if (played) Frame(trace_, kClass, "MovePiece", {}, [&] { put_line_at(*this, *played, 0); });
@@ -376,7 +376,7 @@ void cgameline::place_moved_man(const std::string& fromSquare, const std::string
 }
 
 // The line's flag stands for its parts': they are made with it and told with it (SetTrace).
-Road cgameline::move_road() const { return RoadOf({trace_}); }
+Road cgameline::road() const { return RoadOf({trace_}); }
 
 int32_t cgameline::play_move(const std::string& fromSquare, const std::string& toSquare,
                              const std::string& promoteTo, const std::string& comment,

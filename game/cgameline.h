@@ -101,10 +101,11 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   int32_t MovePiece(const std::string& fromSquare, const std::string& toSquare,
                     const std::string& promoteTo, const std::string& comment,
                     const std::string& opinion);
-  // The road of a move on this line, chosen where the move enters (MovePiece) and handed to the
-  // executor and the move list: the line, its board, its executor and its move list take their
-  // trace flag together (as the line is made, and by SetTrace).
-  Road move_road() const;
+  // The road of a call on this line, chosen where the call enters (a move in MovePiece, a
+  // selection, a line shown, a set-up check) and handed down: the line, its board and the board's
+  // checker, its executor and its move list take their trace flag together (as the line is made,
+  // and by SetTrace), so the line's flag stands for all of them.
+  Road road() const;
   void PlacePiece(const std::string& man, const std::string& square);
   void RemovePiece(const std::string& square);
   void SetStartingPosition();

@@ -19,7 +19,7 @@ class cgamemove {
   cgamemove();
   ~cgamemove();
   void Initialize(cgameline* line);
-  // Plays the move on the road its caller chose (cgameline::move_road); an empty promotion letter
+  // Plays the move on the road its caller chose (cgameline::road); an empty promotion letter
   // leaves the choice to the promotion dialog.
   void Move(csquare* fromSquare, csquare* toSquare, const std::string& promoteTo, Road road);
   // The text of the last move; "" when it was refused.

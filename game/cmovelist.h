@@ -66,14 +66,16 @@ class cmovelist {
   void MoveNext();
   void MovePrevious();
   void MoveLast();
-  void HighlightCurrentMove();
+  // The selected move's squares highlighted, on the road its caller chose (the line's).
+  void HighlightCurrentMove(Road road);
   void FlushComments();
 
   // Variations and deletion.
   void InsertVariation();
   void DeleteVariation(int32_t row, int32_t col);
   void DeleteToEnd(int32_t row, int32_t col);
-  void ClearMovelist();
+  // The list starts again as new, on the road its caller chose (its line's).
+  void ClearMovelist(Road road);
 
   // Checks and counts.
   void TestTheGrid();
@@ -140,7 +142,7 @@ class cmovelist {
 
   // Selection.
   void select_cell_move(int32_t row, int32_t col);
-  void select_cell_home();
+  void select_cell_home(Road road);
   bool select_set_locked();
   void assure_rows_exist(int32_t row);
   void make_row_visible();

@@ -30,6 +30,8 @@ void cmovelist::SelectCell(int32_t row, int32_t col) {
     const int32_t old_col = mvarSelectedCol;
     CGame& game = Need(mvarGame);
     cgameline& line = Need(mvarGameline);
+    // The road of the selection, chosen once: the line's, which its board takes.
+    const Road road = line.road();
     const bool follows = is_current_line() && mvarMoveGrid && !game.Get_PGNLoading();
     if (!mvarFirstRowSet) InitFirstRow();
     if (follows) assure_rows_exist(row);
@@ -42,7 +44,7 @@ void cmovelist::SelectCell(int32_t row, int32_t col) {
         mvarSelectedCol = col;
         select_cell_move(r, col);
       } else if (r == 0) {
-        select_cell_home();
+        select_cell_home(road);
         mvarSelectedRow = 0;
         mvarSelectedCol = 0;
       }
@@ -58,7 +60,7 @@ void cmovelist::SelectCell(int32_t row, int32_t col) {
       if (auto back = line.Get_BackLine()) game.SelectGameLine(back->Get_Index());
     } else {
       Need(line.Get_Board()).Let_Locked(select_set_locked());
-      HighlightCurrentMove();
+      HighlightCurrentMove(road);
     }
     if (follows) {
       if (mvarMoveGrid->Get_Rows() > 1 && r == 0 && col == 0) mvarMoveGrid->Let_TopRow(1);
@@ -142,14 +144,14 @@ void cmovelist::select_cell_move(int32_t row, int32_t col) {
   });
 }
 
-void cmovelist::select_cell_home() {
+void cmovelist::select_cell_home(Road road) {
   Frame(trace_, kClass, "select_cell_home", {}, [&] {
     cgameline& line = Need(mvarGameline);
     if (mvarGridRows >= 2) {
       const cmovecell* white = Get_MoveCell(1, 1);
       const cmovecell* black = Get_MoveCell(1, 2);
       if (white && white->Get_CellType() == kCellMove) {
-        Need(line.Get_Board()).ResetHighlight();
+        Need(line.Get_Board()).ResetHighlight(road);
         put_line_at(line, Need(white->Get_MoveDetail()), 0);
       } else if (black && black->Get_CellType() == kCellMove) {
         put_line_at(line, Need(black->Get_MoveDetail()), 0);
@@ -177,7 +179,7 @@ bool cmovelist::select_set_locked() {
   });
 }
 
-void cmovelist::HighlightCurrentMove() {
+void cmovelist::HighlightCurrentMove(Road road) {
   Frame(trace_, kClass, "HighlightCurrentMove", {}, [&] {
     CGame& game = Need(mvarGame);
     if (game.Get_PGNLoading()) return;
@@ -185,7 +187,7 @@ void cmovelist::HighlightCurrentMove() {
     const cmovecell* cell = Get_SelectedCell();
     if (!is_move_or_variation(cell)) return;
     cboard& board = Need(Need(mvarGameline).Get_Board());
-    board.ResetHighlight();
+    board.ResetHighlight(road);
     cmovedetail& rec = Need(cell->Get_MoveDetail());
     std::string from = rec.Get_MoveSquare(0);
     std::string to = rec.Get_MoveSquare(1);

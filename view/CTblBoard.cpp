@@ -111,10 +111,11 @@ void CTblBoard::Let_HighlightColor(uint32_t value) {
 void CTblBoard::refresh_highlight() {
   auto line = Need(Need(table_).Get_Game()).Get_CurrentGameLine();
   if (!line) return;
+  // A property set: the road is the current line's, which its board and list take.
   if (HighlightMoves)
-    Need(line->Get_MoveList()).HighlightCurrentMove();
+    Need(line->Get_MoveList()).HighlightCurrentMove(line->road());
   else
-    Need(line->Get_Board()).ResetHighlight();
+    Need(line->Get_Board()).ResetHighlight(line->road());
 }
 
 void CTblBoard::Let_LineLocked(bool value) {

@@ -67,8 +67,6 @@ class CTblBoard {
   void Let_LabelColor(uint32_t value);
   // The square view of a square index 0 to 63; nullptr for any other index.
   ctblsquare* Get_TblSquare(int32_t index);
-  // Whether its calls write trace lines.
-  bool Traced() const { return trace_; }
   // The same without a frame, for painting the squares.
   ctblsquare* TblSquareAt(int32_t index) const {
     return index >= 0 && index <= 63 ? TblSquare[static_cast<size_t>(index)].get() : nullptr;

@@ -88,6 +88,8 @@ cchessfont::cchessfont() {
   Font = plat::Font::New("Courier New");
 }
 
+void cchessfont::SetTrace() { trace_ = TraceFlag(); }
+
 plat::FontPtr cchessfont::Get_Font() { return Font; }
 
 std::string cchessfont::Get_FontString() {

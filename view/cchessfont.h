@@ -34,7 +34,8 @@ class cchessfont {
   // The glyph string as stored, without a frame or a copy, and the number of times it was set.
   const std::string& glyph_string() const { return FontString; }
   uint64_t glyph_writes() const { return glyph_writes_; }
-  bool Traced() const { return trace_; }
+  // The font takes its table's flag: it is made with the table and told with it (ctbl::SetTrace).
+  void SetTrace();
 
  private:
   plat::FontPtr Font;

@@ -60,6 +60,7 @@ CTblGrid* ctbl::Get_TblGrid() { return TblGrid.get(); }
 
 void ctbl::SetTrace() {
   trace_ = TraceFlag();
+  if (ChessFont) ChessFont->SetTrace();
   if (!initialised_) return;
   if (TblBoard) TblBoard->SetTrace();
   if (TblComments) TblComments->SetTrace();

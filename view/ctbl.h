@@ -39,7 +39,10 @@ class ctbl {
   CTblBox* Get_TblBox();
   CTblComments* Get_TblComments();
   CTblGrid* Get_TblGrid();
+  // The table, its font and its views take one trace flag: they are made together and told
+  // together here.
   void SetTrace();
+  bool Traced() const { return trace_; }
 
   // The table's picture box, which holds the board, the chess box and the captured-men labels.
   plat::PictureBox* Get_kTable() const { return kTable; }

@@ -51,7 +51,7 @@ bool ctblmodel::Get_SquareView(int32_t index, bool& shown) {
 // Untraced: the board that asks it would otherwise ask each square through its traced calls.
 int32_t ctblmodel::Get_SquaresShown() {
   const CTblBoard* view = tbl_->Get_TblBoard();
-  if (!view || view->Traced()) return kSquaresShownMixed;
+  if (!view || !quiet()) return kSquaresShownMixed;
   int32_t shown = 0;
   for (int32_t i = 0; i < 64; ++i) {
     const ctblsquare* square = view->TblSquareAt(i);
@@ -110,9 +110,10 @@ class letter_glyphs {
 };
 }  // namespace
 
+bool ctblmodel::quiet() const { return !tbl_->Traced(); }
+
 const cchessfont* ctblmodel::quiet_font() const {
-  const cchessfont* font = tbl_->Get_ChessFont();
-  return font && !font->Traced() ? font : nullptr;
+  return quiet() ? tbl_->Get_ChessFont() : nullptr;
 }
 
 bool ctblmodel::Get_LabelsShow(std::string_view letters) {

@@ -561,10 +561,10 @@ void BM_Perft4(benchmark::State& state) {
   c.game->NewGame();
   c.game->SetStartingPosition();
   c.game->Let_GameMode(tav::kelgmPlay);
-  c.game->Let_PGNLoading(true);
+  c.game->Let_PGNLoading(true, tav::RoadOf({}));
   uint64_t nodes = 0;
   for (auto _ : state) nodes = gametest::Perft(*c.game->Get_GameLine(1), 1, 4);
-  c.game->Let_PGNLoading(false);
+  c.game->Let_PGNLoading(false, tav::Road::Untraced());
   if (nodes != 197281) state.SkipWithError("wrong count");
   state.counters["nodes"] = static_cast<double>(nodes);
 }

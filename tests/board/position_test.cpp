@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "setup.h"
+#include "shared/cdebug.h"
+#include "shared/modstate.h"
 #include "support/made_game.h"
 
 namespace tav {
@@ -90,14 +93,69 @@ TEST(PositionState, BoardAsksItsCheckerWithTheLinesFirstMoveColour) {
   cboard& board = *line.Get_Board();
   EXPECT_EQ(board.Get_Gameline(), &line);
   Place(board, "Ke1 ke8 Re2");
-  EXPECT_EQ(board.Get_PositionState(), 13);
-  EXPECT_EQ(board.WhyInvalid(board.Get_PositionState()), "Black is in check with White to move.");
+  EXPECT_EQ(board.Get_PositionState(line.road()), 13);
+  EXPECT_EQ(board.WhyInvalid(board.Get_PositionState(line.road())),
+            "Black is in check with White to move.");
   line.Let_FirstMoveColor(2);
-  EXPECT_EQ(board.Get_PositionState(), 0);
+  EXPECT_EQ(board.Get_PositionState(line.road()), 0);
   board.ClearBoard();
   board.SetStartingPosition();
-  EXPECT_EQ(board.Get_PositionState(), 0);
+  EXPECT_EQ(board.Get_PositionState(line.road()), 0);
   line.FreeObjects();
+}
+
+// Counts the position checker's set-up checks that write their lines.
+class CheckerLines : public cdebug {
+ public:
+  void TraceEnter(std::string_view cls, std::string_view proc,
+                  std::initializer_list<TraceValue>) override {
+    if (cls == "cposition" && proc == "Get_PositionState") ++checks;
+  }
+  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
+  size_t checks = 0;
+};
+
+// The set-up check takes its line's road: a line that traces (made so, or told so) runs the
+// position checker, whose frame writes; one that does not (made so, or told so) asks the letters.
+// Both give the same state.
+TEST(PositionState, TheCheckerRunsOnTheRoadOfATracedLine) {
+  struct Case {
+    const char* name;
+    int32_t made;  // the level while the line is made
+    int32_t told;  // the level when the line's SetTrace runs; -1: it is not told
+    size_t checks;
+  };
+  const Case kCases[] = {
+      {"made traced", 1, -1, 2},
+      {"made untraced", 0, -1, 0},
+      {"made traced, told off", 1, 0, 0},
+      {"made untraced, told on", 0, 1, 2},
+  };
+  const ModuleState saved = Module();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto trace = std::make_shared<CheckerLines>();
+    Module().TraceObject = trace;
+    Module().TraceLevel = c.made;
+    CGame game = testing_support::ViewGame();
+    auto line = std::make_unique<cgameline>();
+    line->Initialize(&game);
+    if (c.told >= 0) {
+      Module().TraceLevel = c.told;
+      line->SetTrace();
+    }
+    cboard& board = *line->Get_Board();
+    Place(board, "Ke1 ke8 Re2");
+    trace->checks = 0;
+    EXPECT_EQ(board.Get_PositionState(line->road()), 13);  // Black in check, White to move
+    line->Let_FirstMoveColor(2);
+    EXPECT_EQ(board.Get_PositionState(line->road()), 0);
+    EXPECT_EQ(trace->checks, c.checks);
+    line->FreeObjects();
+    line.reset();
+    Module().TraceLevel = 0;
+  }
+  Module() = saved;
 }
 
 // A set-up whose side to move has an en passant capture as its only move, or as its only answer
@@ -122,9 +180,9 @@ TEST(PositionState, EnPassantSquareOfTheLineCountsAsAMove) {
     line.Let_FirstMoveColor(c.first_move);
     const std::string before = board.Get_BoardImage();
     line.Let_EPSquare(c.ep);
-    EXPECT_EQ(board.Get_PositionState(), 0) << c.men;
+    EXPECT_EQ(board.Get_PositionState(line.road()), 0) << c.men;
     line.Let_EPSquare("-");
-    EXPECT_EQ(board.Get_PositionState(), c.without) << c.men;
+    EXPECT_EQ(board.Get_PositionState(line.road()), c.without) << c.men;
     EXPECT_EQ(board.Get_BoardImage(), before);
     line.FreeObjects();
   }
@@ -132,7 +190,7 @@ TEST(PositionState, EnPassantSquareOfTheLineCountsAsAMove) {
 
 TEST(PositionState, UnboundBoardGivesValid) {
   cboard board;
-  EXPECT_EQ(board.Get_PositionState(), 0);
+  EXPECT_EQ(board.Get_PositionState(RoadOf({board.Traced()})), 0);
 }
 
 struct StatusCase {

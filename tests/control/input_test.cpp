@@ -148,10 +148,10 @@ TEST_F(InputTest, NothingHappensWithoutAGameLineOrWhileAFileLoads) {
 
   start_play();
   drag_moves("e2e4 e7e5");
-  game->Let_PGNLoading(true);
+  game->Let_PGNLoading(true, tav::RoadOf({}));
   key(Qt::Key_Home);
   click_cell(1, 1);
-  game->Let_PGNLoading(false);
+  game->Let_PGNLoading(false, tav::Road::Untraced());
   EXPECT_EQ(selected(), "e5");
 }
 

@@ -3,6 +3,8 @@
 #include <QPixmap>
 
 #include "control_fixture.h"
+#include "shared/cdebug.h"
+#include "shared/modstate.h"
 #include "support/form_check.h"
 
 namespace tav::testing {
@@ -281,6 +283,37 @@ TEST_F(MenuTest, CapturedMenFollowEverySetUpStep) {
   EXPECT_EQ(ctl->Get_kTakenLabel()[1].Caption(), "");
 }
 
+// Counts the position checker's set-up checks that write their lines.
+class CheckerLines : public cdebug {
+ public:
+  void TraceEnter(std::string_view cls, std::string_view proc,
+                  std::initializer_list<TraceValue>) override {
+    if (cls == "cposition" && proc == "Get_PositionState") ++checks;
+  }
+  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
+  size_t checks = 0;
+};
+
+// "Setup Complete" checks the set-up on the road of the line shown: traced, the position checker
+// runs and writes; untraced, the letters answer. Both accept the start and start play.
+TEST_F(MenuTest, SetupCompleteChecksOnTheRoadOfTheLineShown) {
+  const ModuleState saved = Module();
+  for (const bool traced : {false, true}) {
+    SCOPED_TRACE(traced ? "traced" : "untraced");
+    auto trace = std::make_shared<CheckerLines>();
+    Module().TraceObject = trace;
+    ctl->SetTraceLevel(traced ? 1 : 0);
+    game->SetStartingPosition();
+    game->Let_GameMode(kelgmSetup);
+    trace->checks = 0;
+    board_menu(ctl->Get_kTable(), "Setup Complete");
+    EXPECT_EQ(game->Get_GameMode(), kelgmPlay);
+    EXPECT_EQ(trace->checks, traced ? 1u : 0u);
+    ctl->SetTraceLevel(0);
+  }
+  Module() = saved;
+}
+
 TEST_F(MenuTest, NoBoardCommandActsWithoutAGameLineButFlip) {
   for (const char* entry : {"Setup Window", "Clear Board", "Starting Position", "Setup Complete"})
     board_menu(ctl->Get_kTable(), entry);
@@ -312,10 +345,10 @@ TEST_F(MenuTest, AVariationThatBeginsWithBlackOffersNoDeletionOnItsFirstMove) {
 TEST_F(MenuTest, NoMenuCommandRunsWhileAFileLoads) {
   start_play();
   drag_moves("e2e4 e7e5");
-  game->Let_PGNLoading(true);
+  game->Let_PGNLoading(true, tav::RoadOf({}));
   EXPECT_EQ(grid_menu(1, 2), Entries{"<no menu>"});
   EXPECT_EQ(board_menu(ctl->Get_kTable()), Entries{"<no menu>"});
-  game->Let_PGNLoading(false);
+  game->Let_PGNLoading(false, tav::Road::Untraced());
   EXPECT_EQ(list().Get_PlyCount(), 2);
 }
 

@@ -79,7 +79,7 @@ inline uint64_t Perft(tav::cgameline& line, int32_t color, int depth) {
   const std::string ep = line.Get_EPSquare();
   uint64_t count = 0;
   for (const Candidate& c : Candidates(line, color)) {
-    executor.Move(board.Get_Square(c.from), board.Get_Square(c.to), c.promote, line.move_road());
+    executor.Move(board.Get_Square(c.from), board.Get_Square(c.to), c.promote, line.road());
     if (executor.Get_PGNMove().empty()) continue;
     count += Perft(line, 3 - color, depth - 1);
     for (int32_t i = 0; i < 64; ++i) {

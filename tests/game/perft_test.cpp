@@ -92,7 +92,7 @@ std::string Try(tav::cgameline& line, const Candidate& c, bool undo) {
   const std::string castling = line.Get_CastlingFlags();
   const std::string ep = line.Get_EPSquare();
   line.Get_MoveExecutor()->Move(board.Get_Square(c.from), board.Get_Square(c.to), c.promote,
-                                line.move_road());
+                                line.road());
   const std::string outcome = Outcome(line);
   if (undo) {
     board.Let_BoardImage(image);
@@ -124,8 +124,9 @@ TEST_F(GameTest, TracedAndUntracedExecutorsPlayAlike) {
     other->SetTrace();
     other_line = other->Get_GameLine(1);
   });
-  game->Let_PGNLoading(true);
-  other->Let_PGNLoading(true);
+  // Each game is built on the road of its line.
+  game->Let_PGNLoading(true, game->Get_GameLine(1)->road());
+  other->Let_PGNLoading(true, other_line->road());
 
   struct Start {
     const char* board;
@@ -177,7 +178,7 @@ TEST_F(GameTest, TracedAndUntracedExecutorsPlayAlike) {
       color = 3 - color;
     }
   }
-  game->Let_PGNLoading(false);
+  game->Let_PGNLoading(false, tav::Road::Untraced());
   traced([&] {
     other_line.reset();
     other.reset();

@@ -614,7 +614,7 @@ TEST_F(MoveListLayout, ClearMovelistResetsFully) {
   play_all("c7c5");
   game->SelectGameLine(1);
   main().Let_Result("1-0");
-  main_list().ClearMovelist();
+  main_list().ClearMovelist(main().road());
   EXPECT_EQ(game->Get_GameLines(), 1);
   EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "||"}));
   EXPECT_EQ(main_list().Get_Result(), "");
@@ -657,13 +657,61 @@ TEST_F(MoveListLayout, ClearedCellsThatTraceEndWithTheirLines) {
     auto trace = std::make_shared<CellEnds>();
     Module().TraceObject = trace;
     Module().TraceLevel = c.made;
-    main_list().ClearMovelist();
+    main_list().ClearMovelist(main().road());
     Module().TraceLevel = c.level;
     trace->ends = 0;
-    main_list().ClearMovelist();
+    main_list().ClearMovelist(main().road());
     EXPECT_EQ(trace->ends, c.ends);
     Module().TraceLevel = 0;
     EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "||"}));
+  }
+  Module() = saved;
+}
+
+// Counts the cells made that trace.
+class CellsMade : public cdebug {
+ public:
+  void TraceEnter(std::string_view cls, std::string_view proc,
+                  std::initializer_list<TraceValue>) override {
+    if (cls == "cmovecell" && proc == "Class_Initialize") ++made;
+  }
+  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
+  size_t made = 0;
+};
+
+// A line cleared clears its list on the line's road: a line told that tracing is on makes the
+// cells of both rows (header and first move row, three each) afresh, traced, although the cells
+// it had were made untraced; an untraced line keeps its header cells and makes the others
+// untraced.
+TEST_F(MoveListLayout, AClearedLineThatTracesMakesItsCellsAfresh) {
+  struct Case {
+    const char* name;
+    int32_t told;  // the level the game is told before the clearing
+    size_t made;
+  };
+  const Case kCases[] = {
+      {"told on", 1, 6},
+      {"untraced", 0, 0},
+  };
+  const ModuleState saved = Module();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto trace = std::make_shared<CellsMade>();
+    Module().TraceObject = trace;
+    Module().TraceLevel = 0;
+    game->SetTrace();
+    game->SetStartingPosition();  // a new main line, its cells made untraced
+    game->Let_GameMode(kelgmPlay);
+    play_all("e2e4 e7e5");
+    Module().TraceLevel = c.told;
+    game->SetTrace();
+    trace->made = 0;
+    main().ClearLine();
+    EXPECT_EQ(trace->made, c.made);
+    // The first move row waits for White's first move.
+    EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.||"}));
+    Module().TraceLevel = 0;
+    game->SetTrace();
   }
   Module() = saved;
 }
@@ -676,7 +724,7 @@ namespace {
 
 TEST_F(MoveListFixture, LoadingFillsAVariationOfALineMadeByTheLoader) {
   play_all("e2e4 e7e5");
-  game->Let_PGNLoading(true);
+  game->Let_PGNLoading(true, tav::RoadOf({}));
   list().InsertVariation();
   cmovelist& l = main_list();
   l.Get_SelectedCell()->Get_MoveDetail()->Let_Comment("  before c5 ");
@@ -688,7 +736,7 @@ TEST_F(MoveListFixture, LoadingFillsAVariationOfALineMadeByTheLoader) {
   record->Let_BeforeImage(0, replaced->Get_BeforeImage(0));
   record->Let_VaryLineKey("0042");
   EXPECT_EQ(l.AddRecord(record, RoadOf({})), 0);
-  game->Let_PGNLoading(false);
+  game->Let_PGNLoading(false, tav::Road::Untraced());
   EXPECT_EQ(cells(l), (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|c5"}));
   EXPECT_EQ(record->Get_VaryLine(), loaded);
   EXPECT_EQ(loaded->Get_FirstMoveNumber(), 1);

@@ -2,8 +2,11 @@
 // lock, the highlight, the comment box and the position (with castling rights and en passant
 // square) that a selection sets.
 #include <limits>
+#include <memory>
 
 #include "movelist_fixture.h"
+#include "shared/cdebug.h"
+#include "shared/modstate.h"
 
 namespace tav::testing {
 namespace {
@@ -34,6 +37,91 @@ TEST_F(MoveListSelection, HomeShowsTheStartWithItsRightsAndComment) {
   list().SelectCell(0, 2);
   EXPECT_EQ(list().Get_SelectedCol(), 0);
   EXPECT_EQ(image(), kStart);
+}
+
+// Counts the highlight settings of the squares that trace.
+class HighlightLines : public cdebug {
+ public:
+  void TraceEnter(std::string_view cls, std::string_view proc,
+                  std::initializer_list<TraceValue>) override {
+    if (cls == "csquare" && proc == "Let_HighlightSquare") ++set;
+  }
+  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
+  size_t set = 0;
+};
+
+// A selection resets the highlight of the line's board on the line's road: with no square
+// highlighted, a traced line's 64 squares each still set theirs (and write it), an untraced line's
+// are left alone, and a line told that tracing is off again writes nothing.
+TEST_F(MoveListSelection, HomeResetsTheHighlightOfEachSquareOfATracedLine) {
+  struct Case {
+    const char* name;
+    int32_t traced;  // the level the game is told before the moves
+    int32_t told;    // the level it is told after them; -1: not told again
+    size_t set;
+  };
+  const Case kCases[] = {
+      {"traced line", 1, -1, 64},
+      {"untraced line", 0, -1, 0},
+      {"traced, then told off", 1, 0, 0},
+  };
+  const ModuleState saved = Module();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto trace = std::make_shared<HighlightLines>();
+    Module().TraceObject = trace;
+    Module().TraceLevel = c.traced;
+    game->SetTrace();
+    game->SetStartingPosition();  // a new main line, made on this level
+    game->Let_GameMode(kelgmPlay);
+    play_all("e2e4 e7e5");
+    if (c.told >= 0) {
+      Module().TraceLevel = c.told;
+      game->SetTrace();
+    }
+    trace->set = 0;
+    list().SelectCell(0, 0);
+    EXPECT_EQ(trace->set, c.set);
+    EXPECT_EQ(image(), kStart);
+    Module().TraceLevel = 0;
+    game->SetTrace();
+  }
+  Module() = saved;
+}
+
+// Counts the selections of the lists that trace.
+class SelectionLines : public cdebug {
+ public:
+  void TraceEnter(std::string_view cls, std::string_view proc,
+                  std::initializer_list<TraceValue>) override {
+    if (cls == "cmovelist" && proc == "SelectCell") ++selected;
+  }
+  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
+  size_t selected = 0;
+};
+
+// A game built by hand on its line's road: traced, each move added is selected, as the traced road
+// does; untraced, the selections are spared. The list holds the same moves either way.
+TEST_F(MoveListSelection, ABuildOnATracedRoadSelectsEachMoveAdded) {
+  const ModuleState saved = Module();
+  for (const int32_t level : {1, 0}) {
+    SCOPED_TRACE(level ? "traced" : "untraced");
+    auto trace = std::make_shared<SelectionLines>();
+    Module().TraceObject = trace;
+    Module().TraceLevel = level;
+    game->SetTrace();
+    game->SetStartingPosition();  // a new main line, made on this level
+    game->Let_GameMode(kelgmPlay);
+    game->Let_PGNLoading(true, main().road());
+    trace->selected = 0;
+    play_all("e2e4 e7e5");
+    game->Let_PGNLoading(false, Road::Untraced());
+    EXPECT_EQ(trace->selected > 0, level == 1) << trace->selected;
+    EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5"}));
+    Module().TraceLevel = 0;
+    game->SetTrace();
+  }
+  Module() = saved;
 }
 
 TEST_F(MoveListSelection, HomeOfAnEmptyListFreesTheBoard) {

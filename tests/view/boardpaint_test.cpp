@@ -11,8 +11,11 @@
 #include "platform/forms/controlarray.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
+#include "shared/cdebug.h"
+#include "shared/modstate.h"
 #include "support/made_game.h"
 #include "view/CTblBoard.h"
+#include "view/CTblCaptured.h"
 #include "view/cchessfont.h"
 #include "view/ctbl.h"
 #include "view/ctblsquare.h"
@@ -82,7 +85,7 @@ TEST_F(PaintedBoard, SquaresFollowTheLabelsTheTableShows) {
   board().SetStartingPosition();
   board().Get_Square("h8")->Let_HighlightSquare(true);
   for (int16_t i = 0; i < 64; ++i) view.Get_TblSquare(i)->Let_kBoardSquare(nullptr);
-  board().InitControls();
+  board().InitControls(line.road());
   for (const char* square : {"a1", "h1", "e4", "a8", "h8"})
     EXPECT_EQ(board().Get_Square(square)->Get_SquareControl(), kNoSquareLabel) << square;
   for (int16_t i = 0; i < 64; ++i) {
@@ -90,7 +93,7 @@ TEST_F(PaintedBoard, SquaresFollowTheLabelsTheTableShows) {
     labels[i].SetBackColor(0x123456);
     view.Get_TblSquare(i)->Let_kBoardSquare(&labels[i]);
   }
-  board().InitControls();
+  board().InitControls(line.road());
   for (const char* square : {"a1", "h1", "e4", "a8", "h8"})
     EXPECT_EQ(board().Get_Square(square)->Get_SquareControl(), index(square)) << square;
   EXPECT_EQ(back("a1"), kDarkSquareColor);
@@ -103,9 +106,9 @@ TEST_F(PaintedBoard, SquaresFollowTheLabelsTheTableShows) {
   // While a file loads, the labels take their squares and colours but not their men.
   labels[index("e1")].SetCaption("?");
   labels[index("a1")].SetBackColor(0x123456);
-  game.Let_PGNLoading(true);
-  board().InitControls();
-  game.Let_PGNLoading(false);
+  game.Let_PGNLoading(true, tav::RoadOf({}));
+  board().InitControls(line.road());
+  game.Let_PGNLoading(false, tav::Road::Untraced());
   EXPECT_EQ(back("a1"), kDarkSquareColor);
   EXPECT_EQ(caption("e1"), "?");
 }
@@ -141,13 +144,13 @@ TEST_F(PaintedBoard, HighlightChangesTheBackColour) {
   board().Get_Square("a1")->Let_HighlightSquare(false);
   EXPECT_EQ(back("a1"), 0x123456u);
   board().Get_Square("h8")->Let_HighlightSquare(true);
-  board().ResetHighlight();
+  board().ResetHighlight(line.road());
   EXPECT_EQ(back("h8"), kDarkSquareColor);
 }
 
 TEST_F(PaintedBoard, NothingIsPaintedWhileAFileLoads) {
   board().SetStartingPosition();
-  game.Let_PGNLoading(true);
+  game.Let_PGNLoading(true, tav::RoadOf({}));
   board().Let_Man("e4", "Q");
   board().Let_Man("e1", "");
   EXPECT_EQ(board().Get_Man("e4"), "Q");
@@ -156,7 +159,7 @@ TEST_F(PaintedBoard, NothingIsPaintedWhileAFileLoads) {
   board().ChessFontChanged();  // the glyph refresh paints whether or not a file loads
   EXPECT_EQ(caption("e4"), "Q");
   EXPECT_EQ(caption("e1"), "");
-  game.Let_PGNLoading(false);
+  game.Let_PGNLoading(false, tav::Road::Untraced());
   board().Let_Man("d4", "p");
   EXPECT_EQ(caption("d4"), "p");
 }
@@ -166,9 +169,9 @@ TEST_F(PaintedBoard, RuleTestsLeaveTheLabelsAsTheyWere) {
   const auto before = captions();
   EXPECT_EQ(board().Get_KingStatus(1, 2), 1);
   EXPECT_EQ(captions(), before);
-  EXPECT_EQ(board().Get_PositionState(), 0);  // White to move, in check
+  EXPECT_EQ(board().Get_PositionState(line.road()), 0);  // White to move, in check
   line.Let_FirstMoveColor(2);
-  EXPECT_EQ(board().Get_PositionState(), 14);
+  EXPECT_EQ(board().Get_PositionState(line.road()), 14);
   EXPECT_EQ(captions(), before);
   cboard scratch;  // a scratch board is never linked to labels
   scratch.SetStartingPosition();
@@ -225,10 +228,10 @@ TEST_F(PaintedBoard, SettingTheHeldImageShowsItAgain) {
   variation.FreeObjects();
   // Men set while a file loads are not painted: the image set after the load shows them.
   board().Let_BoardImage(image);
-  game.Let_PGNLoading(true);
+  game.Let_PGNLoading(true, tav::RoadOf({}));
   board().Let_Man("e4", "Q");
   board().Let_Man("d1", "");
-  game.Let_PGNLoading(false);
+  game.Let_PGNLoading(false, tav::Road::Untraced());
   board().Let_BoardImage(board().Get_BoardImage());
   EXPECT_EQ(caption("e4"), "Q");
   EXPECT_EQ(caption("d1"), "");
@@ -285,6 +288,105 @@ TEST(BoardLifecycle, BoardOutlivingItsGameIsReleasedSafely) {
   game.reset();
   line.reset();
   EXPECT_EQ(labels[4].Caption(), "K");
+}
+
+// Counts the board's own workings-out of the captured men that write their lines.
+class CapturedLines : public cdebug {
+ public:
+  void TraceEnter(std::string_view cls, std::string_view proc,
+                  std::initializer_list<TraceValue>) override {
+    if (cls == "cboard" && proc == "Get_CapturedManString") ++asked;
+  }
+  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
+  size_t asked = 0;
+};
+
+// The captured men are drawn on the untraced road only when neither the view nor the board traces:
+// a traced board (its line made while tracing was on, its game's table before) is asked for each
+// colour through its procedure; a traced view asks an untraced board the same way, whose frame
+// writes nothing. Every case draws the same men.
+TEST(CapturedMenTrace, ATracedBoardIsAskedForTheMenOfEachColour) {
+  struct Case {
+    const char* name;
+    int32_t table;  // the level while the game and its table are made
+    int32_t line;   // the level while the line and its board are made
+    size_t asked;
+  };
+  const Case kCases[] = {
+      {"board traced, view not", 0, 1, 2},
+      {"view traced, board not", 1, 0, 0},
+      {"neither", 0, 0, 0},
+  };
+  const ModuleState saved = Module();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto trace = std::make_shared<CapturedLines>();
+    Module().TraceObject = trace;
+    Module().TraceLevel = c.table;
+    CGame game = testing_support::ViewGame();
+    Module().TraceLevel = c.line;
+    auto line = std::make_unique<cgameline>();
+    line->Initialize(&game);
+    Module().TraceLevel = 0;
+    cboard& board = *line->Get_Board();
+    board.SetStartingPosition();
+    board.Let_Man("d1", "");  // White's queen
+    board.Let_Man("a7", "");  // a black pawn
+    trace->asked = 0;
+    CTblCaptured& taken = *game.Get_tbl()->Get_TblTaken();
+    taken.DrawCapturedMen(&board);
+    EXPECT_EQ(trace->asked, c.asked);
+    EXPECT_EQ(taken.Get_CapturedText(1), "Q");
+    EXPECT_EQ(taken.Get_CapturedText(2), "\r\np");
+    line->FreeObjects();
+    line.reset();
+  }
+  Module() = saved;
+}
+
+// Counts the squares that link their label through their own procedure and write it.
+class LabelLinks : public cdebug {
+ public:
+  void TraceEnter(std::string_view cls, std::string_view proc,
+                  std::initializer_list<TraceValue>) override {
+    if (cls == "csquare" && proc == "Let_SquareControl") ++linked;
+  }
+  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
+  size_t linked = 0;
+};
+
+// A line's making links its board's squares to the table's labels on the line's road: a traced
+// line's 64 squares each take their label through their procedure, an untraced line's are linked
+// without it, whatever the level of the table made before.
+TEST(LabelLinksTrace, ATracedLinesSquaresEachLinkTheirLabel) {
+  struct Case {
+    const char* name;
+    int32_t table;  // the level while the game and its table are made
+    int32_t line;   // the level while the line is made
+    size_t linked;
+  };
+  const Case kCases[] = {
+      {"traced line", 0, 1, 64},
+      {"untraced line", 0, 0, 0},
+      {"untraced line of a traced table", 1, 0, 0},
+  };
+  const ModuleState saved = Module();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto trace = std::make_shared<LabelLinks>();
+    Module().TraceObject = trace;
+    Module().TraceLevel = c.table;
+    CGame game = testing_support::ViewGame();
+    Module().TraceLevel = c.line;
+    auto line = std::make_unique<cgameline>();
+    line->Initialize(&game);
+    Module().TraceLevel = 0;
+    EXPECT_EQ(trace->linked, c.linked);
+    EXPECT_EQ(line->Get_Board()->Get_Square("e4")->Get_SquareControl(), kNoSquareLabel);
+    line->FreeObjects();
+    line.reset();
+  }
+  Module() = saved;
 }
 
 }  // namespace

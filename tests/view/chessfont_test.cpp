@@ -1,6 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <string>
+
+#include "game/CGame.h"
+#include "game/igamefile.h"
+#include "shared/cdebug.h"
+#include "shared/modstate.h"
+#include "support/made_game.h"
+#include "view/CTblBoard.h"
 #include "view/cchessfont.h"
+#include "view/ctbl.h"
 
 namespace tav {
 namespace {
@@ -71,6 +82,65 @@ TEST(ChessFontTest, ALongTextOfUnclosedCodesIsKeptAsItIs) {
   cchessfont font;
   font.Let_FontString(text);
   EXPECT_EQ(font.Get_FontString(), text);
+}
+
+// Counts the trace lines each class writes.
+class ClassLines : public cdebug {
+ public:
+  ClassLines() : cdebug(std::string()) {}
+  void TraceEnter(std::string_view cls, std::string_view,
+                  std::initializer_list<TraceValue>) override {
+    ++lines[std::string(cls)];
+  }
+  void TraceExit(std::string_view cls, std::string_view,
+                 std::initializer_list<TraceValue>) override {
+    ++lines[std::string(cls)];
+  }
+  std::map<std::string, size_t> lines;
+};
+
+// A table's chess font is made with the table and told with it when tracing is switched, so it
+// writes its lines exactly when the table does; and the table answers for all squares at once
+// only while it writes none. Games made on one level, then told another or not told.
+TEST(ChessFontTrace, TheFontAndTheTablesAnswersFollowTheTablesFlag) {
+  struct Case {
+    const char* name;
+    int32_t made;  // the level while the game and its table are made
+    int32_t told;  // the level when the game's SetTrace runs; -1: it is not told
+    bool traced;   // whether the font and the table write their lines afterwards
+  };
+  const Case kCases[] = {
+      {"made traced, told off", 1, 0, false},
+      {"made untraced, told on", 0, 1, true},
+      {"made traced, not told", 1, -1, true},
+      {"made untraced, not told", 0, -1, false},
+  };
+  const ModuleState saved = Module();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto trace = std::make_shared<ClassLines>();
+    Module().TraceObject = trace;
+    Module().TraceLevel = c.made;
+    auto game = testing_support::MakeGame();
+    game->Initialize(nullptr, nullptr);
+    if (c.told >= 0) {
+      Module().TraceLevel = c.told;
+      game->SetTrace();
+    }
+    // The level the game was not told of changes nothing.
+    Module().TraceLevel = 1 - c.made;
+    trace->lines.clear();
+    cchessfont& font = *game->Get_tbl()->Get_ChessFont();
+    EXPECT_EQ(font.Get_FontCharacter("q"), "q");
+    EXPECT_EQ(trace->lines["cchessfont"], c.traced ? 2u : 0u);
+    game->Get_tbl()->Get_TblBoard()->Get_ShowLabels();
+    EXPECT_EQ(trace->lines["CTblBoard"], c.traced ? 2u : 0u);
+    // No square has a label: a quiet table says at once that the labels show any letters.
+    EXPECT_EQ(game->Get_Table()->Get_LabelsShow(std::string(64, ' ')), !c.traced);
+    Module().TraceLevel = 0;
+    game.reset();
+  }
+  Module() = saved;
 }
 
 }  // namespace
