@@ -348,6 +348,9 @@ TEST(BigBlocks, BlocksBeyondTheBoundGoBackByThemselves) {
 #if defined(__SANITIZE_ADDRESS__)
 // A slot given back cannot be read: the sanitizer reports it as it does a freed heap block.
 TEST(SlotPoolDeathTest, FreedSlotIsPoisoned) {
+  // The thread that returns kept blocks may be running: the child starts afresh rather than from
+  // a copy taken while the thread might hold the kept blocks' lock.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   slot_pool pool(32, 8);
   auto* p = static_cast<volatile char*>(pool.allocate());
   void* keep = pool.allocate();  // the block stays
