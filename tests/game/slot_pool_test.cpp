@@ -298,12 +298,18 @@ TEST(BigBlocks, BlocksBeyondTheBoundAreKeptForATimeTheOldestGoingFirst) {
   EXPECT_EQ(plat::mapped_bytes(), before);
 }
 
-// The kept blocks never hold more than the most bytes in use at once: blocks of another size
-// asked while 24 MiB are kept are new ones, and go back to the system when given back, since
-// keeping them would make the kept ones more than the game ever held.
+// The kept blocks never hold more than the most bytes in use at once (counted afresh from
+// release_kept on): blocks of another size asked while 24 MiB are kept are new ones, and go back
+// to the system when given back, since keeping them would make the kept ones more than the game
+// ever held; 40 MiB in use before release_kept count no more.
 TEST(BigBlocks, KeptBlocksHoldNoMoreThanTheMostInUseAtOnce) {
   constexpr size_t kPage2M = size_t{2} << 20;
   constexpr size_t k6M = size_t{6} << 20;
+  {
+    std::vector<void*> earlier;
+    for (int i = 0; i < 20; ++i) earlier.push_back(plat::map_block(kPage2M));
+    for (void* b : earlier) plat::unmap_block(b, kPage2M);
+  }
   plat::release_kept();
   const size_t before = plat::mapped_bytes();
   ASSERT_LT(before, k6M);  // the pools' small blocks of other tests
