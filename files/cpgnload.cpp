@@ -282,8 +282,6 @@ void cpgnload::do_gameline_buffers() {
       if (i == 1) Parser.ColorToggle = MainFirstColor;
       Parser.LineBuffer = line.Get_PGNBuffer();
       Parser.parse_line_buffer();
-      Parser.comments_trim();
-      Parser.comments_consolidate();
       if (i > 1) CurrentImage = line.Get_BoardImage();
       CurrentCastling = line.Get_CastlingFlags();
       CurrentEPSquare = line.Get_EPSquare();

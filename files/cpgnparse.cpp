@@ -147,12 +147,29 @@ void cpgnparse::push(Chunk chunk) {
     nag_target_ = Chunks.size();
   else if (chunk.Kind != ckComment)
     nag_target_ = std::string::npos;
+  if (chunk.Kind != ckComment) {
+    comment_run_ = std::string::npos;
+  } else {
+    // Its runs of blanks as one, and joined to the comments right before it, as comments_trim and
+    // comments_consolidate would make it: done here, while the chunks are at hand, rather than in
+    // two more passes over every chunk of a long movetext.
+    squeeze_blanks(chunk.Text);
+    if (comment_run_ < Chunks.size()) {
+      std::string& first = Chunks[comment_run_].Text;
+      first += ' ';
+      first += chunk.Text;
+      chunk = Chunk{};
+    } else {
+      comment_run_ = Chunks.size();
+    }
+  }
   Chunks.push_back(std::move(chunk));
 }
 
 void cpgnparse::parse_line_buffer() {
   Chunks.clear();
   nag_target_ = std::string::npos;
+  comment_run_ = std::string::npos;
   const std::string buf = std::move(LineBuffer);
   LineBuffer.clear();
   // The buffer without its trailing blanks.
@@ -262,17 +279,18 @@ void cpgnparse::parse_line_buffer() {
   if (pos < end) LineBuffer.assign(b.substr(pos, end - pos));
 }
 
+void cpgnparse::squeeze_blanks(std::string& t) {
+  if (t.find("  ") == std::string::npos) return;
+  std::string out;
+  out.reserve(t.size());
+  for (size_t i = 0; i < t.size(); ++i)
+    if (t[i] != ' ' || out.empty() || out.back() != ' ') out += t[i];
+  t = Trim(out);
+}
+
 void cpgnparse::comments_trim() {
-  for (Chunk& chunk : Chunks) {
-    if (chunk.Kind != ckComment) continue;
-    const std::string& t = chunk.Text;
-    if (t.find("  ") == std::string::npos) continue;
-    std::string out;
-    out.reserve(t.size());
-    for (size_t i = 0; i < t.size(); ++i)
-      if (t[i] != ' ' || out.empty() || out.back() != ' ') out += t[i];
-    chunk.Text = Trim(out);
-  }
+  for (Chunk& chunk : Chunks)
+    if (chunk.Kind == ckComment) squeeze_blanks(chunk.Text);
 }
 
 void cpgnparse::comments_consolidate() {

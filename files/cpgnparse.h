@@ -40,8 +40,9 @@ struct Chunk {
 
 class cpgnparse {
  public:
-  // Cuts LineBuffer into Chunks, from ColorToggle (1 White, 2 Black) on. A "[" or "{" without its
-  // closer shows "Major error" and sets LoadAborted; the chunks read before it stay.
+  // Cuts LineBuffer into Chunks, from ColorToggle (1 White, 2 Black) on, its comments trimmed and
+  // joined as the two calls below make them. A "[" or "{" without its closer shows "Major error"
+  // and sets LoadAborted; the chunks read before it stay.
   void parse_line_buffer();
   // Every run of blanks inside a comment becomes one blank.
   void comments_trim();
@@ -80,8 +81,11 @@ class cpgnparse {
   void add_move(std::string text);
   void add_nag(std::string_view digits);
   void push(Chunk chunk);
+  static void squeeze_blanks(std::string& text);
 
   size_t nag_target_ = std::string::npos;  // the move chunk a numeric annotation would go to
+  size_t comment_run_ =
+      std::string::npos;  // the first comment of those last read, one after another
 };
 
 }  // namespace tav

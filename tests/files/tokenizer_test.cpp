@@ -21,15 +21,19 @@ tav::iuser* Dialogs() {
   return &user;
 }
 
-// The chunks as "kind:text" joined by " | ".
-std::string Tokens(const std::string& text, int toggle = 1, cpgnparse* out = nullptr) {
+// The chunks as "kind:text" joined by " | ": as the parse cuts them, then (`passes`) after the
+// comment passes, which find nothing left to do.
+std::string Tokens(const std::string& text, int toggle = 1, cpgnparse* out = nullptr,
+                   bool passes = true) {
   cpgnparse p;
   p.User = Dialogs();
   p.LineBuffer = text;
   p.ColorToggle = toggle;
   p.parse_line_buffer();
-  p.comments_trim();
-  p.comments_consolidate();
+  if (passes) {
+    p.comments_trim();
+    p.comments_consolidate();
+  }
   std::string result;
   for (const Chunk& c : p.Chunks) {
     if (!result.empty()) result += " | ";
@@ -51,6 +55,7 @@ TEST_P(TokenizerTable, Chunks) {
   plat::test::Script script;
   const Case& c = GetParam();
   EXPECT_EQ(Tokens(c.text, c.toggle), c.chunks) << c.text;
+  EXPECT_EQ(Tokens(c.text, c.toggle, nullptr, false), c.chunks) << c.text;
   EXPECT_TRUE(script.MsgBoxes().empty());
 }
 
@@ -98,6 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"e4 {a} {b} {c} e5", 1, "5:e4 | 10:a b c | 0: | 0: | 6:e5"},
         Case{"e4 {} {   } e5", 1, "5:e4 | 6:e5"},
         Case{"e4 {a} 1... {b}", 1, "5:e4 | 10:a | 4:1. | 8: | 10:b"},
+        // A run is broken by any chunk, not by an annotation or an empty comment; each comment's
+        // blanks are collapsed before the run is joined.
+        Case{"e4 {a} $1 {b} {} {c} e5", 1, "5:e4! | 10:a b c | 0: | 0: | 6:e5"},
+        Case{"{a  } {  b   c} e4 {d} $[0002]$ {e} {f}", 1,
+             "10:a b c | 0: | 5:e4 | 10:d | 7:$[0002]$ | 10:e f | 0:"},
+        Case{"e4 {x} e5 {y   y} *", 1, "5:e4 | 10:x | 6:e5 | 10:y y | 9:*"},
         // Numeric annotations belong to the move before them and leave the colour alone.
         Case{"e4 $1 e5 $2 Nf3 $3 Nc6 $4 Bb5 $5 a6 $6 Ba4 $10 Nf6", 1,
              "5:e4! | 6:e5? | 5:Nf3!! | 6:Nc6?? | 5:Bb5!? | 6:a6?! | 5:Ba4= | 6:Nf6"},

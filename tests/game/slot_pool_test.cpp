@@ -227,11 +227,9 @@ TEST(BigBlocks, VectorsGrownForALongGameTakeWholeLargePages) {
 }
 
 // A block given back is kept for the next block of its size, and comes back zeroed; a block of
-// another size is a new one. The kept blocks hold at most kKeptBlocks together: of nine blocks of a
-// large page given back, eight (16 MiB) are kept, the ninth goes back to the system.
-TEST(BigBlocks, BlocksGivenBackAreKeptForTheNextOfTheirSizeUpToTheBound) {
+// another size is a new one.
+TEST(BigBlocks, BlocksGivenBackAreKeptForTheNextOfTheirSize) {
   constexpr size_t kPage2M = size_t{2} << 20;
-  ASSERT_EQ(plat::kKeptBlocks, 8 * kPage2M);
   plat::release_kept();
   EXPECT_EQ(plat::kept_bytes(), 0u);
   const size_t before = plat::mapped_bytes();
@@ -256,30 +254,109 @@ TEST(BigBlocks, BlocksGivenBackAreKeptForTheNextOfTheirSizeUpToTheBound) {
   plat::unmap_block(again, kPage2M - 100);
   plat::release_kept();
   EXPECT_EQ(plat::kept_bytes(), 0u);
-
-  std::vector<void*> blocks;
-  for (int i = 0; i < 9; ++i) blocks.push_back(plat::map_block(kPage2M));
-  EXPECT_EQ(plat::mapped_bytes(), before + 9 * kPage2M);
-  for (void* b : blocks) plat::unmap_block(b, kPage2M);
-  EXPECT_EQ(plat::kept_bytes(), 8 * kPage2M);
   EXPECT_EQ(plat::mapped_bytes(), before);
-  // The first eight given back were kept, and serve the next eight asked.
+}
+
+// Blocks given back beyond kKeptBlocks (16 MiB) are kept too, as a long game's are when a new game
+// follows it, but only for kKeepFor: then the oldest go back to the system until 16 MiB are left.
+// Of twelve blocks of a large page (24 MiB), the four given back first go; the eight left serve
+// the next eight asked.
+TEST(BigBlocks, BlocksBeyondTheBoundAreKeptForATimeTheOldestGoingFirst) {
+  constexpr size_t kPage2M = size_t{2} << 20;
+  ASSERT_EQ(plat::kKeptBlocks, 8 * kPage2M);
+  plat::release_kept();
+  const size_t before = plat::mapped_bytes();
+  std::vector<void*> blocks;
+  for (int i = 0; i < 12; ++i) blocks.push_back(plat::map_block(kPage2M));
+  EXPECT_EQ(plat::mapped_bytes(), before + 12 * kPage2M);
+  const auto first = std::chrono::steady_clock::now();
+  for (void* b : blocks) plat::unmap_block(b, kPage2M);
+  const auto last = std::chrono::steady_clock::now();
+  EXPECT_EQ(plat::kept_bytes(), 12 * kPage2M);
+  EXPECT_EQ(plat::mapped_bytes(), before);
+
+  // Not yet due: a moment before the first given back has been kept kKeepFor.
+  plat::release_expired(first + plat::kKeepFor - std::chrono::nanoseconds(1));
+  EXPECT_EQ(plat::kept_bytes(), 12 * kPage2M);
+  // Every one due: the oldest go, and the bound is kept.
+  plat::release_expired(last + plat::kKeepFor);
+  EXPECT_EQ(plat::kept_bytes(), 8 * kPage2M);
+  // Nothing more goes, however late.
+  plat::release_expired(last + 100 * plat::kKeepFor);
+  EXPECT_EQ(plat::kept_bytes(), 8 * kPage2M);
+
   std::vector<void*> reused;
   for (int i = 0; i < 8; ++i) reused.push_back(plat::map_block(kPage2M));
   EXPECT_EQ(plat::kept_bytes(), 0u);
-  std::vector<void*> first_eight(blocks.begin(), blocks.begin() + 8);
-  std::sort(first_eight.begin(), first_eight.end());
+  std::vector<void*> last_eight(blocks.begin() + 4, blocks.end());
+  std::sort(last_eight.begin(), last_eight.end());
   std::sort(reused.begin(), reused.end());
-  EXPECT_EQ(reused, first_eight);
+  EXPECT_EQ(reused, last_eight);
   for (void* b : reused) plat::unmap_block(b, kPage2M);
   plat::release_kept();
   EXPECT_EQ(plat::kept_bytes(), 0u);
   EXPECT_EQ(plat::mapped_bytes(), before);
 }
 
+// The kept blocks never hold more than the most bytes in use at once (counted afresh from
+// release_kept on): blocks of another size asked while 24 MiB are kept are new ones, and go back
+// to the system when given back, since keeping them would make the kept ones more than the game
+// ever held; 40 MiB in use before release_kept count no more.
+TEST(BigBlocks, KeptBlocksHoldNoMoreThanTheMostInUseAtOnce) {
+  constexpr size_t kPage2M = size_t{2} << 20;
+  constexpr size_t k6M = size_t{6} << 20;
+  {
+    std::vector<void*> earlier;
+    for (int i = 0; i < 20; ++i) earlier.push_back(plat::map_block(kPage2M));
+    for (void* b : earlier) plat::unmap_block(b, kPage2M);
+  }
+  plat::release_kept();
+  const size_t before = plat::mapped_bytes();
+  ASSERT_LT(before, k6M);  // the pools' small blocks of other tests
+  std::vector<void*> blocks;
+  for (int i = 0; i < 12; ++i) blocks.push_back(plat::map_block(kPage2M));
+  for (void* b : blocks) plat::unmap_block(b, kPage2M);
+  EXPECT_EQ(plat::kept_bytes(), 12 * kPage2M);
+
+  std::vector<void*> larger;
+  for (int i = 0; i < 4; ++i) larger.push_back(plat::map_block(k6M));
+  EXPECT_EQ(plat::mapped_bytes(), before + 4 * k6M);
+  EXPECT_EQ(plat::kept_bytes(), 12 * kPage2M);
+  for (void* b : larger) plat::unmap_block(b, k6M);
+  EXPECT_EQ(plat::kept_bytes(), 12 * kPage2M);
+  EXPECT_EQ(plat::mapped_bytes(), before);
+  plat::release_kept();
+  EXPECT_EQ(plat::kept_bytes(), 0u);
+
+  // Within 16 MiB a block is kept whatever was in use: one of 6 MiB given back alone.
+  void* one = plat::map_block(k6M);
+  plat::unmap_block(one, k6M);
+  EXPECT_EQ(plat::kept_bytes(), k6M);
+  plat::release_kept();
+}
+
+// The keeping thread returns the blocks kept beyond kKeptBlocks by itself once they are due (the
+// test waits at most a few times kKeepFor for it).
+TEST(BigBlocks, BlocksBeyondTheBoundGoBackByThemselves) {
+  constexpr size_t kPage2M = size_t{2} << 20;
+  plat::release_kept();
+  std::vector<void*> blocks;
+  for (int i = 0; i < 10; ++i) blocks.push_back(plat::map_block(kPage2M));
+  for (void* b : blocks) plat::unmap_block(b, kPage2M);
+  EXPECT_EQ(plat::kept_bytes(), 10 * kPage2M);
+  const auto give_up = std::chrono::steady_clock::now() + 4 * plat::kKeepFor;
+  while (plat::kept_bytes() > plat::kKeptBlocks && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(plat::kept_bytes(), plat::kKeptBlocks);
+  plat::release_kept();
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // A slot given back cannot be read: the sanitizer reports it as it does a freed heap block.
 TEST(SlotPoolDeathTest, FreedSlotIsPoisoned) {
+  // The thread that returns kept blocks may be running: the child starts afresh rather than from
+  // a copy taken while the thread might hold the kept blocks' lock.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   slot_pool pool(32, 8);
   auto* p = static_cast<volatile char*>(pool.allocate());
   void* keep = pool.allocate();  // the block stays
