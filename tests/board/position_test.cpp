@@ -13,6 +13,7 @@
 #include "shared/cdebug.h"
 #include "shared/modstate.h"
 #include "support/made_game.h"
+#include "support/entry_count.h"
 
 namespace tav {
 namespace {
@@ -104,17 +105,6 @@ TEST(PositionState, BoardAsksItsCheckerWithTheLinesFirstMoveColour) {
   line.FreeObjects();
 }
 
-// Counts the position checker's set-up checks that write their lines.
-class CheckerLines : public cdebug {
- public:
-  void TraceEnter(std::string_view cls, std::string_view proc,
-                  std::initializer_list<TraceValue>) override {
-    if (cls == "cposition" && proc == "Get_PositionState") ++checks;
-  }
-  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
-  size_t checks = 0;
-};
-
 // The set-up check takes its line's road: a line that traces (made so, or told so) runs the
 // position checker, whose frame writes; one that does not (made so, or told so) asks the letters.
 // Both give the same state.
@@ -134,7 +124,7 @@ TEST(PositionState, TheCheckerRunsOnTheRoadOfATracedLine) {
   const ModuleState saved = Module();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto trace = std::make_shared<CheckerLines>();
+    auto trace = std::make_shared<testing_support::EntryCount>("cposition", "Get_PositionState");
     Module().TraceObject = trace;
     Module().TraceLevel = c.made;
     CGame game = testing_support::ViewGame();
@@ -146,11 +136,11 @@ TEST(PositionState, TheCheckerRunsOnTheRoadOfATracedLine) {
     }
     cboard& board = *line->Get_Board();
     Place(board, "Ke1 ke8 Re2");
-    trace->checks = 0;
+    trace->count = 0;
     EXPECT_EQ(board.Get_PositionState(line->road()), 13);  // Black in check, White to move
     line->Let_FirstMoveColor(2);
     EXPECT_EQ(board.Get_PositionState(line->road()), 0);
-    EXPECT_EQ(trace->checks, c.checks);
+    EXPECT_EQ(trace->count, c.checks);
     line->FreeObjects();
     line.reset();
     Module().TraceLevel = 0;

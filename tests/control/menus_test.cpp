@@ -6,6 +6,7 @@
 #include "shared/cdebug.h"
 #include "shared/modstate.h"
 #include "support/form_check.h"
+#include "support/entry_count.h"
 
 namespace tav::testing {
 namespace {
@@ -283,32 +284,21 @@ TEST_F(MenuTest, CapturedMenFollowEverySetUpStep) {
   EXPECT_EQ(ctl->Get_kTakenLabel()[1].Caption(), "");
 }
 
-// Counts the position checker's set-up checks that write their lines.
-class CheckerLines : public cdebug {
- public:
-  void TraceEnter(std::string_view cls, std::string_view proc,
-                  std::initializer_list<TraceValue>) override {
-    if (cls == "cposition" && proc == "Get_PositionState") ++checks;
-  }
-  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
-  size_t checks = 0;
-};
-
 // "Setup Complete" checks the set-up on the road of the line shown: traced, the position checker
 // runs and writes; untraced, the letters answer. Both accept the start and start play.
 TEST_F(MenuTest, SetupCompleteChecksOnTheRoadOfTheLineShown) {
   const ModuleState saved = Module();
   for (const bool traced : {false, true}) {
     SCOPED_TRACE(traced ? "traced" : "untraced");
-    auto trace = std::make_shared<CheckerLines>();
+    auto trace = std::make_shared<testing_support::EntryCount>("cposition", "Get_PositionState");
     Module().TraceObject = trace;
     ctl->SetTraceLevel(traced ? 1 : 0);
     game->SetStartingPosition();
     game->Let_GameMode(kelgmSetup);
-    trace->checks = 0;
+    trace->count = 0;
     board_menu(ctl->Get_kTable(), "Setup Complete");
     EXPECT_EQ(game->Get_GameMode(), kelgmPlay);
-    EXPECT_EQ(trace->checks, traced ? 1u : 0u);
+    EXPECT_EQ(trace->count, traced ? 1u : 0u);
     ctl->SetTraceLevel(0);
   }
   Module() = saved;

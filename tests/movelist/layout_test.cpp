@@ -3,6 +3,7 @@
 #include "movelist_fixture.h"
 #include "shared/cdebug.h"
 #include "shared/modstate.h"
+#include "support/entry_count.h"
 
 namespace tav::testing {
 namespace {
@@ -624,17 +625,6 @@ TEST_F(MoveListLayout, ClearMovelistResetsFully) {
   EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|d4|"}));
 }
 
-// Counts the ends of the cells that trace.
-class CellEnds : public cdebug {
- public:
-  void TraceEnter(std::string_view cls, std::string_view proc,
-                  std::initializer_list<TraceValue>) override {
-    if (cls == "cmovecell" && proc == "Class_Terminate") ++ends;
-  }
-  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
-  size_t ends = 0;
-};
-
 // A cleared list makes its two rows of cells afresh. The cells keep the trace flag they were made
 // with: those made while tracing was on end with their own line when the list is cleared again
 // after tracing is switched off, although neither the list (made untraced) nor the module traces
@@ -654,30 +644,19 @@ TEST_F(MoveListLayout, ClearedCellsThatTraceEndWithTheirLines) {
   const ModuleState saved = Module();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto trace = std::make_shared<CellEnds>();
+    auto trace = std::make_shared<testing_support::EntryCount>("cmovecell", "Class_Terminate");
     Module().TraceObject = trace;
     Module().TraceLevel = c.made;
     main_list().ClearMovelist(main().road());
     Module().TraceLevel = c.level;
-    trace->ends = 0;
+    trace->count = 0;
     main_list().ClearMovelist(main().road());
-    EXPECT_EQ(trace->ends, c.ends);
+    EXPECT_EQ(trace->count, c.ends);
     Module().TraceLevel = 0;
     EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "||"}));
   }
   Module() = saved;
 }
-
-// Counts the cells made that trace.
-class CellsMade : public cdebug {
- public:
-  void TraceEnter(std::string_view cls, std::string_view proc,
-                  std::initializer_list<TraceValue>) override {
-    if (cls == "cmovecell" && proc == "Class_Initialize") ++made;
-  }
-  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
-  size_t made = 0;
-};
 
 // A line cleared clears its list on the line's road: a line told that tracing is on makes the
 // cells of both rows (header and first move row, three each) afresh, traced, although the cells
@@ -696,7 +675,7 @@ TEST_F(MoveListLayout, AClearedLineThatTracesMakesItsCellsAfresh) {
   const ModuleState saved = Module();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto trace = std::make_shared<CellsMade>();
+    auto trace = std::make_shared<testing_support::EntryCount>("cmovecell", "Class_Initialize");
     Module().TraceObject = trace;
     Module().TraceLevel = 0;
     game->SetTrace();
@@ -705,9 +684,9 @@ TEST_F(MoveListLayout, AClearedLineThatTracesMakesItsCellsAfresh) {
     play_all("e2e4 e7e5");
     Module().TraceLevel = c.told;
     game->SetTrace();
-    trace->made = 0;
+    trace->count = 0;
     main().ClearLine();
-    EXPECT_EQ(trace->made, c.made);
+    EXPECT_EQ(trace->count, c.made);
     // The first move row waits for White's first move.
     EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.||"}));
     Module().TraceLevel = 0;

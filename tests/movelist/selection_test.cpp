@@ -7,6 +7,7 @@
 #include "movelist_fixture.h"
 #include "shared/cdebug.h"
 #include "shared/modstate.h"
+#include "support/entry_count.h"
 
 namespace tav::testing {
 namespace {
@@ -39,17 +40,6 @@ TEST_F(MoveListSelection, HomeShowsTheStartWithItsRightsAndComment) {
   EXPECT_EQ(image(), kStart);
 }
 
-// Counts the highlight settings of the squares that trace.
-class HighlightLines : public cdebug {
- public:
-  void TraceEnter(std::string_view cls, std::string_view proc,
-                  std::initializer_list<TraceValue>) override {
-    if (cls == "csquare" && proc == "Let_HighlightSquare") ++set;
-  }
-  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
-  size_t set = 0;
-};
-
 // A selection resets the highlight of the line's board on the line's road: with no square
 // highlighted, a traced line's 64 squares each still set theirs (and write it), an untraced line's
 // are left alone, and a line told that tracing is off again writes nothing.
@@ -68,7 +58,7 @@ TEST_F(MoveListSelection, HomeResetsTheHighlightOfEachSquareOfATracedLine) {
   const ModuleState saved = Module();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto trace = std::make_shared<HighlightLines>();
+    auto trace = std::make_shared<testing_support::EntryCount>("csquare", "Let_HighlightSquare");
     Module().TraceObject = trace;
     Module().TraceLevel = c.traced;
     game->SetTrace();
@@ -79,9 +69,9 @@ TEST_F(MoveListSelection, HomeResetsTheHighlightOfEachSquareOfATracedLine) {
       Module().TraceLevel = c.told;
       game->SetTrace();
     }
-    trace->set = 0;
+    trace->count = 0;
     list().SelectCell(0, 0);
-    EXPECT_EQ(trace->set, c.set);
+    EXPECT_EQ(trace->count, c.set);
     EXPECT_EQ(image(), kStart);
     Module().TraceLevel = 0;
     game->SetTrace();
@@ -89,34 +79,23 @@ TEST_F(MoveListSelection, HomeResetsTheHighlightOfEachSquareOfATracedLine) {
   Module() = saved;
 }
 
-// Counts the selections of the lists that trace.
-class SelectionLines : public cdebug {
- public:
-  void TraceEnter(std::string_view cls, std::string_view proc,
-                  std::initializer_list<TraceValue>) override {
-    if (cls == "cmovelist" && proc == "SelectCell") ++selected;
-  }
-  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
-  size_t selected = 0;
-};
-
 // A game built by hand on its line's road: traced, each move added is selected, as the traced road
 // does; untraced, the selections are spared. The list holds the same moves either way.
 TEST_F(MoveListSelection, ABuildOnATracedRoadSelectsEachMoveAdded) {
   const ModuleState saved = Module();
   for (const int32_t level : {1, 0}) {
     SCOPED_TRACE(level ? "traced" : "untraced");
-    auto trace = std::make_shared<SelectionLines>();
+    auto trace = std::make_shared<testing_support::EntryCount>("cmovelist", "SelectCell");
     Module().TraceObject = trace;
     Module().TraceLevel = level;
     game->SetTrace();
     game->SetStartingPosition();  // a new main line, made on this level
     game->Let_GameMode(kelgmPlay);
     game->Let_PGNLoading(true, main().road());
-    trace->selected = 0;
+    trace->count = 0;
     play_all("e2e4 e7e5");
     game->Let_PGNLoading(false, Road::Untraced());
-    EXPECT_EQ(trace->selected > 0, level == 1) << trace->selected;
+    EXPECT_EQ(trace->count > 0, level == 1) << trace->count;
     EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5"}));
     Module().TraceLevel = 0;
     game->SetTrace();

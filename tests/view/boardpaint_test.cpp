@@ -19,6 +19,7 @@
 #include "view/cchessfont.h"
 #include "view/ctbl.h"
 #include "view/ctblsquare.h"
+#include "support/entry_count.h"
 
 namespace tav {
 namespace {
@@ -290,17 +291,6 @@ TEST(BoardLifecycle, BoardOutlivingItsGameIsReleasedSafely) {
   EXPECT_EQ(labels[4].Caption(), "K");
 }
 
-// Counts the board's own workings-out of the captured men that write their lines.
-class CapturedLines : public cdebug {
- public:
-  void TraceEnter(std::string_view cls, std::string_view proc,
-                  std::initializer_list<TraceValue>) override {
-    if (cls == "cboard" && proc == "Get_CapturedManString") ++asked;
-  }
-  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
-  size_t asked = 0;
-};
-
 // The captured men are drawn on the untraced road only when neither the view nor the board traces:
 // a traced board (its line made while tracing was on, its game's table before) is asked for each
 // colour through its procedure; a traced view asks an untraced board the same way, whose frame
@@ -320,7 +310,7 @@ TEST(CapturedMenTrace, ATracedBoardIsAskedForTheMenOfEachColour) {
   const ModuleState saved = Module();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto trace = std::make_shared<CapturedLines>();
+    auto trace = std::make_shared<testing_support::EntryCount>("cboard", "Get_CapturedManString");
     Module().TraceObject = trace;
     Module().TraceLevel = c.table;
     CGame game = testing_support::ViewGame();
@@ -332,10 +322,10 @@ TEST(CapturedMenTrace, ATracedBoardIsAskedForTheMenOfEachColour) {
     board.SetStartingPosition();
     board.Let_Man("d1", "");  // White's queen
     board.Let_Man("a7", "");  // a black pawn
-    trace->asked = 0;
+    trace->count = 0;
     CTblCaptured& taken = *game.Get_tbl()->Get_TblTaken();
     taken.DrawCapturedMen(&board);
-    EXPECT_EQ(trace->asked, c.asked);
+    EXPECT_EQ(trace->count, c.asked);
     EXPECT_EQ(taken.Get_CapturedText(1), "Q");
     EXPECT_EQ(taken.Get_CapturedText(2), "\r\np");
     line->FreeObjects();
@@ -343,17 +333,6 @@ TEST(CapturedMenTrace, ATracedBoardIsAskedForTheMenOfEachColour) {
   }
   Module() = saved;
 }
-
-// Counts the squares that link their label through their own procedure and write it.
-class LabelLinks : public cdebug {
- public:
-  void TraceEnter(std::string_view cls, std::string_view proc,
-                  std::initializer_list<TraceValue>) override {
-    if (cls == "csquare" && proc == "Let_SquareControl") ++linked;
-  }
-  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
-  size_t linked = 0;
-};
 
 // A line's making links its board's squares to the table's labels on the line's road: a traced
 // line's 64 squares each take their label through their procedure, an untraced line's are linked
@@ -373,7 +352,7 @@ TEST(LabelLinksTrace, ATracedLinesSquaresEachLinkTheirLabel) {
   const ModuleState saved = Module();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto trace = std::make_shared<LabelLinks>();
+    auto trace = std::make_shared<testing_support::EntryCount>("csquare", "Let_SquareControl");
     Module().TraceObject = trace;
     Module().TraceLevel = c.table;
     CGame game = testing_support::ViewGame();
@@ -381,7 +360,7 @@ TEST(LabelLinksTrace, ATracedLinesSquaresEachLinkTheirLabel) {
     auto line = std::make_unique<cgameline>();
     line->Initialize(&game);
     Module().TraceLevel = 0;
-    EXPECT_EQ(trace->linked, c.linked);
+    EXPECT_EQ(trace->count, c.linked);
     EXPECT_EQ(line->Get_Board()->Get_Square("e4")->Get_SquareControl(), kNoSquareLabel);
     line->FreeObjects();
     line.reset();
