@@ -84,8 +84,8 @@ class cpgnparse {
   static void squeeze_blanks(std::string& text);
 
   size_t nag_target_ = std::string::npos;  // the move chunk a numeric annotation would go to
-  size_t comment_run_ =
-      std::string::npos;  // the first comment of those last read, one after another
+  // The first comment of those last read one after another, which the next comment joins.
+  size_t comment_run_ = std::string::npos;
 };
 
 }  // namespace tav
