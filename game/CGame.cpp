@@ -188,7 +188,7 @@ void CGame::DeleteGameLine(cgameline* line) {
     std::shared_ptr<cgameline> keep;
     int32_t position = find_line(line);
     if (position > 0) keep = Lines[static_cast<size_t>(position)];
-    if (line->Get_MoveList()) line->Get_MoveList()->ClearMovelist(line->road());
+    if (line->Get_MoveList()) line->Get_MoveList()->ClearMovelist();
     position = find_line(line);
     if (position == 0) return;
     line->FreeObjects();

@@ -204,7 +204,7 @@ void cgameline::ClearLine() {
   Frame(trace_, kClass, "ClearLine", {}, [&] {
     Need(Board).ClearBoard();
     redraw_captured();
-    Need(MoveList).ClearMovelist(road());
+    Need(MoveList).ClearMovelist();
     MoveList->RestoreGrid();
     Comment.clear();
     show_comment(Comment);

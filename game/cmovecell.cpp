@@ -38,18 +38,6 @@ void cmovecell::Update(igridview* grid) {
 
 void cmovecell::SetTrace() { trace_ = TraceFlag(); }
 
-void cmovecell::renew() {
-  move_list_ = nullptr;
-  cell_type_ = 0;
-  row_ = -1;
-  col_ = -1;
-  changed_ = false;
-  bold_ = false;
-  text_ = std::string_view();
-  move_detail_.reset();
-  SetTrace();
-}
-
 void cmovecell::Let_MoveList(cmovelist* list) {
   move_list_ = list;
   if (changed_ && move_list_) move_list_->cell_changed(row_);

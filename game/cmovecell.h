@@ -55,9 +55,6 @@ class cmovecell {
   bool Get_Changed() const { return changed_; }
   void SetTrace();
   bool Traced() const { return trace_; }
-  // Makes the cell what a new cell is, as one is made untraced: no list, type, row, column,
-  // text, boldness or record.
-  void renew();
   void Copy(cmovecell& target) const;
   cmovelist* Get_MoveList() const { return move_list_; }
   // The list is told of a changed cell's row, for its next grid update.

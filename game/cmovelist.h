@@ -74,8 +74,8 @@ class cmovelist {
   void InsertVariation();
   void DeleteVariation(int32_t row, int32_t col);
   void DeleteToEnd(int32_t row, int32_t col);
-  // The list starts again as new, on the road its caller chose (its line's).
-  void ClearMovelist(Road road);
+  // The list starts again as new.
+  void ClearMovelist();
 
   // Checks and counts.
   void TestTheGrid();

@@ -282,7 +282,7 @@ void cmovelist::DeleteToEnd(int32_t row, int32_t col) {
     get_last_move_rc(last_row, last_col);
     if (last_row == 0) {
       // No move is left: the list starts again as a new one, ready for the line's first move.
-      ClearMovelist(Need(mvarGameline).road());
+      ClearMovelist();
       InitFirstRow();
       // Whatever was selected before, the line goes back to its start.
       if (first) put_line_at(Need(mvarGameline), *first, 0);
@@ -354,39 +354,16 @@ void cmovelist::clear_variations() {
   });
 }
 
-void cmovelist::ClearMovelist(Road road) {
+void cmovelist::ClearMovelist() {
   Frame(trace_, kClass, "ClearMovelist", {}, [&] {
     clear_variations();
-    // The list starts again as new: fresh cells for the header row and the first move row.
-    // On the untraced road a header cell that does not trace is made new in place (neither its
-    // end nor a new cell's making writes anything then), as every new line clears the list its
-    // making gave it. A cell keeps the flag it was made with: its end writes when it traces.
-    std::array<std::unique_ptr<cmovecell>, 3> kept;
+    // The list starts again as new: fresh cells for the header row and the first move row. A
+    // cell keeps the flag it was made with: its end writes when it traces.
     for (int32_t r = 0; r <= highest_row(); ++r)
-      for (int32_t c = 0; c < 3; ++c) {
-        std::unique_ptr<cmovecell>& slot =
-            mvarCells[static_cast<size_t>(r)][static_cast<size_t>(c)];
-        if (r == 0 && slot && road.untraced() && !slot->Traced()) {
-          slot->renew();
-          kept[static_cast<size_t>(c)] = std::move(slot);
-        } else {
-          cell_destroy(r, c);
-        }
-      }
+      for (int32_t c = 0; c < 3; ++c) cell_destroy(r, c);
     mvarCells.clear();
     mvarFullRows = 0;
     mvarLastMoveRow = -1;
-    if (kept[0] || kept[1] || kept[2]) {
-      mvarCells.resize(1);
-      for (int32_t c = 0; c < 3; ++c) {
-        std::unique_ptr<cmovecell>& cell = kept[static_cast<size_t>(c)];
-        if (!cell) continue;
-        cell->Let_Row(0);
-        cell->Let_Col(c);
-        cell->Let_MoveList(this);
-        mvarCells[0][static_cast<size_t>(c)] = std::move(cell);
-      }
-    }
     Let_GridRows(2);
     mvarSelectedRow = 0;
     mvarSelectedCol = 0;

@@ -615,7 +615,7 @@ TEST_F(MoveListLayout, ClearMovelistResetsFully) {
   play_all("c7c5");
   game->SelectGameLine(1);
   main().Let_Result("1-0");
-  main_list().ClearMovelist(main().road());
+  main_list().ClearMovelist();
   EXPECT_EQ(game->Get_GameLines(), 1);
   EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "||"}));
   EXPECT_EQ(main_list().Get_Result(), "");
@@ -647,10 +647,10 @@ TEST_F(MoveListLayout, ClearedCellsThatTraceEndWithTheirLines) {
     auto trace = std::make_shared<testing_support::EntryCount>("cmovecell", "Class_Terminate");
     Module().TraceObject = trace;
     Module().TraceLevel = c.made;
-    main_list().ClearMovelist(main().road());
+    main_list().ClearMovelist();
     Module().TraceLevel = c.level;
     trace->count = 0;
-    main_list().ClearMovelist(main().road());
+    main_list().ClearMovelist();
     EXPECT_EQ(trace->count, c.ends);
     Module().TraceLevel = 0;
     EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "||"}));
