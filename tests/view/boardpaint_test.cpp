@@ -291,6 +291,24 @@ TEST(BoardLifecycle, BoardOutlivingItsGameIsReleasedSafely) {
   EXPECT_EQ(labels[4].Caption(), "K");
 }
 
+// A game whose table is made at one trace level and a line (with its board) made at another; the
+// level is 0 afterwards. The line's objects are freed before the game ends.
+struct LineAtLevels {
+  LineAtLevels(int32_t table, int32_t line_level) {
+    Module().TraceLevel = table;
+    game = testing_support::MakeGame();
+    Module().TraceLevel = line_level;
+    line = std::make_unique<cgameline>();
+    line->Initialize(game.get());
+    Module().TraceLevel = 0;
+  }
+  ~LineAtLevels() { line->FreeObjects(); }
+  LineAtLevels(const LineAtLevels&) = delete;
+  LineAtLevels& operator=(const LineAtLevels&) = delete;
+  std::unique_ptr<CGame> game;
+  std::unique_ptr<cgameline> line;
+};
+
 // The captured men are drawn on the untraced road only when neither the view nor the board traces:
 // a traced board (its line made while tracing was on, its game's table before) is asked for each
 // colour through its procedure; a traced view asks an untraced board the same way, whose frame
@@ -312,24 +330,17 @@ TEST(CapturedMenTrace, ATracedBoardIsAskedForTheMenOfEachColour) {
     SCOPED_TRACE(c.name);
     auto trace = std::make_shared<testing_support::EntryCount>("cboard", "Get_CapturedManString");
     Module().TraceObject = trace;
-    Module().TraceLevel = c.table;
-    CGame game = testing_support::ViewGame();
-    Module().TraceLevel = c.line;
-    auto line = std::make_unique<cgameline>();
-    line->Initialize(&game);
-    Module().TraceLevel = 0;
-    cboard& board = *line->Get_Board();
+    LineAtLevels made(c.table, c.line);
+    cboard& board = *made.line->Get_Board();
     board.SetStartingPosition();
     board.Let_Man("d1", "");  // White's queen
     board.Let_Man("a7", "");  // a black pawn
     trace->count = 0;
-    CTblCaptured& taken = *game.Get_tbl()->Get_TblTaken();
+    CTblCaptured& taken = *made.game->Get_tbl()->Get_TblTaken();
     taken.DrawCapturedMen(&board);
     EXPECT_EQ(trace->count, c.asked);
     EXPECT_EQ(taken.Get_CapturedText(1), "Q");
     EXPECT_EQ(taken.Get_CapturedText(2), "\r\np");
-    line->FreeObjects();
-    line.reset();
   }
   Module() = saved;
 }
@@ -354,16 +365,9 @@ TEST(LabelLinksTrace, ATracedLinesSquaresEachLinkTheirLabel) {
     SCOPED_TRACE(c.name);
     auto trace = std::make_shared<testing_support::EntryCount>("csquare", "Let_SquareControl");
     Module().TraceObject = trace;
-    Module().TraceLevel = c.table;
-    CGame game = testing_support::ViewGame();
-    Module().TraceLevel = c.line;
-    auto line = std::make_unique<cgameline>();
-    line->Initialize(&game);
-    Module().TraceLevel = 0;
+    LineAtLevels made(c.table, c.line);
     EXPECT_EQ(trace->count, c.linked);
-    EXPECT_EQ(line->Get_Board()->Get_Square("e4")->Get_SquareControl(), kNoSquareLabel);
-    line->FreeObjects();
-    line.reset();
+    EXPECT_EQ(made.line->Get_Board()->Get_Square("e4")->Get_SquareControl(), kNoSquareLabel);
   }
   Module() = saved;
 }
