@@ -48,11 +48,11 @@ cboard::cboard() : men_version_(next_men_version()) {
     controls_ready_ = false;
     position_ = std::make_unique<cposition>();
     squares_ = std::make_unique<std::array<csquare, 64>>();
-    // The board's making takes the road of its own flag, just taken from the module.
-    const Road road = RoadOf({trace_});
+    // The board's making takes its road (its own flag, just taken from the module).
+    const Road made = road();
     for (int32_t i = 0; i < 64; ++i) {
       csquare& square = (*squares_)[static_cast<size_t>(i)];
-      if (road.untraced()) {
+      if (made.untraced()) {
         square.open_untraced(this, i);
         continue;
       }
@@ -322,6 +322,8 @@ int32_t cboard::Get_ManColor(const SquareArg& square) {
   });
 }
 
+Road cboard::road() const { return RoadOf({trace_, squares_traced_}); }
+
 void cboard::SetTrace() {
   trace_ = TraceFlag();
   if (position_) position_->SetTrace();
@@ -398,9 +400,8 @@ void cboard::labels_show_men(iboardview* view) {
 
 void cboard::Let_BoardImage(const std::string& image) {
   Frame(trace_, kCls, "Let_BoardImage", {image}, [&] {
-    // The road is chosen here, once, for the board and its squares: untraced when neither the
-    // board, nor any of its squares since it was made, nor the module traces.
-    const Road road = RoadOf({trace_, squares_traced_});
+    // The road is chosen here, once, for the board and its squares.
+    const Road road = this->road();
     const bool traced = road.module_traced();
     const bool untraced = road.untraced();
     // While the game is built from a file its squares paint nothing: they are not asked to.

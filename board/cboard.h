@@ -81,9 +81,13 @@ class cboard final : public icapturedmen {
   // stands in check on this board; False without that king. The traced SAN reader asks it (the
   // untraced road asks KingInCheckOnLetters, board/letterrules.h).
   bool KingInCheck(int32_t color);
-  // For the untraced rule code: whether this board traces, and the letter (' ' for none) and
-  // colour of the man on a square given by index 0 to 63, without a frame or a text.
-  bool Traced() const override { return trace_; }
+  // The road of a call on the board or on any of its squares, chosen here for all of them:
+  // untraced when neither the module, nor the board, nor any of its squares since it was made
+  // traces.
+  Road road() const override;
+  // Whether this board traces (its own flag), and the letter (' ' for none) and colour of the man
+  // on a square given by index 0 to 63, without a frame or a text.
+  bool Traced() const { return trace_; }
   char LetterAt(int32_t index) const { return letters_[static_cast<size_t>(index)]; }
   // The 64 man letters by index (board/letterrules.h reads them).
   const std::array<char, 64>& Letters() const { return letters_; }

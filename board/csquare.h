@@ -100,10 +100,10 @@ class csquare {
     return true;
   }
   // Any text that is not one of the twelve man letters (blanks around it aside) empties the square.
-  // A man set on the square from outside its board takes the square's road.
+  // A man set on the square from outside takes its board's road (cboard::road).
   void Let_Man(const std::string& man);
-  // Let_Man on the road its caller chose for the board's squares (the square's own flag and the
-  // module's): untraced, the man object waits until it is asked for.
+  // Let_Man on the road its caller chose for the board's squares: untraced, the man object waits
+  // until it is asked for.
   void Let_Man(const std::string& man, Road road);
   cboard* Get_Board();
   void Let_Board(cboard* board);

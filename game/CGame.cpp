@@ -57,6 +57,8 @@ void CGame::SetTrace() {
     if (Lines[static_cast<size_t>(i)]) Lines[static_cast<size_t>(i)]->SetTrace();
 }
 
+Road CGame::road() const { return RoadOf({trace_}); }
+
 ctbl* CGame::Get_tbl() { return tbl_ ? tbl_->Get_tbl() : nullptr; }
 
 bool CGame::Get_PGNLoading() { return PGNLoading; }
@@ -267,7 +269,7 @@ void CGame::Let_GameMode(int32_t mode) {
     // Untraced, the two flags are stored together and the table laid out once; the traced road
     // lays it out after each flag and again at the end, to the same final layout (starting play
     // changes nothing the layout reads).
-    const bool traced = RoadOf({trace_}).traced();
+    const bool traced = road().traced();
     if (!traced && mode == kelgmSetup) {
       table.show_parts(false, true);
       return;
@@ -305,11 +307,11 @@ int32_t CGame::LoadPGNFile(const std::string& szPGNFile) {
     // The road of the load, chosen once here and handed to the loader. Untraced, the table is
     // laid out once, at the end: a load that takes the file ends by setting the play mode, which
     // lays it out; after a load that did not, it is laid out here.
-    const Road road = RoadOf({trace_});
-    const bool traced = road.traced();
+    const Road load = road();
+    const bool traced = load.traced();
     if (traced) table.DrawControl();
     const int32_t layouts = table.Get_DrawCount();
-    res = Need(PGNFile).LoadFile(szPGNFile, road);
+    res = Need(PGNFile).LoadFile(szPGNFile, load);
     if (!traced && table.Get_DrawCount() == layouts) table.DrawControl();
   });
   LoadRunning = false;

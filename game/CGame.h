@@ -116,6 +116,9 @@ class CGame {
   void ManMoved(const std::string& sourceSquare, const std::string& sourceMan,
                 const std::string& targetSquare, const std::string& targetMan);
   void SetTrace();
+  // The road of a call that enters the game (a mode change, a load), chosen from its own flag
+  // and the module's.
+  Road road() const;
   std::string Get_Module() const { return "CGame"; }
 
   // A line's key changed: the lines are looked up by key afresh.

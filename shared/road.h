@@ -1,7 +1,9 @@
 // The road a call takes through the model: the traced one, on which the product's procedures run
 // step by step and write their trace lines, or the untraced one, whose shortcuts end in the same
 // state. It is chosen once where a call enters the model (a move, a load, a selection, a set-up
-// change, a paint of a view) by RoadOf, and handed down as a value to the procedures below.
+// change, a paint of a view), from the road of the objects the call works on (a line's, a board's,
+// the table's or the game's, each derived by RoadOf in one place), and handed down as a value to
+// the procedures below.
 #pragma once
 
 #include <initializer_list>
@@ -22,6 +24,10 @@ class Road {
   constexpr bool objects_traced() const { return objects_; }
   // Whether the module traced when the road was chosen: the objects made or told on it trace.
   constexpr bool module_traced() const { return module_; }
+  // The road of a call that works on the objects of both roads: traced where either is.
+  constexpr Road with(Road other) const {
+    return Road(module_ || other.module_, objects_ || other.objects_);
+  }
 
  private:
   friend Road RoadOf(std::initializer_list<bool> objects_traced);

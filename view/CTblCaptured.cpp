@@ -137,11 +137,11 @@ bool CTblCaptured::labels_show_drawing() const {
 }
 
 void CTblCaptured::DrawCapturedMen(icapturedmen* board) {
-  // The road is chosen here, once: untraced when neither this view (whose flag its table and the
-  // table's font share) nor the board traces, and then the drawing may be skipped where it would
-  // change nothing.
+  // The drawing works on the table (this view and the font share its flag) and on the board: it
+  // takes the untraced road when neither traces, and may then be skipped where it would change
+  // nothing.
   const cchessfont* shown_font = table_ ? table_->Get_ChessFont() : nullptr;
-  const bool untraced = board && shown_font && !RoadOf({trace_, board->Traced()}).objects_traced();
+  const bool untraced = board && shown_font && !table_->road().with(board->road()).objects_traced();
   if (untraced && (nothing_to_draw() || shows_already(*board))) return;
   // Untraced, a board whose men changed but not their number of each letter (a move without a
   // capture or promotion) has the captured men of the last drawing.

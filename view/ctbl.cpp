@@ -58,6 +58,8 @@ CTblComments* ctbl::Get_TblComments() { return TblComments.get(); }
 
 CTblGrid* ctbl::Get_TblGrid() { return TblGrid.get(); }
 
+Road ctbl::road() const { return RoadOf({trace_}); }
+
 void ctbl::SetTrace() {
   trace_ = TraceFlag();
   if (ChessFont) ChessFont->SetTrace();

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "board/colors.h"
+#include "shared/road.h"
 
 namespace plat {
 class PictureBox;
@@ -42,7 +43,9 @@ class ctbl {
   // The table, its font and its views take one trace flag: they are made together and told
   // together here.
   void SetTrace();
-  bool Traced() const { return trace_; }
+  // The road of a call on the table, its font or its views, chosen here for all of them: traced
+  // when the module or the table traces (objects_traced: the table's flag alone).
+  Road road() const;
 
   // The table's picture box, which holds the board, the chess box and the captured-men labels.
   plat::PictureBox* Get_kTable() const { return kTable; }

@@ -110,7 +110,7 @@ class letter_glyphs {
 };
 }  // namespace
 
-bool ctblmodel::quiet() const { return !tbl_->Traced(); }
+bool ctblmodel::quiet() const { return !tbl_->road().objects_traced(); }
 
 const cchessfont* ctblmodel::quiet_font() const {
   return quiet() ? tbl_->Get_ChessFont() : nullptr;

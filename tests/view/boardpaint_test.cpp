@@ -309,38 +309,49 @@ struct LineAtLevels {
   std::unique_ptr<cgameline> line;
 };
 
-// The captured men are drawn on the untraced road only when neither the view nor the board traces:
-// a traced board (its line made while tracing was on, its game's table before) is asked for each
-// colour through its procedure; a traced view asks an untraced board the same way, whose frame
-// writes nothing. Every case draws the same men.
+// The captured men are drawn on the untraced road only when neither the table (whose flag the view
+// and the font share) nor the board traces: a traced board (its line made while tracing was on, its
+// game's table before) is asked for each colour through its procedure; a traced table asks an
+// untraced board the same way, whose frame writes nothing, and asks its font for each man's glyph
+// through the font's procedure. Every case draws the same men.
 TEST(CapturedMenTrace, ATracedBoardIsAskedForTheMenOfEachColour) {
   struct Case {
     const char* name;
     int32_t table;  // the level while the game and its table are made
     int32_t line;   // the level while the line and its board are made
-    size_t asked;
+    size_t asked;   // the board's procedure, for each colour
+    size_t glyphs;  // the font's procedure, for each man missing (a queen, a pawn)
   };
   const Case kCases[] = {
-      {"board traced, view not", 0, 1, 2},
-      {"view traced, board not", 1, 0, 0},
-      {"neither", 0, 0, 0},
+      {"board traced, view not", 0, 1, 2, 0},
+      {"view traced, board not", 1, 0, 0, 2},
+      {"neither", 0, 0, 0, 0},
   };
+  struct Counted {
+    const char* cls;
+    const char* proc;
+    size_t Case::*expected;
+  };
+  const Counted kCounted[] = {{"cboard", "Get_CapturedManString", &Case::asked},
+                              {"cchessfont", "Get_FontCharacter", &Case::glyphs}};
   const ModuleState saved = Module();
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    auto trace = std::make_shared<testing_support::EntryCount>("cboard", "Get_CapturedManString");
-    Module().TraceObject = trace;
-    LineAtLevels made(c.table, c.line);
-    cboard& board = *made.line->Get_Board();
-    board.SetStartingPosition();
-    board.Let_Man("d1", "");  // White's queen
-    board.Let_Man("a7", "");  // a black pawn
-    trace->count = 0;
-    CTblCaptured& taken = *made.game->Get_tbl()->Get_TblTaken();
-    taken.DrawCapturedMen(&board);
-    EXPECT_EQ(trace->count, c.asked);
-    EXPECT_EQ(taken.Get_CapturedText(1), "Q");
-    EXPECT_EQ(taken.Get_CapturedText(2), "\r\np");
+    for (const Counted& counted : kCounted) {
+      SCOPED_TRACE(std::string(c.name) + ", " + counted.proc);
+      auto trace = std::make_shared<testing_support::EntryCount>(counted.cls, counted.proc);
+      Module().TraceObject = trace;
+      LineAtLevels made(c.table, c.line);
+      cboard& board = *made.line->Get_Board();
+      board.SetStartingPosition();
+      board.Let_Man("d1", "");  // White's queen
+      board.Let_Man("a7", "");  // a black pawn
+      trace->count = 0;
+      CTblCaptured& taken = *made.game->Get_tbl()->Get_TblTaken();
+      taken.DrawCapturedMen(&board);
+      EXPECT_EQ(trace->count, c.*counted.expected);
+      EXPECT_EQ(taken.Get_CapturedText(1), "Q");
+      EXPECT_EQ(taken.Get_CapturedText(2), "\r\np");
+    }
   }
   Module() = saved;
 }
