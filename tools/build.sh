@@ -33,12 +33,28 @@ configure_build() {
   cmake --build "$dir" -j "$jobs"
 }
 
-# The fuzz targets, built (not run) with clang as the README documents, so that their build cannot
+# The fuzz targets, built with clang as the README documents, so that their build cannot
 # break unnoticed: only the fuzz targets and what they link, unoptimised.
 build_fuzzers() {
   local dir="$root/build/fuzz-check"
   CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DBREVALT_FUZZ=ON -DBREVALT_TESTS=OFF
   cmake --build "$dir" -j "$jobs" --target fuzzers
+}
+
+# The roads fuzz target run for a while on the sample games and the tests' game file: each input,
+# and each it derives, loaded on both roads and compared (a difference aborts it). The seed is fixed,
+# so a run derives the same inputs; they are kept in a folder of the build.
+run_roads_fuzzer() {
+  local work="$root/build/fuzz-check/roads-inputs"
+  rm -rf "$work"
+  mkdir -p "$work"
+  cp "$root/tests/host/game.pgn" "$work/"
+  if [ -d "$BREVALT_CORPUS_DIR" ]; then
+    find "$BREVALT_CORPUS_DIR" -maxdepth 1 -type f \( -iname '*.pgn' -o -iname '*.kel' \) \
+      -exec cp {} "$work/" \;
+  fi
+  "$root/build/fuzz-check/bin/fuzz_pgn_roads" -seed=1 -max_total_time=60 -timeout=60 \
+    -rss_limit_mb=4096 -print_final_stats=1 "$work"
 }
 
 case "$mode" in
@@ -67,13 +83,14 @@ case "$mode" in
     bash "$root/tools/format.sh" check
     bash "$root/tools/check_layers.sh"
     build_fuzzers
-    configure_build "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DBREVALT_SANITIZE=ON
-    # The sample game files for the corpus test: BREVALT_CORPUS_DIR, else shared/corpus beside the
-    # clone. Without them that test is skipped, and this says so.
+    # The sample game files for the corpus test and the roads fuzz run: BREVALT_CORPUS_DIR, else
+    # shared/corpus beside the clone. Without them that test is skipped, and this says so.
     export BREVALT_CORPUS_DIR=${BREVALT_CORPUS_DIR:-$(dirname "$root")/shared/corpus}
     if [ ! -f "$BREVALT_CORPUS_DIR/worldchamp1886.pgn" ]; then
       echo "Skipping the sample-corpus test: no sample game files in $BREVALT_CORPUS_DIR (set BREVALT_CORPUS_DIR to their folder)."
     fi
+    run_roads_fuzzer
+    configure_build "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DBREVALT_SANITIZE=ON
     cd "$root/build/test"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600
     ;;
