@@ -84,7 +84,7 @@ void cgamemove::Move(csquare* fromSquare, csquare* toSquare, const std::string& 
     // controls are set up, as the line is made); by names the mover's check is asked of the
     // board's procedures when the line's objects trace, else of the letters.
     if (road.untraced() && from.Get_Board() == &board && to.Get_Board() == &board)
-      move_by_index(board, from, to, promoteTo, text);
+      move_by_index(board, from, to, promoteTo, road, text);
     else
       move_by_names(board, from, to, promoteTo, road.objects_traced(), text);
   });
@@ -126,7 +126,7 @@ bool cgamemove::play_special(int32_t type, csquare& from, csquare& to, const std
 // castling, en passant and promotion, the check test, the en passant square and the castling
 // rights are those rules on the letters; the board takes the same writes as move_by_names makes.
 void cgamemove::move_by_index(cboard& board, csquare& from, csquare& to,
-                              const std::string& promoteTo, std::string& text) {
+                              const std::string& promoteTo, Road road, std::string& text) {
   const board_letters before = LettersOf(board);
   const int32_t source = from.Get_SquareIndex();
   const int32_t target = to.Get_SquareIndex();
@@ -175,7 +175,7 @@ void cgamemove::move_by_index(cboard& board, csquare& from, csquare& to,
     csquare& square = w.square == source   ? from
                       : w.square == target ? to
                                            : Need(board.Get_Square(int32_t{w.square}));
-    square.Let_Man(w.letter == ' ' ? std::string() : std::string(1, w.letter));
+    square.Let_Man(w.letter == ' ' ? std::string() : std::string(1, w.letter), road);
   }
   if (type == mtPromotion) {
     const std::string suffix = promote_on(to, promoteTo);

@@ -37,8 +37,9 @@ class cgamemove {
   // than of its letters.
   void move_by_names(cboard& board, csquare& from, csquare& to, const std::string& promoteTo,
                      bool checks_traced, std::string& text);
+  // `road` (untraced, chosen by Move) is handed to the squares that take the move's letters.
   void move_by_index(cboard& board, csquare& from, csquare& to, const std::string& promoteTo,
-                     std::string& text);
+                     Road road, std::string& text);
   void refuse(std::string& text);
   bool play_special(int32_t type, csquare& from, csquare& to, const std::string& promoteTo,
                     int32_t mover, std::string& text);
