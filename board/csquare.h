@@ -81,8 +81,9 @@ class csquare {
   // `road` is the road of the board's squares, chosen once by the caller for all of them: the man
   // takes the module's flag it was chosen with. `glyphs`, when given, keeps the glyphs asked of
   // the table for the squares that follow.
-  // `quiet` says the square's game is loading a file, when no glyph is painted anyway.
-  bool RenewSameLetter(char letter, Road road, glyph_memo* glyphs = nullptr, bool quiet = false) {
+  // `building` says the square's game is being built from a file, when no glyph is painted.
+  bool RenewSameLetter(char letter, Road road, glyph_memo* glyphs = nullptr,
+                       bool building = false) {
     if (road.objects_traced() || letter_ != letter) return false;
     const bool traced = road.module_traced();
     if (ichessman* standing = man_object()) {
@@ -96,7 +97,7 @@ class csquare {
       if (ichessman* made = make_man()) made->SetTrace();
       man_traced_ = true;
     }
-    if (SquareControl != kNoSquareLabel && !quiet) repaint_caption(glyphs);
+    if (SquareControl != kNoSquareLabel && !building) repaint_caption(glyphs);
     return true;
   }
   // Any text that is not one of the twelve man letters (blanks around it aside) empties the square.

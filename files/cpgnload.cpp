@@ -184,7 +184,7 @@ int32_t cpgnload::load_bytes(std::string_view bytes) {
       scratch.ClearGame();
     }
   } done{*this, scratch};
-  if (!run(scratch, *Need(scratch.Get_PGNFile()).Get_PGNTags(), false)) return 1;
+  if (!run(scratch, *Need(scratch.Get_PGNFile()).Get_PGNTags())) return 1;
   release_build_state();
 
   hand_over(scratch, game, Need(facade.Get_PGNTags()));
@@ -210,12 +210,11 @@ void cpgnload::hand_over(CGame& built, CGame& game, cpgntags& tags) {
   });
 }
 
-bool cpgnload::run(CGame& game, cpgntags& tags, bool quiet) {
+bool cpgnload::run(CGame& game, cpgntags& tags) {
   Target = &game;
   LoadTags = &tags;
-  Quiet = quiet;
   Parser = cpgnparse{};
-  Parser.User = quiet ? nullptr : &Need(Game).Get_User();
+  Parser.User = &Need(Game).Get_User();
   MoveReader = std::make_unique<cpgnmove>();
   LoadBoard = std::make_unique<cboard>();
   // The road of the load, as its caller chose it: the objects the load makes (its board, the game
@@ -373,8 +372,7 @@ void cpgnload::add_fen(const std::string& value) {
     if (state != 0) {
       Parser.LoadAborted = true;
       ErrorText = board.WhyInvalid(state);
-      if (!Quiet)
-        Need(Game).Get_User().MsgBox(ErrorText, plat::vbOKOnly, std::string(kPGNErrorTitle));
+      Need(Game).Get_User().MsgBox(ErrorText, plat::vbOKOnly, std::string(kPGNErrorTitle));
     }
   });
 }
@@ -476,7 +474,7 @@ bool cpgnload::letters_hold(const std::string& image) {
 void cpgnload::fail_move(const std::string& move_text) {
   Parser.LoadAborted = true;
   ErrorText = make_error_text(move_text);
-  if (!Quiet) Need(Game).Get_User().MsgBox(ErrorText, plat::vbOKOnly, std::string(kPGNErrorTitle));
+  Need(Game).Get_User().MsgBox(ErrorText, plat::vbOKOnly, std::string(kPGNErrorTitle));
 }
 
 void cpgnload::complete_pending_move() {

@@ -91,7 +91,7 @@ class cpgnload {
   int32_t load_file_bytes(const std::string& bytes);
   int32_t load_bytes(std::string_view bytes);
   std::shared_ptr<cgameline> line_by_key(const std::string& key);
-  bool run(CGame& game, cpgntags& tags, bool quiet);
+  bool run(CGame& game, cpgntags& tags);
   // The game shown takes the lines and tags that were built on `built`.
   void hand_over(CGame& built, CGame& game, cpgntags& tags);
   // Drops what the build holds of the game it built.
@@ -134,7 +134,6 @@ class cpgnload {
   // State of the build.
   CGame* Target = nullptr;
   cpgntags* LoadTags = nullptr;
-  bool Quiet = false;
   // The road the caller chose as the load began.
   Road LoadRoad = Road::Untraced();
   // Whether the objects the load makes trace (they take the module's flag of LoadRoad). Traced, a

@@ -51,7 +51,7 @@ bool ctblmodel::Get_SquareView(int32_t index, bool& shown) {
 // Untraced: the board that asks it would otherwise ask each square through its traced calls.
 int32_t ctblmodel::Get_SquaresShown() {
   const CTblBoard* view = tbl_->Get_TblBoard();
-  if (!view || !quiet()) return kSquaresShownMixed;
+  if (!view || !untraced()) return kSquaresShownMixed;
   int32_t shown = 0;
   for (int32_t i = 0; i < 64; ++i) {
     const ctblsquare* square = view->TblSquareAt(i);
@@ -110,14 +110,14 @@ class letter_glyphs {
 };
 }  // namespace
 
-bool ctblmodel::quiet() const { return !tbl_->road().objects_traced(); }
+bool ctblmodel::untraced() const { return !tbl_->road().objects_traced(); }
 
-const cchessfont* ctblmodel::quiet_font() const {
-  return quiet() ? tbl_->Get_ChessFont() : nullptr;
+const cchessfont* ctblmodel::untraced_font() const {
+  return untraced() ? tbl_->Get_ChessFont() : nullptr;
 }
 
 bool ctblmodel::Get_LabelsShow(std::string_view letters) {
-  const cchessfont* font = quiet_font();
+  const cchessfont* font = untraced_font();
   const CTblBoard* view = tbl_->Get_TblBoard();
   if (!font || !view || letters.size() != 64) return false;
   const letter_glyphs glyph_of(*font);
@@ -133,7 +133,7 @@ bool ctblmodel::Get_LabelsShow(std::string_view letters) {
 // The writes of every label's caption and of the glyph string both only grow, so their sum changes
 // with either. Untraced only, as for Get_LabelsShow.
 uint64_t ctblmodel::Get_LabelsStamp() {
-  const cchessfont* font = quiet_font();
+  const cchessfont* font = untraced_font();
   if (!font) return 0;
   return plat::Label::CaptionWrites() + font->glyph_writes();
 }

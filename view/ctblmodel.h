@@ -63,13 +63,13 @@ class ctblmodel final : public itable {
  private:
   // The view of square `index`, without a frame; nullptr when there is none.
   ctblsquare* square_view(int32_t index) const;
-  // Whether the table writes no trace lines: the table, its board view and its chess font share
-  // one flag (ctbl::SetTrace). Only then are the labels' answers for all squares at once given
-  // (a traced view or font writes a line for each square or glyph asked of it, so each square
-  // asks its own).
-  bool quiet() const;
-  // The table's chess font while the table is quiet; nullptr otherwise.
-  const cchessfont* quiet_font() const;
+  // Whether the table writes no trace lines (its road): the table, its board view and its chess
+  // font share one flag (ctbl::SetTrace). Only then are the labels' answers for all squares at
+  // once given (a traced view or font writes a line for each square or glyph asked of it, so
+  // each square asks its own).
+  bool untraced() const;
+  // The table's chess font while the table is untraced; nullptr otherwise.
+  const cchessfont* untraced_font() const;
 
   std::unique_ptr<ctbl> tbl_;
   // One view for each grid the table has had bound: a move list keeps the view it took.
