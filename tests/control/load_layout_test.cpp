@@ -124,8 +124,9 @@ class LoadLayoutTest : public ControlFixture, public ::testing::WithParamInterfa
     std::vector<std::string> errors;
   };
 
-  // A new control, shown, in play or set-up mode, then the case's action, traced or not.
-  Road run(const Case& c, bool traced) {
+  // A new control, shown, in play or set-up mode, then the case's action, traced or not. With
+  // `level_falls`, the game is told to trace and the level then falls to 0 without telling it.
+  Road run(const Case& c, bool traced, bool level_falls = false) {
     if (ctl) {
       ctl.reset();
       QApplication::processEvents();
@@ -143,6 +144,7 @@ class LoadLayoutTest : public ControlFixture, public ::testing::WithParamInterfa
     Module().TraceObject = trace;
     Module().TraceLevel = traced ? 1 : 0;
     game->SetTrace();
+    if (level_falls) Module().TraceLevel = 0;
     Road road;
     WholePaints paints;
     ctl->Get_kTable().Widget()->installEventFilter(&paints);
@@ -189,6 +191,18 @@ TEST_P(LoadLayoutTest, UntracedLaysOutAndPaintsOnceToTheSameTableAsTraced) {
   // Neither road reports an error the other does not.
   EXPECT_EQ(quiet.errors, traced.errors);
   EXPECT_TRUE(quiet.errors.empty()) << "nothing here is an error";
+}
+
+// The game's own flag is part of its road: a game told to trace keeps the traced road when the
+// level falls without telling it, and lays the table out as the traced road does.
+TEST_P(LoadLayoutTest, AGameToldToTraceKeepsItsRoadWhenTheLevelFallsUntold) {
+  const Case& c = GetParam();
+  const Road traced = run(c, true);
+  const Road fallen = run(c, true, true);
+  EXPECT_EQ(fallen.layouts, c.traced_layouts);
+  EXPECT_EQ(fallen.entries.at("ctbl.DrawControl"), c.traced_layouts);
+  EXPECT_EQ(fallen.table, traced.table);
+  EXPECT_EQ(fallen.errors, traced.errors);
 }
 
 // clang-format off
