@@ -222,7 +222,7 @@ std::string csquare::Get_Man() {
   return Frame(trace_, kCls, "Get_Man", {}, std::string(), [&](std::string& r) { r = man_text(); });
 }
 
-// A square is its board's from its making: a man set from outside takes the board's road, which
+// Every square is one of its board's 64: a man set from outside takes the board's road, which
 // covers its squares.
 void csquare::Let_Man(const std::string& man) { Let_Man(man, Need(home_).road()); }
 
