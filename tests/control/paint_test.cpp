@@ -53,6 +53,11 @@ constexpr const char* kOperaGame =
 class PaintTest : public ControlFixture {
  public:
   QWidget& window() { return *ctl->Surface().Widget()->window(); }
+  // The move grid's own scroll bar; nullptr when it has none.
+  QScrollBar* grid_bar() {
+    return ctl->Get_kMoveGrid().Widget()->findChild<QScrollBar*>(QString(),
+                                                                 Qt::FindDirectChildrenOnly);
+  }
 
   // The window as the screen shows it once the events have run, with the paints asked for.
   QImage on_screen() {
@@ -265,7 +270,7 @@ TEST_F(PaintTest, ALoadPaintsTheGridAndItsBarOnceAndNoSquare) {
   show();
   start_play();
   QWidget& grid = *ctl->Get_kMoveGrid().Widget();
-  auto* bar = grid.findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+  QScrollBar* bar = grid_bar();
   ASSERT_NE(bar, nullptr);
   const std::string path = dir.file("paints.pgn");
   struct Case {
@@ -317,8 +322,7 @@ int ThreadCount() {
 TEST_F(PaintTest, TheScrollBarOfALongGameIsDrawnWithoutWorkerThreads) {
   show();
   start_play();
-  QWidget& grid = *ctl->Get_kMoveGrid().Widget();
-  auto* bar = grid.findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+  QScrollBar* bar = grid_bar();
   ASSERT_NE(bar, nullptr);
   on_screen();
   const int threads = ThreadCount();
@@ -377,7 +381,7 @@ TEST_F(PaintTest, CellsCutByTheScrollBarShowTheirNewEdgeAsItComesAndGoes) {
   start_play();
   plat::FlexGrid& grid = ctl->Get_kMoveGrid();
   grid.SetColWidth(2, static_cast<int32_t>(grid.Width()));
-  auto* bar = grid.Widget()->findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+  QScrollBar* bar = grid_bar();
   ASSERT_NE(bar, nullptr);
   expect_as_drawn_directly("a wide column");
   // Rows added below the top row shown: the grid does not scroll.
@@ -497,7 +501,7 @@ TEST_F(PaintTest, AMovePaintsTheRowsAndTheSliderItChanges) {
   show();
   start_play();
   QWidget& grid = *ctl->Get_kMoveGrid().Widget();
-  auto* bar = grid.findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+  QScrollBar* bar = grid_bar();
   ASSERT_NE(bar, nullptr);
   on_screen();
   PaintedRects grid_paints, bar_paints;
