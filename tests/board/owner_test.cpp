@@ -62,7 +62,7 @@ class Line final : public iboardowner {
 
   Line() {
     board.Setup(this);
-    board.InitControls(RoadOf({board.Traced()}));
+    board.InitControls(board.road());
   }
   ~Line() { board.FreeObjects(); }
   cboard* Get_Board() override { return &board; }
@@ -126,7 +126,7 @@ TEST(BoardOwner, HighlightAndLockReachTheTable) {
   h8.Let_HighlightSquare(true);  // no change: nothing written
   EXPECT_EQ(line.table.back[63], kHighlight);
   EXPECT_EQ(line.table.back_writes, writes + 1);
-  line.board.ResetHighlight(RoadOf({line.board.Traced()}));
+  line.board.ResetHighlight(line.board.road());
   EXPECT_EQ(line.table.back[63], kDark);
   line.board.Let_Locked(true);
   EXPECT_TRUE(line.table.locked);

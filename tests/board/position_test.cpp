@@ -180,7 +180,7 @@ TEST(PositionState, EnPassantSquareOfTheLineCountsAsAMove) {
 
 TEST(PositionState, UnboundBoardGivesValid) {
   cboard board;
-  EXPECT_EQ(board.Get_PositionState(RoadOf({board.Traced()})), 0);
+  EXPECT_EQ(board.Get_PositionState(board.road()), 0);
 }
 
 struct StatusCase {
