@@ -5,6 +5,9 @@ function(brevalt_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
                                             $<INSTALL_INTERFACE:include/brevalt>)
+  # The headers are C++20: whatever includes them, a container built against the installed
+  # package too, compiles as C++20 at least.
+  target_compile_features(${name} PUBLIC cxx_std_20)
   if(ARG_LIBS)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   endif()

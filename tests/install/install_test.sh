@@ -1,7 +1,7 @@
 #!/bin/bash
-# Installs the build into a folder of its own, builds the example container against the installed
-# package with find_package, registers the installed control with tavrelreg, runs the container's
-# tour on it and unregisters it.
+# Installs the build into a folder of its own, builds a container from docs/embedding.md's
+# CMakeLists.txt and the example's source against the installed package, registers the installed
+# control with tavrelreg, runs the container's tour on it and unregisters it.
 #   install_test.sh BUILD_DIR SOURCE_DIR CXX_COMPILER GENERATOR
 set -euo pipefail
 build=$1 source=$2 cxx=$3 generator=$4
@@ -19,7 +19,8 @@ for program in brevalt tavrelreg; do
     fail "bin/$program does not lead to the installed program"
 done
 for header in control/ptavrel.h platform/com/com.h platform/com/variant.h platform/com/dispatch.h \
-              platform/com/objects.h platform/com/host.h platform/services/font.h; do
+              platform/com/objects.h platform/com/host.h platform/services/font.h \
+              platform/sys/onexit.h; do
   [ -f "$prefix/include/brevalt/$header" ] || fail "$header is not installed"
 done
 for internal in control/tavrel.h control/tavrel_object.h control/public_objects.h game/CGame.h \
@@ -28,8 +29,20 @@ for internal in control/tavrel.h control/tavrel_object.h control/public_objects.
 done
 [ -f "$prefix/lib/cmake/Brevalt/BrevaltConfig.cmake" ] || fail "no package file"
 
-# The example, built the way docs/embedding.md shows.
-cmake -S "$source/examples/container" -B "$prefix/example" -G "$generator" \
+# A container made from docs/embedding.md alone: its CMakeLists.txt is the guide's block with
+# find_package(Brevalt), which sets no C++ standard (the package brings what its headers need), and
+# its source is the example's.
+guide="$source/docs/embedding.md"
+mkdir "$prefix/container"
+awk '/^    / { block = block substr($0, 5) "\n"; next }
+     block ~ /find_package\(Brevalt/ { printf "%s", block; found = 1; exit }
+     { block = "" }
+     END { if (!found && block ~ /find_package\(Brevalt/) printf "%s", block }' "$guide" \
+  >"$prefix/container/CMakeLists.txt"
+grep -q "find_package(Brevalt" "$prefix/container/CMakeLists.txt" || fail "the guide shows no CMakeLists.txt"
+! grep -qiE "CXX_STANDARD|cxx_std" "$prefix/container/CMakeLists.txt" || fail "the guide's container sets a standard"
+cp "$source/examples/container/main.cpp" "$prefix/container/"
+cmake -S "$prefix/container" -B "$prefix/example" -G "$generator" \
   -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$prefix" >"$prefix/configure.log" ||
   { cat "$prefix/configure.log"; exit 1; }
 cmake --build "$prefix/example" >"$prefix/build.log" || { cat "$prefix/build.log"; exit 1; }
