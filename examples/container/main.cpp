@@ -6,13 +6,16 @@
 //   container                                 the control in a window, for a user
 //   container GAME.pgn SAVED.pgn BOARD.png    a tour: load GAME, save it as SAVED, draw the board
 //                                             into BOARD, set up a position, save the properties,
-//                                             release; each step is printed
+//                                             release; each step is printed (a file that does
+//                                             not load: its message answered, status 1)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include <QApplication>
 #include <QImage>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 
 #include "control/ptavrel.h"
@@ -135,52 +138,72 @@ int main(int argc, char** argv) {
   control->Get_ChessFontString(&glyphs);
   std::printf("chess font %s, glyphs %s\n", font_name.c_str(), glyphs.c_str());
 
+  int status = 0;
   if (argc == 1) {
     // For a user: set up a position and drag men off the board to see the event.
     game->SetStartingPosition();
     game->Let_GameMode(ptavrel::kelgmSetup);
     app.exec();
   } else {
-    // Load and save, early bound.
+    // A file the loader refuses opens its modal "PGN File Error" box inside LoadPGNFile, which
+    // waits for a user. The load runs the event loop meanwhile, so a timer of ours answers it.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w);
+            box && box->isVisible() && box->windowTitle() == "PGN File Error") {
+          std::printf("answered PGN File Error: %s\n", box->text().toStdString().c_str());
+          box->accept();
+        }
+    });
+    answer.start(100);
+
+    // Load and save, early bound. The call succeeds either way; the result says whether the file
+    // was loaded (0) or not (1).
     std::string in = argv[1], out = argv[2];
     int32_t result = -1;
     if (!check(game->LoadPGNFile(in, &result), "LoadPGNFile")) return 1;
     std::printf("loaded %s: %d\n", in.c_str(), result);
-    if (result != 0) return 1;
-    auto format = ptavrel::kelsfExport;
-    if (!check(game->SavePGNFile(out, &format, &result), "SavePGNFile")) return 1;
-    std::printf("saved %s: %d\n", out.c_str(), result);
-    if (result != 0) return 1;
+    // A file that did not load: nothing to save or draw; the control is released all the same.
+    if (result != 0) {
+      status = 1;
+    } else {
+      auto format = ptavrel::kelsfExport;
+      if (!check(game->SavePGNFile(out, &format, &result), "SavePGNFile")) return 1;
+      std::printf("saved %s: %d\n", out.c_str(), result);
+      if (result != 0) return 1;
 
-    // The board picture, late bound: a picture object the host owns.
-    Variant picture;
-    if (!check(CallByName(board.get(), "Picture", DISPATCH_METHOD, {Variant::Bool(true)}, &picture),
-               "Picture"))
-      return 1;
-    ComPtr<IPicture> image = picture.object_value().As<IPicture>();
-    if (!image || !image->Image().save(QString::fromStdString(argv[3]), "PNG")) {
-      std::fprintf(stderr, "the board picture could not be saved\n");
-      return 1;
+      // The board picture, late bound: a picture object the host owns.
+      Variant picture;
+      if (!check(
+              CallByName(board.get(), "Picture", DISPATCH_METHOD, {Variant::Bool(true)}, &picture),
+              "Picture"))
+        return 1;
+      ComPtr<IPicture> image = picture.object_value().As<IPicture>();
+      if (!image || !image->Image().save(QString::fromStdString(argv[3]), "PNG")) {
+        std::fprintf(stderr, "the board picture could not be saved\n");
+        return 1;
+      }
+      std::printf("picture %dx%d pixels\n", image->Image().width(), image->Image().height());
+      std::printf("rows with a White man drawn as a figure on a dark square: %d\n",
+                  figure_rows(image->Image()));
+
+      // Late bound writes: the start position in set-up mode, where a user's drag of a man off the
+      // board raises BoardChanged to the sink.
+      if (!check(CallByName(game.get(), "SetStartingPosition", DISPATCH_METHOD, {}),
+                 "SetStartingPosition") ||
+          !check(CallByName(game.get(), "GameMode", DISPATCH_PROPERTYPUT,
+                            {Variant::I4(ptavrel::kelgmSetup)}),
+                 "GameMode"))
+        return 1;
+
+      // The property bag: the control writes its persisted properties into the container's bag.
+      auto bag = Make<PropertyBag>();
+      if (!check(site.Save(bag.get()), "Save")) return 1;
+      std::printf("properties:");
+      for (const std::string& name : bag->Names()) std::printf(" %s", name.c_str());
+      std::printf("\n");
     }
-    std::printf("picture %dx%d pixels\n", image->Image().width(), image->Image().height());
-    std::printf("rows with a White man drawn as a figure on a dark square: %d\n",
-                figure_rows(image->Image()));
-
-    // Late bound writes: the start position in set-up mode, where a user's drag of a man off the
-    // board raises BoardChanged to the sink.
-    if (!check(CallByName(game.get(), "SetStartingPosition", DISPATCH_METHOD, {}),
-               "SetStartingPosition") ||
-        !check(CallByName(game.get(), "GameMode", DISPATCH_PROPERTYPUT,
-                          {Variant::I4(ptavrel::kelgmSetup)}),
-               "GameMode"))
-      return 1;
-
-    // The property bag: the control writes its persisted properties into the container's bag.
-    auto bag = Make<PropertyBag>();
-    if (!check(site.Save(bag.get()), "Save")) return 1;
-    std::printf("properties:");
-    for (const std::string& name : bag->Names()) std::printf(" %s", name.c_str());
-    std::printf("\n");
   }
 
   // Release: the sink, the public objects and the control; then the library may go.
@@ -193,5 +216,5 @@ int main(int argc, char** argv) {
   site.Close();
   FreeUnusedLibraries();
   std::printf("released\n");
-  return 0;
+  return status;
 }

@@ -31,4 +31,16 @@ figure_rows=$(sed -n 's/^rows with a White man drawn as a figure on a dark squar
 grep -qxF "properties: BackColor BoardColor ChessFontName ChessFontString HighlightColor LabelColor" \
   "$work/output" || fail "the property bag was not written"
 grep -qxF "released" "$work/output" || fail "the control was not released"
+# A file the loader refuses: its "PGN File Error" box, which waits for a user, is answered by the
+# container's timer, and the load reports the failure in its result.
+printf '[Event "Bad"]\n\n1. e4 Nf3 *\n' >"$work/bad.pgn"
+status=0
+timeout 120 "$container" "$work/bad.pgn" "$work/out2.pgn" "$work/board2.png" >"$work/output" 2>"$work/errors" ||
+  status=$?
+[ "$status" = 1 ] || { cat "$work/output" "$work/errors"; fail "a refused file ended the container with $status"; }
+grep -qxF "answered PGN File Error: Black's move 'Nf3' is illegal." "$work/output" ||
+  fail "the loader's message was not shown"
+grep -qxF "loaded $work/bad.pgn: 1" "$work/output" || fail "the refused file was not reported in the result"
+[ ! -e "$work/out2.pgn" ] || fail "a game was saved after a failed load"
+grep -qxF "released" "$work/output" || fail "the control was not released after a failed load"
 echo "example container: every step passed"
