@@ -1,5 +1,7 @@
 // Keys, clicks on the move grid and editing in the comment box, made as a user makes them.
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
 
 #include "control_fixture.h"
 
@@ -202,6 +204,43 @@ TEST_F(InputTest, AMoveOnTheBoardLeavesTheKeysWithTheMoves) {
     EXPECT_EQ(line()->Get_Index(), 1);
     press(Qt::Key_End);
   }
+}
+
+// A host lets the control go from a timer while Down in the move grid runs the event loop, leaves
+// the control's windows in place and puts the focus on a window of its own: the key's handler stops
+// there, so the focus stays with the host and the event loop does not run again inside the handler.
+TEST_F(InputTest, AControlLetGoDuringAKeyLeavesTheFocusWithTheHost) {
+  start_play();
+  drag_moves("e2e4 e7e5 g1f3");
+  key(Qt::Key_Home);
+  ASSERT_TRUE(ctl->Get_kTable().HasFocus());
+  // What the object keeping the control answers: whether its last reference has gone.
+  auto let_go = std::make_shared<bool>(false);
+  ctl->Released = [let_go] { return *let_go; };
+  QLineEdit host_field;
+  host_field.show();
+  int ticks_after_release = 0;
+  QTimer timer;
+  timer.setInterval(0);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (*let_go) {
+      ++ticks_after_release;
+      return;
+    }
+    *let_go = true;
+    host_field.activateWindow();
+    host_field.setFocus(Qt::OtherFocusReason);
+  });
+  timer.start();
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(ctl->Get_kMoveGrid().Widget(), &down);
+  timer.stop();
+  ASSERT_TRUE(*let_go) << "the key ran no event loop";
+  EXPECT_EQ(ticks_after_release, 0);
+  EXPECT_EQ(QApplication::focusWidget(), &host_field);
+  // The step itself was made before the loop ran.
+  EXPECT_EQ(selected(), "e4");
+  *let_go = false;
 }
 
 }  // namespace

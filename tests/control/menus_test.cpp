@@ -412,6 +412,47 @@ TEST_F(AnnotationTest, OkStoresTheTypedMarksCancelStoresNothing) {
   EXPECT_TRUE(game->Get_Changed());
 }
 
+// The host lets the control go while the dialog is open: the marks typed and confirmed then are not
+// stored, whatever the move had, and the game is not changed.
+TEST_F(AnnotationTest, AControlLetGoWhileTheDialogIsOpenStoresNothing) {
+  // What the object keeping the control answers: whether its last reference has gone.
+  auto let_go = std::make_shared<bool>(false);
+  ctl->Released = [let_go] { return *let_go; };
+  start_play();
+  drag_moves("e2e4 e7e5");
+  struct Case {
+    const char* name;
+    const char* before;  // the move's marks when the dialog opens
+    bool release;
+    const char* after;
+    bool changed;
+  };
+  const Case cases[] = {{"kept", "", false, "!", true},
+                        {"let go, no marks", "", true, "", false},
+                        {"let go, marks", "?", true, "?", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    *let_go = false;
+    annotate(1, 1, [&c](fopinion& d) {
+      d.kOpinion.SetText(c.before);
+      d.kOKButton.SetValue(true);
+    });
+    ASSERT_EQ(record(1, 1).Get_Opinion(), c.before);
+    game->Let_Changed(false);
+    annotate(1, 1, [&c, let_go](fopinion& d) {
+      *let_go = c.release;
+      d.kOpinion.SetText("");
+      plat::test::TypeText(d.kOpinion, "!");
+      d.kOKButton.SetValue(true);
+    });
+    EXPECT_EQ(shown_text, c.before);
+    EXPECT_EQ(record(1, 1).Get_Opinion(), c.after);
+    EXPECT_EQ(cell(1, 1), std::string("e4") + c.after);
+    EXPECT_EQ(game->Get_Changed(), c.changed);
+  }
+  *let_go = false;
+}
+
 TEST_F(AnnotationTest, PastedTextAndLongAnnotationsKeepOnlyFiveMarks) {
   start_play();
   drag_moves("e2e4 e7e5");

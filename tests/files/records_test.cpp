@@ -523,6 +523,39 @@ TEST_F(Records, MissingLibrariesAreNamed) {
   w.FreePlx();
 }
 
+// A library in the place of the other (a copy of one under the other's name) lacks the exports the
+// wrapper calls: the load is refused naming the first entry point missing and the file, and nothing
+// of it is bound: the wrapper then binds the libraries beside the program.
+TEST_F(Records, ALibraryWithoutTheExportsIsRefused) {
+  struct Case {
+    const char* name;
+    const NativeLibrary& plxrec;   // the file laid as libplxrec.so
+    const NativeLibrary& vesklib;  // the file laid as libvesklib.so
+    const char* message;
+  };
+  const Case cases[] = {
+      {"the utility library as the record library", vesk, vesk,
+       "Can't find DLL entry point plx_CreatePlx in libplxrec.so"},
+      {"the record library as the utility library", plx, plx,
+       "Can't find DLL entry point vesk_AllocateMemVar in libvesklib.so"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir folder;
+    std::filesystem::copy_file(c.plxrec.path(), folder.file("libplxrec.so"));
+    std::filesystem::copy_file(c.vesklib.path(), folder.file("libvesklib.so"));
+    plat::Error e = Raised([&] { plxnative::Load(folder.path()); });
+    EXPECT_EQ(e.number(), kErrNoEntryPoint);
+    EXPECT_EQ(e.description(), c.message);
+  }
+  const plxnative::Exports& bound = plxnative::Get();
+  EXPECT_EQ(bound.CreatePlx, NATIVE_EXPORT(plx, plx_CreatePlx));
+  EXPECT_EQ(bound.AllocateMemVar, NATIVE_EXPORT(vesk, vesk_AllocateMemVar));
+  cplxa w;
+  w.CreatePlx("KELPGN", 1);
+  w.FreePlx();
+}
+
 TEST(ByteArrayText, TrimStringAndFBA) {
   cbastr s;
   EXPECT_EQ(s.Module(), "cbastr");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,46 @@ TEST_F(GridTest, MouseRowAndColFollowTheClick) {
                                               "click 1,1", "dbl"}));
   EXPECT_EQ(grid.MouseRow(), 1);
   EXPECT_EQ(grid.MouseCol(), 1);
+}
+
+// A press on a row's first or last pixel line selects that row: rows under one or two fixed rows of
+// 240 twips, themselves 240 or 360 twips high, the grid at its top or scrolled.
+TEST_F(GridTest, APressOnARowsFirstOrLastPixelLineSelectsThatRow) {
+  const float tx = Screen::TwipsPerPixelX(), ty = Screen::TwipsPerPixelY();
+  struct Case {
+    int32_t fixed_rows;
+    int32_t height;   // twips of every row below the fixed rows
+    int32_t top_row;  // the first row shown under the fixed rows
+  };
+  const Case cases[] = {{1, 240, 1}, {1, 360, 6}, {2, 240, 2}, {2, 360, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.fixed_rows << " fixed, rows of " << c.height
+                                      << " twips from row " << c.top_row);
+    grid.SetRows(30);
+    grid.SetFixedRows(c.fixed_rows);
+    for (int32_t r = 0; r < 30; ++r) grid.SetRowHeight(r, r < c.fixed_rows ? 240 : c.height);
+    grid.Move(0, 0, 2100, 3000);
+    grid.SetTopRow(c.top_row);
+    ASSERT_EQ(grid.TopRow(), c.top_row);
+    // Pixel lines: the 1-pixel frame, the fixed rows, then the rows from the top row on.
+    ASSERT_EQ(std::fmod(240.0f, ty), 0.0f);
+    ASSERT_EQ(std::fmod(static_cast<float>(c.height), ty), 0.0f);
+    const int fixed_px = static_cast<int>(240 / ty), row_px = static_cast<int>(c.height / ty);
+    const int x = 1 + static_cast<int>(600 / tx) + 3;  // inside column 1
+    for (int32_t k = 0; k < 3; ++k) {
+      const int32_t row = c.top_row + k;
+      const int top = 1 + c.fixed_rows * fixed_px + k * row_px;
+      for (int y : {top, top + row_px - 1}) {
+        SCOPED_TRACE(::testing::Message() << "row " << row << ", pixel line " << y);
+        grid.SetRow(29);
+        ASSERT_EQ(grid.TopRow(), c.top_row);
+        test::MouseClick(grid, static_cast<float>(x) * tx, static_cast<float>(y) * ty);
+        EXPECT_EQ(grid.MouseRow(), row);
+        EXPECT_EQ(grid.Row(), row);
+        EXPECT_EQ(grid.Col(), 1);
+      }
+    }
+  }
 }
 
 // A form with square labels in "Chess Cases", a picture box and a grid, drawn offscreen.
