@@ -439,10 +439,12 @@ class LinesEdit : public QPlainTextEdit {
     if (max_length > 0 && !isReadOnly()) {
       QString typed =
           enter && !(e->modifiers() & Qt::ControlModifier) ? QStringLiteral("\n") : e->text();
-      if (!typed.isEmpty() &&
-          (typed[0] == u'\n' || typed[0] == u'\t' || typed[0].isPrint() ||
-           typed[0].isSurrogate()) &&
-          fitted(typed, selected()).size() < typed.size()) {
+      // The characters the editor takes from a key.
+      const auto takes = [](QChar c) {
+        return c == u'\n' || c == u'\t' || c.isPrint() || c.isSurrogate() ||
+               c.category() == QChar::Other_Format || c.category() == QChar::Other_PrivateUse;
+      };
+      if (!typed.isEmpty() && takes(typed[0]) && fitted(typed, selected()).size() < typed.size()) {
         e->accept();
         return;
       }
@@ -592,7 +594,12 @@ int TextBox::editor_place(int64_t place) const {
   }
   const QTextBlock block = doc->findBlockByNumber(lo);
   const int64_t into = place - (block.position() + static_cast<int64_t>(lo));
-  return block.position() + static_cast<int>(std::min<int64_t>(into, block.length() - 1));
+  int at = block.position() + static_cast<int>(std::min<int64_t>(into, block.length() - 1));
+  // Not between the two halves of a character outside the basic plane.
+  if (at > block.position() && doc->characterAt(at).isLowSurrogate() &&
+      doc->characterAt(at - 1).isHighSurrogate())
+    --at;
+  return at;
 }
 
 std::string TextBox::Text() const {

@@ -115,12 +115,10 @@ TEST_F(Lines, TheSelectionCountsLineBreaksAsTwoCharacters) {
     std::string sel_text;
   };
   const Case cases[] = {
-      {4, 2, 4, 2, "cd"},           {0, 0, 0, 0, ""},
-      {0, 10, 0, 10, "ab\r\ncd\r\nef"}, {0, 4, 0, 4, "ab\r\n"},
-      {2, 2, 2, 2, "\r\n"},         {3, 0, 2, 0, ""},
-      {3, 3, 2, 3, "\r\nc"},        {4, 3, 4, 2, "cd"},
-      {7, 3, 6, 3, "\r\ne"},        {8, 2, 8, 2, "ef"},
-      {9, 5, 9, 1, "f"},            {10, 0, 10, 0, ""},
+      {4, 2, 4, 2, "cd"},     {0, 0, 0, 0, ""},     {0, 10, 0, 10, "ab\r\ncd\r\nef"},
+      {0, 4, 0, 4, "ab\r\n"}, {2, 2, 2, 2, "\r\n"}, {3, 0, 2, 0, ""},
+      {3, 3, 2, 3, "\r\nc"},  {4, 3, 4, 2, "cd"},   {7, 3, 6, 3, "\r\ne"},
+      {8, 2, 8, 2, "ef"},     {9, 5, 9, 1, "f"},    {10, 0, 10, 0, ""},
       {100, 4, 10, 0, ""},
   };
   for (const Case& c : cases) {
@@ -141,6 +139,14 @@ TEST_F(Lines, TheSelectionCountsLineBreaksAsTwoCharacters) {
   EXPECT_EQ(box.SelStart(), 6);
   EXPECT_EQ(box.SelLength(), 4);
   EXPECT_EQ(box.SelText(), "\r\nef");
+  // Nor does a place fall between the halves of a letter outside the basic plane.
+  box.SetText("a\U0001F600b");
+  box.SetSelStart(2);
+  EXPECT_EQ(box.SelStart(), 1);
+  box.SetSelLength(1);
+  EXPECT_EQ(box.SelText(), "");
+  box.SetSelLength(2);
+  EXPECT_EQ(box.SelText(), "\U0001F600");
   EXPECT_THROW(box.SetSelStart(-1), Error);
   EXPECT_THROW(box.SetSelLength(-1), Error);
 }
@@ -168,8 +174,7 @@ TEST_F(Lines, ALineSeparatorBreaksTheLineAndTheTextAfterItIsReached) {
   const QPoint right_of_cd(edit().viewport()->width() - 4, top + height / 2);
   for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
     QMouseEvent e(type, right_of_cd, edit().viewport()->mapToGlobal(right_of_cd), Qt::LeftButton,
-                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                  Qt::NoModifier);
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(edit().viewport(), &e);
   }
   EXPECT_EQ(box.SelStart(), 5);
