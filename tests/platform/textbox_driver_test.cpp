@@ -64,19 +64,32 @@ class Driver {
   // One random step; false (with a message) when the box and the model disagree.
   void Step(int step) {
     const int what = pick(0, 99);
-    if (what < 22) type(pick_of({"a", "b", " ", "\u00E9", "\u4E2D", "\U0001F600", "\t"}));
-    else if (what < 27) enter();
-    else if (what < 37) erase(pick(0, 1) == 0);
-    else if (what < 43) paste();
-    else if (what < 51) input_method();
-    else if (what < 63) navigate();
-    else if (what < 70) mouse();
-    else if (what < 73) resize();
-    else if (what < 76) box_.SetLocked(!box_.Locked());
-    else if (what < 80) set_text();
-    else if (what < 88) select();
-    else if (what < 91) max_length();
-    else undo(pick(0, 2) != 0);
+    if (what < 22)
+      type(pick_of({"a", "b", " ", "\u00E9", "\u4E2D", "\U0001F600", "\t"}));
+    else if (what < 27)
+      enter();
+    else if (what < 37)
+      erase(pick(0, 1) == 0);
+    else if (what < 43)
+      paste();
+    else if (what < 51)
+      input_method();
+    else if (what < 63)
+      navigate();
+    else if (what < 70)
+      mouse();
+    else if (what < 73)
+      resize();
+    else if (what < 76)
+      box_.SetLocked(!box_.Locked());
+    else if (what < 80)
+      set_text();
+    else if (what < 88)
+      select();
+    else if (what < 91)
+      max_length();
+    else
+      undo(pick(0, 2) != 0);
     check(step);
   }
 
