@@ -629,7 +629,9 @@ void TextBox::SetText(const std::string& text) {
   if (line_) {
     // A text longer than the box is shown from its start (the caret at the front); a shorter one
     // keeps the caret at its end, where typing goes on.
-    line_->setText(t);
+    const std::weak_ptr<char> alive = life_;
+    line_->setText(t);  // raises Change, whose handler may delete the box
+    if (alive.expired()) return;
     if (line_->fontMetrics().horizontalAdvance(t) > line_->contentsRect().width() - 8)
       line_->setCursorPosition(0);
     // A box may show a text otherwise than it was given (a line box drops line breaks).
@@ -734,9 +736,11 @@ bool TextBox::HandleKeyPress(QKeyEvent* e) {
   if (e->key() != 0) return false;  // an ordinary key: the editor handles it
   // A key replaced by a KeyPress handler: insert the new character.
   if (locked_) return true;
-  if (line_) line_->insert(e->text());
-  if (plain_) plain_->insertPlainText(plain_->fitted(e->text(), plain_->selected()));
-  return true;
+  if (line_)
+    line_->insert(e->text());
+  else if (plain_)
+    plain_->insertPlainText(plain_->fitted(e->text(), plain_->selected()));
+  return true;  // the Change handler may have deleted the box
 }
 
 void TextBox::CopyFrom(const Control& other) {

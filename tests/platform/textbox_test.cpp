@@ -224,44 +224,46 @@ TEST_F(Lines, UndoTakesTypingOverASelectionBackWhole) {
 }
 
 // A Change handler that deletes the box, during an undo, a new text, a paste or typing: the box
-// and its editor go without a fault (the sanitizers watch).
+// and its editor go without a fault (the sanitizers watch); a line box too.
 TEST_F(Lines, AChangeHandlerMayDeleteTheBox) {
   enum How { kUndo, kSetText, kPaste, kType, kReplacedKey };
-  for (How how : {kUndo, kSetText, kPaste, kType, kReplacedKey}) {
-    auto doomed = std::make_unique<TextBox>(form, "kDoomed", true);
-    doomed->Move(0, 1600, 2400, 1500);
-    doomed->SetText("one two");
-    doomed->SetSelStart(3);
-    test::TypeText(*doomed, "x");
-    QPointer<QWidget> widget = doomed->Widget();
-    int calls = 0;
-    doomed->Change = [&] {
-      ++calls;
-      doomed.reset();
-    };
-    if (how == kReplacedKey) doomed->KeyPress = [](int16_t& ascii) { ascii = 'Q'; };
-    QGuiApplication::clipboard()->setText("pasted");
-    const auto send = [&](int k, Qt::KeyboardModifiers mods, const QString& text) {
-      QKeyEvent press(QEvent::KeyPress, k, mods, text);
-      QApplication::sendEvent(widget, &press);
-      if (widget) {
-        QKeyEvent release(QEvent::KeyRelease, k, mods, text);
-        QApplication::sendEvent(widget, &release);
+  for (bool multi_line : {true, false})
+    for (How how : {kUndo, kSetText, kPaste, kType, kReplacedKey}) {
+      SCOPED_TRACE(multi_line ? "box of lines" : "line box");
+      auto doomed = std::make_unique<TextBox>(form, "kDoomed", multi_line);
+      doomed->Move(0, 1600, 2400, 1500);
+      doomed->SetText("one two");
+      doomed->SetSelStart(3);
+      test::TypeText(*doomed, "x");
+      QPointer<QWidget> widget = doomed->Widget();
+      int calls = 0;
+      doomed->Change = [&] {
+        ++calls;
+        doomed.reset();
+      };
+      if (how == kReplacedKey) doomed->KeyPress = [](int16_t& ascii) { ascii = 'Q'; };
+      QGuiApplication::clipboard()->setText("pasted");
+      const auto send = [&](int k, Qt::KeyboardModifiers mods, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, k, mods, text);
+        QApplication::sendEvent(widget, &press);
+        if (widget) {
+          QKeyEvent release(QEvent::KeyRelease, k, mods, text);
+          QApplication::sendEvent(widget, &release);
+        }
+      };
+      switch (how) {
+        case kUndo: send(Qt::Key_Z, Qt::ControlModifier, "\x1a"); break;
+        case kSetText: doomed->SetText("new"); break;
+        case kPaste: send(Qt::Key_V, Qt::ControlModifier, "\x16"); break;
+        case kType:
+        case kReplacedKey: send(Qt::Key_K, Qt::NoModifier, "k"); break;
       }
-    };
-    switch (how) {
-      case kUndo: send(Qt::Key_Z, Qt::ControlModifier, "\x1a"); break;
-      case kSetText: doomed->SetText("new"); break;
-      case kPaste: send(Qt::Key_V, Qt::ControlModifier, "\x16"); break;
-      case kType:
-      case kReplacedKey: send(Qt::Key_K, Qt::NoModifier, "k"); break;
+      EXPECT_EQ(calls, 1) << how;
+      EXPECT_EQ(doomed, nullptr) << how;
+      QApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_TRUE(widget.isNull()) << how;
     }
-    EXPECT_EQ(calls, 1) << how;
-    EXPECT_EQ(doomed, nullptr) << how;
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(widget.isNull()) << how;
-  }
 }
 
 // MaxLength holds for typing, Enter (two characters), pasting and an input method's commit; a
