@@ -9,7 +9,8 @@
 // - the loads of unusual shapes, each series doubling one size (plies, sibling variations, nesting
 //   depth, a comment without blanks): a step may take at most twice the time of the step before;
 // - the memory a loaded game holds, per ply;
-// - showing a long comment without blanks, as the move that holds it is selected;
+// - showing a long comment, without blanks or of words, as the move that holds it is selected,
+//   and a key typed at the start of a shown comment;
 // - perft(4) from the start through the move executor of the control's game.
 #include <benchmark/benchmark.h>
 
@@ -447,14 +448,22 @@ BENCHMARK(BM_LoadComment)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// Showing a comment of n bytes without a blank: the move that holds it is selected from the move
-// after it, and the control paints. Also the memory the shown comment holds beyond the text the
-// game keeps, and the most the process holds during the show beyond what it held before, per byte
-// of the comment.
+// A comment of n bytes: one word without a blank, or words of five letters and a blank.
+std::string CommentText(size_t n, bool blanks) {
+  std::string text(n, 'x');
+  if (blanks)
+    for (size_t i = 5; i < n; i += 6) text[i] = ' ';
+  return text;
+}
+
+// Showing a comment of n bytes (without a blank, or of words): the move that holds it is selected
+// from the move after it, and the control paints. Also the memory the shown comment holds beyond
+// the text the game keeps, and the most the process holds during the show beyond what it held
+// before, per byte of the comment.
 void BM_ShowComment(benchmark::State& state) {
   const size_t n = static_cast<size_t>(state.range(0));
-  const std::string path =
-      WriteFile("show.pgn", "1. e4 {" + std::string(n, 'x') + "} e5 2. Nf3 Nc6 *\n");
+  const std::string path = WriteFile(
+      "show.pgn", "1. e4 {" + CommentText(n, state.range(1) != 0) + "} e5 2. Nf3 Nc6 *\n");
   Control& c = TheControl(true);
   c.game->NewGame();
   QApplication::processEvents();
@@ -493,12 +502,49 @@ void BM_ShowComment(benchmark::State& state) {
   state.counters["peak_per_byte"] = peak < 0 ? -1 : peak / static_cast<double>(n);
 }
 BENCHMARK(BM_ShowComment)
-    ->ArgName("n")
-    ->Arg(1 << 18)
-    ->Arg(1 << 20)
-    ->Arg(8 << 20)
+    ->ArgNames({"n", "blanks"})
+    ->Args({1 << 18, 0})
+    ->Args({1 << 19, 0})
+    ->Args({1 << 20, 0})
+    ->Args({1 << 20, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// A key typed at the start of a shown comment of n bytes (without a blank, or of words), the
+// control painted after it; the comment box has the focus, as when the user edits.
+void BM_TypeInComment(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  const std::string path = WriteFile(
+      "type.pgn", "1. e4 {" + CommentText(n, state.range(1) != 0) + "} e5 2. Nf3 Nc6 *\n");
+  Control& c = TheControl(true);
+  c.game->NewGame();
+  QApplication::processEvents();
+  if (c.game->LoadPGNFile(path) != 0) {
+    state.SkipWithError("not loaded");
+    return;
+  }
+  c.game->Get_GameLine(1)->Get_MoveList()->SelectCell(1, 1);
+  plat::TextBox& box = c.ctl->Get_kComment();
+  box.SetFocus();
+  QApplication::processEvents();
+  box.SetSelStart(0);
+  size_t typed = 0;
+  for (auto _ : state) {
+    plat::test::SendKey(box, Qt::Key_A, "a");
+    QApplication::processEvents();
+    ++typed;
+  }
+  if (box.Text().size() != n + typed) state.SkipWithError("the keys did not reach the comment");
+  c.ctl->Get_kTable().SetFocus();
+  c.game->NewGame();
+  QApplication::processEvents();
+}
+BENCHMARK(BM_TypeInComment)
+    ->ArgNames({"n", "blanks"})
+    ->Args({1 << 16, 0})
+    ->Args({1 << 16, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // A field of the process's status in bytes (VmRSS: resident now, VmHWM: the peak since the
 // last reset); 0 when it cannot be read.

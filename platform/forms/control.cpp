@@ -31,7 +31,8 @@ class ControlEvents : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     QWidget* w = qobject_cast<QWidget*>(watched);
     if (!w || destroying > 0) return false;
-    QPointer<QWidget> alive(w);  // a handler may unload the form the widget stands on
+    QPointer<QWidget> alive(w);    // a handler may unload the form the widget stands on
+    QPointer<QObject> self(this);  // or delete the control, and this filter with it
     if (is_mouse(event->type()) && !control_->EffectivelyEnabled()) {
       pass_to_enabled_container(static_cast<QMouseEvent*>(event));
       event->accept();
@@ -60,7 +61,7 @@ class ControlEvents : public QObject {
     // Mouse and key events belong to the control that gets them, as in VB: its widget handles
     // them here and they never travel on to the containers around it (whose key preview has seen
     // the key already).
-    if (!done && alive) static_cast<QObject*>(alive.data())->event(event);
+    if (!done && alive && self) control_->DeliverEvent(alive.data(), event);
     event->accept();
     return true;
   }
@@ -431,6 +432,13 @@ void Control::SetWidget(QWidget* widget) {
   widget->setEnabled(enabled_);
 }
 
+QWidget* Control::TakeWidget() {
+  QWidget* w = widget_.data();
+  if (w) w->setProperty(detail::kControlProperty, QVariant());
+  widget_ = nullptr;
+  return w;
+}
+
 std::vector<QWidget*> Control::EventWidgets() const { return {Widget()}; }
 
 QWidget* Control::ParentWidget() const { return parent_ ? parent_->ClientWidget() : nullptr; }
@@ -507,6 +515,10 @@ void Control::CopyFrom(const Control& other) {
 }
 
 bool Control::HandleKeyPress(QKeyEvent*) { return false; }
+
+void Control::DeliverEvent(QWidget* widget, QEvent* event) {
+  static_cast<QObject*>(widget)->event(event);
+}
 
 QImage Control::CaptureImage(int left, int top, int width, int height) const {
   QWidget* w = Widget();

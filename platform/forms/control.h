@@ -121,6 +121,9 @@ class Control {
 
   // Subclasses create their widget and hand it over here (parented to the container's client).
   void SetWidget(QWidget* widget);
+  // Gives the widget up, undeleted: a widget whose own call is still under way when its control
+  // goes is deleted by the control's subclass once that call has returned.
+  QWidget* TakeWidget();
   // The widget that receives mouse and key events (the widget itself unless overridden).
   virtual std::vector<QWidget*> EventWidgets() const;
   // The parent widget for this control's widget: the container's client area, or none.
@@ -149,6 +152,8 @@ class Control {
 
   // Key handling used by the event filter, after the key preview of the containers.
   virtual bool HandleKeyPress(QKeyEvent* event);
+  // Hands a mouse or key event the control has seen to the widget of the control it came to.
+  virtual void DeliverEvent(QWidget* widget, QEvent* event);
 
   // Sets the stored size without touching the widget's pixels beyond the new size (AutoSize).
   void StoreSize(float width, float height);

@@ -2,7 +2,6 @@
 
 #include "platform/forms/figures.h"
 #include "platform/forms/pictures.h"
-#include "platform/forms/textarea.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -10,13 +9,17 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QWidget>
 #include <algorithm>
@@ -29,12 +32,37 @@ namespace {
 
 constexpr int kBorder3D = 2;  // pixels of a fixed single (3D) border
 
+// A text as a box of lines shows it and gives it back: CR LF, CR and the paragraph separator are
+// line breaks ("\n"); the two characters the editor takes for the edges of a frame are shown as
+// the replacement character. A line separator (U+2028) stays: the editor breaks the line there.
 QString lines_of(const QString& text) {
-  if (!text.contains(u'\r')) return text;
   QString t = text;
-  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  t.replace('\r', '\n');
+  if (t.contains(u'\r')) {
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+  }
+  for (QChar& c : t) {
+    const char16_t u = c.unicode();
+    if (u == QChar::ParagraphSeparator)
+      c = u'\n';
+    else if (u == 0xFDD0 || u == 0xFDD1)
+      c = QChar::ReplacementCharacter;
+  }
   return t;
+}
+
+// How a box of lines wraps a text. Lines break at blanks and a word longer than the box breaks at
+// its edge, as in a Windows edit box; but the editor looks for a blank to the end of such a word
+// again for every line it fills, which costs the square of the word's length. A text holding a
+// word longer than kLongWord characters breaks anywhere, which lays each line out once.
+QTextOption::WrapMode wrap_mode_of(const QString& text) {
+  constexpr qsizetype kLongWord = 256;
+  qsizetype run = 0;
+  for (const QChar c : text) {
+    run = c.isSpace() ? 0 : run + 1;
+    if (run > kLongWord) return QTextOption::WrapAnywhere;
+  }
+  return QTextOption::WrapAtWordBoundaryOrAnywhere;
 }
 
 void draw_sunken_border(QPainter& p, const QRect& r) {
@@ -349,46 +377,236 @@ void Label::CopyFrom(const Control& other) {
 // ---------------------------------------------------------------------------------------------
 // TextBox
 
+namespace detail {
+
+// The editor of a box of lines: the toolkit's plain-text editor, which keeps the box's MaxLength
+// for what is typed, pasted or committed by an input method, and breaks a line with Shift+Enter
+// as with Enter.
+class LinesEdit : public QPlainTextEdit {
+ public:
+  explicit LinesEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+  // The events of the viewport, as the editor's own filter on it hands them on.
+  using QPlainTextEdit::viewportEvent;
+
+  int32_t max_length = 0;  // characters of the text with CR LF; 0: no limit
+  bool composing = false;  // an input method's text being composed is shown, nothing committed
+
+  // The characters from one place of the editor to another in the text with CR LF.
+  qsizetype span(int from, int to) const {
+    const QTextDocument* doc = document();
+    return to - from + doc->findBlock(to).blockNumber() - doc->findBlock(from).blockNumber();
+  }
+
+  // `text` cut to what may go in where `removed` characters go, a line break taking two.
+  QString fitted(const QString& text, qsizetype removed) const {
+    if (max_length <= 0) return text;
+    const QTextDocument* doc = document();
+    const qsizetype length = doc->characterCount() - 1 + doc->blockCount() - 1;
+    const qsizetype room = max_length - (length - removed);
+    qsizetype i = 0, used = 0;
+    while (i < text.size()) {
+      const QChar c = text[i];
+      qsizetype step = 1, cost = 1;
+      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+        step = cost = 2;
+      } else if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator) {
+        cost = 2;
+      } else if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        step = cost = 2;  // a letter outside the basic plane is not cut in two
+      }
+      if (used + cost > room) break;
+      used += cost;
+      i += step;
+    }
+    return text.left(i);
+  }
+
+  qsizetype selected() const {
+    const QTextCursor c = textCursor();
+    return span(c.selectionStart(), c.selectionEnd());
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && (e->modifiers() & Qt::ShiftModifier)) {
+      QKeyEvent plain(e->type(), e->key(), e->modifiers() & ~Qt::ShiftModifier, e->text(),
+                      e->isAutoRepeat(), static_cast<quint16>(e->count()));
+      keyPressEvent(&plain);
+      e->setAccepted(plain.isAccepted());
+      return;
+    }
+    if (max_length > 0 && !isReadOnly()) {
+      QString typed =
+          enter && !(e->modifiers() & Qt::ControlModifier) ? QStringLiteral("\n") : e->text();
+      // The characters the editor takes from a key.
+      const auto takes = [](QChar c) {
+        return c == u'\n' || c == u'\t' || c.isPrint() || c.isSurrogate() ||
+               c.category() == QChar::Other_Format || c.category() == QChar::Other_PrivateUse;
+      };
+      if (!typed.isEmpty() && takes(typed[0]) && fitted(typed, selected()).size() < typed.size()) {
+        e->accept();
+        return;
+      }
+    }
+    QPlainTextEdit::keyPressEvent(e);
+  }
+
+  void insertFromMimeData(const QMimeData* source) override {
+    if (isReadOnly() || !source || !source->hasText()) return;
+    QMimeData text;
+    text.setText(fitted(lines_of(source->text()), selected()));
+    QPlainTextEdit::insertFromMimeData(&text);
+  }
+
+  // The editor takes the selection away first, then the commit's replacement range, measured from
+  // the caret where the selection stood.
+  void inputMethodEvent(QInputMethodEvent* e) override {
+    // The editor would let an input method write into a read-only text.
+    if (isReadOnly()) {
+      e->ignore();
+      return;
+    }
+    const QString commit = e->commitString();
+    if (commit.isEmpty() && e->replacementLength() == 0) {
+      // Text being composed is shown, but is no change of the text.
+      composing = true;
+      QPlainTextEdit::inputMethodEvent(e);
+      composing = false;
+      return;
+    }
+    if (max_length <= 0) {
+      QPlainTextEdit::inputMethodEvent(e);
+      return;
+    }
+    const QTextCursor c = textCursor();
+    const int s0 = c.selectionStart(), s1 = c.selectionEnd();
+    const int end = document()->characterCount() - 1 - (s1 - s0);
+    const int a = std::clamp(s0 + e->replacementStart(), 0, end);
+    const int b = std::clamp(a + e->replacementLength(), a, end);
+    // The replaced range in places of the text before the selection went.
+    const int a0 = a < s0 ? a : a + (s1 - s0);
+    const int b0 = b <= s0 ? b : b + (s1 - s0);
+    const qsizetype removed = a0 < s0 && b0 > s0 ? span(a0, b0) : span(s0, s1) + span(a0, b0);
+    const QString kept = fitted(commit, removed);
+    if (kept.size() == commit.size()) {
+      QPlainTextEdit::inputMethodEvent(e);
+      return;
+    }
+    QInputMethodEvent cut(e->preeditString(), e->attributes());
+    cut.setCommitString(kept, e->replacementStart(), e->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&cut);
+    e->setAccepted(cut.isAccepted());
+  }
+};
+
+}  // namespace detail
+
 TextBox::TextBox(Container& parent, std::string name, bool multi_line)
     : Control(&parent, std::move(name)), multi_line_(multi_line) {
   Control::SetBackColor(vbWindowBackground);
   Control::SetForeColor(vbWindowText);
+  const std::weak_ptr<char> alive = life_;
+  const auto changed = [this, alive] {
+    if (alive.expired()) return;  // the editor outlived its box by a moment
+    if (plain_ && plain_->composing) return;
+    shows_set_ = false;
+    raise_change();
+  };
   QWidget* w;
   if (multi_line_) {
+    plain_ = new detail::LinesEdit(ParentWidget());
     // The vertical scroll bar always stands, as in a Windows edit box with one: a long text that
-    // brings the bar up does not change the width and make the box wrap the text again.
-    area_ = new TextArea(ParentWidget());
-    area_->setAcceptDrops(false);
-    area_->viewport()->setAcceptDrops(false);
-    area_->changed = [this] {
-      shows_set_ = false;
-      if (Change) Change();
-    };
-    w = area_;
+    // brings the bar up does not change the width and make the box lay the text out again.
+    plain_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    plain_->setAcceptDrops(false);
+    plain_->viewport()->setAcceptDrops(false);
+    QObject::connect(plain_, &QPlainTextEdit::textChanged, plain_, changed);
+    w = plain_;
   } else {
     line_ = new QLineEdit(ParentWidget());
     line_->setAcceptDrops(false);
-    QObject::connect(line_, &QLineEdit::textChanged, line_, [this] {
-      shows_set_ = false;
-      if (Change) Change();
-    });
+    QObject::connect(line_, &QLineEdit::textChanged, line_, changed);
     w = line_;
   }
   SetWidget(w);
 }
 
+TextBox::~TextBox() {
+  life_.reset();
+  // Deleted by its own Change handler: the editor may be inside a call of its own (an undo, a
+  // key, a new text) that raised the change, and is deleted once that call has returned.
+  if (notifying_ > 0) {
+    if (QWidget* w = TakeWidget()) {
+      w->hide();
+      w->setParent(nullptr);
+      w->deleteLater();
+    }
+  }
+}
+
+void TextBox::raise_change() {
+  if (!Change) return;
+  const std::weak_ptr<char> alive = life_;
+  const std::function<void()> change = Change;  // the handler may delete the box and its Change
+  ++notifying_;
+  change();
+  if (!alive.expired()) --notifying_;
+}
+
 std::vector<QWidget*> TextBox::EventWidgets() const {
-  if (area_) return {area_, area_->viewport()};
+  if (plain_) return {plain_, plain_->viewport()};
   return {line_};
 }
 
-QString TextBox::qtext() const { return line_ ? line_->text() : area_->text(); }
+// The control's filter sees the viewport's mouse events before the editor's own filter on the
+// viewport does: they go on to the editor, as that filter would send them.
+void TextBox::DeliverEvent(QWidget* widget, QEvent* event) {
+  if (plain_ && widget == plain_->viewport())
+    plain_->viewportEvent(event);
+  else
+    Control::DeliverEvent(widget, event);
+}
+
+QString TextBox::qtext() const {
+  if (line_) return line_->text();
+  // The raw text: the editor's plain text would give a no-break space as a blank and a line
+  // separator as a line break.
+  QString t = plain_->document()->toRawText();
+  t.replace(QChar::ParagraphSeparator, u'\n');
+  return t;
+}
+
+int32_t TextBox::text_place(int place) const {
+  return place + plain_->document()->findBlock(place).blockNumber();
+}
+
+int TextBox::editor_place(int64_t place) const {
+  const QTextDocument* doc = plain_->document();
+  // The last line (block) whose start in the text with CR LF is not after the place.
+  int lo = 0, hi = doc->blockCount() - 1;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo + 1) / 2;
+    if (doc->findBlockByNumber(mid).position() + static_cast<int64_t>(mid) <= place)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  const QTextBlock block = doc->findBlockByNumber(lo);
+  const int64_t into = place - (block.position() + static_cast<int64_t>(lo));
+  int at = block.position() + static_cast<int>(std::min<int64_t>(into, block.length() - 1));
+  // Not between the two halves of a character outside the basic plane.
+  if (at > block.position() && doc->characterAt(at).isLowSurrogate() &&
+      doc->characterAt(at - 1).isHighSurrogate())
+    --at;
+  return at;
+}
 
 std::string TextBox::Text() const {
   if (!Widget()) return {};
   QString t = qtext();
   if (t == set_shown_) return set_bytes_;
-  if (area_) t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  if (plain_) t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
   return FromQString(t, set_bytes_);
 }
 
@@ -411,31 +629,50 @@ void TextBox::SetText(const std::string& text) {
   if (line_) {
     // A text longer than the box is shown from its start (the caret at the front); a shorter one
     // keeps the caret at its end, where typing goes on.
-    line_->setText(t);
+    const std::weak_ptr<char> alive = life_;
+    line_->setText(t);  // raises Change, whose handler may delete the box
+    if (alive.expired()) return;
     if (line_->fontMetrics().horizontalAdvance(t) > line_->contentsRect().width() - 8)
       line_->setCursorPosition(0);
-  } else {
-    area_->setText(t);
+    // A box may show a text otherwise than it was given (a line box drops line breaks).
+    shows_set_ = qtext() == t;
+    return;
   }
-  // A box may show a text otherwise than it was given (a line box drops line breaks).
-  shows_set_ = qtext() == t;
+  {
+    const QSignalBlocker quiet(plain_);
+    const QTextOption::WrapMode mode = wrap_mode_of(t);
+    if (plain_->wordWrapMode() != mode) {
+      // Emptied first, so that the old text is not laid out again in the new mode.
+      plain_->clear();
+      plain_->setWordWrapMode(mode);
+    }
+    plain_->setPlainText(t);
+  }
+  shows_set_ = true;
+  raise_change();  // the new text raises one change, after the editor is done with it
 }
 
 void TextBox::SetMaxLength(int32_t length) {
   if (length < 0) throw Error(380, "Invalid property value");
   max_length_ = length;
   if (line_) line_->setMaxLength(length == 0 ? 32767 : length);
+  if (plain_) plain_->max_length = length;
 }
 
 void TextBox::SetLocked(bool value) {
   locked_ = value;
   if (line_) line_->setReadOnly(value);
-  if (area_) area_->setReadOnly(value);
+  if (plain_) {
+    plain_->setReadOnly(value);
+    // A locked text is still selected and copied with the keys, as with the mouse.
+    if (value)
+      plain_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  }
 }
 
 int32_t TextBox::SelStart() const {
   if (line_) return line_->hasSelectedText() ? line_->selectionStart() : line_->cursorPosition();
-  if (area_) return static_cast<int32_t>(area_->selectionStart());
+  if (plain_) return text_place(plain_->textCursor().selectionStart());
   return 0;
 }
 
@@ -443,12 +680,16 @@ void TextBox::SetSelStart(int32_t start) {
   if (start < 0) throw Error(380, "Invalid property value");
   if (line_)
     line_->setCursorPosition(std::min<int32_t>(start, static_cast<int32_t>(line_->text().size())));
-  if (area_) area_->setSelection(start, start);
+  if (plain_) {
+    QTextCursor c = plain_->textCursor();
+    c.setPosition(editor_place(start));
+    plain_->setTextCursor(c);
+  }
 }
 
 int32_t TextBox::SelLength() const {
   if (line_) return static_cast<int32_t>(line_->selectedText().size());
-  if (area_) return static_cast<int32_t>(area_->selectionEnd() - area_->selectionStart());
+  if (plain_) return static_cast<int32_t>(plain_->selected());
   return 0;
 }
 
@@ -459,14 +700,19 @@ void TextBox::SetSelLength(int32_t length) {
     int32_t n = std::min<int32_t>(length, static_cast<int32_t>(line_->text().size()) - start);
     line_->setSelection(start, std::max(0, n));
   }
-  if (area_) area_->setSelection(start, start + static_cast<qsizetype>(length));
+  if (plain_) {
+    QTextCursor c = plain_->textCursor();
+    c.setPosition(c.selectionStart());
+    c.setPosition(editor_place(static_cast<int64_t>(start) + length), QTextCursor::KeepAnchor);
+    plain_->setTextCursor(c);
+  }
 }
 
 std::string TextBox::SelText() const {
   if (line_) return FromQString(line_->selectedText());
-  if (area_) {
-    QString t = area_->selectedText();
-    t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  if (plain_) {
+    QString t = plain_->textCursor().selectedText();
+    t.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     return FromQString(t);
   }
   return {};
@@ -483,20 +729,18 @@ void TextBox::SetAlignment(int16_t alignment) {
 void TextBox::SetBorderStyle(int16_t style) {
   border_style_ = style;
   if (line_) line_->setFrame(style != vbBSNone);
-  if (area_) area_->setFrameShape(style != vbBSNone ? QFrame::StyledPanel : QFrame::NoFrame);
+  if (plain_) plain_->setFrameShape(style != vbBSNone ? QFrame::StyledPanel : QFrame::NoFrame);
 }
 
 bool TextBox::HandleKeyPress(QKeyEvent* e) {
-  bool typed = !e->text().isEmpty() && e->text().at(0).unicode() >= 32;
-  if (area_ && typed && max_length_ > 0 && area_->text().size() >= max_length_ &&
-      !area_->hasSelection())
-    return true;
   if (e->key() != 0) return false;  // an ordinary key: the editor handles it
   // A key replaced by a KeyPress handler: insert the new character.
   if (locked_) return true;
-  if (line_) line_->insert(e->text());
-  if (area_) area_->insert(e->text());
-  return true;
+  if (line_)
+    line_->insert(e->text());
+  else if (plain_)
+    plain_->insertPlainText(plain_->fitted(e->text(), plain_->selected()));
+  return true;  // the Change handler may have deleted the box
 }
 
 void TextBox::CopyFrom(const Control& other) {

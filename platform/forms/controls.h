@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@ class QGroupBox;
 
 namespace plat {
 
-class TextArea;
+namespace detail {
+class LinesEdit;
+}
 
 // A picture box: a container with a back colour and an optional (3D, 2-pixel) border.
 class PictureBox : public Container {
@@ -104,9 +107,11 @@ class Label : public Control {
 class TextBox : public Control {
  public:
   TextBox(Container& parent, std::string name, bool multi_line = false);
+  ~TextBox() override;
 
   bool MultiLine() const { return multi_line_; }
-  // The text; a multi-line box gives its line breaks as CR LF.
+  // The text; a multi-line box gives its line breaks as CR LF. SelStart and SelLength count in
+  // this text, a line break as two characters.
   std::string Text() const;
   // Raises Change when the text differs from the current one.
   void SetText(const std::string& text);
@@ -129,10 +134,17 @@ class TextBox : public Control {
  protected:
   std::vector<QWidget*> EventWidgets() const override;
   bool HandleKeyPress(QKeyEvent* event) override;
+  void DeliverEvent(QWidget* widget, QEvent* event) override;
   void CopyFrom(const Control& other) override;
 
  private:
   QString qtext() const;
+  // Raises Change; the handler may delete the box.
+  void raise_change();
+  // A place in the editor (a line break one character) as a place in Text (a line break CR LF),
+  // and back; a place between the CR and the LF of a break is taken as the place before the CR.
+  int32_t text_place(int place) const;
+  int editor_place(int64_t place) const;
   bool multi_line_;
   // The bytes last set and how they were shown, so that an unchanged box gives them back exactly.
   std::string set_bytes_;
@@ -141,7 +153,12 @@ class TextBox : public Control {
   // again then needs no look at the box.
   bool shows_set_ = false;
   QLineEdit* line_ = nullptr;
-  TextArea* area_ = nullptr;
+  detail::LinesEdit* plain_ = nullptr;
+  // Change handlers running: a box deleted by one leaves its editor to be deleted after the
+  // editor's own call has returned.
+  int notifying_ = 0;
+  // Expires with the box: code after a Change handler looks whether the box is still there.
+  std::shared_ptr<char> life_ = std::make_shared<char>();
   int32_t max_length_ = 0;
   bool locked_ = false;
   int16_t alignment_ = vbLeftJustify;

@@ -1,4 +1,5 @@
 // Keys, clicks on the move grid and editing in the comment box, made as a user makes them.
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -126,6 +127,55 @@ TEST_F(InputTest, CommentEditingHoldsBackTheKeysAndEnterStoresTheComment) {
   EXPECT_EQ(box.Text(), "");
   key(Qt::Key_Down);
   EXPECT_EQ(box.Text(), "Solid");
+}
+
+// Edits at the start of a comment: a blank typed before a long first word, a line pasted before
+// the comment. The edit is kept when another move is selected, and shown when the first is
+// selected again.
+TEST_F(InputTest, ACommentEditedAtItsStartIsKept) {
+  start_play();
+  drag_moves("e2e4 e7e5");
+  plat::TextBox& box = ctl->Get_kComment();
+  const std::string word(200, 'w');
+  struct Case {
+    std::string comment, pasted;  // pasted empty: a blank typed
+    std::string shown, kept;
+  };
+  const Case cases[] = {
+      {word + " more", "", " " + word + " more", word + " more"},
+      {"first comment", "pasted line\r\n", "pasted line\r\nfirst comment",
+       "pasted line\r\nfirst comment"},
+  };
+  for (const Case& c : cases) {
+    // The user gives 1...e5 its comment, pasted, and stores it with Enter.
+    click_cell(1, 2);
+    box.SetFocus();
+    QApplication::processEvents();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(c.comment));
+    plat::test::SendKey(box, Qt::Key_A, "\x01", Qt::ControlModifier);
+    plat::test::SendKey(box, Qt::Key_V, "\x16", Qt::ControlModifier);
+    plat::test::SendKey(box, Qt::Key_Return, "\r");
+    QApplication::processEvents();
+    ASSERT_EQ(list().Get_SelectedCell()->Get_MoveDetail()->Get_Comment(), c.comment);
+    // Then edits it at its start and selects 1.e4 with the mouse.
+    box.SetFocus();
+    QApplication::processEvents();
+    box.SetSelStart(0);
+    if (c.pasted.empty()) {
+      plat::test::TypeText(box, " ");
+    } else {
+      QGuiApplication::clipboard()->setText(QString::fromStdString(c.pasted));
+      plat::test::SendKey(box, Qt::Key_V, "\x16", Qt::ControlModifier);
+    }
+    EXPECT_EQ(box.Text(), c.shown);
+    EXPECT_TRUE(game->Get_Changed());
+    click_cell(1, 1);
+    EXPECT_EQ(selected(), "e4");
+    EXPECT_EQ(box.Text(), "");
+    click_cell(1, 2);
+    EXPECT_EQ(box.Text(), c.kept);
+    EXPECT_EQ(list().Get_SelectedCell()->Get_MoveDetail()->Get_Comment(), c.kept);
+  }
 }
 
 TEST_F(InputTest, ALockedCommentBoxSendsTheFocusBack) {
