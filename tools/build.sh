@@ -11,7 +11,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-          libbenchmark-dev fonts-dejavu-core fonts-liberation2 xvfb xauth clang-format
+          libbenchmark-dev fonts-dejavu-core fonts-liberation2 fonts-symbola xvfb xauth clang-format
           clang libclang-rt-14-dev)
 
 install_missing() {

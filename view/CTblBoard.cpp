@@ -1,5 +1,7 @@
 #include "view/CTblBoard.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "board/cboard.h"
@@ -25,6 +27,8 @@ namespace tav {
 namespace {
 constexpr const char* kCls = "CTblBoard";
 constexpr const char* kLabelFont = "Courier New";
+// The smallest point size the board's labels shrink to.
+constexpr float kSmallestLabelPoints = 1.0f;
 
 }  // namespace
 
@@ -293,36 +297,63 @@ void CTblBoard::do_resize() {
 // The label side L is the height of a "1" in "Courier New" at the labels' own point size; the
 // file labels are as wide as that "1".
 void CTblBoard::size_board_labels() {
-  Frame(trace_, kCls, "size_board_labels", {}, [&] {
-    plat::Label& first = Need(kRankLabel[0]);
-    const float left = static_cast<float>(plat::sys::WholeNumber(first.Left()));
-    first.SetAutoSize(false);
-    first.Font()->SetName(kLabelFont);
-    first.SetCaption("1");
-    first.SetAutoSize(true);
-    first.SetLeft(left);
-    const float one_width = static_cast<float>(plat::sys::WholeNumber(first.Width()));
-    const float side = static_cast<float>(plat::sys::WholeNumber(first.Height()));
-    for (int32_t i = 0; i < 8; ++i) {
-      plat::Label& label = Need(kRankLabel[static_cast<size_t>(i)]);
-      label.SetAutoSize(false);
-      label.Font()->SetName(kLabelFont);
-      label.SetCaption(std::to_string(8 - i));
-      label.SetWidth(side);
-      label.SetHeight(side);
-      label.SetForeColor(LabelColor);
-      label.SetVisible(true);
-    }
-    for (int32_t i = 0; i < 8; ++i) {
-      plat::Label& label = Need(kFileLabel[static_cast<size_t>(i)]);
-      label.Font()->SetName(kLabelFont);
-      label.SetCaption(std::string(1, static_cast<char>('a' + i)));
-      label.SetWidth(one_width);
-      label.SetHeight(side);
-      label.SetForeColor(LabelColor);
-      label.SetVisible(true);
-    }
-  });
+  Frame(trace_, kCls, "size_board_labels", {}, [&] { measure_labels(); });
+}
+
+void CTblBoard::measure_labels() {
+  plat::Label& first = Need(kRankLabel[0]);
+  const float left = static_cast<float>(plat::sys::WholeNumber(first.Left()));
+  first.SetAutoSize(false);
+  first.Font()->SetName(kLabelFont);
+  first.SetCaption("1");
+  first.SetAutoSize(true);
+  first.SetLeft(left);
+  const float one_width = static_cast<float>(plat::sys::WholeNumber(first.Width()));
+  const float side = static_cast<float>(plat::sys::WholeNumber(first.Height()));
+  for (int32_t i = 0; i < 8; ++i) {
+    plat::Label& label = Need(kRankLabel[static_cast<size_t>(i)]);
+    label.SetAutoSize(false);
+    label.Font()->SetName(kLabelFont);
+    label.SetCaption(std::to_string(8 - i));
+    label.SetWidth(side);
+    label.SetHeight(side);
+    label.SetForeColor(LabelColor);
+    label.SetVisible(true);
+  }
+  for (int32_t i = 0; i < 8; ++i) {
+    plat::Label& label = Need(kFileLabel[static_cast<size_t>(i)]);
+    label.Font()->SetName(kLabelFont);
+    label.SetCaption(std::string(1, static_cast<char>('a' + i)));
+    label.SetWidth(one_width);
+    label.SetHeight(side);
+    label.SetForeColor(LabelColor);
+    label.SetVisible(true);
+  }
+}
+
+// A label is never taller than a square: at small man sizes the labels' font shrinks from the
+// size the form gave it until their side fits the square; at larger ones it is that size again.
+void CTblBoard::fit_labels() {
+  for (plat::Label* label : kRankLabel)
+    if (!label) return;
+  for (plat::Label* label : kFileLabel)
+    if (!label) return;
+  const plat::Label* a1 = TblSquare[0] ? TblSquare[0]->Get_kBoardSquare() : nullptr;
+  if (!a1) return;
+  if (label_points_ <= 0) label_points_ = kRankLabel[0]->Font()->Size();
+  const float square = a1->Height();
+  float points = label_points_;
+  for (int tries = 0; tries < 8; ++tries) {
+    for (auto* labels : {&kRankLabel, &kFileLabel})
+      for (plat::Label* label : *labels)
+        if (label->Font()->Size() != points) label->Font()->SetSize(points);
+    measure_labels();
+    const float side = kRankLabel[0]->Height();
+    if (side <= square || points <= kSmallestLabelPoints) break;
+    // Quarter points, at least a quarter smaller each time.
+    const float fitted = std::floor(points * square / side * 4) / 4;
+    points = std::max(kSmallestLabelPoints, std::min(fitted, points - 0.25f));
+  }
 }
 
 // The square side S is the larger of the width and height of a "K" in the chess font at the man
@@ -362,6 +393,7 @@ void CTblBoard::size_board_squares() {
       label.SetHeight(side);
       label.SetVisible(true);
     }
+    fit_labels();
   });
 }
 

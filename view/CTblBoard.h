@@ -93,6 +93,9 @@ class CTblBoard {
   void size_board();
   void size_board_squares();
   void size_board_labels();
+  // The body of size_board_labels, which fit_labels runs again at each smaller point size.
+  void measure_labels();
+  void fit_labels();
   void do_resize();
   // The caption square label 0 ("a1") should show: its man's glyph on the current line's board.
   std::string a1_caption(const std::string& shown);
@@ -110,6 +113,8 @@ class CTblBoard {
   std::array<plat::Label*, 8> kFileLabel{};
   ctbl* table_ = nullptr;
   bool trace_ = false;
+  // The labels' point size as the form gave it, taken at their first fitting.
+  float label_points_ = 0;
 };
 
 }  // namespace tav

@@ -8,6 +8,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -17,18 +18,29 @@ namespace {
 
 // A pixel at least a quarter covered by the outline or by the filled figure belongs to the man.
 constexpr int kManAlpha = 64;
-// An outline pixel half covered is drawn fully dark; fainter ones in proportion. Thin strokes of
-// the outline figures (the knight, the queen's crown) cover no pixel whole at the usual sizes.
+// A pixel half covered is drawn fully dark; fainter ones in proportion. Thin strokes of the outline
+// figures (the knight, the queen's crown) and the small men's edges cover no pixel whole.
 constexpr int kDarkAlpha = 128;
-// Below this many device pixels to the em the lines inside a figure run together.
-constexpr qreal kDetailPixels = 14;
+// A pixel of ink at least this opaque reads as dark on every square colour.
+constexpr int kReadsDark = 160;
+// A White man reads as white when he is at most this share (percent) as dark as his Black
+// counterpart, and white over at least this share of what the Black one covers.
+constexpr int kDarkShare = 50;
+constexpr int kWhiteShare = 60;
+// Ink below this alpha over white still reads as white.
+constexpr int kClearAlpha = 32;
+// Lines inside a White man drawn fainter, at most this alpha, where dark ones would darken him.
+constexpr int kFaintAlpha = 128;
+// The ink of the line around the smallest White men: half of it over white, a grey that shows on
+// every square colour.
+constexpr int kRingAlpha = 128;
 // Above this many device pixels to the em a man is drawn straight from the font: his strokes are
 // wide, and an image of him would be large.
 constexpr qreal kLargestImaged = 128;
-// Images kept at most; the board shows a few sizes of six men in one or two colours.
+// Images kept at most; the board shows a few sizes of six men in two colours.
 constexpr qsizetype kMaxKept = 256;
 
-// One white man drawn on a transparent image: his inside white, his outline in the ink colour.
+// One man drawn on a transparent image in the ink colour, a White man white inside.
 struct Figure {
   QImage image;
   QPoint offset;  // of the image's top left corner from the glyph's origin, logical pixels
@@ -57,17 +69,121 @@ std::vector<int> coverage(const QRawFont& font, quint32 glyph, QPointF origin, i
   return alpha;
 }
 
-Figure make_figure(const QRawFont& font, quint32 outline_glyph, quint32 filled_glyph, QColor ink,
-                   qreal dpr) {
-  QRectF box = font.boundingRect(outline_glyph);
-  if (filled_glyph) box |= font.boundingRect(filled_glyph);
-  // Whole logical pixels with a margin of two, so that the outside surrounds the man.
-  const QRect logical = box.toAlignedRect().adjusted(-2, -2, 2, 2);
-  const int w = std::max(1, static_cast<int>(std::ceil(logical.width() * dpr)));
-  const int h = std::max(1, static_cast<int>(std::ceil(logical.height() * dpr)));
-  const QPointF origin(-logical.left(), -logical.top());
-  const std::vector<int> outline = coverage(font, outline_glyph, origin, w, h, dpr);
-  const std::vector<int> filled = filled_glyph ? coverage(font, filled_glyph, origin, w, h, dpr)
+// Coverage made darker, so that a pixel half covered is fully dark: the strokes of a small man
+// are narrower than a pixel and would otherwise be grey, a Black man grey on a dark square.
+std::vector<int> inked(const std::vector<int>& cover) {
+  const int darkest = cover.empty() ? 0 : *std::max_element(cover.begin(), cover.end());
+  const int dark = std::min(kDarkAlpha, darkest);
+  std::vector<int> ink(cover.size(), 0);
+  if (dark == 0) return ink;
+  for (size_t k = 0; k < cover.size(); ++k) ink[k] = std::min(255, cover[k] * 255 / dark);
+  return ink;
+}
+
+// The premultiplied pixel of ink of alpha `line` over white of alpha `white`.
+QRgb paint(QColor ink, int line, int white) {
+  const int a = line + white * (255 - line) / 255;
+  const int paper = white * (255 - line) / 255;
+  return qRgba((ink.red() * line) / 255 + paper, (ink.green() * line) / 255 + paper,
+               (ink.blue() * line) / 255 + paper, a);
+}
+
+// The image's frame around the glyphs: whole logical pixels with a margin of two, so that the
+// outside surrounds the man.
+struct Canvas {
+  QRect logical;
+  int w, h;
+  QPointF origin;
+};
+
+Canvas frame_of(const QRawFont& font, quint32 a, quint32 b, qreal dpr) {
+  QRectF box = font.boundingRect(a);
+  if (b) box |= font.boundingRect(b);
+  Canvas f;
+  f.logical = box.toAlignedRect().adjusted(-2, -2, 2, 2);
+  f.w = std::max(1, static_cast<int>(std::ceil(f.logical.width() * dpr)));
+  f.h = std::max(1, static_cast<int>(std::ceil(f.logical.height() * dpr)));
+  f.origin = QPointF(-f.logical.left(), -f.logical.top());
+  return f;
+}
+
+// A Black man: the font's filled figure with its half covered pixels fully dark.
+Figure make_black(const QRawFont& font, quint32 glyph, QColor ink, qreal dpr) {
+  const Canvas fr = frame_of(font, glyph, 0, dpr);
+  const std::vector<int> line = inked(coverage(font, glyph, fr.origin, fr.w, fr.h, dpr));
+  Figure f;
+  f.offset = fr.logical.topLeft();
+  f.image = QImage(fr.w, fr.h, QImage::Format_ARGB32_Premultiplied);
+  f.image.setDevicePixelRatio(dpr);
+  for (int y = 0; y < fr.h; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(f.image.scanLine(y));
+    for (int x = 0; x < fr.w; ++x) row[x] = paint(ink, line[static_cast<size_t>(y * fr.w + x)], 0);
+  }
+  return f;
+}
+
+// The look of the smallest White men: all of him white inside a line around him, one pixel outside
+// his edge, or on his edge where the glyph's box `box` ends there. As many of its pixels as half
+// of `black` are dark, those under him first, then those to his right, his left and above him,
+// the lowest first, as a shadow that keeps his outline as dark as ink; the rest of the line is
+// grey.
+void ring_around(std::vector<int>& line, std::vector<int>& white, const std::vector<char>& outside,
+                 int w, int h, int black, const QRectF& box) {
+  const auto man = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < w && y < h && !outside[static_cast<size_t>(y * w + x)];
+  };
+  const auto in_box = [&](int x, int y) {
+    return x >= box.left() && x + 1 <= box.right() && y >= box.top() && y + 1 <= box.bottom();
+  };
+  std::fill(line.begin(), line.end(), 0);
+  std::array<std::vector<size_t>, 5> sides;  // under him, right, left, above, corners only
+  const auto add = [&](int x, int y, int side) {
+    const size_t k = static_cast<size_t>(y * w + x);
+    if (line[k]) return;
+    sides[static_cast<size_t>(side)].push_back(k);
+    line[k] = kRingAlpha;
+    white[k] = 255;
+  };
+  for (int y = h - 1; y >= 0; --y)
+    for (int x = 0; x < w; ++x) {
+      if (man(x, y)) continue;
+      const int side = man(x, y - 1)   ? 0
+                       : man(x - 1, y) ? 1
+                       : man(x + 1, y) ? 2
+                       : man(x, y + 1) ? 3
+                                       : 4;
+      if (side == 4 &&
+          !(man(x - 1, y - 1) || man(x + 1, y - 1) || man(x - 1, y + 1) || man(x + 1, y + 1)))
+        continue;
+      if (in_box(x, y)) {
+        add(x, y, side);
+        continue;
+      }
+      // Beyond the box: the man's own pixel beside it carries the line.
+      const QPoint beside[] = {{x, y - 1}, {x - 1, y}, {x + 1, y}, {x, y + 1}};
+      if (side < 4) add(beside[side].x(), beside[side].y(), side);
+    }
+  int budget = kDarkShare * black / 100;
+  for (const auto& side : sides)
+    for (size_t k : side)
+      if (budget-- > 0) line[k] = 255;
+}
+
+// The pixels of a Black man that read as dark.
+int black_count(const std::vector<int>& black_line) {
+  return static_cast<int>(
+      std::count_if(black_line.begin(), black_line.end(), [](int a) { return a >= kReadsDark; }));
+}
+
+// A White man: what the filled figure of the same man covers and what his outline encloses, in
+// white, under a dark edge where he meets the outside, and under as much of the lines inside him
+// as leaves him reading as white beside his Black counterpart.
+Figure make_white(const QRawFont& font, quint32 outline_glyph, quint32 filled_glyph, QColor ink,
+                  qreal dpr) {
+  const Canvas fr = frame_of(font, outline_glyph, filled_glyph, dpr);
+  const int w = fr.w, h = fr.h;
+  const std::vector<int> outline = coverage(font, outline_glyph, fr.origin, w, h, dpr);
+  const std::vector<int> filled = filled_glyph ? coverage(font, filled_glyph, fr.origin, w, h, dpr)
                                                : std::vector<int>(outline.size(), 0);
   const auto at = [w](int x, int y) { return static_cast<size_t>(y * w + x); };
 
@@ -90,61 +206,97 @@ Figure make_figure(const QRawFont& font, quint32 outline_glyph, quint32 filled_g
     return x < 0 || y < 0 || x >= w || y >= h || outside[at(x, y)];
   };
 
-  const int darkest = *std::max_element(outline.begin(), outline.end());
-  const int dark = std::min(kDarkAlpha, darkest);
-  const auto line_alpha = [&](size_t k) {
-    return dark == 0 ? 0 : std::min(255, outline[k] * 255 / dark);
-  };
-  // Deep inside: enclosed, and no neighbour outside, so no edge pixel of the man turns white.
-  std::vector<char> deep(outline.size(), 0);
-  int inside = 0, clear = 0;
+  // His edge: a pixel of his beside the outside, drawn fully dark so that his outline is whole
+  // however faint the font's stroke is there. Beyond it his fringe keeps the font's smoothing.
+  const std::vector<int> lines = inked(outline);
+  std::vector<int> edge_line(outline.size(), 0), inner_line(outline.size(), 0);
+  std::vector<int> white(outline.size(), 0);
+  std::vector<char> inner(outline.size(), 0);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const size_t k = at(x, y);
-      deep[k] = !outside[k] && !is_outside(x - 1, y) && !is_outside(x + 1, y) &&
-                !is_outside(x, y - 1) && !is_outside(x, y + 1);
-      if (!deep[k]) continue;
-      ++inside;
-      if (line_alpha(k) < 64) ++clear;
+      if (outside[k]) {
+        edge_line[k] = std::max(outline[k], filled[k]);
+        continue;
+      }
+      const bool edge = is_outside(x - 1, y) || is_outside(x + 1, y) || is_outside(x, y - 1) ||
+                        is_outside(x, y + 1);
+      white[k] = 255;
+      if (edge)
+        edge_line[k] = 255;
+      else
+        inner_line[k] = lines[k], inner[k] = 1;
     }
-  // Where the lines inside a figure run together (below 14 pixels to the em, or when they would
-  // darken two thirds of his inside: the queen's crown at small sizes), only his outer edge is
-  // drawn, so that he is white inside his outline.
-  const bool detail = font.pixelSize() * dpr >= kDetailPixels && 3 * clear >= inside;
+  // He reads as white beside his Black counterpart when he is at most kDarkShare percent as dark
+  // and white over kWhiteShare percent of what the Black one covers.
+  const std::vector<int> black_line = inked(filled);
+  const auto reads_white = [&](const std::vector<int>& line, const std::vector<int>& paper) {
+    int dark = 0, black = 0, covered_white = 0;
+    for (size_t k = 0; k < line.size(); ++k) {
+      dark += line[k] >= kReadsDark;
+      if (black_line[k] < kReadsDark) continue;
+      ++black;
+      covered_white += paper[k] == 255 && line[k] < kClearAlpha;
+    }
+    // A font without the filled figure leaves nothing to weigh him against: his lines stay.
+    if (black == 0) return true;
+    return 100 * dark <= kDarkShare * black && 100 * covered_white >= kWhiteShare * black;
+  };
+  // The first of five looks that reads so: the lines inside him as dark as his edge; the same
+  // lines fainter; in dark, the lines that his Black counterpart shows in white, which the font
+  // draws sparser; his edge alone, where all of these run together (the queen's crown); and where
+  // his edge would darken most of him (the smallest sizes), all of him white inside a line
+  // around him, dark under him and grey above.
+  std::vector<int> line(outline.size());
+  for (size_t k = 0; k < line.size(); ++k) line[k] = std::max(edge_line[k], inner_line[k]);
+  if (!reads_white(line, white)) {
+    for (size_t k = 0; k < line.size(); ++k)
+      line[k] = std::max(edge_line[k], inner_line[k] * kFaintAlpha / 255);
+    if (!reads_white(line, white))
+      for (size_t k = 0; k < line.size(); ++k)
+        line[k] = std::max(edge_line[k], inner[k] ? 255 - black_line[k] : 0);
+    if (!reads_white(line, white)) line = edge_line;
+    if (!reads_white(line, white)) {
+      // The glyph's own box, its advance wide and as high as the font's line, in device pixels
+      // of the image: a label as tight as its text cuts what lies beyond.
+      const QList<QPointF> advances = font.advancesForGlyphIndexes(QList<quint32>{outline_glyph});
+      const qreal advance = advances.isEmpty() ? 0 : advances.first().x();
+      const QRectF box(
+          QPointF(-fr.logical.left(), std::floor(-font.ascent()) - fr.logical.top()) * dpr,
+          QPointF(advance - fr.logical.left(), std::floor(font.descent()) - fr.logical.top()) *
+              dpr);
+      ring_around(line, white, outside, w, h, black_count(black_line), box);
+    }
+  }
   Figure f;
-  f.offset = logical.topLeft();
+  f.offset = fr.logical.topLeft();
   f.image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
   f.image.setDevicePixelRatio(dpr);
   for (int y = 0; y < h; ++y) {
     QRgb* row = reinterpret_cast<QRgb*>(f.image.scanLine(y));
-    for (int x = 0; x < w; ++x) {
-      const size_t k = at(x, y);
-      const int white = deep[k] ? 255 : filled[k];
-      const int line = deep[k] && !detail ? 0 : line_alpha(k);
-      // The ink over the white, both premultiplied.
-      const int a = line + white * (255 - line) / 255;
-      const int paper = white * (255 - line) / 255;
-      row[x] = qRgba((ink.red() * line) / 255 + paper, (ink.green() * line) / 255 + paper,
-                     (ink.blue() * line) / 255 + paper, a);
-    }
+    for (int x = 0; x < w; ++x) row[x] = paint(ink, line[at(x, y)], white[at(x, y)]);
   }
   return f;
 }
 
-const Figure& figure(const QRawFont& font, quint32 outline_glyph, quint32 filled_glyph, QColor ink,
-                     qreal dpr) {
+// The man drawn with `glyph`: White when `filled_glyph` is the filled figure of the same man, or
+// when `white` is set; Black otherwise.
+const Figure& figure(const QRawFont& font, quint32 glyph, bool white, quint32 filled_glyph,
+                     QColor ink, qreal dpr) {
   static QHash<QString, Figure> kept;
-  const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+  const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
                           .arg(font.familyName(), font.styleName())
                           .arg(font.pixelSize())
-                          .arg(outline_glyph)
+                          .arg(glyph)
+                          .arg(white)
                           .arg(filled_glyph)
                           .arg(ink.rgba())
                           .arg(dpr);
   auto it = kept.find(key);
   if (it != kept.end()) return *it;
   if (kept.size() >= kMaxKept) kept.clear();
-  return *kept.insert(key, make_figure(font, outline_glyph, filled_glyph, ink, dpr));
+  return *kept.insert(key, white ? make_white(font, glyph, filled_glyph, ink, dpr)
+                                 : make_black(font, glyph, ink, dpr));
 }
 
 }  // namespace
@@ -164,15 +316,17 @@ void DrawChessLine(QPainter& p, const QTextLine& line, const QPointF& at) {
     QList<QPointF> other_places;
     for (qsizetype i = 0; i < glyphs.size() && i < places.size(); ++i) {
       const qsizetype man = glyphs[i] ? white.indexOf(glyphs[i]) : -1;
-      if (man < 0) {
+      const qsizetype dark_man = glyphs[i] && man < 0 ? black.indexOf(glyphs[i]) : -1;
+      if (man < 0 && dark_man < 0) {
         other_glyphs.append(glyphs[i]);
         other_places.append(places[i]);
         continue;
       }
-      const quint32 filled = man < black.size() ? black[man] : 0;
+      const quint32 filled = man >= 0 && man < black.size() ? black[man] : 0;
       const QPointF origin = places[i] + at;
       if (font.pixelSize() * dpr > kLargestImaged) {
-        // Strokes this large are many pixels wide: the filled figure in white, the outline over it.
+        // Strokes this large are many pixels wide: a White man is the filled figure in white with
+        // the outline over it, a Black man the font's figure.
         QGlyphRun one = run;
         one.setPositions({origin});
         p.save();
@@ -187,7 +341,7 @@ void DrawChessLine(QPainter& p, const QTextLine& line, const QPointF& at) {
         p.restore();
         continue;
       }
-      const Figure& f = figure(font, glyphs[i], filled, ink, dpr);
+      const Figure& f = figure(font, glyphs[i], man >= 0, filled, ink, dpr);
       p.drawImage(
           QPointF(std::round(origin.x()) + f.offset.x(), std::round(origin.y()) + f.offset.y()),
           f.image);

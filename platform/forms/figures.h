@@ -1,5 +1,5 @@
-// The men of the chess font as a label draws them: a white man is the filled figure in white under
-// a dark outline, at every size and on every background.
+// The men of the chess font as a label draws them: a White man reads as white beside his Black
+// counterpart, and each kind as itself, at every size and on every background.
 #pragma once
 
 #include <QPointF>
@@ -10,8 +10,10 @@ class QTextLine;
 namespace plat {
 
 // Draws one laid-out line of a "Chess Cases" caption at `at` in the painter's pen colour. White
-// figures (U+2654..U+2659) get a white inside and an outline as dark as the pen; every other
-// glyph is drawn as the font draws it.
+// figures (U+2654..U+2659) are white inside an edge as dark as the pen, with as much of the lines
+// inside them as keeps them white (at the smallest sizes, white inside a grey line); Black figures
+// (U+265A..U+265F) have their half covered pixels fully dark; every other glyph is drawn as the
+// font draws it.
 void DrawChessLine(QPainter& p, const QTextLine& line, const QPointF& at);
 
 }  // namespace plat

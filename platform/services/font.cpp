@@ -30,7 +30,7 @@ struct Alias {
 // the width that Liberation Sans needs, so its stand-in is drawn condensed to that width and the
 // captions laid out for the original fit their controls.
 constexpr Alias kAliases[] = {
-    {"chess cases", "Chess Cases", "DejaVu Sans", 100},
+    {"chess cases", "Chess Cases", "Symbola", 100},
     {"courier new", "Courier New", "Liberation Mono", 100},
     {"courier", "Courier", "Liberation Mono", 100},
     {"arial", "Arial", "Liberation Sans", 100},

@@ -29,9 +29,8 @@ TEST(Font, FacesMapToInstalledFamilies) {
   struct Case {
     const char* name;
     const char* family;
-  } cases[] = {{"Courier New", "Liberation Mono"},
-               {"Arial", "Liberation Sans"},
-               {"Chess Cases", "DejaVu Sans"}};
+  } cases[] = {
+      {"Courier New", "Liberation Mono"}, {"Arial", "Liberation Sans"}, {"Chess Cases", "Symbola"}};
   for (const Case& c : cases) {
     QFontInfo info(plat::Font::New(c.name, 12)->ToQFont());
     EXPECT_EQ(info.family(), QString(c.family)) << c.name;
