@@ -80,15 +80,22 @@ void give_back(void* block, size_t size) noexcept {
 #endif
 }
 
-// Takes out of the cached blocks, into `out`, the oldest one that is to go back to the system at
-// `now`: any while they hold more than cache_bound, or while they hold more than kCachedBlocks, one
-// given back kCacheFor before `now` or earlier. Answers false when none is. Under the lock.
+// Takes out of the cached blocks, into `out`, one that is to go back to the system at `now`: while
+// they hold more than cache_bound, the largest (the oldest of that size), so that the many blocks
+// of a game's pools stay for the load that grows; else, while they hold more than kCachedBlocks,
+// the oldest where it was given back kCacheFor before `now` or earlier. Answers false when none
+// is. Under the lock.
 bool take_due(Cache& c, Clock::time_point now, Cached& out) {
   if (c.blocks.empty()) return false;
-  const bool over = c.total > cache_bound(c);
-  if (!over && (c.total <= kCachedBlocks || c.blocks.front().given + kCacheFor > now)) return false;
-  out = c.blocks.front();
-  c.blocks.erase(c.blocks.begin());
+  size_t at = 0;
+  if (c.total > cache_bound(c)) {
+    for (size_t i = 1; i < c.blocks.size(); ++i)
+      if (c.blocks[i].size > c.blocks[at].size) at = i;
+  } else if (c.total <= kCachedBlocks || c.blocks.front().given + kCacheFor > now) {
+    return false;
+  }
+  out = c.blocks[at];
+  c.blocks.erase(c.blocks.begin() + static_cast<std::ptrdiff_t>(at));
   c.total -= out.size;
   return true;
 }
