@@ -9,15 +9,15 @@
 // which then needs no mapping: the first writes into pages mapped afresh cost far more than writes
 // into pages the program has used already, and a new game followed by a load gives back and asks
 // again for blocks of the same sizes. The blocks in use and the cached ones together never hold
-// more than the blocks in use held at their most: as blocks in use grow beyond that, the oldest
-// cached ones go back to the system. The cached blocks hold up to kCachedBlocks bytes for as long
-// as the program runs; beyond that, as a long game's blocks are, for kCacheFor after they were
-// given back: then they go back to the system, the oldest first, on the next call that maps or
-// gives back a block, or on release_expired. No thread of the library's own does it. The blocks are
-// fork-safe: a child may map and give back blocks whatever the parent's other threads were doing.
-// Under the address sanitizer every block comes from the heap, where its uses and leaks are
-// checked. The blocks in use and those cached are counted, since the heap's own count does not see
-// them.
+// more than the blocks in use held at their most: as blocks in use grow beyond that, the largest
+// cached ones (of one size, the oldest) go back to the system. The cached blocks hold up to
+// kCachedBlocks bytes for as long as the program runs; beyond that, as a long game's blocks are,
+// for kCacheFor after they were given back: then they go back to the system, the oldest first, on
+// the next call that maps or gives back a block, or on release_expired. No thread of the library's
+// own does it. The blocks are fork-safe: a child may map and give back blocks whatever the parent's
+// other threads were doing. Under the address sanitizer every block comes from the heap, where its
+// uses and leaks are checked. The blocks in use and those cached are counted, since the heap's own
+// count does not see them.
 #pragma once
 
 #include <algorithm>

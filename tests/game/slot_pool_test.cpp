@@ -310,9 +310,9 @@ TEST(BigBlocks, BlocksBeyondTheBoundAreCachedForATimeTheOldestGoingFirst) {
 
 // The blocks in use and the cached ones together never hold more than the blocks in use held at
 // their most (counted afresh from release_cached on): as blocks of another size are taken, the
-// oldest cached ones go. 24 MiB of 2 MiB blocks are cached; four blocks of 6 MiB taken one by one
-// leave 18, 12, 6, then 0 MiB cached; given back one by one, each is cached. 40 MiB in use before
-// release_cached count no more.
+// largest cached ones go, of one size the oldest. 24 MiB of 2 MiB blocks are cached; four blocks of
+// 6 MiB taken one by one leave 18, 12, 6, then 0 MiB cached; given back one by one, each is cached.
+// 40 MiB in use before release_cached count no more.
 TEST(BigBlocks, BlocksInUseAndCachedHoldNoMoreThanTheMostInUseAtOnce) {
   constexpr size_t kPage2M = size_t{2} << 20;
   constexpr size_t k6M = size_t{6} << 20;
