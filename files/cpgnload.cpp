@@ -247,6 +247,9 @@ bool cpgnload::run(CGame& game, cpgntags& tags) {
 }
 
 void cpgnload::release_build_state() {
+  // The chunks of the last line read: as many as its plies, they go before the game is handed over
+  // and its grid laid out, rather than with the loader.
+  decltype(Parser.Chunks)().swap(Parser.Chunks);
   CurrentLine.reset();
   PendingMove.reset();
   SpareMove.reset();

@@ -239,8 +239,8 @@ void BM_LoadPlies(benchmark::State& state) {
   state.counters["bytes_per_ply"] =
       plies > 0 && loaded > empty ? static_cast<double>(loaded - empty) / static_cast<double>(plies)
                                   : 0.0;
-  // Held beyond that by the process after the new game: the blocks kept for the next load.
-  state.counters["kept_MB"] = static_cast<double>(plat::kept_bytes()) / 1e6;
+  // Held beyond that by the process after the new game: the blocks cached for the next load.
+  state.counters["cached_MB"] = static_cast<double>(plat::cached_bytes()) / 1e6;
 }
 BENCHMARK(BM_LoadPlies)
     ->ArgNames({"n", "shown"})
@@ -266,15 +266,15 @@ BENCHMARK(BM_LoadPlies)
 // The loads before it in this process change nothing for that one.
 constexpr const char* kFirstLoadArg = "--first-load-of";
 
-// Runs this program for one first load of `path`; answers its seconds, or -1 when it failed.
-double FirstLoadInAFreshProcess(const std::string& path) {
+// Runs this program with `flag` and `path`; answers the number it wrote, or -1 when it failed.
+double RunFreshProcess(const char* flag_text, const std::string& path) {
   int out[2];
   if (pipe(out) != 0) return -1;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string self = "/proc/self/exe", flag = kFirstLoadArg, file = path;
+  std::string self = "/proc/self/exe", flag = flag_text, file = path;
   char* argv[] = {self.data(), flag.data(), file.data(), nullptr};
   pid_t child = 0;
   const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environ);
@@ -290,8 +290,8 @@ double FirstLoadInAFreshProcess(const std::string& path) {
       WEXITSTATUS(status) != 0 || text.empty())
     return -1;
   char* end = nullptr;
-  const double seconds = std::strtod(text.c_str(), &end);
-  return end != text.c_str() && seconds >= 0 ? seconds : -1;
+  const double value = std::strtod(text.c_str(), &end);
+  return end != text.c_str() && value >= 0 ? value : -1;
 }
 
 // The load and its paint, as timed; a function of its own, so that a profiler can be told to
@@ -323,7 +323,7 @@ void BM_FirstLoad(benchmark::State& state) {
   const std::string path = WriteFile("first.pgn", KnightMoves(state.range(0)));
   std::vector<double> times;
   for (auto _ : state) {
-    const double seconds = FirstLoadInAFreshProcess(path);
+    const double seconds = RunFreshProcess(kFirstLoadArg, path);
     if (seconds < 0) {
       state.SkipWithError("the first load in a fresh process failed");
       break;
@@ -344,6 +344,59 @@ BENCHMARK(BM_FirstLoad)
     ->Arg(10000)
     ->UseManualTime()
     ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
+
+// The most resident memory a process holds while it loads a long game, beyond what it held with
+// the shown control and a new game before the load: each iteration runs this program again for one
+// load, which resets the process's peak before the load and writes that peak less what the process
+// held before. The counter is the mean of the runs, per ply.
+constexpr const char* kPeakLoadArg = "--peak-of";
+
+// The child's side: the peak beyond the empty program, in bytes, written to the standard output.
+int PeakLoadChild(const char* path) {
+  double extra = -1;
+  {
+    Control c(true);
+    c.game->NewGame();
+    QApplication::processEvents();
+    const size_t empty = StatusBytes("VmRSS:");
+    if (!ResetPeak()) return 1;
+    const bool loaded = c.game->LoadPGNFile(path) == 0;
+    QApplication::processEvents();
+    const size_t top = StatusBytes("VmHWM:");
+    if (loaded && empty > 0 && top >= empty) extra = static_cast<double>(top - empty);
+  }
+  if (extra < 0) return 1;
+  std::printf("%.0f\n", extra);
+  return 0;
+}
+
+void BM_LoadPeak(benchmark::State& state) {
+  const std::string path = WriteFile("peak.pgn", KnightMoves(state.range(0)));
+  double total = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    const double extra = RunFreshProcess(kPeakLoadArg, path);
+    if (extra < 0) {
+      state.SkipWithError("the load in a fresh process failed");
+      break;
+    }
+    state.SetIterationTime(1);
+    total += extra;
+    ++runs;
+  }
+  state.counters["plies"] = static_cast<double>(state.range(0));
+  if (runs > 0) {
+    state.counters["peak_MB"] = total / runs / 1e6;
+    state.counters["peak_bytes_per_ply"] = total / runs / static_cast<double>(state.range(0));
+  }
+}
+BENCHMARK(BM_LoadPeak)
+    ->ArgName("n")
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 // A short game loaded again and again: what a load costs whatever its length (the loader's set-up,
@@ -568,7 +621,7 @@ bool ResetPeak() {
 
 // Bytes the program holds now: the allocator's, in its heap and in the large blocks it maps on
 // their own, and the blocks in use for a long game's records, cells, grid and moves read, which the
-// heap does not see (platform/sys/big_blocks.h); not the blocks kept for reuse.
+// heap does not see (platform/sys/big_blocks.h); not the blocks cached for reuse.
 size_t HeldBytes() {
   malloc_trim(0);
   const struct mallinfo2 info = mallinfo2();
@@ -621,6 +674,7 @@ BENCHMARK(BM_Perft4)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc == 3 && std::strcmp(argv[1], kFirstLoadArg) == 0) return FirstLoadChild(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], kPeakLoadArg) == 0) return PeakLoadChild(argv[2]);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -1,13 +1,14 @@
 #include "platform/sys/big_blocks.h"
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace plat {
@@ -16,111 +17,57 @@ namespace {
 constexpr size_t kPage = 4096;
 // From 4 MiB on, whole large pages cost at most a third more than the block needs.
 constexpr size_t kRoundFrom = size_t{4} << 20;
-std::atomic<size_t> mapped{0};
-std::atomic<size_t> peak{0};  // the most bytes in use at once (since release_kept)
-
-// Counts a block handed out.
-void count_in_use(size_t size) {
-  const size_t now = mapped += size;
-  size_t most = peak.load();
-  while (now > most && !peak.compare_exchange_weak(most, now)) {
-  }
-}
 
 using Clock = std::chrono::steady_clock;
 
-// The blocks given back and kept, with their sizes and when they were given back, the oldest
-// first: a few, those a game's pools and vectors hold.
-struct Kept {
+// A block given back and held for reuse, with its size and when it was given back.
+struct Cached {
   void* block;
   size_t size;
   Clock::time_point given;
 };
-// Never ended: a block may be given back, and the keeping thread may wait, while statics end.
-std::mutex& kept_lock() {
-  static auto* const lock = new std::mutex();
-  return *lock;
-}
-std::condition_variable& kept_changed() {
-  static auto* const changed = new std::condition_variable();
-  return *changed;
-}
-// Under kept_lock.
-size_t kept_total = 0;
-bool keeper_runs = false;
-std::vector<Kept>& kept() {
-  static auto* const blocks = new std::vector<Kept>();
-  return *blocks;
+
+// The blocks held for reuse, the oldest first (a few: those a game's pools and vectors hold), and
+// the counts of the blocks in use. Changed under `lock` only; the counts are atomic so that they
+// may be read without it.
+struct Cache {
+  std::mutex lock;
+  std::vector<Cached> blocks;
+  size_t total = 0;               // the bytes of `blocks`
+  std::atomic<size_t> in_use{0};  // the bytes of the blocks handed out and not given back
+  std::atomic<size_t> most{0};    // the most bytes in use at once (since release_cached)
+};
+
+// A process that forks while another of its threads holds the lock would have a child whose next
+// block waits for ever: the lock is taken before the fork and let go after it on both sides.
+void lock_for_fork() noexcept;
+void unlock_after_fork() noexcept;
+
+// Never ended: a block may be given back while statics end.
+Cache& cache() {
+  static Cache* const made = [] {
+    auto* c = new Cache();
+    (void)pthread_atfork(lock_for_fork, unlock_after_fork, unlock_after_fork);
+    return c;
+  }();
+  return *made;
 }
 
-void give_back(void* block, size_t size) noexcept;
+void lock_for_fork() noexcept { cache().lock.lock(); }
+void unlock_after_fork() noexcept { cache().lock.unlock(); }
 
-// A kept block of exactly `size` bytes, taken out of the kept ones; null when there is none. The
-// last given back of that size first: its pages are the likeliest still in the caches.
-void* take_kept(size_t size) {
-  std::lock_guard<std::mutex> lock(kept_lock());
-  std::vector<Kept>& blocks = kept();
-  for (size_t i = blocks.size(); i-- > 0;) {
-    if (blocks[i].size != size) continue;
-    void* block = blocks[i].block;
-    blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(i));
-    kept_total -= size;
-    return block;
-  }
-  return nullptr;
+// Counts a block handed out. Under the lock.
+void count_in_use(Cache& c, size_t size) {
+  const size_t now = c.in_use += size;
+  if (now > c.most) c.most = now;
 }
 
-// Takes out of the kept blocks, into `out`, those due at `now`, the oldest first, while the kept
-// ones hold more than kKeptBlocks. Under kept_lock.
-void take_expired(Clock::time_point now, std::vector<Kept>& out) {
-  std::vector<Kept>& blocks = kept();
-  size_t n = 0;
-  while (n < blocks.size() && kept_total > kKeptBlocks && blocks[n].given + kKeepFor <= now) {
-    kept_total -= blocks[n].size;
-    ++n;
-  }
-  out.assign(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(n));
-  blocks.erase(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(n));
-}
-
-// The keeping thread: returns the blocks kept beyond kKeptBlocks as they fall due, and ends when
-// the kept ones hold kKeptBlocks or less.
-void keeper() noexcept {
-  std::unique_lock<std::mutex> lock(kept_lock());
-  std::vector<Kept> due;
-  while (kept_total > kKeptBlocks) {
-    take_expired(Clock::now(), due);
-    if (!due.empty()) {
-      lock.unlock();
-      for (const Kept& k : due) give_back(k.block, k.size);
-      due.clear();
-      lock.lock();
-      continue;
-    }
-    // The oldest block falls due first; a block taken or released wakes the thread earlier.
-    if (kept_total > kKeptBlocks) kept_changed().wait_until(lock, kept().front().given + kKeepFor);
-  }
-  keeper_runs = false;
-}
-
-// Keeps a block given back where the kept blocks stay within kKeptBlocks with it, or, for
-// kKeepFor, within the most bytes in use at once (and the heap has room for its entry and the
-// system for the keeping thread).
-bool keep(void* block, size_t size) noexcept {
-  std::lock_guard<std::mutex> lock(kept_lock());
-  const size_t bound = std::max(kKeptBlocks, peak.load());
-  if (kept_total > bound || size > bound - kept_total) return false;
-  try {
-    if (kept_total + size > kKeptBlocks && !keeper_runs) {
-      std::thread(keeper).detach();
-      keeper_runs = true;
-    }
-    kept().push_back({block, size, Clock::now()});
-  } catch (const std::exception&) {
-    return false;
-  }
-  kept_total += size;
-  return true;
+// The most the cached blocks may hold now: the bytes by which the blocks in use held more at their
+// most than they hold now; so the blocks in use and the cached ones together, all of them in
+// memory, never hold more than the blocks in use held at once. Under the lock.
+size_t cache_bound(const Cache& c) {
+  const size_t in_use = c.in_use, most = c.most;
+  return most > in_use ? most - in_use : 0;
 }
 
 // Returns a block to the system.
@@ -133,6 +80,74 @@ void give_back(void* block, size_t size) noexcept {
 #endif
 }
 
+// Takes out of the cached blocks, into `out`, one that is to go back to the system at `now`: while
+// they hold more than cache_bound, the largest (the oldest of that size), so that the many blocks
+// of a game's pools stay for the load that grows; else, while they hold more than kCachedBlocks,
+// the oldest where it was given back kCacheFor before `now` or earlier. Answers false when none
+// is. Under the lock.
+bool take_due(Cache& c, Clock::time_point now, Cached& out) {
+  if (c.blocks.empty()) return false;
+  size_t at = 0;
+  if (c.total > cache_bound(c)) {
+    for (size_t i = 1; i < c.blocks.size(); ++i)
+      if (c.blocks[i].size > c.blocks[at].size) at = i;
+  } else if (c.total <= kCachedBlocks || c.blocks.front().given + kCacheFor > now) {
+    return false;
+  }
+  out = c.blocks[at];
+  c.blocks.erase(c.blocks.begin() + static_cast<std::ptrdiff_t>(at));
+  c.total -= out.size;
+  return true;
+}
+
+// Returns to the system the cached blocks due at `now`, one at a time, the lock not held while the
+// system takes a block back.
+void give_back_due(Clock::time_point now) noexcept {
+  Cache& c = cache();
+  for (;;) {
+    Cached due{};
+    {
+      std::lock_guard<std::mutex> lock(c.lock);
+      if (!take_due(c, now, due)) return;
+    }
+    give_back(due.block, due.size);
+  }
+}
+
+// A cached block of exactly `size` bytes, taken out of the cache and counted in use; null when
+// there is none. The last given back of that size first: its pages are the likeliest still in the
+// processor's caches.
+void* take_cached(size_t size) {
+  Cache& c = cache();
+  std::lock_guard<std::mutex> lock(c.lock);
+  for (size_t i = c.blocks.size(); i-- > 0;) {
+    if (c.blocks[i].size != size) continue;
+    void* block = c.blocks[i].block;
+    c.blocks.erase(c.blocks.begin() + static_cast<std::ptrdiff_t>(i));
+    c.total -= size;
+    count_in_use(c, size);
+    return block;
+  }
+  return nullptr;
+}
+
+// Counts a block given back, and holds it for reuse where the cached blocks stay within
+// cache_bound with it (and the heap has room for its entry); answers whether it was.
+bool cache_block(void* block, size_t size) noexcept {
+  Cache& c = cache();
+  std::lock_guard<std::mutex> lock(c.lock);
+  c.in_use -= size;
+  const size_t bound = cache_bound(c);
+  if (c.total > bound || size > bound - c.total) return false;
+  try {
+    c.blocks.push_back({block, size, Clock::now()});
+  } catch (const std::exception&) {
+    return false;
+  }
+  c.total += size;
+  return true;
+}
+
 size_t round_up(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
 bool on_large_pages(size_t bytes) {
@@ -142,25 +157,58 @@ bool on_large_pages(size_t bytes) {
 // A block of 2 MiB or more is aligned to 2 MiB even where its size is not rounded to large pages:
 // its whole large pages then lie on large pages, and only its tail on small ones.
 size_t block_align(size_t size) { return size >= kLargePage ? kLargePage : kBlockAlign; }
-}  // namespace
 
-size_t block_bytes(size_t bytes) {
-  return on_large_pages(bytes) ? round_up(bytes, kLargePage) : round_up(bytes, kPage);
+#ifndef PLAT_ASAN
+// Whether the system gives large pages to a mapping that asks for them, as its setting says
+// ("always" or "madvise" chosen); read once.
+bool large_pages_given() {
+  static const bool given = [] {
+    const int fd = open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char text[128] = {};
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    return n > 0 && (std::strstr(text, "[always]") || std::strstr(text, "[madvise]"));
+  }();
+  return given;
 }
 
-void* map_block(size_t bytes) {
-  const size_t size = block_bytes(bytes);
-  if (void* block = take_kept(size)) {
-    // Its pages are made already; it holds what it held when it was given back.
-    std::memset(block, 0, size);
-    count_in_use(size);
-    return block;
+// Zeroes a cached block for its next use. Its pages in memory are written as they are; those not
+// in memory, never written or swapped out, are dropped, to come back zeroed on first write: a
+// vector's room it never filled stays out of memory.
+void zero_for_reuse(char* block, size_t size) {
+  constexpr size_t kPagesAsked = 512;
+  unsigned char resident[kPagesAsked];
+  for (size_t at = 0; at < size; at += kPagesAsked * kPage) {
+    const size_t span = std::min(kPagesAsked * kPage, size - at);
+    char* const part = block + at;
+    if (mincore(part, span, resident) != 0) {
+      std::memset(part, 0, span);
+      continue;
+    }
+    const size_t pages = span / kPage;
+    for (size_t i = 0; i < pages;) {
+      const bool in_memory = resident[i] & 1;
+      size_t j = i + 1;
+      while (j < pages && bool(resident[j] & 1) == in_memory) ++j;
+      if (in_memory)
+        std::memset(part + i * kPage, 0, (j - i) * kPage);
+      else if (madvise(part + i * kPage, (j - i) * kPage, MADV_DONTNEED) != 0)
+        std::memset(part + i * kPage, 0, (j - i) * kPage);
+      i = j;
+    }
   }
+}
+#endif
+
+// A new block of `size` bytes from the system, zeroed.
+void* map_fresh(size_t size) {
   const size_t align = block_align(size);
 #ifdef PLAT_ASAN
   void* block = nullptr;
   if (posix_memalign(&block, align, size) != 0) throw std::bad_alloc();
   std::memset(block, 0, size);
+  return block;
 #else
   // An alignment more than needed, then the ends outside the aligned block given back.
   const size_t span = size + align;
@@ -172,54 +220,73 @@ void* map_block(size_t bytes) {
   if (block > start) munmap(start, static_cast<size_t>(block - start));
   char* tail = block + size;
   if (tail < start + span) munmap(tail, static_cast<size_t>(start + span - tail));
+  // The pages on small pages are all made in one call, rather than by a fault on the first write
+  // into each; the whole large pages come one at a first write, so a vector's room it has not
+  // filled yet takes no memory. Where the system refuses either, the pages come on first write.
+  size_t small_from = 0;
 #ifdef MADV_HUGEPAGE
-  if (align == kLargePage) (void)madvise(block, size, MADV_HUGEPAGE);  // advice only
+  if (align == kLargePage && madvise(block, size, MADV_HUGEPAGE) == 0 && large_pages_given())
+    small_from = size / kLargePage * kLargePage;
 #endif
 #ifdef MADV_POPULATE_WRITE
-  // All of the block's pages in one call, rather than a fault on the first write into each; where
-  // the system refuses, the pages come on first write as before.
-  (void)madvise(block, size, MADV_POPULATE_WRITE);
+  if (small_from < size) (void)madvise(block + small_from, size - small_from, MADV_POPULATE_WRITE);
 #endif
+  return block;
 #endif
-  count_in_use(size);
+}
+}  // namespace
+
+size_t block_bytes(size_t bytes) {
+  return on_large_pages(bytes) ? round_up(bytes, kLargePage) : round_up(bytes, kPage);
+}
+
+void* map_block(size_t bytes) {
+  const size_t size = block_bytes(bytes);
+  void* block = take_cached(size);
+  if (block) {
+    // It holds what it held when it was given back.
+#ifdef PLAT_ASAN
+    std::memset(block, 0, size);
+#else
+    zero_for_reuse(static_cast<char*>(block), size);
+#endif
+  } else {
+    block = map_fresh(size);
+    Cache& c = cache();
+    std::lock_guard<std::mutex> lock(c.lock);
+    count_in_use(c, size);
+  }
+  give_back_due(Clock::now());
   return block;
 }
 
 void unmap_block(void* block, size_t bytes) noexcept {
   if (!block) return;
   const size_t size = block_bytes(bytes);
-  mapped -= size;
-  if (keep(block, size)) return;
-  give_back(block, size);
+  if (!cache_block(block, size)) give_back(block, size);
+  give_back_due(Clock::now());
 }
 
-void release_kept() noexcept {
-  std::vector<Kept> blocks;
+void release_cached() noexcept {
+  std::vector<Cached> blocks;
   {
-    std::lock_guard<std::mutex> lock(kept_lock());
-    blocks.swap(kept());
-    kept_total = 0;
-    peak = mapped.load();
+    Cache& c = cache();
+    std::lock_guard<std::mutex> lock(c.lock);
+    blocks.swap(c.blocks);
+    c.total = 0;
+    c.most = c.in_use.load();
   }
-  kept_changed().notify_all();
-  for (const Kept& k : blocks) give_back(k.block, k.size);
+  for (const Cached& k : blocks) give_back(k.block, k.size);
 }
 
-void release_expired(std::chrono::steady_clock::time_point now) noexcept {
-  std::vector<Kept> due;
-  {
-    std::lock_guard<std::mutex> lock(kept_lock());
-    take_expired(now, due);
-  }
-  kept_changed().notify_all();
-  for (const Kept& k : due) give_back(k.block, k.size);
-}
+void release_expired(std::chrono::steady_clock::time_point now) noexcept { give_back_due(now); }
 
-size_t mapped_bytes() { return mapped.load(); }
+size_t mapped_bytes() { return cache().in_use.load(); }
 
-size_t kept_bytes() {
-  std::lock_guard<std::mutex> lock(kept_lock());
-  return kept_total;
+size_t cached_bytes() {
+  Cache& c = cache();
+  std::lock_guard<std::mutex> lock(c.lock);
+  return c.total;
 }
 
 }  // namespace plat

@@ -2,17 +2,22 @@
 // records and cells, its grid, the moves read from its file). A block is aligned to 64 KiB. One of
 // 4 MiB or more, or of whole 2 MiB, has its size rounded up to 2 MiB; every block of 2 MiB or more
 // is aligned to 2 MiB, and the system is asked to back it with large pages as far as they fit in
-// it: the first write into fresh small pages is a large part of a long load. Other blocks are
-// plain mappings of whole pages. Every block's pages are made at once when it is mapped. A block
-// given back is kept for the next block of its size, which then needs no mapping: the first writes
-// into pages mapped afresh cost far more than writes into pages the program has used already, and
-// a new game followed by a load gives back and asks again for blocks of the same sizes. The kept
-// blocks hold up to kKeptBlocks bytes for as long as the program runs; beyond that, as a long
-// game's blocks are, for kKeepFor after they were given back, when a thread of their own returns
-// them to the system (the oldest first, down to kKeptBlocks). In all they never hold more than the
-// most bytes the blocks in use held at once. Under the address sanitizer every block comes from the
-// heap, where its uses and leaks are checked. The blocks in use and those kept are counted, since
-// the heap's own count does not see them.
+// it: the first write into fresh small pages is a large part of a long load. A block's small pages
+// are all made at once when it is mapped; its large pages come one at a time as they are first
+// written, so the room a growing vector has not filled yet takes no memory. Other blocks are plain
+// mappings of whole pages. A block given back is cached: held for the next block of its size,
+// which then needs no mapping: the first writes into pages mapped afresh cost far more than writes
+// into pages the program has used already, and a new game followed by a load gives back and asks
+// again for blocks of the same sizes. The blocks in use and the cached ones together never hold
+// more than the blocks in use held at their most: as blocks in use grow beyond that, the largest
+// cached ones (of one size, the oldest) go back to the system. The cached blocks hold up to
+// kCachedBlocks bytes for as long as the program runs; beyond that, as a long game's blocks are,
+// for kCacheFor after they were given back: then they go back to the system, the oldest first, on
+// the next call that maps or gives back a block, or on release_expired. No thread of the library's
+// own does it. The blocks are fork-safe: a child may map and give back blocks whatever the parent's
+// other threads were doing. Under the address sanitizer every block comes from the heap, where its
+// uses and leaks are checked. The blocks in use and those cached are counted, since the heap's own
+// count does not see them.
 #pragma once
 
 #include <algorithm>
@@ -38,26 +43,27 @@ constexpr size_t kLargeFrom = size_t{1} << 20;
 // The size from which big_allocator takes its arrays from map_block.
 constexpr size_t kMappedFrom = size_t{64} << 10;
 constexpr size_t kBlockAlign = size_t{64} << 10;
-// The most the blocks kept for reuse hold together for as long as the program runs.
-constexpr size_t kKeptBlocks = size_t{16} << 20;
-// How long the blocks kept beyond kKeptBlocks stay kept.
-constexpr std::chrono::seconds kKeepFor{10};
+// The most the cached blocks hold together for as long as the program runs.
+constexpr size_t kCachedBlocks = size_t{16} << 20;
+// How long the blocks cached beyond kCachedBlocks stay cached.
+constexpr std::chrono::seconds kCacheFor{10};
 
 // The bytes a block of `bytes` takes: rounded up to the page, or to 2 MiB as said above.
 size_t block_bytes(size_t bytes);
-// A block of block_bytes(bytes) bytes, zeroed, aligned as said above: a kept block of that size
+// A block of block_bytes(bytes) bytes, zeroed, aligned as said above: a cached block of that size
 // where there is one, else a new one; std::bad_alloc when the system has none.
 void* map_block(size_t bytes);
-// Gives back a block of map_block(bytes): kept as said above, else returned to the system.
+// Gives back a block of map_block(bytes): cached as said above, else returned to the system.
 void unmap_block(void* block, size_t bytes) noexcept;
 // The bytes of the blocks in use now (handed out and not given back).
 size_t mapped_bytes();
-// The bytes of the blocks kept for reuse.
-size_t kept_bytes();
-// Returns the kept blocks to the system, and counts the most bytes in use at once from now on.
-void release_kept() noexcept;
-// Returns to the system the kept blocks given back at or before `now` - kKeepFor, the oldest first,
-// while the kept blocks hold more than kKeptBlocks; what the keeping thread does when one is due.
+// The bytes of the cached blocks.
+size_t cached_bytes();
+// Returns the cached blocks to the system, and counts the most bytes in use at once from now on.
+void release_cached() noexcept;
+// Returns to the system the cached blocks given back at or before `now` - kCacheFor, the oldest
+// first, while the cached blocks hold more than kCachedBlocks; what every map_block and unmap_block
+// does at the time of the call.
 void release_expired(std::chrono::steady_clock::time_point now) noexcept;
 
 // A standard allocator that takes an array of 64 KiB or more from map_block, and a smaller one

@@ -2,10 +2,17 @@
 // stated waste, and given back when their objects end, as a game ends its moves.
 #include "game/slot_pool.h"
 
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -226,45 +233,48 @@ TEST(BigBlocks, VectorsGrownForALongGameTakeWholeLargePages) {
   EXPECT_EQ(plat::mapped_bytes(), before);
 }
 
-// A block given back is kept for the next block of its size, and comes back zeroed; a block of
-// another size is a new one.
-TEST(BigBlocks, BlocksGivenBackAreKeptForTheNextOfTheirSize) {
-  constexpr size_t kPage2M = size_t{2} << 20;
-  plat::release_kept();
-  EXPECT_EQ(plat::kept_bytes(), 0u);
+// A block given back is cached for the next block of its size, and comes back zeroed. A block of
+// another size is a new one, and the cached block goes back to the system as it is mapped: with it,
+// more would be held than was ever in use at once.
+TEST(BigBlocks, BlocksGivenBackAreCachedForTheNextOfTheirSize) {
+  constexpr size_t kPage2M = size_t{2} << 20, k64K = size_t{64} << 10;
+  plat::release_cached();
+  EXPECT_EQ(plat::cached_bytes(), 0u);
   const size_t before = plat::mapped_bytes();
 
   auto* p = static_cast<unsigned char*>(plat::map_block(kPage2M));
   std::memset(p, 0xAB, kPage2M);
   plat::unmap_block(p, kPage2M);
-  EXPECT_EQ(plat::kept_bytes(), kPage2M);
+  EXPECT_EQ(plat::cached_bytes(), kPage2M);
   EXPECT_EQ(plat::mapped_bytes(), before);
-  // Another size: not the kept block, which stays kept.
-  void* other = plat::map_block(size_t{64} << 10);
-  EXPECT_NE(other, static_cast<void*>(p));
-  EXPECT_EQ(plat::kept_bytes(), kPage2M);
-  plat::unmap_block(other, size_t{64} << 10);
-  EXPECT_EQ(plat::kept_bytes(), kPage2M + (size_t{64} << 10));
-  // A size asked that rounds to the kept block's: that block, zeroed from end to end.
+  // A size asked that rounds to the cached block's: that block, zeroed from end to end.
   auto* again = static_cast<unsigned char*>(plat::map_block(kPage2M - 100));
   EXPECT_EQ(again, p);
-  EXPECT_EQ(plat::kept_bytes(), size_t{64} << 10);
+  EXPECT_EQ(plat::cached_bytes(), 0u);
   EXPECT_EQ(plat::mapped_bytes(), before + kPage2M);
   EXPECT_EQ(std::count(again, again + kPage2M, 0), static_cast<std::ptrdiff_t>(kPage2M));
   plat::unmap_block(again, kPage2M - 100);
-  plat::release_kept();
-  EXPECT_EQ(plat::kept_bytes(), 0u);
+  EXPECT_EQ(plat::cached_bytes(), kPage2M);
+  // Another size: a new block.
+  void* other = plat::map_block(k64K);
+  EXPECT_NE(other, static_cast<void*>(p));
+  EXPECT_EQ(plat::cached_bytes(), 0u);
+  EXPECT_EQ(plat::mapped_bytes(), before + k64K);
+  plat::unmap_block(other, k64K);
+  EXPECT_EQ(plat::cached_bytes(), k64K);
+  plat::release_cached();
+  EXPECT_EQ(plat::cached_bytes(), 0u);
   EXPECT_EQ(plat::mapped_bytes(), before);
 }
 
-// Blocks given back beyond kKeptBlocks (16 MiB) are kept too, as a long game's are when a new game
-// follows it, but only for kKeepFor: then the oldest go back to the system until 16 MiB are left.
-// Of twelve blocks of a large page (24 MiB), the four given back first go; the eight left serve
-// the next eight asked.
-TEST(BigBlocks, BlocksBeyondTheBoundAreKeptForATimeTheOldestGoingFirst) {
+// Blocks given back beyond kCachedBlocks (16 MiB) are cached too, as a long game's are when a new
+// game follows it, but only for kCacheFor: then the oldest go back to the system until 16 MiB are
+// left. Of twelve blocks of a large page (24 MiB), the four given back first go; the eight left
+// serve the next eight asked.
+TEST(BigBlocks, BlocksBeyondTheBoundAreCachedForATimeTheOldestGoingFirst) {
   constexpr size_t kPage2M = size_t{2} << 20;
-  ASSERT_EQ(plat::kKeptBlocks, 8 * kPage2M);
-  plat::release_kept();
+  ASSERT_EQ(plat::kCachedBlocks, 8 * kPage2M);
+  plat::release_cached();
   const size_t before = plat::mapped_bytes();
   std::vector<void*> blocks;
   for (int i = 0; i < 12; ++i) blocks.push_back(plat::map_block(kPage2M));
@@ -272,37 +282,38 @@ TEST(BigBlocks, BlocksBeyondTheBoundAreKeptForATimeTheOldestGoingFirst) {
   const auto first = std::chrono::steady_clock::now();
   for (void* b : blocks) plat::unmap_block(b, kPage2M);
   const auto last = std::chrono::steady_clock::now();
-  EXPECT_EQ(plat::kept_bytes(), 12 * kPage2M);
+  EXPECT_EQ(plat::cached_bytes(), 12 * kPage2M);
   EXPECT_EQ(plat::mapped_bytes(), before);
 
-  // Not yet due: a moment before the first given back has been kept kKeepFor.
-  plat::release_expired(first + plat::kKeepFor - std::chrono::nanoseconds(1));
-  EXPECT_EQ(plat::kept_bytes(), 12 * kPage2M);
+  // Not yet due: a moment before the first given back has been cached kCacheFor.
+  plat::release_expired(first + plat::kCacheFor - std::chrono::nanoseconds(1));
+  EXPECT_EQ(plat::cached_bytes(), 12 * kPage2M);
   // Every one due: the oldest go, and the bound is kept.
-  plat::release_expired(last + plat::kKeepFor);
-  EXPECT_EQ(plat::kept_bytes(), 8 * kPage2M);
+  plat::release_expired(last + plat::kCacheFor);
+  EXPECT_EQ(plat::cached_bytes(), 8 * kPage2M);
   // Nothing more goes, however late.
-  plat::release_expired(last + 100 * plat::kKeepFor);
-  EXPECT_EQ(plat::kept_bytes(), 8 * kPage2M);
+  plat::release_expired(last + 100 * plat::kCacheFor);
+  EXPECT_EQ(plat::cached_bytes(), 8 * kPage2M);
 
   std::vector<void*> reused;
   for (int i = 0; i < 8; ++i) reused.push_back(plat::map_block(kPage2M));
-  EXPECT_EQ(plat::kept_bytes(), 0u);
+  EXPECT_EQ(plat::cached_bytes(), 0u);
   std::vector<void*> last_eight(blocks.begin() + 4, blocks.end());
   std::sort(last_eight.begin(), last_eight.end());
   std::sort(reused.begin(), reused.end());
   EXPECT_EQ(reused, last_eight);
   for (void* b : reused) plat::unmap_block(b, kPage2M);
-  plat::release_kept();
-  EXPECT_EQ(plat::kept_bytes(), 0u);
+  plat::release_cached();
+  EXPECT_EQ(plat::cached_bytes(), 0u);
   EXPECT_EQ(plat::mapped_bytes(), before);
 }
 
-// The kept blocks never hold more than the most bytes in use at once (counted afresh from
-// release_kept on): blocks of another size asked while 24 MiB are kept are new ones, and go back
-// to the system when given back, since keeping them would make the kept ones more than the game
-// ever held; 40 MiB in use before release_kept count no more.
-TEST(BigBlocks, KeptBlocksHoldNoMoreThanTheMostInUseAtOnce) {
+// The blocks in use and the cached ones together never hold more than the blocks in use held at
+// their most (counted afresh from release_cached on): as blocks of another size are taken, the
+// largest cached ones go, of one size the oldest. 24 MiB of 2 MiB blocks are cached; four blocks of
+// 6 MiB taken one by one leave 18, 12, 6, then 0 MiB cached; given back one by one, each is cached.
+// 40 MiB in use before release_cached count no more.
+TEST(BigBlocks, BlocksInUseAndCachedHoldNoMoreThanTheMostInUseAtOnce) {
   constexpr size_t kPage2M = size_t{2} << 20;
   constexpr size_t k6M = size_t{6} << 20;
   {
@@ -310,53 +321,186 @@ TEST(BigBlocks, KeptBlocksHoldNoMoreThanTheMostInUseAtOnce) {
     for (int i = 0; i < 20; ++i) earlier.push_back(plat::map_block(kPage2M));
     for (void* b : earlier) plat::unmap_block(b, kPage2M);
   }
-  plat::release_kept();
+  plat::release_cached();
   const size_t before = plat::mapped_bytes();
   ASSERT_LT(before, k6M);  // the pools' small blocks of other tests
   std::vector<void*> blocks;
   for (int i = 0; i < 12; ++i) blocks.push_back(plat::map_block(kPage2M));
   for (void* b : blocks) plat::unmap_block(b, kPage2M);
-  EXPECT_EQ(plat::kept_bytes(), 12 * kPage2M);
+  EXPECT_EQ(plat::cached_bytes(), 12 * kPage2M);
 
   std::vector<void*> larger;
-  for (int i = 0; i < 4; ++i) larger.push_back(plat::map_block(k6M));
-  EXPECT_EQ(plat::mapped_bytes(), before + 4 * k6M);
-  EXPECT_EQ(plat::kept_bytes(), 12 * kPage2M);
-  for (void* b : larger) plat::unmap_block(b, k6M);
-  EXPECT_EQ(plat::kept_bytes(), 12 * kPage2M);
+  for (size_t cached : {9 * kPage2M, 6 * kPage2M, 3 * kPage2M, size_t{0}}) {
+    larger.push_back(plat::map_block(k6M));
+    EXPECT_EQ(plat::cached_bytes(), cached) << larger.size();
+    EXPECT_EQ(plat::mapped_bytes(), before + larger.size() * k6M);
+  }
+  for (size_t i = 0; i < 4; ++i) {
+    plat::unmap_block(larger[i], k6M);
+    EXPECT_EQ(plat::cached_bytes(), (i + 1) * k6M) << i;
+  }
   EXPECT_EQ(plat::mapped_bytes(), before);
-  plat::release_kept();
-  EXPECT_EQ(plat::kept_bytes(), 0u);
+  // The cached blocks serve the next of their size.
+  std::vector<void*> reused;
+  for (int i = 0; i < 4; ++i) reused.push_back(plat::map_block(k6M));
+  EXPECT_EQ(plat::cached_bytes(), 0u);
+  std::sort(larger.begin(), larger.end());
+  std::sort(reused.begin(), reused.end());
+  EXPECT_EQ(reused, larger);
+  for (void* b : reused) plat::unmap_block(b, k6M);
+  plat::release_cached();
+  EXPECT_EQ(plat::cached_bytes(), 0u);
 
-  // Within 16 MiB a block is kept whatever was in use: one of 6 MiB given back alone.
+  // A block given back alone is cached: one of 6 MiB.
   void* one = plat::map_block(k6M);
   plat::unmap_block(one, k6M);
-  EXPECT_EQ(plat::kept_bytes(), k6M);
-  plat::release_kept();
+  EXPECT_EQ(plat::cached_bytes(), k6M);
+  plat::release_cached();
 }
 
-// The keeping thread returns the blocks kept beyond kKeptBlocks by itself once they are due (the
-// test waits at most a few times kKeepFor for it).
-TEST(BigBlocks, BlocksBeyondTheBoundGoBackByThemselves) {
+// The threads of the process now, from the system's list of them.
+size_t ThreadCount() {
+  size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    (void)entry;
+    ++n;
+  }
+  return n;
+}
+
+// The blocks cached beyond kCachedBlocks go back to the system at the first call that maps or
+// gives back a block once they are due, with no thread started for them. Of ten blocks of 2 MiB,
+// the oldest two go; one taken and given back before they are due changes nothing.
+TEST(BigBlocks, BlocksBeyondTheBoundGoBackAtTheNextCallOnceDue) {
   constexpr size_t kPage2M = size_t{2} << 20;
-  plat::release_kept();
+  plat::release_cached();
+  const size_t threads = ThreadCount();
   std::vector<void*> blocks;
   for (int i = 0; i < 10; ++i) blocks.push_back(plat::map_block(kPage2M));
   for (void* b : blocks) plat::unmap_block(b, kPage2M);
-  EXPECT_EQ(plat::kept_bytes(), 10 * kPage2M);
-  const auto give_up = std::chrono::steady_clock::now() + 4 * plat::kKeepFor;
-  while (plat::kept_bytes() > plat::kKeptBlocks && std::chrono::steady_clock::now() < give_up)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(plat::kept_bytes(), plat::kKeptBlocks);
-  plat::release_kept();
+  EXPECT_EQ(plat::cached_bytes(), 10 * kPage2M);
+  EXPECT_EQ(ThreadCount(), threads);
+  plat::unmap_block(plat::map_block(kPage2M), kPage2M);
+  EXPECT_EQ(plat::cached_bytes(), 10 * kPage2M);
+  std::this_thread::sleep_for(plat::kCacheFor + std::chrono::milliseconds(100));
+  EXPECT_EQ(plat::cached_bytes(), 10 * kPage2M);
+  // Due: the next block asked takes the cached ones back to 16 MiB; the same when it is given back.
+  void* next = plat::map_block(kPage2M);
+  EXPECT_EQ(plat::cached_bytes(), plat::kCachedBlocks);
+  plat::unmap_block(next, kPage2M);
+  EXPECT_EQ(plat::cached_bytes(), plat::kCachedBlocks);
+  std::vector<void*> reused;
+  for (int i = 0; i < 8; ++i) reused.push_back(plat::map_block(kPage2M));
+  std::vector<void*> last_eight(blocks.begin() + 2, blocks.end());
+  std::sort(last_eight.begin(), last_eight.end());
+  std::sort(reused.begin(), reused.end());
+  EXPECT_EQ(reused, last_eight);
+  for (void* b : reused) plat::unmap_block(b, kPage2M);
+  plat::release_cached();
 }
+
+// A process that forks while another of its threads maps and gives back blocks, with blocks
+// beyond kCachedBlocks cached as after a long game, has children that map, write, give back and
+// let go of blocks as the parent does. A child that waits for a lock the fork left taken is ended
+// by its alarm, and fails.
+TEST(BigBlocks, AChildOfAForkMapsAndGivesBackBlocks) {
+  constexpr size_t kPage2M = size_t{2} << 20;
+  plat::release_cached();
+  {
+    std::vector<void*> game;
+    for (int i = 0; i < 20; ++i) game.push_back(plat::map_block(kPage2M));
+    for (void* b : game) plat::unmap_block(b, kPage2M);
+  }
+  ASSERT_GT(plat::cached_bytes(), plat::kCachedBlocks);
+  std::atomic<bool> done{false};
+  // The lock is taken most often by reading the count, in bursts that hold it about half the
+  // time; a block now and then. No other thread where the blocks come from the sanitizer's heap,
+  // whose own locks a fork may leave taken while another thread runs, starts or ends.
+#ifndef PLAT_ASAN
+  std::thread other([&] {
+    while (!done) {
+      for (int i = 0; i < 5000; ++i) (void)plat::cached_bytes();
+      plat::unmap_block(plat::map_block(size_t{64} << 10), size_t{64} << 10);
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+  });
+#endif
+  int failed = 0;
+  for (int round = 0; round < 12 && failed == 0; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      alarm(10);
+      std::vector<unsigned char*> held;
+      for (int i = 0; i < 12; ++i) {
+        held.push_back(static_cast<unsigned char*>(plat::map_block(kPage2M)));
+        if (held.back()[kPage2M - 1] != 0) _exit(2);
+        std::memset(held.back(), 0x5A, kPage2M);
+      }
+      for (unsigned char* b : held) plat::unmap_block(b, kPage2M);
+      plat::release_expired(std::chrono::steady_clock::now() + 2 * plat::kCacheFor);
+      const bool bounded = plat::cached_bytes() <= plat::kCachedBlocks;
+      plat::release_cached();
+      _exit(bounded && plat::cached_bytes() == 0 ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed = status;
+  }
+  done = true;
+#ifndef PLAT_ASAN
+  other.join();
+#endif
+  EXPECT_EQ(failed, 0) << "a child ended with status " << failed;
+  plat::release_cached();
+}
+
+#if !defined(PLAT_ASAN) && defined(MADV_POPULATE_WRITE)
+// The pages of [block, block + bytes) in memory.
+size_t PagesInMemory(void* block, size_t bytes) {
+  const size_t pages = bytes / 4096;
+  std::vector<unsigned char> in(pages);
+  if (mincore(block, bytes, in.data()) != 0) return SIZE_MAX;
+  return static_cast<size_t>(
+      std::count_if(in.begin(), in.end(), [](unsigned char c) { return c & 1; }));
+}
+
+// A block's room on large pages takes memory only as it is written, also when the block is
+// cached and comes back: of a 16 MiB block of which 2 MiB were written, a large page is in
+// memory, and the same after it was given back and asked again, the written part zeroed. A
+// block on small pages is all in memory as soon as it is mapped.
+TEST(BigBlocks, RoomNeverWrittenTakesNoMemory) {
+  std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string modes;
+  std::getline(setting, modes);
+  if (modes.find("[never]") != std::string::npos || modes.empty())
+    GTEST_SKIP() << "the system gives no large pages";
+  constexpr size_t kPage2M = size_t{2} << 20, k16M = size_t{16} << 20;
+  constexpr size_t kPagesIn2M = kPage2M / 4096;
+  plat::release_cached();
+  auto* block = static_cast<unsigned char*>(plat::map_block(k16M));
+  EXPECT_EQ(PagesInMemory(block, k16M), 0u);
+  std::memset(block + kPage2M, 0x33, kPage2M);
+  EXPECT_EQ(PagesInMemory(block, k16M), kPagesIn2M);
+  plat::unmap_block(block, k16M);
+  auto* again = static_cast<unsigned char*>(plat::map_block(k16M));
+  ASSERT_EQ(again, block);
+  EXPECT_EQ(PagesInMemory(again, k16M), kPagesIn2M);
+  EXPECT_EQ(std::count(again + kPage2M, again + 2 * kPage2M, 0),
+            static_cast<std::ptrdiff_t>(kPage2M));
+  plat::unmap_block(again, k16M);
+
+  constexpr size_t k192K = size_t{192} << 10;
+  void* small = plat::map_block(k192K);
+  EXPECT_EQ(PagesInMemory(small, k192K), k192K / 4096);
+  plat::unmap_block(small, k192K);
+  plat::release_cached();
+}
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 // A slot given back cannot be read: the sanitizer reports it as it does a freed heap block.
 TEST(SlotPoolDeathTest, FreedSlotIsPoisoned) {
-  // The thread that returns kept blocks may be running: the child starts afresh rather than from
-  // a copy taken while the thread might hold the kept blocks' lock.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   slot_pool pool(32, 8);
   auto* p = static_cast<volatile char*>(pool.allocate());
   void* keep = pool.allocate();  // the block stays
