@@ -104,12 +104,23 @@ TEST_F(GameTest, PromotionWithoutChoiceIsRefused) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"Illegal move"});
 }
 
-// A refused promotion test asks no man.
-TEST_F(GameTest, PinnedPawnIsNotOfferedAChoice) {
+class PromotionOnRoad : public RoadGameTest,
+                        public ::testing::WithParamInterface<testing_support::RulesRoad> {
+ protected:
+  void SetUp() override { SetUpOn(GetParam()); }
+};
+INSTANTIATE_TEST_SUITE_P(Roads, PromotionOnRoad, testing_support::kBothRoads,
+                         testing_support::RoadParamName);
+
+// A refused promotion test asks no man: a pawn pinned along its rank, of either colour.
+TEST_P(PromotionOnRoad, PinnedPawnIsNotOfferedAChoice) {
   Position(Image("Ka7 Pe7 rh7 kh1"));
   EXPECT_EQ(Play("e7", "e8"), 1);
+  Position(Image("ka2 pe2 Rh2 Kh8"), 2);
+  EXPECT_EQ(Play("e2", "e1"), 1);
   EXPECT_TRUE(script.ModalForms().empty());
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Illegal move"});
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Illegal move", "Illegal move"}));
+  on().ExpectTaken("cgamemove", "is_promotion_ok");
 }
 
 }  // namespace gametest

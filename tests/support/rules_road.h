@@ -61,8 +61,8 @@ class ProcedureEntries : public tav::cdebug {
                  std::initializer_list<tav::TraceValue>) override {
     ++lines;
   }
-  void TraceError(std::string_view, std::string_view, int32_t, int32_t,
-                  std::string_view) override {}
+  void TraceError(std::string_view, std::string_view, int32_t, int32_t, std::string_view) override {
+  }
   size_t lines = 0;
   std::unordered_map<std::string, size_t> entered;
 };
@@ -175,7 +175,8 @@ class RulesOnRoad {
   // The man's judgement of a move: its text and type, asked of the man on the square, or of the
   // letters.
   tav::judged_move Judge(const std::string& from, const std::string& to) {
-    if (!traced()) return tav::JudgeOnLetters(tav::LettersOf(board()), SquareOf(from), SquareOf(to));
+    if (!traced())
+      return tav::JudgeOnLetters(tav::LettersOf(board()), SquareOf(from), SquareOf(to));
     tav::csquare& square = *board().Get_Square(from);
     square.ExecuteMove(to);
     return {square.Get_MoveType(), square.Get_ShortMove()};
@@ -189,7 +190,8 @@ class RulesOnRoad {
   }
   // The line's move executor plays the move on the line's road (it chooses it): the move's text,
   // "" when it was refused (the board is then as it was).
-  std::string Play(const std::string& from, const std::string& to, const std::string& promote = "") {
+  std::string Play(const std::string& from, const std::string& to,
+                   const std::string& promote = "") {
     tav::cgamemove& executor = *line_->Get_MoveExecutor();
     executor.Move(board().Get_Square(from), board().Get_Square(to), promote, line_->road());
     return executor.Get_PGNMove();
@@ -232,7 +234,8 @@ class RulesOnRoad {
     const std::string image = board().Get_BoardImage();
     if (!traced()) {
       tav::board_letters letters = tav::LettersOf(board());
-      tav::ApplyWrites(letters, tav::MoveWritesOnLetters(letters, SquareOf(from), SquareOf(to), type));
+      tav::ApplyWrites(letters,
+                       tav::MoveWritesOnLetters(letters, SquareOf(from), SquareOf(to), type));
       return std::string(letters.begin(), letters.end());
     }
     line_->Let_CastlingFlags("KQkq");
@@ -250,8 +253,8 @@ class RulesOnRoad {
     const tav::board_letters before = tav::LettersOf(board());
     if (!traced()) {
       tav::board_letters after = before;
-      tav::ApplyWrites(after,
-                       tav::MoveWritesOnLetters(before, SquareOf(from), SquareOf(to), tav::mtNormal));
+      tav::ApplyWrites(
+          after, tav::MoveWritesOnLetters(before, SquareOf(from), SquareOf(to), tav::mtNormal));
       const int32_t ep = tav::EnPassantSquareAfter(after, SquareOf(from), SquareOf(to));
       return {ep < 0 ? std::string() : std::string(tav::SquareNameOf(ep)),
               tav::CastlingRightsTaken(before, SquareOf(from), SquareOf(to))};
