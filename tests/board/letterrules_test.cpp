@@ -10,6 +10,7 @@
 #include "board/cposition.h"
 #include "board/ichessman.h"
 #include "support/fen_image.h"
+#include "support/rules_road.h"
 
 namespace tav {
 namespace {
@@ -26,6 +27,17 @@ board_letters Letters(const std::string& placement) {
 }
 
 int32_t Sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
+
+// The board image of the placement field of a FEN text.
+std::string Image(const std::string& placement) { return testing_support::ImageFromFen(placement); }
+
+// Castling rights in the order "KQkq".
+std::string InRightsOrder(const std::string& rights) {
+  std::string ordered;
+  for (char right : std::string("KQkq"))
+    if (rights.find(right) != std::string::npos) ordered += right;
+  return ordered;
+}
 
 // Counts the positions `depth` plies ahead with the rules on letters alone: each man's candidate
 // squares, the en passant capture and the two castlings judged as the men judge them, the
@@ -112,9 +124,18 @@ struct CheckCase {
   bool check;
 };
 
+// The tables of rules cases run on both roads, each expecting the values it gives: on a line and
+// its board made traced the squares, men, position checker and move executor answer through their
+// own procedures; on one made untraced the rules on the letters answer.
+class RuleTables : public ::testing::TestWithParam<testing_support::RulesRoad> {};
+INSTANTIATE_TEST_SUITE_P(Roads, RuleTables, testing_support::kBothRoads,
+                         testing_support::RoadParamName);
+
+using testing_support::RulesOnRoad;
+
 // Every kind of man gives check to a king of either colour; a man in between, a pawn straight
 // ahead and steps that would run over the board's edge (h-file to a-file, rank to rank) do not.
-TEST(LetterRules, ChecksByEveryManOfBothColours) {
+TEST_P(RuleTables, ChecksByEveryManOfBothColours) {
   const CheckCase cases[] = {
       // White king on e1 against Black's men.
       {"4r2k/8/8/8/8/8/8/4K3", W, true},     // rook along the file
@@ -146,16 +167,19 @@ TEST(LetterRules, ChecksByEveryManOfBothColours) {
       {"8/8/8/8/8/k7/7K/8", B, false},
       {"8/8/8/8/8/8/6kK/8", W, true},  // kings side by side
   };
+  RulesOnRoad rules(GetParam());
   for (const CheckCase& c : cases) {
-    const board_letters letters = Letters(c.placement);
-    EXPECT_EQ(KingInCheckOnLetters(letters, c.color), c.check) << c.placement << " " << c.color;
-    const int32_t status = KingStatusOnLetters(letters, c.color, c.color, "");
-    EXPECT_EQ(status != ksNone, c.check) << c.placement << " " << c.color;
+    rules.Set(Image(c.placement));
+    EXPECT_EQ(rules.InCheck(c.color), c.check) << c.placement << " " << c.color;
+    EXPECT_EQ(rules.KingStatus(c.color, c.color) != ksNone, c.check)
+        << c.placement << " " << c.color;
   }
+  for (const char* cls : {"crook", "cbishop", "cqueen", "cknight", "cpawn", "cking"})
+    rules.scope().ExpectTaken(cls, "Get_PathToKing");
 }
 
 // Mates, stalemates and their escapes for both colours, the en passant capture counted as a reply.
-TEST(LetterRules, MatesStalematesAndEnPassantReplies) {
+TEST_P(RuleTables, MatesStalematesAndEnPassantReplies) {
   struct Case {
     const char* placement;
     int32_t king, mover;
@@ -195,15 +219,20 @@ TEST(LetterRules, MatesStalematesAndEnPassantReplies) {
       // The bishop's check alone: the queen blocks on f6.
       {"6rk/7p/4q3/8/8/8/1B6/7K", B, W, "", ksCheck},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(KingStatusOnLetters(Letters(c.placement), c.king, c.mover, c.ep), c.status)
-        << c.placement << " ep " << c.ep;
+  RulesOnRoad rules(GetParam());
+  for (const Case& c : cases) {
+    rules.Set(Image(c.placement));
+    EXPECT_EQ(rules.KingStatus(c.king, c.mover, c.ep), c.status) << c.placement << " ep " << c.ep;
+  }
+  for (const char* proc : {"can_move_king", "can_capture_checker", "can_block_checker",
+                           "is_stalemate", "can_capture_en_passant"})
+    rules.scope().ExpectTaken("cposition", proc);
 }
 
 // A stalemate with men beside the king for both colours: a pawn blocked off the king's lines
 // moves nowhere, a knight pinned on the king's diagonal may not move; once the pawn is free or the
 // pin is gone, the side has a move.
-TEST(LetterRules, StalematesWithMenBesideTheKing) {
+TEST_P(RuleTables, StalematesWithMenBesideTheKing) {
   struct Case {
     const char* placement;
     int32_t king, mover;
@@ -223,9 +252,12 @@ TEST(LetterRules, StalematesWithMenBesideTheKing) {
       {"b7/8/8/8/8/6p1/5kN1/7K", W, B, ksStalemate},
       {"8/8/8/8/8/6p1/5kN1/7K", W, B, ksNone},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(KingStatusOnLetters(Letters(c.placement), c.king, c.mover, ""), c.status)
-        << c.placement;
+  RulesOnRoad rules(GetParam());
+  for (const Case& c : cases) {
+    rules.Set(Image(c.placement));
+    EXPECT_EQ(rules.KingStatus(c.king, c.mover), c.status) << c.placement;
+  }
+  rules.scope().ExpectTaken("cposition", "is_stalemate");
 }
 
 // The check of either king asked in turn, on letters that differ in one square, each answered as
@@ -244,7 +276,7 @@ TEST(LetterRules, CheckAnswersFollowTheLettersAndTheColourAsked) {
 }
 
 // A pinned man's move is judged as its kind allows, and leaves its own king in check.
-TEST(LetterRules, PinnedMenExposeTheirKing) {
+TEST_P(RuleTables, PinnedMenExposeTheirKing) {
   struct Case {
     const char* placement;
     const char* from;
@@ -265,23 +297,20 @@ TEST(LetterRules, PinnedMenExposeTheirKing) {
       {"7K/8/8/8/k2Pp2R/8/8/8", "e4", "d3", mtEnPassant, true},
       {"7K/8/8/8/k2Pp3/8/8/8", "e4", "d3", mtEnPassant, false},
   };
+  RulesOnRoad rules(GetParam());
   for (const Case& c : cases) {
-    const board_letters letters = Letters(c.placement);
-    const int32_t from = Sq(c.from), to = Sq(c.to);
-    const judged_move judged = JudgeOnLetters(letters, from, to);
-    ASSERT_EQ(judged.type, c.type) << c.placement << " " << c.from << c.to;
-    board_letters after = letters;
-    ApplyWrites(after, MoveWritesOnLetters(letters, from, to, judged.type));
-    EXPECT_EQ(KingInCheckOnLetters(after, ColorOfLetter(letters[static_cast<size_t>(from)])),
-              c.exposes)
+    rules.Set(Image(c.placement));
+    ASSERT_EQ(rules.Judge(c.from, c.to).type, c.type) << c.placement << " " << c.from << c.to;
+    EXPECT_EQ(rules.ExposesOwnKing(c.from, c.to), c.exposes)
         << c.placement << " " << c.from << c.to;
   }
+  rules.scope().ExpectTaken("cgamemove", "Move");
 }
 
 // Castling on both wings for both colours: the right, the squares between, and no check on the
 // king's home square, on the square it passes or on the one it reaches. A square only the rook
 // passes (b1, b8) may be attacked.
-TEST(LetterRules, CastlingThroughOrIntoCheck) {
+TEST_P(RuleTables, CastlingThroughOrIntoCheck) {
   struct Case {
     const char* placement;
     const char* to;
@@ -316,25 +345,36 @@ TEST(LetterRules, CastlingThroughOrIntoCheck) {
       {"r3k2r/8/8/8/8/8/6p1/R3K2R", "g1", "KQkq", false},  // a pawn guards f1
       {"r3k2r/6P1/8/8/8/8/8/R3K2R", "g8", "KQkq", false},  // and f8
   };
+  RulesOnRoad rules(GetParam());
   for (const Case& c : cases) {
-    const board_letters letters = Letters(c.placement);
-    const int32_t home = c.to[1] == '1' ? 4 : 60;
-    EXPECT_EQ(JudgeOnLetters(letters, home, Sq(c.to)).type, mtCastling) << c.placement << c.to;
-    EXPECT_EQ(CastlingAllowed(letters, home, Sq(c.to), c.rights), c.allowed)
+    rules.Set(Image(c.placement));
+    const std::string home = c.to[1] == '1' ? "e1" : "e8";
+    EXPECT_EQ(rules.Judge(home, c.to).type, mtCastling) << c.placement << c.to;
+    EXPECT_EQ(rules.MayCastle(home, c.to, c.rights), c.allowed)
         << c.placement << " " << c.to << " " << c.rights;
   }
   // A man between king and rook, or a rook missing from its corner, is no castling.
-  EXPECT_EQ(JudgeOnLetters(Letters("r3k2r/8/8/8/8/8/8/R3KB1R"), 4, 6).type, mtRefused);
-  EXPECT_EQ(JudgeOnLetters(Letters("r3k2r/8/8/8/8/8/8/RN2K2R"), 4, 2).type, mtRefused);
-  EXPECT_EQ(JudgeOnLetters(Letters("r3k2r/8/8/8/8/8/8/4K2R"), 4, 2).type, mtRefused);
-  EXPECT_EQ(JudgeOnLetters(Letters("r3k1nr/8/8/8/8/8/8/R3K2R"), 60, 62).type, mtRefused);
-  EXPECT_EQ(JudgeOnLetters(Letters("r2qk2r/8/8/8/8/8/8/R3K2R"), 60, 58).type, mtRefused);
-  EXPECT_EQ(JudgeOnLetters(Letters("4k2r/8/8/8/8/8/8/R3K2R"), 60, 58).type, mtRefused);
+  const struct {
+    const char* placement;
+    const char* home;
+    const char* to;
+  } refused[] = {
+      {"r3k2r/8/8/8/8/8/8/R3KB1R", "e1", "g1"}, {"r3k2r/8/8/8/8/8/8/RN2K2R", "e1", "c1"},
+      {"r3k2r/8/8/8/8/8/8/4K2R", "e1", "c1"},   {"r3k1nr/8/8/8/8/8/8/R3K2R", "e8", "g8"},
+      {"r2qk2r/8/8/8/8/8/8/R3K2R", "e8", "c8"}, {"4k2r/8/8/8/8/8/8/R3K2R", "e8", "c8"},
+  };
+  for (const auto& r : refused) {
+    rules.Set(Image(r.placement));
+    EXPECT_EQ(rules.Judge(r.home, r.to).type, mtRefused) << r.placement << " " << r.to;
+  }
+  rules.scope().ExpectTaken("cgamemove", "is_castling_ok");
+  rules.scope().ExpectTaken("cking", "castle_white");
+  rules.scope().ExpectTaken("cking", "castle_black");
 }
 
 // The candidate squares in the order the men's classes name them, at the board's edges and
 // corners: nothing wraps round to the other side.
-TEST(LetterRules, EligibleSquaresAtTheEdges) {
+TEST_P(RuleTables, EligibleSquaresAtTheEdges) {
   struct Case {
     const char* placement;
     const char* from;
@@ -360,14 +400,20 @@ TEST(LetterRules, EligibleSquaresAtTheEdges) {
       {"8/8/8/8/8/8/8/6Pp", "h1", ""},
       {"7P/8/8/8/8/8/8/8", "h8", ""},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(EligibleOnLetters(Letters(c.placement), Sq(c.from)).names(), c.list)
-        << c.placement << " " << c.from;
+  RulesOnRoad rules(GetParam());
+  for (const Case& c : cases) {
+    rules.Set(Image(c.placement));
+    EXPECT_EQ(rules.Eligible(c.from), c.list) << c.placement << " " << c.from;
+  }
+  rules.scope().ExpectTaken("cknight", "eligible_squares");
+  rules.scope().ExpectTaken("cking", "eligible_squares");
+  rules.scope().ExpectTaken("cpawn", "eligible_squares_w");
+  rules.scope().ExpectTaken("cpawn", "eligible_squares_b");
 }
 
 // Move texts with their qualifiers, and what a move leaves: the en passant square and the castling
 // rights it takes.
-TEST(LetterRules, MoveTextsEnPassantSquaresAndCastlingRights) {
+TEST_P(RuleTables, MoveTextsEnPassantSquaresAndCastlingRights) {
   struct Judged {
     const char* placement;
     const char* from;
@@ -395,8 +441,10 @@ TEST(LetterRules, MoveTextsEnPassantSquaresAndCastlingRights) {
       {"4k3/8/8/8/4n3/8/4P3/4K3", "e2", "e4", "", mtRefused},
       {"4k3/8/8/8/8/8/4P3/4K3", "e2", "d3", "", mtRefused},
   };
+  RulesOnRoad rules(GetParam());
   for (const Judged& j : judged) {
-    const judged_move move = JudgeOnLetters(Letters(j.placement), Sq(j.from), Sq(j.to));
+    rules.Set(Image(j.placement));
+    const judged_move move = rules.Judge(j.from, j.to);
     EXPECT_EQ(move.text, j.text) << j.placement << " " << j.from << j.to;
     EXPECT_EQ(move.type, j.type) << j.placement << " " << j.from << j.to;
   }
@@ -424,23 +472,25 @@ TEST(LetterRules, MoveTextsEnPassantSquaresAndCastlingRights) {
       {"r3k2r/8/8/8/8/8/8/R3K2R", "a1", "b1", "", "Q"},
   };
   for (const Left& l : left) {
-    const board_letters before = Letters(l.before);
-    const int32_t from = Sq(l.from), to = Sq(l.to);
-    board_letters after = before;
-    ApplyWrites(after, MoveWritesOnLetters(before, from, to, mtNormal));
-    const int32_t ep = EnPassantSquareAfter(after, from, to);
-    EXPECT_EQ(ep < 0 ? std::string() : std::string(SquareNameOf(ep)), l.ep) << l.before << l.from;
-    EXPECT_EQ(CastlingRightsTaken(before, from, to), l.rights) << l.before << " " << l.from << l.to;
+    rules.Set(Image(l.before));
+    const auto [ep, taken] = rules.Leaves(l.from, l.to);
+    EXPECT_EQ(ep, l.ep) << l.before << l.from;
+    // The executor keeps the rights left, not the order they were taken in.
+    EXPECT_EQ(taken, rules.traced() ? InRightsOrder(l.rights) : std::string(l.rights))
+        << l.before << " " << l.from << l.to;
   }
+  rules.scope().ExpectTaken("cgamemove", "Move");
+  rules.scope().ExpectTaken("cpawn", "capture_w");
+  rules.scope().ExpectTaken("cpawn", "capture_b");
 }
 
 // The writes of each kind of move: the man steps over, a castling rook jumps, the pawn taken en
 // passant goes.
-TEST(LetterRules, MoveWritesOfEveryKind) {
-  auto played = [](const char* placement, const char* from, const char* to, int32_t type) {
-    board_letters letters = Letters(placement);
-    ApplyWrites(letters, MoveWritesOnLetters(letters, Sq(from), Sq(to), type));
-    return std::string(letters.begin(), letters.end());
+TEST_P(RuleTables, MoveWritesOfEveryKind) {
+  RulesOnRoad rules(GetParam());
+  auto played = [&](const char* placement, const char* from, const char* to, int32_t type) {
+    rules.Set(Image(placement));
+    return rules.Played(from, to, type);
   };
   auto image = [](const char* placement) {
     const board_letters letters = Letters(placement);
@@ -459,7 +509,12 @@ TEST(LetterRules, MoveWritesOfEveryKind) {
   EXPECT_EQ(played("4k3/8/8/8/3Pp3/8/8/4K3", "e4", "d3", mtEnPassant),
             image("4k3/8/8/8/8/3p4/8/4K3"));
   EXPECT_EQ(played("4k3/8/8/8/8/8/8/4K3", "e1", "e1", mtNormal), image("4k3/8/8/8/8/8/8/4K3"));
-  EXPECT_EQ(played("4k3/8/8/8/8/8/8/4K3", "e1", "d2", mtRefused), image("4k3/8/8/8/8/8/8/4K3"));
+  // The letters' writes of a kind their caller gives: none for a refused move, whatever the man
+  // would make of it (the executor judges the kind itself).
+  if (!rules.traced()) {
+    EXPECT_EQ(played("4k3/8/8/8/8/8/8/4K3", "e1", "d2", mtRefused), image("4k3/8/8/8/8/8/8/4K3"));
+  }
+  rules.scope().ExpectTaken("cgamemove", "Move");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "shared/bstatic.h"
 #include "shared/cdebug.h"
 #include "shared/modstate.h"
+#include "support/rules_road.h"
 
 namespace tav {
 namespace {
@@ -27,7 +28,13 @@ struct EligibleCase {
   const char* list;
 };
 
-TEST(Men, EligibleSquareOrderOfEveryKind) {
+// The tables run on both roads, each expecting the values it gives: a board made traced, whose
+// men answer, or one made untraced, whose letters answer.
+class MenOnRoad : public ::testing::TestWithParam<testing_support::RulesRoad> {};
+INSTANTIATE_TEST_SUITE_P(Roads, MenOnRoad, testing_support::kBothRoads,
+                         testing_support::RoadParamName);
+
+TEST_P(MenOnRoad, EligibleSquareOrderOfEveryKind) {
   const EligibleCase cases[] = {
       // bishop: ne, se, sw, nw; the first occupied square ends a line, whoever's man it is
       {"Bd4", "e5f6g7h8e3f2g1c3b2a1c5b6a7"},
@@ -66,12 +73,16 @@ TEST(Men, EligibleSquareOrderOfEveryKind) {
       {"Ph4 pg5", "h5g5"},
       {"Pe5 pd5", "e6"},
   };
+  testing_support::RulesOnRoad rules(GetParam());
   for (const auto& c : cases) {
-    cboard board;
-    Place(board, c.men);
-    std::string from = std::string(c.men).substr(1, 2);
-    EXPECT_EQ(board.Get_Square(from)->Get_EligibleSquares(), c.list) << c.men;
+    rules.Set(testing_support::ImageOfMen(c.men));
+    EXPECT_EQ(rules.Eligible(std::string(c.men).substr(1, 2)), c.list) << c.men;
   }
+  for (const char* cls : {"cbishop", "crook", "cqueen", "cknight"})
+    rules.scope().ExpectTaken(cls, "eligible_squares");
+  rules.scope().ExpectTaken("cking", "eligible_squares");
+  rules.scope().ExpectTaken("cpawn", "eligible_squares_w");
+  rules.scope().ExpectTaken("cpawn", "eligible_squares_b");
 }
 
 struct MoveCase {
@@ -82,7 +93,7 @@ struct MoveCase {
   int32_t type;
 };
 
-TEST(Men, MoveTextsQualifiersAndTypes) {
+TEST_P(MenOnRoad, MoveTextsQualifiersAndTypes) {
   const MoveCase cases[] = {
       // bishop
       {"Bd4 Pe5 nc3", "d4", "e5", "", 0},
@@ -182,16 +193,21 @@ TEST(Men, MoveTextsQualifiersAndTypes) {
       {"Pe4", "e4", "d5", "", 0},
       {"Pe4", "e4", "e4", "", 0},
   };
+  testing_support::RulesOnRoad rules(GetParam());
   for (const auto& c : cases) {
-    cboard board;
-    Place(board, c.men);
+    cboard& board = rules.Set(testing_support::ImageOfMen(c.men));
     const std::string before = board.Get_BoardImage();
-    csquare& from = *board.Get_Square(c.from);
-    from.ExecuteMove(c.to);
-    EXPECT_EQ(from.Get_ShortMove(), c.text) << c.men << " " << c.from << "-" << c.to;
-    EXPECT_EQ(from.Get_MoveType(), c.type) << c.men << " " << c.from << "-" << c.to;
+    const judged_move judged = rules.Judge(c.from, c.to);
+    EXPECT_EQ(judged.text, c.text) << c.men << " " << c.from << "-" << c.to;
+    EXPECT_EQ(judged.type, c.type) << c.men << " " << c.from << "-" << c.to;
     EXPECT_EQ(board.Get_BoardImage(), before) << "judging changed the board: " << c.men;
   }
+  for (const char* cls : {"cbishop", "crook", "cqueen", "cknight"})
+    rules.scope().ExpectTaken(cls, "dup_moves");
+  for (const char* proc : {"castle_white", "castle_black", "standard_move"})
+    rules.scope().ExpectTaken("cking", proc);
+  for (const char* proc : {"advance_w", "advance_b", "capture_w", "capture_b"})
+    rules.scope().ExpectTaken("cpawn", proc);
 }
 
 TEST(Men, RefusedMoveWipesTheMoveBeforeIt) {

@@ -14,11 +14,14 @@
 #include "shared/modstate.h"
 #include "support/made_game.h"
 #include "support/entry_count.h"
+#include "support/rules_road.h"
 
 namespace tav {
 namespace {
 
 using testing::Place;
+using testing_support::RulesOnRoad;
+using testing_support::RulesRoad;
 
 std::string repeat(char c, int n) { return std::string(static_cast<size_t>(n), c); }
 
@@ -28,14 +31,18 @@ struct StateCase {
   int32_t state;
 };
 
-void set_up(cboard& board, const std::string& text) {
-  if (text.size() == 64)
-    board.Let_BoardImage(text);
-  else
-    Place(board, text);
+// A board image given as men ("Ke1 ke8") or, when 64 long, as itself.
+std::string image_of(const std::string& text) {
+  return text.size() == 64 ? text : testing_support::ImageOfMen(text);
 }
 
-TEST(PositionState, CodesZeroToFourteen) {
+// The tables run on both roads, each expecting the values it gives: a line and its board made
+// traced (the position checker's procedures answer) or untraced (the rules on the letters answer).
+class PositionOnRoad : public ::testing::TestWithParam<RulesRoad> {};
+INSTANTIATE_TEST_SUITE_P(Roads, PositionOnRoad, testing_support::kBothRoads,
+                         testing_support::RoadParamName);
+
+TEST_P(PositionOnRoad, CodesZeroToFourteen) {
   const std::string seventeen_white = "RNBQKBNRPPPPPPPPQ" + repeat(' ', 47);
   const std::string seventeen_each =
       "RNBQKBNRPPPPPPPPQ" + repeat(' ', 23) + "q" + repeat(' ', 7) + "pppppppprnbqkbnr";
@@ -73,18 +80,17 @@ TEST(PositionState, CodesZeroToFourteen) {
       {"Ke1 ke8 Re7 re2", 2, 14},
       {"Ke1 ke8 Re7 re2", 0, 0},
   };
-  cposition checker;
+  RulesOnRoad rules(GetParam());
   for (const auto& c : cases) {
-    cboard board;
-    set_up(board, c.men_or_image);
+    cboard& board = rules.Set(image_of(c.men_or_image));
     const std::string before = board.Get_BoardImage();
-    EXPECT_EQ(checker.Get_PositionState(&board, c.first_move), c.state)
+    EXPECT_EQ(rules.PositionState(c.first_move), c.state)
         << "[" << c.men_or_image << "] first " << c.first_move;
-    // The untraced road asks the same of the letters.
-    EXPECT_EQ(PositionStateOnLetters(board.Letters(), c.first_move, ""), c.state)
-        << "letters [" << c.men_or_image << "] first " << c.first_move;
     EXPECT_EQ(board.Get_BoardImage(), before);
   }
+  rules.scope().ExpectTaken("cposition", "count_pawns_X1");
+  rules.scope().ExpectTaken("cposition", "is_checkmate");
+  rules.scope().ExpectTaken("cposition", "is_stalemate");
 }
 
 TEST(PositionState, BoardAsksItsCheckerWithTheLinesFirstMoveColour) {
@@ -150,7 +156,7 @@ TEST(PositionState, TheCheckerRunsOnTheRoadOfATracedLine) {
 
 // A set-up whose side to move has an en passant capture as its only move, or as its only answer
 // to a pawn's check, is valid with the line's en passant square; without the square it is not.
-TEST(PositionState, EnPassantSquareOfTheLineCountsAsAMove) {
+TEST_P(PositionOnRoad, EnPassantSquareOfTheLineCountsAsAMove) {
   struct Case {
     const char* men;
     int32_t first_move;
@@ -161,21 +167,15 @@ TEST(PositionState, EnPassantSquareOfTheLineCountsAsAMove) {
       {"Kf1 Pd4 Pe3 Qb6 ka8 pe4", 2, "d3", 12},
       {"Ka4 Pc5 kh8 pb5 rb1 nc2 nc7 be1", 1, "b6", 9},
   };
+  RulesOnRoad rules(GetParam());
   for (const Case& c : cases) {
-    CGame game = testing_support::ViewGame();
-    cgameline line;
-    line.Initialize(&game);
-    cboard& board = *line.Get_Board();
-    Place(board, c.men);
-    line.Let_FirstMoveColor(c.first_move);
+    cboard& board = rules.Set(testing_support::ImageOfMen(c.men));
     const std::string before = board.Get_BoardImage();
-    line.Let_EPSquare(c.ep);
-    EXPECT_EQ(board.Get_PositionState(line.road()), 0) << c.men;
-    line.Let_EPSquare("-");
-    EXPECT_EQ(board.Get_PositionState(line.road()), c.without) << c.men;
+    EXPECT_EQ(rules.PositionState(c.first_move, c.ep), 0) << c.men;
+    EXPECT_EQ(rules.PositionState(c.first_move, "-"), c.without) << c.men;
     EXPECT_EQ(board.Get_BoardImage(), before);
-    line.FreeObjects();
   }
+  rules.scope().ExpectTaken("cposition", "can_capture_en_passant");
 }
 
 TEST(PositionState, UnboundBoardGivesValid) {
@@ -192,7 +192,13 @@ struct StatusCase {
   int32_t status;
 };
 
-TEST(KingStatus, CheckMateStalemateAndTheirEscapes) {
+class KingStatusOnRoad : public ::testing::TestWithParam<RulesRoad> {};
+INSTANTIATE_TEST_SUITE_P(Roads, KingStatusOnRoad, testing_support::kBothRoads,
+                         testing_support::RoadParamName);
+
+// The king's status asked of a board made traced (its position checker, on a scratch copy) or of
+// the letters of one made untraced.
+TEST_P(KingStatusOnRoad, CheckMateStalemateAndTheirEscapes) {
   const StatusCase cases[] = {
       {"no king of that colour", "Ke1 Qd7 Qf7", 2, 1, "", 0},
       {"start position", kStartImage, 1, 2, "", 0},
@@ -214,6 +220,11 @@ TEST(KingStatus, CheckMateStalemateAndTheirEscapes) {
       {"stalemate by the enemy king's squares", "Ka1 kb3 nc3", 1, 2, "", 3},
       {"hemmed-in men, stalemate", "Ka1 Pa2 Pe5 pa3 nd2 pe6 kh8", 1, 2, "", 3},
       {"a man that can move: no stalemate", "Ka1 Pa2 Pe5 pa3 nd2 kh8", 1, 2, "", 0},
+      // A bishop whose only squares hold men of its own side has no move.
+      {"bishop hemmed in by its own pawns, stalemate", "Ka1 Pa2 Bb1 Pc2 pa3 pc3 kg8", 1, 2, "", 3},
+      {"bishop hemmed in by its own pawns, stalemate, Black", "ka8 pa7 bb8 pc7 Pa6 Pc6 Kg1", 2, 1,
+       "", 3},
+      {"a bishop with a free line: no stalemate", "Ka1 Pa2 Bb1 pa3 pc3 kg8", 1, 2, "", 0},
       // An en passant capture onto the line's en passant square counts as a reply.
       {"only move is en passant, none given", "Ka1 Pa2 Pe5 pa3 nd2 pe6 pd5 kh8", 1, 2, "", 3},
       {"only move is en passant", "Ka1 Pa2 Pe5 pa3 nd2 pe6 pd5 kh8", 1, 2, "d6", 0},
@@ -233,20 +244,19 @@ TEST(KingStatus, CheckMateStalemateAndTheirEscapes) {
       {"a pawn past its start rank has no double step, Black", "kh8 bg8 ph7 pd6 Ba1 Kc1", 2, 1, "",
        2},
   };
+  RulesOnRoad rules(GetParam());
   for (const auto& c : cases) {
-    cboard board;
-    set_up(board, c.men);
+    cboard& board = rules.Set(image_of(c.men));
     const std::string before = board.Get_BoardImage();
-    EXPECT_EQ(board.Get_KingStatus(c.king, c.mover, c.ep), c.status) << c.name;
-    // The position checker asking the men themselves, as the traced road does.
-    EXPECT_EQ(cposition().Get_KingStatus(&board, c.king, c.mover, c.ep), c.status) << c.name;
-    // And the rules on the letters, as the untraced road asks them.
-    EXPECT_EQ(KingStatusOnLetters(board.Letters(), c.king, c.mover, c.ep), c.status) << c.name;
+    EXPECT_EQ(rules.KingStatus(c.king, c.mover, c.ep), c.status) << c.name;
     EXPECT_EQ(board.Get_BoardImage(), before) << c.name;
     // The board's own stack is empty again: a pop changes nothing.
     board.PopBoard();
     EXPECT_EQ(board.Get_BoardImage(), before) << c.name;
   }
+  rules.scope().ExpectTaken("cposition", "is_checkmate");
+  rules.scope().ExpectTaken("cposition", "is_stalemate");
+  rules.scope().ExpectTaken("cposition", "can_capture_en_passant");
 }
 
 TEST(KingStatus, CheckerWorksOnTheBoardItIsHandedAndPutsItBack) {

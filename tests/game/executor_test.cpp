@@ -1,5 +1,6 @@
 // The move executor on a game line: kinds of moves, refusals and what each leaves behind.
 #include <map>
+#include <tuple>
 #include <string_view>
 
 #include "game/cgamemove.h"
@@ -25,10 +26,20 @@ struct MoveCase {
   int status;  // opponent's king status after an accepted move
 };
 
-class ExecutorTable : public GameTest, public ::testing::WithParamInterface<MoveCase> {};
+void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
+
+// Each case on both roads, expecting the values the table gives: the game made and played traced
+// (the executor asks the board's squares, men and position checker) or untraced (the rules on the
+// letters).
+class ExecutorTable
+    : public RoadGameTest,
+      public ::testing::WithParamInterface<std::tuple<MoveCase, testing_support::RulesRoad>> {
+ protected:
+  void SetUp() override { SetUpOn(std::get<1>(GetParam())); }
+};
 
 TEST_P(ExecutorTable, PlaysOrRefuses) {
-  const MoveCase& c = GetParam();
+  const MoveCase& c = std::get<0>(GetParam());
   Position(Image(c.men), c.color, c.castling, c.ep);
   const std::string before = Board();
   int result = Play(c.from, c.to, c.promote);
@@ -57,6 +68,9 @@ TEST_P(ExecutorTable, PlaysOrRefuses) {
     EXPECT_EQ(record->Get_EPSquare(1), c.ep_after);
     EXPECT_EQ(record->Get_KingStatus(), c.status);
   }
+  on().ExpectTaken("cgamemove", "Move");
+  // An accepted move's text asks the opponent's king status.
+  if (*c.text) on().ExpectTaken("cposition", "Get_KingStatus");
 }
 
 constexpr const char* kKings = "Ke1 ke8";
@@ -64,7 +78,7 @@ constexpr const char* kKings = "Ke1 ke8";
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Moves, ExecutorTable,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         // En passant square after pawn moves.
         MoveCase{"DoubleStepWhite", "Ke1 Pe2 ke8", 1, "-", "-", "e2", "e4", "", "e4", "Ke1 Pe4 ke8", "-", "e3", 0},
         MoveCase{"DoubleStepBlack", "Ke1 pd7 ke8", 2, "-", "-", "d7", "d5", "", "d5", "Ke1 pd5 ke8", "-", "d6", 0},
@@ -136,7 +150,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A position whose side not to move stands in check: its king is still never taken.
         MoveCase{"KingIsNeverTaken", "Ke1 Qe2 ke8", 1, "-", "-", "e2", "e8", "", "", "", "", "", 0},
         MoveCase{"KingIsNeverTakenByAPawn", "Ke1 Pe6 kd7", 1, "-", "-", "e6", "d7", "", "", "", "", "", 0}),
-    [](const ::testing::TestParamInfo<MoveCase>& param) { return std::string(param.param.name); });
+        testing_support::kBothRoads),
+    [](const ::testing::TestParamInfo<std::tuple<MoveCase, testing_support::RulesRoad>>& param) {
+      return std::string(std::get<0>(param.param).name) + "_" +
+             testing_support::RoadName(std::get<1>(param.param));
+    });
 // clang-format on
 
 TEST_F(GameTest, RefusedMoveKeepsTheKingStatusOfTheLastAcceptedMove) {

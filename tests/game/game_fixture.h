@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "platform/testing/script.h"
 #include "support/fen_image.h"
 #include "support/made_game.h"
+#include "support/rules_road.h"
 
 namespace gametest {
 
@@ -91,6 +93,24 @@ class GameTest : public ::testing::Test {
   plat::test::Script script;  // answers every message box and modal form of the test
   std::unique_ptr<tav::CGame> game;
   std::shared_ptr<tav::cgameline> line;
+};
+
+// The game fixture with its game made on a road, and played on it: traced (the trace level raised
+// while it is made and played; the procedures whose frames write are counted) or untraced.
+class RoadGameTest : public GameTest {
+ protected:
+  void SetUpOn(testing_support::RulesRoad road) {
+    on_.emplace(road);
+    GameTest::SetUp();
+  }
+  void TearDown() override {
+    GameTest::TearDown();
+    on_.reset();
+  }
+  const testing_support::RoadScope& on() const { return *on_; }
+
+ private:
+  std::optional<testing_support::RoadScope> on_;
 };
 
 }  // namespace gametest

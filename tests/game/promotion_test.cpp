@@ -1,5 +1,6 @@
 // The promotion dialog, answered by script, for both colours and each of the four men.
 #include <QWidget>
+#include <tuple>
 
 #include "dialogs/fpromote.h"
 #include "game/cgamemove.h"
@@ -16,10 +17,16 @@ struct PromotionCase {
   const char* text;
 };
 
-class PromotionDialog : public GameTest, public ::testing::WithParamInterface<PromotionCase> {};
+// Each case on both roads: the game made and played traced or untraced.
+class PromotionDialog
+    : public RoadGameTest,
+      public ::testing::WithParamInterface<std::tuple<PromotionCase, testing_support::RulesRoad>> {
+ protected:
+  void SetUp() override { SetUpOn(std::get<1>(GetParam())); }
+};
 
 TEST_P(PromotionDialog, ClickedManIsPutOnTheSquare) {
-  const PromotionCase& c = GetParam();
+  const PromotionCase& c = std::get<0>(GetParam());
   const bool white = c.color == 1;
   Position(Image(white ? "Ka1 Pe7 kh7" : "Kh2 pe2 ka8"), c.color);
   std::string on_square;
@@ -37,17 +44,20 @@ TEST_P(PromotionDialog, ClickedManIsPutOnTheSquare) {
   // The caller's letter stays empty in the record.
   EXPECT_EQ(line->Get_MoveList()->Get_LastMoveCell()->Get_MoveDetail()->Get_PromoteTo(), "");
   EXPECT_TRUE(Messages().empty());
+  on().ExpectTaken("cgamemove", "is_promotion_ok");
 }
 
-INSTANTIATE_TEST_SUITE_P(Men, PromotionDialog,
-                         ::testing::Values(PromotionCase{0, 1, "qrbn", "Q", "e8=Q"},
-                                           PromotionCase{1, 1, "qrbn", "R", "e8=R"},
-                                           PromotionCase{2, 1, "qrbn", "B", "e8=B"},
-                                           PromotionCase{3, 1, "qrbn", "N", "e8=N"},
-                                           PromotionCase{0, 2, "wtvm", "q", "e1=Q"},
-                                           PromotionCase{1, 2, "wtvm", "r", "e1=R"},
-                                           PromotionCase{2, 2, "wtvm", "b", "e1=B"},
-                                           PromotionCase{3, 2, "wtvm", "n", "e1=N"}));
+INSTANTIATE_TEST_SUITE_P(
+    Men, PromotionDialog,
+    ::testing::Combine(::testing::Values(PromotionCase{0, 1, "qrbn", "Q", "e8=Q"},
+                                         PromotionCase{1, 1, "qrbn", "R", "e8=R"},
+                                         PromotionCase{2, 1, "qrbn", "B", "e8=B"},
+                                         PromotionCase{3, 1, "qrbn", "N", "e8=N"},
+                                         PromotionCase{0, 2, "wtvm", "q", "e1=Q"},
+                                         PromotionCase{1, 2, "wtvm", "r", "e1=R"},
+                                         PromotionCase{2, 2, "wtvm", "b", "e1=B"},
+                                         PromotionCase{3, 2, "wtvm", "n", "e1=N"}),
+                       testing_support::kBothRoads));
 
 TEST_F(GameTest, PromotionDialogReturnsTheTagAndIsLaidOutInARow) {
   script.OnModal([](plat::Form& form) {
@@ -94,12 +104,23 @@ TEST_F(GameTest, PromotionWithoutChoiceIsRefused) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"Illegal move"});
 }
 
-// A refused promotion test asks no man.
-TEST_F(GameTest, PinnedPawnIsNotOfferedAChoice) {
+class PromotionOnRoad : public RoadGameTest,
+                        public ::testing::WithParamInterface<testing_support::RulesRoad> {
+ protected:
+  void SetUp() override { SetUpOn(GetParam()); }
+};
+INSTANTIATE_TEST_SUITE_P(Roads, PromotionOnRoad, testing_support::kBothRoads,
+                         testing_support::RoadParamName);
+
+// A refused promotion test asks no man: a pawn pinned along its rank, of either colour.
+TEST_P(PromotionOnRoad, PinnedPawnIsNotOfferedAChoice) {
   Position(Image("Ka7 Pe7 rh7 kh1"));
   EXPECT_EQ(Play("e7", "e8"), 1);
+  Position(Image("ka2 pe2 Rh2 Kh8"), 2);
+  EXPECT_EQ(Play("e2", "e1"), 1);
   EXPECT_TRUE(script.ModalForms().empty());
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Illegal move"});
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Illegal move", "Illegal move"}));
+  on().ExpectTaken("cgamemove", "is_promotion_ok");
 }
 
 }  // namespace gametest
