@@ -64,8 +64,8 @@ void ExpectMenRead(const Shooter& shoot, const std::string& where) {
         covered_white += White(w.pixel(x, y));
       }
     SCOPED_TRACE(where + ", " + kWhiteMen[i] + ": dark " + std::to_string(w_dark) + " against " +
-                 std::to_string(b_dark) + ", white over " + std::to_string(covered_white) +
-                 " of " + std::to_string(covered));
+                 std::to_string(b_dark) + ", white over " + std::to_string(covered_white) + " of " +
+                 std::to_string(covered));
     EXPECT_GE(b_dark, 4);
     EXPECT_LE(10 * w_dark, 6 * b_dark);
     EXPECT_GT(2 * covered_white, covered);
@@ -169,7 +169,9 @@ TEST_F(Figures, TheBoardsLabelsFitTheSquaresAtEverySize) {
           for (int x = r.left(); x <= r.right(); ++x) ink += qGray(screen.pixel(x, y)) < 128;
         EXPECT_GT(ink, 0);
       }
-    if (size == 18) EXPECT_EQ(rig.PixelRect(rig.kRankLabel[0]).height(), designed);
+    if (size == 18) {
+      EXPECT_EQ(rig.PixelRect(rig.kRankLabel[0]).height(), designed);
+    }
   }
 }
 
