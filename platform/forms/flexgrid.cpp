@@ -656,14 +656,11 @@ int32_t FlexGrid::rows_in_view() const {
   RowPixels pixels;
   for (int32_t r = 0; r < fixed_rows_ && r < Rows(); ++r) avail -= pixels(height_of(r));
   int32_t rows = 0;
-  int last = 0;
-  for (int32_t r = std::max(top_row_, fixed_rows_); r < Rows() && avail > 0; ++r) {
-    last = pixels(height_of(r));
-    if (last > avail) return std::max(rows, 1);
-    avail -= last;
+  for (int32_t r = std::max(top_row_, fixed_rows_); r < Rows(); ++r) {
+    avail -= pixels(height_of(r));
+    if (avail < 0) break;
     ++rows;
   }
-  if (last > 0) rows += avail / last;
   return std::max(rows, 1);
 }
 

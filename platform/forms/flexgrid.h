@@ -123,8 +123,7 @@ class FlexGrid : public Control {
   void update_scroll();
   // The scroll bar for the highest top row given, as max_top_row gives it.
   void update_scroll(int32_t max);
-  // The rows below the fixed ones that fit wholly in view from the top row on (at least 1); past
-  // the last row, rows as high as the last one.
+  // The rows below the fixed ones that fit wholly in view from the top row on (at least 1).
   int32_t rows_in_view() const;
   // The height of a row in the grid, unchecked.
   int32_t height_of(int32_t row) const { return row_heights_[static_cast<size_t>(row)]; }
