@@ -11,6 +11,7 @@
 // - the memory a loaded game holds, per ply;
 // - showing a long comment, without blanks or of words, as the move that holds it is selected,
 //   and a key typed at the start of a shown comment;
+// - moving through a long game: End, Home, a click far from the selection, Down and Up;
 // - perft(4) from the start through the move executor of the control's game.
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -38,6 +40,7 @@
 #include "game/cmovelist.h"
 #include "game/perft.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/flexgrid.h"
 #include "platform/sys/big_blocks.h"
 #include "platform/testing/script.h"
 #include "bench/support/bench_support.h"
@@ -598,6 +601,138 @@ BENCHMARK(BM_TypeInComment)
     ->Args({1 << 16, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
+
+// Moving through a long game of knight moves in the shown control, as a user does, each step timed
+// with the paint that shows it: End from the start, Home from the end, a click on a cell at the top
+// of the grid while the selection is at the end (the scroll bar taken to the top first), and Down
+// and Up that scroll the grid by one row. The time is the mean; the median and the slowest of the
+// runs as well, in milliseconds, and the median of the processor time the step took (cpu_ms), which
+// a machine busy with other work changes less.
+enum Navigation : int64_t { kEnd, kHome, kFarClick, kDown, kUp };
+
+void BM_Navigate(benchmark::State& state) {
+  const int64_t plies = state.range(0);
+  const auto step = static_cast<Navigation>(state.range(1));
+  Control& c = TheControl(true);
+  const auto main_list = [&c]() -> tav::cmovelist* {
+    auto line = c.game->Get_GameLine(1);
+    return line ? line->Get_MoveList() : nullptr;
+  };
+  tav::cmovelist* list = main_list();
+  if (!list || list->Get_PlyCount() != plies) {
+    c.game->NewGame();
+    QApplication::processEvents();
+    if (c.game->LoadPGNFile(WriteFile("navigate.pgn", KnightMoves(plies))) != 0) {
+      state.SkipWithError("not loaded");
+      return;
+    }
+    QApplication::processEvents();
+    list = main_list();
+  }
+  plat::FlexGrid& grid = c.ctl->Get_kMoveGrid();
+  c.ctl->Get_kTable().SetFocus();
+  QApplication::processEvents();
+  const tav::cmovecell* last_move = list->Get_LastMoveCell();
+  if (!last_move || last_move->Get_Row() < 100) {
+    state.SkipWithError("no long game");
+    return;
+  }
+  const int32_t last_row = last_move->Get_Row();
+  const int32_t last_col = last_move->Get_Col();
+  const int32_t mid = last_row / 2;
+  const auto key = [&](int qt_key) { plat::test::SendKey(c.ctl->Get_kTable(), qt_key); };
+  // The selection at the last move, shown: the grid taken to its foot first, so that selecting
+  // scrolls nothing. End selects the last move, not the row after it.
+  const auto at_end = [&] {
+    grid.SetTopRow(grid.Rows() - 1);
+    list->SelectCell(last_row, last_col);
+  };
+  // The top row at which the middle row is the last one wholly in view.
+  int32_t foot_top = mid;
+  grid.SetTopRow(mid);
+  while (foot_top > 1) {
+    grid.SetTopRow(foot_top - 1);
+    if (!grid.RowIsVisible(mid)) break;
+    --foot_top;
+  }
+  // A cell near the top of the grid, in twips from the grid's top left.
+  const int32_t click_row = 5;
+  float click_x = static_cast<float>(grid.ColWidth(0)) + static_cast<float>(grid.ColWidth(1)) / 2;
+  float click_y = static_cast<float>(grid.RowHeight(click_row)) / 2;
+  for (int32_t r = 0; r < click_row; ++r) click_y += static_cast<float>(grid.RowHeight(r));
+
+  const auto cpu_seconds = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  std::vector<double> times, cpu_times;
+  for (auto _ : state) {
+    switch (step) {
+      case kEnd: key(Qt::Key_Home); break;
+      case kHome: at_end(); break;
+      case kFarClick:
+        at_end();
+        grid.SetTopRow(1);
+        break;
+      case kDown:
+        list->SelectCell(mid, 2);
+        grid.SetTopRow(foot_top);
+        break;
+      case kUp:
+        list->SelectCell(mid, 1);
+        grid.SetTopRow(mid);
+        break;
+    }
+    QApplication::processEvents();
+    const double cpu_start = cpu_seconds();
+    const auto start = std::chrono::steady_clock::now();
+    switch (step) {
+      case kEnd: key(Qt::Key_End); break;
+      case kHome: key(Qt::Key_Home); break;
+      case kFarClick: plat::test::MouseClick(grid, click_x, click_y); break;
+      case kDown: key(Qt::Key_Down); break;
+      case kUp: key(Qt::Key_Up); break;
+    }
+    QApplication::processEvents();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    times.push_back(seconds);
+    cpu_times.push_back(cpu_seconds() - cpu_start);
+    // Each step must have done what a user sees it do.
+    const int32_t row = list->Get_SelectedRow(), col = list->Get_SelectedCol();
+    const bool done = step == kEnd    ? row == last_row && col == last_col && grid.RowIsVisible(row)
+                      : step == kHome ? row == 0 && grid.TopRow() == 1
+                      : step == kFarClick ? row == click_row && col == 1 && grid.TopRow() == 1
+                      : step == kDown     ? row == mid + 1 && grid.TopRow() == foot_top + 1
+                                          : row == mid - 1 && grid.TopRow() == mid - 1;
+    if (!done) {
+      state.SkipWithError("the step did not show what it should");
+      break;
+    }
+  }
+  state.counters["plies"] = static_cast<double>(plies);
+  if (!times.empty()) {
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2] * 1e3;
+    state.counters["max_ms"] = times.back() * 1e3;
+    std::sort(cpu_times.begin(), cpu_times.end());
+    state.counters["cpu_ms"] = cpu_times[cpu_times.size() / 2] * 1e3;
+  }
+}
+BENCHMARK(BM_Navigate)
+    ->ArgNames({"n", "step"})
+    ->ArgsProduct({{10000, 100000}, {kEnd, kHome, kFarClick}})
+    ->UseManualTime()
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Navigate)
+    ->ArgNames({"n", "step"})
+    ->ArgsProduct({{10000, 100000}, {kDown, kUp}})
+    ->UseManualTime()
+    ->Iterations(51)
+    ->Unit(benchmark::kMillisecond);
 
 // A field of the process's status in bytes (VmRSS: resident now, VmHWM: the peak since the
 // last reset); 0 when it cannot be read.

@@ -79,13 +79,24 @@ class GridScrollBar : public QScrollBar {
  public:
   explicit GridScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {}
 
-  // Sets the range and the value, asking for one paint of what they changed.
-  void set_range_value(int min, int max, int value) {
-    const QRect before = slider();
+  // Sets the range, the value and the page, asking for one paint of what they changed. Changed
+  // again before the bar painted, it asks for a paint of the whole bar, once, rather than work out
+  // the slider's places for every change of a caller stepping the value.
+  void set_range_value(int min, int max, int value, int page, bool again) {
+    if (min == minimum() && max == maximum() && value == this->value() && page == pageStep())
+      return;
+    const bool whole = again || whole_asked_;
+    const QRect before = whole ? QRect() : slider();
     quiet_ = true;
     setRange(min, max);
+    setPageStep(page);
     setValue(value);
     quiet_ = false;
+    if (whole) {
+      if (!whole_asked_) update();
+      whole_asked_ = true;
+      return;
+    }
     const QRect after = slider();
     if (after != before) {
       // The slider's outline reaches a pixel beyond its rectangle.
@@ -123,6 +134,7 @@ class GridScrollBar : public QScrollBar {
     pressed_ = e->buttons() != Qt::NoButton;
   }
   void paintEvent(QPaintEvent* e) override {
+    whole_asked_ = false;
     if (!hovered_ && !pressed_) {
       // As the toolkit paints the bar with no part under the mouse.
       QStyleOptionSlider opt;
@@ -155,6 +167,7 @@ class GridScrollBar : public QScrollBar {
 
   bool quiet_ = false;
   bool drawn_with_grid_ = false;
+  bool whole_asked_ = false;  // a paint of the whole bar is asked for and still to come
   bool hovered_ = false;
   bool pressed_ = false;
 };
@@ -163,6 +176,7 @@ class FlexGridWidget : public QWidget {
  public:
   FlexGridWidget(FlexGrid* grid, QWidget* parent) : QWidget(parent), grid_(grid) {
     scroll_ = new GridScrollBar(this);
+    scroll_->setSingleStep(1);
     scroll_->hide();
     QObject::connect(scroll_, &QScrollBar::valueChanged, this, [this](int v) {
       if (!updating_) grid_->SetTopRow(v);
@@ -387,10 +401,9 @@ int32_t FlexGrid::max_top_row() const {
 void FlexGrid::SetTopRow(int32_t row) {
   const int32_t max = max_top_row();
   const int32_t before = top_row_;
-  const int32_t last_before = last_row_shown();
   top_row_ = std::clamp(row, fixed_rows_, std::max(fixed_rows_, max));
   update_scroll(max);
-  if (top_row_ != before) scroll_rows(before, last_before);
+  if (top_row_ != before) scroll_rows(before);
 }
 
 bool FlexGrid::RowIsVisible(int32_t row) const {
@@ -520,10 +533,18 @@ void FlexGrid::update_rows(int32_t first, int32_t end) {
 
 // The rows below the fixed ones move by the height of the rows between the two top rows: what
 // shows of them is moved, and only the rows that come into view are painted, with the row cut at
-// the foot before or after (its grid line is drawn where it is cut).
-void FlexGrid::scroll_rows(int32_t top_before, int32_t last_before) {
+// the foot before or after (its grid line is drawn where it is cut). The picture moves at most
+// once between two paints: a caller stepping the top row toward a far row would otherwise move all
+// of it once a row. A later change asks for all the rows instead, painted once where they end.
+void FlexGrid::scroll_rows(int32_t top_before) {
   QWidget* w = Widget();
   if (!w || !w->isVisible()) return;
+  if (moved_) {
+    if (asked_first_ > fixed_rows_ || asked_end_ != std::numeric_limits<int32_t>::max())
+      update_from_row(fixed_rows_);
+    return;
+  }
+  moved_ = true;
   RowPixels pixels;
   int top = kFrame;
   for (int32_t r = 0; r < fixed_rows_ && r < Rows(); ++r) top += pixels(height_of(r));
@@ -542,10 +563,11 @@ void FlexGrid::scroll_rows(int32_t top_before, int32_t last_before) {
   forget_asked();
   w->scroll(0, top_row_ > top_before ? -distance : distance,
             QRect(kFrame, top, right_edge - kFrame, bottom_edge - top));
-  update_from_row(std::min(last_before, last_row_shown()));
+  ++picture_moves_;
+  update_from_row(std::min(last_row_shown(top_before), last_row_shown(top_row_)));
 }
 
-int32_t FlexGrid::last_row_shown() const {
+int32_t FlexGrid::last_row_shown(int32_t top) const {
   QWidget* w = Widget();
   if (!w) return Rows();
   const int bottom_edge = w->height() - kFrame;
@@ -556,7 +578,7 @@ int32_t FlexGrid::last_row_shown() const {
     last = r;
     y += pixels(height_of(r));
   }
-  for (int32_t r = std::max(top_row_, fixed_rows_); r < Rows() && y < bottom_edge; ++r) {
+  for (int32_t r = std::max(top, fixed_rows_); r < Rows() && y < bottom_edge; ++r) {
     last = r;
     y += pixels(height_of(r));
   }
@@ -614,7 +636,8 @@ void FlexGrid::update_scroll(int32_t max) {
   if (!grid_) return;
   GridScrollBar* s = grid_->scroll_;
   grid_->updating_ = true;
-  s->set_range_value(fixed_rows_, std::max(fixed_rows_, max), top_row_);
+  // A click in the trough pages by the rows in view; an arrow steps a row.
+  s->set_range_value(fixed_rows_, std::max(fixed_rows_, max), top_row_, rows_in_view(), moved_);
   const bool shown = max > fixed_rows_;
   // The cells reach the scroll bar or the grid's right edge: all of them show anew when it comes
   // or goes.
@@ -626,6 +649,19 @@ void FlexGrid::update_scroll(int32_t max) {
       s->hide();
   }
   grid_->updating_ = false;
+}
+
+int32_t FlexGrid::rows_in_view() const {
+  int avail = viewport_height();
+  RowPixels pixels;
+  for (int32_t r = 0; r < fixed_rows_ && r < Rows(); ++r) avail -= pixels(height_of(r));
+  int32_t rows = 0;
+  for (int32_t r = std::max(top_row_, fixed_rows_); r < Rows(); ++r) {
+    avail -= pixels(height_of(r));
+    if (avail < 0) break;
+    ++rows;
+  }
+  return std::max(rows, 1);
 }
 
 void FlexGrid::mouse_at(int x, int y) {
@@ -668,6 +704,7 @@ void FlexGrid::select_at(int x, int y) {
 // so a part of the grid drawn alone looks as it does in the whole grid.
 void FlexGrid::paint(QPainter& p, const QRegion& region) {
   forget_asked();
+  moved_ = false;
   QWidget* w = Widget();
   if (!w) return;
   QRect all = w->rect();

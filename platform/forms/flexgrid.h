@@ -75,6 +75,8 @@ class FlexGrid : public Control {
   void SetTopRow(int32_t row);
   // The row is in view: a fixed row that fits, the top row, or a later row that fits entirely.
   bool RowIsVisible(int32_t row) const;
+  // How many times the grid moved the picture of its rows on the screen to scroll them.
+  uint64_t PictureMoves() const { return picture_moves_; }
 
   int32_t ColWidth(int32_t col) const;
   void SetColWidth(int32_t col, int32_t twips);
@@ -121,6 +123,8 @@ class FlexGrid : public Control {
   void update_scroll();
   // The scroll bar for the highest top row given, as max_top_row gives it.
   void update_scroll(int32_t max);
+  // The rows below the fixed ones that fit wholly in view from the top row on (at least 1).
+  int32_t rows_in_view() const;
   // The height of a row in the grid, unchecked.
   int32_t height_of(int32_t row) const { return row_heights_[static_cast<size_t>(row)]; }
   void mouse_at(int x, int y);
@@ -142,10 +146,10 @@ class FlexGrid : public Control {
   void ask(const QRect& area, int32_t first, int32_t end);
   // Forgets what was asked: the grid painted, or its rows moved.
   void forget_asked();
-  // The last row that shows, wholly or in part (Rows() when none shows).
-  int32_t last_row_shown() const;
+  // The last row that shows, wholly or in part, from the top row given (Rows() when none shows).
+  int32_t last_row_shown(int32_t top) const;
   // Shows the rows from the top row on where the top row was another.
-  void scroll_rows(int32_t top_before, int32_t last_before);
+  void scroll_rows(int32_t top_before);
   void paint(QPainter& p, const QRegion& region);
 
   // Row by row, Cols() a row; a long game's grid is backed by large pages.
@@ -165,6 +169,9 @@ class FlexGrid : public Control {
   // no paint of its own, nor the place of its row.
   int32_t asked_first_ = 0;
   int32_t asked_end_ = 0;
+  // The picture of the rows was moved, or all of them asked for, since the grid last painted.
+  bool moved_ = false;
+  uint64_t picture_moves_ = 0;
   class FlexGridWidget* grid_ = nullptr;
 };
 

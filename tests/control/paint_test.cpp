@@ -9,10 +9,12 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QWidget>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <tuple>
+#include <utility>
 
 #include "control_fixture.h"
 #include "dialogs/fopinion.h"
@@ -546,6 +548,66 @@ TEST_F(PaintTest, AMovePaintsTheRowsAndTheSliderItChanges) {
   EXPECT_GT(scrolled_moves, 0);
   grid.removeEventFilter(&grid_paints);
   bar->removeEventFilter(&bar_paints);
+}
+
+// Counts the paint events of a widget that reach outside a part of it (the grid's rows, beside
+// the scroll bar, which the grid paints beneath the bar where the bar changes).
+class PaintsOutside : public QObject {
+ public:
+  explicit PaintsOutside(QRect part) : part_(part) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint &&
+        !part_.contains(static_cast<QPaintEvent*>(event)->region().boundingRect()))
+      ++paints;
+    return false;
+  }
+  int paints = 0;
+
+ private:
+  QRect part_;
+};
+
+// End and Home on a game far longer than the grid shows, and End again: the grid crosses hundreds
+// of rows, yet the picture of its rows is moved on the screen at most once and painted once for
+// the step, and the window shows what it shows painted whole.
+TEST_F(PaintTest, EndAndHomeMoveTheGridsPictureOnceWhateverTheRowsCrossed) {
+  show();
+  start_play();
+  const std::string path = dir.file("far.pgn");
+  std::ofstream(path, std::ios::binary) << long_game_text(100);
+  ASSERT_EQ(game->LoadPGNFile(path), 0);
+  expect_as_painted_whole("load");
+  plat::FlexGrid& grid = ctl->Get_kMoveGrid();
+  QWidget& widget = *grid.Widget();
+  ASSERT_GT(grid.Rows(), 200);
+  ASSERT_NE(grid_bar(), nullptr);
+  const QRect bar = grid_bar()->geometry();
+  for (const auto& [qt_key, what] : {std::pair{Qt::Key_End, "End"}, std::pair{Qt::Key_Home, "Home"},
+                                     std::pair{Qt::Key_End, "End again"}}) {
+    on_screen();
+    const int32_t top = grid.TopRow();
+    const uint64_t moves = grid.PictureMoves();
+    PaintsOutside counts(bar);
+    widget.installEventFilter(&counts);
+    key(qt_key);
+    on_screen();
+    widget.removeEventFilter(&counts);
+    EXPECT_GT(std::abs(grid.TopRow() - top), 150) << what;
+    EXPECT_LE(grid.PictureMoves() - moves, 1u) << what;
+    EXPECT_EQ(counts.paints, 1) << what;
+    expect_as_painted_whole(what);
+  }
+  // Up from the last move, then Down, until the grid scrolls: a row, by moving the picture once.
+  for (const auto& [qt_key, what] :
+       {std::pair{Qt::Key_Up, "Up"}, std::pair{Qt::Key_Down, "Down"}}) {
+    const int32_t top = grid.TopRow();
+    const uint64_t moves = grid.PictureMoves();
+    for (int i = 0; i < 300 && grid.TopRow() == top; ++i) key(qt_key);
+    on_screen();
+    EXPECT_EQ(std::abs(grid.TopRow() - top), 1) << what;
+    EXPECT_EQ(grid.PictureMoves() - moves, 1u) << what;
+    expect_as_painted_whole(what);
+  }
 }
 
 }  // namespace
