@@ -50,7 +50,6 @@ class cposition {
                          const std::string& epSquare = "");
   std::string Get_Module();
   void SetTrace();
-  bool Traced() const { return trace_; }
 
  private:
   int32_t count_kings(const std::string& image);
