@@ -442,7 +442,7 @@ bool cboard::take_image_on_letters(const std::string& image, bool building) {
   for (size_t i = 0; i < 64; ++i) {
     const char c = i < image.size() && is_man_letter(image[i]) ? image[i] : ' ';
     if (letters_[i] == c) continue;
-    block[i].take_letter_quietly(c);
+    block[i].store_letter_only(c);
     changed = true;
   }
   if (changed) MenChanged();

@@ -170,4 +170,8 @@ class cboard final : public icapturedmen {
   uint64_t shown_men_ = 0;
 };
 
+// The board's letters, read in place (all ' ' once its squares are freed), for the rules on
+// letters (board/letterrules.h).
+inline const std::array<char, 64>& LettersOf(const cboard& board) { return board.Letters(); }
+
 }  // namespace tav

@@ -5,32 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "board/rule_values.h"
+
 namespace tav {
 
 class cboard;
 class iboardowner;
-
-// Position-state codes (cboard::WhyInvalid gives their texts).
-enum enumPositionState : int32_t {
-  psValid = 0,
-  psNoWhiteKing = 1,
-  psNoBlackKing = 2,
-  psTooManyKings = 3,
-  psTooManyWhitePawns = 4,
-  psTooManyBlackPawns = 5,
-  psTooManyWhiteMen = 6,
-  psTooManyBlackMen = 7,
-  psPawnOnBackRank = 8,
-  psWhiteCheckmated = 9,
-  psBlackCheckmated = 10,
-  psWhiteStalemated = 11,
-  psBlackStalemated = 12,
-  psBlackInCheckWhiteToMove = 13,
-  psWhiteInCheckBlackToMove = 14,
-};
-
-// King statuses.
-enum enumKingStatus : int32_t { ksNone = 0, ksCheck = 1, ksCheckmate = 2, ksStalemate = 3 };
 
 class cposition {
  public:
@@ -50,7 +30,6 @@ class cposition {
                          const std::string& epSquare = "");
   std::string Get_Module();
   void SetTrace();
-  bool Traced() const { return trace_; }
 
  private:
   int32_t count_kings(const std::string& image);

@@ -351,7 +351,7 @@ void csquare::link_label_untraced(int32_t label, iboardview& view, bool loading)
   });
 }
 
-void csquare::take_letter_quietly(char letter) {
+void csquare::store_letter_only(char letter) {
   letter_ = letter;
   if (linked_ && home_ && name_index_ >= 0)
     home_->letters_[static_cast<size_t>(name_index_)] = letter;

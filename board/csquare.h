@@ -74,8 +74,6 @@ class csquare {
   std::string Get_Man();
   // The man letter as one character, ' ' on an empty square; no frame, for the board's image.
   char Letter() const { return letter_; }
-  // Without a frame, for the entries that choose a road: the square's trace flag.
-  bool Traced() const { return trace_; }
   // Sets a letter equal to the one standing here on an untraced square, as Let_Man does: the man
   // starts afresh and a label shows the man's glyph. False (and nothing done) in any other case.
   // `road` is the road of the board's squares, chosen once by the caller for all of them: the man
@@ -133,7 +131,7 @@ class csquare {
   void link_label_untraced(int32_t label, iboardview& view, bool loading);
   // Let_Man of a man letter or ' ' as it ends untraced on a square without a man object while
   // nothing paints, except that the board is not told: it tells itself once for all squares.
-  void take_letter_quietly(char letter);
+  void store_letter_only(char letter);
   std::unique_ptr<ichessman> get_man_object(char piece);
   // The man standing here, made on first use; nullptr on an empty square. Untraced, Let_Man only
   // notes the letter: most men of a board (a variation's first position, a scratch board) are

@@ -5,18 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "board/rule_values.h"
+
 namespace tav {
 
 class cboard;
-
-// Kinds of a judged move (ichessman::MoveType).
-enum enumMoveType : int32_t {
-  mtRefused = 0,    // refused, or nothing judged yet
-  mtNormal = 1,     // ordinary move or capture
-  mtCastling = 2,   // king's castling
-  mtEnPassant = 3,  // pawn's capture en passant
-  mtPromotion = 4,  // pawn's move or capture onto the last rank
-};
 
 class ichessman {
  public:

@@ -3,11 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/cboard.h"
 #include "board/colors.h"
-#include "board/cposition.h"
-#include "board/ichessman.h"
 #include "platform/sys/text.h"
+#include "shared/bstatic.h"
 #include "shared/text.h"
 
 namespace tav {
@@ -545,8 +543,6 @@ constexpr Castling kCastlings[] = {
 
 }  // namespace
 
-const board_letters& LettersOf(const cboard& board) { return board.Letters(); }
-
 std::string_view SquareNameOf(int32_t index) {
   return std::string_view(kGeometry.names[index & 63], 2);
 }
@@ -717,20 +713,7 @@ int32_t KingStatusOnLetters(const board_letters& letters, int32_t kingColor, int
 }
 
 bool KingInCheckOnLetters(const board_letters& letters, int32_t color) {
-  // A move is often asked about twice on the same letters (the SAN reader's legality test, then
-  // the move executor's): the last answer of the thread is kept with its question.
-  struct Answer {
-    board_letters letters;
-    int32_t color = -1;
-    bool in_check = false;
-  };
-  thread_local Answer last;
-  if (last.color == color && last.letters == letters) return last.in_check;
-  const bool in_check = Search(letters).in_check(color);
-  last.letters = letters;
-  last.color = color;
-  last.in_check = in_check;
-  return in_check;
+  return Search(letters).in_check(color);
 }
 
 int32_t PositionStateOnLetters(const board_letters& letters, int32_t firstMoveColor,
@@ -842,6 +825,76 @@ letter_writes MoveWritesOnLetters(const board_letters& letters, int32_t from, in
 void ApplyWrites(board_letters& letters, const letter_writes& writes) {
   for (int32_t i = 0; i < writes.count; ++i)
     letters[static_cast<size_t>(writes.at[i].square)] = writes.at[i].letter;
+}
+
+bool king_safe_after_writes(const board_letters& letters, const letter_writes& writes,
+                            int32_t color) {
+  board_letters after = letters;
+  ApplyWrites(after, writes);
+  return !KingInCheckOnLetters(after, color);
+}
+
+bool pawn_promotes_on(char letter, int32_t to) {
+  if (letter != 'P' && letter != 'p') return false;
+  return to / 8 == way_of(ColorOfLetter(letter)).last_rank;
+}
+
+ruled_move rule_move(const board_letters& before, int32_t from, int32_t to,
+                     std::string_view promote, const move_terms& terms) {
+  ruled_move out;
+  if (from < 0 || from > 63 || to < 0 || to > 63) return out;
+  judged_move judged = JudgeOnLetters(before, from, to);
+  out.text = std::move(judged.text);
+  if (out.text.empty()) return out;
+  const int32_t mover = ColorOfLetter(before[static_cast<size_t>(from)]);
+  // A king is never taken, also not in a set-up whose side not to move stands in check.
+  const char taken = before[static_cast<size_t>(to)];
+  bool allowed = taken != 'K' && taken != 'k';
+  switch (judged.type) {
+    case mtNormal: break;
+    case mtCastling: allowed = allowed && CastlingAllowed(before, from, to, terms.rights); break;
+    case mtEnPassant: {
+      // Only onto the square the enemy pawn's double step passed, on the move right after it.
+      const std::string_view ep = plat::sys::TrimView(terms.ep_square);
+      allowed = allowed && ep.size() == 2 && (ep[0] | 0x20) == SquareNameOf(to)[0] &&
+                ep[1] == SquareNameOf(to)[1];
+      break;
+    }
+    case mtPromotion: {
+      // The new man: a queen, rook, bishop or knight written in either case, or one to be asked.
+      const char written = promote.size() == 1 ? promote[0] : '\0';
+      const char man =
+          written >= 'a' && written <= 'z' ? static_cast<char>(written - 'a' + 'A') : written;
+      const bool named = man == 'Q' || man == 'R' || man == 'B' || man == 'N';
+      allowed = allowed && (promote.empty() ? terms.may_ask_promotion : named);
+      break;
+    }
+    default: allowed = false; break;
+  }
+  // The mover's king is tested on the squares the judgement names, also for a move refused
+  // otherwise; a promotion is tested before its new man is chosen.
+  out.writes = MoveWritesOnLetters(before, from, to, judged.type);
+  out.after = before;
+  ApplyWrites(out.after, out.writes);
+  out.king_safe = !KingInCheckOnLetters(out.after, mover);
+  if (allowed && out.king_safe) out.type = judged.type;
+  return out;
+}
+
+move_outcome settle_move(const board_letters& before, const board_letters& after, int32_t from,
+                         int32_t to) {
+  move_outcome out;
+  const int32_t mover = ColorOfLetter(after[static_cast<size_t>(to)]);
+  out.ep_square = EnPassantSquareAfter(after, from, to);
+  out.king_status =
+      KingStatusOnLetters(after, BGenUtil::OtherColor(mover), mover,
+                          out.ep_square < 0 ? std::string_view("-") : SquareNameOf(out.ep_square));
+  if (out.king_status == ksCheck)
+    out.sign = "+";
+  else if (out.king_status == ksCheckmate)
+    out.sign = "#";
+  out.rights_taken = CastlingRightsTaken(before, from, to);
+  return out;
 }
 
 }  // namespace tav

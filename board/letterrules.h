@@ -1,9 +1,11 @@
 // The rules of chess asked on the 64 man letters of a board by square index, for the untraced
 // road: a man's candidate squares and reach, its attacks on a king, the judgement of a move as the
 // man's class makes it, the king status (check, checkmate, stalemate), the castling and en passant
-// conditions and the move played on the letters. Each answer is the one the traced road reaches
-// through the board's squares and men by name (board/cman.h, board/cposition.h, game/cgamemove.h);
-// a board that traces keeps that road, as its trace shows.
+// conditions and the move played on the letters, and the whole judgement of a move as the move
+// executor plays it (rule_move), asked once a move by the executor and by the SAN reader. Each
+// answer is the one the traced road reaches through the board's squares and men by name
+// (board/cman.h, board/cposition.h, game/cgamemove.h); a board that traces keeps that road, as its
+// trace shows. The rules know the letters only, not the board that holds them.
 #pragma once
 
 #include <array>
@@ -11,15 +13,12 @@
 #include <string>
 #include <string_view>
 
-namespace tav {
+#include "board/rule_values.h"
 
-class cboard;
+namespace tav {
 
 // The men of a board by square index 0 (a1) to 63 (h8): a man letter, or ' ' for none.
 using board_letters = std::array<char, 64>;
-
-// The board's letters, read in place (all ' ' once its squares are freed).
-const board_letters& LettersOf(const cboard& board);
 
 // The name of the square of an index 0 to 63 ("a1" to "h8"); the index is taken modulo 64.
 std::string_view SquareNameOf(int32_t index);
@@ -73,8 +72,8 @@ bool MayAttack(const board_letters& letters, int32_t from, int32_t to);
 // stands on it, else its rank when no other stands on that, else the whole square; lower case.
 std::string MoveQualifierOf(const std::string& fromSquare, const std::string& otherSquares);
 
-// A judged move: its kind (enumMoveType, board/ichessman.h) and its short text, as the man's class
-// writes it ("Nbd2", "Kxe2", "O-O", "exd6 e.p.", "e8"); mtRefused with no text for a move the
+// A judged move: its kind (enumMoveType, board/rule_values.h) and its short text, as the man's
+// class writes it ("Nbd2", "Kxe2", "O-O", "exd6 e.p.", "e8"); mtRefused with no text for a move the
 // man cannot make.
 struct judged_move {
   int32_t type = 0;
@@ -82,7 +81,7 @@ struct judged_move {
 };
 judged_move JudgeOnLetters(const board_letters& letters, int32_t from, int32_t to);
 
-// King statuses (enumKingStatus, board/cposition.h) as cposition::Get_KingStatus gives them: 0
+// King statuses (enumKingStatus, board/rule_values.h) as cposition::Get_KingStatus gives them: 0
 // none, 1 check, 2 checkmate, 3 stalemate for the king of kingColor (any colour but White is
 // Black), moverColor having moved last; epSquare ("" or "-" for none) lets an en passant capture
 // count as a reply. 0 without that king.
@@ -93,7 +92,7 @@ int32_t KingStatusOnLetters(const board_letters& letters, int32_t kingColor, int
 // that king.
 bool KingInCheckOnLetters(const board_letters& letters, int32_t color);
 
-// The position state (enumPositionState, board/cposition.h) as cposition::Get_PositionState gives
+// The position state (enumPositionState, board/rule_values.h) as cposition::Get_PositionState gives
 // it for firstMoveColor to move: 0 for a position that may be played, else the first defect found.
 int32_t PositionStateOnLetters(const board_letters& letters, int32_t firstMoveColor,
                                std::string_view epSquare);
@@ -133,5 +132,52 @@ letter_writes MoveWritesOnLetters(const board_letters& letters, int32_t from, in
 
 // The letters after the writes.
 void ApplyWrites(board_letters& letters, const letter_writes& writes);
+
+// Whether the man of this letter is a pawn that reaches its last rank on `to` (White's rank 8,
+// Black's rank 1): a move that promotes it, and must name its new man where no one can be asked.
+bool pawn_promotes_on(char letter, int32_t to);
+
+// Whether the king of the colour stands out of check once the writes are made on the letters.
+bool king_safe_after_writes(const board_letters& letters, const letter_writes& writes,
+                            int32_t color);
+
+// What a move is judged under besides the men: the position's castling rights ("KQkq" or part of
+// it) and en passant square ("" or "-" for none, else its name) as a game line keeps them, and
+// whether a promotion may leave its new man to be asked (false while a file loads: a pawn's move
+// onto the last rank that names no man is refused).
+struct move_terms {
+  std::string_view rights;
+  std::string_view ep_square;
+  bool may_ask_promotion = true;
+};
+
+// A move judged once, in full, as the move executor plays it: the man's judgement
+// (JudgeOnLetters), no king taken, the conditions of castling (CastlingAllowed), en passant (the
+// target is the terms' square) and promotion (a man Q, R, B or N in either case, or one still to
+// be asked), and the mover's king out of check once the move's squares are written.
+struct ruled_move {
+  int32_t type = mtRefused;  // the kind played; mtRefused when the move is refused
+  std::string text;          // the man's short text; "" when the man cannot make the move at all
+  letter_writes writes;      // the squares written (a promotion's new man is written afterwards)
+  board_letters after{};     // the letters after the writes
+  // Whether the mover's king stands out of check after the squares the man's judgement names
+  // are written, whatever else refuses the move (known whenever `text` is not empty).
+  bool king_safe = false;
+  bool legal() const { return type != mtRefused; }
+};
+ruled_move rule_move(const board_letters& before, int32_t from, int32_t to,
+                     std::string_view promote, const move_terms& terms);
+
+// What a move played leaves, once its squares and a promotion's new man are written (`after`):
+// the en passant square (-1 for none), the other side's king status with its sign ("+" for check,
+// "#" for mate, "" else) and the castling rights the move takes away.
+struct move_outcome {
+  int32_t ep_square = -1;
+  int32_t king_status = ksNone;
+  const char* sign = "";
+  std::string rights_taken;
+};
+move_outcome settle_move(const board_letters& before, const board_letters& after, int32_t from,
+                         int32_t to);
 
 }  // namespace tav

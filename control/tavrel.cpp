@@ -242,7 +242,7 @@ void tavrel::UserControl_Initialize() {
 }
 
 void tavrel::init_debug() {
-  Frame(trace_, kClass, "init_debug", {}, [&] {
+  Frame(false, kClass, "init_debug", {}, [&] {
     ModuleState& m = Module();
     m.DevelopmentMode = UCase(Trim(plat::sys::ExecutableName())) == kProjectName;
     std::string folder =
@@ -259,7 +259,7 @@ void tavrel::init_debug() {
 ctbl& tavrel::table() { return Need(Need(game_).Get_tbl()); }
 
 void tavrel::init_game_table() {
-  Frame(trace_, kClass, "init_game_table", {}, [&] {
+  Frame(false, kClass, "init_game_table", {}, [&] {
     ctbl& tbl = table();
     owner_link_ = std::make_unique<owner_link>(*this);
     tbl.Let_Owner(owner_link_.get());
@@ -295,7 +295,7 @@ void tavrel::init_game_table() {
 }
 
 void tavrel::init_game() {
-  Frame(trace_, kClass, "init_game", {}, [&] {
+  Frame(false, kClass, "init_game", {}, [&] {
     Need(game_).Initialize(this, std::make_unique<cpgnfile>());
     kMoveGrid->SetRow(0);
     kMoveGrid->SetCol(0);
@@ -316,7 +316,7 @@ void tavrel::UserControl_Resize() {
 void tavrel::UserControl_GotFocus() { grid_disengage(); }
 
 void tavrel::Let_abstraction_type(int32_t value) {
-  Frame(trace_, kClass, "Let_abstraction_type", {value}, [&] {
+  Frame(false, kClass, "Let_abstraction_type", {value}, [&] {
     CGame& game = Need(game_);
     if (game.Get_AbstractionType() == value) return;
     game.Let_AbstractionType(value);
@@ -338,24 +338,24 @@ void tavrel::grid_disengage() {
 // ---- the table's owner ----
 
 int32_t tavrel::Get_ctlWidth() {
-  return Frame(trace_, kClass, "Get_ctlWidth", {}, int32_t{0},
+  return Frame(false, kClass, "Get_ctlWidth", {}, int32_t{0},
                [&](int32_t& result) { result = plat::sys::WholeNumber(surface_->Width()); });
 }
 
 int32_t tavrel::Get_ctlHeight() {
-  return Frame(trace_, kClass, "Get_ctlHeight", {}, int32_t{0},
+  return Frame(false, kClass, "Get_ctlHeight", {}, int32_t{0},
                [&](int32_t& result) { result = plat::sys::WholeNumber(surface_->Height()); });
 }
 
 void tavrel::ShrinkTable() {
-  Frame(trace_, kClass, "ShrinkTable", {}, [&] {
+  Frame(false, kClass, "ShrinkTable", {}, [&] {
     ctbl& tbl = table();
     ShrinkTable(tbl.Get_TableWidth(), tbl.Get_TableHeight());
   });
 }
 
 void tavrel::ShrinkTable(float table_width, float table_height) {
-  Frame(trace_, kClass, "ShrinkTable", {}, [&] {
+  Frame(false, kClass, "ShrinkTable", {}, [&] {
     float width = table_width + 3 * plat::Screen::TwipsPerPixelX();
     float height = table_height + 3 * plat::Screen::TwipsPerPixelY();
     kTable->Move(0, 0.0f, width, height);

@@ -78,7 +78,6 @@ class tavrel {
   plat::ControlArray<plat::Label>& Get_kTakenLabel() { return *kTakenLabel; }
   plat::Label& Get_kWorkLabel() { return *kWorkLabel; }
   plat::Menu& Get_popM1() { return *popM1; }
-  plat::Menu& Get_popG1() { return *popG1; }
 
   std::string Get_HelpFile() const { return help_file_; }
 
@@ -218,7 +217,6 @@ class tavrel {
   // Runs a set-up change of the current line's board; a change of the board marks the game changed.
   void board_edit(const std::function<void()>& edit);
 
-  bool trace_ = false;  // the control's own trace flag, which nothing sets
   std::string help_file_;
 
   // Child windows (the surface first: everything else stands on it and goes before it).

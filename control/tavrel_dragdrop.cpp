@@ -17,7 +17,7 @@ constexpr const char* kBoxLabelName = "kBoxLabel";
 }  // namespace
 
 void tavrel::dragdrop_onboard(int32_t target_index, plat::Control& source) {
-  Frame(trace_, kClass, "kSquareLabel_DragDrop", {target_index}, [&] {
+  Frame(false, kClass, "kSquareLabel_DragDrop", {target_index}, [&] {
     if (loading()) return;
     CGame& game = Need(game_);
     std::string source_square, source_man, target_square, target_man;
@@ -40,7 +40,7 @@ void tavrel::dragdrop_onboard(int32_t target_index, plat::Control& source) {
 }
 
 void tavrel::dragdrop_offboard(plat::Control& source) {
-  Frame(trace_, kClass, "dragdrop_offboard", {}, [&] {
+  Frame(false, kClass, "dragdrop_offboard", {}, [&] {
     if (loading()) return;
     CGame& game = Need(game_);
     if (game.Get_GameMode() != kelgmSetup) return;

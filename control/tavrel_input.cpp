@@ -34,7 +34,7 @@ cmovelist* tavrel::current_move_list() {
 }
 
 void tavrel::UserControl_KeyDown(int16_t& key_code, int16_t shift) {
-  Frame(trace_, kClass, "UserControl_KeyDown", {key_code, shift}, [&] {
+  Frame(false, kClass, "UserControl_KeyDown", {key_code, shift}, [&] {
     if (CommentEditing || loading()) return;
     cmovelist* list = current_move_list();
     if (!list) return;
@@ -57,7 +57,7 @@ void tavrel::UserControl_KeyDown(int16_t& key_code, int16_t shift) {
 }
 
 void tavrel::kMoveGrid_Click() {
-  Frame(trace_, kClass, "kMoveGrid_Click", {}, [&] {
+  Frame(false, kClass, "kMoveGrid_Click", {}, [&] {
     if (loading()) return;
     cmovelist* list = current_move_list();
     if (!list) return;
@@ -67,7 +67,7 @@ void tavrel::kMoveGrid_Click() {
 }
 
 void tavrel::kMoveGrid_DblClick() {
-  Frame(trace_, kClass, "kMoveGrid_DblClick", {}, [&] {
+  Frame(false, kClass, "kMoveGrid_DblClick", {}, [&] {
     if (loading()) return;
     cmovelist* list = current_move_list();
     if (!list) return;
@@ -79,7 +79,7 @@ void tavrel::kMoveGrid_DblClick() {
 void tavrel::kMoveGrid_GotFocus() { grid_disengage(); }
 
 void tavrel::kComment_GotFocus() {
-  Frame(trace_, kClass, "kComment_GotFocus", {}, [&] {
+  Frame(false, kClass, "kComment_GotFocus", {}, [&] {
     if (kComment->Locked()) {
       grid_disengage();
       return;
@@ -95,12 +95,12 @@ void tavrel::kComment_KeyPress(int16_t& key_ascii) {
 }
 
 void tavrel::kComment_Change() {
-  Frame(trace_, kClass, "kComment_Change", {},
+  Frame(false, kClass, "kComment_Change", {},
         [&] { Need(table().Get_TblComments()).Let_CommentChanged(true); });
 }
 
 void tavrel::kComment_LostFocus() {
-  Frame(trace_, kClass, "kComment_LostFocus", {}, [&] {
+  Frame(false, kClass, "kComment_LostFocus", {}, [&] {
     CommentEditing = false;
     if (loading()) return;
     if (cmovelist* list = current_move_list()) list->FlushComments();

@@ -60,29 +60,29 @@ void tavrel::Test2() {}
 void tavrel::Test3() {}
 
 CTblCaptured* tavrel::Get_Captured() {
-  return Frame(trace_, kClass, "Get_Captured", {}, static_cast<CTblCaptured*>(nullptr),
+  return Frame(false, kClass, "Get_Captured", {}, static_cast<CTblCaptured*>(nullptr),
                [&](CTblCaptured*& result) { result = table_of(public_.game).Get_TblTaken(); });
 }
 
 CTblComments* tavrel::Get_Comments() {
-  return Frame(trace_, kClass, "Get_Comments", {}, static_cast<CTblComments*>(nullptr),
+  return Frame(false, kClass, "Get_Comments", {}, static_cast<CTblComments*>(nullptr),
                [&](CTblComments*& result) { result = table_of(public_.game).Get_TblComments(); });
 }
 
 CTblGrid* tavrel::Get_MoveList() {
-  return Frame(trace_, kClass, "Get_MoveList", {}, static_cast<CTblGrid*>(nullptr),
+  return Frame(false, kClass, "Get_MoveList", {}, static_cast<CTblGrid*>(nullptr),
                [&](CTblGrid*& result) { result = table_of(public_.game).Get_TblGrid(); });
 }
 
 CGame* tavrel::Get_Game() { return public_.game; }
 
 CTblBoard* tavrel::Get_Board() {
-  return Frame(trace_, kClass, "Get_Board", {}, static_cast<CTblBoard*>(nullptr),
+  return Frame(false, kClass, "Get_Board", {}, static_cast<CTblBoard*>(nullptr),
                [&](CTblBoard*& result) { result = table_of(public_.game).Get_TblBoard(); });
 }
 
 CTblBox* tavrel::Get_Chessbox() {
-  return Frame(trace_, kClass, "Get_Chessbox", {}, static_cast<CTblBox*>(nullptr),
+  return Frame(false, kClass, "Get_Chessbox", {}, static_cast<CTblBox*>(nullptr),
                [&](CTblBox*& result) { result = table_of(public_.game).Get_TblBox(); });
 }
 
@@ -91,13 +91,13 @@ std::string tavrel::Get_Version() {
 }
 
 std::string tavrel::Get_ChessFontName() {
-  return Frame(trace_, kClass, "Get_ChessFontName", {}, std::string(), [&](std::string& result) {
+  return Frame(false, kClass, "Get_ChessFontName", {}, std::string(), [&](std::string& result) {
     result = Need(Need(table_of(public_.game).Get_ChessFont()).Get_Font()).Name();
   });
 }
 
 void tavrel::Let_ChessFontName(std::string& name) {
-  Frame(trace_, kClass, "Let_ChessFontName", {name}, [&] {
+  Frame(false, kClass, "Let_ChessFontName", {name}, [&] {
     std::string wanted = Trim(name);
     plat::Label& probe = Need(public_.kWorkLabel);
     plat::FontPtr probe_font = probe.Font();
@@ -120,76 +120,76 @@ void tavrel::Let_ChessFontName(std::string& name) {
 }
 
 std::string tavrel::Get_ChessFontString() {
-  return Frame(trace_, kClass, "Get_ChessFontString", {}, std::string(), [&](std::string& result) {
+  return Frame(false, kClass, "Get_ChessFontString", {}, std::string(), [&](std::string& result) {
     result = Need(table_of(public_.game).Get_ChessFont()).Get_FontString();
   });
 }
 
 void tavrel::Let_ChessFontString(std::string& text) {
-  Frame(trace_, kClass, "Let_ChessFontString", {text}, [&] {
+  Frame(false, kClass, "Let_ChessFontString", {text}, [&] {
     Need(table_of(public_.game).Get_ChessFont()).Let_FontString(text);
     PropertyChanged("ChessFontString");
   });
 }
 
 bool tavrel::Get_Enabled() {
-  return Frame(trace_, kClass, "Get_Enabled", {}, false,
+  return Frame(false, kClass, "Get_Enabled", {}, false,
                [&](bool& result) { result = Need(public_.kTable).Enabled(); });
 }
 
 void tavrel::Let_Enabled(bool value) {
-  Frame(trace_, kClass, "Let_Enabled", {value}, [&] {
+  Frame(false, kClass, "Let_Enabled", {value}, [&] {
     Need(public_.kTable).SetEnabled(value);
     PropertyChanged("Enabled");
   });
 }
 
 uint32_t tavrel::Get_HighlightColor() {
-  return Frame(trace_, kClass, "Get_HighlightColor", {}, uint32_t{0}, [&](uint32_t& result) {
+  return Frame(false, kClass, "Get_HighlightColor", {}, uint32_t{0}, [&](uint32_t& result) {
     result = Need(table_of(public_.game).Get_TblBoard()).Get_HighlightColor();
   });
 }
 
 void tavrel::Let_HighlightColor(uint32_t colour) {
-  Frame(trace_, kClass, "Let_HighlightColor", {colour}, [&] {
+  Frame(false, kClass, "Let_HighlightColor", {colour}, [&] {
     Need(table_of(public_.game).Get_TblBoard()).Let_HighlightColor(colour);
     PropertyChanged("HighlightColor");
   });
 }
 
 uint32_t tavrel::Get_BoardColor() {
-  return Frame(trace_, kClass, "Get_BoardColor", {}, uint32_t{0}, [&](uint32_t& result) {
+  return Frame(false, kClass, "Get_BoardColor", {}, uint32_t{0}, [&](uint32_t& result) {
     result = Need(table_of(public_.game).Get_TblBoard()).Get_BoardColor();
   });
 }
 
 void tavrel::Let_BoardColor(uint32_t colour) {
-  Frame(trace_, kClass, "Let_BoardColor", {colour}, [&] {
+  Frame(false, kClass, "Let_BoardColor", {colour}, [&] {
     Need(table_of(public_.game).Get_TblBoard()).Let_BoardColor(colour);
     PropertyChanged("BoardColor");
   });
 }
 
 uint32_t tavrel::Get_LabelColor() {
-  return Frame(trace_, kClass, "Get_LabelColor", {}, uint32_t{0}, [&](uint32_t& result) {
+  return Frame(false, kClass, "Get_LabelColor", {}, uint32_t{0}, [&](uint32_t& result) {
     result = Need(table_of(public_.game).Get_TblBoard()).Get_LabelColor();
   });
 }
 
 void tavrel::Let_LabelColor(uint32_t colour) {
-  Frame(trace_, kClass, "Let_LabelColor", {colour}, [&] {
+  Frame(false, kClass, "Let_LabelColor", {colour}, [&] {
     Need(table_of(public_.game).Get_TblBoard()).Let_LabelColor(colour);
     PropertyChanged("LabelColor");
   });
 }
 
 uint32_t tavrel::Get_BackColor() {
-  return Frame(trace_, kClass, "Get_BackColor", {}, uint32_t{0},
+  return Frame(false, kClass, "Get_BackColor", {}, uint32_t{0},
                [&](uint32_t& result) { result = Need(public_.kTable).BackColor(); });
 }
 
 void tavrel::Let_BackColor(uint32_t colour) {
-  Frame(trace_, kClass, "Let_BackColor", {colour}, [&] {
+  Frame(false, kClass, "Let_BackColor", {colour}, [&] {
     Need(public_.surface).SetBackColor(colour);
     Need(public_.kTable).SetBackColor(colour);
     PropertyChanged("BackColor");

@@ -39,7 +39,7 @@ int32_t king_status(const cmovecell* cell) {
 // ---- grid menu ----
 
 void tavrel::kMoveGrid_MouseDown(int16_t button, int16_t shift, float x, float y) {
-  Frame(trace_, kClass, "kMoveGrid_MouseDown", {button, shift, x, y}, [&] {
+  Frame(false, kClass, "kMoveGrid_MouseDown", {button, shift, x, y}, [&] {
     if (button != plat::vbRightButton || loading()) return;
     CGame& game = Need(game_);
     plat::Menu* edits[] = {popG1IV, popG1EO, popG1DE, popG1DV, popG1TG};
@@ -90,14 +90,14 @@ void tavrel::kMoveGrid_MouseDown(int16_t button, int16_t shift, float x, float y
 }
 
 void tavrel::popG1IV_Click() {
-  Frame(trace_, kClass, "popG1IV_Click", {}, [&] {
+  Frame(false, kClass, "popG1IV_Click", {}, [&] {
     if (loading()) return;
     Need(current_move_list()).InsertVariation();
   });
 }
 
 void tavrel::popG1EO_Click() {
-  Frame(trace_, kClass, "popG1EO_Click", {}, [&] {
+  Frame(false, kClass, "popG1EO_Click", {}, [&] {
     if (loading()) return;
     auto dialog = std::make_unique<fopinion>();
     cmovelist& list = Need(current_move_list());
@@ -118,21 +118,21 @@ void tavrel::popG1EO_Click() {
 }
 
 void tavrel::popG1DE_Click() {
-  Frame(trace_, kClass, "popG1DE_Click", {}, [&] {
+  Frame(false, kClass, "popG1DE_Click", {}, [&] {
     if (loading()) return;
     Need(current_move_list()).DeleteToEnd(MenuRow, MenuCol);
   });
 }
 
 void tavrel::popG1DV_Click() {
-  Frame(trace_, kClass, "popG1DV_Click", {}, [&] {
+  Frame(false, kClass, "popG1DV_Click", {}, [&] {
     if (loading()) return;
     Need(current_move_list()).DeleteVariation(MenuRow, MenuCol);
   });
 }
 
 void tavrel::popG1TG_Result(const char* proc, const std::string& result) {
-  Frame(trace_, kClass, proc, {}, [&] {
+  Frame(false, kClass, proc, {}, [&] {
     if (loading()) return;
     CGame& game = Need(game_);
     Need(game.Get_CurrentGameLine()).Let_Result(result);
@@ -141,7 +141,7 @@ void tavrel::popG1TG_Result(const char* proc, const std::string& result) {
 }
 
 void tavrel::popG1ET_Click() {
-  Frame(trace_, kClass, "popG1ET_Click", {}, [&] {
+  Frame(false, kClass, "popG1ET_Click", {}, [&] {
     if (loading()) return;
     CGame& game = Need(game_);
     cpgntags& tags = Need(Need(game.Get_PGNFile()).Get_PGNTags());
@@ -158,7 +158,7 @@ void tavrel::popG1ET_Click() {
 // ---- board menu ----
 
 void tavrel::kTable_MouseUp(int16_t button, int16_t shift, float x, float y) {
-  Frame(trace_, kClass, "kTable_MouseUp", {button, shift, x, y}, [&] {
+  Frame(false, kClass, "kTable_MouseUp", {button, shift, x, y}, [&] {
     if (button != plat::vbRightButton || loading()) return;
     bool setup = Need(game_).Get_GameMode() == kelgmSetup;
     for (plat::Menu* m : {popM1W, popM1L, popM1S, popM1L2, popM1C, popM1L1}) m->SetVisible(setup);
@@ -177,7 +177,7 @@ void tavrel::board_edit(const std::function<void()>& edit) {
 }
 
 void tavrel::popM1W_Click() {
-  Frame(trace_, kClass, "popM1W_Click", {}, [&] {
+  Frame(false, kClass, "popM1W_Click", {}, [&] {
     if (loading()) return;
     CGame& game = Need(game_);
     if (game.Get_GameLines() > 0) Need(game.Get_GameLine(1)).EditBoardSetup();
@@ -185,21 +185,21 @@ void tavrel::popM1W_Click() {
 }
 
 void tavrel::popM1L_Click() {
-  Frame(trace_, kClass, "popM1L_Click", {}, [&] {
+  Frame(false, kClass, "popM1L_Click", {}, [&] {
     if (loading()) return;
     board_edit([&] { Need(Need(game_->Get_CurrentGameLine()).Get_Board()).ClearBoard(); });
   });
 }
 
 void tavrel::popM1S_Click() {
-  Frame(trace_, kClass, "popM1S_Click", {}, [&] {
+  Frame(false, kClass, "popM1S_Click", {}, [&] {
     if (loading()) return;
     board_edit([&] { Need(Need(game_->Get_CurrentGameLine()).Get_Board()).SetStartingPosition(); });
   });
 }
 
 void tavrel::popM1C_Click() {
-  Frame(trace_, kClass, "popM1C_Click", {}, [&] {
+  Frame(false, kClass, "popM1C_Click", {}, [&] {
     if (loading()) return;
     CGame& game = Need(game_);
     cgameline& line = Need(game.Get_CurrentGameLine());
@@ -214,7 +214,7 @@ void tavrel::popM1C_Click() {
 }
 
 void tavrel::popM1F_Click() {
-  Frame(trace_, kClass, "popM1F_Click", {}, [&] {
+  Frame(false, kClass, "popM1F_Click", {}, [&] {
     if (loading()) return;
     CGame& game = Need(game_);
     game.Let_Orientation(game.Get_Orientation() == kColorBlack ? kColorWhite : kColorBlack);

@@ -498,6 +498,9 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
     const std::string castling_before = CurrentCastling;
     const std::string ep_before = CurrentEPSquare;
     reader.Let_EPSquare(ep_before);
+    // Untraced, the reader judges the move it finds by the rules, under the rights and en passant
+    // square the line plays it with; no one is asked for a promotion's man while a file loads.
+    if (!TracedRoad) reader.Let_Terms(CurrentCastling, CurrentEPSquare, false);
     read_move(CurrentImage, d->Get_MoveColor(), d->Get_PGNMove(), AfterImage);
     const std::string from = reader.Get_FromSquare();
     if (from.empty()) {
@@ -511,8 +514,8 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
     const char man = index >= 0 && index < static_cast<int32_t>(before_image.size())
                          ? before_image[static_cast<size_t>(index)]
                          : ' ';
-    if (promote.empty() && to.size() == 2 &&
-        ((man == 'P' && to[1] == '8') || (man == 'p' && to[1] == '1'))) {
+    const int32_t target = to.size() == 2 ? (to[1] - '1') * 8 + (to[0] - 'a') : -1;
+    if (promote.empty() && target >= 0 && target < 64 && pawn_promotes_on(man, target)) {
       fail_move(reader.Get_PGNMove());
       return;
     }
@@ -525,7 +528,14 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
     set_image(Need(line.Get_Board()), CurrentImage, TracedRoad);
     line.Let_CastlingFlags(CurrentCastling);
     line.Let_EPSquare(CurrentEPSquare);
-    const int32_t r = line.MovePiece(from, to, promote, d->Get_Comment(), d->Get_Opinion());
+    // Untraced, the move is played as the reader's rules judged it (a refused one is refused as
+    // the line refuses it); traced, the line judges it again through its men.
+    const ruled_move& judged = reader.Get_Judged();
+    const int32_t r =
+        TracedRoad ? line.MovePiece(from, to, promote, d->Get_Comment(), d->Get_Opinion())
+        : judged.legal()
+            ? line.play_judged_move(judged, from, to, promote, d->Get_Comment(), d->Get_Opinion())
+            : 1;
     CurrentCastling = line.Get_CastlingFlags();
     CurrentEPSquare = line.Get_EPSquare();
     if (r != 0) {

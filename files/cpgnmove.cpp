@@ -74,6 +74,7 @@ bool list_has(const std::string& list, std::string_view name) {
 void cpgnmove::Let_PGNMove(const std::string& text) {
   PGNMove = text;
   FromSquare.clear();
+  judged_ = ruled_move();
   Frame(false, kClass, "Let_PGNMove", {}, [&] {
     std::string move = text;
     trim_blanks(move);
@@ -237,38 +238,48 @@ int32_t cpgnmove::find_origin(const std::string& man, int32_t target, const std:
 int32_t cpgnmove::find_origin_on_letters(const std::string& man, int32_t target,
                                          const std::string& test, const std::string& target_man,
                                          bool en_passant) {
-  // Only the men that could reach the target by their kind of move are judged, each trial made
-  // and taken back on a copy of the letters (board/letterrules.h); the move found is then made on
-  // the letters bound or the board.
-  board_letters trial = Letters ? *Letters : LettersOf(Need(Board));
+  // Only the men that could reach the target by their kind of move are judged, by the rules on
+  // the letters before the move (board/letterrules.h); the move found is then made on the letters
+  // bound or the board.
+  const board_letters& letters = Letters ? *Letters : LettersOf(Need(Board));
   if (man.size() != 1) return -1;
+  before_ = letters;
+  // An en passant scan stands a pawn on the target: the rules see the man it covers.
+  if (en_passant) before_[static_cast<size_t>(target)] = ep_covered_;
   const char letter = man[0];
   const char put = letter_of_text(target_man);
+  const move_terms terms{rights_, ep_terms_, may_ask_promotion_};
   // The squares of the letter, looked for from a square on.
   auto next_of_letter = [&](int32_t from) {
     if (from >= 64) return -1;
-    const void* at = std::memchr(trial.data() + from, letter, static_cast<size_t>(64 - from));
-    return at ? static_cast<int32_t>(static_cast<const char*>(at) - trial.data()) : -1;
+    const void* at = std::memchr(letters.data() + from, letter, static_cast<size_t>(64 - from));
+    return at ? static_cast<int32_t>(static_cast<const char*>(at) - letters.data()) : -1;
   };
   for (int32_t i = next_of_letter(0); i >= 0; i = next_of_letter(i + 1)) {
-    if (!MayReach(letter, i, target) || !IsEligible(trial, i, target)) continue;
+    if (!MayReach(letter, i, target) || !IsEligible(letters, i, target)) continue;
     if (!test.empty() && SquareNameOf(i).find(test) == std::string_view::npos) continue;
     const int32_t taken = en_passant ? captured_square(i, target) : -1;
-    const char was_target = trial[static_cast<size_t>(target)];
-    const char was_taken = taken >= 0 ? trial[static_cast<size_t>(taken)] : ' ';
-    trial[static_cast<size_t>(i)] = ' ';
-    trial[static_cast<size_t>(target)] = put;
-    if (taken >= 0) trial[static_cast<size_t>(taken)] = ' ';
-    const bool safe = !KingInCheckOnLetters(trial, color_);
-    if (taken >= 0) trial[static_cast<size_t>(taken)] = was_taken;
-    trial[static_cast<size_t>(target)] = was_target;
-    trial[static_cast<size_t>(i)] = letter;
+    // The reader's own move: the man leaves, the target takes its man, a pawn taken en passant
+    // goes.
+    letter_writes mine;
+    mine.add(i, ' ');
+    mine.add(target, put);
+    if (taken >= 0) mine.add(taken, ' ');
+    judged_ = rule_move(before_, i, target, PromoteTo, terms);
+    // Where the rules write what the reader writes, their test of the mover's king is the
+    // reader's; otherwise (a move the man cannot make, or a capture the reader takes en passant
+    // onto a square that holds a man) the king is tested after the reader's own writes.
+    const bool same_writes =
+        !judged_.text.empty() && (!en_passant || before_[static_cast<size_t>(target)] == ' ');
+    const bool safe =
+        same_writes ? judged_.king_safe : king_safe_after_writes(letters, mine, color_);
     if (!safe) continue;
-    put_man(i, std::string());
-    put_man(target, target_man);
-    if (taken >= 0) put_man(taken, std::string());
+    for (int32_t w = 0; w < mine.count; ++w)
+      put_man(mine.at[w].square,
+              mine.at[w].letter == ' ' ? std::string() : std::string(1, mine.at[w].letter));
     return i;
   }
+  judged_ = ruled_move();
   return -1;
 }
 
@@ -297,6 +308,7 @@ void cpgnmove::do_ep_capture() {
     // A pawn lists a diagonal square only when an enemy man stands there: one is put there for the
     // scan, and the target gets back what it held when no pawn can make the capture.
     const std::string held = man_on(target);
+    ep_covered_ = letter_of_text(held);
     put_man(target, (color_ == kColorWhite) ? "p" : "P");
     const int32_t origin = find_origin(pawn, target, m.substr(0, 1), pawn, true);
     if (origin < 0) {
@@ -334,6 +346,12 @@ void cpgnmove::do_castle() {
     const std::string king = white ? "K" : "k";
     const std::string rook = white ? "R" : "r";
     const int32_t e = base + 4;
+    // Untraced, the rules judge the castling from the letters before it.
+    if (!traced_road_) {
+      before_ = Letters ? *Letters : LettersOf(Need(Board));
+      judged_ = rule_move(before_, e, base + (king_side ? 6 : 2), PromoteTo,
+                          {rights_, ep_terms_, may_ask_promotion_});
+    }
     if (king_side) {
       ToSquare = square_name(base + 6);
       set_men({{e, ""}, {base + 7, ""}, {base + 6, king}, {base + 5, rook}});

@@ -38,6 +38,18 @@ class cpgnmove {
     traced_road_ = false;
   }
   cboard* Get_Board() const { return Board; }
+  // Untraced, what the moves read are judged under besides the men (their line's rights and en
+  // passant square, and whether a promotion may be asked), until the next Let_Terms. The reader
+  // keeps its own copies.
+  void Let_Terms(const std::string& rights, const std::string& ep_square, bool may_ask_promotion) {
+    rights_ = rights;
+    ep_terms_ = ep_square;
+    may_ask_promotion_ = may_ask_promotion;
+  }
+  // Untraced, the rules' judgement of the move read last, from the squares found, under the
+  // terms (rule_move): refused when no move was found. Traced, always refused: the caller's game
+  // line judges the move.
+  const ruled_move& Get_Judged() const { return judged_; }
   // The en passant target square of the position before the move ("-" when none).
   void Let_EPSquare(const std::string& square) { EPSquare = square; }
   std::string Get_EPSquare() const { return EPSquare; }
@@ -72,7 +84,9 @@ class cpgnmove {
   // The move found is made on the board; when none is found the board is as it was.
   int32_t find_origin(const std::string& man, int32_t target, const std::string& test,
                       const std::string& target_man, bool en_passant);
-  // find_origin on the untraced road, on the letters bound or the board's.
+  // find_origin on the untraced road, on the letters bound or the board's: each candidate is
+  // judged by the rules (rule_move), and the first whose mover's king stays safe is taken with its
+  // judgement.
   int32_t find_origin_on_letters(const std::string& man, int32_t target, const std::string& test,
                                  const std::string& target_man, bool en_passant);
   // The man letter of a square ("" for none) and its change, on the letters bound or the board.
@@ -87,6 +101,13 @@ class cpgnmove {
   cboard* Board = nullptr;
   board_letters* Letters = nullptr;
   bool traced_road_ = false;
+  std::string rights_;
+  std::string ep_terms_ = "-";
+  bool may_ask_promotion_ = true;
+  ruled_move judged_;
+  // Untraced, the letters before the move read last (the man an en passant scan covers included).
+  board_letters before_{};
+  char ep_covered_ = ' ';  // the man an en passant scan's pawn covers
   std::string EPSquare;
   int32_t color_ = 0;
   int32_t move_kind_ = 0;  // 0 unknown, 1 standard, 2 castling, 3 en passant, 4 promotion

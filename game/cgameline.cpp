@@ -346,20 +346,32 @@ void cgameline::ManMoved(const std::string& sourceSquare, const std::string& sou
 int32_t cgameline::MovePiece(const std::string& fromSquare, const std::string& toSquare,
                              const std::string& promoteTo, const std::string& comment,
                              const std::string& opinion) {
+  return move_or_place(fromSquare, toSquare, promoteTo, comment, opinion, nullptr);
+}
+
+int32_t cgameline::play_judged_move(const ruled_move& judged, const std::string& fromSquare,
+                                    const std::string& toSquare, const std::string& promoteTo,
+                                    const std::string& comment, const std::string& opinion) {
+  return move_or_place(fromSquare, toSquare, promoteTo, comment, opinion, &judged);
+}
+
+int32_t cgameline::move_or_place(const std::string& fromSquare, const std::string& toSquare,
+                                 const std::string& promoteTo, const std::string& comment,
+                                 const std::string& opinion, const ruled_move* judged) {
   // The record of a move already played on the board, so that an error after the play can take
   // it back; and whether the procedure ran to its end.
   std::shared_ptr<cmovedetail> played;
   bool completed = false;
-  const int32_t result =
-      Frame(trace_, kClass, "MovePiece", {fromSquare, toSquare, promoteTo}, int32_t{0},
-            [&](int32_t& res) {
-              res = 0;
-              if (Need(Game).Get_GameMode() == kelgmPlay)
-                res = play_move(fromSquare, toSquare, promoteTo, comment, opinion, road(), played);
-              else
-                place_moved_man(fromSquare, toSquare);
-              completed = true;
-            });
+  const int32_t result = Frame(trace_, kClass, "MovePiece", {fromSquare, toSquare, promoteTo},
+                               int32_t{0}, [&](int32_t& res) {
+                                 res = 0;
+                                 if (Need(Game).Get_GameMode() == kelgmPlay)
+                                   res = play_move(fromSquare, toSquare, promoteTo, comment,
+                                                   opinion, road(), judged, played);
+                                 else
+                                   place_moved_man(fromSquare, toSquare);
+                                 completed = true;
+                               });
   if (completed) return result;
   // An error stopped the move: it is refused, and a move played on the board is taken back.
   if (played) Frame(trace_, kClass, "MovePiece", {}, [&] { put_line_at(*this, *played, 0); });
@@ -380,7 +392,7 @@ Road cgameline::road() const { return RoadOf({trace_}); }
 
 int32_t cgameline::play_move(const std::string& fromSquare, const std::string& toSquare,
                              const std::string& promoteTo, const std::string& comment,
-                             const std::string& opinion, Road road,
+                             const std::string& opinion, Road road, const ruled_move* judged,
                              std::shared_ptr<cmovedetail>& played) {
   auto record = cmovedetail::make();
   // Untraced (the record, just made, traces as the module does), the record's texts are set
@@ -400,7 +412,12 @@ int32_t cgameline::play_move(const std::string& fromSquare, const std::string& t
   csquare* to = board.Get_Square(toSquare);
   int32_t color = Need(from).Get_ManColor();
   Need(to);
-  Need(MoveExecutor).Move(from, to, promoteTo, road);
+  // A move the rules judged already is played without a second judgement (the untraced road only:
+  // the traced one judges it through the men).
+  if (judged && road.untraced())
+    Need(MoveExecutor).play_judged(from, to, *judged, promoteTo, road);
+  else
+    Need(MoveExecutor).Move(from, to, promoteTo, road);
   std::string text = MoveExecutor->Get_PGNMove();
   if (text.empty()) return 1;
   played = record;

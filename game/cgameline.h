@@ -22,6 +22,7 @@ class cmovecell;
 class cmovedetail;
 class cmovelist;
 class tavrel;
+struct ruled_move;
 
 // The line is its board's owner: it answers for its game's loading flag and table.
 class cgameline final : public std::enable_shared_from_this<cgameline>, public iboardowner {
@@ -101,6 +102,12 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   int32_t MovePiece(const std::string& fromSquare, const std::string& toSquare,
                     const std::string& promoteTo, const std::string& comment,
                     const std::string& opinion);
+  // MovePiece in play mode for a move the rules judged already on this line's letters, rights and
+  // en passant square (rule_move, board/letterrules.h, as a load reads it): played and recorded
+  // as MovePiece plays it untraced, without judging it again. A traced line judges it again.
+  int32_t play_judged_move(const ruled_move& judged, const std::string& fromSquare,
+                           const std::string& toSquare, const std::string& promoteTo,
+                           const std::string& comment, const std::string& opinion);
   // The road of a call on this line, chosen where the call enters (a move in MovePiece, a
   // selection, a line shown, a set-up check) and handed down: the line, its board and the board's
   // checker, its executor and its move list take their trace flag together (as the line is made,
@@ -129,10 +136,15 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   // The two halves of MovePiece. Set-up mode: the man goes to the target square without rules.
   // Play mode: the move is judged, played and recorded, 0 when taken and 1 when refused; `played`
   // gets its record once it is on the board.
+  // `judged`, when given, is the rules' judgement of the move (play_judged_move).
+  int32_t move_or_place(const std::string& fromSquare, const std::string& toSquare,
+                        const std::string& promoteTo, const std::string& comment,
+                        const std::string& opinion, const ruled_move* judged);
   void place_moved_man(const std::string& fromSquare, const std::string& toSquare);
   int32_t play_move(const std::string& fromSquare, const std::string& toSquare,
                     const std::string& promoteTo, const std::string& comment,
-                    const std::string& opinion, Road road, std::shared_ptr<cmovedetail>& played);
+                    const std::string& opinion, Road road, const ruled_move* judged,
+                    std::shared_ptr<cmovedetail>& played);
 
   tavrel* AXControl = nullptr;
   CGame* Game = nullptr;

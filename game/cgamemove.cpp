@@ -122,62 +122,42 @@ bool cgamemove::play_special(int32_t type, csquare& from, csquare& to, const std
   }
 }
 
-// Untraced: the man judges the move on the letters (board/letterrules.h), and the conditions of
-// castling, en passant and promotion, the check test, the en passant square and the castling
-// rights are those rules on the letters; the board takes the same writes as move_by_names makes.
+// Untraced: the move is judged once by the rules on the letters (board/letterrules.h) and played
+// as judged; the board takes the same writes as move_by_names makes.
 void cgamemove::move_by_index(cboard& board, csquare& from, csquare& to,
                               const std::string& promoteTo, Road road, std::string& text) {
   const board_letters before = LettersOf(board);
-  const int32_t source = from.Get_SquareIndex();
-  const int32_t target = to.Get_SquareIndex();
-  const int32_t mover = ColorOfLetter(before[static_cast<size_t>(source & 63)]);
-  const int32_t opponent = BGenUtil::OtherColor(mover);
+  cgameline& line = Need(line_);
+  const ruled_move judged =
+      rule_move(before, from.Get_SquareIndex(), to.Get_SquareIndex(), promoteTo,
+                {line.Get_CastlingFlags(), line.Get_EPSquare(), true});
+  play_on_index(board, from, to, before, judged, promoteTo, road, text);
+}
 
-  if (source < 0 || source > 63 || target < 0 || target > 63) {
-    refuse(text);
-    return;
-  }
-  // The man's judgement of the move, on the letters.
-  judged_move judged = JudgeOnLetters(before, source, target);
-  text = std::move(judged.text);
+void cgamemove::play_on_index(cboard& board, csquare& from, csquare& to,
+                              const board_letters& before, const ruled_move& judged,
+                              const std::string& promoteTo, Road road, std::string& text) {
+  text = judged.text;
   if (text.empty()) {
     refuse(text);
     return;
   }
-
-  // A king is never taken (see move_by_names).
-  const char taken = before[static_cast<size_t>(target)];
-  const int32_t type = taken == 'K' || taken == 'k' ? mtRefused : judged.type;
-  cgameline& line = Need(line_);
-  bool allowed = false;
-  switch (type) {
-    case mtNormal: allowed = true; break;
-    case mtCastling:
-      allowed = CastlingAllowed(before, source, target, line.Get_CastlingFlags());
-      break;
-    // Only on the move right after the enemy pawn's double step.
-    case mtEnPassant: allowed = is_ep_capture_ok(to); break;
-    case mtPromotion: allowed = promotion_letter_ok(promoteTo, mover); break;
-    default: break;
-  }
-  const letter_writes writes = MoveWritesOnLetters(before, source, target, allowed ? type : 0);
-  board_letters after = before;
-  ApplyWrites(after, writes);
-  // A promotion that leaves the mover's king in check is refused before the new man is asked for.
-  if (allowed && KingInCheckOnLetters(after, mover)) allowed = false;
-  if (!allowed) {
+  if (!judged.legal()) {
     refuse(text);
     board.Let_BoardImage(std::string(before.begin(), before.end()));
     return;
   }
-  for (int32_t i = 0; i < writes.count; ++i) {
-    const letter_writes::write& w = writes.at[i];
+  const int32_t source = from.Get_SquareIndex();
+  const int32_t target = to.Get_SquareIndex();
+  for (int32_t i = 0; i < judged.writes.count; ++i) {
+    const letter_writes::write& w = judged.writes.at[i];
     csquare& square = w.square == source   ? from
                       : w.square == target ? to
                                            : Need(board.Get_Square(int32_t{w.square}));
     square.Let_Man(w.letter == ' ' ? std::string() : std::string(1, w.letter), road);
   }
-  if (type == mtPromotion) {
+  const board_letters* after = &judged.after;
+  if (judged.type == mtPromotion) {
     const std::string suffix = promote_on(to, promoteTo);
     if (suffix.empty()) {
       refuse(text);
@@ -185,20 +165,26 @@ void cgamemove::move_by_index(cboard& board, csquare& from, csquare& to,
       return;
     }
     text += suffix;
-    after = LettersOf(board);
+    after = &LettersOf(board);
   }
+  const move_outcome outcome = settle_move(before, *after, source, target);
+  cgameline& line = Need(line_);
+  line.Let_EPSquare(outcome.ep_square < 0 ? std::string()
+                                          : std::string(SquareNameOf(outcome.ep_square)));
+  king_status_ = outcome.king_status;
+  text += outcome.sign;
+  for (char right : outcome.rights_taken) line.StrikeCastlingFlag(std::string(1, right));
+}
 
-  const int32_t ep = EnPassantSquareAfter(after, source, target);
-  line.Let_EPSquare(ep < 0 ? std::string() : std::string(SquareNameOf(ep)));
-
-  king_status_ = KingStatusOnLetters(after, opponent, mover, line.Get_EPSquare());
-  if (king_status_ == ksCheck)
-    text += "+";
-  else if (king_status_ == ksCheckmate)
-    text += "#";
-
-  for (char right : CastlingRightsTaken(before, source, target))
-    line.StrikeCastlingFlag(std::string(1, right));
+void cgamemove::play_judged(csquare* fromSquare, csquare* toSquare, const ruled_move& judged,
+                            const std::string& promoteTo, Road road) {
+  std::string text;
+  Frame(trace_, kClass, "Move", {promoteTo}, [&] {
+    cboard& board = Need(board_);
+    const board_letters before = LettersOf(board);
+    play_on_index(board, Need(fromSquare), Need(toSquare), before, judged, promoteTo, road, text);
+  });
+  pgn_move_ = text;
 }
 
 void cgamemove::move_by_names(cboard& board, csquare& from, csquare& to,
@@ -214,8 +200,7 @@ void cgamemove::move_by_names(cboard& board, csquare& from, csquare& to,
     return;
   }
 
-  // A king is never taken, also not in a set-up whose side not to move stands in check: such a
-  // move goes to the refusal below.
+  // A king is never taken (board/letterrules.h, rule_move): such a move goes to the refusal below.
   bool refused = to.Get_Piece() == "K";
   const int32_t type = refused ? 0 : from.Get_MoveType();
   if (type == 1)

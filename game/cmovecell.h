@@ -54,7 +54,6 @@ class cmovecell {
   void Let_Col(int32_t value);
   bool Get_Changed() const { return changed_; }
   void SetTrace();
-  bool Traced() const { return trace_; }
   void Copy(cmovecell& target) const;
   cmovelist* Get_MoveList() const { return move_list_; }
   // The list is told of a changed cell's row, for its next grid update.

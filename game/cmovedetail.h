@@ -70,7 +70,6 @@ class cmovedetail {
   void set_rights(Road road, int32_t index, const std::string& castling, const std::string& ep);
   // The record as a new one, for a caller on the untraced road that reuses it.
   void renew();
-  bool Traced() const { return trace_; }
   std::string Get_Module() const { return "cmovedetail"; }
   std::string Get_PGNMove() const;
   void Let_PGNMove(const std::string& value);

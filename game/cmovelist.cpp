@@ -297,8 +297,8 @@ void cmovelist::UpdateGrid() {
               });
     mvarChangedFrom = std::min(still_changed, std::max(mvarChangedFrom, last_row + 1));
     if (select_once_) {
-      refresh_put_off_ = true;
-      put_off_selection();
+      refresh_deferred_ = true;
+      defer_selection();
       return;
     }
     g.Refresh();

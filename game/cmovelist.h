@@ -118,9 +118,9 @@ class cmovelist {
   // Whether a move added now may select its cell once, at the end (select_once_).
   bool may_select_once(Road road) const;
   // A selection or grid refresh that the move being added puts off to its end.
-  void put_off_selection();
+  void defer_selection();
   // The end of a move added with select_once_: the selection and refresh put off.
-  void select_put_off();
+  void make_deferred_selection();
   void add_move_variation(Road road);
   void do_std_move_number();
   // Selects the cell of the move just added (select_building).
@@ -174,7 +174,6 @@ class cmovelist {
   void delete_move_black(int32_t row, int32_t col);
   void delete_walk(int32_t row, int32_t first_col);
   void delete_cell_line(int32_t row, int32_t col);
-  void blank_first_row();
   void clear_variations();
   // Puts the result cell where AddResult puts it after the last move; the text is mvarResult.
   void place_result_cell(int32_t& row, int32_t& col);  // gives the cell's place
@@ -203,10 +202,10 @@ class cmovelist {
   // number are in the grid: every step of adding it selects again (the added cell, the grid
   // update, the move number), each selection sets the board image, comment, locks and highlight
   // that the next one sets again, and during a Black move one of them shows White's position
-  // first. While set, the steps only count their selections (selections_put_off_; the first
+  // first. While set, the steps only count their selections (deferred_selections_; the first
   // stores an edited comment, as the first selection does) and the grid refresh waits.
   bool select_once_ = false;
-  bool refresh_put_off_ = false;
+  bool refresh_deferred_ = false;
   int32_t mvarFirstMoveColor = 0;
   int32_t mvarFirstMoveNumber = 0;
   int32_t mvarMoveNumber = 0;
@@ -216,7 +215,7 @@ class cmovelist {
   std::shared_ptr<cmovedetail> mvarMoveDetail;
   int32_t mvarBackRow = 0;
   int32_t mvarBackCol = 0;
-  int32_t selections_put_off_ = 0;
+  int32_t deferred_selections_ = 0;
   bool trace_ = false;
 };
 

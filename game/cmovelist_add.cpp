@@ -95,8 +95,8 @@ void cmovelist::add_move(bool white, Road road) {
   const cmovedetail& rec = Need(mvarMoveDetail);
   if (may_select_once(road)) {
     select_once_ = true;
-    selections_put_off_ = 0;
-    refresh_put_off_ = false;
+    deferred_selections_ = 0;
+    refresh_deferred_ = false;
     try {
       white ? add_move_white() : add_move_black();
     } catch (...) {
@@ -104,7 +104,7 @@ void cmovelist::add_move(bool white, Road road) {
       throw;
     }
     select_once_ = false;
-    select_put_off();
+    make_deferred_selection();
   } else {
     white ? add_move_white() : add_move_black();
   }
@@ -225,7 +225,7 @@ void cmovelist::do_std_move_number() {
 
 void cmovelist::select_added(int32_t row, int32_t col) {
   if (select_once_) {
-    put_off_selection();
+    defer_selection();
     return;
   }
   select_building(row, col);

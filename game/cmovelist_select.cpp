@@ -101,14 +101,14 @@ bool cmovelist::may_select_once(Road road) const {
   return mvarMoveGrid->Get_Rows() == mvarGridRows;
 }
 
-void cmovelist::put_off_selection() {
+void cmovelist::defer_selection() {
   // The first selection stores a comment edited in the box into the cell selected then.
-  if (selections_put_off_ == 0) FlushComments();
-  ++selections_put_off_;
+  if (deferred_selections_ == 0) FlushComments();
+  ++deferred_selections_;
 }
 
-void cmovelist::select_put_off() {
-  if (selections_put_off_ == 0) return;
+void cmovelist::make_deferred_selection() {
+  if (deferred_selections_ == 0) return;
   SelectCell(mvarSelectedRow, mvarSelectedCol);
   // A grid too small to show the row scrolls on every selection and may stop elsewhere each time:
   // it scrolls as often as the selections put off would have. Errors of the grid end these steps
@@ -116,9 +116,9 @@ void cmovelist::select_put_off() {
   Frame(trace_, kClass, "make_row_visible", {}, [&] {
     igridview& g = Need(mvarMoveGrid);
     if (g.Get_RowIsVisible(g.Get_Row())) return;
-    for (int32_t i = 1; i < selections_put_off_; ++i) make_row_visible();
+    for (int32_t i = 1; i < deferred_selections_; ++i) make_row_visible();
   });
-  if (refresh_put_off_)
+  if (refresh_deferred_)
     Frame(trace_, kClass, "UpdateGrid", {}, [&] { Need(mvarMoveGrid).Refresh(); });
 }
 

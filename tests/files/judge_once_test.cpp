@@ -1,0 +1,133 @@
+// A move read from a file is judged once: untraced by the rules on the reader's letters, whose
+// judgement the line then plays, traced through the men as the line plays it. Both roads take and
+// refuse the same moves, in the same words, for both colours.
+#include <algorithm>
+#include <string>
+
+#include "load_fixture.h"
+
+namespace loadtest {
+
+namespace {
+
+int Index(const std::string& square) { return (square[1] - '1') * 8 + (square[0] - 'a'); }
+
+// The position after the line's last move.
+std::string AfterLastMove(const std::shared_ptr<tav::cgameline>& line) {
+  tav::cmovecell* cell = line->Get_MoveList()->Get_LastMoveCell();
+  return cell && cell->Get_MoveDetail() ? cell->Get_MoveDetail()->Get_BeforeImage(1) : "";
+}
+
+}  // namespace
+
+class JudgeOnce : public LoadTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  int LoadOnRoad(const std::string& text) { return GetParam() ? TracedLoad(text) : Load(text); }
+};
+
+TEST_P(JudgeOnce, PromotionsOnBothLastRanksForBothColours) {
+  struct Case {
+    const char* fen;
+    const char* moves;
+    const char* square;
+    char man;
+    const char* text;
+  };
+  // clang-format off
+  for (const Case& c : {
+    // White onto rank 8, pushing and taking; the new queen checks along the rank.
+    Case{"7k/4P3/8/8/8/8/8/K7 w - - 0 1", "1. e8=Q", "e8", 'Q', "e8=Q+"},
+    Case{"3r3k/4P3/8/8/8/8/8/K7 w - - 0 1", "1. exd8=N", "d8", 'N', "exd8=N"},
+    // A man written in lower case is the mover's.
+    Case{"7k/4P3/8/8/8/8/8/K7 w - - 0 1", "1. e8=n", "e8", 'N', "e8=N"},
+    // Black onto rank 1, pushing and taking; the new rook checks along the rank.
+    Case{"k7/8/8/8/8/8/3p4/7K b - - 0 1", "1... d1=R", "d1", 'r', "d1=R+"},
+    Case{"k7/8/8/8/8/8/3p4/2N4K b - - 0 1", "1... dxc1=B", "c1", 'b', "dxc1=B"},
+    Case{"k7/8/8/8/8/8/3p4/7K b - - 0 1", "1... d1=N", "d1", 'n', "d1=N"},
+  }) {
+    // clang-format on
+    const std::string file = std::string("[FEN \"") + c.fen + "\"]\n" + c.moves + " *";
+    ASSERT_EQ(LoadOnRoad(file), 0) << file;
+    EXPECT_EQ(MainMoves(), std::vector<std::string>{c.text}) << file;
+    const std::string after = AfterLastMove(Line(1));
+    ASSERT_EQ(after.size(), 64u) << file;
+    EXPECT_EQ(after[static_cast<size_t>(Index(c.square))], c.man) << file;
+    // The pawn is gone.
+    EXPECT_EQ(std::count(after.begin(), after.end(), c.man >= 'a' ? 'p' : 'P'), 0) << file;
+    EXPECT_TRUE(Messages().empty()) << file << ": " << Messages().front();
+  }
+}
+
+TEST_P(JudgeOnce, IllegalMovesAreRefusedWithTheLoadersWords) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  // clang-format off
+  for (const Case& c : {
+    // A pawn onto its last rank that names no man, or a king.
+    Case{"[FEN \"7k/4P3/8/8/8/8/8/K7 w - - 0 1\"]\n1. e8 *", "White's move 'e8' is illegal."},
+    Case{"[FEN \"k7/8/8/8/8/8/3p4/7K b - - 0 1\"]\n1... d1 *", "Black's move 'd1' is illegal."},
+    Case{"[FEN \"7k/4P3/8/8/8/8/8/K7 w - - 0 1\"]\n1. e8=K *", "White's move 'e8=K' is illegal."},
+    // En passant onto the square named, but no pawn passed it.
+    Case{"[FEN \"4k3/8/8/4P3/8/8/8/4K3 w - d6 0 1\"]\n1. exd6 *",
+         "White's move 'exd6' is illegal."},
+    // En passant that opens the rank to the mover's king.
+    Case{"[FEN \"4k3/8/8/KPp4r/8/8/8/8 w - c6 0 1\"]\n1. bxc6 *",
+         "White's move 'bxc6' is illegal."},
+    Case{"[FEN \"8/8/8/8/R4pPk/8/8/4K3 b - g3 0 1\"]\n1... fxg3 *",
+         "Black's move 'fxg3' is illegal."},
+    // En passant named onto a square that holds a man: the reader's capture also takes the man
+    // beside the pawn, here the mover's own knight that shields its king.
+    Case{"[FEN \"7k/5b2/3n4/2PN4/8/1K6/8/8 w - d6 0 1\"]\n1. cxd6 *",
+         "White's move 'cxd6' is illegal."},
+    // Castling without the right, and out of check.
+    Case{"[FEN \"4k3/8/8/8/8/8/8/4K2R w - - 0 1\"]\n1. O-O *", "White's move 'O-O' is illegal."},
+    Case{"[FEN \"r3k3/8/8/8/8/8/8/4K3 b - - 0 1\"]\n1... O-O-O *",
+         "Black's move 'O-O-O' is illegal."},
+    Case{"[FEN \"4k3/8/8/8/8/8/8/r3K2R w K - 0 1\"]\n1. O-O *", "White's move 'O-O' is illegal."},
+    // A king stepping next to the other king, for each side.
+    Case{"[FEN \"8/8/8/8/8/4k3/8/4K3 w - - 0 1\"]\n1. Ke2 *", "White's move 'Ke2' is illegal."},
+    Case{"[FEN \"8/8/4k3/8/4K3/8/8/8 b - - 0 1\"]\n1... Ke5 *", "Black's move 'Ke5' is illegal."},
+  }) {
+    // clang-format on
+    plat::test::Script local;
+    EXPECT_EQ(LoadOnRoad(c.text), 1) << c.text;
+    ASSERT_EQ(local.MsgBoxes().size(), 1u) << c.text;
+    EXPECT_EQ(local.MsgBoxes().back().text, c.message);
+    EXPECT_EQ(local.MsgBoxes().back().title, "PGN File Error");
+    EXPECT_TRUE(local.ModalForms().empty()) << c.text;
+  }
+}
+
+// Of two men that reach the target, the one pinned to its king comes first in square order; the
+// other one makes the move.
+TEST_P(JudgeOnce, TheManWhoseMoveLeavesItsKingInCheckIsPassedOver) {
+  struct Case {
+    const char* fen;
+    const char* moves;
+    const char* from;
+    const char* to;
+    const char* pinned;
+  };
+  for (const Case& c : {Case{"4r2k/8/2N5/8/8/8/4N3/4K3 w - - 0 1", "1. Nd4", "c6", "d4", "e2"},
+                        Case{"1n2k3/4n3/8/8/8/8/8/4R2K b - - 0 1", "1... Nc6", "b8", "c6", "e7"}}) {
+    const std::string file = std::string("[FEN \"") + c.fen + "\"]\n" + c.moves + " *";
+    ASSERT_EQ(LoadOnRoad(file), 0) << file;
+    auto record = Line(1)->Get_MoveList()->Get_LastMoveCell()->Get_MoveDetail();
+    ASSERT_TRUE(record) << file;
+    EXPECT_EQ(record->Get_MoveSquare(0), c.from) << file;
+    EXPECT_EQ(record->Get_MoveSquare(1), c.to) << file;
+    const std::string after = record->Get_BeforeImage(1);
+    ASSERT_EQ(after.size(), 64u);
+    EXPECT_EQ(after[static_cast<size_t>(Index(c.from))], ' ') << file;
+    EXPECT_NE(after[static_cast<size_t>(Index(c.pinned))], ' ') << file;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, JudgeOnce, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& road) {
+                           return road.param ? "Traced" : "Untraced";
+                         });
+
+}  // namespace loadtest
