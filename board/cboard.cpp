@@ -49,7 +49,7 @@ cboard::cboard() : men_version_(next_men_version()) {
     position_ = std::make_unique<cposition>();
     squares_ = std::make_unique<std::array<csquare, 64>>();
     // The board's making takes its road (its own flag, just taken from the module).
-    const Road made = road();
+    const trace_road made = road();
     for (int32_t i = 0; i < 64; ++i) {
       csquare& square = (*squares_)[static_cast<size_t>(i)];
       if (made.untraced()) {
@@ -140,14 +140,14 @@ std::string cboard::WhyInvalid(int32_t code) {
   });
 }
 
-int32_t cboard::Get_PositionState(Road road) {
+int32_t cboard::Get_PositionState(trace_road road) {
   return Frame(trace_, kCls, "Get_PositionState", {}, int32_t{0}, [&](int32_t& r) {
     iboardowner& line = Need(owner_);
     cposition& position = Need(position_);
     // Untraced, the set-up check is asked of the board's letters (board/letterrules.h) and the
     // position checker's procedures are not run.
     if (road.untraced()) {
-      r = PositionStateOnLetters(letters_, line.Get_FirstMoveColor(), line.Get_EPSquare());
+      r = position_state_on_letters(letters_, line.Get_FirstMoveColor(), line.Get_EPSquare());
       return;
     }
     r = position.Get_PositionState(this, line.Get_FirstMoveColor(), line.Get_EPSquare());
@@ -189,7 +189,7 @@ void cboard::Let_HighlightMoves(bool) {
   Frame(trace_, kCls, "Let_HighlightMoves", {}, [&] {});
 }
 
-void cboard::ResetHighlight(Road road) {
+void cboard::ResetHighlight(trace_road road) {
   Frame(trace_, kCls, "ResetHighlight", {}, [&] {
     csquare* block = open_squares();
     // Untraced, with no square highlighted, every square keeps its colour: only a square's frame
@@ -217,7 +217,7 @@ int32_t cboard::Get_KingStatus(int32_t kingColor, int32_t moverColor, const std:
 std::string cboard::MoveQualifier(const std::string& fromSquare, const std::string&,
                                   const std::string& otherSquares) {
   return Frame(trace_, kCls, "MoveQualifier", {}, std::string(),
-               [&](std::string& r) { r = MoveQualifierOf(fromSquare, otherSquares); });
+               [&](std::string& r) { r = move_qualifier_of(fromSquare, otherSquares); });
 }
 
 void cboard::PushBoard() {
@@ -322,7 +322,7 @@ int32_t cboard::Get_ManColor(const SquareArg& square) {
   });
 }
 
-Road cboard::road() const { return RoadOf({trace_, squares_traced_}); }
+trace_road cboard::road() const { return road_of({trace_, squares_traced_}); }
 
 void cboard::SetTrace() {
   trace_ = TraceFlag();
@@ -376,9 +376,9 @@ bool cboard::take_image_untraced(const std::string& image) {
   const bool shown = labels_show_men_still(view);
   for (size_t i = 0; i < 64; ++i) {
     csquare& square = *squares[i];
-    if (!square.RenewSameLetter(letters[i], Road::Untraced(), nullptr, true))
+    if (!square.RenewSameLetter(letters[i], trace_road::untraced_road(), nullptr, true))
       square.Let_Man(letters[i] == ' ' ? std::string() : std::string(1, letters[i]),
-                     Road::Untraced());
+                     trace_road::untraced_road());
   }
   if (!shown && !view->Get_LabelsShow(std::string_view(letters.data(), letters.size())))
     return false;
@@ -401,7 +401,7 @@ void cboard::labels_show_men(iboardview* view) {
 void cboard::Let_BoardImage(const std::string& image) {
   Frame(trace_, kCls, "Let_BoardImage", {image}, [&] {
     // The road is chosen here, once, for the board and its squares.
-    const Road road = this->road();
+    const trace_road road = this->road();
     const bool traced = road.module_traced();
     const bool untraced = road.untraced();
     // While the game is built from a file its squares paint nothing: they are not asked to.
@@ -490,7 +490,7 @@ void cboard::Let_Locked(bool value) {
   });
 }
 
-void cboard::InitControls(Road road) {
+void cboard::InitControls(trace_road road) {
   Frame(trace_, kCls, "InitControls", {}, [&] {
     // A square the table has no view of is left without a label; the others are linked, to no
     // label while their view has none.
@@ -553,7 +553,8 @@ bool cboard::link_all_squares(iboardview& view, int32_t shown, bool loading) {
   labels_linked_ = true;
   view.Let_SquareBackColors(colors);
   for (int32_t i = 0; written_again != 0 && i < 64; ++i)
-    if (written_again & (uint64_t{1} << i)) block[i].Let_Man(block[i].man_text(), Road::Untraced());
+    if (written_again & (uint64_t{1} << i))
+      block[i].Let_Man(block[i].man_text(), trace_road::untraced_road());
   return true;
 }
 

@@ -38,13 +38,13 @@ class cboard final : public icapturedmen {
   std::string WhyInvalid(int32_t code);
   // The position-state code of this board, judged for its game line's first-move colour, on the
   // road its caller chose (its line's: the board and its checker take their flag with the line).
-  int32_t Get_PositionState(Road road);
+  int32_t Get_PositionState(trace_road road);
   void FreeObjects();
   void Setup(iboardowner* line);
   bool Get_HighlightMoves();
   void Let_HighlightMoves(bool value);
   // Every square back to its normal colour, on the road its caller chose (its line's).
-  void ResetHighlight(Road road);
+  void ResetHighlight(trace_road road);
   bool Get_Locked();
   void Let_Locked(bool value);
   // King status (0 none, 1 check, 2 mate, 3 stalemate) of the king of kingColor, moverColor having
@@ -61,7 +61,7 @@ class cboard final : public icapturedmen {
   std::string CapturedOnLetters(int32_t color) override;
   // Links each square to its label on the road its caller chose, one for the board and its
   // squares (its line's: a line's board and squares take their flag with the line).
-  void InitControls(Road road);
+  void InitControls(trace_road road);
   std::string Get_Piece(const SquareArg& square);
   std::string Get_Man(const SquareArg& square);
   void Let_Man(const SquareArg& square, const std::string& man);
@@ -79,12 +79,12 @@ class cboard final : public icapturedmen {
   // Get_KingStatus(color, color) != 0 without a scratch board or the mate search, through the
   // position checker's procedures: whether the king of the colour (any colour but White is Black)
   // stands in check on this board; False without that king. The traced SAN reader asks it (the
-  // untraced road asks KingInCheckOnLetters, board/letterrules.h).
+  // untraced road asks king_in_check_on_letters, board/letterrules.h).
   bool KingInCheck(int32_t color);
   // The road of a call on the board or on any of its squares, chosen here for all of them:
   // untraced when neither the module, nor the board, nor any of its squares since it was made
   // traces.
-  Road road() const override;
+  trace_road road() const override;
   // Whether this board traces (its own flag), and the letter (' ' for none) and colour of the man
   // on a square given by index 0 to 63, without a frame or a text.
   bool Traced() const { return trace_; }
@@ -172,6 +172,6 @@ class cboard final : public icapturedmen {
 
 // The board's letters, read in place (all ' ' once its squares are freed), for the rules on
 // letters (board/letterrules.h).
-inline const std::array<char, 64>& LettersOf(const cboard& board) { return board.Letters(); }
+inline const std::array<char, 64>& letters_of(const cboard& board) { return board.Letters(); }
 
 }  // namespace tav

@@ -202,7 +202,7 @@ void csquare::SetTrace() {
   // The square, its board's note of its squares and the man standing take the module's flag.
   // With tracing on every man stands as an object, as the traced road makes them; one still
   // waiting is made before the square's own flag changes, as it would have been made untraced.
-  const bool on = RoadOf({}).module_traced();
+  const bool on = road_of({}).module_traced();
   if (on && !man_object() && letter_ != ' ') make_man();
   trace_ = on;
   if (home_) home_->squares_take_trace(on);
@@ -226,7 +226,7 @@ std::string csquare::Get_Man() {
 // covers its squares.
 void csquare::Let_Man(const std::string& man) { Let_Man(man, Need(home_).road()); }
 
-void csquare::Let_Man(const std::string& man, Road road) {
+void csquare::Let_Man(const std::string& man, trace_road road) {
   Frame(trace_, kCls, "Let_Man", {}, [&] {
     // Only the twelve man letters, exactly as they are, make a man; anything else (a blank
     // beside a letter included) leaves the square empty.
@@ -347,7 +347,7 @@ void csquare::link_label_untraced(int32_t label, iboardview& view, bool loading)
     if (view.Get_SquareBackColor(SquareControl) != color)
       view.Let_SquareBackColor(SquareControl, color);
     if (man_place_ < 0 && loading) return;
-    Let_Man(man_text(), Road::Untraced());
+    Let_Man(man_text(), trace_road::untraced_road());
   });
 }
 

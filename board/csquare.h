@@ -80,7 +80,7 @@ class csquare {
   // takes the module's flag it was chosen with. `glyphs`, when given, keeps the glyphs asked of
   // the table for the squares that follow.
   // `building` says the square's game is being built from a file, when no glyph is painted.
-  bool RenewSameLetter(char letter, Road road, glyph_memo* glyphs = nullptr,
+  bool RenewSameLetter(char letter, trace_road road, glyph_memo* glyphs = nullptr,
                        bool building = false) {
     if (road.objects_traced() || letter_ != letter) return false;
     const bool traced = road.module_traced();
@@ -103,7 +103,7 @@ class csquare {
   void Let_Man(const std::string& man);
   // Let_Man on the road its caller chose for the board's squares: untraced, the man object waits
   // until it is asked for.
-  void Let_Man(const std::string& man, Road road);
+  void Let_Man(const std::string& man, trace_road road);
   cboard* Get_Board();
   void Let_Board(cboard* board);
   std::string Get_ANSquare();

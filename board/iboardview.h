@@ -34,7 +34,7 @@ class icapturedmen {
   // The same letters for the untraced road of a drawing, without the board's traced calls.
   virtual std::string CapturedOnLetters(int32_t color) { return Get_CapturedManString(color); }
   // The road of a call on the board: traced when working them out may write trace lines.
-  virtual Road road() const = 0;
+  virtual trace_road road() const = 0;
   // A number that changes whenever a man of the board changes, and that no other board has had:
   // the same number means the same men. 0 when the board cannot tell.
   virtual uint64_t Get_MenVersion() const { return 0; }

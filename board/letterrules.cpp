@@ -186,7 +186,7 @@ class Search {
   // Whether the man on `from` has a path to the king of `color` on `target`. A rook, bishop,
   // queen or knight is asked about that square: a line runs to the board's edge or its first
   // occupied square, whoever's man stands there. A pawn or a king is asked about the enemy king
-  // on the squares it attacks (AttacksEnemyKing), any king of that colour.
+  // on the squares it attacks (attacks_enemy_king), any king of that colour.
   bool attacks(int32_t from, int32_t target, CheckPath* path) const {
     const char letter = at(from);
     const int32_t d = direction_between(from, target);
@@ -215,7 +215,7 @@ class Search {
         for (int8_t square : kGeometry.jump[from]) found = found || square == target;
         break;
       case 'P':
-      case 'K': found = AttacksEnemyKing(at_, from); break;
+      case 'K': found = attacks_enemy_king(at_, from); break;
       default: break;
     }
     if (found && path) path->from = from;
@@ -270,7 +270,7 @@ class Search {
     int32_t count = 0;
     if (!lone_king_on(color, target)) {
       for (int32_t i = 0; i < 64 && count < 2; ++i)
-        if (ColorOfLetter(at(i)) == enemy && attacks(i, target, count == 0 ? &first : nullptr))
+        if (color_of_letter(at(i)) == enemy && attacks(i, target, count == 0 ? &first : nullptr))
           ++count;
       return count;
     }
@@ -313,7 +313,7 @@ class Search {
   }
 
   bool can_move_king(int32_t color, int32_t king) {
-    const square_list squares = EligibleOnLetters(at_, king);
+    const square_list squares = eligible_on_letters(at_, king);
     const char letter = at(king);
     at(king) = ' ';
     bool safe = false;
@@ -330,7 +330,7 @@ class Search {
 
   bool can_capture_checker(int32_t color, int32_t king, int32_t attacker) {
     for (int32_t i = 0; i < 64; ++i) {
-      if (ColorOfLetter(at(i)) != color || !IsEligible(at_, i, attacker)) continue;
+      if (color_of_letter(at(i)) != color || !is_eligible(at_, i, attacker)) continue;
       const bool is_king = piece_of(at(i)) == 'K';
       if (trial_escapes(color, i, attacker, is_king ? attacker : king)) return true;
     }
@@ -340,9 +340,9 @@ class Search {
   bool can_block_checker(int32_t color, int32_t king, const CheckPath& path) {
     if (path.between_count == 0) return false;
     for (int32_t i = 0; i < 64; ++i) {
-      if (ColorOfLetter(at(i)) != color || piece_of(at(i)) == 'K') continue;
+      if (color_of_letter(at(i)) != color || piece_of(at(i)) == 'K') continue;
       for (int32_t j = 0; j < path.between_count; ++j)
-        if (IsEligible(at_, i, path.between[j]) && trial_escapes(color, i, path.between[j], king))
+        if (is_eligible(at_, i, path.between[j]) && trial_escapes(color, i, path.between[j], king))
           return true;
     }
     return false;
@@ -351,12 +351,12 @@ class Search {
   bool is_stalemate(int32_t color, int32_t king) {
     if (has_free_move(color, king)) return false;
     for (int32_t i = 0; i < 64; ++i) {
-      if (ColorOfLetter(at(i)) != color) continue;
+      if (color_of_letter(at(i)) != color) continue;
       const bool is_king = piece_of(at(i)) == 'K';
-      const square_list squares = EligibleOnLetters(at_, i);
+      const square_list squares = eligible_on_letters(at_, i);
       for (int32_t j = 0; j < squares.count; ++j) {
         const int32_t to = squares.at[j];
-        if (ColorOfLetter(at(to)) == color) continue;
+        if (color_of_letter(at(to)) == color) continue;
         if (trial_escapes(color, i, to, is_king ? to : king)) return false;
       }
     }
@@ -374,10 +374,11 @@ class Search {
     const bool white = color == kColorWhite;
     for (int32_t n = 0; n < 64; ++n) {
       const int32_t i = white ? n : 63 - n;
-      if (at(i) == ' ' || i == king || ColorOfLetter(at(i)) != color || in_line(king, i)) continue;
-      const square_list squares = EligibleOnLetters(at_, i);
+      if (at(i) == ' ' || i == king || color_of_letter(at(i)) != color || in_line(king, i))
+        continue;
+      const square_list squares = eligible_on_letters(at_, i);
       for (int32_t j = 0; j < squares.count; ++j)
-        if (ColorOfLetter(at(squares.at[j])) != color) return true;
+        if (color_of_letter(at(squares.at[j])) != color) return true;
     }
     return false;
   }
@@ -435,23 +436,24 @@ void add_rays(square_list& out, const board_letters& letters, int32_t from,
 // colour, the qualifier naming it apart from the other men of its letter that could make it.
 judged_move judge_line_man(const board_letters& letters, int32_t from, int32_t to) {
   judged_move out;
-  if (!IsEligible(letters, from, to)) return out;
+  if (!is_eligible(letters, from, to)) return out;
   const char letter = letters[static_cast<size_t>(from)];
   std::string candidates;
   const char* const end = letters.data() + 64;
   for (const char* p = find_letter(letters.data(), end, letter); p;
        p = find_letter(p + 1, end, letter)) {
     const int32_t i = static_cast<int32_t>(p - letters.data());
-    if (i != from && IsEligible(letters, i, to)) candidates += SquareNameOf(i);
+    if (i != from && is_eligible(letters, i, to)) candidates += square_name_of(i);
   }
   std::string qualifier;
-  if (!candidates.empty()) qualifier = MoveQualifierOf(std::string(SquareNameOf(from)), candidates);
-  const int32_t target = ColorOfLetter(letters[static_cast<size_t>(to)]);
-  if (target == ColorOfLetter(letter)) return out;
+  if (!candidates.empty())
+    qualifier = move_qualifier_of(std::string(square_name_of(from)), candidates);
+  const int32_t target = color_of_letter(letters[static_cast<size_t>(to)]);
+  if (target == color_of_letter(letter)) return out;
   out.text.assign(1, piece_of(letter));
   out.text += qualifier;
   if (target != kColorNone) out.text += 'x';
-  out.text += SquareNameOf(to);
+  out.text += square_name_of(to);
   out.type = mtNormal;
   return out;
 }
@@ -460,12 +462,12 @@ judged_move judge_line_man(const board_letters& letters, int32_t from, int32_t t
 // king on e1 (White) or e8 (Black), the rook in the corner and the squares between empty.
 judged_move judge_king(const board_letters& letters, int32_t from, int32_t to) {
   judged_move out;
-  const int32_t color = ColorOfLetter(letters[static_cast<size_t>(from)]);
+  const int32_t color = color_of_letter(letters[static_cast<size_t>(from)]);
   if (std::abs(from / 8 - to / 8) <= 1 && std::abs(from % 8 - to % 8) <= 1) {
-    const int32_t target = ColorOfLetter(letters[static_cast<size_t>(to)]);
+    const int32_t target = color_of_letter(letters[static_cast<size_t>(to)]);
     if (target == color) return out;
     out.text = target == kColorNone ? "K" : "Kx";
-    out.text += SquareNameOf(to);
+    out.text += square_name_of(to);
     out.type = mtNormal;
     return out;
   }
@@ -489,7 +491,7 @@ judged_move judge_king(const board_letters& letters, int32_t from, int32_t to) {
 // rank. A move onto the last rank is a promotion, except the double step.
 judged_move judge_pawn(const board_letters& letters, int32_t from, int32_t to) {
   judged_move out;
-  const int32_t color = ColorOfLetter(letters[static_cast<size_t>(from)]);
+  const int32_t color = color_of_letter(letters[static_cast<size_t>(from)]);
   const PawnWay& way = way_of(color);
   const int32_t step = way.step / 8;
   const int32_t fr = from / 8, ff = from % 8, tr = to / 8, tf = to % 8;
@@ -500,20 +502,20 @@ judged_move judge_pawn(const board_letters& letters, int32_t from, int32_t to) {
   if (tf == ff && target_empty &&
       (tr == fr + step ||
        (tr == fr + 2 * step && fr == way.start_rank && letter_at(ff, fr + step) == ' '))) {
-    out.text = SquareNameOf(to);
+    out.text = square_name_of(to);
     out.type = tr == way.last_rank ? mtPromotion : mtNormal;
     return out;
   }
   const bool diagonal = tr == fr + step && std::abs(tf - ff) == 1;
   if (!diagonal) return out;
   const int32_t enemy = other_color(color);
-  const bool takes = ColorOfLetter(letters[static_cast<size_t>(to)]) == enemy;
+  const bool takes = color_of_letter(letters[static_cast<size_t>(to)]) == enemy;
   const bool en_passant =
       fr == way.ep_rank && target_empty && letter_at(tf, fr) == letter_of('P', enemy);
   if (!takes && !en_passant) return out;
-  out.text.assign(1, SquareNameOf(from)[0]);
+  out.text.assign(1, square_name_of(from)[0]);
   out.text += 'x';
-  out.text += SquareNameOf(to);
+  out.text += square_name_of(to);
   if (takes) {
     out.type = tr == way.last_rank ? mtPromotion : mtNormal;
   } else {
@@ -543,11 +545,11 @@ constexpr Castling kCastlings[] = {
 
 }  // namespace
 
-std::string_view SquareNameOf(int32_t index) {
+std::string_view square_name_of(int32_t index) {
   return std::string_view(kGeometry.names[index & 63], 2);
 }
 
-int32_t ColorOfLetter(char letter) {
+int32_t color_of_letter(char letter) {
   if (letter == ' ') return kColorNone;
   return letter >= 'a' ? kColorBlack : kColorWhite;  // White's letters are upper case
 }
@@ -561,11 +563,11 @@ bool square_list::has(int32_t square) const {
 std::string square_list::names() const {
   std::string out;
   out.reserve(static_cast<size_t>(count) * 2);
-  for (int32_t i = 0; i < count; ++i) out += SquareNameOf(at[i]);
+  for (int32_t i = 0; i < count; ++i) out += square_name_of(at[i]);
   return out;
 }
 
-bool MayReach(char letter, int32_t from, int32_t to) {
+bool may_reach(char letter, int32_t from, int32_t to) {
   const int32_t files = to % 8 - from % 8;
   const int32_t ranks = to / 8 - from / 8;
   const int32_t across = std::abs(files);
@@ -586,18 +588,18 @@ bool MayReach(char letter, int32_t from, int32_t to) {
   }
 }
 
-square_list RayOnLetters(const board_letters& letters, int32_t from, int32_t fileStep,
-                         int32_t rankStep, bool slides) {
+square_list ray_on_letters(const board_letters& letters, int32_t from, int32_t fileStep,
+                           int32_t rankStep, bool slides) {
   square_list out;
   const int32_t ray[1][2] = {{fileStep, rankStep}};
   add_rays(out, letters, from, ray, 1, slides);
   return out;
 }
 
-square_list EligibleOnLetters(const board_letters& letters, int32_t from) {
+square_list eligible_on_letters(const board_letters& letters, int32_t from) {
   square_list out;
   const char letter = letters[static_cast<size_t>(from)];
-  const int32_t color = ColorOfLetter(letter);
+  const int32_t color = color_of_letter(letter);
   switch (piece_of(letter)) {
     case 'B': add_rays(out, letters, from, kBishopRays, 4, true); break;
     case 'R': add_rays(out, letters, from, kRookRays, 4, true); break;
@@ -608,7 +610,7 @@ square_list EligibleOnLetters(const board_letters& letters, int32_t from) {
       for (int32_t df = -1; df <= 1; ++df)
         for (int32_t dr = -1; dr <= 1; ++dr) {
           const int32_t square = (df | dr) != 0 ? offset(from, df, dr) : -1;
-          if (square >= 0 && ColorOfLetter(letters[static_cast<size_t>(square)]) != color)
+          if (square >= 0 && color_of_letter(letters[static_cast<size_t>(square)]) != color)
             out.add(square);
         }
       break;
@@ -619,9 +621,9 @@ square_list EligibleOnLetters(const board_letters& letters, int32_t from) {
       const int32_t enemy = other_color(color);
       if (rank != way.last_rank) {
         if (letters[static_cast<size_t>(forward)] == ' ') out.add(forward);
-        if (file > 0 && ColorOfLetter(letters[static_cast<size_t>(forward - 1)]) == enemy)
+        if (file > 0 && color_of_letter(letters[static_cast<size_t>(forward - 1)]) == enemy)
           out.add(forward - 1);
-        if (file < 7 && ColorOfLetter(letters[static_cast<size_t>(forward + 1)]) == enemy)
+        if (file < 7 && color_of_letter(letters[static_cast<size_t>(forward + 1)]) == enemy)
           out.add(forward + 1);
       }
       const int32_t reached = forward + way.step;
@@ -635,24 +637,24 @@ square_list EligibleOnLetters(const board_letters& letters, int32_t from) {
   return out;
 }
 
-bool IsEligible(const board_letters& letters, int32_t from, int32_t to) {
+bool is_eligible(const board_letters& letters, int32_t from, int32_t to) {
   const char letter = letters[static_cast<size_t>(from)];
   switch (piece_of(letter)) {
-    case 'N': return MayReach(letter, from, to);
+    case 'N': return may_reach(letter, from, to);
     case 'B':
     case 'R':
-    case 'Q': return MayReach(letter, from, to) && line_open(letters, from, to);
+    case 'Q': return may_reach(letter, from, to) && line_open(letters, from, to);
     case 'K':
-      return MayReach(letter, from, to) &&
-             ColorOfLetter(letters[static_cast<size_t>(to)]) != ColorOfLetter(letter);
-    case 'P': return MayReach(letter, from, to) && EligibleOnLetters(letters, from).has(to);
+      return may_reach(letter, from, to) &&
+             color_of_letter(letters[static_cast<size_t>(to)]) != color_of_letter(letter);
+    case 'P': return may_reach(letter, from, to) && eligible_on_letters(letters, from).has(to);
     default: return false;
   }
 }
 
-bool AttacksEnemyKing(const board_letters& letters, int32_t from) {
+bool attacks_enemy_king(const board_letters& letters, int32_t from) {
   const char letter = letters[static_cast<size_t>(from)];
-  const int32_t color = ColorOfLetter(letter);
+  const int32_t color = color_of_letter(letter);
   const char enemy_king = king_letter(other_color(color));
   auto holds = [&](int32_t square) {
     return square >= 0 && letters[static_cast<size_t>(square)] == enemy_king;
@@ -670,20 +672,20 @@ bool AttacksEnemyKing(const board_letters& letters, int32_t from) {
   }
 }
 
-bool MayAttack(const board_letters& letters, int32_t from, int32_t to) {
+bool may_attack(const board_letters& letters, int32_t from, int32_t to) {
   const char letter = letters[static_cast<size_t>(from)];
   switch (piece_of(letter)) {
     case 'R':
     case 'B':
-    case 'Q': return from == to || MayReach(letter, from, to);
-    case 'N': return MayReach(letter, from, to);
+    case 'Q': return from == to || may_reach(letter, from, to);
+    case 'N': return may_reach(letter, from, to);
     case 'P':
-    case 'K': return AttacksEnemyKing(letters, from);
+    case 'K': return attacks_enemy_king(letters, from);
     default: return true;
   }
 }
 
-std::string MoveQualifierOf(const std::string& fromSquare, const std::string& otherSquares) {
+std::string move_qualifier_of(const std::string& fromSquare, const std::string& otherSquares) {
   const std::string from = LCase(fromSquare);
   const std::string others = LCase(otherSquares);
   if (from.empty()) return std::string();
@@ -694,7 +696,7 @@ std::string MoveQualifierOf(const std::string& fromSquare, const std::string& ot
   return from;
 }
 
-judged_move JudgeOnLetters(const board_letters& letters, int32_t from, int32_t to) {
+judged_move judge_on_letters(const board_letters& letters, int32_t from, int32_t to) {
   if (from == to) return {};
   switch (piece_of(letters[static_cast<size_t>(from)])) {
     case 'B':
@@ -707,20 +709,20 @@ judged_move JudgeOnLetters(const board_letters& letters, int32_t from, int32_t t
   }
 }
 
-int32_t KingStatusOnLetters(const board_letters& letters, int32_t kingColor, int32_t moverColor,
-                            std::string_view epSquare) {
+int32_t king_status_on_letters(const board_letters& letters, int32_t kingColor, int32_t moverColor,
+                               std::string_view epSquare) {
   return Search(letters).king_status(kingColor, moverColor, epSquare);
 }
 
-bool KingInCheckOnLetters(const board_letters& letters, int32_t color) {
+bool king_in_check_on_letters(const board_letters& letters, int32_t color) {
   return Search(letters).in_check(color);
 }
 
-int32_t PositionStateOnLetters(const board_letters& letters, int32_t firstMoveColor,
-                               std::string_view epSquare) {
+int32_t position_state_on_letters(const board_letters& letters, int32_t firstMoveColor,
+                                  std::string_view epSquare) {
   int32_t kings[3] = {}, pawns[3] = {}, men[3] = {};
   for (const char letter : letters) {
-    const int32_t color = ColorOfLetter(letter);
+    const int32_t color = color_of_letter(letter);
     if (color == kColorNone) continue;
     ++men[color];
     if (piece_of(letter) == 'K') ++kings[color];
@@ -741,47 +743,47 @@ int32_t PositionStateOnLetters(const board_letters& letters, int32_t firstMoveCo
         piece_of(letters[static_cast<size_t>(56 + i)]) == 'P')
       return psPawnOnBackRank;
   const int32_t last_mover = BGenUtil::OtherColor(firstMoveColor);
-  const int32_t white = KingStatusOnLetters(letters, kColorWhite, last_mover,
-                                            last_mover == kColorWhite ? "" : epSquare);
+  const int32_t white = king_status_on_letters(letters, kColorWhite, last_mover,
+                                               last_mover == kColorWhite ? "" : epSquare);
   if (white == ksCheckmate) return psWhiteCheckmated;
   if (white == ksStalemate) return psWhiteStalemated;
-  const int32_t black = KingStatusOnLetters(letters, kColorBlack, last_mover,
-                                            last_mover == kColorBlack ? "" : epSquare);
+  const int32_t black = king_status_on_letters(letters, kColorBlack, last_mover,
+                                               last_mover == kColorBlack ? "" : epSquare);
   if (black == ksCheckmate) return psBlackCheckmated;
   if (black == ksStalemate) return psBlackStalemated;
   // The side that does not move first may not stand in check: its king could be taken.
-  if (last_mover != 0 && KingStatusOnLetters(letters, last_mover, last_mover, "") != ksNone)
+  if (last_mover != 0 && king_status_on_letters(letters, last_mover, last_mover, "") != ksNone)
     return last_mover == kColorBlack ? psBlackInCheckWhiteToMove : psWhiteInCheckBlackToMove;
   return psValid;
 }
 
-bool CastlingAllowed(const board_letters& letters, int32_t from, int32_t to,
-                     std::string_view rights) {
-  const int32_t color = ColorOfLetter(letters[static_cast<size_t>(from)]);
+bool castling_allowed(const board_letters& letters, int32_t from, int32_t to,
+                      std::string_view rights) {
+  const int32_t color = color_of_letter(letters[static_cast<size_t>(from)]);
   for (const Castling& c : kCastlings) {
     if (c.color != color || c.target != to) continue;
     if (rights.find(c.right) == std::string_view::npos) return false;
-    if (KingInCheckOnLetters(letters, color)) return false;
+    if (king_in_check_on_letters(letters, color)) return false;
     for (int32_t square : {c.passed, c.target}) {
       board_letters trial = letters;
       trial[static_cast<size_t>(c.home)] = ' ';
       trial[static_cast<size_t>(square)] = king_letter(color);
-      if (KingInCheckOnLetters(trial, color)) return false;
+      if (king_in_check_on_letters(trial, color)) return false;
     }
     return true;
   }
   return true;
 }
 
-int32_t EnPassantSquareAfter(const board_letters& after, int32_t from, int32_t to) {
+int32_t en_passant_square_after(const board_letters& after, int32_t from, int32_t to) {
   const char moved = after[static_cast<size_t>(to)];
   if ((moved != 'P' && moved != 'p') || from % 8 != to % 8) return -1;
-  const PawnWay& way = way_of(ColorOfLetter(moved));
+  const PawnWay& way = way_of(color_of_letter(moved));
   if (from / 8 != way.start_rank || to / 8 != way.start_rank + 2 * way.step / 8) return -1;
   return from + way.step;
 }
 
-std::string CastlingRightsTaken(const board_letters& before, int32_t from, int32_t to) {
+std::string castling_rights_taken(const board_letters& before, int32_t from, int32_t to) {
   // A king or rook leaving its home square, then a rook taken on its corner square.
   struct Right {
     int32_t square;
@@ -800,8 +802,8 @@ std::string CastlingRightsTaken(const board_letters& before, int32_t from, int32
   return out;
 }
 
-letter_writes MoveWritesOnLetters(const board_letters& letters, int32_t from, int32_t to,
-                                  int32_t type) {
+letter_writes move_writes_on_letters(const board_letters& letters, int32_t from, int32_t to,
+                                     int32_t type) {
   letter_writes out;
   if (type < mtNormal || type > mtPromotion) return out;
   const char man = letters[static_cast<size_t>(from)];
@@ -822,7 +824,7 @@ letter_writes MoveWritesOnLetters(const board_letters& letters, int32_t from, in
   return out;
 }
 
-void ApplyWrites(board_letters& letters, const letter_writes& writes) {
+void apply_writes(board_letters& letters, const letter_writes& writes) {
   for (int32_t i = 0; i < writes.count; ++i)
     letters[static_cast<size_t>(writes.at[i].square)] = writes.at[i].letter;
 }
@@ -830,34 +832,34 @@ void ApplyWrites(board_letters& letters, const letter_writes& writes) {
 bool king_safe_after_writes(const board_letters& letters, const letter_writes& writes,
                             int32_t color) {
   board_letters after = letters;
-  ApplyWrites(after, writes);
-  return !KingInCheckOnLetters(after, color);
+  apply_writes(after, writes);
+  return !king_in_check_on_letters(after, color);
 }
 
 bool pawn_promotes_on(char letter, int32_t to) {
   if (letter != 'P' && letter != 'p') return false;
-  return to / 8 == way_of(ColorOfLetter(letter)).last_rank;
+  return to / 8 == way_of(color_of_letter(letter)).last_rank;
 }
 
 ruled_move rule_move(const board_letters& before, int32_t from, int32_t to,
                      std::string_view promote, const move_terms& terms) {
   ruled_move out;
   if (from < 0 || from > 63 || to < 0 || to > 63) return out;
-  judged_move judged = JudgeOnLetters(before, from, to);
+  judged_move judged = judge_on_letters(before, from, to);
   out.text = std::move(judged.text);
   if (out.text.empty()) return out;
-  const int32_t mover = ColorOfLetter(before[static_cast<size_t>(from)]);
+  const int32_t mover = color_of_letter(before[static_cast<size_t>(from)]);
   // A king is never taken, also not in a set-up whose side not to move stands in check.
   const char taken = before[static_cast<size_t>(to)];
   bool allowed = taken != 'K' && taken != 'k';
   switch (judged.type) {
     case mtNormal: break;
-    case mtCastling: allowed = allowed && CastlingAllowed(before, from, to, terms.rights); break;
+    case mtCastling: allowed = allowed && castling_allowed(before, from, to, terms.rights); break;
     case mtEnPassant: {
       // Only onto the square the enemy pawn's double step passed, on the move right after it.
       const std::string_view ep = plat::sys::TrimView(terms.ep_square);
-      allowed = allowed && ep.size() == 2 && (ep[0] | 0x20) == SquareNameOf(to)[0] &&
-                ep[1] == SquareNameOf(to)[1];
+      allowed = allowed && ep.size() == 2 && (ep[0] | 0x20) == square_name_of(to)[0] &&
+                ep[1] == square_name_of(to)[1];
       break;
     }
     case mtPromotion: {
@@ -873,10 +875,10 @@ ruled_move rule_move(const board_letters& before, int32_t from, int32_t to,
   }
   // The mover's king is tested on the squares the judgement names, also for a move refused
   // otherwise; a promotion is tested before its new man is chosen.
-  out.writes = MoveWritesOnLetters(before, from, to, judged.type);
+  out.writes = move_writes_on_letters(before, from, to, judged.type);
   out.after = before;
-  ApplyWrites(out.after, out.writes);
-  out.king_safe = !KingInCheckOnLetters(out.after, mover);
+  apply_writes(out.after, out.writes);
+  out.king_safe = !king_in_check_on_letters(out.after, mover);
   if (allowed && out.king_safe) out.type = judged.type;
   return out;
 }
@@ -884,16 +886,16 @@ ruled_move rule_move(const board_letters& before, int32_t from, int32_t to,
 move_outcome settle_move(const board_letters& before, const board_letters& after, int32_t from,
                          int32_t to) {
   move_outcome out;
-  const int32_t mover = ColorOfLetter(after[static_cast<size_t>(to)]);
-  out.ep_square = EnPassantSquareAfter(after, from, to);
-  out.king_status =
-      KingStatusOnLetters(after, BGenUtil::OtherColor(mover), mover,
-                          out.ep_square < 0 ? std::string_view("-") : SquareNameOf(out.ep_square));
+  const int32_t mover = color_of_letter(after[static_cast<size_t>(to)]);
+  out.ep_square = en_passant_square_after(after, from, to);
+  out.king_status = king_status_on_letters(
+      after, BGenUtil::OtherColor(mover), mover,
+      out.ep_square < 0 ? std::string_view("-") : square_name_of(out.ep_square));
   if (out.king_status == ksCheck)
     out.sign = "+";
   else if (out.king_status == ksCheckmate)
     out.sign = "#";
-  out.rights_taken = CastlingRightsTaken(before, from, to);
+  out.rights_taken = castling_rights_taken(before, from, to);
   return out;
 }
 

@@ -21,11 +21,11 @@ namespace tav {
 using board_letters = std::array<char, 64>;
 
 // The name of the square of an index 0 to 63 ("a1" to "h8"); the index is taken modulo 64.
-std::string_view SquareNameOf(int32_t index);
+std::string_view square_name_of(int32_t index);
 
 // The colour of a man letter: kColorWhite for upper case, kColorBlack for lower case, kColorNone
 // for ' '.
-int32_t ColorOfLetter(char letter);
+int32_t color_of_letter(char letter);
 
 // Square indexes in the order a man's class names them (at most a queen's 27).
 struct square_list {
@@ -41,36 +41,36 @@ struct square_list {
 // moves, whatever stands between: a rook, bishop or queen along its lines, a knight a jump, a king
 // a step, a pawn one square ahead straight or diagonally or two straight ahead (White's up the
 // board, Black's down). Never for the same square; true for a letter that is no man.
-bool MayReach(char letter, int32_t from, int32_t to);
+bool may_reach(char letter, int32_t from, int32_t to);
 
 // The squares of one ray out of `from`, a step of `fileStep` files and `rankStep` ranks at a
 // time: up to the board's edge or the first occupied square (which is named, whoever's man stands
 // there), or only the first square for a man that does not slide (a knight's jump).
-square_list RayOnLetters(const board_letters& letters, int32_t from, int32_t fileStep,
-                         int32_t rankStep, bool slides);
+square_list ray_on_letters(const board_letters& letters, int32_t from, int32_t fileStep,
+                           int32_t rankStep, bool slides);
 
 // The candidate squares of the man on `from`, in the order its class names them: a bishop's,
 // rook's or queen's rays, a knight's jumps, a king's neighbours without its own men, a pawn's
 // push, its captures towards the a-file and the h-file and its double step from the start rank.
 // Empty for an empty square.
-square_list EligibleOnLetters(const board_letters& letters, int32_t from);
+square_list eligible_on_letters(const board_letters& letters, int32_t from);
 
-// Whether `to` is one of the candidate squares of the man on `from` (EligibleOnLetters).
-bool IsEligible(const board_letters& letters, int32_t from, int32_t to);
+// Whether `to` is one of the candidate squares of the man on `from` (eligible_on_letters).
+bool is_eligible(const board_letters& letters, int32_t from, int32_t to);
 
 // Whether the pawn or king on `from` attacks the enemy king: a pawn on the two squares diagonally
 // ahead of it, a king on its neighbours. False for any other man and an empty square.
-bool AttacksEnemyKing(const board_letters& letters, int32_t from);
+bool attacks_enemy_king(const board_letters& letters, int32_t from);
 
 // False when the man on `from` cannot have a path to a king on `to`: a rook, bishop, queen or
 // knight out of line (or out of a jump) with that square, a pawn or a king that attacks no enemy
-// king (AttacksEnemyKing). True otherwise: the man's own path then decides.
-bool MayAttack(const board_letters& letters, int32_t from, int32_t to);
+// king (attacks_enemy_king). True otherwise: the man's own path then decides.
+bool may_attack(const board_letters& letters, int32_t from, int32_t to);
 
 // The qualifier of a man's move written from `fromSquare` when the men on `otherSquares` (names
 // of two characters one after another) could make it too: the origin's file when no other man
 // stands on it, else its rank when no other stands on that, else the whole square; lower case.
-std::string MoveQualifierOf(const std::string& fromSquare, const std::string& otherSquares);
+std::string move_qualifier_of(const std::string& fromSquare, const std::string& otherSquares);
 
 // A judged move: its kind (enumMoveType, board/rule_values.h) and its short text, as the man's
 // class writes it ("Nbd2", "Kxe2", "O-O", "exd6 e.p.", "e8"); mtRefused with no text for a move the
@@ -79,38 +79,38 @@ struct judged_move {
   int32_t type = 0;
   std::string text;
 };
-judged_move JudgeOnLetters(const board_letters& letters, int32_t from, int32_t to);
+judged_move judge_on_letters(const board_letters& letters, int32_t from, int32_t to);
 
 // King statuses (enumKingStatus, board/rule_values.h) as cposition::Get_KingStatus gives them: 0
 // none, 1 check, 2 checkmate, 3 stalemate for the king of kingColor (any colour but White is
 // Black), moverColor having moved last; epSquare ("" or "-" for none) lets an en passant capture
 // count as a reply. 0 without that king.
-int32_t KingStatusOnLetters(const board_letters& letters, int32_t kingColor, int32_t moverColor,
-                            std::string_view epSquare);
+int32_t king_status_on_letters(const board_letters& letters, int32_t kingColor, int32_t moverColor,
+                               std::string_view epSquare);
 
 // Whether the king of the colour (any colour but White is Black) stands in check; false without
 // that king.
-bool KingInCheckOnLetters(const board_letters& letters, int32_t color);
+bool king_in_check_on_letters(const board_letters& letters, int32_t color);
 
 // The position state (enumPositionState, board/rule_values.h) as cposition::Get_PositionState gives
 // it for firstMoveColor to move: 0 for a position that may be played, else the first defect found.
-int32_t PositionStateOnLetters(const board_letters& letters, int32_t firstMoveColor,
-                               std::string_view epSquare);
+int32_t position_state_on_letters(const board_letters& letters, int32_t firstMoveColor,
+                                  std::string_view epSquare);
 
 // Whether the king on `from` may castle onto `to` with the castling rights `rights` ("KQkq" or
 // part of it): the right is there, and the king stands in check neither on its home square nor on
 // the square it passes nor on the one it reaches. True for a target that is no castling target.
-bool CastlingAllowed(const board_letters& letters, int32_t from, int32_t to,
-                     std::string_view rights);
+bool castling_allowed(const board_letters& letters, int32_t from, int32_t to,
+                      std::string_view rights);
 
 // The en passant square a move from `from` to `to` leaves, read on the letters after the move:
 // the square a pawn passed on its double step from its start rank; -1 for any other move.
-int32_t EnPassantSquareAfter(const board_letters& after, int32_t from, int32_t to);
+int32_t en_passant_square_after(const board_letters& after, int32_t from, int32_t to);
 
 // The castling rights ("K", "Q", "k", "q") a move from `from` to `to` takes away, `before` being
 // the letters before it: those of a king or rook leaving its home square, and that of a rook taken
 // on its corner square.
-std::string CastlingRightsTaken(const board_letters& before, int32_t from, int32_t to);
+std::string castling_rights_taken(const board_letters& before, int32_t from, int32_t to);
 
 // The squares a move writes, in the order the move executor writes them, and their new letters.
 struct letter_writes {
@@ -127,11 +127,11 @@ struct letter_writes {
 // which the pawn only steps over: its new man is written afterwards): the man steps over (nothing
 // for a move onto its own square or from an empty one), a castling king's rook jumps over it, the
 // pawn taken en passant goes. None for any other kind.
-letter_writes MoveWritesOnLetters(const board_letters& letters, int32_t from, int32_t to,
-                                  int32_t type);
+letter_writes move_writes_on_letters(const board_letters& letters, int32_t from, int32_t to,
+                                     int32_t type);
 
 // The letters after the writes.
-void ApplyWrites(board_letters& letters, const letter_writes& writes);
+void apply_writes(board_letters& letters, const letter_writes& writes);
 
 // Whether the man of this letter is a pawn that reaches its last rank on `to` (White's rank 8,
 // Black's rank 1): a move that promotes it, and must name its new man where no one can be asked.
@@ -152,7 +152,7 @@ struct move_terms {
 };
 
 // A move judged once, in full, as the move executor plays it: the man's judgement
-// (JudgeOnLetters), no king taken, the conditions of castling (CastlingAllowed), en passant (the
+// (judge_on_letters), no king taken, the conditions of castling (castling_allowed), en passant (the
 // target is the terms' square) and promotion (a man Q, R, B or N in either case, or one still to
 // be asked), and the mover's king out of check once the move's squares are written.
 struct ruled_move {

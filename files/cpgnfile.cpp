@@ -10,7 +10,7 @@ cpgnfile::cpgnfile() : tags_(std::make_unique<cpgntags>()) {}
 
 // A fresh loader for each load. A failed load leaves the game as it was, and with it the name of
 // its file.
-int32_t cpgnfile::LoadFile(const std::string& file_name, Road road) {
+int32_t cpgnfile::LoadFile(const std::string& file_name, trace_road road) {
   return Frame(false, "cpgnfile", "LoadFile", {file_name}, int32_t{1}, [&](int32_t& result) {
     auto loader = std::make_unique<cpgnload>();
     loader->Let_Game(game_);

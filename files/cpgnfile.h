@@ -22,7 +22,7 @@ class cpgnfile : public igamefile {
   cpgntags* Get_PGNTags() const override { return tags_.get(); }
   CGame* Get_Game() const override { return game_; }
   void Let_Game(CGame* game) override { game_ = game; }
-  int32_t LoadFile(const std::string& file_name, Road road) override;
+  int32_t LoadFile(const std::string& file_name, trace_road road) override;
   int32_t SaveFile(const std::string& file_name, int32_t format) override;
 
  private:

@@ -37,7 +37,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // without making the board's image.
 bool holds_image(cboard& board, const std::string& image, bool traced) {
   if (traced) return board.Get_BoardImage() == image;
-  const board_letters& letters = LettersOf(board);
+  const board_letters& letters = letters_of(board);
   return image.size() == letters.size() &&
          std::memcmp(image.data(), letters.data(), letters.size()) == 0;
 }
@@ -49,7 +49,7 @@ void image_of(cboard& board, bool traced, std::string& image) {
     image = board.Get_BoardImage();
     return;
   }
-  const board_letters& letters = LettersOf(board);
+  const board_letters& letters = letters_of(board);
   image.assign(letters.data(), letters.size());
 }
 
@@ -89,10 +89,10 @@ cpgnload::~cpgnload() = default;
 
 // ---- the load ----
 
-int32_t cpgnload::LoadPGNFile(const std::string& file_name, cpgnfile* facade, Road road) {
+int32_t cpgnload::LoadPGNFile(const std::string& file_name, cpgnfile* facade, trace_road road) {
   return Frame(false, kClass, "LoadPGNFile", {file_name}, int32_t{1}, [&](int32_t& result) {
     PGNFile = facade;
-    LoadRoad = road;
+    load_road_ = road;
     SourceFile = file_name;
     // Only a regular file is read (a FIFO or a device would wait or never end), its start is
     // looked at before the rest is read, and a file too large is not read at all.
@@ -106,10 +106,10 @@ int32_t cpgnload::LoadPGNFile(const std::string& file_name, cpgnfile* facade, Ro
   });
 }
 
-int32_t cpgnload::LoadPGNText(const std::string& bytes, cpgnfile* facade, Road road) {
+int32_t cpgnload::LoadPGNText(const std::string& bytes, cpgnfile* facade, trace_road road) {
   return Frame(false, kClass, "LoadPGNText", {}, int32_t{1}, [&](int32_t& result) {
     PGNFile = facade;
-    LoadRoad = road;
+    load_road_ = road;
     if (bytes.empty()) return;
     result = load_file_bytes(bytes);
   });
@@ -199,7 +199,7 @@ void cpgnload::hand_over(CGame& built, CGame& game, cpgntags& tags) {
     // The game shown is marked as loading while it changes hands, so that neither the old lines
     // going nor the new ones binding paint: the board, the captured men, the comment and the grid
     // are drawn once, when the main line is shown.
-    const CGame::pgn_build building(game, !TracedRoad);
+    const CGame::pgn_build building(game, !load_traced_);
     // A comment typed into the box belongs to the game that goes.
     if (itable* table = game.Get_Table()) table->Let_CommentChanged(false);
     game.clear_lines();
@@ -219,7 +219,7 @@ bool cpgnload::run(CGame& game, cpgntags& tags) {
   LoadBoard = std::make_unique<cboard>();
   // The road of the load, as its caller chose it: the objects the load makes (its board, the game
   // it builds and its lines) take the module's flag, so the load is traced when the module was.
-  TracedRoad = LoadRoad.module_traced();
+  load_traced_ = load_road_.module_traced();
   LoadBoard->SetStartingPosition();
   CurrentImage = LoadBoard->Get_BoardImage();
   MoveSeen = false;
@@ -229,7 +229,7 @@ bool cpgnload::run(CGame& game, cpgntags& tags) {
   Reached.assign(Buffers.size() + 1, false);
   // The build state goes with the build, however it ends. The road of the build is chosen here,
   // once: untraced, the moves added are not selected one by one.
-  const CGame::pgn_build building(game, !TracedRoad);
+  const CGame::pgn_build building(game, !load_traced_);
   for (size_t i = 0; i < Buffers.size(); ++i) {
     auto line = game.CreateGameLine(buffer_key(static_cast<int32_t>(i) + 1));
     if (!line) {
@@ -252,7 +252,7 @@ void cpgnload::release_build_state() {
   decltype(Parser.Chunks)().swap(Parser.Chunks);
   CurrentLine.reset();
   PendingMove.reset();
-  SpareMove.reset();
+  spare_move_.reset();
   VaryQueue.clear();
   LastMove.reset();
 }
@@ -383,8 +383,8 @@ void cpgnload::add_fen(const std::string& value) {
 void cpgnload::add_move(int32_t color, const std::string& text) {
   MoveSeen = true;
   complete_pending_move();
-  if (!TracedRoad && SpareMove && SpareMove.use_count() == 1) {
-    PendingMove = std::move(SpareMove);
+  if (!load_traced_ && spare_move_ && spare_move_.use_count() == 1) {
+    PendingMove = std::move(spare_move_);
     PendingMove->renew();
   } else {
     PendingMove = cmovedetail::make();
@@ -448,7 +448,7 @@ void cpgnload::read_move(const std::string& image, int32_t color, const std::str
   cpgnmove& reader = Need(MoveReader);
   // Untraced, an image of 64 man letters and blanks is read on letters alone (the reader's board
   // would take and give back the same letters).
-  if (!TracedRoad && letters_hold(image)) {
+  if (!load_traced_ && letters_hold(image)) {
     reader.Let_Letters(&ReadLetters);
     if (color == kColorWhite || color == kColorBlack)
       reader.Let_PGNMove((color == kColorWhite ? "W" : "B") + move);
@@ -456,11 +456,11 @@ void cpgnload::read_move(const std::string& image, int32_t color, const std::str
     return;
   }
   cboard& board = Need(LoadBoard);
-  reader.Let_Board(&board, TracedRoad);
-  set_image(board, image, TracedRoad);
+  reader.Let_Board(&board, load_traced_);
+  set_image(board, image, load_traced_);
   if (color == kColorWhite || color == kColorBlack)
     reader.Let_PGNMove((color == kColorWhite ? "W" : "B") + move);
-  image_of(board, TracedRoad, after);
+  image_of(board, load_traced_, after);
 }
 
 bool cpgnload::letters_hold(const std::string& image) {
@@ -500,7 +500,7 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
     reader.Let_EPSquare(ep_before);
     // Untraced, the reader judges the move it finds by the rules, under the rights and en passant
     // square the line plays it with; no one is asked for a promotion's man while a file loads.
-    if (!TracedRoad) reader.Let_Terms(CurrentCastling, CurrentEPSquare, false);
+    if (!load_traced_) reader.Let_Terms(CurrentCastling, CurrentEPSquare, false);
     read_move(CurrentImage, d->Get_MoveColor(), d->Get_PGNMove(), AfterImage);
     const std::string from = reader.Get_FromSquare();
     if (from.empty()) {
@@ -519,20 +519,20 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
       fail_move(reader.Get_PGNMove());
       return;
     }
-    d->set_squares(TracedRoad ? LoadRoad : Road::Untraced(), from, to);
+    d->set_squares(load_traced_ ? load_road_ : trace_road::untraced_road(), from, to);
     d->Let_PromoteTo(promote);
     d->Let_Opinion(reader.Get_Opinion());
 
     CGame& game = Need(Target);
     if (game.Get_GameMode() != kelgmPlay) game.Let_GameMode(kelgmPlay);
-    set_image(Need(line.Get_Board()), CurrentImage, TracedRoad);
+    set_image(Need(line.Get_Board()), CurrentImage, load_traced_);
     line.Let_CastlingFlags(CurrentCastling);
     line.Let_EPSquare(CurrentEPSquare);
     // Untraced, the move is played as the reader's rules judged it (a refused one is refused as
     // the line refuses it); traced, the line judges it again through its men.
     const ruled_move& judged = reader.Get_Judged();
     const int32_t r =
-        TracedRoad ? line.MovePiece(from, to, promote, d->Get_Comment(), d->Get_Opinion())
+        load_traced_ ? line.MovePiece(from, to, promote, d->Get_Comment(), d->Get_Opinion())
         : judged.legal()
             ? line.play_judged_move(judged, from, to, promote, d->Get_Comment(), d->Get_Opinion())
             : 1;
@@ -560,12 +560,12 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
       v.Let_EPSquare(0, ep_before);
       complete_vary_move(v);
       list.InsertVariation();
-      list.AddRecord(*it, LoadRoad);
+      list.AddRecord(*it, load_road_);
     }
     VaryQueue.clear();
     CurrentImage.swap(AfterImage);
     // Untraced, the record is made new for the next move read (add_move).
-    if (!TracedRoad) SpareMove = d;
+    if (!load_traced_) spare_move_ = d;
   });
 }
 
@@ -576,7 +576,7 @@ void cpgnload::complete_vary_move(cmovedetail& v) {
     // reader still holds the squares it found and AfterImage the position they give, which a
     // second reading of the same text on the same position finds again; traced, it is read again
     // as the trace shows.
-    const std::string after = TracedRoad ? read_move(CurrentImage, v) : AfterImage;
+    const std::string after = load_traced_ ? read_move(CurrentImage, v) : AfterImage;
     v.Let_BeforeImage(0, CurrentImage);
     v.Let_MoveSquare(0, reader.Get_FromSquare());
     v.Let_MoveSquare(1, reader.Get_ToSquare());
@@ -622,7 +622,7 @@ void cpgnload::do_vary_cells() {
           // Untraced, the position after the move is the one the variation's own line reached
           // with it from the same position (the two records compare and copy their images
           // without texts); traced, the move is read again as the trace shows.
-          if (!TracedRoad && record->same_image(0, *first_record, 0))
+          if (!load_traced_ && record->same_image(0, *first_record, 0))
             record->copy_image(1, *first_record, 1);
           else
             do_detail_move(*record);

@@ -45,9 +45,9 @@ class cpgnload {
   CGame* Get_Game() const { return Game; }
   // 0 when the game now holds the file's game, 1 when the file cannot be read or is refused. The
   // load takes the road its caller chose as the load began.
-  int32_t LoadPGNFile(const std::string& file_name, cpgnfile* facade, Road road);
+  int32_t LoadPGNFile(const std::string& file_name, cpgnfile* facade, trace_road road);
   // The same for the bytes of a file already read (a KEL file's too).
-  int32_t LoadPGNText(const std::string& bytes, cpgnfile* facade, Road road);
+  int32_t LoadPGNText(const std::string& bytes, cpgnfile* facade, trace_road road);
 
   // 1 (one line) when the text has no CR LF before its closing one, else 0 (several lines).
   static int32_t file_type(std::string_view text);
@@ -135,11 +135,11 @@ class cpgnload {
   CGame* Target = nullptr;
   cpgntags* LoadTags = nullptr;
   // The road the caller chose as the load began.
-  Road LoadRoad = Road::Untraced();
-  // Whether the objects the load makes trace (they take the module's flag of LoadRoad). Traced, a
+  trace_road load_road_ = trace_road::untraced_road();
+  // Whether the objects the load makes trace (they take the module's flag of load_road_). Traced, a
   // move already read is read again where the load needs its squares or position, so that the
   // trace shows every reading, and the game built selects each move it adds.
-  bool TracedRoad = false;
+  bool load_traced_ = false;
   cpgnparse Parser;
   std::unique_ptr<cpgnmove> MoveReader;
   std::unique_ptr<cboard> LoadBoard;
@@ -153,7 +153,7 @@ class cpgnload {
   std::string CurrentCastling;
   std::string CurrentEPSquare;
   std::shared_ptr<cmovedetail> PendingMove;
-  std::shared_ptr<cmovedetail> SpareMove;  // untraced, the last move completed, made new again
+  std::shared_ptr<cmovedetail> spare_move_;  // untraced, the last move completed, made new again
   std::vector<std::shared_ptr<cmovedetail>> VaryQueue;
   std::shared_ptr<cmovedetail> LastMove;  // the record of the line's last move played
   bool MoveSeen = false;

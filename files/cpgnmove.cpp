@@ -241,7 +241,7 @@ int32_t cpgnmove::find_origin_on_letters(const std::string& man, int32_t target,
   // Only the men that could reach the target by their kind of move are judged, by the rules on
   // the letters before the move (board/letterrules.h); the move found is then made on the letters
   // bound or the board.
-  const board_letters& letters = Letters ? *Letters : LettersOf(Need(Board));
+  const board_letters& letters = Letters ? *Letters : letters_of(Need(Board));
   if (man.size() != 1) return -1;
   before_ = letters;
   // An en passant scan stands a pawn on the target: the rules see the man it covers.
@@ -256,8 +256,8 @@ int32_t cpgnmove::find_origin_on_letters(const std::string& man, int32_t target,
     return at ? static_cast<int32_t>(static_cast<const char*>(at) - letters.data()) : -1;
   };
   for (int32_t i = next_of_letter(0); i >= 0; i = next_of_letter(i + 1)) {
-    if (!MayReach(letter, i, target) || !IsEligible(letters, i, target)) continue;
-    if (!test.empty() && SquareNameOf(i).find(test) == std::string_view::npos) continue;
+    if (!may_reach(letter, i, target) || !is_eligible(letters, i, target)) continue;
+    if (!test.empty() && square_name_of(i).find(test) == std::string_view::npos) continue;
     const int32_t taken = en_passant ? captured_square(i, target) : -1;
     // The reader's own move: the man leaves, the target takes its man, a pawn taken en passant
     // goes.
@@ -348,7 +348,7 @@ void cpgnmove::do_castle() {
     const int32_t e = base + 4;
     // Untraced, the rules judge the castling from the letters before it.
     if (!traced_road_) {
-      before_ = Letters ? *Letters : LettersOf(Need(Board));
+      before_ = Letters ? *Letters : letters_of(Need(Board));
       judged_ = rule_move(before_, e, base + (king_side ? 6 : 2), PromoteTo,
                           {rights_, ep_terms_, may_ask_promotion_});
     }

@@ -57,24 +57,24 @@ void CGame::SetTrace() {
     if (Lines[static_cast<size_t>(i)]) Lines[static_cast<size_t>(i)]->SetTrace();
 }
 
-Road CGame::road() const { return RoadOf({trace_}); }
+trace_road CGame::road() const { return road_of({trace_}); }
 
 ctbl* CGame::Get_tbl() { return tbl_ ? tbl_->Get_tbl() : nullptr; }
 
 bool CGame::Get_PGNLoading() { return PGNLoading; }
-void CGame::Let_PGNLoading(bool value, Road road) {
+void CGame::Let_PGNLoading(bool value, trace_road road) {
   PGNLoading = value;
-  SparesSelections = value && road.untraced();
+  spares_selections_ = value && road.untraced();
 }
 
 CGame::pgn_build::pgn_build(CGame& game, bool spare_selections) : game_(game) {
   game.PGNLoading = true;
-  game.SparesSelections = spare_selections;
+  game.spares_selections_ = spare_selections;
 }
 
 CGame::pgn_build::~pgn_build() {
   game_.PGNLoading = false;
-  game_.SparesSelections = false;
+  game_.spares_selections_ = false;
 }
 
 // ---- registry ----
@@ -307,7 +307,7 @@ int32_t CGame::LoadPGNFile(const std::string& szPGNFile) {
     // The road of the load, chosen once here and handed to the loader. Untraced, the table is
     // laid out once, at the end: a load that takes the file ends by setting the play mode, which
     // lays it out; after a load that did not, it is laid out here.
-    const Road load = road();
+    const trace_road load = road();
     const bool traced = load.traced();
     if (traced) table.DrawControl();
     const int32_t layouts = table.Get_DrawCount();

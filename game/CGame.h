@@ -80,9 +80,9 @@ class CGame {
   bool Get_PGNLoading();
   // The build state set by hand (a test, a benchmark), on the road its caller chose: a build on
   // the untraced road spares the selection of each move it adds, as a load's does.
-  void Let_PGNLoading(bool value, Road road);
+  void Let_PGNLoading(bool value, trace_road road);
   // Whether the game is being built on the untraced road: a move added is not selected.
-  bool Get_SparesSelections() const { return PGNLoading && SparesSelections; }
+  bool spares_selections() const { return PGNLoading && spares_selections_; }
   // True while a file loads: a second load, a save, a new game, clearing the game and board
   // changes are refused meanwhile.
   bool Get_LoadRunning() const { return LoadRunning; }
@@ -118,7 +118,7 @@ class CGame {
   void SetTrace();
   // The road of a call that enters the game (a mode change, a load), chosen from its own flag
   // and the module's.
-  Road road() const;
+  trace_road road() const;
   std::string Get_Module() const { return "CGame"; }
 
   // A line's key changed: the lines are looked up by key afresh.
@@ -155,7 +155,7 @@ class CGame {
   bool Locked = false;
   std::string Copyright;
   bool PGNLoading = false;
-  bool SparesSelections = false;
+  bool spares_selections_ = false;
   bool LoadRunning = false;
   int32_t MoveMode = 0;
   int32_t Orientation = 1;

@@ -388,11 +388,11 @@ void cgameline::place_moved_man(const std::string& fromSquare, const std::string
 }
 
 // The line's flag stands for its parts': they are made with it and told with it (SetTrace).
-Road cgameline::road() const { return RoadOf({trace_}); }
+trace_road cgameline::road() const { return road_of({trace_}); }
 
 int32_t cgameline::play_move(const std::string& fromSquare, const std::string& toSquare,
                              const std::string& promoteTo, const std::string& comment,
-                             const std::string& opinion, Road road, const ruled_move* judged,
+                             const std::string& opinion, trace_road road, const ruled_move* judged,
                              std::shared_ptr<cmovedetail>& played) {
   auto record = cmovedetail::make();
   // Untraced (the record, just made, traces as the module does), the record's texts are set

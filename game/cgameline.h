@@ -112,7 +112,7 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   // selection, a line shown, a set-up check) and handed down: the line, its board and the board's
   // checker, its executor and its move list take their trace flag together (as the line is made,
   // and by SetTrace), so the line's flag stands for all of them.
-  Road road() const;
+  trace_road road() const;
   void PlacePiece(const std::string& man, const std::string& square);
   void RemovePiece(const std::string& square);
   void SetStartingPosition();
@@ -143,7 +143,7 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   void place_moved_man(const std::string& fromSquare, const std::string& toSquare);
   int32_t play_move(const std::string& fromSquare, const std::string& toSquare,
                     const std::string& promoteTo, const std::string& comment,
-                    const std::string& opinion, Road road, const ruled_move* judged,
+                    const std::string& opinion, trace_road road, const ruled_move* judged,
                     std::shared_ptr<cmovedetail>& played);
 
   tavrel* AXControl = nullptr;

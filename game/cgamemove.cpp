@@ -73,7 +73,7 @@ bool cgamemove::loading() {
 }
 
 void cgamemove::Move(csquare* fromSquare, csquare* toSquare, const std::string& promoteTo,
-                     Road road) {
+                     trace_road road) {
   std::string text;
   Frame(trace_, kClass, "Move", {promoteTo}, [&] {
     cboard& board = Need(board_);
@@ -125,8 +125,8 @@ bool cgamemove::play_special(int32_t type, csquare& from, csquare& to, const std
 // Untraced: the move is judged once by the rules on the letters (board/letterrules.h) and played
 // as judged; the board takes the same writes as move_by_names makes.
 void cgamemove::move_by_index(cboard& board, csquare& from, csquare& to,
-                              const std::string& promoteTo, Road road, std::string& text) {
-  const board_letters before = LettersOf(board);
+                              const std::string& promoteTo, trace_road road, std::string& text) {
+  const board_letters before = letters_of(board);
   cgameline& line = Need(line_);
   const ruled_move judged =
       rule_move(before, from.Get_SquareIndex(), to.Get_SquareIndex(), promoteTo,
@@ -136,7 +136,7 @@ void cgamemove::move_by_index(cboard& board, csquare& from, csquare& to,
 
 void cgamemove::play_on_index(cboard& board, csquare& from, csquare& to,
                               const board_letters& before, const ruled_move& judged,
-                              const std::string& promoteTo, Road road, std::string& text) {
+                              const std::string& promoteTo, trace_road road, std::string& text) {
   text = judged.text;
   if (text.empty()) {
     refuse(text);
@@ -165,23 +165,23 @@ void cgamemove::play_on_index(cboard& board, csquare& from, csquare& to,
       return;
     }
     text += suffix;
-    after = &LettersOf(board);
+    after = &letters_of(board);
   }
   const move_outcome outcome = settle_move(before, *after, source, target);
   cgameline& line = Need(line_);
   line.Let_EPSquare(outcome.ep_square < 0 ? std::string()
-                                          : std::string(SquareNameOf(outcome.ep_square)));
+                                          : std::string(square_name_of(outcome.ep_square)));
   king_status_ = outcome.king_status;
   text += outcome.sign;
   for (char right : outcome.rights_taken) line.StrikeCastlingFlag(std::string(1, right));
 }
 
 void cgamemove::play_judged(csquare* fromSquare, csquare* toSquare, const ruled_move& judged,
-                            const std::string& promoteTo, Road road) {
+                            const std::string& promoteTo, trace_road road) {
   std::string text;
   Frame(trace_, kClass, "Move", {promoteTo}, [&] {
     cboard& board = Need(board_);
-    const board_letters before = LettersOf(board);
+    const board_letters before = letters_of(board);
     play_on_index(board, Need(fromSquare), Need(toSquare), before, judged, promoteTo, road, text);
   });
   pgn_move_ = text;
@@ -211,7 +211,7 @@ void cgamemove::move_by_names(cboard& board, csquare& from, csquare& to,
   // The mover's own king: any status but 0 is check (a stalemate is only the other side's).
   if (!refused) {
     if (checks_traced ? board.Get_KingStatus(mover, mover) != 0
-                      : KingInCheckOnLetters(LettersOf(board), mover))
+                      : king_in_check_on_letters(letters_of(board), mover))
       refused = true;
   }
 
@@ -351,7 +351,7 @@ bool cgamemove::is_castling_ok(csquare& from, csquare& to) {
     const std::string image = Need(board_).Get_BoardImage();
     const std::string flags = Need(line_).Get_CastlingFlags();
     // Each test makes and frees its own scratch board, as its trace shows (the untraced road
-    // asks CastlingAllowed on the letters).
+    // asks castling_allowed on the letters).
     std::unique_ptr<cboard> own = std::make_unique<cboard>();
     cboard* scratch = own.get();
     const int32_t color = from.Get_ManColor();

@@ -22,12 +22,12 @@ class cgamemove {
   void Initialize(cgameline* line);
   // Plays the move on the road its caller chose (cgameline::road); an empty promotion letter
   // leaves the choice to the promotion dialog.
-  void Move(csquare* fromSquare, csquare* toSquare, const std::string& promoteTo, Road road);
+  void Move(csquare* fromSquare, csquare* toSquare, const std::string& promoteTo, trace_road road);
   // Plays a move the rules have judged already (rule_move on this board's letters, untraced, with
   // this line's rights and en passant square) as Move plays it on the untraced road, without
   // judging it again.
   void play_judged(csquare* fromSquare, csquare* toSquare, const ruled_move& judged,
-                   const std::string& promoteTo, Road road);
+                   const std::string& promoteTo, trace_road road);
   // The text of the last move; "" when it was refused.
   std::string Get_PGNMove() const { return pgn_move_; }
   // The opponent's king status after the last accepted move.
@@ -45,12 +45,12 @@ class cgamemove {
                      bool checks_traced, std::string& text);
   // `road` (untraced, chosen by Move) is handed to the squares that take the move's letters.
   void move_by_index(cboard& board, csquare& from, csquare& to, const std::string& promoteTo,
-                     Road road, std::string& text);
+                     trace_road road, std::string& text);
   // The untraced play of a judged move on the board whose letters were `before`: its writes, the
   // promotion's man (asked of the user when none is named), the en passant square, the other
   // king's status and the rights taken; a refused move is refused as Move refuses it.
   void play_on_index(cboard& board, csquare& from, csquare& to, const board_letters& before,
-                     const ruled_move& judged, const std::string& promoteTo, Road road,
+                     const ruled_move& judged, const std::string& promoteTo, trace_road road,
                      std::string& text);
   void refuse(std::string& text);
   bool play_special(int32_t type, csquare& from, csquare& to, const std::string& promoteTo,

@@ -225,7 +225,7 @@ void cmovedetail::let_ep_square(int32_t index, std::string_view value) {
   let_small(kEnPassant + static_cast<size_t>(index), value.empty() ? std::string_view("-") : value);
 }
 
-void cmovedetail::set_squares(Road road, const std::string& from, const std::string& to) {
+void cmovedetail::set_squares(trace_road road, const std::string& from, const std::string& to) {
   if (road.untraced()) {
     let_move_square(0, from);
     let_move_square(1, to);
@@ -235,7 +235,7 @@ void cmovedetail::set_squares(Road road, const std::string& from, const std::str
   }
 }
 
-void cmovedetail::set_rights(Road road, int32_t index, const std::string& castling,
+void cmovedetail::set_rights(trace_road road, int32_t index, const std::string& castling,
                              const std::string& ep) {
   if (road.untraced()) {
     let_castling_flags(index, castling);

@@ -66,8 +66,9 @@ class cmovedetail {
   void let_ep_square(int32_t index, std::string_view value);
   // The move's two squares, and the castling rights and en passant square of side `index`, set on
   // the road given: traced through the setters above that write their lines, untraced without.
-  void set_squares(Road road, const std::string& from, const std::string& to);
-  void set_rights(Road road, int32_t index, const std::string& castling, const std::string& ep);
+  void set_squares(trace_road road, const std::string& from, const std::string& to);
+  void set_rights(trace_road road, int32_t index, const std::string& castling,
+                  const std::string& ep);
   // The record as a new one, for a caller on the untraced road that reuses it.
   void renew();
   std::string Get_Module() const { return "cmovedetail"; }

@@ -57,7 +57,7 @@ class cmovelist {
   // 0 when the list took the move, 1 when it refused it (wrong side to move); a refused move leaves
   // the list's line as before it: board, castling rights and en passant square.
   // Adds the record's move on the road its caller chose (the move's, or the load's).
-  int32_t AddRecord(const std::shared_ptr<cmovedetail>& record, Road road);
+  int32_t AddRecord(const std::shared_ptr<cmovedetail>& record, trace_road road);
   bool CanAddResult(int32_t row, int32_t col) const;
   void AddResult(const std::string& text);
 
@@ -67,7 +67,7 @@ class cmovelist {
   void MovePrevious();
   void MoveLast();
   // The selected move's squares highlighted, on the road its caller chose (the line's).
-  void HighlightCurrentMove(Road road);
+  void HighlightCurrentMove(trace_road road);
   void FlushComments();
 
   // Variations and deletion.
@@ -112,21 +112,21 @@ class cmovelist {
   void undo_move(const cmovedetail& rec);
   // Adds the move of mvarMoveDetail for White or Black, then gives the line its result when the
   // move mates or stalemates.
-  void add_move(bool white, Road road);
+  void add_move(bool white, trace_road road);
   void add_move_white();
   void add_move_black();
   // Whether a move added now may select its cell once, at the end (select_once_).
-  bool may_select_once(Road road) const;
+  bool may_select_once(trace_road road) const;
   // A selection or grid refresh that the move being added puts off to its end.
   void defer_selection();
   // The end of a move added with select_once_: the selection and refresh put off.
   void make_deferred_selection();
-  void add_move_variation(Road road);
+  void add_move_variation(trace_road road);
   void do_std_move_number();
   // Selects the cell of the move just added (select_building).
   void select_added(int32_t row, int32_t col);
   // A selection that a step of building the list makes: a move added, a variation inserted or
-  // filled. While the game is built on the untraced road (CGame::Get_SparesSelections), nothing
+  // filled. While the game is built on the untraced road (CGame::spares_selections), nothing
   // shows the list and the loader
   // selects a cell of every line once the game is built, so a selection of a cell below the header
   // only marks the cell as selected when it is a move or variation (and leaves the selection as
@@ -142,7 +142,7 @@ class cmovelist {
 
   // Selection.
   void select_cell_move(int32_t row, int32_t col);
-  void select_cell_home(Road road);
+  void select_cell_home(trace_road road);
   bool select_set_locked();
   void assure_rows_exist(int32_t row);
   void make_row_visible();

@@ -24,7 +24,7 @@ using namespace cmovelist_parts;
 // passant square.
 void cmovelist::undo_move(const cmovedetail& rec) { put_line_at(Need(mvarGameline), rec, 0, true); }
 
-int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record, Road road) {
+int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record, trace_road road) {
   bool finished = false;
   int32_t answer = Frame(trace_, kClass, "AddRecord", {}, int32_t{0}, [&](int32_t& result) {
     result = 0;
@@ -91,7 +91,7 @@ int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record, Road ro
   return answer;
 }
 
-void cmovelist::add_move(bool white, Road road) {
+void cmovelist::add_move(bool white, trace_road road) {
   const cmovedetail& rec = Need(mvarMoveDetail);
   if (may_select_once(road)) {
     select_once_ = true;
@@ -175,7 +175,7 @@ void cmovelist::result_after_move(const cmovedetail& rec, const char* mate) {
     Need(mvarGameline).Let_Result("1/2-1/2");
 }
 
-void cmovelist::add_move_variation(Road road) {
+void cmovelist::add_move_variation(trace_road road) {
   std::shared_ptr<cmovedetail> record = mvarMoveDetail;
   cmovedetail& rec = Need(record);
   int32_t r = mvarSelectedRow;

@@ -31,7 +31,7 @@ void cmovelist::SelectCell(int32_t row, int32_t col) {
     CGame& game = Need(mvarGame);
     cgameline& line = Need(mvarGameline);
     // The road of the selection, chosen once: the line's, which its board takes.
-    const Road road = line.road();
+    const trace_road road = line.road();
     const bool follows = is_current_line() && mvarMoveGrid && !game.Get_PGNLoading();
     if (!mvarFirstRowSet) InitFirstRow();
     if (follows) assure_rows_exist(row);
@@ -74,7 +74,7 @@ void cmovelist::SelectCell(int32_t row, int32_t col) {
 }
 
 void cmovelist::select_building(int32_t row, int32_t col) {
-  const bool spared = mvarGame && mvarGame->Get_SparesSelections();
+  const bool spared = mvarGame && mvarGame->spares_selections();
   const int32_t r = row < mvarGridRows ? row : mvarGridRows - 1;
   cmovecell* cell = r >= 1 ? Get_MoveCell(r, col) : nullptr;
   if (!spared || !cell || !mvarGameline || !mvarGame->Get_CurrentGameLine()) {
@@ -92,7 +92,7 @@ void cmovelist::select_building(int32_t row, int32_t col) {
 // The line is the one shown, its grid holds the list's rows and its first row is set: a selection
 // of a move cell of it sets everything it shows afresh, and the selections of one added move all
 // keep the row of the added cell; the move takes the untraced road. Asks without raising an error.
-bool cmovelist::may_select_once(Road road) const {
+bool cmovelist::may_select_once(trace_road road) const {
   if (road.traced() || !mvarFirstRowSet || !mvarMoveGrid || !mvarGame || !mvarGameline)
     return false;
   if (mvarGame->Get_PGNLoading()) return false;
@@ -144,7 +144,7 @@ void cmovelist::select_cell_move(int32_t row, int32_t col) {
   });
 }
 
-void cmovelist::select_cell_home(Road road) {
+void cmovelist::select_cell_home(trace_road road) {
   Frame(trace_, kClass, "select_cell_home", {}, [&] {
     cgameline& line = Need(mvarGameline);
     if (mvarGridRows >= 2) {
@@ -179,7 +179,7 @@ bool cmovelist::select_set_locked() {
   });
 }
 
-void cmovelist::HighlightCurrentMove(Road road) {
+void cmovelist::HighlightCurrentMove(trace_road road) {
   Frame(trace_, kClass, "HighlightCurrentMove", {}, [&] {
     CGame& game = Need(mvarGame);
     if (game.Get_PGNLoading()) return;

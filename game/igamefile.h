@@ -28,7 +28,7 @@ class igamefile {
   virtual void Let_Game(CGame* game) = 0;
   // Loads the file into the game on the road its caller chose: 0 when the game now holds the file's
   // game, 1 when the file cannot be read or is refused (the game is then left as it was).
-  virtual int32_t LoadFile(const std::string& file_name, Road road) = 0;
+  virtual int32_t LoadFile(const std::string& file_name, trace_road road) = 0;
   // Writes the game in the format (import, export or KEL): 0 when written, 1 when not (the old
   // file is then left as it was).
   virtual int32_t SaveFile(const std::string& file_name, int32_t format) = 0;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Counts the places in the model, the view and the control that test a trace flag (`TraceFlag()`,
 # `Traced()`, `trace_`, a board's `squares_traced_` and `squares_trace_`) to choose between the
-# traced and the untraced road. The road chosen by `RoadOf` (shared/road.h) counts at each use: a
+# traced and the untraced road. The road chosen by `road_of` (shared/road.h) counts at each use: a
 # line that calls it is one place.
 #   bash tools/count_trace_tests.sh        prints the count
 #   bash tools/count_trace_tests.sh -v     prints each place (file:line: text), then the count

@@ -58,7 +58,7 @@ CTblComments* ctbl::Get_TblComments() { return TblComments.get(); }
 
 CTblGrid* ctbl::Get_TblGrid() { return TblGrid.get(); }
 
-Road ctbl::road() const { return RoadOf({trace_}); }
+trace_road ctbl::road() const { return road_of({trace_}); }
 
 void ctbl::SetTrace() {
   trace_ = TraceFlag();

@@ -45,7 +45,7 @@ class ctbl {
   void SetTrace();
   // The road of a call on the table, its font or its views, chosen here for all of them: traced
   // when the module or the table traces (objects_traced: the table's flag alone).
-  Road road() const;
+  trace_road road() const;
 
   // The table's picture box, which holds the board, the chess box and the captured-men labels.
   plat::PictureBox* Get_kTable() const { return kTable; }

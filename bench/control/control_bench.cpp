@@ -795,10 +795,10 @@ void BM_Perft4(benchmark::State& state) {
   c.game->NewGame();
   c.game->SetStartingPosition();
   c.game->Let_GameMode(tav::kelgmPlay);
-  c.game->Let_PGNLoading(true, tav::RoadOf({}));
+  c.game->Let_PGNLoading(true, tav::road_of({}));
   uint64_t nodes = 0;
   for (auto _ : state) nodes = gametest::Perft(*c.game->Get_GameLine(1), 1, 4);
-  c.game->Let_PGNLoading(false, tav::Road::Untraced());
+  c.game->Let_PGNLoading(false, tav::trace_road::untraced_road());
   if (nodes != 197281) state.SkipWithError("wrong count");
   state.counters["nodes"] = static_cast<double>(nodes);
 }

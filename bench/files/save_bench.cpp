@@ -25,7 +25,7 @@ struct LongGame {
     game.Initialize(nullptr, std::make_unique<tav::cpgnfile>());
     game.SetStartingPosition();
     game.Let_GameMode(tav::kelgmPlay);
-    game.Let_PGNLoading(true, tav::RoadOf({}));  // no grid updates while the moves go in
+    game.Let_PGNLoading(true, tav::road_of({}));  // no grid updates while the moves go in
     auto line = game.Get_GameLine(1);
     const char* opening[][2] = {{"e2", "e4"}, {"e7", "e5"}, {"d2", "d4"}, {"d7", "d5"}};
     const char* shuffle[][2] = {{"g1", "f3"}, {"g8", "f6"}, {"f3", "g1"}, {"f6", "g8"}};
@@ -37,7 +37,7 @@ struct LongGame {
         break;
       }
     }
-    game.Let_PGNLoading(false, tav::Road::Untraced());
+    game.Let_PGNLoading(false, tav::trace_road::untraced_road());
     auto* tags = game.Get_PGNFile()->Get_PGNTags();
     tags->Let_TagValue(std::string("Event"), "Long \"shuffle\" game");
     tags->Let_TagValue(std::string("White"), "Knight, A");

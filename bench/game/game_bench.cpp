@@ -72,7 +72,7 @@ BENCHMARK(BM_LongGamePerPly)->Unit(benchmark::kMillisecond);
 
 void BM_PerftStart4(benchmark::State& state) {
   Game game;
-  game.game.Let_PGNLoading(true, tav::RoadOf({}));
+  game.game.Let_PGNLoading(true, tav::road_of({}));
   uint64_t nodes = 0;
   for (auto _ : state) nodes = gametest::Perft(*game.line, 1, 4);
   if (nodes != 197281) state.SkipWithError("wrong count");

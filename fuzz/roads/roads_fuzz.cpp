@@ -97,7 +97,7 @@ std::vector<std::string> LoadOnRoad(const std::string& bytes, bool traced) {
     game.Initialize(nullptr, std::move(owned));
     cpgnload loader;
     loader.Let_Game(&game);
-    const int32_t result = loader.LoadPGNText(bytes, &file, RoadOf({}));
+    const int32_t result = loader.LoadPGNText(bytes, &file, road_of({}));
     out = State(game, file, result);
     for (const auto& box : script.MsgBoxes()) out.push_back("message " + box.text);
     game.ClearGame();

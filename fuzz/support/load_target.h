@@ -42,7 +42,7 @@ inline std::optional<int32_t> LoadIntoGame(const char* app_name, const std::stri
   game.Initialize(nullptr, std::move(owned));
   tav::cpgnload loader;
   loader.Let_Game(&game);
-  const int32_t result = loader.LoadPGNText(bytes, &file, tav::RoadOf({}));
+  const int32_t result = loader.LoadPGNText(bytes, &file, tav::road_of({}));
   if (result != 0 && result != 1) std::abort();
   if (result != 0 && game.Get_GameLines() != 0) std::abort();
   std::optional<int32_t> type;

@@ -49,8 +49,8 @@ uint64_t Perft(const board_letters& letters, int32_t color, const std::string& r
   uint64_t count = 0;
   for (int32_t from = 0; from < 64; ++from) {
     const char man = letters[static_cast<size_t>(from)];
-    if (ColorOfLetter(man) != color) continue;
-    square_list targets = EligibleOnLetters(letters, from);
+    if (color_of_letter(man) != color) continue;
+    square_list targets = eligible_on_letters(letters, from);
     if ((man == 'P' || man == 'p') && ep >= 0 && !targets.has(ep)) targets.add(ep);
     if ((man == 'K' || man == 'k') && from == (color == W ? 4 : 60)) {
       targets.add(from + 2);
@@ -58,17 +58,17 @@ uint64_t Perft(const board_letters& letters, int32_t color, const std::string& r
     }
     for (int32_t i = 0; i < targets.count; ++i) {
       const int32_t to = targets.at[i];
-      const judged_move judged = JudgeOnLetters(letters, from, to);
+      const judged_move judged = judge_on_letters(letters, from, to);
       if (judged.type == mtRefused) continue;
-      if (judged.type == mtCastling && !CastlingAllowed(letters, from, to, rights)) continue;
+      if (judged.type == mtCastling && !castling_allowed(letters, from, to, rights)) continue;
       if (judged.type == mtEnPassant && to != ep) continue;
       board_letters after = letters;
-      ApplyWrites(after, MoveWritesOnLetters(letters, from, to, judged.type));
-      if (KingInCheckOnLetters(after, color)) continue;
+      apply_writes(after, move_writes_on_letters(letters, from, to, judged.type));
+      if (king_in_check_on_letters(after, color)) continue;
       std::string left = rights;
-      for (char right : CastlingRightsTaken(letters, from, to))
+      for (char right : castling_rights_taken(letters, from, to))
         if (const size_t at = left.find(right); at != std::string::npos) left.erase(at, 1);
-      const int32_t next_ep = EnPassantSquareAfter(after, from, to);
+      const int32_t next_ep = en_passant_square_after(after, from, to);
       const int32_t promotions = judged.type == mtPromotion ? 4 : 1;
       for (int32_t p = 0; p < promotions; ++p) {
         if (judged.type == mtPromotion)
@@ -267,12 +267,12 @@ TEST(LetterRules, CheckAnswersFollowTheLettersAndTheColourAsked) {
   board_letters aside = file;
   aside[static_cast<size_t>(Sq("e8"))] = ' ';
   aside[static_cast<size_t>(Sq("d8"))] = 'r';
-  EXPECT_TRUE(KingInCheckOnLetters(file, W));
-  EXPECT_FALSE(KingInCheckOnLetters(file, B));
-  EXPECT_TRUE(KingInCheckOnLetters(file, W));
-  EXPECT_FALSE(KingInCheckOnLetters(aside, W));
-  EXPECT_TRUE(KingInCheckOnLetters(file, W));
-  EXPECT_FALSE(KingInCheckOnLetters(aside, W));
+  EXPECT_TRUE(king_in_check_on_letters(file, W));
+  EXPECT_FALSE(king_in_check_on_letters(file, B));
+  EXPECT_TRUE(king_in_check_on_letters(file, W));
+  EXPECT_FALSE(king_in_check_on_letters(aside, W));
+  EXPECT_TRUE(king_in_check_on_letters(file, W));
+  EXPECT_FALSE(king_in_check_on_letters(aside, W));
 }
 
 // A pinned man's move is judged as its kind allows, and leaves its own king in check.

@@ -227,12 +227,12 @@ TEST_F(DragDropTest, NothingHappensWithoutAGameLineOrWhileAFileLoads) {
   EXPECT_FALSE(game->Get_Changed());
 
   start_setup();
-  game->Let_PGNLoading(true, tav::RoadOf({}));
+  game->Let_PGNLoading(true, tav::road_of({}));
   std::string before = image();
   drag("e2", "e4");
   drag(box_man(0), square("e4"));
   drag(square("e1"), ctl->Get_kTakenLabel()[0]);
-  game->Let_PGNLoading(false, tav::Road::Untraced());
+  game->Let_PGNLoading(false, tav::trace_road::untraced_road());
   EXPECT_EQ(image(), before);
   EXPECT_TRUE(events.empty());
 }

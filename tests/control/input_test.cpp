@@ -200,10 +200,10 @@ TEST_F(InputTest, NothingHappensWithoutAGameLineOrWhileAFileLoads) {
 
   start_play();
   drag_moves("e2e4 e7e5");
-  game->Let_PGNLoading(true, tav::RoadOf({}));
+  game->Let_PGNLoading(true, tav::road_of({}));
   key(Qt::Key_Home);
   click_cell(1, 1);
-  game->Let_PGNLoading(false, tav::Road::Untraced());
+  game->Let_PGNLoading(false, tav::trace_road::untraced_road());
   EXPECT_EQ(selected(), "e5");
 }
 

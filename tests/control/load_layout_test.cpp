@@ -116,7 +116,7 @@ class LoadLayoutTest : public ControlFixture, public ::testing::WithParamInterfa
     return out.str();
   }
 
-  struct Road {
+  struct trace_road {
     std::string table;
     int layouts = 0;
     int paints = 0;
@@ -126,7 +126,7 @@ class LoadLayoutTest : public ControlFixture, public ::testing::WithParamInterfa
 
   // A new control, shown, in play or set-up mode, then the case's action, traced or not. With
   // `level_falls`, the game is told to trace and the level then falls to 0 without telling it.
-  Road run(const Case& c, bool traced, bool level_falls = false) {
+  trace_road run(const Case& c, bool traced, bool level_falls = false) {
     if (ctl) {
       ctl.reset();
       QApplication::processEvents();
@@ -145,7 +145,7 @@ class LoadLayoutTest : public ControlFixture, public ::testing::WithParamInterfa
     Module().TraceLevel = traced ? 1 : 0;
     game->SetTrace();
     if (level_falls) Module().TraceLevel = 0;
-    Road road;
+    trace_road road;
     WholePaints paints;
     ctl->Get_kTable().Widget()->installEventFilter(&paints);
     const int32_t before = table->Get_DrawCount();
@@ -175,8 +175,8 @@ class LoadLayoutTest : public ControlFixture, public ::testing::WithParamInterfa
 
 TEST_P(LoadLayoutTest, UntracedLaysOutAndPaintsOnceToTheSameTableAsTraced) {
   const Case& c = GetParam();
-  const Road traced = run(c, true);
-  const Road quiet = run(c, false);
+  const trace_road traced = run(c, true);
+  const trace_road quiet = run(c, false);
 
   // The traced road as it was: every layout is a traced DrawControl.
   EXPECT_EQ(traced.layouts, c.traced_layouts);
@@ -197,8 +197,8 @@ TEST_P(LoadLayoutTest, UntracedLaysOutAndPaintsOnceToTheSameTableAsTraced) {
 // level falls without telling it, and lays the table out as the traced road does.
 TEST_P(LoadLayoutTest, AGameToldToTraceKeepsItsRoadWhenTheLevelFallsUntold) {
   const Case& c = GetParam();
-  const Road traced = run(c, true);
-  const Road fallen = run(c, true, true);
+  const trace_road traced = run(c, true);
+  const trace_road fallen = run(c, true, true);
   EXPECT_EQ(fallen.layouts, c.traced_layouts);
   EXPECT_EQ(fallen.entries.at("ctbl.DrawControl"), c.traced_layouts);
   EXPECT_EQ(fallen.table, traced.table);

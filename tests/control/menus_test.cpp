@@ -335,10 +335,10 @@ TEST_F(MenuTest, AVariationThatBeginsWithBlackOffersNoDeletionOnItsFirstMove) {
 TEST_F(MenuTest, NoMenuCommandRunsWhileAFileLoads) {
   start_play();
   drag_moves("e2e4 e7e5");
-  game->Let_PGNLoading(true, tav::RoadOf({}));
+  game->Let_PGNLoading(true, tav::road_of({}));
   EXPECT_EQ(grid_menu(1, 2), Entries{"<no menu>"});
   EXPECT_EQ(board_menu(ctl->Get_kTable()), Entries{"<no menu>"});
-  game->Let_PGNLoading(false, tav::Road::Untraced());
+  game->Let_PGNLoading(false, tav::trace_road::untraced_road());
   EXPECT_EQ(list().Get_PlyCount(), 2);
 }
 

@@ -57,9 +57,10 @@ class SelectionCount : public cdebug {
 
 // One control as a host sets it up, moves highlighted, `height` twips high. Its objects are made
 // while the trace level is `made_traced`, and each step runs while it is `traced`.
-struct Road {
-  Road(bool traced, float height) : Road(traced, traced, height) {}
-  Road(bool made_traced, bool traced, float height) : traced(traced), made_traced(made_traced) {
+struct trace_road {
+  trace_road(bool traced, float height) : trace_road(traced, traced, height) {}
+  trace_road(bool made_traced, bool traced, float height)
+      : traced(traced), made_traced(made_traced) {
     Module().TraceLevel = made_traced ? 1 : 0;
     ctl = std::make_unique<tavrel>();
     game = ctl->Get_Game();
@@ -75,7 +76,7 @@ struct Road {
     game->SetTrace();
     Module().TraceLevel = 0;
   }
-  ~Road() {
+  ~trace_road() {
     Module().TraceLevel = made_traced ? 1 : 0;
     ctl.reset();
     Module().TraceLevel = 0;
@@ -98,7 +99,7 @@ struct Road {
 };
 
 // Everything the control shows and keeps of the game, one text per line.
-std::vector<std::string> Shown(Road& road) {
+std::vector<std::string> Shown(trace_road& road) {
   std::vector<std::string> out;
   auto add = [&](const std::string& name, const auto& value) {
     std::ostringstream text;
@@ -168,7 +169,7 @@ std::vector<std::string> Steps(const std::string& text) {
   return steps;
 }
 
-void Play(Road& road, plat::test::Script& script, const std::string& step) {
+void Play(trace_road& road, plat::test::Script& script, const std::string& step) {
   CGame& game = *road.game;
   if (step[0] == '#') {
     std::string text = step.substr(1);
@@ -231,11 +232,11 @@ TEST_P(MoveRoads, UntracedMovesShowWhatTracedMovesShow) {
   const ModuleState saved = Module();
   auto count = std::make_shared<SelectionCount>();
   {
-    Road plain(false, session.height);
-    Road traced(true, session.height);
+    trace_road plain(false, session.height);
+    trace_road traced(true, session.height);
     Module().TraceObject = count;
     std::vector<std::string> errors[2];
-    for (Road* road : {&plain, &traced}) {
+    for (trace_road* road : {&plain, &traced}) {
       road->run([&] {
         road->game->SetStartingPosition();
         road->game->Let_GameMode(kelgmPlay);
@@ -290,9 +291,9 @@ TEST(MixedRoads, ObjectsMadeOnOneRoadAndPlayedOnTheOtherShowWhatTheUntracedRoadS
   Module().TraceObject = count;
   for (const Mixed& mixed : kMixed) {
     SCOPED_TRACE(mixed.name);
-    Road plain(false, 6600);
-    Road other(mixed.made_traced, mixed.steps_traced, 6600);
-    for (Road* road : {&plain, &other})
+    trace_road plain(false, 6600);
+    trace_road other(mixed.made_traced, mixed.steps_traced, 6600);
+    for (trace_road* road : {&plain, &other})
       road->run([&] {
         road->game->SetStartingPosition();
         road->game->Let_GameMode(kelgmPlay);

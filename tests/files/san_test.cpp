@@ -208,7 +208,7 @@ TEST(SanReader, ReadingOnLettersFindsTheSameMoves) {
     SCOPED_TRACE(std::string(c.move) + " on " + c.men + " ep " + c.ep);
     cboard board;
     Place(board, c.men);
-    board_letters letters = LettersOf(board);
+    board_letters letters = letters_of(board);
     cpgnmove reader;
     reader.Let_Letters(&letters);
     reader.Let_EPSquare(c.ep);

@@ -21,11 +21,11 @@ TEST_F(GameTest, ModesSwitchTheTable) {
   EXPECT_FALSE(table.Get_ShowMoveGrid());
   EXPECT_TRUE(table.Get_ShowChessBox());
 
-  game->Let_PGNLoading(true, tav::RoadOf({}));
+  game->Let_PGNLoading(true, tav::road_of({}));
   game->Let_GameMode(kelgmPlay);
   EXPECT_FALSE(table.Get_ShowMoveGrid());
   EXPECT_FALSE(table.Get_ShowChessBox());
-  game->Let_PGNLoading(false, tav::Road::Untraced());
+  game->Let_PGNLoading(false, tav::trace_road::untraced_road());
 
   game->Let_GameMode(kelgmSetup);
   game->Let_GameMode(2);
@@ -165,10 +165,10 @@ TEST_F(GameTest, CapturedMenFollowTheBoard) {
   line->Let_Man("a2", "");
   EXPECT_EQ(white.Caption(), "QN\r\nP");
   // While a file loads the captions stay as they are.
-  game->Let_PGNLoading(true, tav::RoadOf({}));
+  game->Let_PGNLoading(true, tav::road_of({}));
   line->Let_Man("h2", "");
   EXPECT_EQ(white.Caption(), "QN\r\nP");
-  game->Let_PGNLoading(false, tav::Road::Untraced());
+  game->Let_PGNLoading(false, tav::trace_road::untraced_road());
   line->Get_MoveList()->SelectCell(0, 0);  // back to the start
   EXPECT_EQ(white.Caption(), "");
   EXPECT_EQ(black.Caption(), "");
@@ -238,7 +238,7 @@ class RecordingFile : public tav::igamefile {
   tav::cpgntags* Get_PGNTags() const override { return tags.get(); }
   tav::CGame* Get_Game() const override { return game; }
   void Let_Game(tav::CGame* value) override { game = value; }
-  int32_t LoadFile(const std::string& file_name, tav::Road) override {
+  int32_t LoadFile(const std::string& file_name, tav::trace_road) override {
     loads.push_back(file_name);
     return 0;
   }

@@ -13,12 +13,12 @@ TEST_F(GameTest, RefusalsShowIllegalMoveExceptWhileLoading) {
   EXPECT_EQ(Messages(), std::vector<std::string>(4, "Illegal move"));
 
   // While a file loads the loader tells of the file's illegal move: the executor says nothing.
-  game->Let_PGNLoading(true, tav::RoadOf({}));
+  game->Let_PGNLoading(true, tav::road_of({}));
   EXPECT_EQ(Play("d4", "d5"), 1);
   EXPECT_EQ(Play("h1", "g2"), 1);
   EXPECT_EQ(Play("e1", "g1"), 1);
   EXPECT_EQ(Play("e1", "f1"), 1);
-  game->Let_PGNLoading(false, tav::Road::Untraced());
+  game->Let_PGNLoading(false, tav::trace_road::untraced_road());
   EXPECT_EQ(Messages().size(), 4u);
 }
 

@@ -178,7 +178,7 @@ TEST_F(GameTest, TracedAndUntracedExecutorsPlayAlike) {
       color = 3 - color;
     }
   }
-  game->Let_PGNLoading(false, tav::Road::Untraced());
+  game->Let_PGNLoading(false, tav::trace_road::untraced_road());
   traced([&] {
     other_line.reset();
     other.reset();

@@ -172,13 +172,13 @@ TEST_F(MoveListCells, OnlyTheCurrentLineWritesTheGrid) {
 
 TEST_F(MoveListCells, UpdateWaitsWhileAFileLoadsButRestoreDoesNot) {
   play_all("e2e4");
-  game->Let_PGNLoading(true, tav::RoadOf({}));
+  game->Let_PGNLoading(true, tav::road_of({}));
   list().Get_MoveCell(1, 1)->Let_Text("e4!");
   list().UpdateGrid();
   EXPECT_EQ(grid.TextMatrix(1, 1), "e4");
   list().RestoreGrid();
   EXPECT_EQ(grid.TextMatrix(1, 1), "e4!");
-  game->Let_PGNLoading(false, tav::Road::Untraced());
+  game->Let_PGNLoading(false, tav::trace_road::untraced_road());
 }
 
 TEST_F(MoveListCells, HeaderStaysBoldAndMovesAreNot) {

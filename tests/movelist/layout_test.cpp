@@ -703,7 +703,7 @@ namespace {
 
 TEST_F(MoveListFixture, LoadingFillsAVariationOfALineMadeByTheLoader) {
   play_all("e2e4 e7e5");
-  game->Let_PGNLoading(true, tav::RoadOf({}));
+  game->Let_PGNLoading(true, tav::road_of({}));
   list().InsertVariation();
   cmovelist& l = main_list();
   l.Get_SelectedCell()->Get_MoveDetail()->Let_Comment("  before c5 ");
@@ -714,8 +714,8 @@ TEST_F(MoveListFixture, LoadingFillsAVariationOfALineMadeByTheLoader) {
   record->Let_PGNMove("c5");
   record->Let_BeforeImage(0, replaced->Get_BeforeImage(0));
   record->Let_VaryLineKey("0042");
-  EXPECT_EQ(l.AddRecord(record, RoadOf({})), 0);
-  game->Let_PGNLoading(false, tav::Road::Untraced());
+  EXPECT_EQ(l.AddRecord(record, road_of({})), 0);
+  game->Let_PGNLoading(false, tav::trace_road::untraced_road());
   EXPECT_EQ(cells(l), (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|c5"}));
   EXPECT_EQ(record->Get_VaryLine(), loaded);
   EXPECT_EQ(loaded->Get_FirstMoveNumber(), 1);

@@ -94,7 +94,7 @@ TEST_F(MoveListSelection, ABuildOnATracedRoadSelectsEachMoveAdded) {
     game->Let_PGNLoading(true, main().road());
     trace->count = 0;
     play_all("e2e4 e7e5");
-    game->Let_PGNLoading(false, Road::Untraced());
+    game->Let_PGNLoading(false, trace_road::untraced_road());
     EXPECT_EQ(trace->count > 0, level == 1) << trace->count;
     EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5"}));
     Module().TraceLevel = 0;

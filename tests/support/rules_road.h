@@ -158,25 +158,26 @@ class RulesOnRoad {
   // The status of the king of kingColor, moverColor having moved last: the board's (its position
   // checker on a scratch copy) or the letters'.
   int32_t KingStatus(int32_t kingColor, int32_t moverColor, const std::string& ep = "") {
-    return traced() ? board().Get_KingStatus(kingColor, moverColor, ep)
-                    : tav::KingStatusOnLetters(tav::LettersOf(board()), kingColor, moverColor, ep);
+    return traced()
+               ? board().Get_KingStatus(kingColor, moverColor, ep)
+               : tav::king_status_on_letters(tav::letters_of(board()), kingColor, moverColor, ep);
   }
   // Whether the king of the colour stands in check: the position checker's paths to the king, or
   // the letters'.
   bool InCheck(int32_t color) {
     return traced() ? board().KingInCheck(color)
-                    : tav::KingInCheckOnLetters(tav::LettersOf(board()), color);
+                    : tav::king_in_check_on_letters(tav::letters_of(board()), color);
   }
   // The candidate squares of the man on the square: its own, or the letters'.
   std::string Eligible(const std::string& square) {
     return traced() ? board().Get_Square(square)->Get_EligibleSquares()
-                    : tav::EligibleOnLetters(tav::LettersOf(board()), SquareOf(square)).names();
+                    : tav::eligible_on_letters(tav::letters_of(board()), SquareOf(square)).names();
   }
   // The man's judgement of a move: its text and type, asked of the man on the square, or of the
   // letters.
   tav::judged_move Judge(const std::string& from, const std::string& to) {
     if (!traced())
-      return tav::JudgeOnLetters(tav::LettersOf(board()), SquareOf(from), SquareOf(to));
+      return tav::judge_on_letters(tav::letters_of(board()), SquareOf(from), SquareOf(to));
     tav::csquare& square = *board().Get_Square(from);
     square.ExecuteMove(to);
     return {square.Get_MoveType(), square.Get_ShortMove()};
@@ -201,7 +202,7 @@ class RulesOnRoad {
   // castling test, through the move it plays (the board is put back), or the letters'.
   bool MayCastle(const std::string& home, const std::string& to, const std::string& rights) {
     if (!traced())
-      return tav::CastlingAllowed(tav::LettersOf(board()), SquareOf(home), SquareOf(to), rights);
+      return tav::castling_allowed(tav::letters_of(board()), SquareOf(home), SquareOf(to), rights);
     const std::string image = board().Get_BoardImage();
     line_->Let_CastlingFlags(rights);
     const bool played = !Play(home, to).empty();
@@ -212,13 +213,14 @@ class RulesOnRoad {
   // Whether the move, of a kind the man allows, leaves its own king in check: the executor refuses
   // it (an en passant capture onto `to` allowed; the board is put back), or the letters after it.
   bool ExposesOwnKing(const std::string& from, const std::string& to) {
-    const tav::board_letters before = tav::LettersOf(board());
-    const int32_t mover = tav::ColorOfLetter(before[static_cast<size_t>(SquareOf(from))]);
+    const tav::board_letters before = tav::letters_of(board());
+    const int32_t mover = tav::color_of_letter(before[static_cast<size_t>(SquareOf(from))]);
     if (!traced()) {
       tav::board_letters after = before;
-      const int32_t type = tav::JudgeOnLetters(before, SquareOf(from), SquareOf(to)).type;
-      tav::ApplyWrites(after, tav::MoveWritesOnLetters(before, SquareOf(from), SquareOf(to), type));
-      return tav::KingInCheckOnLetters(after, mover);
+      const int32_t type = tav::judge_on_letters(before, SquareOf(from), SquareOf(to)).type;
+      tav::apply_writes(after,
+                        tav::move_writes_on_letters(before, SquareOf(from), SquareOf(to), type));
+      return tav::king_in_check_on_letters(after, mover);
     }
     const std::string image = board().Get_BoardImage();
     line_->Let_EPSquare(to);
@@ -233,9 +235,9 @@ class RulesOnRoad {
   std::string Played(const std::string& from, const std::string& to, int32_t type) {
     const std::string image = board().Get_BoardImage();
     if (!traced()) {
-      tav::board_letters letters = tav::LettersOf(board());
-      tav::ApplyWrites(letters,
-                       tav::MoveWritesOnLetters(letters, SquareOf(from), SquareOf(to), type));
+      tav::board_letters letters = tav::letters_of(board());
+      tav::apply_writes(letters,
+                        tav::move_writes_on_letters(letters, SquareOf(from), SquareOf(to), type));
       return std::string(letters.begin(), letters.end());
     }
     line_->Let_CastlingFlags("KQkq");
@@ -250,14 +252,14 @@ class RulesOnRoad {
   // castling rights it takes. The executor's (the rights taken in "KQkq" order), or the letters'
   // (in the order they are taken). The board stays as it is.
   std::pair<std::string, std::string> Leaves(const std::string& from, const std::string& to) {
-    const tav::board_letters before = tav::LettersOf(board());
+    const tav::board_letters before = tav::letters_of(board());
     if (!traced()) {
       tav::board_letters after = before;
-      tav::ApplyWrites(
-          after, tav::MoveWritesOnLetters(before, SquareOf(from), SquareOf(to), tav::mtNormal));
-      const int32_t ep = tav::EnPassantSquareAfter(after, SquareOf(from), SquareOf(to));
-      return {ep < 0 ? std::string() : std::string(tav::SquareNameOf(ep)),
-              tav::CastlingRightsTaken(before, SquareOf(from), SquareOf(to))};
+      tav::apply_writes(
+          after, tav::move_writes_on_letters(before, SquareOf(from), SquareOf(to), tav::mtNormal));
+      const int32_t ep = tav::en_passant_square_after(after, SquareOf(from), SquareOf(to));
+      return {ep < 0 ? std::string() : std::string(tav::square_name_of(ep)),
+              tav::castling_rights_taken(before, SquareOf(from), SquareOf(to))};
     }
     const std::string image = board().Get_BoardImage();
     line_->Let_CastlingFlags("KQkq");

@@ -107,9 +107,9 @@ TEST_F(PaintedBoard, SquaresFollowTheLabelsTheTableShows) {
   // While a file loads, the labels take their squares and colours but not their men.
   labels[index("e1")].SetCaption("?");
   labels[index("a1")].SetBackColor(0x123456);
-  game.Let_PGNLoading(true, tav::RoadOf({}));
+  game.Let_PGNLoading(true, tav::road_of({}));
   board().InitControls(line.road());
-  game.Let_PGNLoading(false, tav::Road::Untraced());
+  game.Let_PGNLoading(false, tav::trace_road::untraced_road());
   EXPECT_EQ(back("a1"), kDarkSquareColor);
   EXPECT_EQ(caption("e1"), "?");
 }
@@ -151,7 +151,7 @@ TEST_F(PaintedBoard, HighlightChangesTheBackColour) {
 
 TEST_F(PaintedBoard, NothingIsPaintedWhileAFileLoads) {
   board().SetStartingPosition();
-  game.Let_PGNLoading(true, tav::RoadOf({}));
+  game.Let_PGNLoading(true, tav::road_of({}));
   board().Let_Man("e4", "Q");
   board().Let_Man("e1", "");
   EXPECT_EQ(board().Get_Man("e4"), "Q");
@@ -160,7 +160,7 @@ TEST_F(PaintedBoard, NothingIsPaintedWhileAFileLoads) {
   board().ChessFontChanged();  // the glyph refresh paints whether or not a file loads
   EXPECT_EQ(caption("e4"), "Q");
   EXPECT_EQ(caption("e1"), "");
-  game.Let_PGNLoading(false, tav::Road::Untraced());
+  game.Let_PGNLoading(false, tav::trace_road::untraced_road());
   board().Let_Man("d4", "p");
   EXPECT_EQ(caption("d4"), "p");
 }
@@ -229,10 +229,10 @@ TEST_F(PaintedBoard, SettingTheHeldImageShowsItAgain) {
   variation.FreeObjects();
   // Men set while a file loads are not painted: the image set after the load shows them.
   board().Let_BoardImage(image);
-  game.Let_PGNLoading(true, tav::RoadOf({}));
+  game.Let_PGNLoading(true, tav::road_of({}));
   board().Let_Man("e4", "Q");
   board().Let_Man("d1", "");
-  game.Let_PGNLoading(false, tav::Road::Untraced());
+  game.Let_PGNLoading(false, tav::trace_road::untraced_road());
   board().Let_BoardImage(board().Get_BoardImage());
   EXPECT_EQ(caption("e4"), "Q");
   EXPECT_EQ(caption("d1"), "");

@@ -100,7 +100,7 @@ TEST_P(Unbound, AGameBeingBuiltReportsNoMissingWindow) {
   ctbl& table = *game.Get_tbl();
   for (const bool loading : {false, true}) {
     SCOPED_TRACE(loading ? "loading" : "not loading");
-    game.Let_PGNLoading(loading, tav::RoadOf({}));
+    game.Let_PGNLoading(loading, tav::road_of({}));
     trace_->log.clear();
     table.Get_TblBoard()->Let_LineLocked(true);
     table.Get_TblComments()->Let_Comment("a comment");
@@ -113,7 +113,7 @@ TEST_P(Unbound, AGameBeingBuiltReportsNoMissingWindow) {
     EXPECT_EQ(trace_->log, expected);
     EXPECT_TRUE(table.Get_TblBoard()->Get_LineLocked());
   }
-  game.Let_PGNLoading(false, tav::Road::Untraced());
+  game.Let_PGNLoading(false, tav::trace_road::untraced_road());
 }
 
 // The move list of such a game has no grid to write: restoring it reports the missing grid while
@@ -126,14 +126,14 @@ TEST_P(Unbound, AMoveListWithoutItsGridReportsItUnlessItsGameIsBeingBuilt) {
   cmovelist& list = *line->Get_MoveList();
   for (const bool loading : {false, true, false}) {
     SCOPED_TRACE(loading ? "loading" : "not loading");
-    game.Let_PGNLoading(loading, tav::RoadOf({}));
+    game.Let_PGNLoading(loading, tav::road_of({}));
     trace_->log.clear();
     list.RestoreGrid();
     std::vector<std::string> expected = Expected("cmovelist.RestoreGrid");
     if (loading) std::erase(expected, "error cmovelist.RestoreGrid 91 Object variable not set");
     EXPECT_EQ(trace_->log, expected);
   }
-  game.Let_PGNLoading(false, tav::Road::Untraced());
+  game.Let_PGNLoading(false, tav::trace_road::untraced_road());
 }
 
 INSTANTIATE_TEST_SUITE_P(Traced, Unbound, ::testing::Bool());
