@@ -512,21 +512,28 @@ std::string CommentText(size_t n, bool blanks) {
   return text;
 }
 
+// A new game, then a short game whose first move holds a comment of range(0) bytes (without a
+// blank, or of words when range(1) is set) loaded from the file `name`; false, with the benchmark
+// skipped, when the load fails.
+bool LoadCommentGame(benchmark::State& state, Control& c, const char* name) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  const std::string path =
+      WriteFile(name, "1. e4 {" + CommentText(n, state.range(1) != 0) + "} e5 2. Nf3 Nc6 *\n");
+  c.game->NewGame();
+  QApplication::processEvents();
+  if (c.game->LoadPGNFile(path) == 0) return true;
+  state.SkipWithError("not loaded");
+  return false;
+}
+
 // Showing a comment of n bytes (without a blank, or of words): the move that holds it is selected
 // from the move after it, and the control paints. Also the memory the shown comment holds beyond
 // the text the game keeps, and the most the process holds during the show beyond what it held
 // before, per byte of the comment.
 void BM_ShowComment(benchmark::State& state) {
   const size_t n = static_cast<size_t>(state.range(0));
-  const std::string path = WriteFile(
-      "show.pgn", "1. e4 {" + CommentText(n, state.range(1) != 0) + "} e5 2. Nf3 Nc6 *\n");
   Control& c = TheControl(true);
-  c.game->NewGame();
-  QApplication::processEvents();
-  if (c.game->LoadPGNFile(path) != 0) {
-    state.SkipWithError("not loaded");
-    return;
-  }
+  if (!LoadCommentGame(state, c, "show.pgn")) return;
   tav::cmovelist& list = *c.game->Get_GameLine(1)->Get_MoveList();
   size_t extra = 0;
   double peak = -1;
@@ -570,15 +577,8 @@ BENCHMARK(BM_ShowComment)
 // control painted after it; the comment box has the focus, as when the user edits.
 void BM_TypeInComment(benchmark::State& state) {
   const size_t n = static_cast<size_t>(state.range(0));
-  const std::string path = WriteFile(
-      "type.pgn", "1. e4 {" + CommentText(n, state.range(1) != 0) + "} e5 2. Nf3 Nc6 *\n");
   Control& c = TheControl(true);
-  c.game->NewGame();
-  QApplication::processEvents();
-  if (c.game->LoadPGNFile(path) != 0) {
-    state.SkipWithError("not loaded");
-    return;
-  }
+  if (!LoadCommentGame(state, c, "type.pgn")) return;
   c.game->Get_GameLine(1)->Get_MoveList()->SelectCell(1, 1);
   plat::TextBox& box = c.ctl->Get_kComment();
   box.SetFocus();

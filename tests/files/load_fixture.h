@@ -21,6 +21,7 @@
 #include "shared/cdebug.h"
 #include "shared/modstate.h"
 #include "support/made_game.h"
+#include "support/men_image.h"
 #include "support/tempdir.h"
 
 namespace loadtest {
@@ -114,13 +115,6 @@ class LoadTest : public ::testing::Test {
 };
 
 // The board image of a man-letter list "Ke1 ke8 Pe2" (blank-separated).
-inline std::string Image(const std::string& men) {
-  std::string image(64, ' ');
-  std::istringstream in(men);
-  std::string token;
-  while (in >> token)
-    image[static_cast<size_t>((token[2] - '1') * 8 + (token[1] - 'a'))] = token[0];
-  return image;
-}
+inline std::string Image(const std::string& men) { return testing_support::ImageOfMen(men); }
 
 }  // namespace loadtest

@@ -23,17 +23,7 @@
 namespace gametest {
 
 // A board image from "Ke1 Rh1 ke8 ...": a man letter followed by a square name, blank-separated.
-inline std::string Image(const std::string& men) {
-  std::string image(64, ' ');
-  std::istringstream in(men);
-  std::string token;
-  while (in >> token) {
-    int file = token[1] - 'a';
-    int rank = token[2] - '1';
-    image[static_cast<size_t>(rank * 8 + file)] = token[0];
-  }
-  return image;
-}
+inline std::string Image(const std::string& men) { return testing_support::ImageOfMen(men); }
 
 // The board image of a FEN board field ("rnbqkbnr/pppppppp/8/...").
 using testing_support::ImageFromFen;

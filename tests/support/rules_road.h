@@ -28,6 +28,7 @@
 #include "game/cgamemove.h"
 #include "shared/cdebug.h"
 #include "shared/modstate.h"
+#include "support/men_image.h"
 #include "view/ctblmodel.h"
 
 namespace testing_support {
@@ -109,16 +110,6 @@ class RoadScope {
   bool traced_;
   std::shared_ptr<ProcedureEntries> trace_;
 };
-
-// A board image from men written "Ke1 Rh1 ke8": a man letter followed by its square's name.
-inline std::string ImageOfMen(const std::string& men) {
-  std::string image(64, ' ');
-  std::istringstream in(men);
-  std::string token;
-  while (in >> token)
-    image[static_cast<size_t>((token[2] - '1') * 8 + (token[1] - 'a'))] = token[0];
-  return image;
-}
 
 // The index of a square name "a1" to "h8".
 inline int32_t SquareOf(std::string_view name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
