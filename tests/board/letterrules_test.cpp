@@ -517,5 +517,34 @@ TEST_P(RuleTables, MoveWritesOfEveryKind) {
   rules.scope().ExpectTaken("cgamemove", "Move");
 }
 
+// A pawn on its last rank becomes a queen, rook, bishop or knight of either case written, or a
+// man still to be asked where the caller may ask; a king, a pawn, an unknown letter or two letters
+// refuse the move. Both colours, at both edge files.
+TEST(LetterRules, APromotionNamesAQueenRookBishopOrKnight) {
+  struct Case {
+    const char* promote;
+    bool may_ask;
+    bool legal;
+  };
+  const Case cases[] = {{"Q", false, true},  {"r", false, true},  {"B", false, true},
+                        {"n", false, true},  {"", true, true},    {"", false, false},
+                        {"K", false, false}, {"k", true, false},  {"P", false, false},
+                        {"p", true, false},  {"X", false, false}, {"QR", false, false}};
+  struct Pawn {
+    const char* placement;
+    const char* from;
+    const char* to;
+  };
+  const Pawn pawns[] = {{"4k3/P7/8/8/8/8/8/4K3", "a7", "a8"}, {"4k3/8/8/8/8/8/7p/4K3", "h2", "h1"}};
+  for (const Pawn& pawn : pawns) {
+    for (const Case& c : cases) {
+      const ruled_move judged = rule_move(Letters(pawn.placement), Sq(pawn.from), Sq(pawn.to),
+                                          c.promote, {"-", "-", c.may_ask});
+      EXPECT_EQ(judged.legal(), c.legal) << pawn.from << " \"" << c.promote << "\" " << c.may_ask;
+      EXPECT_EQ(judged.type, c.legal ? mtPromotion : mtRefused) << pawn.from << " " << c.promote;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tav
