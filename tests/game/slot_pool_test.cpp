@@ -413,13 +413,17 @@ TEST(BigBlocks, AChildOfAForkMapsAndGivesBackBlocks) {
   }
   ASSERT_GT(plat::cached_bytes(), plat::kCachedBlocks);
   std::atomic<bool> done{false};
-  // The lock is taken most often by reading the count, in bursts that hold it about half the
-  // time; a block now and then. No other thread where the blocks come from the sanitizer's heap,
-  // whose own locks a fork may leave taken while another thread runs, starts or ends.
+  // Two threads read the count without pause, so that the lock is held nearly all the time; a
+  // third maps and gives back a block now and then. That one not where the blocks come from the
+  // sanitizer's heap, whose own locks a fork may leave taken while another thread allocates.
+  std::vector<std::thread> others;
+  for (int i = 0; i < 2; ++i)
+    others.emplace_back([&] {
+      while (!done) (void)plat::cached_bytes();
+    });
 #ifndef PLAT_ASAN
-  std::thread other([&] {
+  others.emplace_back([&] {
     while (!done) {
-      for (int i = 0; i < 5000; ++i) (void)plat::cached_bytes();
       plat::unmap_block(plat::map_block(size_t{64} << 10), size_t{64} << 10);
       std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
@@ -428,9 +432,12 @@ TEST(BigBlocks, AChildOfAForkMapsAndGivesBackBlocks) {
   int failed = 0;
   for (int round = 0; round < 12 && failed == 0; ++round) {
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
+    if (child < 0) {
+      failed = -1;
+      break;
+    }
     if (child == 0) {
-      alarm(10);
+      alarm(5);
       std::vector<unsigned char*> held;
       for (int i = 0; i < 12; ++i) {
         held.push_back(static_cast<unsigned char*>(plat::map_block(kPage2M)));
@@ -444,13 +451,11 @@ TEST(BigBlocks, AChildOfAForkMapsAndGivesBackBlocks) {
       _exit(bounded && plat::cached_bytes() == 0 ? 0 : 3);
     }
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed = status;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      failed = status == 0 ? -1 : status;
   }
   done = true;
-#ifndef PLAT_ASAN
-  other.join();
-#endif
+  for (std::thread& t : others) t.join();
   EXPECT_EQ(failed, 0) << "a child ended with status " << failed;
   plat::release_cached();
 }
