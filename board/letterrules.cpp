@@ -586,11 +586,6 @@ std::string_view square_name_of(int32_t index) {
   return std::string_view(kGeometry.names[index & 63], 2);
 }
 
-int32_t color_of_letter(char letter) {
-  if (letter == ' ') return kColorNone;
-  return letter >= 'a' ? kColorBlack : kColorWhite;  // White's letters are upper case
-}
-
 bool square_list::has(int32_t square) const {
   for (int32_t i = 0; i < count; ++i)
     if (at[i] == square) return true;
@@ -605,8 +600,9 @@ std::string square_list::names() const {
 }
 
 bool may_reach(char letter, int32_t from, int32_t to) {
-  const int32_t files = to % 8 - from % 8;
-  const int32_t ranks = to / 8 - from / 8;
+  // Square indexes 0 to 63: the file is the low three bits, the rank the next three.
+  const int32_t files = (to & 7) - (from & 7);
+  const int32_t ranks = (to >> 3) - (from >> 3);
   const int32_t across = std::abs(files);
   const int32_t along = std::abs(ranks);
   const bool straight = (across == 0) != (along == 0);
@@ -684,7 +680,23 @@ bool is_eligible(const board_letters& letters, int32_t from, int32_t to) {
     case 'K':
       return may_reach(letter, from, to) &&
              color_of_letter(letters[static_cast<size_t>(to)]) != color_of_letter(letter);
-    case 'P': return may_reach(letter, from, to) && eligible_on_letters(letters, from).has(to);
+    case 'P': {
+      // The squares eligible_on_letters names for a pawn, asked one by one.
+      const int32_t color = color_of_letter(letter);
+      const PawnWay& way = way_of(color);
+      const int32_t rank = from / 8, file = from % 8;
+      if (rank == way.last_rank) return false;
+      const int32_t forward = from + way.step;
+      const auto holds_enemy = [&](int32_t square) {
+        return color_of_letter(letters[static_cast<size_t>(square)]) == other_color(color);
+      };
+      if (to == forward) return letters[static_cast<size_t>(forward)] == ' ';
+      if (to == forward - 1) return file > 0 && holds_enemy(to);
+      if (to == forward + 1) return file < 7 && holds_enemy(to);
+      return to == forward + way.step && rank == way.start_rank &&
+             letters[static_cast<size_t>(forward)] == ' ' &&
+             letters[static_cast<size_t>(to)] == ' ';
+    }
     default: return false;
   }
 }
@@ -830,6 +842,10 @@ std::string castling_rights_taken(const board_letters& before, int32_t from, int
                                      {63, 'k'}, {56, 'q'}, {60, 'k'}, {60, 'q'}};
   static constexpr Right kTaken[] = {{7, 'K'}, {0, 'Q'}, {63, 'k'}, {56, 'q'}};
   std::string out;
+  // Mostly a move leaves the corners and the kings' squares alone.
+  const uint64_t homes = 0x9100000000000091;  // a1, e1, h1, a8, e8, h8
+  if (from < 0 || from > 63 || to < 0 || to > 63 || (((homes >> from) | (homes >> to)) & 1) == 0)
+    return out;
   for (const Right& r : kMoved)
     if (r.square == from) out += r.right;
   const char taken = before[static_cast<size_t>(to)];
