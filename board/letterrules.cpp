@@ -1,5 +1,6 @@
 #include "board/letterrules.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -411,11 +412,13 @@ class Search {
     // From the side's own first rank on, where its men mostly stand (the answer is the same in
     // any order).
     const bool white = color == kColorWhite;
-    const uint64_t lines = kGeometry.lines[king];
-    for (int32_t n = 0; n < 64; ++n) {
-      const int32_t i = white ? n : 63 - n;
-      if (at(i) == ' ' || ((lines >> i) & 1) != 0 || color_of_letter(at(i)) != color) continue;
-      if (has_square_off_own(at_, i)) return true;
+    // The squares off the king's lines, taken one bit at a time from a1 upwards for White and
+    // from h8 downwards for Black.
+    for (uint64_t off = ~kGeometry.lines[king]; off != 0;) {
+      const int32_t i = white ? std::countr_zero(off) : 63 - std::countl_zero(off);
+      off &= ~(uint64_t{1} << i);
+      if (at(i) != ' ' && color_of_letter(at(i)) == color && has_square_off_own(at_, i))
+        return true;
     }
     return false;
   }

@@ -73,38 +73,8 @@ bool list_has(const std::string& list, std::string_view name) {
   return false;
 }
 
-}  // namespace
-
-void cpgnmove::Let_PGNMove(const std::string& text) {
-  PGNMove = text;
-  FromSquare.clear();
-  judged_ = ruled_move();
-  Frame(false, kClass, "Let_PGNMove", {}, [&] {
-    std::string move = text;
-    trim_blanks(move);
-    color_ = (!move.empty() && move[0] == 'W') ? kColorWhite : kColorBlack;
-    move_kind_ = 0;
-    if (!move.empty()) move.erase(0, 1);
-    strip_x(move);
-    strip_opinion_string(move);
-    check_move_suffix(move);
-    check_promote(move);
-    check_castle(move);
-    check_ep_capture(move);
-    if (move_kind_ == 0) move_kind_ = 1;
-    trim_blanks(move);
-    bare_move_ = std::move(move);
-    set_move_qualifier();
-    switch (move_kind_) {
-      case 2: do_castle(); break;
-      case 3: do_ep_capture(); break;
-      case 4: do_promotion(); break;
-      default: do_standard_move(); break;
-    }
-  });
-}
-
-void cpgnmove::strip_x(std::string& move) {
+// The steps that take a move's text apart, in the order the reader takes them.
+void strip_x(std::string& move) {
   trim_blanks(move);
   // The first small x, else the first capital X.
   size_t at = std::string::npos;
@@ -118,30 +88,32 @@ void cpgnmove::strip_x(std::string& move) {
   if (at != std::string::npos) move.erase(at, 1);
 }
 
-void cpgnmove::strip_opinion_string(std::string& move) {
+// The opinion marks ("!", "?", "=") at the move's end go to `opinion`.
+void strip_opinion_string(std::string& move, std::string& opinion) {
   // The run of marks (blanks among them) at the move's end is the opinion, without its blanks.
   const size_t last = move.find_last_not_of(" !?=");
   const size_t run = last == std::string::npos ? 0 : last + 1;
-  Opinion.clear();
+  opinion.clear();
   for (size_t i = run; i < move.size(); ++i)
-    if (move[i] != ' ') Opinion += move[i];
+    if (move[i] != ' ') opinion += move[i];
   move.resize(run);
   trim_blanks(move);
 }
 
-void cpgnmove::check_move_suffix(std::string& move) {
+void check_move_suffix(std::string& move) {
   while (!move.empty() && (move.back() == '+' || move.back() == '#' || move.back() == ' '))
     move.pop_back();
   trim_blanks(move);
 }
 
-void cpgnmove::check_promote(std::string& move) {
+// A promotion's man goes to `promote_to` (else it is emptied), and the kind becomes 4.
+void check_promote(std::string& move, std::string& promote_to, int32_t& kind) {
   trim_blanks(move);
-  PromoteTo.clear();
+  promote_to.clear();
   const size_t n = move.size();
   if (n >= 2 && move[n - 2] == '=') {
-    move_kind_ = 4;
-    PromoteTo.assign(1, move[n - 1]);
+    kind = 4;
+    promote_to.assign(1, move[n - 1]);
     move.resize(n - 2);
     return;
   }
@@ -149,28 +121,61 @@ void cpgnmove::check_promote(std::string& move) {
   if (n >= 3 && is_file(move[0]) && (move[n - 2] == '8' || move[n - 2] == '1')) {
     char c = upper(move[n - 1]);
     if (c == 'Q' || c == 'R' || c == 'B' || c == 'N') {
-      move_kind_ = 4;
-      PromoteTo.assign(1, move[n - 1]);
+      kind = 4;
+      promote_to.assign(1, move[n - 1]);
       move.resize(n - 1);
     }
   }
 }
 
-void cpgnmove::check_castle(std::string& move) {
+void check_castle(std::string& move, int32_t& kind) {
   trim_blanks(move);
   // Letter O as the standard writes it, or the digit zero as many programs do.
   const std::string_view m = move;
   if ((m.size() == 3 || m.size() == 5) &&
       (m == "O-O" || m == "O-O-O" || m == "0-0" || m == "0-0-0"))
-    move_kind_ = 2;
+    kind = 2;
 }
 
-void cpgnmove::check_ep_capture(std::string& move) {
+// A pawn's capture onto the en passant square `ep_square`: kind 3.
+void check_ep_capture(std::string& move, const std::string& ep_square, int32_t& kind) {
   trim_blanks(move);
-  if (move.size() != 3 || move.compare(1, 2, EPSquare) != 0) return;
+  if (move.size() != 3 || move.compare(1, 2, ep_square) != 0) return;
   if (!is_file(move[0])) return;
   int diff = static_cast<unsigned char>(move[0]) - static_cast<unsigned char>(move[1]);
-  if (diff == 1 || diff == -1) move_kind_ = 3;
+  if (diff == 1 || diff == -1) kind = 3;
+}
+
+}  // namespace
+
+void cpgnmove::Let_PGNMove(const std::string& text) {
+  PGNMove = text;
+  FromSquare.clear();
+  judged_ = ruled_move();
+  Frame(false, kClass, "Let_PGNMove", {}, [&] {
+    // The move is taken apart in its own string, which keeps its room from move to move.
+    std::string& move = bare_move_;
+    move.assign(text);
+    trim_blanks(move);
+    color_ = (!move.empty() && move[0] == 'W') ? kColorWhite : kColorBlack;
+    move_kind_ = 0;
+    if (!move.empty()) move.erase(0, 1);
+    strip_x(move);
+    strip_opinion_string(move, Opinion);
+    check_move_suffix(move);
+    check_promote(move, PromoteTo, move_kind_);
+    check_castle(move, move_kind_);
+    check_ep_capture(move, EPSquare, move_kind_);
+    if (move_kind_ == 0) move_kind_ = 1;
+    trim_blanks(move);
+    set_move_qualifier();
+    switch (move_kind_) {
+      case 2: do_castle(); break;
+      case 3: do_ep_capture(); break;
+      case 4: do_promotion(); break;
+      default: do_standard_move(); break;
+    }
+  });
 }
 
 void cpgnmove::set_move_qualifier() {
