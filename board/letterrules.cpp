@@ -1,5 +1,6 @@
 #include "board/letterrules.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,10 +36,13 @@ int32_t offset(int32_t from, int32_t fileStep, int32_t rankStep) {
 }
 
 // The neighbour of each square in each direction and its knight's jumps; -1 off the board.
+// The squares on a line through each square (its file, rank and diagonals, the square itself
+// among them), one bit a square.
 struct Geometry {
   int8_t next[64][8];
   int8_t jump[64][8];
   char names[64][2];
+  uint64_t lines[64];
   Geometry() {
     for (int32_t i = 0; i < 64; ++i) {
       for (size_t d = 0; d < 8; ++d) {
@@ -47,6 +51,11 @@ struct Geometry {
       }
       names[i][0] = static_cast<char>('a' + i % 8);
       names[i][1] = static_cast<char>('1' + i / 8);
+      lines[i] = 0;
+      for (int32_t j = 0; j < 64; ++j) {
+        const int32_t df = std::abs(i % 8 - j % 8), dr = std::abs(i / 8 - j / 8);
+        if (df == 0 || dr == 0 || df == dr) lines[i] |= uint64_t{1} << j;
+      }
     }
   }
 };
@@ -62,12 +71,6 @@ int32_t direction_between(int32_t from, int32_t to) {
   for (int32_t d = 0; d < 8; ++d)
     if (kDirections[d][0] == sf && kDirections[d][1] == sr) return d;
   return -1;
-}
-
-// Whether two different squares share a file, a rank or a diagonal.
-bool in_line(int32_t a, int32_t b) {
-  const int32_t df = std::abs(a % 8 - b % 8), dr = std::abs(a / 8 - b / 8);
-  return df == 0 || dr == 0 || df == dr;
 }
 
 int32_t other_color(int32_t color) { return color == kColorWhite ? kColorBlack : kColorWhite; }
@@ -105,6 +108,42 @@ constexpr PawnWay kUp{8, 1, 4, 7};
 constexpr PawnWay kDown{-8, 6, 3, 0};
 const PawnWay& way_of(int32_t color) { return color == kColorWhite ? kUp : kDown; }
 
+// Whether the man on `from` has a candidate square (eligible_on_letters) without a man of its own
+// colour: a bishop, rook, queen or king the neighbour square along one of its lines, a knight a
+// jump, a pawn its push onto an empty square or a capture of an enemy man.
+bool has_square_off_own(const board_letters& letters, int32_t from) {
+  const char letter = letters[static_cast<size_t>(from)];
+  const int32_t color = color_of_letter(letter);
+  auto off_own = [&](int32_t square) {
+    return square >= 0 && color_of_letter(letters[static_cast<size_t>(square)]) != color;
+  };
+  auto any_next = [&](size_t first, size_t last) {
+    for (size_t d = first; d <= last; ++d)
+      if (off_own(kGeometry.next[from][d])) return true;
+    return false;
+  };
+  switch (piece_of(letter)) {
+    case 'R': return any_next(0, 3);
+    case 'B': return any_next(4, 7);
+    case 'Q':
+    case 'K': return any_next(0, 7);
+    case 'N':
+      for (int8_t square : kGeometry.jump[from])
+        if (off_own(square)) return true;
+      return false;
+    case 'P': {
+      const PawnWay& way = way_of(color);
+      if (from / 8 == way.last_rank) return false;
+      const int32_t forward = from + way.step, file = from % 8;
+      const int32_t enemy = other_color(color);
+      return letters[static_cast<size_t>(forward)] == ' ' ||
+             (file > 0 && color_of_letter(letters[static_cast<size_t>(forward - 1)]) == enemy) ||
+             (file < 7 && color_of_letter(letters[static_cast<size_t>(forward + 1)]) == enemy);
+    }
+    default: return false;
+  }
+}
+
 // The first place in [from, end) that holds the letter; nullptr when none does.
 const char* find_letter(const char* from, const char* end, char letter) {
   return from < end
@@ -122,19 +161,20 @@ struct CheckPath {
 };
 
 // The king status search: the tests of the position checker (board/cposition.h) on a copy of the
-// letters, each trial made and taken back on the copy.
+// letters, each trial made and taken back on the copy. Every test asks about the king of one
+// colour (any colour but White is Black), the one the search is made for.
 class Search {
  public:
-  explicit Search(const board_letters& letters) : at_(letters) {
-    // Each side's first king from a1, and whether it has a second one (the searches ask only
+  Search(const board_letters& letters, int32_t kingColor) : at_(letters) {
+    // The side's first king from a1, and whether it has a second one (the searches ask only
     // whether a king is the side's only one).
-    for (const size_t side : {size_t{0}, size_t{1}}) {
-      const char king = side == 0 ? 'K' : 'k';
-      const char* first = find_letter(at_.data(), at_.data() + 64, king);
-      if (!first) continue;
-      first_king_[side] = static_cast<int32_t>(first - at_.data());
-      kings_[side] = find_letter(first + 1, at_.data() + 64, king) ? 2 : 1;
-    }
+    const int32_t color = kingColor == kColorWhite ? kColorWhite : kColorBlack;
+    const size_t side = Search::side(color);
+    const char king = king_letter(color);
+    const char* first = find_letter(at_.data(), at_.data() + 64, king);
+    if (!first) return;
+    first_king_[side] = static_cast<int32_t>(first - at_.data());
+    kings_[side] = find_letter(first + 1, at_.data() + 64, king) ? 2 : 1;
   }
 
   int32_t king_status(int32_t kingColor, int32_t moverColor, std::string_view epSquare) {
@@ -372,13 +412,13 @@ class Search {
     // From the side's own first rank on, where its men mostly stand (the answer is the same in
     // any order).
     const bool white = color == kColorWhite;
-    for (int32_t n = 0; n < 64; ++n) {
-      const int32_t i = white ? n : 63 - n;
-      if (at(i) == ' ' || i == king || color_of_letter(at(i)) != color || in_line(king, i))
-        continue;
-      const square_list squares = eligible_on_letters(at_, i);
-      for (int32_t j = 0; j < squares.count; ++j)
-        if (color_of_letter(at(squares.at[j])) != color) return true;
+    // The squares off the king's lines, taken one bit at a time from a1 upwards for White and
+    // from h8 downwards for Black.
+    for (uint64_t off = ~kGeometry.lines[king]; off != 0;) {
+      const int32_t i = white ? std::countr_zero(off) : 63 - std::countl_zero(off);
+      off &= ~(uint64_t{1} << i);
+      if (at(i) != ' ' && color_of_letter(at(i)) == color && has_square_off_own(at_, i))
+        return true;
     }
     return false;
   }
@@ -549,11 +589,6 @@ std::string_view square_name_of(int32_t index) {
   return std::string_view(kGeometry.names[index & 63], 2);
 }
 
-int32_t color_of_letter(char letter) {
-  if (letter == ' ') return kColorNone;
-  return letter >= 'a' ? kColorBlack : kColorWhite;  // White's letters are upper case
-}
-
 bool square_list::has(int32_t square) const {
   for (int32_t i = 0; i < count; ++i)
     if (at[i] == square) return true;
@@ -568,8 +603,9 @@ std::string square_list::names() const {
 }
 
 bool may_reach(char letter, int32_t from, int32_t to) {
-  const int32_t files = to % 8 - from % 8;
-  const int32_t ranks = to / 8 - from / 8;
+  // Square indexes 0 to 63: the file is the low three bits, the rank the next three.
+  const int32_t files = (to & 7) - (from & 7);
+  const int32_t ranks = (to >> 3) - (from >> 3);
   const int32_t across = std::abs(files);
   const int32_t along = std::abs(ranks);
   const bool straight = (across == 0) != (along == 0);
@@ -647,7 +683,23 @@ bool is_eligible(const board_letters& letters, int32_t from, int32_t to) {
     case 'K':
       return may_reach(letter, from, to) &&
              color_of_letter(letters[static_cast<size_t>(to)]) != color_of_letter(letter);
-    case 'P': return may_reach(letter, from, to) && eligible_on_letters(letters, from).has(to);
+    case 'P': {
+      // The squares eligible_on_letters names for a pawn, asked one by one.
+      const int32_t color = color_of_letter(letter);
+      const PawnWay& way = way_of(color);
+      const int32_t rank = from / 8, file = from % 8;
+      if (rank == way.last_rank) return false;
+      const int32_t forward = from + way.step;
+      const auto holds_enemy = [&](int32_t square) {
+        return color_of_letter(letters[static_cast<size_t>(square)]) == other_color(color);
+      };
+      if (to == forward) return letters[static_cast<size_t>(forward)] == ' ';
+      if (to == forward - 1) return file > 0 && holds_enemy(to);
+      if (to == forward + 1) return file < 7 && holds_enemy(to);
+      return to == forward + way.step && rank == way.start_rank &&
+             letters[static_cast<size_t>(forward)] == ' ' &&
+             letters[static_cast<size_t>(to)] == ' ';
+    }
     default: return false;
   }
 }
@@ -711,11 +763,11 @@ judged_move judge_on_letters(const board_letters& letters, int32_t from, int32_t
 
 int32_t king_status_on_letters(const board_letters& letters, int32_t kingColor, int32_t moverColor,
                                std::string_view epSquare) {
-  return Search(letters).king_status(kingColor, moverColor, epSquare);
+  return Search(letters, kingColor).king_status(kingColor, moverColor, epSquare);
 }
 
 bool king_in_check_on_letters(const board_letters& letters, int32_t color) {
-  return Search(letters).in_check(color);
+  return Search(letters, color).in_check(color);
 }
 
 int32_t position_state_on_letters(const board_letters& letters, int32_t firstMoveColor,
@@ -793,6 +845,10 @@ std::string castling_rights_taken(const board_letters& before, int32_t from, int
                                      {63, 'k'}, {56, 'q'}, {60, 'k'}, {60, 'q'}};
   static constexpr Right kTaken[] = {{7, 'K'}, {0, 'Q'}, {63, 'k'}, {56, 'q'}};
   std::string out;
+  // Mostly a move leaves the corners and the kings' squares alone.
+  const uint64_t homes = 0x9100000000000091;  // a1, e1, h1, a8, e8, h8
+  if (from < 0 || from > 63 || to < 0 || to > 63 || (((homes >> from) | (homes >> to)) & 1) == 0)
+    return out;
   for (const Right& r : kMoved)
     if (r.square == from) out += r.right;
   const char taken = before[static_cast<size_t>(to)];

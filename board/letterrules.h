@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "board/colors.h"
 #include "board/rule_values.h"
 
 namespace tav {
@@ -25,7 +26,10 @@ std::string_view square_name_of(int32_t index);
 
 // The colour of a man letter: kColorWhite for upper case, kColorBlack for lower case, kColorNone
 // for ' '.
-int32_t color_of_letter(char letter);
+inline int32_t color_of_letter(char letter) {
+  if (letter == ' ') return kColorNone;
+  return letter >= 'a' ? kColorBlack : kColorWhite;  // White's letters are upper case
+}
 
 // Square indexes in the order a man's class names them (at most a queen's 27).
 struct square_list {

@@ -38,9 +38,7 @@ char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' +
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Removes the blanks at both ends of the text in place.
-void trim_blanks(std::string& text) {
-  // Mostly there are none.
-  if (!text.empty() && text.front() != ' ' && text.back() != ' ') return;
+void trim_ends(std::string& text) {
   const size_t last = text.find_last_not_of(' ');
   if (last == std::string::npos) {
     text.clear();
@@ -50,8 +48,14 @@ void trim_blanks(std::string& text) {
   text.erase(0, text.find_first_not_of(' '));
 }
 
+// trim_ends, asked only when an end is blank: mostly neither is.
+inline void trim_blanks(std::string& text) {
+  if (!text.empty() && text.front() != ' ' && text.back() != ' ') return;
+  trim_ends(text);
+}
+
 // The square a move ends on: its last two characters.
-std::string last_square(const std::string& move) {
+std::string_view last_square(std::string_view move) {
   return move.size() >= 2 ? move.substr(move.size() - 2) : move;
 }
 
@@ -69,6 +73,79 @@ bool list_has(const std::string& list, std::string_view name) {
   return false;
 }
 
+// The steps that take a move's text apart, in the order the reader takes them.
+void strip_x(std::string& move) {
+  trim_blanks(move);
+  // The first small x, else the first capital X.
+  size_t at = std::string::npos;
+  for (size_t i = 0; i < move.size(); ++i) {
+    if (move[i] == 'x') {
+      at = i;
+      break;
+    }
+    if (move[i] == 'X' && at == std::string::npos) at = i;
+  }
+  if (at != std::string::npos) move.erase(at, 1);
+}
+
+// The opinion marks ("!", "?", "=") at the move's end go to `opinion`.
+void strip_opinion_string(std::string& move, std::string& opinion) {
+  // The run of marks (blanks among them) at the move's end is the opinion, without its blanks.
+  const size_t last = move.find_last_not_of(" !?=");
+  const size_t run = last == std::string::npos ? 0 : last + 1;
+  opinion.clear();
+  for (size_t i = run; i < move.size(); ++i)
+    if (move[i] != ' ') opinion += move[i];
+  move.resize(run);
+  trim_blanks(move);
+}
+
+void check_move_suffix(std::string& move) {
+  while (!move.empty() && (move.back() == '+' || move.back() == '#' || move.back() == ' '))
+    move.pop_back();
+  trim_blanks(move);
+}
+
+// A promotion's man goes to `promote_to` (else it is emptied), and the kind becomes 4.
+void check_promote(std::string& move, std::string& promote_to, int32_t& kind) {
+  trim_blanks(move);
+  promote_to.clear();
+  const size_t n = move.size();
+  if (n >= 2 && move[n - 2] == '=') {
+    kind = 4;
+    promote_to.assign(1, move[n - 1]);
+    move.resize(n - 2);
+    return;
+  }
+  // A promotion written without "=": a pawn move onto a last rank followed by a man letter.
+  if (n >= 3 && is_file(move[0]) && (move[n - 2] == '8' || move[n - 2] == '1')) {
+    char c = upper(move[n - 1]);
+    if (c == 'Q' || c == 'R' || c == 'B' || c == 'N') {
+      kind = 4;
+      promote_to.assign(1, move[n - 1]);
+      move.resize(n - 1);
+    }
+  }
+}
+
+void check_castle(std::string& move, int32_t& kind) {
+  trim_blanks(move);
+  // Letter O as the standard writes it, or the digit zero as many programs do.
+  const std::string_view m = move;
+  if ((m.size() == 3 || m.size() == 5) &&
+      (m == "O-O" || m == "O-O-O" || m == "0-0" || m == "0-0-0"))
+    kind = 2;
+}
+
+// A pawn's capture onto the en passant square `ep_square`: kind 3.
+void check_ep_capture(std::string& move, const std::string& ep_square, int32_t& kind) {
+  trim_blanks(move);
+  if (move.size() != 3 || move.compare(1, 2, ep_square) != 0) return;
+  if (!is_file(move[0])) return;
+  int diff = static_cast<unsigned char>(move[0]) - static_cast<unsigned char>(move[1]);
+  if (diff == 1 || diff == -1) kind = 3;
+}
+
 }  // namespace
 
 void cpgnmove::Let_PGNMove(const std::string& text) {
@@ -76,20 +153,21 @@ void cpgnmove::Let_PGNMove(const std::string& text) {
   FromSquare.clear();
   judged_ = ruled_move();
   Frame(false, kClass, "Let_PGNMove", {}, [&] {
-    std::string move = text;
+    // The move is taken apart in its own string, which keeps its room from move to move.
+    std::string& move = bare_move_;
+    move.assign(text);
     trim_blanks(move);
     color_ = (!move.empty() && move[0] == 'W') ? kColorWhite : kColorBlack;
     move_kind_ = 0;
     if (!move.empty()) move.erase(0, 1);
     strip_x(move);
-    strip_opinion_string(move);
+    strip_opinion_string(move, Opinion);
     check_move_suffix(move);
-    check_promote(move);
-    check_castle(move);
-    check_ep_capture(move);
+    check_promote(move, PromoteTo, move_kind_);
+    check_castle(move, move_kind_);
+    check_ep_capture(move, EPSquare, move_kind_);
     if (move_kind_ == 0) move_kind_ = 1;
     trim_blanks(move);
-    bare_move_ = std::move(move);
     set_move_qualifier();
     switch (move_kind_) {
       case 2: do_castle(); break;
@@ -100,78 +178,14 @@ void cpgnmove::Let_PGNMove(const std::string& text) {
   });
 }
 
-void cpgnmove::strip_x(std::string& move) {
-  trim_blanks(move);
-  size_t at = move.find('x');
-  if (at == std::string::npos) at = move.find('X');
-  if (at != std::string::npos) move.erase(at, 1);
-}
-
-void cpgnmove::strip_opinion_string(std::string& move) {
-  // The run is gathered from its end and turned round once, so a long run costs no more than its
-  // length.
-  std::string reversed;
-  for (;;) {
-    while (!move.empty() && move.back() == ' ') move.pop_back();
-    if (move.empty()) break;
-    char c = move.back();
-    if (c != '!' && c != '?' && c != '=') break;
-    reversed.push_back(c);
-    move.pop_back();
-  }
-  Opinion.assign(reversed.rbegin(), reversed.rend());
-  trim_blanks(move);
-}
-
-void cpgnmove::check_move_suffix(std::string& move) {
-  while (!move.empty() && (move.back() == '+' || move.back() == '#' || move.back() == ' '))
-    move.pop_back();
-  trim_blanks(move);
-}
-
-void cpgnmove::check_promote(std::string& move) {
-  trim_blanks(move);
-  PromoteTo.clear();
-  const size_t n = move.size();
-  if (n >= 2 && move[n - 2] == '=') {
-    move_kind_ = 4;
-    PromoteTo = move.substr(n - 1);
-    move.resize(n - 2);
-    return;
-  }
-  // A promotion written without "=": a pawn move onto a last rank followed by a man letter.
-  if (n >= 3 && is_file(move[0]) && (move[n - 2] == '8' || move[n - 2] == '1')) {
-    char c = upper(move[n - 1]);
-    if (c == 'Q' || c == 'R' || c == 'B' || c == 'N') {
-      move_kind_ = 4;
-      PromoteTo = move.substr(n - 1);
-      move.resize(n - 1);
-    }
-  }
-}
-
-void cpgnmove::check_castle(std::string& move) {
-  trim_blanks(move);
-  // Letter O as the standard writes it, or the digit zero as many programs do.
-  if (move == "O-O" || move == "O-O-O" || move == "0-0" || move == "0-0-0") move_kind_ = 2;
-}
-
-void cpgnmove::check_ep_capture(std::string& move) {
-  trim_blanks(move);
-  if (move.size() != 3 || move.compare(1, 2, EPSquare) != 0) return;
-  if (!is_file(move[0])) return;
-  int diff = static_cast<unsigned char>(move[0]) - static_cast<unsigned char>(move[1]);
-  if (diff == 1 || diff == -1) move_kind_ = 3;
-}
-
 void cpgnmove::set_move_qualifier() {
   qualifier_.clear();
   if (bare_move_.empty() || !is_officer(bare_move_[0])) return;
   if (bare_move_.size() == 4) {
-    qualifier_ = bare_move_.substr(1, 1);
+    qualifier_.assign(bare_move_, 1, 1);
   } else if (bare_move_.size() == 5) {
     // The whole origin square, as in "Qh4e1".
-    qualifier_ = bare_move_.substr(1, 2);
+    qualifier_.assign(bare_move_, 1, 2);
   }
 }
 
@@ -255,9 +269,18 @@ int32_t cpgnmove::find_origin_on_letters(const std::string& man, int32_t target,
     const void* at = std::memchr(letters.data() + from, letter, static_cast<size_t>(64 - from));
     return at ? static_cast<int32_t>(static_cast<const char*>(at) - letters.data()) : -1;
   };
+  // Whether the name of a square holds the test: its file or rank letter, or its whole name.
+  auto named = [&](int32_t i) {
+    const std::string_view name = square_name_of(i);
+    switch (test.size()) {
+      case 0: return true;
+      case 1: return name[0] == test[0] || name[1] == test[0];
+      case 2: return name == test;
+      default: return false;
+    }
+  };
   for (int32_t i = next_of_letter(0); i >= 0; i = next_of_letter(i + 1)) {
-    if (!may_reach(letter, i, target) || !is_eligible(letters, i, target)) continue;
-    if (!test.empty() && square_name_of(i).find(test) == std::string_view::npos) continue;
+    if (!named(i) || !may_reach(letter, i, target) || !is_eligible(letters, i, target)) continue;
     const int32_t taken = en_passant ? captured_square(i, target) : -1;
     // The reader's own move: the man leaves, the target takes its man, a pawn taken en passant
     // goes.
@@ -274,9 +297,14 @@ int32_t cpgnmove::find_origin_on_letters(const std::string& man, int32_t target,
     const bool safe =
         same_writes ? judged_.king_safe : king_safe_after_writes(letters, mine, color_);
     if (!safe) continue;
-    for (int32_t w = 0; w < mine.count; ++w)
-      put_man(mine.at[w].square,
-              mine.at[w].letter == ' ' ? std::string() : std::string(1, mine.at[w].letter));
+    // The letters bound take the reader's letters as they are (each a man letter or ' ').
+    for (int32_t w = 0; w < mine.count; ++w) {
+      if (Letters)
+        (*Letters)[static_cast<size_t>(mine.at[w].square)] = mine.at[w].letter;
+      else
+        put_man(mine.at[w].square,
+                mine.at[w].letter == ' ' ? std::string() : std::string(1, mine.at[w].letter));
+    }
     return i;
   }
   judged_ = ruled_move();

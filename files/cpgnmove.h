@@ -67,12 +67,6 @@ class cpgnmove {
   // One square and the man letter it gets ("" empties it).
   using Change = std::pair<int32_t, std::string>;
 
-  void strip_x(std::string& move);
-  void strip_opinion_string(std::string& move);
-  void check_move_suffix(std::string& move);
-  void check_promote(std::string& move);
-  void check_castle(std::string& move);
-  void check_ep_capture(std::string& move);
   void set_move_qualifier();
   void do_standard_move();
   void do_castle();

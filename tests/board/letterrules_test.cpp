@@ -251,6 +251,12 @@ TEST_P(RuleTables, StalematesWithMenBesideTheKing) {
       {"7k/5Kn1/6P1/8/8/8/8/8", B, W, ksNone},
       {"b7/8/8/8/8/6p1/5kN1/7K", W, B, ksStalemate},
       {"8/8/8/8/8/6p1/5kN1/7K", W, B, ksNone},
+      // A bishop off the king's lines walled in on its diagonals by its own blocked pawns, its
+      // file open: stalemate; without the wall's lower pawn the bishop goes.
+      {"7k/1p3Q2/bP4K1/1p6/1P6/8/8/8", B, W, ksStalemate},
+      {"7k/1p3Q2/bP4K1/8/1P6/8/8/8", B, W, ksNone},
+      {"8/8/8/1p6/1P6/Bp4k1/1P3q2/7K", W, B, ksStalemate},
+      {"8/8/8/1p6/8/Bp4k1/1P3q2/7K", W, B, ksNone},
   };
   RulesOnRoad rules(GetParam());
   for (const Case& c : cases) {
@@ -372,36 +378,39 @@ TEST_P(RuleTables, CastlingThroughOrIntoCheck) {
   rules.scope().ExpectTaken("cking", "castle_black");
 }
 
-// The candidate squares in the order the men's classes name them, at the board's edges and
-// corners: nothing wraps round to the other side.
+// Candidate squares at the board's edges and corners, in the order the men's classes name them.
+struct EligibleCase {
+  const char* placement;
+  const char* from;
+  const char* list;
+};
+const EligibleCase kEligibleCases[] = {
+    {"8/8/8/8/8/8/8/N7", "a1", "b3c2"},
+    {"7N/8/8/8/8/8/8/8", "h8", "g6f7"},
+    {"8/8/8/8/7n/8/8/8", "h4", "g2f3f5g6"},
+    {"8/8/8/8/n7/8/8/8", "a4", "b6c5c3b2"},
+    {"8/8/8/8/7K/8/8/8", "h4", "g3g4g5h3h5"},
+    {"8/8/8/8/K7/8/8/8", "a4", "a3a5b3b4b5"},
+    {"k7/8/8/8/8/8/8/8", "a8", "a7b7b8"},
+    {"8/8/8/8/8/8/8/7B", "h1", "g2f3e4d5c6b7a8"},
+    {"8/8/8/8/8/8/8/R6k", "a1", "a2a3a4a5a6a7a8b1c1d1e1f1g1h1"},
+    {"8/8/8/8/8/8/8/3Q3r", "d1", "d2d3d4d5d6d7d8e2f3g4h5e1f1g1h1c1b1a1c2b3a4"},
+    // Pawns: push, capture towards the a-file, towards the h-file, double step.
+    {"8/8/8/8/8/1p1p4/2P5/8", "c2", "c3b3d3c4"},
+    {"8/8/8/8/8/p7/P7/8", "a2", ""},
+    {"8/8/8/8/p7/8/7P/8", "h2", "h3h4"},  // a4 is no capture for h2
+    {"8/2p5/1P1P4/8/8/8/8/8", "c7", "c6b6d6c5"},
+    {"8/p7/8/8/8/8/8/8", "a7", "a6a5"},
+    {"8/8/8/8/8/8/8/6Pp", "h1", ""},
+    {"7P/8/8/8/8/8/8/8", "h8", ""},
+    {"8/8/8/8/8/4P3/8/8", "e3", "e4"},  // no double step off the start rank
+    {"8/8/8/8/8/4p3/8/8", "e3", "e2"},
+};
+
+// Nothing wraps round to the other side.
 TEST_P(RuleTables, EligibleSquaresAtTheEdges) {
-  struct Case {
-    const char* placement;
-    const char* from;
-    const char* list;
-  };
-  const Case cases[] = {
-      {"8/8/8/8/8/8/8/N7", "a1", "b3c2"},
-      {"7N/8/8/8/8/8/8/8", "h8", "g6f7"},
-      {"8/8/8/8/7n/8/8/8", "h4", "g2f3f5g6"},
-      {"8/8/8/8/n7/8/8/8", "a4", "b6c5c3b2"},
-      {"8/8/8/8/7K/8/8/8", "h4", "g3g4g5h3h5"},
-      {"8/8/8/8/K7/8/8/8", "a4", "a3a5b3b4b5"},
-      {"k7/8/8/8/8/8/8/8", "a8", "a7b7b8"},
-      {"8/8/8/8/8/8/8/7B", "h1", "g2f3e4d5c6b7a8"},
-      {"8/8/8/8/8/8/8/R6k", "a1", "a2a3a4a5a6a7a8b1c1d1e1f1g1h1"},
-      {"8/8/8/8/8/8/8/3Q3r", "d1", "d2d3d4d5d6d7d8e2f3g4h5e1f1g1h1c1b1a1c2b3a4"},
-      // Pawns: push, capture towards the a-file, towards the h-file, double step.
-      {"8/8/8/8/8/1p1p4/2P5/8", "c2", "c3b3d3c4"},
-      {"8/8/8/8/8/p7/P7/8", "a2", ""},
-      {"8/8/8/8/p7/8/7P/8", "h2", "h3h4"},  // a4 is no capture for h2
-      {"8/2p5/1P1P4/8/8/8/8/8", "c7", "c6b6d6c5"},
-      {"8/p7/8/8/8/8/8/8", "a7", "a6a5"},
-      {"8/8/8/8/8/8/8/6Pp", "h1", ""},
-      {"7P/8/8/8/8/8/8/8", "h8", ""},
-  };
   RulesOnRoad rules(GetParam());
-  for (const Case& c : cases) {
+  for (const EligibleCase& c : kEligibleCases) {
     rules.Set(Image(c.placement));
     EXPECT_EQ(rules.Eligible(c.from), c.list) << c.placement << " " << c.from;
   }
@@ -409,6 +418,22 @@ TEST_P(RuleTables, EligibleSquaresAtTheEdges) {
   rules.scope().ExpectTaken("cking", "eligible_squares");
   rules.scope().ExpectTaken("cpawn", "eligible_squares_w");
   rules.scope().ExpectTaken("cpawn", "eligible_squares_b");
+}
+
+// Asked square by square, a man's candidate squares are the ones listed, and no other.
+TEST(LetterRules, EachEligibleSquareAskedAloneIsOneListed) {
+  for (const EligibleCase& c : kEligibleCases) {
+    const board_letters letters = Letters(c.placement);
+    const int32_t from = (c.from[1] - '1') * 8 + (c.from[0] - 'a');
+    const std::string list = c.list;
+    for (int32_t to = 0; to < 64; ++to) {
+      bool listed = false;
+      for (size_t i = 0; i + 1 < list.size(); i += 2)
+        listed = listed || list.compare(i, 2, square_name_of(to)) == 0;
+      EXPECT_EQ(is_eligible(letters, from, to), listed)
+          << c.placement << " " << c.from << "-" << square_name_of(to);
+    }
+  }
 }
 
 // Move texts with their qualifiers, and what a move leaves: the en passant square and the castling
