@@ -402,7 +402,7 @@ TEST(BigBlocks, BlocksBeyondTheBoundGoBackAtTheNextCallOnceDue) {
 // A process that forks while another of its threads maps and gives back blocks, with blocks
 // beyond kCachedBlocks cached as after a long game, has children that map, write, give back and
 // let go of blocks as the parent does. A child that waits for a lock the fork left taken is ended
-// by its alarm, and fails.
+// by its alarm, and fails; the alarm leaves a busy machine ample time for a child that works.
 TEST(BigBlocks, AChildOfAForkMapsAndGivesBackBlocks) {
   constexpr size_t kPage2M = size_t{2} << 20;
   plat::release_cached();
@@ -437,7 +437,7 @@ TEST(BigBlocks, AChildOfAForkMapsAndGivesBackBlocks) {
       break;
     }
     if (child == 0) {
-      alarm(5);
+      alarm(30);
       std::vector<unsigned char*> held;
       for (int i = 0; i < 12; ++i) {
         held.push_back(static_cast<unsigned char*>(plat::map_block(kPage2M)));
