@@ -152,6 +152,10 @@ TEST(Buffers, CutLevelByLevel) {
 }
 
 TEST(Buffers, CommentsUnbalancedAndEmptyVariations) {
+  // Every buffer is trimmed, the main line's alone too.
+  EXPECT_EQ(Buffers("  1. e4 e5  "), std::vector<std::string>{"1. e4 e5"});
+  EXPECT_EQ(Buffers("  1. e4 ( 1. d4 ) e5  "),
+            (std::vector<std::string>{"1. e4 $[0002]$ e5", "1. d4"}));
   EXPECT_EQ(Buffers("1. e4 {see (a)} e5"), std::vector<std::string>{"1. e4 {see (a)} e5"});
   EXPECT_EQ(Buffers("1. e4 {x} (1. d4) e5"),
             (std::vector<std::string>{"1. e4 {x} $[0002]$ e5", "1. d4"}));
