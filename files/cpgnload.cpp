@@ -66,6 +66,15 @@ std::string without_ep_mark(std::string move) {
   return move;
 }
 
+// Whether the tag set's setter keeps the value as given: with no blank at either end, nor a quote
+// at either end of a value longer than one character, it has nothing to trim. The tag set then
+// stores under the name what it reads from the tag pair written of that name and value.
+bool set_as_given(std::string_view value) {
+  if (value.empty()) return true;
+  if (value.front() == ' ' || value.back() == ' ') return false;
+  return value.size() == 1 || (value.front() != '"' && value.back() != '"');
+}
+
 std::string joined(const std::string& a, const std::string& b) {
   return a.empty() ? b : a + " " + b;
 }
@@ -181,7 +190,8 @@ int32_t cpgnload::load_bytes(std::string_view bytes) {
     CGame& scratch;
     ~Done() {
       loader.release_build_state();
-      scratch.ClearGame();
+      // Handed over, the scratch game holds no line, and its tags go with it.
+      if (scratch.Get_GameLines() > 0) scratch.ClearGame();
     }
   } done{*this, scratch};
   if (!run(scratch, *Need(scratch.Get_PGNFile()).Get_PGNTags())) return 1;
@@ -216,12 +226,17 @@ bool cpgnload::run(CGame& game, cpgntags& tags) {
   Parser = cpgnparse{};
   Parser.User = &Need(Game).Get_User();
   MoveReader = std::make_unique<cpgnmove>();
-  LoadBoard = std::make_unique<cboard>();
   // The road of the load, as its caller chose it: the objects the load makes (its board, the game
   // it builds and its lines) take the module's flag, so the load is traced when the module was.
   load_traced_ = load_road_.module_traced();
-  LoadBoard->SetStartingPosition();
-  CurrentImage = LoadBoard->Get_BoardImage();
+  LoadBoard.reset();
+  if (load_traced_) {
+    CurrentImage = load_board().Get_BoardImage();
+  } else {
+    // Untraced, the board is made when a move is first read on it, if ever (moves are read on
+    // letters).
+    CurrentImage = kStartImage;
+  }
   MoveSeen = false;
   ResultSeen = false;
   release_build_state();
@@ -303,12 +318,14 @@ void cpgnload::do_gameline_buffers() {
 }
 
 void cpgnload::apply_tag_section() {
+  cpgntags& tags = Need(LoadTags);
   for (const TagPair& tag : Text.tags) {
     if (tag.name == "FEN")
       add_fen("[FEN \"" + tag.value + "\"]");
+    else if (set_as_given(tag.value))
+      tags.Let_TagValue(tag.name, tag.value);
     else
-      Need(LoadTags).StoreFormattedRecord("[" + tag.name + " \"" +
-                                          cpgntags::EscapeValue(tag.value) + "\"]");
+      tags.StoreFormattedRecord("[" + tag.name + " \"" + cpgntags::EscapeValue(tag.value) + "\"]");
   }
 }
 
@@ -450,17 +467,29 @@ void cpgnload::read_move(const std::string& image, int32_t color, const std::str
   // would take and give back the same letters).
   if (!load_traced_ && letters_hold(image)) {
     reader.Let_Letters(&ReadLetters);
-    if (color == kColorWhite || color == kColorBlack)
-      reader.Let_PGNMove((color == kColorWhite ? "W" : "B") + move);
+    if (color == kColorWhite || color == kColorBlack) reader.Let_PGNMove(colored(color, move));
     after.assign(ReadLetters.data(), ReadLetters.size());
     return;
   }
-  cboard& board = Need(LoadBoard);
+  cboard& board = load_board();
   reader.Let_Board(&board, load_traced_);
   set_image(board, image, load_traced_);
-  if (color == kColorWhite || color == kColorBlack)
-    reader.Let_PGNMove((color == kColorWhite ? "W" : "B") + move);
+  if (color == kColorWhite || color == kColorBlack) reader.Let_PGNMove(colored(color, move));
   image_of(board, load_traced_, after);
+}
+
+const std::string& cpgnload::colored(int32_t color, const std::string& move) {
+  ColoredMove.assign(1, color == kColorWhite ? 'W' : 'B');
+  ColoredMove += move;
+  return ColoredMove;
+}
+
+cboard& cpgnload::load_board() {
+  if (!LoadBoard) {
+    LoadBoard = std::make_unique<cboard>();
+    LoadBoard->SetStartingPosition();
+  }
+  return *LoadBoard;
 }
 
 bool cpgnload::letters_hold(const std::string& image) {
@@ -491,24 +520,25 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
   Frame(false, kClass, "complete_the_move", {}, [&] {
     cgameline& line = Need(CurrentLine);
     cpgnmove& reader = Need(MoveReader);
-    // The position before the move: CurrentImage stays so until the move is done.
+    // The position before the move: CurrentImage stays so until the move is done. So do the
+    // loader's own rights and square (the line's may stand where the variations of the move
+    // before left its selection): CurrentCastling and CurrentEPSquare.
     const std::string& before_image = CurrentImage;
-    // The loader's own rights and square: the line's may stand where the variations of the move
-    // before left its selection.
-    const std::string castling_before = CurrentCastling;
-    const std::string ep_before = CurrentEPSquare;
+    const std::string& castling_before = CurrentCastling;
+    const std::string& ep_before = CurrentEPSquare;
     reader.Let_EPSquare(ep_before);
     // Untraced, the reader judges the move it finds by the rules, under the rights and en passant
     // square the line plays it with; no one is asked for a promotion's man while a file loads.
-    if (!load_traced_) reader.Let_Terms(CurrentCastling, CurrentEPSquare, false);
+    if (!load_traced_) reader.Let_Terms(castling_before, ep_before, false);
     read_move(CurrentImage, d->Get_MoveColor(), d->Get_PGNMove(), AfterImage);
-    const std::string from = reader.Get_FromSquare();
+    // What the reader found stays there until it reads again (complete_vary_move, traced).
+    const std::string& from = reader.Get_FromSquare();
     if (from.empty()) {
       fail_move(reader.Get_PGNMove());
       return;
     }
-    const std::string to = reader.Get_ToSquare();
-    const std::string promote = reader.Get_PromoteTo();
+    const std::string& to = reader.Get_ToSquare();
+    const std::string& promote = reader.Get_PromoteTo();
     // A pawn that reaches its last rank must name its new man: no dialog opens during a load.
     const int32_t index = from.size() == 2 ? (from[1] - '1') * 8 + (from[0] - 'a') : -1;
     const char man = index >= 0 && index < static_cast<int32_t>(before_image.size())
@@ -519,26 +549,31 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
       fail_move(reader.Get_PGNMove());
       return;
     }
-    d->set_squares(load_traced_ ? load_road_ : trace_road::untraced_road(), from, to);
-    d->Let_PromoteTo(promote);
-    d->Let_Opinion(reader.Get_Opinion());
-
+    // Traced, the record read takes the squares, promotion and annotation found, as the trace
+    // shows. Untraced, it only carries the move's text, colour and comment to the line, and is
+    // made new for the next move.
+    if (load_traced_) {
+      d->set_squares(load_road_, from, to);
+      d->Let_PromoteTo(promote);
+      d->Let_Opinion(reader.Get_Opinion());
+    }
     CGame& game = Need(Target);
     if (game.Get_GameMode() != kelgmPlay) game.Let_GameMode(kelgmPlay);
     set_image(Need(line.Get_Board()), CurrentImage, load_traced_);
-    line.Let_CastlingFlags(CurrentCastling);
-    line.Let_EPSquare(CurrentEPSquare);
+    line.Let_CastlingFlags(castling_before);
+    line.Let_EPSquare(ep_before);
     // Untraced, the move is played as the reader's rules judged it (a refused one is refused as
     // the line refuses it); traced, the line judges it again through its men.
-    const ruled_move& judged = reader.Get_Judged();
-    const int32_t r =
-        load_traced_ ? line.MovePiece(from, to, promote, d->Get_Comment(), d->Get_Opinion())
-        : judged.legal()
-            ? line.play_judged_move(judged, from, to, promote, d->Get_Comment(), d->Get_Opinion())
-            : 1;
-    CurrentCastling = line.Get_CastlingFlags();
-    CurrentEPSquare = line.Get_EPSquare();
+    int32_t r = 1;
+    if (load_traced_)
+      r = line.MovePiece(from, to, promote, d->Get_Comment(), d->Get_Opinion());
+    else if (const ruled_move& judged = reader.Get_Judged(); judged.legal())
+      r = line.play_judged_move(judged, from, to, promote, d->Get_Comment(), reader.Get_Opinion());
+    std::string castling_after = line.Get_CastlingFlags();
+    std::string ep_after = line.Get_EPSquare();
     if (r != 0) {
+      CurrentCastling = std::move(castling_after);
+      CurrentEPSquare = std::move(ep_after);
       fail_move(reader.Get_PGNMove());
       return;
     }
@@ -563,6 +598,8 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
       list.AddRecord(*it, load_road_);
     }
     VaryQueue.clear();
+    CurrentCastling.swap(castling_after);
+    CurrentEPSquare.swap(ep_after);
     CurrentImage.swap(AfterImage);
     // Untraced, the record is made new for the next move read (add_move).
     if (!load_traced_) spare_move_ = d;

@@ -1,5 +1,9 @@
 #include "files/cpgnload.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 #include "game/cpgntags.h"
 #include "shared/text.h"
 
@@ -12,6 +16,16 @@ constexpr std::string_view kBOM = "\xEF\xBB\xBF";
 bool is_break(char c) { return c == '\r' || c == '\n' || c == '\0'; }
 bool is_space(char c) { return c == ' ' || c == '\t' || is_break(c); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The movetext bytes that are copied as they stand outside comments: all but line ends, tabs and
+// the bytes that may begin a comment, a "%" line, a tag pair or a numeric annotation.
+constexpr std::array<bool, 256> kPlainMovetext = [] {
+  std::array<bool, 256> plain{};
+  plain.fill(true);
+  for (const char c : {'\r', '\n', '\0', '\t', '%', '[', '{', ';', '$'})
+    plain[static_cast<unsigned char>(c)] = false;
+  return plain;
+}();
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -77,11 +91,27 @@ int32_t cpgnload::file_type(std::string_view text) {
 }
 
 bool cpgnload::is_text_file(std::string_view sample) {
-  for (char ch : sample) {
+  auto allowed = [](char ch) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c == '\t' || c == '\r' || c == '\n') continue;
-    if (c < 32 || c == 127) return false;
+    return c < 32 ? c == '\t' || c == '\r' || c == '\n' : c != 127;
+  };
+  // Eight bytes at a time: a word whose bytes are all from 32 to 126 passes at once (each such
+  // byte plus 96 reaches 128, plus 1 does not, and no sum carries into the next byte); the bytes
+  // of any other word are looked at one by one.
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kTops = 0x8080808080808080u;
+  size_t i = 0;
+  for (; i + 8 <= sample.size(); i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, sample.data() + i, 8);
+    if ((word & kTops) == 0 && ((word + 96 * kOnes) & kTops) == kTops &&
+        ((word + kOnes) & kTops) == 0)
+      continue;
+    for (size_t k = i; k < i + 8; ++k)
+      if (!allowed(sample[k])) return false;
   }
+  for (; i < sample.size(); ++i)
+    if (!allowed(sample[i])) return false;
   return true;
 }
 
@@ -204,17 +234,28 @@ int32_t cpgnload::prepare_text(std::string_view t, Prepared& out, iuser* user) {
   bool brace = false;
   size_t i = pos;
   while (i < n) {
-    const char c = t[i];
     if (brace) {
-      if (c == '}') {
+      // A run of the comment's text as it stands, up to its end or a line end or tab.
+      size_t j = i;
+      while (j < n && t[j] != '}' && t[j] != '\t' && !is_break(t[j])) ++j;
+      m.append(t.substr(i, j - i));
+      if (j == n) break;
+      if (t[j] == '}') {
         brace = false;
         m += "} ";
       } else {
-        m += (is_break(c) || c == '\t') ? ' ' : c;
+        m += ' ';
       }
-      ++i;
+      i = j + 1;
       continue;
     }
+    // A run of bytes copied as they stand, up to the next one looked at below.
+    size_t j = i;
+    while (j < n && kPlainMovetext[static_cast<unsigned char>(t[j])]) ++j;
+    m.append(t.substr(i, j - i));
+    i = j;
+    if (i == n) break;
+    const char c = t[i];
     if (c == '%' && line_start(i)) {
       i = skip_line(i);
       continue;
@@ -265,6 +306,11 @@ int32_t cpgnload::build_gameline_buffers(const std::string& s, std::vector<std::
   };
   buffers.clear();
   const std::string_view text(s);
+  // Without a "(" the text is the main line's alone.
+  if (text.find('(') == std::string_view::npos) {
+    buffers.emplace_back(TrimView(text));
+    return 0;
+  }
   std::vector<Node> nodes(1);
   std::vector<int32_t> stack{0};
   size_t seg = 0;

@@ -10,8 +10,39 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-bool starts_with(std::string_view text, size_t pos, std::string_view prefix) {
-  return text.size() - pos >= prefix.size() && text.compare(pos, prefix.size(), prefix) == 0;
+inline bool starts_with(std::string_view text, size_t pos, std::string_view prefix) {
+  return text.substr(pos).starts_with(prefix);
+}
+
+// Where "=" goes into a pawn move to the last rank that names its new man without it ("e8Q",
+// "exd1N+"); npos when the move needs none.
+size_t promotion_mark_at(std::string_view text) {
+  constexpr size_t kNone = std::string_view::npos;
+  auto file = [](char c) { return c >= 'a' && c <= 'h'; };
+  if (text.size() < 3 || !file(text[0])) return kNone;
+  size_t p = 1;
+  if (text[1] == 'x' && text.size() >= 5 && file(text[2])) p = 3;
+  if (p + 1 >= text.size() || (text[p] != '1' && text[p] != '8')) return kNone;
+  if (std::string_view("QRBNqrbn").find(text[p + 1]) == kNone) return kNone;
+  for (size_t i = p + 2; i < text.size(); ++i)
+    if (std::string_view("+#!?").find(text[i]) == kNone) return kNone;
+  return p + 1;
+}
+
+// The position of the first blank from `pos` on; the end of the text when there is none.
+size_t blank_after(std::string_view b, size_t pos) {
+  while (pos < b.size() && b[pos] != ' ') ++pos;
+  return pos;
+}
+
+// Whether the text at `pos` begins a result: "*", "1-0", "0-1" or "1/2-1/2".
+bool starts_result(std::string_view b, size_t pos) {
+  switch (b[pos]) {
+    case '*': return true;
+    case '1': return starts_with(b, pos, "1-0") || starts_with(b, pos, "1/2-1/2");
+    case '0': return starts_with(b, pos, "0-1");
+    default: return false;
+  }
 }
 
 // Whether the text is the upper-case word given, in either case.
@@ -105,32 +136,32 @@ void cpgnparse::major_error() {
   LoadAborted = true;
 }
 
-// A pawn move to the last rank written without "=" before its new man ("e8Q", "exd1N+").
 std::string cpgnparse::promotion_with_equals(const std::string& text) {
-  auto file = [](char c) { return c >= 'a' && c <= 'h'; };
-  if (text.size() < 3 || !file(text[0])) return text;
-  size_t p = 1;
-  if (text[1] == 'x' && text.size() >= 5 && file(text[2])) p = 3;
-  if (p + 1 >= text.size() || (text[p] != '1' && text[p] != '8')) return text;
-  if (std::string_view("QRBNqrbn").find(text[p + 1]) == std::string_view::npos) return text;
-  for (size_t i = p + 2; i < text.size(); ++i)
-    if (std::string_view("+#!?").find(text[i]) == std::string_view::npos) return text;
   std::string result = text;
-  result.insert(p + 1, 1, '=');
+  const size_t at = promotion_mark_at(text);
+  if (at != std::string::npos) result.insert(at, 1, '=');
   return result;
 }
 
-void cpgnparse::add_move(std::string text) {
-  Chunk chunk;
-  if (ColorToggle == kColorBlack) {
-    chunk.Kind = ckSecondMove;
-  } else {
+// A move token holds no blanks: it is taken as it stands, with "=" put into a promotion written
+// without it.
+void cpgnparse::add_move(std::string_view text) {
+  int32_t kind = ckFirstMove;
+  if (ColorToggle == kColorBlack)
+    kind = ckSecondMove;
+  else
     ColorToggle = kColorWhite;
-    chunk.Kind = ckFirstMove;
-  }
   ColorToggle = BGenUtil::OtherColor(ColorToggle);
-  chunk.Text = promotion_with_equals(Trim(text));
-  push(std::move(chunk));
+  std::string& move = add_chunk(kind).Text;
+  const size_t at = promotion_mark_at(text);
+  if (at == std::string_view::npos) {
+    move.assign(text);
+    return;
+  }
+  move.reserve(text.size() + 1);
+  move.append(text.substr(0, at));
+  move += '=';
+  move.append(text.substr(at));
 }
 
 // A numeric annotation belongs to the move before it, when only comments stand between them and
@@ -142,28 +173,30 @@ void cpgnparse::add_nag(std::string_view digits) {
   move += nag_glyph(digits);
 }
 
-void cpgnparse::push(Chunk chunk) {
-  if (chunk.Kind == ckFirstMove || chunk.Kind == ckSecondMove)
-    nag_target_ = Chunks.size();
-  else if (chunk.Kind != ckComment)
-    nag_target_ = std::string::npos;
-  if (chunk.Kind != ckComment) {
-    comment_run_ = std::string::npos;
+Chunk& cpgnparse::add_chunk(int32_t kind, std::string_view text) {
+  nag_target_ = kind == ckFirstMove || kind == ckSecondMove ? Chunks.size() : std::string::npos;
+  comment_run_ = std::string::npos;
+  Chunk& chunk = Chunks.emplace_back();
+  chunk.Kind = kind;
+  chunk.Text.assign(text);
+  return chunk;
+}
+
+void cpgnparse::add_comment(std::string text) {
+  // Its runs of blanks as one, and joined to the comments right before it, as comments_trim and
+  // comments_consolidate would make it: done here, while the chunks are at hand, rather than in
+  // two more passes over every chunk of a long movetext. A comment joined to the one before it
+  // leaves an empty chunk in its place.
+  squeeze_blanks(text);
+  if (comment_run_ < Chunks.size()) {
+    std::string& first = Chunks[comment_run_].Text;
+    first += ' ';
+    first += text;
+    Chunks.emplace_back();
   } else {
-    // Its runs of blanks as one, and joined to the comments right before it, as comments_trim and
-    // comments_consolidate would make it: done here, while the chunks are at hand, rather than in
-    // two more passes over every chunk of a long movetext.
-    squeeze_blanks(chunk.Text);
-    if (comment_run_ < Chunks.size()) {
-      std::string& first = Chunks[comment_run_].Text;
-      first += ' ';
-      first += chunk.Text;
-      chunk = Chunk{};
-    } else {
-      comment_run_ = Chunks.size();
-    }
+    comment_run_ = Chunks.size();
+    Chunks.push_back({ckComment, std::move(text)});
   }
-  Chunks.push_back(std::move(chunk));
 }
 
 void cpgnparse::parse_line_buffer() {
@@ -194,7 +227,7 @@ void cpgnparse::parse_line_buffer() {
       } else if (pos + 8 <= end && b[pos + 1] == '[' && is_digit(b[pos + 2]) &&
                  is_digit(b[pos + 3]) && is_digit(b[pos + 4]) && is_digit(b[pos + 5]) &&
                  b[pos + 6] == ']' && b[pos + 7] == '$') {
-        push({ckVariation, std::string(b.substr(pos, 8))});
+        add_chunk(ckVariation, b.substr(pos, 8));
         pos += 8;
       } else {
         ++pos;  // a "$" that is neither an annotation nor a variation mark
@@ -205,8 +238,9 @@ void cpgnparse::parse_line_buffer() {
         major_error();
         break;
       }
+      // From its "[" to its "]": nothing to trim.
       const std::string_view text = b.substr(pos, close - pos + 1);
-      push({starts_with(text, 0, "[FEN") ? ckFEN : ckTag, Trim(text)});
+      add_chunk(starts_with(text, 0, "[FEN") ? ckFEN : ckTag, text);
       pos = close + 1;
     } else if (c == '{') {
       const size_t close = b.find('}', pos);
@@ -214,10 +248,10 @@ void cpgnparse::parse_line_buffer() {
         major_error();
         break;
       }
-      std::string text = Trim(b.substr(pos + 1, close - pos - 1));
-      if (!text.empty()) push({ckComment, std::move(text)});
+      const std::string_view text = TrimView(b.substr(pos + 1, close - pos - 1));
+      if (!text.empty()) add_comment(std::string(text));
       pos = close + 1;
-    } else if (starts_with(b, pos, "e.p.")) {
+    } else if (c == 'e' && starts_with(b, pos, "e.p.")) {
       pos += 4;
       // Check, mate and annotation signs written after the mark belong to the move before it.
       size_t q = pos;
@@ -230,45 +264,44 @@ void cpgnparse::parse_line_buffer() {
           Chunks.back().Text += signs + opinion;
         pos = q;
       }
-    } else if (c == '*' || starts_with(b, pos, "1-0") || starts_with(b, pos, "0-1") ||
-               starts_with(b, pos, "1/2-1/2")) {
-      size_t blank = b.find(' ', pos);
-      if (blank == std::string_view::npos) blank = end;
-      push({ckResult, Trim(b.substr(pos, blank - pos))});
+    } else if (starts_result(b, pos)) {
+      const size_t blank = blank_after(b, pos);
+      add_chunk(ckResult, b.substr(pos, blank - pos));
       pos = blank;
     } else {
-      size_t blank = b.find(' ', pos);
-      if (blank == std::string_view::npos) blank = end;
+      // A token: up to the next blank, so it holds none.
+      const size_t blank = blank_after(b, pos);
       std::string_view token = b.substr(pos, blank - pos);
       size_t next = blank;
-      if (is_number(token) && starts_with(token, 0, "0-0")) {
+      const bool number = is_digit(c);
+      if (number && starts_with(token, 0, "0-0")) {
         // Castling written with zeros, perhaps with the result against it ("0-0-0#*").
         const std::string_view result = cut_glued_result(token);
         std::string move(token);
         const size_t letters = starts_with(token, 0, "0-0-0") ? 5 : 3;
         for (size_t i = 0; i < letters; i += 2) move[i] = 'O';
-        add_move(std::move(move));
-        if (!result.empty()) push({ckResult, std::string(result)});
-      } else if (is_number(token)) {
+        add_move(move);
+        if (!result.empty()) add_chunk(ckResult, result);
+      } else if (number) {
         const size_t dot = token.find('.');
         if (dot != std::string_view::npos && dot + 1 < token.size()) {
           token = token.substr(0, dot + 1);  // the rest is the next token
           next = pos + dot + 1;
         }
-        push({ckNumber, std::string(token)});
+        add_chunk(ckNumber, token);
         ColorToggle = kColorWhite;
       } else if (token[0] == '.') {
         size_t dots = 0;
         while (dots < token.size() && token[dots] == '.') ++dots;
         next = pos + dots;
-        push({ckDots, std::string()});
+        add_chunk(ckDots);
         ColorToggle = BGenUtil::OtherColor(ColorToggle);
       } else {
         if (!same_letters(token, "E.P.") && !same_letters(token, "EP")) {
           // A result written against the move ("h6*") is the move and the result.
           const std::string_view result = cut_glued_result(token);
-          add_move(std::string(token));
-          if (!result.empty()) push({ckResult, std::string(result)});
+          add_move(token);
+          if (!result.empty()) add_chunk(ckResult, result);
         }
       }
       pos = next;

@@ -78,9 +78,11 @@ class cpgnparse {
 
  private:
   void major_error();
-  void add_move(std::string text);
+  void add_move(std::string_view text);
   void add_nag(std::string_view digits);
-  void push(Chunk chunk);
+  // A new chunk of any kind but a comment, after the last one.
+  Chunk& add_chunk(int32_t kind, std::string_view text = {});
+  void add_comment(std::string text);
   static void squeeze_blanks(std::string& text);
 
   size_t nag_target_ = std::string::npos;  // the move chunk a numeric annotation would go to

@@ -84,6 +84,25 @@ TEST_F(LoadTest, NamesAndCommentsKeepTheirBytes) {
   EXPECT_EQ(LastRecord(Line(1))->Get_Comment(), "caf\xC3\xA9 \xE0");
 }
 
+// A value is kept exactly as the file's quoted string gives it, also with a blank or a quote at
+// either end, whichever way the tag set takes it; on both roads.
+TEST_F(LoadTest, TagValuesKeepTheirBlanksAndQuotesAtEitherEnd) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"x", "x"},   {"\\\"", "\""},   {"\\\"\\\"", "\"\""},
+      {" ", " "},   {"\\\"a", "\"a"}, {"a\\\"", "a\""},
+      {" a", " a"}, {"a ", "a "},     {"a \\\"b\\\" c", "a \"b\" c"},
+      {"", ""},
+  };
+  for (const bool traced : {false, true}) {
+    for (const auto& [written, value] : cases) {
+      const std::string text = "[Annotator \"" + written + "\"]\r\n\r\n1. e4 *\r\n";
+      ASSERT_EQ(traced ? TracedLoad(text) : Load(text), 0) << written;
+      EXPECT_EQ(Tag("Annotator"), value) << written << (traced ? " traced" : "");
+    }
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
 // Quotes written bare inside a value by older programs: the value is the text between the outer
 // quotes. A value closed by its quote keeps only the quoted text, whatever follows it before "]".
 TEST_F(LoadTest, TagValuesWithBareInnerQuotes) {

@@ -75,6 +75,32 @@ TEST(Prepare, RefusedTexts) {
   Prepare("1. e4 e5 <x> ~ | \\ _ \t *", 0);
 }
 
+// Every byte value at the start, the middle and the end of a sample, and in its last bytes
+// short of a word of eight: TAB, LF and CR, the printing characters from 32 to 126 and every byte
+// above 127 are allowed; the other control characters and DEL are not.
+TEST(Prepare, EveryByteIsJudgedWhereverItStands) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const bool allowed = byte == 9 || byte == 10 || byte == 13 || (byte >= 32 && byte != 127);
+    for (const size_t at : {0u, 5u, 7u, 8u, 15u, 16u, 18u}) {
+      std::string sample(19, 'a');
+      sample[at] = static_cast<char>(byte);
+      EXPECT_EQ(cpgnload::is_text_file(sample), allowed) << byte << " at " << at;
+    }
+  }
+  // A word with an allowed byte outside 32 to 126 does not hide a refused one after it.
+  EXPECT_FALSE(
+      cpgnload::is_text_file("ab\tcd\x01"
+                             "zfgh"));
+  EXPECT_FALSE(
+      cpgnload::is_text_file("ab\xC3\xA9"
+                             "d\x7F"
+                             "zfgh"));
+  EXPECT_TRUE(
+      cpgnload::is_text_file("ab\r\ncd\xC3\xA9"
+                             "zfgh ~"));
+  EXPECT_TRUE(cpgnload::is_text_file(""));
+}
+
 TEST(Prepare, TagPairWithoutItsBracketShowsMajorError) {
   plat::test::Script script;
   tav::cdialogs user;
@@ -126,6 +152,10 @@ TEST(Buffers, CutLevelByLevel) {
 }
 
 TEST(Buffers, CommentsUnbalancedAndEmptyVariations) {
+  // Every buffer is trimmed, the main line's alone too.
+  EXPECT_EQ(Buffers("  1. e4 e5  "), std::vector<std::string>{"1. e4 e5"});
+  EXPECT_EQ(Buffers("  1. e4 ( 1. d4 ) e5  "),
+            (std::vector<std::string>{"1. e4 $[0002]$ e5", "1. d4"}));
   EXPECT_EQ(Buffers("1. e4 {see (a)} e5"), std::vector<std::string>{"1. e4 {see (a)} e5"});
   EXPECT_EQ(Buffers("1. e4 {x} (1. d4) e5"),
             (std::vector<std::string>{"1. e4 {x} $[0002]$ e5", "1. d4"}));
