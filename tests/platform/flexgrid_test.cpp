@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -217,6 +220,54 @@ TEST_F(GridTest, ACellWrittenInOneStepEndsAsItsStepsOneByOne) {
   grid.SetRow(2);
   grid.SetCol(2);
   EXPECT_EQ(grid.CellAlignment(), flexAlignRightCenter);
+}
+
+// On the screen the current cell is highlighted: a cell written in one step has the cell that
+// stops being current painted again (losing its highlight) and the new current cell (taking it),
+// and nothing when it changes nothing.
+TEST(GridPaint, ACellWrittenInOneStepRepaintsTheCellsWhoseLookChanges) {
+  Form form("fPaint");
+  form.Move(0, 0, 6000, 6000);
+  FlexGrid grid(form, "kMoveGrid");
+  grid.SetCols(3);
+  grid.SetRows(4);
+  for (int c = 0; c < 3; ++c) grid.SetColWidth(c, 900);
+  grid.Move(0, 0, 4000, 3000);
+  form.Show();
+  QApplication::processEvents();
+  struct PaintLog : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+  } log;
+  grid.Widget()->installEventFilter(&log);
+  // The middle of a cell in pixels, inside the grid's one-pixel border.
+  const auto middle = [&](int32_t row, int32_t col) {
+    const auto x = [](int32_t twips) { return TwipsToPixelsX(static_cast<float>(twips)); };
+    const auto y = [](int32_t twips) { return TwipsToPixelsY(static_cast<float>(twips)); };
+    int left = 1, top = 1;
+    for (int32_t c = 0; c < col; ++c) left += x(grid.ColWidth(c));
+    for (int32_t r = 0; r < row; ++r) top += y(grid.RowHeight(r));
+    return QPoint(left + x(grid.ColWidth(col)) / 2, top + y(grid.RowHeight(row)) / 2);
+  };
+  const auto write = [&](int32_t row, int32_t col, const std::string& text) {
+    QApplication::processEvents();
+    log.painted = QRegion();
+    grid.WriteCell(row, col, flexAlignCenterCenter, text);
+    QApplication::processEvents();
+    return log.painted;
+  };
+  write(1, 1, "e4");
+  const QRegion moved = write(2, 2, "e5");
+  EXPECT_TRUE(moved.contains(middle(1, 1))) << "the cell that was current";
+  EXPECT_TRUE(moved.contains(middle(2, 2))) << "the cell written";
+  EXPECT_FALSE(moved.contains(middle(3, 0)));
+  const QRegion stayed = write(2, 2, "Nf3");
+  EXPECT_TRUE(stayed.contains(middle(2, 2)));
+  EXPECT_FALSE(stayed.contains(middle(1, 1)));
+  EXPECT_TRUE(write(2, 2, "Nf3").isEmpty()) << "nothing changed";
 }
 
 TEST_F(GridTest, TopRowScrollsOnlyAsFarAsTheLastRow) {
