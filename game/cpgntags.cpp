@@ -1,5 +1,6 @@
 #include "game/cpgntags.h"
 
+#include <array>
 #include <cmath>
 
 #include "game/iuser.h"
@@ -30,10 +31,16 @@ int32_t cpgntags::Get_Tags() const { return static_cast<int32_t>(tags_.size()); 
 
 void cpgntags::Reset() {
   Frame(false, kClass, "Reset", {}, [&] {
-    tags_.clear();
-    keys_.clear();
-    for (const char* name : {"Event", "Site", "Date", "Round", "White", "Black", "Result"})
-      Let_TagValue(std::string(name), "");
+    // The seven-tag roster, each name with its key (the name in capitals) and an empty value.
+    static const std::array<TagRecord, 7> roster = {{{"Event", "EVENT", ""},
+                                                     {"Site", "SITE", ""},
+                                                     {"Date", "DATE", ""},
+                                                     {"Round", "ROUND", ""},
+                                                     {"White", "WHITE", ""},
+                                                     {"Black", "BLACK", ""},
+                                                     {"Result", "RESULT", ""}}};
+    tags_.assign(roster.begin(), roster.end());
+    reindex();
   });
 }
 

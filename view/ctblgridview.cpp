@@ -28,11 +28,16 @@ void ctblgridview::Let_Col(int32_t col) {
 void ctblgridview::WriteCell(int32_t row, int32_t col, int32_t alignment, bool bold,
                              const std::string& text) {
   painted_ = false;
+  // The grid's font applies to the whole grid: set again to what it holds, it changes nothing
+  // but would lay the grid's font out again for every cell. Holding it already, the cell is
+  // written in one step.
+  if (const auto& held = grid_.Font(); held && held->Bold() == bold) {
+    grid_.WriteCell(row, col, static_cast<int16_t>(alignment), text);
+    return;
+  }
   grid_.SetRow(row);
   grid_.SetCol(col);
   grid_.SetCellAlignment(static_cast<int16_t>(alignment));
-  // The grid's font applies to the whole grid: set again to what it holds, it changes nothing
-  // but would lay the grid's font out again for every cell.
   auto& font = Need(grid_.Font());
   if (font.Bold() != bold) font.SetBold(bold);
   grid_.SetText(text);

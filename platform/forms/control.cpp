@@ -7,11 +7,13 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/forms/controls.h"
 #include "platform/forms/dragrouter.h"
 #include "platform/forms/form.h"
 #include "platform/forms/keys.h"
+#include "platform/services/screen.h"
 
 namespace plat {
 
@@ -446,10 +448,21 @@ QWidget* Control::ParentWidget() const { return parent_ ? parent_->ClientWidget(
 void Control::ApplyGeometry() {
   QWidget* w = Widget();
   if (!w) return;
-  int ox = parent_ ? parent_->ClientOffsetX() : 0;
-  int oy = parent_ ? parent_->ClientOffsetY() : 0;
-  w->setGeometry(ox + TwipsToPixelsX(left_), oy + TwipsToPixelsY(top_), TwipsToPixelsX(width_),
-                 TwipsToPixelsY(height_));
+  const int ox = parent_ ? parent_->ClientOffsetX() : 0;
+  const int oy = parent_ ? parent_->ClientOffsetY() : 0;
+  // The screen's scale asked once for each axis; rounded as TwipsToPixelsX and Y round.
+  const double per_x = Screen::TwipsPerPixelX();
+  const double per_y = Screen::TwipsPerPixelY();
+  const auto pixels = [](float twips, double per) {
+    return static_cast<int>(std::nearbyint(static_cast<double>(twips) / per));
+  };
+  const QRect rect(ox + pixels(left_, per_x), oy + pixels(top_, per_y), pixels(width_, per_x),
+                   pixels(height_, per_y));
+  // A widget placed before that stands there already is left alone: the toolkit would change
+  // nothing, and a layout redone with the same sizes (every load does one) costs no events.
+  if (w->geometry() == rect && w->testAttribute(Qt::WA_Moved) && w->testAttribute(Qt::WA_Resized))
+    return;
+  w->setGeometry(rect);
 }
 
 void Control::ApplyFont() {

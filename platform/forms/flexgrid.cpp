@@ -358,6 +358,34 @@ void FlexGrid::SetCellFontBold(bool bold) {
   update_cell(row_, col_);
 }
 
+void FlexGrid::WriteCell(int32_t row, int32_t col, int16_t alignment, const std::string& text) {
+  const bool valid = row >= 0 && row < Rows() && col >= 0 && col < cols_ &&
+                     alignment >= flexAlignLeftTop && alignment <= flexAlignGeneral;
+  // A step that fails, or a handler told of each move of the current cell, takes the steps one
+  // by one.
+  if (!valid || RowColChange) {
+    SetRow(row);
+    SetCol(col);
+    SetCellAlignment(alignment);
+    SetText(text);
+    return;
+  }
+  bool changed = row != row_ || col != col_;
+  if (changed) update_cell(row_, col_);
+  row_ = row;
+  col_ = col;
+  Cell& cell = at(row, col);
+  if (cell.alignment != alignment) {
+    cell.alignment = alignment;
+    changed = true;
+  }
+  if (cell.text.view() != text) {
+    cell.text = text;
+    changed = true;
+  }
+  if (changed) update_cell(row, col);
+}
+
 std::string FlexGrid::TextMatrix(int32_t row, int32_t col) const {
   check_row(row);
   check_col(col);

@@ -66,6 +66,10 @@ class FlexGrid : public Control {
   bool CellFontBold() const;
   void SetCellFontBold(bool bold);
 
+  // Row, Col, CellAlignment and Text written one after the other, in that order, ending in the
+  // same grid; each cell whose look changes is asked to be painted once.
+  void WriteCell(int32_t row, int32_t col, int16_t alignment, const std::string& text);
+
   std::string TextMatrix(int32_t row, int32_t col) const;
   void SetTextMatrix(int32_t row, int32_t col, const std::string& text);
 

@@ -2,6 +2,8 @@
 // escapes), inserting and deleting, the changed flag, and the resets of a new or cleared game.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <fstream>
 #include <memory>
 #include <string>
@@ -70,6 +72,31 @@ TEST(TagSet, LookupIgnoresCaseAndBlanksAndNeverAdds) {
   EXPECT_EQ(tags.Get_TagName(-1), "");
   EXPECT_EQ(tags.Get_TagName(7), "");
   EXPECT_EQ(tags.Get_Tags(), 7);
+}
+
+// Every name of the roster is found in any case at its place, in a new set and after a reset of
+// a set that held other tags; looking adds nothing.
+TEST(TagSet, EveryRosterNameIsFoundInAnyCaseAlsoAfterAReset) {
+  for (bool reset : {false, true}) {
+    cpgntags tags;
+    if (reset) {
+      tags.StoreFormattedRecord("[ECO \"C20\"]");
+      tags.StoreFormattedRecord("[Round \"3\"]");
+      tags.Reset();
+    }
+    for (size_t i = 0; i < kRoster.size(); ++i) {
+      std::string lower = kRoster[i];
+      std::string upper = kRoster[i];
+      for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      EXPECT_EQ(tags.Get_TagIndex(lower), static_cast<int32_t>(i)) << lower << " reset " << reset;
+      EXPECT_EQ(tags.Get_TagIndex(upper), static_cast<int32_t>(i)) << upper << " reset " << reset;
+      EXPECT_EQ(tags.Get_TagValue(std::string(upper)), "") << upper << " reset " << reset;
+    }
+    tags.Let_TagValue(std::string("round"), "4");
+    EXPECT_EQ(tags.Get_TagValue(3), "4");
+    EXPECT_EQ(tags.Get_Tags(), 7) << "reset " << reset;
+  }
 }
 
 TEST(TagSet, LetTagValueAppendsNewNamesKeepingTheFirstSpelling) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -142,6 +146,130 @@ TEST_F(GridTest, CellTextsOfEveryLengthReadBackAsWritten) {
   EXPECT_EQ(grid.TextMatrix(999, 1), "last");
   EXPECT_EQ(grid.TextMatrix(2, 0), texts[2]);
 }
+// A cell written in one step ends as Row, Col, CellAlignment and Text written one after the other:
+// the same current cell, texts and alignments, the same error at the same step (a bad column
+// after the row moved, a bad alignment after the cell moved), and the same row-and-column
+// changes told to a handler.
+TEST_F(GridTest, ACellWrittenInOneStepEndsAsItsStepsOneByOne) {
+  Form other_form{"fTwin"};
+  FlexGrid twin{other_form, "kTwin"};
+  twin.SetCols(3);
+  for (FlexGrid* g : {&grid, &twin}) g->SetRows(4);
+  struct Write {
+    int32_t row, col;
+    int16_t alignment;
+    std::string text;
+    int32_t error;  // 0: none
+  };
+  const Write writes[] = {
+      {1, 1, flexAlignCenterCenter, "e4", 0},
+      {1, 2, flexAlignLeftCenter, "e5", 0},    // the column alone moves
+      {2, 2, flexAlignLeftCenter, "Nf3", 0},   // the row alone moves
+      {2, 2, flexAlignRightCenter, "Nf3", 0},  // the alignment alone changes
+      {2, 2, flexAlignRightCenter, "Nc6", 0},  // the text alone changes
+      {3, 0, flexAlignLeftTop, "3.", 0},       // both move, the first column
+      {0, 2, flexAlignGeneral, "", 0},         // the header row, the last column
+      {4, 1, flexAlignCenterCenter, "x", FlexGrid::errInvalidRow},
+      {-1, 1, flexAlignCenterCenter, "x", FlexGrid::errInvalidRow},
+      {1, 3, flexAlignCenterCenter, "x", FlexGrid::errInvalidCol},
+      {2, -1, flexAlignCenterCenter, "x", FlexGrid::errInvalidCol},
+      {3, 1, static_cast<int16_t>(flexAlignGeneral + 1), "x", 380},
+      {1, 0, static_cast<int16_t>(flexAlignLeftTop - 1), "x", 380},
+  };
+  int changes = 0;
+  int twin_changes = 0;
+  for (bool told : {false, true}) {
+    // The texts reset for the second round, so that it writes each cell again.
+    if (told)
+      for (FlexGrid* g : {&grid, &twin}) {
+        g->SetRows(1);
+        g->SetRows(4);
+      }
+    grid.RowColChange = told ? std::function<void()>([&] { ++changes; }) : nullptr;
+    twin.RowColChange = told ? std::function<void()>([&] { ++twin_changes; }) : nullptr;
+    for (const Write& w : writes) {
+      SCOPED_TRACE(std::to_string(w.row) + "," + std::to_string(w.col) + " told " +
+                   std::to_string(told));
+      int32_t error = 0;
+      try {
+        grid.WriteCell(w.row, w.col, w.alignment, w.text);
+      } catch (const Error& e) {
+        error = e.number();
+      }
+      EXPECT_EQ(error, w.error);
+      try {
+        twin.SetRow(w.row);
+        twin.SetCol(w.col);
+        twin.SetCellAlignment(w.alignment);
+        twin.SetText(w.text);
+      } catch (const Error&) {
+      }
+      EXPECT_EQ(grid.Row(), twin.Row());
+      EXPECT_EQ(grid.Col(), twin.Col());
+      for (int32_t r = 0; r < 4; ++r)
+        for (int32_t c = 0; c < 3; ++c) EXPECT_EQ(grid.TextMatrix(r, c), twin.TextMatrix(r, c));
+      EXPECT_EQ(grid.CellAlignment(), twin.CellAlignment());
+      EXPECT_EQ(changes, twin_changes);
+    }
+  }
+  EXPECT_GT(changes, 0);
+  // The cells as written, read back by place.
+  EXPECT_EQ(grid.TextMatrix(1, 2), "e5");
+  EXPECT_EQ(grid.TextMatrix(2, 2), "Nc6");
+  EXPECT_EQ(grid.TextMatrix(3, 0), "3.");
+  grid.SetRow(2);
+  grid.SetCol(2);
+  EXPECT_EQ(grid.CellAlignment(), flexAlignRightCenter);
+}
+
+// On the screen the current cell is highlighted: a cell written in one step has the cell that
+// stops being current painted again (losing its highlight) and the new current cell (taking it),
+// and nothing when it changes nothing.
+TEST(GridPaint, ACellWrittenInOneStepRepaintsTheCellsWhoseLookChanges) {
+  Form form("fPaint");
+  form.Move(0, 0, 6000, 6000);
+  FlexGrid grid(form, "kMoveGrid");
+  grid.SetCols(3);
+  grid.SetRows(4);
+  for (int c = 0; c < 3; ++c) grid.SetColWidth(c, 900);
+  grid.Move(0, 0, 4000, 3000);
+  form.Show();
+  QApplication::processEvents();
+  struct PaintLog : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+  } log;
+  grid.Widget()->installEventFilter(&log);
+  // The middle of a cell in pixels, inside the grid's one-pixel border.
+  const auto middle = [&](int32_t row, int32_t col) {
+    const auto x = [](int32_t twips) { return TwipsToPixelsX(static_cast<float>(twips)); };
+    const auto y = [](int32_t twips) { return TwipsToPixelsY(static_cast<float>(twips)); };
+    int left = 1, top = 1;
+    for (int32_t c = 0; c < col; ++c) left += x(grid.ColWidth(c));
+    for (int32_t r = 0; r < row; ++r) top += y(grid.RowHeight(r));
+    return QPoint(left + x(grid.ColWidth(col)) / 2, top + y(grid.RowHeight(row)) / 2);
+  };
+  const auto write = [&](int32_t row, int32_t col, const std::string& text) {
+    QApplication::processEvents();
+    log.painted = QRegion();
+    grid.WriteCell(row, col, flexAlignCenterCenter, text);
+    QApplication::processEvents();
+    return log.painted;
+  };
+  write(1, 1, "e4");
+  const QRegion moved = write(2, 2, "e5");
+  EXPECT_TRUE(moved.contains(middle(1, 1))) << "the cell that was current";
+  EXPECT_TRUE(moved.contains(middle(2, 2))) << "the cell written";
+  EXPECT_FALSE(moved.contains(middle(3, 0)));
+  const QRegion stayed = write(2, 2, "Nf3");
+  EXPECT_TRUE(stayed.contains(middle(2, 2)));
+  EXPECT_FALSE(stayed.contains(middle(1, 1)));
+  EXPECT_TRUE(write(2, 2, "Nf3").isEmpty()) << "nothing changed";
+}
+
 TEST_F(GridTest, TopRowScrollsOnlyAsFarAsTheLastRow) {
   const float ty = Screen::TwipsPerPixelY();
   // Room for the header and four rows of 240 twips inside the 1-pixel frame.

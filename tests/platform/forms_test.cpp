@@ -52,6 +52,29 @@ TEST(Twips, GeometryIsStoredAsWrittenAndShownInPixels) {
   EXPECT_FLOAT_EQ(outer.ScaleWidth(), outer.Width() - 4 * tx);
 }
 
+// A place written again leaves the widget where it stands; a widget the toolkit moved meanwhile,
+// in any one of its four numbers, is put back where the control's twips say.
+TEST(Twips, APlaceWrittenAgainPutsAMovedWidgetBack) {
+  Form form("fTest");
+  PictureBox box(form, "kBox");
+  box.SetBorderStyle(vbBSNone);
+  const float tx = Screen::TwipsPerPixelX(), ty = Screen::TwipsPerPixelY();
+  const QRect place(10, 20, 30, 40);
+  box.Move(10 * tx, 20 * ty, 30 * tx, 40 * ty);
+  ASSERT_EQ(box.Widget()->geometry(), place);
+  for (const QRect& moved : {QRect(11, 20, 30, 40), QRect(10, 19, 30, 40), QRect(10, 20, 31, 40),
+                             QRect(10, 20, 30, 39)}) {
+    box.Widget()->setGeometry(moved);
+    box.Move(10 * tx, 20 * ty, 30 * tx, 40 * ty);
+    EXPECT_EQ(box.Widget()->geometry(), place)
+        << moved.x() << "," << moved.y() << " " << moved.width() << "x" << moved.height();
+  }
+  // Each of the setters that apply the geometry, too.
+  box.Widget()->setGeometry(0, 0, 1, 1);
+  box.SetLeft(10 * tx);
+  EXPECT_EQ(box.Widget()->geometry(), place);
+}
+
 TEST(LabelAutoSize, FitsTheCaptionInTwips) {
   Form form("fTest");
   Label label(form, "kLabel");
