@@ -413,15 +413,23 @@ TEST(BigBlocks, AChildOfAForkMapsAndGivesBackBlocks) {
   }
   ASSERT_GT(plat::cached_bytes(), plat::kCachedBlocks);
   std::atomic<bool> done{false};
-  // Two threads read the count without pause, so that the lock is held nearly all the time; a
-  // third maps and gives back a block now and then. That one not where the blocks come from the
-  // sanitizer's heap, whose own locks a fork may leave taken while another thread allocates.
+  std::atomic<bool> forking{false};
+  // While the test forks, two threads read the count without pause, so that the lock is held
+  // nearly all the time; they rest while a child works, leaving it the processor. A third maps and
+  // gives back a block now and then. None where the blocks come from the sanitizer's heap: a child
+  // forked while another thread runs may find the heap's own locks taken (seen: a child's first
+  // free waiting for ever in the sanitizer's allocator).
   std::vector<std::thread> others;
+#ifndef PLAT_ASAN
   for (int i = 0; i < 2; ++i)
     others.emplace_back([&] {
-      while (!done) (void)plat::cached_bytes();
+      while (!done) {
+        if (forking)
+          (void)plat::cached_bytes();
+        else
+          std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
     });
-#ifndef PLAT_ASAN
   others.emplace_back([&] {
     while (!done) {
       plat::unmap_block(plat::map_block(size_t{64} << 10), size_t{64} << 10);
@@ -431,7 +439,10 @@ TEST(BigBlocks, AChildOfAForkMapsAndGivesBackBlocks) {
 #endif
   int failed = 0;
   for (int round = 0; round < 12 && failed == 0; ++round) {
+    forking = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const pid_t child = fork();
+    forking = false;
     if (child < 0) {
       failed = -1;
       break;
