@@ -75,6 +75,9 @@ class cboard final : public icapturedmen {
   std::string Get_Module();
   // The square named by a name ("e4", "E4") or an index 0 to 63; nullptr for anything else.
   csquare* Get_Square(const SquareArg& square);
+  // Get_Square for a name as it ends untraced, for a caller on the untraced road: no frame, no
+  // copy of the name.
+  csquare* square_named(std::string_view name);
 
   // Get_KingStatus(color, color) != 0 without a scratch board or the mate search, through the
   // position checker's procedures: whether the king of the colour (any colour but White is Black)

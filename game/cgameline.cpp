@@ -408,8 +408,8 @@ int32_t cgameline::play_move(const std::string& fromSquare, const std::string& t
   record->Let_Opinion(opinion);
   record->Let_Comment(comment);
   cboard& board = Need(Board);
-  csquare* from = board.Get_Square(fromSquare);
-  csquare* to = board.Get_Square(toSquare);
+  csquare* from = road.untraced() ? board.square_named(fromSquare) : board.Get_Square(fromSquare);
+  csquare* to = road.untraced() ? board.square_named(toSquare) : board.Get_Square(toSquare);
   int32_t color = Need(from).Get_ManColor();
   Need(to);
   // A move the rules judged already is played without a second judgement (the untraced road only:

@@ -1,6 +1,7 @@
 #include "game/cmovedetail.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "shared/error.h"
@@ -52,12 +53,23 @@ std::string cmovedetail::get_small(size_t slot) const {
 
 void cmovedetail::let_small(size_t slot, std::string_view value) {
   Small& small = small_[slot];
+  if (value.size() > Small::kInside || small.size == Small::kFar) {
+    let_small_far(slot, value);
+    return;
+  }
+  // Up to four letters, copied one by one: a call to copy so few costs more than the copy.
+  for (size_t i = 0; i < value.size(); ++i) small.chars[i] = value[i];
+  small.size = static_cast<uint8_t>(value.size());
+}
+
+void cmovedetail::let_small_far(size_t slot, std::string_view value) {
+  Small& small = small_[slot];
   if (value.size() > Small::kInside) {
     rare().far[slot] = value;
     small.size = Small::kFar;
     return;
   }
-  if (small.size == Small::kFar) rare_->far[slot] = std::string_view();
+  rare_->far[slot] = std::string_view();
   std::copy(value.begin(), value.end(), small.chars.begin());
   small.size = static_cast<uint8_t>(value.size());
 }
@@ -86,17 +98,33 @@ void cmovedetail::let_image(size_t index, std::string_view value) {
       bool valid = false;
     };
     thread_local Last last;
-    if (last.valid && std::memcmp(last.letters.data(), value.data(), 64) == 0) {
-      packed = last.codes;
-      return;
+    // Eight letters a word: the words equal to the last image's keep its codes, so a ply packs
+    // only the words its move wrote.
+    uint32_t changed = 0xFF;
+    if (last.valid) {
+      changed = 0;
+      for (uint32_t w = 0; w < 8; ++w) {
+        uint64_t now = 0, kept = 0;
+        std::memcpy(&now, value.data() + 8 * w, 8);
+        std::memcpy(&kept, last.letters.data() + 8 * w, 8);
+        changed |= static_cast<uint32_t>(now != kept) << w;
+      }
+      if (changed == 0) {
+        packed = last.codes;
+        return;
+      }
     }
-    Image codes;
+    Image codes = last.codes;
     uint32_t bad = 0;
-    for (size_t i = 0; i < 32; ++i) {
-      const uint32_t low = kImageCodes[static_cast<unsigned char>(value[2 * i])];
-      const uint32_t high = kImageCodes[static_cast<unsigned char>(value[2 * i + 1])];
-      bad |= low | high;
-      codes[i] = static_cast<uint8_t>(low | (high << 4));
+    for (; changed != 0; changed &= changed - 1) {
+      const size_t first = 4 * static_cast<size_t>(std::countr_zero(changed));
+      for (size_t k = 0; k < 4; ++k) {
+        const size_t i = first + k;
+        const uint32_t low = kImageCodes[static_cast<unsigned char>(value[2 * i])];
+        const uint32_t high = kImageCodes[static_cast<unsigned char>(value[2 * i + 1])];
+        bad |= low | high;
+        codes[i] = static_cast<uint8_t>(low | (high << 4));
+      }
     }
     if ((bad & kNoCode) == 0) {
       std::memcpy(last.letters.data(), value.data(), 64);

@@ -111,6 +111,7 @@ class cmovedetail {
   void let_rare(short_text Rare::*text, const std::string& value);
   std::string get_small(size_t slot) const;
   void let_small(size_t slot, std::string_view value);
+  void let_small_far(size_t slot, std::string_view value);
   std::string get_image(size_t index) const;
   void let_image(size_t index, std::string_view value);
   std::string get_pair(Slot first, const char* proc, int32_t index) const;

@@ -35,6 +35,25 @@ TEST(BoardSquares, GetSquareByNameAndIndex) {
   EXPECT_EQ(board.Get_Square(std::nan("")), nullptr);
 }
 
+// The untraced lookup by name finds the square Get_Square finds: the four corners and a middle
+// square by their names, a name in upper case, and nothing for a name with a blank, off the board
+// on either edge or of the wrong length.
+TEST(BoardSquares, SquareNamedAsGetSquare) {
+  cboard board;
+  const struct {
+    const char* name;
+    int32_t index;
+  } found[] = {{"a1", 0}, {"h1", 7}, {"e4", 28}, {"a8", 56}, {"h8", 63}, {"E4", 28}, {"H8", 63}};
+  for (const auto& c : found) {
+    csquare* square = board.square_named(c.name);
+    ASSERT_NE(square, nullptr) << c.name;
+    EXPECT_EQ(square->Get_SquareIndex(), c.index) << c.name;
+    EXPECT_EQ(square, board.Get_Square(c.name)) << c.name;
+  }
+  for (const char* none : {" e4", "e4 ", "e9", "e0", "i1", "`1", "12", "", "e", "e44"})
+    EXPECT_EQ(board.square_named(none), nullptr) << "[" << none << "]";
+}
+
 TEST(BoardSquares, SquareKnowsItsNamesAndColour) {
   struct Case {
     int32_t index;

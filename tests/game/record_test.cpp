@@ -182,6 +182,38 @@ TEST(MoveRecord, BeforeImagesReadBackAsGiven) {
   EXPECT_EQ(copy.Get_BeforeImage(1), "");
 }
 
+// The images of a game come a move apart, each a few letters from the one before: every one reads
+// back as given, whichever eight letters the move changed (the first and last square, both
+// letters that share a byte, squares far apart at once), also next to a text that is no board and
+// when the game goes back to an earlier position; records made untraced and traced agree.
+TEST(MoveRecord, SuccessiveImagesReadBackAsGiven) {
+  const std::string start = tav::kStartImage;
+  std::vector<std::string> walk{start};
+  for (size_t square : {0, 1, 7, 8, 30, 31, 32, 33, 55, 56, 62, 63}) {
+    std::string next = walk.back();
+    next[square] = next[square] == ' ' ? 'q' : ' ';
+    walk.push_back(next);
+  }
+  std::string apart = walk.back();
+  apart[4] = 'N';
+  apart[60] = 'n';
+  walk.push_back(apart);
+  walk.push_back(std::string(apart).replace(12, 1, "x"));
+  walk.push_back(std::string(apart).replace(12, 1, "B"));
+  walk.push_back(std::string(apart).replace(40, 1, "\t"));
+  walk.push_back(start);
+  walk.push_back(walk[3]);
+  for (size_t i = 0; i < walk.size(); ++i) {
+    const int index = static_cast<int>(i % 2);
+    cmovedetail untraced, traced;
+    untraced.let_before_image(index, walk[i]);
+    traced.Let_BeforeImage(index, walk[i]);
+    EXPECT_EQ(untraced.Get_BeforeImage(index), walk[i]) << "image " << i;
+    EXPECT_EQ(traced.Get_BeforeImage(index), walk[i]) << "image " << i;
+    EXPECT_TRUE(untraced.same_image(index, traced, index)) << "image " << i;
+  }
+}
+
 // Comparing and copying images between records gives what comparing and copying their texts
 // gives, for every pair of kinds: packed boards differing on the first or last square only, an
 // empty image (also one that held a board before), and texts that are not boards.
