@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <algorithm>
-#include <cmath>
 
 #include "platform/forms/controls.h"
 #include "platform/forms/dragrouter.h"
@@ -450,14 +449,11 @@ void Control::ApplyGeometry() {
   if (!w) return;
   const int ox = parent_ ? parent_->ClientOffsetX() : 0;
   const int oy = parent_ ? parent_->ClientOffsetY() : 0;
-  // The screen's scale asked once for each axis; rounded as TwipsToPixelsX and Y round.
+  // The screen's scale asked once for each axis.
   const double per_x = Screen::TwipsPerPixelX();
   const double per_y = Screen::TwipsPerPixelY();
-  const auto pixels = [](float twips, double per) {
-    return static_cast<int>(std::nearbyint(static_cast<double>(twips) / per));
-  };
-  const QRect rect(ox + pixels(left_, per_x), oy + pixels(top_, per_y), pixels(width_, per_x),
-                   pixels(height_, per_y));
+  const QRect rect(ox + TwipsToPixels(left_, per_x), oy + TwipsToPixels(top_, per_y),
+                   TwipsToPixels(width_, per_x), TwipsToPixels(height_, per_y));
   // A widget placed before that stands there already is left alone: the toolkit would change
   // nothing, and a layout redone with the same sizes (every load does one) costs no events.
   if (w->geometry() == rect && w->testAttribute(Qt::WA_Moved) && w->testAttribute(Qt::WA_Resized))

@@ -49,13 +49,13 @@ void DrawPixelLine(QPainter& p, int x1, int y1, int x2, int y2, const QColor& co
       colour);
 }
 
-int TwipsToPixelsX(float twips) {
-  return static_cast<int>(std::nearbyint(static_cast<double>(twips) / Screen::TwipsPerPixelX()));
+int TwipsToPixels(float twips, double twipsPerPixel) {
+  return static_cast<int>(std::nearbyint(static_cast<double>(twips) / twipsPerPixel));
 }
 
-int TwipsToPixelsY(float twips) {
-  return static_cast<int>(std::nearbyint(static_cast<double>(twips) / Screen::TwipsPerPixelY()));
-}
+int TwipsToPixelsX(float twips) { return TwipsToPixels(twips, Screen::TwipsPerPixelX()); }
+
+int TwipsToPixelsY(float twips) { return TwipsToPixels(twips, Screen::TwipsPerPixelY()); }
 
 float PixelsToTwipsX(int pixels) { return static_cast<float>(pixels) * Screen::TwipsPerPixelX(); }
 float PixelsToTwipsY(int pixels) { return static_cast<float>(pixels) * Screen::TwipsPerPixelY(); }

@@ -25,6 +25,8 @@ void DrawPixelLine(QPainter& p, int x1, int y1, int x2, int y2, const QColor& co
 // Twips to whole pixels with the screen's twips per pixel, halves to even.
 int TwipsToPixelsX(float twips);
 int TwipsToPixelsY(float twips);
+// The same at a scale asked once, for a caller that converts several lengths.
+int TwipsToPixels(float twips, double twipsPerPixel);
 // Pixels to twips.
 float PixelsToTwipsX(int pixels);
 float PixelsToTwipsY(int pixels);
