@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "board/colors.h"
 #include "platform/sys/text.h"
 #include "shared/bstatic.h"
@@ -35,19 +39,34 @@ int32_t offset(int32_t from, int32_t fileStep, int32_t rankStep) {
   return file >= 0 && file < 8 && rank >= 0 && rank < 8 ? rank * 8 + file : -1;
 }
 
+// Whether a step in a direction raises the square index (north, east, north-east, north-west):
+// along such a ray the nearest square is the lowest one.
+constexpr bool kRisingIndex[8] = {true, true, false, false, true, false, false, true};
+
 // The neighbour of each square in each direction and its knight's jumps; -1 off the board.
 // The squares on a line through each square (its file, rank and diagonals, the square itself
-// among them), one bit a square.
+// among them), the squares of each ray out of it (the square itself left out), its knight's jumps
+// and its neighbours, one bit a square.
 struct Geometry {
   int8_t next[64][8];
   int8_t jump[64][8];
   char names[64][2];
   uint64_t lines[64];
+  uint64_t rays[64][8];
+  uint64_t jumps[64];
+  uint64_t near[64];
   Geometry() {
     for (int32_t i = 0; i < 64; ++i) {
+      jumps[i] = near[i] = 0;
       for (size_t d = 0; d < 8; ++d) {
         next[i][d] = static_cast<int8_t>(offset(i, kDirections[d][0], kDirections[d][1]));
         jump[i][d] = static_cast<int8_t>(offset(i, kJumps[d][0], kJumps[d][1]));
+        if (next[i][d] >= 0) near[i] |= uint64_t{1} << next[i][d];
+        if (jump[i][d] >= 0) jumps[i] |= uint64_t{1} << jump[i][d];
+        rays[i][d] = 0;
+        for (int32_t s = offset(i, kDirections[d][0], kDirections[d][1]); s >= 0;
+             s = offset(s, kDirections[d][0], kDirections[d][1]))
+          rays[i][d] |= uint64_t{1} << s;
       }
       names[i][0] = static_cast<char>('a' + i % 8);
       names[i][1] = static_cast<char>('1' + i / 8);
@@ -149,6 +168,96 @@ const char* find_letter(const char* from, const char* end, char letter) {
   return from < end
              ? static_cast<const char*>(std::memchr(from, letter, static_cast<size_t>(end - from)))
              : nullptr;
+}
+
+// What the questions about the king of one colour read off the letters, one bit a square: the
+// occupied squares, that colour's kings, the enemy's knights and king. Taken in one pass over the
+// letters, sixteen at a time where the processor compares them so.
+struct KingView {
+  uint64_t occupied = 0;
+  uint64_t kings = 0;
+  uint64_t knights = 0;
+  uint64_t enemy_king = 0;
+  // The square of the colour's only king; -1 without a king or with more than one.
+  int32_t lone_king() const {
+    return kings != 0 && (kings & (kings - 1)) == 0 ? std::countr_zero(kings) : -1;
+  }
+};
+
+KingView king_view(const board_letters& at, int32_t color) {
+  const int32_t enemy = other_color(color);
+  const char king = king_letter(color), knight = letter_of('N', enemy),
+             enemy_king = king_letter(enemy);
+  KingView out;
+#if defined(__SSE2__)
+  const __m128i blank = _mm_set1_epi8(' '), kings = _mm_set1_epi8(king),
+                knights = _mm_set1_epi8(knight), enemies = _mm_set1_epi8(enemy_king);
+  const auto bits = [](__m128i equal, int32_t shift) {
+    return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(equal))} << shift;
+  };
+  for (int32_t i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at.data() + 16 * i));
+    out.occupied |= bits(_mm_cmpeq_epi8(v, blank), 16 * i);
+    out.kings |= bits(_mm_cmpeq_epi8(v, kings), 16 * i);
+    out.knights |= bits(_mm_cmpeq_epi8(v, knights), 16 * i);
+    out.enemy_king |= bits(_mm_cmpeq_epi8(v, enemies), 16 * i);
+  }
+  out.occupied = ~out.occupied;  // the blanks' bits were gathered
+#else
+  for (size_t i = 0; i < 64; ++i) {
+    const uint64_t bit = uint64_t{1} << i;
+    if (at[i] != ' ') out.occupied |= bit;
+    if (at[i] == king) out.kings |= bit;
+    if (at[i] == knight) out.knights |= bit;
+    if (at[i] == enemy_king) out.enemy_king |= bit;
+  }
+#endif
+  return out;
+}
+
+// Whether an enemy man has a path to the only king of `color`, on `king`: a rook, bishop or queen
+// at the first occupied square of a line out of that square, a knight a jump away, a pawn or the
+// enemy king beside it. The position checker's check test for a side with one king.
+bool lone_king_attacked(const board_letters& at, const KingView& view, int32_t color,
+                        int32_t king) {
+  const int32_t enemy = other_color(color);
+  const char rook = letter_of('R', enemy), bishop = letter_of('B', enemy),
+             queen = letter_of('Q', enemy), pawn = letter_of('P', enemy);
+  for (size_t d = 0; d < 8; ++d) {
+    const uint64_t men = kGeometry.rays[king][d] & view.occupied;
+    if (men == 0) continue;
+    const int32_t first = kRisingIndex[d] ? std::countr_zero(men) : 63 - std::countl_zero(men);
+    const char man = at[static_cast<size_t>(first)];
+    if (man == queen || man == (d < 4 ? rook : bishop)) return true;
+  }
+  if ((kGeometry.jumps[king] & view.knights) != 0 || (kGeometry.near[king] & view.enemy_king) != 0)
+    return true;
+  // A White pawn takes upwards, so it attacks a Black king from below, and the other way round.
+  const bool white = color == kColorWhite;
+  for (size_t d : {white ? kNorthEast : kSouthEast, white ? kNorthWest : kSouthWest}) {
+    const int32_t from = kGeometry.next[king][d];
+    if (from >= 0 && at[static_cast<size_t>(from)] == pawn) return true;
+  }
+  return false;
+}
+
+// Whether the side of `color`, its only king on `king` out of check, has a man off every line
+// through the king (neither on its file, rank nor diagonals) with a square to go to. Such a man
+// shields the king from nothing and its move gives no enemy man a path to it, so that move is a
+// reply the full search would find too; without one, the full search decides.
+bool free_move_off_king_lines(const board_letters& at, int32_t color, int32_t king) {
+  // From the side's own first rank on, where its men mostly stand (the answer is the same in
+  // any order).
+  const bool white = color == kColorWhite;
+  // The squares off the king's lines, taken one bit at a time from a1 upwards for White and
+  // from h8 downwards for Black.
+  for (uint64_t off = ~kGeometry.lines[king]; off != 0;) {
+    const int32_t i = white ? std::countr_zero(off) : 63 - std::countl_zero(off);
+    off &= ~(uint64_t{1} << i);
+    const char man = at[static_cast<size_t>(i)];
+    if (man != ' ' && color_of_letter(man) == color && has_square_off_own(at, i)) return true;
+  }
+  return false;
 }
 
 // The squares of one path to a king, as the position checker cuts them from the path text: the
@@ -403,24 +512,9 @@ class Search {
     return true;
   }
 
-  // Whether the side of `color`, its lone king on `king` out of check, has a man off every line
-  // through the king (neither on its file, rank nor diagonals) with a square to go to. Such a man
-  // shields the king from nothing and its move gives no enemy man a path to it, so that move is a
-  // reply the full search would find too; without one, the full search decides.
+  // free_move_off_king_lines, for a lone king.
   bool has_free_move(int32_t color, int32_t king) const {
-    if (!lone_king_on(color, king)) return false;
-    // From the side's own first rank on, where its men mostly stand (the answer is the same in
-    // any order).
-    const bool white = color == kColorWhite;
-    // The squares off the king's lines, taken one bit at a time from a1 upwards for White and
-    // from h8 downwards for Black.
-    for (uint64_t off = ~kGeometry.lines[king]; off != 0;) {
-      const int32_t i = white ? std::countr_zero(off) : 63 - std::countl_zero(off);
-      off &= ~(uint64_t{1} << i);
-      if (at(i) != ' ' && color_of_letter(at(i)) == color && has_square_off_own(at_, i))
-        return true;
-    }
-    return false;
+    return lone_king_on(color, king) && free_move_off_king_lines(at_, color, king);
   }
 
   // An en passant capture onto the square named (blanks around it aside, either case), tried like
@@ -478,22 +572,36 @@ judged_move judge_line_man(const board_letters& letters, int32_t from, int32_t t
   judged_move out;
   if (!is_eligible(letters, from, to)) return out;
   const char letter = letters[static_cast<size_t>(from)];
-  std::string candidates;
+  const int32_t target = color_of_letter(letters[static_cast<size_t>(to)]);
+  if (target == color_of_letter(letter)) return out;
+  // The other men of the letter that could make the move, as move_qualifier_of reads their
+  // squares: whether any of them stands on the origin's file, and on its rank.
+  bool others = false, same_file = false, same_rank = false;
   const char* const end = letters.data() + 64;
   for (const char* p = find_letter(letters.data(), end, letter); p;
        p = find_letter(p + 1, end, letter)) {
     const int32_t i = static_cast<int32_t>(p - letters.data());
-    if (i != from && is_eligible(letters, i, to)) candidates += square_name_of(i);
+    if (i == from || !is_eligible(letters, i, to)) continue;
+    others = true;
+    same_file = same_file || i % 8 == from % 8;
+    same_rank = same_rank || i / 8 == from / 8;
   }
-  std::string qualifier;
-  if (!candidates.empty())
-    qualifier = move_qualifier_of(std::string(square_name_of(from)), candidates);
-  const int32_t target = color_of_letter(letters[static_cast<size_t>(to)]);
-  if (target == color_of_letter(letter)) return out;
-  out.text.assign(1, piece_of(letter));
-  out.text += qualifier;
-  if (target != kColorNone) out.text += 'x';
-  out.text += square_name_of(to);
+  const std::string_view origin = square_name_of(from), square = square_name_of(to);
+  char text[7];
+  size_t n = 0;
+  text[n++] = piece_of(letter);
+  if (others && !same_file) {
+    text[n++] = origin[0];
+  } else if (others && !same_rank) {
+    text[n++] = origin[1];
+  } else if (others) {
+    text[n++] = origin[0];
+    text[n++] = origin[1];
+  }
+  if (target != kColorNone) text[n++] = 'x';
+  text[n++] = square[0];
+  text[n++] = square[1];
+  out.text.assign(text, n);
   out.type = mtNormal;
   return out;
 }
@@ -763,10 +871,24 @@ judged_move judge_on_letters(const board_letters& letters, int32_t from, int32_t
 
 int32_t king_status_on_letters(const board_letters& letters, int32_t kingColor, int32_t moverColor,
                                std::string_view epSquare) {
+  // Mostly the side has one king, out of check, and a man free to move off the king's lines: the
+  // status is then none, read off the letters without the search's copy of them.
+  const int32_t color = kingColor == kColorWhite ? kColorWhite : kColorBlack;
+  const KingView view = king_view(letters, color);
+  if (view.kings == 0) return ksNone;
+  if (const int32_t king = view.lone_king();
+      king >= 0 && !lone_king_attacked(letters, view, color, king) &&
+      (color == moverColor || free_move_off_king_lines(letters, color, king)))
+    return ksNone;
   return Search(letters, kingColor).king_status(kingColor, moverColor, epSquare);
 }
 
 bool king_in_check_on_letters(const board_letters& letters, int32_t color) {
+  const int32_t side = color == kColorWhite ? kColorWhite : kColorBlack;
+  const KingView view = king_view(letters, side);
+  if (view.kings == 0) return false;
+  if (const int32_t king = view.lone_king(); king >= 0)
+    return lone_king_attacked(letters, view, side, king);
   return Search(letters, color).in_check(color);
 }
 
