@@ -37,23 +37,6 @@ int32_t captured_square(int32_t origin, int32_t target) { return origin / 8 * 8 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Removes the blanks at both ends of the text in place.
-void trim_ends(std::string& text) {
-  const size_t last = text.find_last_not_of(' ');
-  if (last == std::string::npos) {
-    text.clear();
-    return;
-  }
-  text.erase(last + 1);
-  text.erase(0, text.find_first_not_of(' '));
-}
-
-// trim_ends, asked only when an end is blank: mostly neither is.
-inline void trim_blanks(std::string& text) {
-  if (!text.empty() && text.front() != ' ' && text.back() != ' ') return;
-  trim_ends(text);
-}
-
 // The square a move ends on: its last two characters.
 std::string_view last_square(std::string_view move) {
   return move.size() >= 2 ? move.substr(move.size() - 2) : move;
@@ -73,78 +56,18 @@ bool list_has(const std::string& list, std::string_view name) {
   return false;
 }
 
-// The steps that take a move's text apart, in the order the reader takes them.
-void strip_x(std::string& move) {
-  trim_blanks(move);
-  // The first small x, else the first capital X.
-  size_t at = std::string::npos;
-  for (size_t i = 0; i < move.size(); ++i) {
-    if (move[i] == 'x') {
-      at = i;
-      break;
-    }
-    if (move[i] == 'X' && at == std::string::npos) at = i;
+// The characters that may stand in a move written plainly: the files, the ranks, the men's
+// letters and the capture mark x.
+struct PlainChars {
+  bool plain[256] = {};
+  constexpr PlainChars() {
+    for (const char c : std::string_view("abcdefgh12345678KQRBNx"))
+      plain[static_cast<unsigned char>(c)] = true;
   }
-  if (at != std::string::npos) move.erase(at, 1);
-}
+};
+constexpr PlainChars kPlainChars;
 
-// The opinion marks ("!", "?", "=") at the move's end go to `opinion`.
-void strip_opinion_string(std::string& move, std::string& opinion) {
-  // The run of marks (blanks among them) at the move's end is the opinion, without its blanks.
-  const size_t last = move.find_last_not_of(" !?=");
-  const size_t run = last == std::string::npos ? 0 : last + 1;
-  opinion.clear();
-  for (size_t i = run; i < move.size(); ++i)
-    if (move[i] != ' ') opinion += move[i];
-  move.resize(run);
-  trim_blanks(move);
-}
-
-void check_move_suffix(std::string& move) {
-  while (!move.empty() && (move.back() == '+' || move.back() == '#' || move.back() == ' '))
-    move.pop_back();
-  trim_blanks(move);
-}
-
-// A promotion's man goes to `promote_to` (else it is emptied), and the kind becomes 4.
-void check_promote(std::string& move, std::string& promote_to, int32_t& kind) {
-  trim_blanks(move);
-  promote_to.clear();
-  const size_t n = move.size();
-  if (n >= 2 && move[n - 2] == '=') {
-    kind = 4;
-    promote_to.assign(1, move[n - 1]);
-    move.resize(n - 2);
-    return;
-  }
-  // A promotion written without "=": a pawn move onto a last rank followed by a man letter.
-  if (n >= 3 && is_file(move[0]) && (move[n - 2] == '8' || move[n - 2] == '1')) {
-    char c = upper(move[n - 1]);
-    if (c == 'Q' || c == 'R' || c == 'B' || c == 'N') {
-      kind = 4;
-      promote_to.assign(1, move[n - 1]);
-      move.resize(n - 1);
-    }
-  }
-}
-
-void check_castle(std::string& move, int32_t& kind) {
-  trim_blanks(move);
-  // Letter O as the standard writes it, or the digit zero as many programs do.
-  const std::string_view m = move;
-  if ((m.size() == 3 || m.size() == 5) &&
-      (m == "O-O" || m == "O-O-O" || m == "0-0" || m == "0-0-0"))
-    kind = 2;
-}
-
-// A pawn's capture onto the en passant square `ep_square`: kind 3.
-void check_ep_capture(std::string& move, const std::string& ep_square, int32_t& kind) {
-  trim_blanks(move);
-  if (move.size() != 3 || move.compare(1, 2, ep_square) != 0) return;
-  if (!is_file(move[0])) return;
-  int diff = static_cast<unsigned char>(move[0]) - static_cast<unsigned char>(move[1]);
-  if (diff == 1 || diff == -1) kind = 3;
-}
+bool plain_move_char(char c) { return kPlainChars.plain[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -153,21 +76,7 @@ void cpgnmove::Let_PGNMove(const std::string& text) {
   FromSquare.clear();
   judged_ = ruled_move();
   Frame(false, kClass, "Let_PGNMove", {}, [&] {
-    // The move is taken apart in its own string, which keeps its room from move to move.
-    std::string& move = bare_move_;
-    move.assign(text);
-    trim_blanks(move);
-    color_ = (!move.empty() && move[0] == 'W') ? kColorWhite : kColorBlack;
-    move_kind_ = 0;
-    if (!move.empty()) move.erase(0, 1);
-    strip_x(move);
-    strip_opinion_string(move, Opinion);
-    check_move_suffix(move);
-    check_promote(move, PromoteTo, move_kind_);
-    check_castle(move, move_kind_);
-    check_ep_capture(move, EPSquare, move_kind_);
-    if (move_kind_ == 0) move_kind_ = 1;
-    trim_blanks(move);
+    take_apart(text);
     set_move_qualifier();
     switch (move_kind_) {
       case 2: do_castle(); break;
@@ -176,6 +85,111 @@ void cpgnmove::Let_PGNMove(const std::string& text) {
       default: do_standard_move(); break;
     }
   });
+}
+
+bool cpgnmove::take_apart_plain(const std::string& text) {
+  // Mostly a move is written plainly ("Nf3", "exd5", "Qh4e1+"): the colour's letter, the move of
+  // files, ranks, men's letters and one capture mark at most, ending on a rank, and a check or
+  // mate sign. Its steps below then have only the capture mark and the sign to take off.
+  const size_t size = text.size();
+  if (size < 3 || size > 10 || text[0] == ' ') return false;
+  size_t e = size;
+  while (e > 1 && (text[e - 1] == '+' || text[e - 1] == '#')) --e;
+  if (e < 3 || !is_rank(text[e - 1])) return false;
+  size_t x = 0;
+  for (size_t i = 1; i < e; ++i) {
+    if (!plain_move_char(text[i])) return false;
+    if (text[i] == 'x') {
+      if (x != 0) return false;
+      x = i;
+    }
+  }
+  color_ = text[0] == 'W' ? kColorWhite : kColorBlack;
+  std::string& m = bare_move_;
+  if (x == 0) {
+    m.assign(text, 1, e - 1);
+  } else {
+    m.assign(text, 1, x - 1);
+    m.append(text, x + 1, e - x - 1);
+  }
+  Opinion.clear();
+  PromoteTo.clear();
+  move_kind_ = m.size() == 3 && is_file(m[0]) && m.compare(1, 2, EPSquare) == 0 &&
+                       (m[0] - m[1] == 1 || m[1] - m[0] == 1)
+                   ? 3
+                   : 1;
+  return true;
+}
+
+void cpgnmove::take_apart(const std::string& text) {
+  if (take_apart_plain(text)) return;
+  // The move is taken apart in its own string, which keeps its room from move to move: each step
+  // narrows a window [b, e) over it, the blanks at both ends of the window trimmed before it.
+  std::string& m = bare_move_;
+  m.assign(text);
+  size_t b = 0, e = m.size();
+  const auto trim = [&] {
+    while (b < e && m[b] == ' ') ++b;
+    while (e > b && m[e - 1] == ' ') --e;
+  };
+  trim();
+  color_ = (b < e && m[b] == 'W') ? kColorWhite : kColorBlack;
+  move_kind_ = 0;
+  if (b < e) ++b;
+  // The capture mark: the first small x, else the first capital X.
+  trim();
+  size_t x = std::string::npos;
+  for (size_t i = b; i < e; ++i) {
+    if (m[i] == 'x') {
+      x = i;
+      break;
+    }
+    if (m[i] == 'X' && x == std::string::npos) x = i;
+  }
+  if (x != std::string::npos) {
+    m.erase(x, 1);
+    --e;
+  }
+  // The opinion: the run of marks "!", "?" and "=" (blanks among them) at the move's end,
+  // without its blanks.
+  size_t run = e;
+  while (run > b &&
+         (m[run - 1] == ' ' || m[run - 1] == '!' || m[run - 1] == '?' || m[run - 1] == '='))
+    --run;
+  Opinion.clear();
+  for (size_t i = run; i < e; ++i)
+    if (m[i] != ' ') Opinion += m[i];
+  e = run;
+  trim();
+  // The check and mate signs.
+  while (e > b && (m[e - 1] == '+' || m[e - 1] == '#' || m[e - 1] == ' ')) --e;
+  trim();
+  // A promotion's man, after "=" or, written without it, after a pawn's move onto a last rank.
+  PromoteTo.clear();
+  const size_t n = e - b;
+  if (n >= 2 && m[e - 2] == '=') {
+    move_kind_ = 4;
+    PromoteTo.assign(1, m[e - 1]);
+    e -= 2;
+  } else if (n >= 3 && is_file(m[b]) && (m[e - 2] == '8' || m[e - 2] == '1')) {
+    const char c = upper(m[e - 1]);
+    if (c == 'Q' || c == 'R' || c == 'B' || c == 'N') {
+      move_kind_ = 4;
+      PromoteTo.assign(1, m[e - 1]);
+      e -= 1;
+    }
+  }
+  // Castling, with the letter O as the standard writes it or the digit zero as many programs do.
+  trim();
+  const std::string_view w(m.data() + b, e - b);
+  if (w == "O-O" || w == "O-O-O" || w == "0-0" || w == "0-0-0") move_kind_ = 2;
+  // A pawn's capture onto the en passant square.
+  if (w.size() == 3 && w.substr(1) == EPSquare && is_file(w[0]) &&
+      (w[0] - w[1] == 1 || w[1] - w[0] == 1))
+    move_kind_ = 3;
+  if (move_kind_ == 0) move_kind_ = 1;
+  m.erase(e);
+  m.erase(0, b);
 }
 
 void cpgnmove::set_move_qualifier() {

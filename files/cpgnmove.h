@@ -67,6 +67,13 @@ class cpgnmove {
   // One square and the man letter it gets ("" empties it).
   using Change = std::pair<int32_t, std::string>;
 
+  // Takes the move's text apart: the colour, the capture mark, the opinion, the check signs and a
+  // promotion's man come off, and the kind is found (standard, castling, en passant, promotion);
+  // what is left stays in bare_move_.
+  void take_apart(const std::string& text);
+  // take_apart for a move written plainly (its letters, one capture mark, check signs): false for
+  // any other text, which the steps take apart one by one.
+  bool take_apart_plain(const std::string& text);
   void set_move_qualifier();
   void do_standard_move();
   void do_castle();
