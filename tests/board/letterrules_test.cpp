@@ -194,6 +194,12 @@ TEST_P(RuleTables, ChecksByEveryManOfBothColours) {
       {"8/8/8/8/8/k7/7K/8", W, false},    // kings h2 and a3 (h2 + 1 square)
       {"8/8/8/8/8/k7/7K/8", B, false},
       {"8/8/8/8/8/8/6kK/8", W, true},  // kings side by side
+      // A side with two kings (a set-up the position checker refuses): lines and jumps are asked
+      // about its first king from a1, pawns and the enemy king about each.
+      {"k7/8/8/6p1/7K/8/8/K7", W, true},   // pawn g5 beside the king on h4
+      {"k6r/8/8/8/7K/8/8/K7", W, false},   // rook h8 on the file of the king on h4
+      {"k7/8/8/8/8/8/8/K6r", W, true},     // rook h1 on the rank of the king on a1
+      {"K7/8/8/8/8/2k5/1P6/k7", B, true},  // pawn b2 beside the king on c3
   };
   RulesOnRoad rules(GetParam());
   for (const CheckCase& c : cases) {
