@@ -577,11 +577,10 @@ judged_move judge_line_man(const board_letters& letters, int32_t from, int32_t t
   // The other men of the letter that could make the move, as move_qualifier_of reads their
   // squares: whether any of them stands on the origin's file, and on its rank.
   bool others = false, same_file = false, same_rank = false;
-  const char* const end = letters.data() + 64;
-  for (const char* p = find_letter(letters.data(), end, letter); p;
-       p = find_letter(p + 1, end, letter)) {
-    const int32_t i = static_cast<int32_t>(p - letters.data());
-    if (i == from || !is_eligible(letters, i, to)) continue;
+  const uint64_t men = squares_holding(letters, letter) & ~(uint64_t{1} << from);
+  for (uint64_t left = men; left != 0; left &= left - 1) {
+    const int32_t i = std::countr_zero(left);
+    if (!is_eligible(letters, i, to)) continue;
     others = true;
     same_file = same_file || i % 8 == from % 8;
     same_rank = same_rank || i / 8 == from / 8;
@@ -692,6 +691,21 @@ constexpr Castling kCastlings[] = {
 };
 
 }  // namespace
+
+uint64_t squares_holding(const board_letters& letters, char letter) {
+  uint64_t out = 0;
+#if defined(__SSE2__)
+  const __m128i key = _mm_set1_epi8(letter);
+  for (int32_t i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(letters.data() + 16 * i));
+    out |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, key)))} << (16 * i);
+  }
+#else
+  for (size_t i = 0; i < 64; ++i)
+    if (letters[i] == letter) out |= uint64_t{1} << i;
+#endif
+  return out;
+}
 
 std::string_view square_name_of(int32_t index) {
   return std::string_view(kGeometry.names[index & 63], 2);

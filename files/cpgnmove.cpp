@@ -1,5 +1,6 @@
 #include "files/cpgnmove.h"
 
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -44,7 +45,7 @@ std::string_view last_square(std::string_view move) {
 
 // The man letter a square takes from a text, as a square takes it: one of the twelve man letters
 // exactly, else none (' ').
-char letter_of_text(const std::string& man) {
+char letter_of_text(std::string_view man) {
   if (man.size() != 1) return ' ';
   return std::string_view("KQRBNPkqrbnp").find(man[0]) == std::string_view::npos ? ' ' : man[0];
 }
@@ -241,8 +242,8 @@ bool cpgnmove::king_safe_after(const std::vector<Change>& changes) {
   return safe;
 }
 
-int32_t cpgnmove::find_origin(const std::string& man, int32_t target, const std::string& test,
-                              const std::string& target_man, bool en_passant) {
+int32_t cpgnmove::find_origin(std::string_view man, int32_t target, std::string_view test,
+                              std::string_view target_man, bool en_passant) {
   if (target < 0) return -1;
   if (!traced_road_) return find_origin_on_letters(man, target, test, target_man, en_passant);
   cboard& board = Need(Board);
@@ -254,7 +255,7 @@ int32_t cpgnmove::find_origin(const std::string& man, int32_t target, const std:
     csquare& square = Need(board.Get_Square(i));
     if (!list_has(square.Get_EligibleSquares(), target_name)) continue;
     if (!test.empty() && square.Get_ANSquare().find(test) == std::string::npos) continue;
-    std::vector<Change> changes{{i, ""}, {target, target_man}};
+    std::vector<Change> changes{{i, ""}, {target, std::string(target_man)}};
     if (en_passant) changes.emplace_back(captured_square(i, target), "");
     if (!king_safe_after(changes)) continue;
     set_men(changes);
@@ -263,37 +264,36 @@ int32_t cpgnmove::find_origin(const std::string& man, int32_t target, const std:
   return -1;
 }
 
-int32_t cpgnmove::find_origin_on_letters(const std::string& man, int32_t target,
-                                         const std::string& test, const std::string& target_man,
+int32_t cpgnmove::find_origin_on_letters(std::string_view man, int32_t target,
+                                         std::string_view test, std::string_view target_man,
                                          bool en_passant) {
   // Only the men that could reach the target by their kind of move are judged, by the rules on
   // the letters before the move (board/letterrules.h); the move found is then made on the letters
   // bound or the board.
   const board_letters& letters = Letters ? *Letters : letters_of(Need(Board));
   if (man.size() != 1) return -1;
-  before_ = letters;
-  // An en passant scan stands a pawn on the target: the rules see the man it covers.
-  if (en_passant) before_[static_cast<size_t>(target)] = ep_covered_;
+  // An en passant scan stands a pawn on the target: the rules see the man it covers, on a copy.
+  if (en_passant) {
+    before_ = letters;
+    before_[static_cast<size_t>(target)] = ep_covered_;
+  }
+  const board_letters& before = en_passant ? before_ : letters;
   const char letter = man[0];
   const char put = letter_of_text(target_man);
   const move_terms terms{rights_, ep_terms_, may_ask_promotion_};
-  // The squares of the letter, looked for from a square on.
-  auto next_of_letter = [&](int32_t from) {
-    if (from >= 64) return -1;
-    const void* at = std::memchr(letters.data() + from, letter, static_cast<size_t>(64 - from));
-    return at ? static_cast<int32_t>(static_cast<const char*>(at) - letters.data()) : -1;
-  };
   // Whether the name of a square holds the test: its file or rank letter, or its whole name.
   auto named = [&](int32_t i) {
-    const std::string_view name = square_name_of(i);
+    const char file = static_cast<char>('a' + i % 8), rank = static_cast<char>('1' + i / 8);
     switch (test.size()) {
       case 0: return true;
-      case 1: return name[0] == test[0] || name[1] == test[0];
-      case 2: return name == test;
+      case 1: return file == test[0] || rank == test[0];
+      case 2: return file == test[0] && rank == test[1];
       default: return false;
     }
   };
-  for (int32_t i = next_of_letter(0); i >= 0; i = next_of_letter(i + 1)) {
+  // The squares of the letter, in index order.
+  for (uint64_t men = squares_holding(letters, letter); men != 0; men &= men - 1) {
+    const int32_t i = std::countr_zero(men);
     if (!named(i) || !may_reach(letter, i, target) || !is_eligible(letters, i, target)) continue;
     const int32_t taken = en_passant ? captured_square(i, target) : -1;
     // The reader's own move: the man leaves, the target takes its man, a pawn taken en passant
@@ -302,12 +302,12 @@ int32_t cpgnmove::find_origin_on_letters(const std::string& man, int32_t target,
     mine.add(i, ' ');
     mine.add(target, put);
     if (taken >= 0) mine.add(taken, ' ');
-    judged_ = rule_move(before_, i, target, PromoteTo, terms);
+    judged_ = rule_move(before, i, target, PromoteTo, terms);
     // Where the rules write what the reader writes, their test of the mover's king is the
     // reader's; otherwise (a move the man cannot make, or a capture the reader takes en passant
     // onto a square that holds a man) the king is tested after the reader's own writes.
     const bool same_writes =
-        !judged_.text.empty() && (!en_passant || before_[static_cast<size_t>(target)] == ' ');
+        !judged_.text.empty() && (!en_passant || before[static_cast<size_t>(target)] == ' ');
     const bool safe =
         same_writes ? judged_.king_safe : king_safe_after_writes(letters, mine, color_);
     if (!safe) continue;
@@ -327,16 +327,17 @@ int32_t cpgnmove::find_origin_on_letters(const std::string& man, int32_t target,
 
 void cpgnmove::do_standard_move() {
   Frame(false, kClass, "do_standard_move", {}, [&] {
-    const std::string& m = bare_move_;
+    const std::string_view m = bare_move_;
     const bool officer = !m.empty() && is_officer(m[0]);
-    std::string man(1, officer ? m[0] : 'P');
-    if (color_ != kColorWhite) man[0] = lower(man[0]);
-    ToSquare = last_square(m);
+    char letter = officer ? m[0] : 'P';
+    if (color_ != kColorWhite) letter = lower(letter);
+    const std::string_view man(&letter, 1);
+    ToSquare.assign(last_square(m));
     const int32_t target = square_index(ToSquare);
-    const std::string test = officer ? qualifier_ : m.substr(0, 1);
+    const std::string_view test = officer ? std::string_view(qualifier_) : m.substr(0, 1);
     const int32_t origin = find_origin(man, target, test, man, false);
     if (origin < 0) return;
-    FromSquare = square_name(origin);
+    FromSquare.assign(square_name_of(origin));
   });
 }
 
