@@ -55,9 +55,16 @@ struct Geometry {
   uint64_t rays[64][8];
   uint64_t jumps[64];
   uint64_t near[64];
+  // The squares a man could go to from each square by its kind of move, whatever stands between
+  // (may_reach): a rook's, a bishop's, a queen's, and a White and a Black pawn's.
+  uint64_t straight[64];
+  uint64_t diagonal[64];
+  uint64_t queen[64];
+  uint64_t pawn_up[64];
+  uint64_t pawn_down[64];
   Geometry() {
     for (int32_t i = 0; i < 64; ++i) {
-      jumps[i] = near[i] = 0;
+      jumps[i] = near[i] = straight[i] = diagonal[i] = pawn_up[i] = pawn_down[i] = 0;
       for (size_t d = 0; d < 8; ++d) {
         next[i][d] = static_cast<int8_t>(offset(i, kDirections[d][0], kDirections[d][1]));
         jump[i][d] = static_cast<int8_t>(offset(i, kJumps[d][0], kJumps[d][1]));
@@ -67,6 +74,16 @@ struct Geometry {
         for (int32_t s = offset(i, kDirections[d][0], kDirections[d][1]); s >= 0;
              s = offset(s, kDirections[d][0], kDirections[d][1]))
           rays[i][d] |= uint64_t{1} << s;
+        (d < 4 ? straight[i] : diagonal[i]) |= rays[i][d];
+      }
+      queen[i] = straight[i] | diagonal[i];
+      // A pawn one square ahead, straight or diagonally, or two straight ahead.
+      for (const int32_t df : {-1, 0, 1}) {
+        for (const int32_t ahead : {1, -1}) {
+          uint64_t& way = ahead > 0 ? pawn_up[i] : pawn_down[i];
+          if (const int32_t s = offset(i, df, ahead); s >= 0) way |= uint64_t{1} << s;
+          if (const int32_t s = offset(i, 0, 2 * ahead); df == 0 && s >= 0) way |= uint64_t{1} << s;
+        }
       }
       names[i][0] = static_cast<char>('a' + i % 8);
       names[i][1] = static_cast<char>('1' + i / 8);
@@ -725,6 +742,25 @@ std::string square_list::names() const {
 }
 
 bool may_reach(char letter, int32_t from, int32_t to) {
+  if (static_cast<uint32_t>(from) < 64 && static_cast<uint32_t>(to) < 64) {
+    const uint64_t* reach = nullptr;
+    switch (letter) {
+      case 'N':
+      case 'n': reach = kGeometry.jumps; break;
+      case 'K':
+      case 'k': reach = kGeometry.near; break;
+      case 'R':
+      case 'r': reach = kGeometry.straight; break;
+      case 'B':
+      case 'b': reach = kGeometry.diagonal; break;
+      case 'Q':
+      case 'q': reach = kGeometry.queen; break;
+      case 'P': reach = kGeometry.pawn_up; break;
+      case 'p': reach = kGeometry.pawn_down; break;
+      default: return true;
+    }
+    return ((reach[from] >> to) & 1) != 0;
+  }
   // Square indexes 0 to 63: the file is the low three bits, the rank the next three.
   const int32_t files = (to & 7) - (from & 7);
   const int32_t ranks = (to >> 3) - (from >> 3);

@@ -455,6 +455,34 @@ TEST_P(RuleTables, EligibleSquaresAtTheEdges) {
 }
 
 // Asked square by square, a man's candidate squares are the ones listed, and no other.
+// The moves each man could make on an empty board, summed over its 64 squares, as the tables of
+// chess problemists count them (a knight 336, a king 420, a bishop 560, a rook 896, a queen 1456);
+// a pawn one square ahead straight (56 squares) or diagonally (98), or two straight ahead (48).
+TEST(LetterRules, SquaresEachManMayReachOnAnEmptyBoard) {
+  struct Reach {
+    char letter;
+    int32_t moves;
+  };
+  for (const Reach r : {Reach{'N', 336}, Reach{'n', 336}, Reach{'K', 420}, Reach{'k', 420},
+                        Reach{'B', 560}, Reach{'b', 560}, Reach{'R', 896}, Reach{'r', 896},
+                        Reach{'Q', 1456}, Reach{'q', 1456}, Reach{'P', 202}, Reach{'p', 202}}) {
+    int32_t moves = 0;
+    for (int32_t from = 0; from < 64; ++from)
+      for (int32_t to = 0; to < 64; ++to) moves += may_reach(r.letter, from, to) ? 1 : 0;
+    EXPECT_EQ(moves, r.moves) << r.letter;
+  }
+  // Pawns go their own colour's way, and not round the board's edge.
+  EXPECT_TRUE(may_reach('P', Sq("e2"), Sq("e4")));
+  EXPECT_FALSE(may_reach('P', Sq("e2"), Sq("e1")));
+  EXPECT_TRUE(may_reach('p', Sq("e7"), Sq("e5")));
+  EXPECT_FALSE(may_reach('p', Sq("e7"), Sq("e8")));
+  EXPECT_TRUE(may_reach('p', Sq("h4"), Sq("g3")));
+  EXPECT_FALSE(may_reach('P', Sq("h4"), Sq("a6")));
+  EXPECT_FALSE(may_reach('N', Sq("h3"), Sq("a5")));
+  // A letter that is no man reaches everywhere.
+  EXPECT_TRUE(may_reach(' ', Sq("a1"), Sq("h8")));
+}
+
 TEST(LetterRules, EachEligibleSquareAskedAloneIsOneListed) {
   for (const EligibleCase& c : kEligibleCases) {
     const board_letters letters = Letters(c.placement);
