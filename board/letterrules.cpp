@@ -39,10 +39,6 @@ int32_t offset(int32_t from, int32_t fileStep, int32_t rankStep) {
   return file >= 0 && file < 8 && rank >= 0 && rank < 8 ? rank * 8 + file : -1;
 }
 
-// Whether a step in a direction raises the square index (north, east, north-east, north-west):
-// along such a ray the nearest square is the lowest one.
-constexpr bool kRisingIndex[8] = {true, true, false, false, true, false, false, true};
-
 // The neighbour of each square in each direction and its knight's jumps; -1 off the board.
 // The squares on a line through each square (its file, rank and diagonals, the square itself
 // among them), the squares of each ray out of it (the square itself left out), its knight's jumps
@@ -187,75 +183,74 @@ const char* find_letter(const char* from, const char* end, char letter) {
              : nullptr;
 }
 
-// What the questions about the king of one colour read off the letters, one bit a square: the
-// occupied squares, that colour's kings, the enemy's knights and king. Taken in one pass over the
-// letters, sixteen at a time where the processor compares them so.
-struct KingView {
-  uint64_t occupied = 0;
-  uint64_t kings = 0;
-  uint64_t knights = 0;
-  uint64_t enemy_king = 0;
-  // The square of the colour's only king; -1 without a king or with more than one.
-  int32_t lone_king() const {
-    return kings != 0 && (kings & (kings - 1)) == 0 ? std::countr_zero(kings) : -1;
-  }
+// The king of one colour as the check test finds it: the square of the side's only king, -1
+// without a king, -2 with more than one (whose test is the full search's); and whether an enemy man
+// has a path to an only king.
+struct LoneKing {
+  int32_t square = -1;
+  bool attacked = false;
 };
 
-KingView king_view(const board_letters& at, int32_t color) {
+// The position checker's check test for a side with one king: a rook, bishop or queen at the first
+// occupied square of a line out of the king's square, a knight a jump away, a pawn or the enemy
+// king beside it. The occupied squares, the side's kings and the enemy's knights and king are read
+// off the letters in one pass, sixteen at a time where the processor compares them so, one bit a
+// square.
+inline LoneKing lone_king(const board_letters& at, int32_t color) {
   const int32_t enemy = other_color(color);
   const char king = king_letter(color), knight = letter_of('N', enemy),
              enemy_king = king_letter(enemy);
-  KingView out;
+  uint64_t blanks = 0, kings = 0, knights = 0, enemy_kings = 0;
 #if defined(__SSE2__)
-  const __m128i blank = _mm_set1_epi8(' '), kings = _mm_set1_epi8(king),
-                knights = _mm_set1_epi8(knight), enemies = _mm_set1_epi8(enemy_king);
+  const __m128i blank_key = _mm_set1_epi8(' '), king_key = _mm_set1_epi8(king),
+                knight_key = _mm_set1_epi8(knight), enemy_key = _mm_set1_epi8(enemy_king);
   const auto bits = [](__m128i equal, int32_t shift) {
     return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(equal))} << shift;
   };
   for (int32_t i = 0; i < 4; ++i) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at.data() + 16 * i));
-    out.occupied |= bits(_mm_cmpeq_epi8(v, blank), 16 * i);
-    out.kings |= bits(_mm_cmpeq_epi8(v, kings), 16 * i);
-    out.knights |= bits(_mm_cmpeq_epi8(v, knights), 16 * i);
-    out.enemy_king |= bits(_mm_cmpeq_epi8(v, enemies), 16 * i);
+    blanks |= bits(_mm_cmpeq_epi8(v, blank_key), 16 * i);
+    kings |= bits(_mm_cmpeq_epi8(v, king_key), 16 * i);
+    knights |= bits(_mm_cmpeq_epi8(v, knight_key), 16 * i);
+    enemy_kings |= bits(_mm_cmpeq_epi8(v, enemy_key), 16 * i);
   }
-  out.occupied = ~out.occupied;  // the blanks' bits were gathered
 #else
   for (size_t i = 0; i < 64; ++i) {
     const uint64_t bit = uint64_t{1} << i;
-    if (at[i] != ' ') out.occupied |= bit;
-    if (at[i] == king) out.kings |= bit;
-    if (at[i] == knight) out.knights |= bit;
-    if (at[i] == enemy_king) out.enemy_king |= bit;
+    if (at[i] == ' ') blanks |= bit;
+    if (at[i] == king) kings |= bit;
+    if (at[i] == knight) knights |= bit;
+    if (at[i] == enemy_king) enemy_kings |= bit;
   }
 #endif
-  return out;
-}
-
-// Whether an enemy man has a path to the only king of `color`, on `king`: a rook, bishop or queen
-// at the first occupied square of a line out of that square, a knight a jump away, a pawn or the
-// enemy king beside it. The position checker's check test for a side with one king.
-bool lone_king_attacked(const board_letters& at, const KingView& view, int32_t color,
-                        int32_t king) {
-  const int32_t enemy = other_color(color);
+  if (kings == 0) return {};
+  if ((kings & (kings - 1)) != 0) return {-2, false};
+  const int32_t square = std::countr_zero(kings);
+  const uint64_t occupied = ~blanks;
   const char rook = letter_of('R', enemy), bishop = letter_of('B', enemy),
              queen = letter_of('Q', enemy), pawn = letter_of('P', enemy);
-  for (size_t d = 0; d < 8; ++d) {
-    const uint64_t men = kGeometry.rays[king][d] & view.occupied;
-    if (men == 0) continue;
-    const int32_t first = kRisingIndex[d] ? std::countr_zero(men) : 63 - std::countl_zero(men);
-    const char man = at[static_cast<size_t>(first)];
-    if (man == queen || man == (d < 4 ? rook : bishop)) return true;
-  }
-  if ((kGeometry.jumps[king] & view.knights) != 0 || (kGeometry.near[king] & view.enemy_king) != 0)
-    return true;
+  const uint64_t* rays = kGeometry.rays[square];
+  // The first man of a ray: its lowest square where the square index rises along the ray (north,
+  // east, north-east, north-west), else its highest.
+  const auto first_is = [&](size_t d, bool rising, char slider) {
+    const uint64_t men = rays[d] & occupied;
+    if (men == 0) return false;
+    const char man =
+        at[static_cast<size_t>(rising ? std::countr_zero(men) : 63 - std::countl_zero(men))];
+    return man == queen || man == slider;
+  };
   // A White pawn takes upwards, so it attacks a Black king from below, and the other way round.
   const bool white = color == kColorWhite;
-  for (size_t d : {white ? kNorthEast : kSouthEast, white ? kNorthWest : kSouthWest}) {
-    const int32_t from = kGeometry.next[king][d];
-    if (from >= 0 && at[static_cast<size_t>(from)] == pawn) return true;
-  }
-  return false;
+  const int32_t pawn_left = kGeometry.next[square][white ? kNorthWest : kSouthWest];
+  const int32_t pawn_right = kGeometry.next[square][white ? kNorthEast : kSouthEast];
+  const bool attacked =
+      first_is(0, true, rook) || first_is(1, true, rook) || first_is(2, false, rook) ||
+      first_is(3, false, rook) || first_is(4, true, bishop) || first_is(5, false, bishop) ||
+      first_is(6, false, bishop) || first_is(7, true, bishop) ||
+      (kGeometry.jumps[square] & knights) != 0 || (kGeometry.near[square] & enemy_kings) != 0 ||
+      (pawn_left >= 0 && at[static_cast<size_t>(pawn_left)] == pawn) ||
+      (pawn_right >= 0 && at[static_cast<size_t>(pawn_right)] == pawn);
+  return {square, attacked};
 }
 
 // Whether the side of `color`, its only king on `king` out of check, has a man off every line
@@ -924,21 +919,18 @@ int32_t king_status_on_letters(const board_letters& letters, int32_t kingColor, 
   // Mostly the side has one king, out of check, and a man free to move off the king's lines: the
   // status is then none, read off the letters without the search's copy of them.
   const int32_t color = kingColor == kColorWhite ? kColorWhite : kColorBlack;
-  const KingView view = king_view(letters, color);
-  if (view.kings == 0) return ksNone;
-  if (const int32_t king = view.lone_king();
-      king >= 0 && !lone_king_attacked(letters, view, color, king) &&
-      (color == moverColor || free_move_off_king_lines(letters, color, king)))
+  const LoneKing king = lone_king(letters, color);
+  if (king.square == -1) return ksNone;
+  if (king.square >= 0 && !king.attacked &&
+      (color == moverColor || free_move_off_king_lines(letters, color, king.square)))
     return ksNone;
   return Search(letters, kingColor).king_status(kingColor, moverColor, epSquare);
 }
 
 bool king_in_check_on_letters(const board_letters& letters, int32_t color) {
-  const int32_t side = color == kColorWhite ? kColorWhite : kColorBlack;
-  const KingView view = king_view(letters, side);
-  if (view.kings == 0) return false;
-  if (const int32_t king = view.lone_king(); king >= 0)
-    return lone_king_attacked(letters, view, side, king);
+  const LoneKing king = lone_king(letters, color == kColorWhite ? kColorWhite : kColorBlack);
+  if (king.square == -1) return false;
+  if (king.square >= 0) return king.attacked;
   return Search(letters, color).in_check(color);
 }
 
