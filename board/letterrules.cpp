@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "board/colors.h"
 #include "platform/sys/text.h"
 #include "shared/bstatic.h"
@@ -37,17 +41,45 @@ int32_t offset(int32_t from, int32_t fileStep, int32_t rankStep) {
 
 // The neighbour of each square in each direction and its knight's jumps; -1 off the board.
 // The squares on a line through each square (its file, rank and diagonals, the square itself
-// among them), one bit a square.
+// among them), the squares of each ray out of it (the square itself left out), its knight's jumps
+// and its neighbours, one bit a square.
 struct Geometry {
   int8_t next[64][8];
   int8_t jump[64][8];
   char names[64][2];
   uint64_t lines[64];
+  uint64_t rays[64][8];
+  uint64_t jumps[64];
+  uint64_t near[64];
+  // The squares a man could go to from each square by its kind of move, whatever stands between
+  // (may_reach): a rook's, a bishop's, a queen's, and a White and a Black pawn's.
+  uint64_t straight[64];
+  uint64_t diagonal[64];
+  uint64_t queen[64];
+  uint64_t pawn_up[64];
+  uint64_t pawn_down[64];
   Geometry() {
     for (int32_t i = 0; i < 64; ++i) {
+      jumps[i] = near[i] = straight[i] = diagonal[i] = pawn_up[i] = pawn_down[i] = 0;
       for (size_t d = 0; d < 8; ++d) {
         next[i][d] = static_cast<int8_t>(offset(i, kDirections[d][0], kDirections[d][1]));
         jump[i][d] = static_cast<int8_t>(offset(i, kJumps[d][0], kJumps[d][1]));
+        if (next[i][d] >= 0) near[i] |= uint64_t{1} << next[i][d];
+        if (jump[i][d] >= 0) jumps[i] |= uint64_t{1} << jump[i][d];
+        rays[i][d] = 0;
+        for (int32_t s = offset(i, kDirections[d][0], kDirections[d][1]); s >= 0;
+             s = offset(s, kDirections[d][0], kDirections[d][1]))
+          rays[i][d] |= uint64_t{1} << s;
+        (d < 4 ? straight[i] : diagonal[i]) |= rays[i][d];
+      }
+      queen[i] = straight[i] | diagonal[i];
+      // A pawn one square ahead, straight or diagonally, or two straight ahead.
+      for (const int32_t df : {-1, 0, 1}) {
+        for (const int32_t ahead : {1, -1}) {
+          uint64_t& way = ahead > 0 ? pawn_up[i] : pawn_down[i];
+          if (const int32_t s = offset(i, df, ahead); s >= 0) way |= uint64_t{1} << s;
+          if (const int32_t s = offset(i, 0, 2 * ahead); df == 0 && s >= 0) way |= uint64_t{1} << s;
+        }
       }
       names[i][0] = static_cast<char>('a' + i % 8);
       names[i][1] = static_cast<char>('1' + i / 8);
@@ -149,6 +181,95 @@ const char* find_letter(const char* from, const char* end, char letter) {
   return from < end
              ? static_cast<const char*>(std::memchr(from, letter, static_cast<size_t>(end - from)))
              : nullptr;
+}
+
+// The king of one colour as the check test finds it: the square of the side's only king, -1
+// without a king, -2 with more than one (whose test is the full search's); and whether an enemy man
+// has a path to an only king.
+struct LoneKing {
+  int32_t square = -1;
+  bool attacked = false;
+};
+
+// The position checker's check test for a side with one king: a rook, bishop or queen at the first
+// occupied square of a line out of the king's square, a knight a jump away, a pawn or the enemy
+// king beside it. The occupied squares, the side's kings and the enemy's knights and king are read
+// off the letters in one pass, sixteen at a time where the processor compares them so, one bit a
+// square.
+inline LoneKing lone_king(const board_letters& at, int32_t color) {
+  const int32_t enemy = other_color(color);
+  const char king = king_letter(color), knight = letter_of('N', enemy),
+             enemy_king = king_letter(enemy);
+  uint64_t blanks = 0, kings = 0, knights = 0, enemy_kings = 0;
+#if defined(__SSE2__)
+  const __m128i blank_key = _mm_set1_epi8(' '), king_key = _mm_set1_epi8(king),
+                knight_key = _mm_set1_epi8(knight), enemy_key = _mm_set1_epi8(enemy_king);
+  const auto bits = [](__m128i equal, int32_t shift) {
+    return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(equal))} << shift;
+  };
+  for (int32_t i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at.data() + 16 * i));
+    blanks |= bits(_mm_cmpeq_epi8(v, blank_key), 16 * i);
+    kings |= bits(_mm_cmpeq_epi8(v, king_key), 16 * i);
+    knights |= bits(_mm_cmpeq_epi8(v, knight_key), 16 * i);
+    enemy_kings |= bits(_mm_cmpeq_epi8(v, enemy_key), 16 * i);
+  }
+#else
+  for (size_t i = 0; i < 64; ++i) {
+    const uint64_t bit = uint64_t{1} << i;
+    if (at[i] == ' ') blanks |= bit;
+    if (at[i] == king) kings |= bit;
+    if (at[i] == knight) knights |= bit;
+    if (at[i] == enemy_king) enemy_kings |= bit;
+  }
+#endif
+  if (kings == 0) return {};
+  if ((kings & (kings - 1)) != 0) return {-2, false};
+  const int32_t square = std::countr_zero(kings);
+  const uint64_t occupied = ~blanks;
+  const char rook = letter_of('R', enemy), bishop = letter_of('B', enemy),
+             queen = letter_of('Q', enemy), pawn = letter_of('P', enemy);
+  const uint64_t* rays = kGeometry.rays[square];
+  // The first man of a ray: its lowest square where the square index rises along the ray (north,
+  // east, north-east, north-west), else its highest.
+  const auto first_is = [&](size_t d, bool rising, char slider) {
+    const uint64_t men = rays[d] & occupied;
+    if (men == 0) return false;
+    const char man =
+        at[static_cast<size_t>(rising ? std::countr_zero(men) : 63 - std::countl_zero(men))];
+    return man == queen || man == slider;
+  };
+  // A White pawn takes upwards, so it attacks a Black king from below, and the other way round.
+  const bool white = color == kColorWhite;
+  const int32_t pawn_left = kGeometry.next[square][white ? kNorthWest : kSouthWest];
+  const int32_t pawn_right = kGeometry.next[square][white ? kNorthEast : kSouthEast];
+  const bool attacked =
+      first_is(0, true, rook) || first_is(1, true, rook) || first_is(2, false, rook) ||
+      first_is(3, false, rook) || first_is(4, true, bishop) || first_is(5, false, bishop) ||
+      first_is(6, false, bishop) || first_is(7, true, bishop) ||
+      (kGeometry.jumps[square] & knights) != 0 || (kGeometry.near[square] & enemy_kings) != 0 ||
+      (pawn_left >= 0 && at[static_cast<size_t>(pawn_left)] == pawn) ||
+      (pawn_right >= 0 && at[static_cast<size_t>(pawn_right)] == pawn);
+  return {square, attacked};
+}
+
+// Whether the side of `color`, its only king on `king` out of check, has a man off every line
+// through the king (neither on its file, rank nor diagonals) with a square to go to. Such a man
+// shields the king from nothing and its move gives no enemy man a path to it, so that move is a
+// reply the full search would find too; without one, the full search decides.
+bool free_move_off_king_lines(const board_letters& at, int32_t color, int32_t king) {
+  // From the side's own first rank on, where its men mostly stand (the answer is the same in
+  // any order).
+  const bool white = color == kColorWhite;
+  // The squares off the king's lines, taken one bit at a time from a1 upwards for White and
+  // from h8 downwards for Black.
+  for (uint64_t off = ~kGeometry.lines[king]; off != 0;) {
+    const int32_t i = white ? std::countr_zero(off) : 63 - std::countl_zero(off);
+    off &= ~(uint64_t{1} << i);
+    const char man = at[static_cast<size_t>(i)];
+    if (man != ' ' && color_of_letter(man) == color && has_square_off_own(at, i)) return true;
+  }
+  return false;
 }
 
 // The squares of one path to a king, as the position checker cuts them from the path text: the
@@ -403,24 +524,9 @@ class Search {
     return true;
   }
 
-  // Whether the side of `color`, its lone king on `king` out of check, has a man off every line
-  // through the king (neither on its file, rank nor diagonals) with a square to go to. Such a man
-  // shields the king from nothing and its move gives no enemy man a path to it, so that move is a
-  // reply the full search would find too; without one, the full search decides.
+  // free_move_off_king_lines, for a lone king.
   bool has_free_move(int32_t color, int32_t king) const {
-    if (!lone_king_on(color, king)) return false;
-    // From the side's own first rank on, where its men mostly stand (the answer is the same in
-    // any order).
-    const bool white = color == kColorWhite;
-    // The squares off the king's lines, taken one bit at a time from a1 upwards for White and
-    // from h8 downwards for Black.
-    for (uint64_t off = ~kGeometry.lines[king]; off != 0;) {
-      const int32_t i = white ? std::countr_zero(off) : 63 - std::countl_zero(off);
-      off &= ~(uint64_t{1} << i);
-      if (at(i) != ' ' && color_of_letter(at(i)) == color && has_square_off_own(at_, i))
-        return true;
-    }
-    return false;
+    return lone_king_on(color, king) && free_move_off_king_lines(at_, color, king);
   }
 
   // An en passant capture onto the square named (blanks around it aside, either case), tried like
@@ -478,22 +584,35 @@ judged_move judge_line_man(const board_letters& letters, int32_t from, int32_t t
   judged_move out;
   if (!is_eligible(letters, from, to)) return out;
   const char letter = letters[static_cast<size_t>(from)];
-  std::string candidates;
-  const char* const end = letters.data() + 64;
-  for (const char* p = find_letter(letters.data(), end, letter); p;
-       p = find_letter(p + 1, end, letter)) {
-    const int32_t i = static_cast<int32_t>(p - letters.data());
-    if (i != from && is_eligible(letters, i, to)) candidates += square_name_of(i);
-  }
-  std::string qualifier;
-  if (!candidates.empty())
-    qualifier = move_qualifier_of(std::string(square_name_of(from)), candidates);
   const int32_t target = color_of_letter(letters[static_cast<size_t>(to)]);
   if (target == color_of_letter(letter)) return out;
-  out.text.assign(1, piece_of(letter));
-  out.text += qualifier;
-  if (target != kColorNone) out.text += 'x';
-  out.text += square_name_of(to);
+  // The other men of the letter that could make the move, as move_qualifier_of reads their
+  // squares: whether any of them stands on the origin's file, and on its rank.
+  bool others = false, same_file = false, same_rank = false;
+  const uint64_t men = squares_holding(letters, letter) & ~(uint64_t{1} << from);
+  for (uint64_t left = men; left != 0; left &= left - 1) {
+    const int32_t i = std::countr_zero(left);
+    if (!is_eligible(letters, i, to)) continue;
+    others = true;
+    same_file = same_file || i % 8 == from % 8;
+    same_rank = same_rank || i / 8 == from / 8;
+  }
+  const std::string_view origin = square_name_of(from), square = square_name_of(to);
+  char text[7];
+  size_t n = 0;
+  text[n++] = piece_of(letter);
+  if (others && !same_file) {
+    text[n++] = origin[0];
+  } else if (others && !same_rank) {
+    text[n++] = origin[1];
+  } else if (others) {
+    text[n++] = origin[0];
+    text[n++] = origin[1];
+  }
+  if (target != kColorNone) text[n++] = 'x';
+  text[n++] = square[0];
+  text[n++] = square[1];
+  out.text.assign(text, n);
   out.type = mtNormal;
   return out;
 }
@@ -585,6 +704,21 @@ constexpr Castling kCastlings[] = {
 
 }  // namespace
 
+uint64_t squares_holding(const board_letters& letters, char letter) {
+  uint64_t out = 0;
+#if defined(__SSE2__)
+  const __m128i key = _mm_set1_epi8(letter);
+  for (int32_t i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(letters.data() + 16 * i));
+    out |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, key)))} << (16 * i);
+  }
+#else
+  for (size_t i = 0; i < 64; ++i)
+    if (letters[i] == letter) out |= uint64_t{1} << i;
+#endif
+  return out;
+}
+
 std::string_view square_name_of(int32_t index) {
   return std::string_view(kGeometry.names[index & 63], 2);
 }
@@ -603,6 +737,25 @@ std::string square_list::names() const {
 }
 
 bool may_reach(char letter, int32_t from, int32_t to) {
+  if (static_cast<uint32_t>(from) < 64 && static_cast<uint32_t>(to) < 64) {
+    const uint64_t* reach = nullptr;
+    switch (letter) {
+      case 'N':
+      case 'n': reach = kGeometry.jumps; break;
+      case 'K':
+      case 'k': reach = kGeometry.near; break;
+      case 'R':
+      case 'r': reach = kGeometry.straight; break;
+      case 'B':
+      case 'b': reach = kGeometry.diagonal; break;
+      case 'Q':
+      case 'q': reach = kGeometry.queen; break;
+      case 'P': reach = kGeometry.pawn_up; break;
+      case 'p': reach = kGeometry.pawn_down; break;
+      default: return true;
+    }
+    return ((reach[from] >> to) & 1) != 0;
+  }
   // Square indexes 0 to 63: the file is the low three bits, the rank the next three.
   const int32_t files = (to & 7) - (from & 7);
   const int32_t ranks = (to >> 3) - (from >> 3);
@@ -763,10 +916,21 @@ judged_move judge_on_letters(const board_letters& letters, int32_t from, int32_t
 
 int32_t king_status_on_letters(const board_letters& letters, int32_t kingColor, int32_t moverColor,
                                std::string_view epSquare) {
+  // Mostly the side has one king, out of check, and a man free to move off the king's lines: the
+  // status is then none, read off the letters without the search's copy of them.
+  const int32_t color = kingColor == kColorWhite ? kColorWhite : kColorBlack;
+  const LoneKing king = lone_king(letters, color);
+  if (king.square == -1) return ksNone;
+  if (king.square >= 0 && !king.attacked &&
+      (color == moverColor || free_move_off_king_lines(letters, color, king.square)))
+    return ksNone;
   return Search(letters, kingColor).king_status(kingColor, moverColor, epSquare);
 }
 
 bool king_in_check_on_letters(const board_letters& letters, int32_t color) {
+  const LoneKing king = lone_king(letters, color == kColorWhite ? kColorWhite : kColorBlack);
+  if (king.square == -1) return false;
+  if (king.square >= 0) return king.attacked;
   return Search(letters, color).in_check(color);
 }
 

@@ -31,6 +31,9 @@ inline int32_t color_of_letter(char letter) {
   return letter >= 'a' ? kColorBlack : kColorWhite;  // White's letters are upper case
 }
 
+// The squares that hold the letter, one bit a square (bit 0 for a1).
+uint64_t squares_holding(const board_letters& letters, char letter);
+
 // Square indexes in the order a man's class names them (at most a queen's 27).
 struct square_list {
   int8_t at[28] = {};

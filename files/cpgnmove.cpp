@@ -1,5 +1,6 @@
 #include "files/cpgnmove.h"
 
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -37,23 +38,6 @@ int32_t captured_square(int32_t origin, int32_t target) { return origin / 8 * 8 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Removes the blanks at both ends of the text in place.
-void trim_ends(std::string& text) {
-  const size_t last = text.find_last_not_of(' ');
-  if (last == std::string::npos) {
-    text.clear();
-    return;
-  }
-  text.erase(last + 1);
-  text.erase(0, text.find_first_not_of(' '));
-}
-
-// trim_ends, asked only when an end is blank: mostly neither is.
-inline void trim_blanks(std::string& text) {
-  if (!text.empty() && text.front() != ' ' && text.back() != ' ') return;
-  trim_ends(text);
-}
-
 // The square a move ends on: its last two characters.
 std::string_view last_square(std::string_view move) {
   return move.size() >= 2 ? move.substr(move.size() - 2) : move;
@@ -61,7 +45,7 @@ std::string_view last_square(std::string_view move) {
 
 // The man letter a square takes from a text, as a square takes it: one of the twelve man letters
 // exactly, else none (' ').
-char letter_of_text(const std::string& man) {
+char letter_of_text(std::string_view man) {
   if (man.size() != 1) return ' ';
   return std::string_view("KQRBNPkqrbnp").find(man[0]) == std::string_view::npos ? ' ' : man[0];
 }
@@ -73,78 +57,18 @@ bool list_has(const std::string& list, std::string_view name) {
   return false;
 }
 
-// The steps that take a move's text apart, in the order the reader takes them.
-void strip_x(std::string& move) {
-  trim_blanks(move);
-  // The first small x, else the first capital X.
-  size_t at = std::string::npos;
-  for (size_t i = 0; i < move.size(); ++i) {
-    if (move[i] == 'x') {
-      at = i;
-      break;
-    }
-    if (move[i] == 'X' && at == std::string::npos) at = i;
+// The characters that may stand in a move written plainly: the files, the ranks, the men's
+// letters and the capture mark x.
+struct PlainChars {
+  bool plain[256] = {};
+  constexpr PlainChars() {
+    for (const char c : std::string_view("abcdefgh12345678KQRBNx"))
+      plain[static_cast<unsigned char>(c)] = true;
   }
-  if (at != std::string::npos) move.erase(at, 1);
-}
+};
+constexpr PlainChars kPlainChars;
 
-// The opinion marks ("!", "?", "=") at the move's end go to `opinion`.
-void strip_opinion_string(std::string& move, std::string& opinion) {
-  // The run of marks (blanks among them) at the move's end is the opinion, without its blanks.
-  const size_t last = move.find_last_not_of(" !?=");
-  const size_t run = last == std::string::npos ? 0 : last + 1;
-  opinion.clear();
-  for (size_t i = run; i < move.size(); ++i)
-    if (move[i] != ' ') opinion += move[i];
-  move.resize(run);
-  trim_blanks(move);
-}
-
-void check_move_suffix(std::string& move) {
-  while (!move.empty() && (move.back() == '+' || move.back() == '#' || move.back() == ' '))
-    move.pop_back();
-  trim_blanks(move);
-}
-
-// A promotion's man goes to `promote_to` (else it is emptied), and the kind becomes 4.
-void check_promote(std::string& move, std::string& promote_to, int32_t& kind) {
-  trim_blanks(move);
-  promote_to.clear();
-  const size_t n = move.size();
-  if (n >= 2 && move[n - 2] == '=') {
-    kind = 4;
-    promote_to.assign(1, move[n - 1]);
-    move.resize(n - 2);
-    return;
-  }
-  // A promotion written without "=": a pawn move onto a last rank followed by a man letter.
-  if (n >= 3 && is_file(move[0]) && (move[n - 2] == '8' || move[n - 2] == '1')) {
-    char c = upper(move[n - 1]);
-    if (c == 'Q' || c == 'R' || c == 'B' || c == 'N') {
-      kind = 4;
-      promote_to.assign(1, move[n - 1]);
-      move.resize(n - 1);
-    }
-  }
-}
-
-void check_castle(std::string& move, int32_t& kind) {
-  trim_blanks(move);
-  // Letter O as the standard writes it, or the digit zero as many programs do.
-  const std::string_view m = move;
-  if ((m.size() == 3 || m.size() == 5) &&
-      (m == "O-O" || m == "O-O-O" || m == "0-0" || m == "0-0-0"))
-    kind = 2;
-}
-
-// A pawn's capture onto the en passant square `ep_square`: kind 3.
-void check_ep_capture(std::string& move, const std::string& ep_square, int32_t& kind) {
-  trim_blanks(move);
-  if (move.size() != 3 || move.compare(1, 2, ep_square) != 0) return;
-  if (!is_file(move[0])) return;
-  int diff = static_cast<unsigned char>(move[0]) - static_cast<unsigned char>(move[1]);
-  if (diff == 1 || diff == -1) kind = 3;
-}
+bool plain_move_char(char c) { return kPlainChars.plain[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -153,21 +77,7 @@ void cpgnmove::Let_PGNMove(const std::string& text) {
   FromSquare.clear();
   judged_ = ruled_move();
   Frame(false, kClass, "Let_PGNMove", {}, [&] {
-    // The move is taken apart in its own string, which keeps its room from move to move.
-    std::string& move = bare_move_;
-    move.assign(text);
-    trim_blanks(move);
-    color_ = (!move.empty() && move[0] == 'W') ? kColorWhite : kColorBlack;
-    move_kind_ = 0;
-    if (!move.empty()) move.erase(0, 1);
-    strip_x(move);
-    strip_opinion_string(move, Opinion);
-    check_move_suffix(move);
-    check_promote(move, PromoteTo, move_kind_);
-    check_castle(move, move_kind_);
-    check_ep_capture(move, EPSquare, move_kind_);
-    if (move_kind_ == 0) move_kind_ = 1;
-    trim_blanks(move);
+    take_apart(text);
     set_move_qualifier();
     switch (move_kind_) {
       case 2: do_castle(); break;
@@ -176,6 +86,111 @@ void cpgnmove::Let_PGNMove(const std::string& text) {
       default: do_standard_move(); break;
     }
   });
+}
+
+bool cpgnmove::take_apart_plain(const std::string& text) {
+  // Mostly a move is written plainly ("Nf3", "exd5", "Qh4e1+"): the colour's letter, the move of
+  // files, ranks, men's letters and one capture mark at most, ending on a rank, and a check or
+  // mate sign. Its steps below then have only the capture mark and the sign to take off.
+  const size_t size = text.size();
+  if (size < 3 || size > 10 || text[0] == ' ') return false;
+  size_t e = size;
+  while (e > 1 && (text[e - 1] == '+' || text[e - 1] == '#')) --e;
+  if (e < 3 || !is_rank(text[e - 1])) return false;
+  size_t x = 0;
+  for (size_t i = 1; i < e; ++i) {
+    if (!plain_move_char(text[i])) return false;
+    if (text[i] == 'x') {
+      if (x != 0) return false;
+      x = i;
+    }
+  }
+  color_ = text[0] == 'W' ? kColorWhite : kColorBlack;
+  std::string& m = bare_move_;
+  if (x == 0) {
+    m.assign(text, 1, e - 1);
+  } else {
+    m.assign(text, 1, x - 1);
+    m.append(text, x + 1, e - x - 1);
+  }
+  Opinion.clear();
+  PromoteTo.clear();
+  move_kind_ = m.size() == 3 && is_file(m[0]) && m.compare(1, 2, EPSquare) == 0 &&
+                       (m[0] - m[1] == 1 || m[1] - m[0] == 1)
+                   ? 3
+                   : 1;
+  return true;
+}
+
+void cpgnmove::take_apart(const std::string& text) {
+  if (take_apart_plain(text)) return;
+  // The move is taken apart in its own string, which keeps its room from move to move: each step
+  // narrows a window [b, e) over it, the blanks at both ends of the window trimmed before it.
+  std::string& m = bare_move_;
+  m.assign(text);
+  size_t b = 0, e = m.size();
+  const auto trim = [&] {
+    while (b < e && m[b] == ' ') ++b;
+    while (e > b && m[e - 1] == ' ') --e;
+  };
+  trim();
+  color_ = (b < e && m[b] == 'W') ? kColorWhite : kColorBlack;
+  move_kind_ = 0;
+  if (b < e) ++b;
+  // The capture mark: the first small x, else the first capital X.
+  trim();
+  size_t x = std::string::npos;
+  for (size_t i = b; i < e; ++i) {
+    if (m[i] == 'x') {
+      x = i;
+      break;
+    }
+    if (m[i] == 'X' && x == std::string::npos) x = i;
+  }
+  if (x != std::string::npos) {
+    m.erase(x, 1);
+    --e;
+  }
+  // The opinion: the run of marks "!", "?" and "=" (blanks among them) at the move's end,
+  // without its blanks.
+  size_t run = e;
+  while (run > b &&
+         (m[run - 1] == ' ' || m[run - 1] == '!' || m[run - 1] == '?' || m[run - 1] == '='))
+    --run;
+  Opinion.clear();
+  for (size_t i = run; i < e; ++i)
+    if (m[i] != ' ') Opinion += m[i];
+  e = run;
+  trim();
+  // The check and mate signs.
+  while (e > b && (m[e - 1] == '+' || m[e - 1] == '#' || m[e - 1] == ' ')) --e;
+  trim();
+  // A promotion's man, after "=" or, written without it, after a pawn's move onto a last rank.
+  PromoteTo.clear();
+  const size_t n = e - b;
+  if (n >= 2 && m[e - 2] == '=') {
+    move_kind_ = 4;
+    PromoteTo.assign(1, m[e - 1]);
+    e -= 2;
+  } else if (n >= 3 && is_file(m[b]) && (m[e - 2] == '8' || m[e - 2] == '1')) {
+    const char c = upper(m[e - 1]);
+    if (c == 'Q' || c == 'R' || c == 'B' || c == 'N') {
+      move_kind_ = 4;
+      PromoteTo.assign(1, m[e - 1]);
+      e -= 1;
+    }
+  }
+  // Castling, with the letter O as the standard writes it or the digit zero as many programs do.
+  trim();
+  const std::string_view w(m.data() + b, e - b);
+  if (w == "O-O" || w == "O-O-O" || w == "0-0" || w == "0-0-0") move_kind_ = 2;
+  // A pawn's capture onto the en passant square.
+  if (w.size() == 3 && w.substr(1) == EPSquare && is_file(w[0]) &&
+      (w[0] - w[1] == 1 || w[1] - w[0] == 1))
+    move_kind_ = 3;
+  if (move_kind_ == 0) move_kind_ = 1;
+  m.erase(e);
+  m.erase(0, b);
 }
 
 void cpgnmove::set_move_qualifier() {
@@ -227,8 +242,8 @@ bool cpgnmove::king_safe_after(const std::vector<Change>& changes) {
   return safe;
 }
 
-int32_t cpgnmove::find_origin(const std::string& man, int32_t target, const std::string& test,
-                              const std::string& target_man, bool en_passant) {
+int32_t cpgnmove::find_origin(std::string_view man, int32_t target, std::string_view test,
+                              std::string_view target_man, bool en_passant) {
   if (target < 0) return -1;
   if (!traced_road_) return find_origin_on_letters(man, target, test, target_man, en_passant);
   cboard& board = Need(Board);
@@ -240,7 +255,7 @@ int32_t cpgnmove::find_origin(const std::string& man, int32_t target, const std:
     csquare& square = Need(board.Get_Square(i));
     if (!list_has(square.Get_EligibleSquares(), target_name)) continue;
     if (!test.empty() && square.Get_ANSquare().find(test) == std::string::npos) continue;
-    std::vector<Change> changes{{i, ""}, {target, target_man}};
+    std::vector<Change> changes{{i, ""}, {target, std::string(target_man)}};
     if (en_passant) changes.emplace_back(captured_square(i, target), "");
     if (!king_safe_after(changes)) continue;
     set_men(changes);
@@ -249,37 +264,36 @@ int32_t cpgnmove::find_origin(const std::string& man, int32_t target, const std:
   return -1;
 }
 
-int32_t cpgnmove::find_origin_on_letters(const std::string& man, int32_t target,
-                                         const std::string& test, const std::string& target_man,
+int32_t cpgnmove::find_origin_on_letters(std::string_view man, int32_t target,
+                                         std::string_view test, std::string_view target_man,
                                          bool en_passant) {
   // Only the men that could reach the target by their kind of move are judged, by the rules on
   // the letters before the move (board/letterrules.h); the move found is then made on the letters
   // bound or the board.
   const board_letters& letters = Letters ? *Letters : letters_of(Need(Board));
   if (man.size() != 1) return -1;
-  before_ = letters;
-  // An en passant scan stands a pawn on the target: the rules see the man it covers.
-  if (en_passant) before_[static_cast<size_t>(target)] = ep_covered_;
+  // An en passant scan stands a pawn on the target: the rules see the man it covers, on a copy.
+  if (en_passant) {
+    before_ = letters;
+    before_[static_cast<size_t>(target)] = ep_covered_;
+  }
+  const board_letters& before = en_passant ? before_ : letters;
   const char letter = man[0];
   const char put = letter_of_text(target_man);
   const move_terms terms{rights_, ep_terms_, may_ask_promotion_};
-  // The squares of the letter, looked for from a square on.
-  auto next_of_letter = [&](int32_t from) {
-    if (from >= 64) return -1;
-    const void* at = std::memchr(letters.data() + from, letter, static_cast<size_t>(64 - from));
-    return at ? static_cast<int32_t>(static_cast<const char*>(at) - letters.data()) : -1;
-  };
   // Whether the name of a square holds the test: its file or rank letter, or its whole name.
   auto named = [&](int32_t i) {
-    const std::string_view name = square_name_of(i);
+    const char file = static_cast<char>('a' + i % 8), rank = static_cast<char>('1' + i / 8);
     switch (test.size()) {
       case 0: return true;
-      case 1: return name[0] == test[0] || name[1] == test[0];
-      case 2: return name == test;
+      case 1: return file == test[0] || rank == test[0];
+      case 2: return file == test[0] && rank == test[1];
       default: return false;
     }
   };
-  for (int32_t i = next_of_letter(0); i >= 0; i = next_of_letter(i + 1)) {
+  // The squares of the letter, in index order.
+  for (uint64_t men = squares_holding(letters, letter); men != 0; men &= men - 1) {
+    const int32_t i = std::countr_zero(men);
     if (!named(i) || !may_reach(letter, i, target) || !is_eligible(letters, i, target)) continue;
     const int32_t taken = en_passant ? captured_square(i, target) : -1;
     // The reader's own move: the man leaves, the target takes its man, a pawn taken en passant
@@ -288,12 +302,12 @@ int32_t cpgnmove::find_origin_on_letters(const std::string& man, int32_t target,
     mine.add(i, ' ');
     mine.add(target, put);
     if (taken >= 0) mine.add(taken, ' ');
-    judged_ = rule_move(before_, i, target, PromoteTo, terms);
+    judged_ = rule_move(before, i, target, PromoteTo, terms);
     // Where the rules write what the reader writes, their test of the mover's king is the
     // reader's; otherwise (a move the man cannot make, or a capture the reader takes en passant
     // onto a square that holds a man) the king is tested after the reader's own writes.
     const bool same_writes =
-        !judged_.text.empty() && (!en_passant || before_[static_cast<size_t>(target)] == ' ');
+        !judged_.text.empty() && (!en_passant || before[static_cast<size_t>(target)] == ' ');
     const bool safe =
         same_writes ? judged_.king_safe : king_safe_after_writes(letters, mine, color_);
     if (!safe) continue;
@@ -313,16 +327,17 @@ int32_t cpgnmove::find_origin_on_letters(const std::string& man, int32_t target,
 
 void cpgnmove::do_standard_move() {
   Frame(false, kClass, "do_standard_move", {}, [&] {
-    const std::string& m = bare_move_;
+    const std::string_view m = bare_move_;
     const bool officer = !m.empty() && is_officer(m[0]);
-    std::string man(1, officer ? m[0] : 'P');
-    if (color_ != kColorWhite) man[0] = lower(man[0]);
-    ToSquare = last_square(m);
+    char letter = officer ? m[0] : 'P';
+    if (color_ != kColorWhite) letter = lower(letter);
+    const std::string_view man(&letter, 1);
+    ToSquare.assign(last_square(m));
     const int32_t target = square_index(ToSquare);
-    const std::string test = officer ? qualifier_ : m.substr(0, 1);
+    const std::string_view test = officer ? std::string_view(qualifier_) : m.substr(0, 1);
     const int32_t origin = find_origin(man, target, test, man, false);
     if (origin < 0) return;
-    FromSquare = square_name(origin);
+    FromSquare.assign(square_name_of(origin));
   });
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,13 @@ class cpgnmove {
   // One square and the man letter it gets ("" empties it).
   using Change = std::pair<int32_t, std::string>;
 
+  // Takes the move's text apart: the colour, the capture mark, the opinion, the check signs and a
+  // promotion's man come off, and the kind is found (standard, castling, en passant, promotion);
+  // what is left stays in bare_move_.
+  void take_apart(const std::string& text);
+  // take_apart for a move written plainly (its letters, one capture mark, check signs): false for
+  // any other text, which the steps take apart one by one.
+  bool take_apart_plain(const std::string& text);
   void set_move_qualifier();
   void do_standard_move();
   void do_castle();
@@ -76,13 +84,13 @@ class cpgnmove {
   // contains `test` (when not empty) and whose move leaves the mover's king safe; -1 when none.
   // The target gets `target_man`; an en passant capture also empties the captured pawn's square.
   // The move found is made on the board; when none is found the board is as it was.
-  int32_t find_origin(const std::string& man, int32_t target, const std::string& test,
-                      const std::string& target_man, bool en_passant);
+  int32_t find_origin(std::string_view man, int32_t target, std::string_view test,
+                      std::string_view target_man, bool en_passant);
   // find_origin on the untraced road, on the letters bound or the board's: each candidate is
   // judged by the rules (rule_move), and the first whose mover's king stays safe is taken with its
   // judgement.
-  int32_t find_origin_on_letters(const std::string& man, int32_t target, const std::string& test,
-                                 const std::string& target_man, bool en_passant);
+  int32_t find_origin_on_letters(std::string_view man, int32_t target, std::string_view test,
+                                 std::string_view target_man, bool en_passant);
   // The man letter of a square ("" for none) and its change, on the letters bound or the board.
   std::string man_on(int32_t index);
   void put_man(int32_t index, const std::string& man);
@@ -99,7 +107,8 @@ class cpgnmove {
   std::string ep_terms_ = "-";
   bool may_ask_promotion_ = true;
   ruled_move judged_;
-  // Untraced, the letters before the move read last (the man an en passant scan covers included).
+  // Untraced, the letters before an en passant capture read (the man its scan covers included),
+  // or a castling.
   board_letters before_{};
   char ep_covered_ = ' ';  // the man an en passant scan's pawn covers
   std::string EPSquare;

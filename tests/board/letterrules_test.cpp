@@ -43,9 +43,24 @@ std::string InRightsOrder(const std::string& rights) {
 // squares, the en passant capture and the two castlings judged as the men judge them, the
 // conditions of each special move, the writes of the move, the check test, the castling rights
 // and the en passant square the move leaves.
+// The leaves of a count by the king status of the side to move there: in check (checkmated
+// among them, as the published tables count checks) and checkmated.
+struct LeafStatuses {
+  uint64_t checks = 0;
+  uint64_t mates = 0;
+};
+
 uint64_t Perft(const board_letters& letters, int32_t color, const std::string& rights, int32_t ep,
-               int32_t depth) {
-  if (depth == 0) return 1;
+               int32_t depth, LeafStatuses* leaves = nullptr) {
+  if (depth == 0) {
+    if (leaves) {
+      const int32_t status =
+          king_status_on_letters(letters, color, 3 - color, ep < 0 ? "-" : square_name_of(ep));
+      leaves->checks += status == ksCheck || status == ksCheckmate ? 1 : 0;
+      leaves->mates += status == ksCheckmate ? 1 : 0;
+    }
+    return 1;
+  }
   uint64_t count = 0;
   for (int32_t from = 0; from < 64; ++from) {
     const char man = letters[static_cast<size_t>(from)];
@@ -73,7 +88,7 @@ uint64_t Perft(const board_letters& letters, int32_t color, const std::string& r
       for (int32_t p = 0; p < promotions; ++p) {
         if (judged.type == mtPromotion)
           after[static_cast<size_t>(to)] = color == W ? "QRBN"[p] : "qrbn"[p];
-        count += Perft(after, 3 - color, left, next_ep, depth - 1);
+        count += Perft(after, 3 - color, left, next_ep, depth - 1, leaves);
       }
     }
   }
@@ -88,32 +103,45 @@ struct PerftCase {
   const char* ep;  // "" for none
   int32_t depth;
   uint64_t nodes;
+  int64_t checks = -1;  // the leaves in check, checkmates among them; -1 where none are published
+  int64_t mates = -1;
 };
 
 class LetterPerft : public ::testing::TestWithParam<PerftCase> {};
 
 // The published perft figures of the standard test positions (the start, "Kiwipete", positions
 // 3, 4 and its mirror with Black to move, and 5): castling on both wings for both colours, en
-// passant (also discovered checks along a rank), promotions, pins and checks.
+// passant (also discovered checks along a rank), promotions, pins and checks; and where the
+// tables give them, the leaves whose side to move stands in check and is checkmated.
 TEST_P(LetterPerft, CountsThePublishedFigures) {
   const PerftCase& c = GetParam();
   const int32_t ep = c.ep[0] ? Sq(c.ep) : -1;
-  EXPECT_EQ(Perft(Letters(c.placement), c.color, c.rights, ep, c.depth), c.nodes);
+  LeafStatuses leaves;
+  EXPECT_EQ(Perft(Letters(c.placement), c.color, c.rights, ep, c.depth, &leaves), c.nodes);
+  if (c.checks >= 0) {
+    EXPECT_EQ(static_cast<int64_t>(leaves.checks), c.checks);
+  }
+  if (c.mates >= 0) {
+    EXPECT_EQ(static_cast<int64_t>(leaves.mates), c.mates);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Published, LetterPerft,
     ::testing::Values(
-        PerftCase{"Start3", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", W, "KQkq", "", 3, 8902},
+        PerftCase{"Start3", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", W, "KQkq", "", 3, 8902,
+                  12, 0},
+        PerftCase{"Start4", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", W, "KQkq", "", 4, 197281,
+                  469, 8},
         PerftCase{"Kiwipete1", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R", W, "KQkq",
-                  "", 1, 48},
+                  "", 1, 48, 0, 0},
         PerftCase{"Kiwipete3", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R", W, "KQkq",
-                  "", 3, 97862},
-        PerftCase{"Position3_4", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8", W, "", "", 4, 43238},
+                  "", 3, 97862, 993, 1},
+        PerftCase{"Position3_4", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8", W, "", "", 4, 43238, 1680, 17},
         PerftCase{"Position4_3", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1", W, "kq",
-                  "", 3, 9467},
+                  "", 3, 9467, 38, 22},
         PerftCase{"Position4Mirrored3", "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R", B,
-                  "KQ", "", 3, 9467},
+                  "KQ", "", 3, 9467, 38, 22},
         PerftCase{"Position5_2", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R", W, "KQ", "", 2,
                   1486}),
     [](const ::testing::TestParamInfo<PerftCase>& param) { return std::string(param.param.name); });
@@ -166,6 +194,12 @@ TEST_P(RuleTables, ChecksByEveryManOfBothColours) {
       {"8/8/8/8/8/k7/7K/8", W, false},    // kings h2 and a3 (h2 + 1 square)
       {"8/8/8/8/8/k7/7K/8", B, false},
       {"8/8/8/8/8/8/6kK/8", W, true},  // kings side by side
+      // A side with two kings (a set-up the position checker refuses): lines and jumps are asked
+      // about its first king from a1, pawns and the enemy king about each.
+      {"k7/8/8/6p1/7K/8/8/K7", W, true},   // pawn g5 beside the king on h4
+      {"k6r/8/8/8/7K/8/8/K7", W, false},   // rook h8 on the file of the king on h4
+      {"k7/8/8/8/8/8/8/K6r", W, true},     // rook h1 on the rank of the king on a1
+      {"K7/8/8/8/8/2k5/1P6/k7", B, true},  // pawn b2 beside the king on c3
   };
   RulesOnRoad rules(GetParam());
   for (const CheckCase& c : cases) {
@@ -421,6 +455,34 @@ TEST_P(RuleTables, EligibleSquaresAtTheEdges) {
 }
 
 // Asked square by square, a man's candidate squares are the ones listed, and no other.
+// The moves each man could make on an empty board, summed over its 64 squares, as the tables of
+// chess problemists count them (a knight 336, a king 420, a bishop 560, a rook 896, a queen 1456);
+// a pawn one square ahead straight (56 squares) or diagonally (98), or two straight ahead (48).
+TEST(LetterRules, SquaresEachManMayReachOnAnEmptyBoard) {
+  struct Reach {
+    char letter;
+    int32_t moves;
+  };
+  for (const Reach r : {Reach{'N', 336}, Reach{'n', 336}, Reach{'K', 420}, Reach{'k', 420},
+                        Reach{'B', 560}, Reach{'b', 560}, Reach{'R', 896}, Reach{'r', 896},
+                        Reach{'Q', 1456}, Reach{'q', 1456}, Reach{'P', 202}, Reach{'p', 202}}) {
+    int32_t moves = 0;
+    for (int32_t from = 0; from < 64; ++from)
+      for (int32_t to = 0; to < 64; ++to) moves += may_reach(r.letter, from, to) ? 1 : 0;
+    EXPECT_EQ(moves, r.moves) << r.letter;
+  }
+  // Pawns go their own colour's way, and not round the board's edge.
+  EXPECT_TRUE(may_reach('P', Sq("e2"), Sq("e4")));
+  EXPECT_FALSE(may_reach('P', Sq("e2"), Sq("e1")));
+  EXPECT_TRUE(may_reach('p', Sq("e7"), Sq("e5")));
+  EXPECT_FALSE(may_reach('p', Sq("e7"), Sq("e8")));
+  EXPECT_TRUE(may_reach('p', Sq("h4"), Sq("g3")));
+  EXPECT_FALSE(may_reach('P', Sq("h4"), Sq("a6")));
+  EXPECT_FALSE(may_reach('N', Sq("h3"), Sq("a5")));
+  // A letter that is no man reaches everywhere.
+  EXPECT_TRUE(may_reach(' ', Sq("a1"), Sq("h8")));
+}
+
 TEST(LetterRules, EachEligibleSquareAskedAloneIsOneListed) {
   for (const EligibleCase& c : kEligibleCases) {
     const board_letters letters = Letters(c.placement);

@@ -155,6 +155,9 @@ const SanCase kCases[] = {
     {"pd4 Pe4", "e3", "Bdxe3", "d4", "e3", "", "", "-d4 -e4 pe3"},
     {"pf4 Pe4", "e3", "Bfxe3", "f4", "e3", "", "", "-f4 -e4 pe3"},
     {"Pe5 pd5", "-", "Wexd6", "", "d6", "", "", ""},
+    // ... also written without the capture mark.
+    {"Pe5 pd5", "d6", "Wed6", "e5", "d6", "", "", "-e5 -d5 Pd6"},
+    {"pd4 Pe4", "e3", "Bde3", "d4", "e3", "", "", "-d4 -e4 pe3"},
     // Taking en passant would open the king's rank to the rook: no move, the board unchanged.
     {"Ka5 Pe5 pd5 rh5", "d6", "Wexd6", "", "d6", "", "", ""},
     {"ka4 pe4 Pd4 Rh4", "d3", "Bexd3", "", "d3", "", "", ""},
@@ -166,6 +169,10 @@ const SanCase kCases[] = {
     // Capture marks: the first "x", else the first "X"; a second mark stays and spoils the move.
     {"Nb8", "-", "WNXd7", "b8", "d7", "", "", "-b8 Nd7"},
     {"Nb8", "-", "WNxxd7", "", "d7", "", "", ""},
+    // Blanks around the move, a mark before it, and a move that ends on no rank.
+    {"Pe2", "-", " We4 ", "e2", "e4", "", "", "-e2 Pe4"},
+    {"Ng1", "-", "W+Nf3", "", "f3", "", "", ""},
+    {"Pe2 Ng1", "-", "WNf3e4", "", "e4", "", "", ""},
     // Moves that no man can make.
     {"Ke1", "-", "W", "", "", "", "", ""},
     {"Ke1", "-", "", "", "", "", "", ""},
