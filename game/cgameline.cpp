@@ -242,18 +242,26 @@ void cgameline::Let_Result(const std::string& value) {
 
 // ---- castling rights and en passant square ----
 
-void cgameline::Let_EPSquare(const std::string& value) { EPSquare = value.empty() ? "-" : value; }
+// The texts are taken into the line's own buffers: a move sets them at every ply.
+void cgameline::Let_EPSquare(std::string_view value) {
+  if (value.empty()) value = "-";
+  if (EPSquare != value) EPSquare.assign(value.data(), value.size());
+}
 
-void cgameline::Let_CastlingFlags(const std::string& value) {
-  CastlingFlags = value;
-  if (value.empty()) {
-    WhiteCanOO = WhiteCanOOO = BlackCanOO = BlackCanOOO = false;
-    return;
+void cgameline::Let_CastlingFlags(std::string_view value) {
+  if (CastlingFlags != value) CastlingFlags.assign(value.data(), value.size());
+  // Each right is there when its letter is anywhere in the text.
+  bool white_oo = false, white_ooo = false, black_oo = false, black_ooo = false;
+  for (const char c : value) {
+    white_oo = white_oo || c == 'K';
+    white_ooo = white_ooo || c == 'Q';
+    black_oo = black_oo || c == 'k';
+    black_ooo = black_ooo || c == 'q';
   }
-  WhiteCanOO = value.find('K') != std::string::npos;
-  WhiteCanOOO = value.find('Q') != std::string::npos;
-  BlackCanOO = value.find('k') != std::string::npos;
-  BlackCanOOO = value.find('q') != std::string::npos;
+  WhiteCanOO = white_oo;
+  WhiteCanOOO = white_ooo;
+  BlackCanOO = black_oo;
+  BlackCanOOO = black_ooo;
 }
 
 void cgameline::StrikeCastlingFlag(const std::string& letter) {

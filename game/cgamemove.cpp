@@ -1,6 +1,8 @@
 #include "game/cgamemove.h"
 
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include "board/cboard.h"
 #include "board/colors.h"
@@ -88,7 +90,7 @@ void cgamemove::Move(csquare* fromSquare, csquare* toSquare, const std::string& 
     else
       move_by_names(board, from, to, promoteTo, road.objects_traced(), text);
   });
-  pgn_move_ = text;
+  pgn_move_ = std::move(text);
 }
 
 // A refused move leaves no text; while a file loads, the loader reports it itself.
@@ -169,8 +171,7 @@ void cgamemove::play_on_index(cboard& board, csquare& from, csquare& to,
   }
   const move_outcome outcome = settle_move(before, *after, source, target);
   cgameline& line = Need(line_);
-  line.Let_EPSquare(outcome.ep_square < 0 ? std::string()
-                                          : std::string(square_name_of(outcome.ep_square)));
+  line.Let_EPSquare(outcome.ep_square < 0 ? std::string_view() : square_name_of(outcome.ep_square));
   king_status_ = outcome.king_status;
   text += outcome.sign;
   for (char right : outcome.rights_taken) line.StrikeCastlingFlag(std::string(1, right));
@@ -184,7 +185,7 @@ void cgamemove::play_judged(csquare* fromSquare, csquare* toSquare, const ruled_
     const board_letters before = letters_of(board);
     play_on_index(board, Need(fromSquare), Need(toSquare), before, judged, promoteTo, road, text);
   });
-  pgn_move_ = text;
+  pgn_move_ = std::move(text);
 }
 
 void cgamemove::move_by_names(cboard& board, csquare& from, csquare& to,
