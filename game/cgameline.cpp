@@ -1,9 +1,11 @@
 #include "game/cgameline.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 
 #include "board/cboard.h"
+#include "board/letterrules.h"
 #include "board/colors.h"
 #include "board/csquare.h"
 #include "game/CGame.h"
@@ -73,6 +75,14 @@ std::string move_piece(const cmovedetail& record, const std::string& move) {
   std::string comment = Trim(record.Get_Comment());
   if (!comment.empty()) piece += " {" + brace_safe(comment) + "}";
   return piece;
+}
+
+// The squares a judged move writes, as bits (bit i for square i), its target among them.
+uint64_t written_squares(const ruled_move& judged, int32_t to) {
+  uint64_t squares = uint64_t{1} << (to & 63);
+  for (int32_t i = 0; i < judged.writes.count; ++i)
+    squares |= uint64_t{1} << (judged.writes.at[i].square & 63);
+  return squares;
 }
 
 // The movetext writers' walk over a move list from (row, col) to its last cell: piece_of(cell, row,
@@ -426,15 +436,20 @@ int32_t cgameline::play_move(const std::string& fromSquare, const std::string& t
     Need(MoveExecutor).play_judged(from, to, *judged, promoteTo, road);
   else
     Need(MoveExecutor).Move(from, to, promoteTo, road);
-  std::string text = MoveExecutor->Get_PGNMove();
+  const std::string& text = MoveExecutor->pgn_move();
   if (text.empty()) return 1;
   played = record;
   record->Let_MoveColor(color);
   record->Let_PGNMove(text);
   record->Let_KingStatus(MoveExecutor->Get_KingStatus());
-  if (packed && !Board->LettersView().empty())
-    record->let_before_image(1, Board->LettersView());
-  else
+  if (packed && !Board->LettersView().empty()) {
+    // A judged move wrote only the squares it names (a promotion's new man on its target).
+    if (judged && road.untraced())
+      record->let_after_image(Board->LettersView(),
+                              written_squares(*judged, to->Get_SquareIndex()));
+    else
+      record->let_before_image(1, Board->LettersView());
+  } else
     record->Let_BeforeImage(1, Get_BoardImage());
   record->set_rights(road, 1, CastlingFlags, EPSquare);
   std::string castling = CastlingFlags;
