@@ -151,12 +151,16 @@ void cgamemove::play_on_index(cboard& board, csquare& from, csquare& to,
   }
   const int32_t source = from.Get_SquareIndex();
   const int32_t target = to.Get_SquareIndex();
-  for (int32_t i = 0; i < judged.writes.count; ++i) {
-    const letter_writes::write& w = judged.writes.at[i];
-    csquare& square = w.square == source   ? from
-                      : w.square == target ? to
-                                           : Need(board.Get_Square(int32_t{w.square}));
-    square.Let_Man(w.letter == ' ' ? std::string() : std::string(1, w.letter), road);
+  // A game being built from a file has its board take the letters at once (nothing paints);
+  // otherwise each square takes its own.
+  if (!board.write_while_building(judged.writes, from, to, road)) {
+    for (int32_t i = 0; i < judged.writes.count; ++i) {
+      const letter_writes::write& w = judged.writes.at[i];
+      csquare& square = w.square == source   ? from
+                        : w.square == target ? to
+                                             : Need(board.Get_Square(int32_t{w.square}));
+      square.Let_Man(w.letter == ' ' ? std::string() : std::string(1, w.letter), road);
+    }
   }
   const board_letters* after = &judged.after;
   if (judged.type == mtPromotion) {
