@@ -1,11 +1,9 @@
 #include "game/cgameline.h"
 
 #include <chrono>
-#include <cstdint>
 #include <cstdlib>
 
 #include "board/cboard.h"
-#include "board/letterrules.h"
 #include "board/colors.h"
 #include "board/csquare.h"
 #include "game/CGame.h"
