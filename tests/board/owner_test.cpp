@@ -195,16 +195,18 @@ TEST(BoardOwner, AJudgedMovesLettersAreTakenAtOnceWhileItsGameIsBuilt) {
     man_standing.board.Get_Square(c.from)->Get_EligibleSquares();  // makes the man's object
     struct Refusal {
       Line* line;
-      Line* squares_of;
+      Line* from_of;  // the board whose squares stand for the move's
+      Line* to_of;
       trace_road road;
     };
-    for (const Refusal& r :
-         {Refusal{&not_loading, &not_loading, untraced},
-          Refusal{&man_standing, &man_standing, untraced}, Refusal{&other, &other, road_of({true})},
-          Refusal{&other, &by_square, untraced}}) {
-      EXPECT_FALSE(
-          r.line->board.write_while_building(c.writes, *r.squares_of->board.Get_Square(c.from),
-                                             *r.squares_of->board.Get_Square(c.to), r.road));
+    for (const Refusal& r : {Refusal{&not_loading, &not_loading, &not_loading, untraced},
+                             Refusal{&man_standing, &man_standing, &man_standing, untraced},
+                             Refusal{&other, &other, &other, road_of({true})},
+                             Refusal{&other, &by_square, &other, untraced},
+                             Refusal{&other, &other, &by_square, untraced}}) {
+      EXPECT_FALSE(r.line->board.write_while_building(c.writes,
+                                                      *r.from_of->board.Get_Square(c.from),
+                                                      *r.to_of->board.Get_Square(c.to), r.road));
       EXPECT_EQ(r.line->board.Get_BoardImage(), c.image);
     }
   }

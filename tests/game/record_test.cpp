@@ -256,6 +256,10 @@ TEST(MoveRecord, AfterImageFromTheWrittenSquaresReadsBackAsGiven) {
     record.let_after_image(c.after, c.written);
     EXPECT_EQ(record.Get_BeforeImage(1), c.after) << "[" << c.before << "] [" << c.after << "]";
     EXPECT_EQ(record.Get_BeforeImage(0), c.before);
+    // Back to the position before it, as a variation that starts there takes it.
+    cmovedetail back;
+    back.let_before_image(0, c.before);
+    EXPECT_EQ(back.Get_BeforeImage(0), c.before) << "[" << c.before << "] [" << c.after << "]";
     // The next move's position before it, and one a square away from it.
     for (size_t square : {size_t{6}, size_t{40}}) {
       std::string next = c.after.size() == 64 ? c.after : start;
