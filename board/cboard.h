@@ -20,6 +20,7 @@ namespace tav {
 class csquare;
 class cposition;
 class ichessman;
+struct letter_writes;
 
 // The start position as a board image.
 inline constexpr const char* kStartImage =
@@ -78,6 +79,14 @@ class cboard final : public icapturedmen {
   // Get_Square for a name as it ends untraced, for a caller on the untraced road: no frame, no
   // copy of the name.
   csquare* square_named(std::string_view name);
+
+  // The letters a judged move writes (board/letterrules.h), each as Let_Man of it on the untraced
+  // road `road` ends, for a board whose game is being built from a file: no square paints, holds
+  // a man object or has traced. The board is told once that its men changed. `from` and `to`, the
+  // move's squares, stand for the writes on their indexes, and must be this board's. False, with
+  // nothing done, on any other road or board, when each square takes its letter itself.
+  bool write_while_building(const letter_writes& writes, const csquare& from, const csquare& to,
+                            trace_road road);
 
   // Get_KingStatus(color, color) != 0 without a scratch board or the mate search, through the
   // position checker's procedures: whether the king of the colour (any colour but White is Black)

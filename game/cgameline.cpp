@@ -75,6 +75,14 @@ std::string move_piece(const cmovedetail& record, const std::string& move) {
   return piece;
 }
 
+// The squares a judged move writes, as bits (bit i for square i), its target among them.
+uint64_t written_squares(const ruled_move& judged, int32_t to) {
+  uint64_t squares = uint64_t{1} << (to & 63);
+  for (int32_t i = 0; i < judged.writes.count; ++i)
+    squares |= uint64_t{1} << (judged.writes.at[i].square & 63);
+  return squares;
+}
+
 // The movetext writers' walk over a move list from (row, col) to its last cell: piece_of(cell, row,
 // col) gives the text of each cell there is, and append(piece) writes it, trimmed, unless blank.
 template <class PieceOf, class Append>
@@ -242,18 +250,26 @@ void cgameline::Let_Result(const std::string& value) {
 
 // ---- castling rights and en passant square ----
 
-void cgameline::Let_EPSquare(const std::string& value) { EPSquare = value.empty() ? "-" : value; }
+// The texts are taken into the line's own buffers: a move sets them at every ply.
+void cgameline::Let_EPSquare(std::string_view value) {
+  if (value.empty()) value = "-";
+  if (EPSquare != value) EPSquare.assign(value.data(), value.size());
+}
 
-void cgameline::Let_CastlingFlags(const std::string& value) {
-  CastlingFlags = value;
-  if (value.empty()) {
-    WhiteCanOO = WhiteCanOOO = BlackCanOO = BlackCanOOO = false;
-    return;
+void cgameline::Let_CastlingFlags(std::string_view value) {
+  if (CastlingFlags != value) CastlingFlags.assign(value.data(), value.size());
+  // Each right is there when its letter is anywhere in the text.
+  bool white_oo = false, white_ooo = false, black_oo = false, black_ooo = false;
+  for (const char c : value) {
+    white_oo = white_oo || c == 'K';
+    white_ooo = white_ooo || c == 'Q';
+    black_oo = black_oo || c == 'k';
+    black_ooo = black_ooo || c == 'q';
   }
-  WhiteCanOO = value.find('K') != std::string::npos;
-  WhiteCanOOO = value.find('Q') != std::string::npos;
-  BlackCanOO = value.find('k') != std::string::npos;
-  BlackCanOOO = value.find('q') != std::string::npos;
+  WhiteCanOO = white_oo;
+  WhiteCanOOO = white_ooo;
+  BlackCanOO = black_oo;
+  BlackCanOOO = black_ooo;
 }
 
 void cgameline::StrikeCastlingFlag(const std::string& letter) {
@@ -418,15 +434,20 @@ int32_t cgameline::play_move(const std::string& fromSquare, const std::string& t
     Need(MoveExecutor).play_judged(from, to, *judged, promoteTo, road);
   else
     Need(MoveExecutor).Move(from, to, promoteTo, road);
-  std::string text = MoveExecutor->Get_PGNMove();
+  const std::string& text = MoveExecutor->pgn_move();
   if (text.empty()) return 1;
   played = record;
   record->Let_MoveColor(color);
   record->Let_PGNMove(text);
   record->Let_KingStatus(MoveExecutor->Get_KingStatus());
-  if (packed && !Board->LettersView().empty())
-    record->let_before_image(1, Board->LettersView());
-  else
+  if (packed && !Board->LettersView().empty()) {
+    // A judged move wrote only the squares it names (a promotion's new man on its target).
+    if (judged && road.untraced())
+      record->let_after_image(Board->LettersView(),
+                              written_squares(*judged, to->Get_SquareIndex()));
+    else
+      record->let_before_image(1, Board->LettersView());
+  } else
     record->Let_BeforeImage(1, Get_BoardImage());
   record->set_rights(road, 1, CastlingFlags, EPSquare);
   std::string castling = CastlingFlags;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "board/iboardview.h"
 #include "shared/bstatic.h"
@@ -67,9 +68,9 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   CGame* Get_Game();
   std::string Get_EPSquare() const override { return EPSquare; }
   // An empty text is stored as "-".
-  void Let_EPSquare(const std::string& value);
+  void Let_EPSquare(std::string_view value);
   std::string Get_CastlingFlags() const { return CastlingFlags; }
-  void Let_CastlingFlags(const std::string& value);
+  void Let_CastlingFlags(std::string_view value);
   // Clears one right ("K", "Q", "k" or "q") and rebuilds the text in the order K, Q, k, q.
   void StrikeCastlingFlag(const std::string& letter);
   std::string Get_Man(const SquareArg& square);

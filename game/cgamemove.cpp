@@ -1,6 +1,8 @@
 #include "game/cgamemove.h"
 
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include "board/cboard.h"
 #include "board/colors.h"
@@ -88,7 +90,7 @@ void cgamemove::Move(csquare* fromSquare, csquare* toSquare, const std::string& 
     else
       move_by_names(board, from, to, promoteTo, road.objects_traced(), text);
   });
-  pgn_move_ = text;
+  pgn_move_ = std::move(text);
 }
 
 // A refused move leaves no text; while a file loads, the loader reports it itself.
@@ -149,12 +151,16 @@ void cgamemove::play_on_index(cboard& board, csquare& from, csquare& to,
   }
   const int32_t source = from.Get_SquareIndex();
   const int32_t target = to.Get_SquareIndex();
-  for (int32_t i = 0; i < judged.writes.count; ++i) {
-    const letter_writes::write& w = judged.writes.at[i];
-    csquare& square = w.square == source   ? from
-                      : w.square == target ? to
-                                           : Need(board.Get_Square(int32_t{w.square}));
-    square.Let_Man(w.letter == ' ' ? std::string() : std::string(1, w.letter), road);
+  // A game being built from a file has its board take the letters at once (nothing paints);
+  // otherwise each square takes its own.
+  if (!board.write_while_building(judged.writes, from, to, road)) {
+    for (int32_t i = 0; i < judged.writes.count; ++i) {
+      const letter_writes::write& w = judged.writes.at[i];
+      csquare& square = w.square == source   ? from
+                        : w.square == target ? to
+                                             : Need(board.Get_Square(int32_t{w.square}));
+      square.Let_Man(w.letter == ' ' ? std::string() : std::string(1, w.letter), road);
+    }
   }
   const board_letters* after = &judged.after;
   if (judged.type == mtPromotion) {
@@ -169,8 +175,7 @@ void cgamemove::play_on_index(cboard& board, csquare& from, csquare& to,
   }
   const move_outcome outcome = settle_move(before, *after, source, target);
   cgameline& line = Need(line_);
-  line.Let_EPSquare(outcome.ep_square < 0 ? std::string()
-                                          : std::string(square_name_of(outcome.ep_square)));
+  line.Let_EPSquare(outcome.ep_square < 0 ? std::string_view() : square_name_of(outcome.ep_square));
   king_status_ = outcome.king_status;
   text += outcome.sign;
   for (char right : outcome.rights_taken) line.StrikeCastlingFlag(std::string(1, right));
@@ -184,7 +189,7 @@ void cgamemove::play_judged(csquare* fromSquare, csquare* toSquare, const ruled_
     const board_letters before = letters_of(board);
     play_on_index(board, Need(fromSquare), Need(toSquare), before, judged, promoteTo, road, text);
   });
-  pgn_move_ = text;
+  pgn_move_ = std::move(text);
 }
 
 void cgamemove::move_by_names(cboard& board, csquare& from, csquare& to,

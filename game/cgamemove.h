@@ -30,6 +30,8 @@ class cgamemove {
                    const std::string& promoteTo, trace_road road);
   // The text of the last move; "" when it was refused.
   std::string Get_PGNMove() const { return pgn_move_; }
+  // The same text, read in place until the next move.
+  const std::string& pgn_move() const { return pgn_move_; }
   // The opponent's king status after the last accepted move.
   int32_t Get_KingStatus() const { return king_status_; }
   void FreeObjects();

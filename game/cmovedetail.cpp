@@ -32,6 +32,15 @@ constexpr std::array<uint8_t, 256> kImageCodes = [] {
 }();
 }  // namespace
 
+// A move's position after it is the next move's position before it: the thread's last image
+// packed is kept with its letters.
+struct cmovedetail::LastImage {
+  std::array<char, 64> letters{};
+  Image codes{};
+  bool valid = false;
+};
+thread_local cmovedetail::LastImage cmovedetail::last_image;
+
 cmovedetail::Rare& cmovedetail::rare() {
   if (!rare_) rare_ = std::make_unique<Rare>();
   return *rare_;
@@ -90,14 +99,7 @@ void cmovedetail::let_image(size_t index, std::string_view value) {
   Image& packed = before_image_[index];
   if (packed[0] == kFarImage) rare_->image[index] = std::string_view();
   if (value.size() == 64) {
-    // A move's position after it is the next move's position before it: the thread's last image
-    // packed is kept with its letters.
-    struct Last {
-      std::array<char, 64> letters{};
-      Image codes{};
-      bool valid = false;
-    };
-    thread_local Last last;
+    LastImage& last = last_image;
     // Eight letters a word: the words equal to the last image's keep its codes, so a ply packs
     // only the words its move wrote.
     uint32_t changed = 0xFF;
@@ -286,6 +288,34 @@ void cmovedetail::renew() {
 void cmovedetail::let_before_image(int32_t index, std::string_view value) {
   check_index(index);
   let_image(static_cast<size_t>(index), value);
+}
+
+void cmovedetail::let_after_image(std::string_view letters, uint64_t changed) {
+  const Image& before = before_image_[0];
+  if (letters.size() != 64 || before[0] == kNoImage || before[0] == kFarImage) {
+    let_image(1, letters);
+    return;
+  }
+  Image codes = before;
+  uint32_t bad = 0;
+  for (; changed != 0; changed &= changed - 1) {
+    const size_t i = static_cast<size_t>(std::countr_zero(changed));
+    const uint32_t code = kImageCodes[static_cast<unsigned char>(letters[i])];
+    bad |= code;
+    uint8_t& pair = codes[i / 2];
+    pair = (i & 1) != 0 ? static_cast<uint8_t>((pair & 0x0F) | (code << 4))
+                        : static_cast<uint8_t>((pair & 0xF0) | code);
+  }
+  if ((bad & kNoCode) != 0) {
+    let_image(1, letters);
+    return;
+  }
+  Image& packed = before_image_[1];
+  if (packed[0] == kFarImage) rare_->image[1] = std::string_view();
+  packed = codes;
+  std::memcpy(last_image.letters.data(), letters.data(), 64);
+  last_image.codes = codes;
+  last_image.valid = true;
 }
 
 bool cmovedetail::same_image(int32_t index, const cmovedetail& other, int32_t other_index) const {

@@ -55,6 +55,10 @@ class cmovedetail {
   void Let_BeforeImage(int32_t index, const std::string& value);
   // Let_BeforeImage as it ends untraced, from a view of the image.
   void let_before_image(int32_t index, std::string_view value);
+  // Let_BeforeImage(1, letters) as it ends untraced, for a caller that knows the 64 letters differ
+  // from before image 0 only on the squares of the set bits of `changed` (bit i for square i):
+  // only those letters are read.
+  void let_after_image(std::string_view letters, uint64_t changed);
   // Whether before image `index` is the same as image `other_index` of another record, and the
   // copy of it, as the two reads and the write would end, without a text; untraced records only.
   bool same_image(int32_t index, const cmovedetail& other, int32_t other_index) const;
@@ -95,6 +99,8 @@ class cmovedetail {
   using Image = std::array<uint8_t, 32>;
   static constexpr uint8_t kNoImage = 0xFF;
   static constexpr uint8_t kFarImage = 0xFE;
+  struct LastImage;
+  static thread_local LastImage last_image;
   // The parts that few records use, made on the first text or line given to one of them.
   struct Rare {
     short_text promote_to;

@@ -4,12 +4,16 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/cboard.h"
 #include "board/csquare.h"
 #include "board/iboardview.h"
+#include "board/letterrules.h"
+#include "shared/road.h"
 
 namespace tav {
 namespace {
@@ -132,6 +136,80 @@ TEST(BoardOwner, HighlightAndLockReachTheTable) {
   EXPECT_TRUE(line.table.locked);
   line.board.Let_Locked(false);
   EXPECT_FALSE(line.table.locked);
+}
+
+// While its game is built from a file, a board takes the letters of a judged move at once, as the
+// squares would each take theirs (a castling: the king and rook leave their corners, and an en
+// passant capture: the taken pawn leaves a third square): the same letters and colours, the men
+// told changed, nothing painted. It leaves the squares to take them themselves on any other board
+// or road: one whose game is not loading, one on which a man object stands, a traced road, and
+// move squares of another board.
+TEST(BoardOwner, AJudgedMovesLettersAreTakenAtOnceWhileItsGameIsBuilt) {
+  auto writes_of = [](std::initializer_list<std::pair<const char*, char>> squares) {
+    letter_writes writes;
+    for (const auto& [square, letter] : squares) writes.add(index_of(square), letter);
+    return writes;
+  };
+  struct Case {
+    const char* image;
+    letter_writes writes;
+    const char* from;
+    const char* to;
+  };
+  std::string en_passant(kStartImage);
+  en_passant[size_t(index_of("e5"))] = 'P';
+  en_passant[size_t(index_of("d5"))] = 'p';
+  const Case cases[] = {
+      {kStartImage, writes_of({{"e1", ' '}, {"g1", 'K'}, {"h1", ' '}, {"f1", 'R'}}), "e1", "g1"},
+      {en_passant.c_str(), writes_of({{"e5", ' '}, {"d6", 'P'}, {"d5", ' '}}), "e5", "d6"},
+  };
+  const trace_road untraced = trace_road::untraced_road();
+  for (const Case& c : cases) {
+    Line at_once, by_square;
+    for (Line* line : {&at_once, &by_square}) {
+      line->board.Let_BoardImage(c.image);
+      line->loading = true;
+    }
+    at_once.table.glyph_writes.clear();
+    const uint64_t version = at_once.board.Get_MenVersion();
+    ASSERT_TRUE(at_once.board.write_while_building(c.writes, *at_once.board.Get_Square(c.from),
+                                                   *at_once.board.Get_Square(c.to), untraced));
+    for (int32_t i = 0; i < c.writes.count; ++i) {
+      const letter_writes::write& w = c.writes.at[i];
+      by_square.board.Get_Square(int32_t{w.square})
+          ->Let_Man(w.letter == ' ' ? std::string() : std::string(1, w.letter), untraced);
+    }
+    EXPECT_EQ(at_once.board.Get_BoardImage(), by_square.board.Get_BoardImage()) << c.from;
+    for (int32_t i = 0; i < 64; ++i)
+      EXPECT_EQ(at_once.board.Get_ManColor(i), by_square.board.Get_ManColor(i)) << c.from << i;
+    EXPECT_NE(at_once.board.Get_MenVersion(), version);
+    EXPECT_TRUE(at_once.table.glyph_writes.empty());
+
+    // The other boards and roads: nothing is done.
+    Line other;
+    other.loading = true;
+    Line not_loading;
+    Line man_standing;
+    man_standing.loading = true;
+    for (Line* line : {&other, &not_loading, &man_standing}) line->board.Let_BoardImage(c.image);
+    man_standing.board.Get_Square(c.from)->Get_EligibleSquares();  // makes the man's object
+    struct Refusal {
+      Line* line;
+      Line* from_of;  // the board whose squares stand for the move's
+      Line* to_of;
+      trace_road road;
+    };
+    for (const Refusal& r : {Refusal{&not_loading, &not_loading, &not_loading, untraced},
+                             Refusal{&man_standing, &man_standing, &man_standing, untraced},
+                             Refusal{&other, &other, &other, road_of({true})},
+                             Refusal{&other, &by_square, &other, untraced},
+                             Refusal{&other, &other, &by_square, untraced}}) {
+      EXPECT_FALSE(r.line->board.write_while_building(c.writes,
+                                                      *r.from_of->board.Get_Square(c.from),
+                                                      *r.to_of->board.Get_Square(c.to), r.road));
+      EXPECT_EQ(r.line->board.Get_BoardImage(), c.image);
+    }
+  }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // judgement the line then plays, traced through the men as the line plays it. Both roads take and
 // refuse the same moves, in the same words, for both colours.
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "load_fixture.h"
 
@@ -122,6 +124,54 @@ TEST_P(JudgeOnce, TheManWhoseMoveLeavesItsKingInCheckIsPassedOver) {
     ASSERT_EQ(after.size(), 64u);
     EXPECT_EQ(after[static_cast<size_t>(Index(c.from))], ' ') << file;
     EXPECT_NE(after[static_cast<size_t>(Index(c.pinned))], ' ') << file;
+  }
+}
+
+// Castlings on both wings, rights taken by a king, a rook and a capture, and en passant captures
+// for both colours: each move's position before it is the one the move before left, the last one
+// is the worked-out position, and the rights and en passant square after each move are the ones
+// the rules give.
+TEST_P(JudgeOnce, CastlingsAndEnPassantCapturesOfBothColoursEndInThePositionTheRulesGive) {
+  struct Case {
+    const char* fen;
+    const char* moves;
+    const char* last;  // the position after the last move
+    // The rights after each move: none from the start (a FEN's "-") is "" until a king or rook
+    // leaves its home square, when the rights are written again ("-" for none).
+    std::vector<std::string> castling;
+    std::vector<std::string> ep;  // the en passant square after each move
+  };
+  const char* kCorners = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
+  // clang-format off
+  for (const Case& c : {
+    Case{kCorners, "1. O-O O-O-O", "Ra1 Rf1 Kg1 kc8 rd8 rh8", {"kq", "-"}, {"-", "-"}},
+    Case{kCorners, "1. O-O-O O-O", "Kc1 Rd1 Rh1 ra8 rf8 kg8", {"kq", "-"}, {"-", "-"}},
+    Case{kCorners, "1. Rxa8+ Ke7", "Ke1 Rh1 Ra8 ke7 rh8", {"Kk", "K"}, {"-", "-"}},
+    Case{"4k3/3p4/8/4P3/5p2/8/6P1/4K3 b - - 0 1", "1... d5 2. exd6 Kf7 3. g4 fxg3",
+         "Ke1 Pd6 kf7 pg3", {"", "", "-", "-", "-"}, {"d6", "-", "-", "g3", "-"}},
+    Case{"8/4P2k/8/8/8/8/3p3K/8 w - - 0 1", "1. e8=Q d1=R", "Qe8 Kh2 rd1 kh7", {"", ""},
+         {"-", "-"}},
+  }) {
+    // clang-format on
+    const std::string file = std::string("[FEN \"") + c.fen + "\"]\n" + c.moves + " *";
+    ASSERT_EQ(LoadOnRoad(file), 0) << file;
+    std::vector<std::shared_ptr<tav::cmovedetail>> records;
+    tav::cmovelist& list = *Line(1)->Get_MoveList();
+    for (int r = 1; r < list.Get_GridRows(); ++r)
+      for (int col = 1; col <= 2; ++col)
+        if (tav::cmovecell* cell = list.Get_MoveCell(r, col);
+            cell && cell->Get_CellType() == tav::kCellMove && cell->Get_MoveDetail())
+          records.push_back(cell->Get_MoveDetail());
+    ASSERT_EQ(records.size(), c.castling.size()) << file;
+    for (size_t i = 0; i < records.size(); ++i) {
+      if (i > 0)
+        EXPECT_EQ(records[i]->Get_BeforeImage(0), records[i - 1]->Get_BeforeImage(1))
+            << file << " move " << i + 1;
+      EXPECT_EQ(records[i]->Get_CastlingFlags(1), c.castling[i]) << file << " move " << i + 1;
+      EXPECT_EQ(records[i]->Get_EPSquare(1), c.ep[i]) << file << " move " << i + 1;
+    }
+    EXPECT_EQ(records.back()->Get_BeforeImage(1), Image(c.last)) << file;
+    EXPECT_TRUE(Messages().empty()) << file << ": " << Messages().front();
   }
 }
 

@@ -1,4 +1,6 @@
 // The move record, and a move that fills an empty variation cell.
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,63 @@ TEST(MoveRecord, SuccessiveImagesReadBackAsGiven) {
     EXPECT_EQ(untraced.Get_BeforeImage(index), walk[i]) << "image " << i;
     EXPECT_EQ(traced.Get_BeforeImage(index), walk[i]) << "image " << i;
     EXPECT_TRUE(untraced.same_image(index, traced, index)) << "image " << i;
+  }
+}
+
+// The position after a move packed from the one before and the squares the move wrote reads back
+// as the letters given: squares at both ends and both halves of a byte, a man that changes on its
+// square; the images packed next start from it. A position before that is no packed board, an
+// after that is no board, or a letter that is no man take the general packing, and read back too.
+TEST(MoveRecord, AfterImageFromTheWrittenSquaresReadsBackAsGiven) {
+  const std::string start = tav::kStartImage;
+  auto bits = [](std::initializer_list<int> squares) {
+    uint64_t r = 0;
+    for (int s : squares) r |= uint64_t{1} << s;
+    return r;
+  };
+  struct Case {
+    std::string before;
+    std::string after;
+    uint64_t written;
+  };
+  std::string castled = start;  // White castles short: e1 and h1 empty, g1 king, f1 rook
+  castled.replace(4, 4, "  RK");
+  std::string ends = start;  // the first two and the last two squares change
+  ends.replace(0, 2, "  ");
+  ends.replace(62, 2, "Qq");
+  std::string queened = start;
+  queened[11] = 'Q';
+  const std::vector<Case> cases{
+      {start, castled, bits({4, 5, 6, 7})},
+      {start, ends, bits({0, 1, 62, 63})},
+      {start, queened, bits({11})},
+      {start, start, bits({})},
+      {"", castled, bits({4, 5, 6, 7})},
+      {std::string(65, 'K'), castled, bits({4, 5, 6, 7})},
+      {start, std::string(start).replace(5, 1, "x"), bits({5})},
+      {start, std::string(63, ' '), bits({5})},
+  };
+  for (const Case& c : cases) {
+    cmovedetail record;
+    record.Let_BeforeImage(1, std::string(65, 'k'));  // held a text that is no board
+    record.Let_BeforeImage(0, c.before);
+    record.let_after_image(c.after, c.written);
+    EXPECT_EQ(record.Get_BeforeImage(1), c.after) << "[" << c.before << "] [" << c.after << "]";
+    EXPECT_EQ(record.Get_BeforeImage(0), c.before);
+    // Back to the position before it, as a variation that starts there takes it.
+    cmovedetail back;
+    back.let_before_image(0, c.before);
+    EXPECT_EQ(back.Get_BeforeImage(0), c.before) << "[" << c.before << "] [" << c.after << "]";
+    // The next move's position before it, and one a square away from it.
+    for (size_t square : {size_t{6}, size_t{40}}) {
+      std::string next = c.after.size() == 64 ? c.after : start;
+      next[square] = 'n';
+      cmovedetail following;
+      following.let_before_image(0, c.after);
+      EXPECT_EQ(following.Get_BeforeImage(0), c.after);
+      following.let_before_image(1, next);
+      EXPECT_EQ(following.Get_BeforeImage(1), next) << "[" << c.after << "] [" << next << "]";
+    }
   }
 }
 
