@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "game/cmovedetail.h"
 #include "game/short_text.h"
@@ -29,6 +30,8 @@ enum : int32_t {
 class cmovecell {
  public:
   cmovecell();
+  // A cell made in its place: as a new cell given its row, its column and its list, in that order.
+  cmovecell(cmovelist* list, int32_t row, int32_t col);
   ~cmovecell();
   // A list holds two cells or more a ply: they come from a pool.
   static void* operator new(size_t size) {
@@ -62,7 +65,8 @@ class cmovecell {
   // Types 0, 1, 2 and 4 drop the move record.
   void Let_CellType(int32_t value);
   std::string Get_Text() const { return text_.str(); }
-  void Let_Text(const std::string& value);
+  std::string_view text_view() const { return text_.view(); }
+  void Let_Text(std::string_view value);
   bool Get_Bold() const { return bold_; }
   void Let_Bold(bool value);
   std::shared_ptr<cmovedetail> Get_MoveDetail() const { return move_detail_; }

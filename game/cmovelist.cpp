@@ -149,11 +149,7 @@ cmovecell* cmovelist::Get_LastMoveCell() const {
 void cmovelist::cell_create(int32_t row, int32_t col) {
   if (row < 0 || row > highest_row() || col < 0 || col > 2) return;
   if (mvarCells[row][col]) cell_destroy(row, col);
-  auto cell = std::make_unique<cmovecell>();
-  cell->Let_Row(row);
-  cell->Let_Col(col);
-  cell->Let_MoveList(this);
-  mvarCells[row][col] = std::move(cell);
+  mvarCells[row][col] = std::make_unique<cmovecell>(this, row, col);
 }
 
 void cmovelist::cell_destroy(int32_t row, int32_t col) {

@@ -2,6 +2,7 @@
 // cells and small helpers on numbers and records. Only the cmovelist sources include it.
 #pragma once
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -21,7 +22,13 @@ inline constexpr const char* kGap = "...";
 inline constexpr const char* kEmptyVariation = "???";
 inline constexpr const char* kVaryMark = "--->";
 
-inline std::string number_text(int32_t number) { return std::to_string(number) + "."; }
+// A move number's text: the number followed by a point ("12.").
+inline std::string number_text(int32_t number) {
+  char text[16];
+  char* end = std::to_chars(text, text + sizeof text - 1, number).ptr;
+  *end++ = '.';
+  return std::string(text, end);
+}
 
 // The move number after `number`; a number from a start position at the top of the range has none.
 inline int32_t next_move_number(int32_t number) {
