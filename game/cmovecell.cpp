@@ -14,13 +14,16 @@ cmovecell::cmovecell() {
   Frame(trace_, "cmovecell", "Class_Initialize", {}, [] {});
 }
 
-cmovecell::cmovecell(cmovelist* list, int32_t row, int32_t col) : cmovecell() {
-  // Row and column differ from a new cell's (-1): each marks the cell changed, and the list is
-  // told of its row.
-  row_ = row;
-  col_ = static_cast<int8_t>(col);
-  changed_ = row != -1 || col != -1;
-  Let_MoveList(list);
+// As a new cell given its row, then its column, then its list: the row and column differ from a
+// new cell's (-1), so the cell is changed and the list is told of its row.
+cmovecell::cmovecell(cmovelist* list, int32_t row, int32_t col)
+    : move_list_(list),
+      row_(row),
+      col_(static_cast<int8_t>(col)),
+      changed_(row != -1 || col != -1) {
+  SetTrace();
+  Frame(trace_, "cmovecell", "Class_Initialize", {}, [] {});
+  if (changed_ && move_list_) move_list_->cell_changed(row_);
 }
 
 cmovecell::~cmovecell() {

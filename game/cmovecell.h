@@ -50,6 +50,16 @@ class cmovecell {
   void Restore(igridview* grid);
   // As Restore when the cell is changed; otherwise no grid call.
   void Update(igridview* grid);
+  // Whether the cell's procedures write their trace lines (it was made while the module traced).
+  bool traces() const { return trace_; }
+  // What Restore writes into the grid: row, column, alignment, bold and text (a view of the text).
+  void grid_values(int32_t& alignment, bool& bold, std::string_view& text) const {
+    alignment = cell_alignment();
+    bold = bold_;
+    text = text_.view();
+  }
+  // The cell was written into the grid with the values above, as Restore writes it.
+  void restored() { changed_ = false; }
   int32_t cell_alignment() const;
   int32_t Get_Row() const { return row_; }
   void Let_Row(int32_t value);

@@ -105,6 +105,11 @@ class cmovelist {
 
   // Current line and grid.
   bool is_current_line() const;  // errors when the game has no current line
+  // RestoreGrid's walk of the cells up to last_row, last_col on the untraced road: the cells
+  // written into the grid in one step (igridview::write_cells), each then as Restore leaves it.
+  // False, with nothing written, when a cell is missing or traces (its Restore writes its trace
+  // lines) or the grid cannot take them in one step: the cells are then restored one by one.
+  bool restore_at_once(int32_t last_row, int32_t last_col);
   bool is_main_line() const;
   void reselect();
 

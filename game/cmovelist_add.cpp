@@ -207,7 +207,7 @@ bool cmovelist::append_white_row(const std::shared_ptr<cmovedetail>& record) {
   mvarSelectedCol = 1;
   write_move(*row[1], record);
   FlushComments();
-  row[0]->Let_Text(number_text(mvarMoveNumber));
+  row[0]->Let_Text(number_chars(mvarMoveNumber).view());
   row[0]->Let_CellType(kCellNumber);
   mvarLastMoveRow = rows;
   mvarLastMoveCol = 1;
@@ -225,7 +225,7 @@ bool cmovelist::fill_black_cell(const std::shared_ptr<cmovedetail>& record) {
   cmovecell* black = Get_MoveCell(r, 2);
   if (!number || !white || !black || white->Get_CellType() != kCellMove) return false;
   if (number->text_view().empty()) {
-    number->Let_Text(number_text(mvarMoveNumber));
+    number->Let_Text(number_chars(mvarMoveNumber).view());
     number->Let_CellType(kCellNumber);
   }
   FlushComments();

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "game/cmovecell.h"
 #include "game/cmovedetail.h"
@@ -22,13 +23,19 @@ inline constexpr const char* kGap = "...";
 inline constexpr const char* kEmptyVariation = "???";
 inline constexpr const char* kVaryMark = "--->";
 
-// A move number's text: the number followed by a point ("12.").
-inline std::string number_text(int32_t number) {
-  char text[16];
-  char* end = std::to_chars(text, text + sizeof text - 1, number).ptr;
-  *end++ = '.';
-  return std::string(text, end);
-}
+// A move number's text ("12."), held in the caller's frame.
+struct number_chars {
+  explicit number_chars(int32_t number)
+      : size(static_cast<size_t>(std::to_chars(bytes, bytes + sizeof bytes - 1, number).ptr -
+                                 bytes)) {
+    bytes[size++] = '.';
+  }
+  std::string_view view() const { return {bytes, size}; }
+  char bytes[16];
+  size_t size;
+};
+
+inline std::string number_text(int32_t number) { return std::string(number_chars(number).view()); }
 
 // The move number after `number`; a number from a start position at the top of the range has none.
 inline int32_t next_move_number(int32_t number) {
@@ -42,7 +49,9 @@ inline bool is_move_or_variation(const cmovecell* cell) {
 
 // The cell's move text: the move followed by its annotation.
 inline std::string move_text(const cmovedetail& record) {
-  return record.Get_PGNMove() + record.Get_Opinion();
+  std::string text = record.Get_PGNMove();
+  if (const std::string opinion = record.Get_Opinion(); !opinion.empty()) text += opinion;
+  return text;
 }
 
 // The record of a list's first move (White's cell of row 1, else Black's); none when it has none.
