@@ -183,7 +183,8 @@ TEST_F(MoveListCells, UpdateWaitsWhileAFileLoadsButRestoreDoesNot) {
 }
 
 // The grid restored shows every cell of the list whichever road restores it, and each cell written
-// is no longer changed. Cells that trace (made while the module traced) write their lines as they
+// is no longer changed. A cell made in its place waits to be written, as a new cell given its place
+// step by step does. Cells that trace (made while the module traced) write their lines as they
 // are restored, also when neither the line nor the module traces any more; cells made untraced
 // write none, also when the module traces then.
 TEST_F(MoveListCells, RestoreWritesEveryCellAndCellsThatTraceWriteTheirLines) {
@@ -213,8 +214,17 @@ TEST_F(MoveListCells, RestoreWritesEveryCellAndCellsThatTraceWriteTheirLines) {
     play_all("g1f3 b8c6");
     Module().TraceLevel = c.restored;
     game->SetTrace();
+    // The grid shows something else, and every cell waits to be written (its text changed and
+    // changed back).
     for (int32_t r = 0; r < grid.Rows(); ++r)
-      for (int32_t col = 0; col < 3; ++col) grid.SetTextMatrix(r, col, "x");
+      for (int32_t col = 0; col < 3; ++col) {
+        grid.SetTextMatrix(r, col, "x");
+        cmovecell& cell = *main_list().Get_MoveCell(r, col);
+        const std::string text = cell.Get_Text();
+        cell.Let_Text(text + "*");
+        cell.Let_Text(text);
+        ASSERT_TRUE(cell.Get_Changed());
+      }
     trace->count = 0;
     main_list().RestoreGrid();
     EXPECT_EQ(trace->count, c.lines);
@@ -231,6 +241,16 @@ TEST_F(MoveListCells, RestoreWritesEveryCellAndCellsThatTraceWriteTheirLines) {
     EXPECT_EQ(grid.CellAlignment(), plat::flexAlignLeftCenter);
   }
   Module() = saved;
+  for (const auto& [row, col] : {std::pair{2, 1}, std::pair{0, 0}, std::pair{-1, -1}}) {
+    SCOPED_TRACE(std::to_string(row) + "," + std::to_string(col));
+    cmovecell stepwise;
+    stepwise.Let_Row(row);
+    stepwise.Let_Col(col);
+    const cmovecell placed(nullptr, row, col);
+    EXPECT_EQ(placed.Get_Changed(), stepwise.Get_Changed());
+    EXPECT_EQ(placed.Get_Row(), row);
+    EXPECT_EQ(placed.Get_Col(), col);
+  }
 }
 
 TEST_F(MoveListCells, HeaderStaysBoldAndMovesAreNot) {
