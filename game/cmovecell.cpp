@@ -14,6 +14,18 @@ cmovecell::cmovecell() {
   Frame(trace_, "cmovecell", "Class_Initialize", {}, [] {});
 }
 
+// As a new cell given its row, then its column, then its list: the row and column differ from a
+// new cell's (-1), so the cell is changed and the list is told of its row.
+cmovecell::cmovecell(cmovelist* list, int32_t row, int32_t col)
+    : move_list_(list),
+      row_(row),
+      col_(static_cast<int8_t>(col)),
+      changed_(row != -1 || col != -1) {
+  SetTrace();
+  Frame(trace_, "cmovecell", "Class_Initialize", {}, [] {});
+  if (changed_ && move_list_) move_list_->cell_changed(row_);
+}
+
 cmovecell::~cmovecell() {
   Frame(trace_, "cmovecell", "Class_Terminate", {}, [&] {
     move_detail_.reset();
@@ -84,7 +96,7 @@ void cmovecell::Let_CellType(int32_t value) {
   }
 }
 
-void cmovecell::Let_Text(const std::string& value) {
+void cmovecell::Let_Text(std::string_view value) {
   if (value != text_.view()) {
     text_ = value;
     mark_changed();
@@ -101,7 +113,7 @@ void cmovecell::Let_Bold(bool value) {
 void cmovecell::Copy(cmovecell& target) const {
   target.Let_MoveList(move_list_);
   target.Let_CellType(cell_type_);
-  target.Let_Text(text_.str());
+  target.Let_Text(text_.view());
   target.Let_Bold(bold_);
   target.Let_MoveDetail(move_detail_);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "game/cmovedetail.h"
 #include "game/short_text.h"
@@ -29,6 +30,8 @@ enum : int32_t {
 class cmovecell {
  public:
   cmovecell();
+  // A cell made in its place: as a new cell given its row, its column and its list, in that order.
+  cmovecell(cmovelist* list, int32_t row, int32_t col);
   ~cmovecell();
   // A list holds two cells or more a ply: they come from a pool.
   static void* operator new(size_t size) {
@@ -47,6 +50,16 @@ class cmovecell {
   void Restore(igridview* grid);
   // As Restore when the cell is changed; otherwise no grid call.
   void Update(igridview* grid);
+  // Whether the cell's procedures write their trace lines (it was made while the module traced).
+  bool traces() const { return trace_; }
+  // What Restore writes into the grid: row, column, alignment, bold and text (a view of the text).
+  void grid_values(int32_t& alignment, bool& bold, std::string_view& text) const {
+    alignment = cell_alignment();
+    bold = bold_;
+    text = text_.view();
+  }
+  // The cell was written into the grid with the values above, as Restore writes it.
+  void restored() { changed_ = false; }
   int32_t cell_alignment() const;
   int32_t Get_Row() const { return row_; }
   void Let_Row(int32_t value);
@@ -62,7 +75,8 @@ class cmovecell {
   // Types 0, 1, 2 and 4 drop the move record.
   void Let_CellType(int32_t value);
   std::string Get_Text() const { return text_.str(); }
-  void Let_Text(const std::string& value);
+  std::string_view text_view() const { return text_.view(); }
+  void Let_Text(std::string_view value);
   bool Get_Bold() const { return bold_; }
   void Let_Bold(bool value);
   std::shared_ptr<cmovedetail> Get_MoveDetail() const { return move_detail_; }

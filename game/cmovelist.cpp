@@ -11,6 +11,7 @@
 #include "game/grid_walk.h"
 #include "game/igridview.h"
 #include "game/itable.h"
+#include "shared/road.h"
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
@@ -149,11 +150,7 @@ cmovecell* cmovelist::Get_LastMoveCell() const {
 void cmovelist::cell_create(int32_t row, int32_t col) {
   if (row < 0 || row > highest_row() || col < 0 || col > 2) return;
   if (mvarCells[row][col]) cell_destroy(row, col);
-  auto cell = std::make_unique<cmovecell>();
-  cell->Let_Row(row);
-  cell->Let_Col(col);
-  cell->Let_MoveList(this);
-  mvarCells[row][col] = std::move(cell);
+  mvarCells[row][col] = std::make_unique<cmovecell>(this, row, col);
 }
 
 void cmovelist::cell_destroy(int32_t row, int32_t col) {
@@ -260,13 +257,41 @@ void cmovelist::RestoreGrid() {
     if (mvarGridRows < 2) return;
     int32_t last_row = Get_LastGridRow();
     int32_t last_col = Get_LastGridCol();
-    walk_grid(0, 0, last_row, last_col,
-              [&](int32_t r, int32_t c) { cell_at(r, c)->Restore(mvarMoveGrid); });
+    // The road of the restore, chosen once: the line's (the line is the current one here).
+    const trace_road road = Need(mvarGameline).road();
+    if (!(road.untraced() && restore_at_once(last_row, last_col)))
+      walk_grid(0, 0, last_row, last_col,
+                [&](int32_t r, int32_t c) { cell_at(r, c)->Restore(mvarMoveGrid); });
     // While a file loads the grid is not drawn: the load shows every line it fills, and the
     // grid is drawn once, when the load shows the main line at its end.
     if (!Need(mvarGame).Get_PGNLoading()) g.Refresh();
     reselect();
   });
+}
+
+bool cmovelist::restore_at_once(int32_t last_row, int32_t last_col) {
+  // The places of the walk: every row to last_row, the last one to last_col.
+  if (last_row < 0 || last_row > highest_row() || last_col < 0 || last_col > 2) return false;
+  const auto end_col = [&](int32_t r) { return r == last_row ? last_col : 2; };
+  std::vector<igridview::cell_values> cells;
+  cells.reserve(static_cast<size_t>(last_row + 1) * 3);
+  for (int32_t r = 0; r <= last_row; ++r) {
+    const Row& row = mvarCells[static_cast<size_t>(r)];
+    for (int32_t c = 0; c <= end_col(r); ++c) {
+      const cmovecell* cell = row[static_cast<size_t>(c)].get();
+      if (!cell || cell->traces()) return false;
+      igridview::cell_values& values = cells.emplace_back();
+      values.row = cell->Get_Row();
+      values.col = cell->Get_Col();
+      cell->grid_values(values.alignment, values.bold, values.text);
+    }
+  }
+  if (!Need(mvarMoveGrid).write_cells(cells)) return false;
+  for (int32_t r = 0; r <= last_row; ++r) {
+    const Row& row = mvarCells[static_cast<size_t>(r)];
+    for (int32_t c = 0; c <= end_col(r); ++c) row[static_cast<size_t>(c)]->restored();
+  }
+  return true;
 }
 
 void cmovelist::UpdateGrid() {
@@ -349,7 +374,7 @@ int32_t cmovelist::Get_PlyCount() const {
 
 bool cmovelist::is_empty_variation(int32_t row, int32_t col) const {
   const cmovecell* cell = Get_MoveCell(row, col);
-  return cell && cell->Get_CellType() == kCellVariation && cell->Get_Text() == kEmptyVariation;
+  return cell && cell->Get_CellType() == kCellVariation && cell->text_view() == kEmptyVariation;
 }
 
 }  // namespace tav

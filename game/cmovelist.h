@@ -105,6 +105,11 @@ class cmovelist {
 
   // Current line and grid.
   bool is_current_line() const;  // errors when the game has no current line
+  // RestoreGrid's walk of the cells up to last_row, last_col on the untraced road: the cells
+  // written into the grid in one step (igridview::write_cells), each then as Restore leaves it.
+  // False, with nothing written, when a cell is missing or traces (its Restore writes its trace
+  // lines) or the grid cannot take them in one step: the cells are then restored one by one.
+  bool restore_at_once(int32_t last_row, int32_t last_col);
   bool is_main_line() const;
   void reselect();
 
@@ -115,6 +120,17 @@ class cmovelist {
   void add_move(bool white, trace_road road);
   void add_move_white();
   void add_move_black();
+  // The untraced load builds a game that nothing shows, and selects a cell of every line once the
+  // game is built (CGame::spares_selections): a move that continues the list in the plain way
+  // takes its cells in one step there, to the same cells, texts, selection and stored comment as
+  // add_move_white or add_move_black. White's move opens the row after the last full one, Black's
+  // fills the row of White's move just added. False, with nothing changed, for any other case:
+  // the move is then added step by step.
+  bool builds_unselected(trace_road road) const;
+  bool append_white_row(const std::shared_ptr<cmovedetail>& record);
+  bool fill_black_cell(const std::shared_ptr<cmovedetail>& record);
+  // Writes the record's move into a cell (its text, type and record).
+  void write_move(cmovecell& cell, const std::shared_ptr<cmovedetail>& record);
   // Whether a move added now may select its cell once, at the end (select_once_).
   bool may_select_once(trace_road road) const;
   // A selection or grid refresh that the move being added puts off to its end.

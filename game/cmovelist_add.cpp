@@ -93,7 +93,10 @@ int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record, trace_r
 
 void cmovelist::add_move(bool white, trace_road road) {
   const cmovedetail& rec = Need(mvarMoveDetail);
-  if (may_select_once(road)) {
+  if (builds_unselected(road) &&
+      (white ? append_white_row(mvarMoveDetail) : fill_black_cell(mvarMoveDetail))) {
+    // Taken in one step.
+  } else if (may_select_once(road)) {
     select_once_ = true;
     deferred_selections_ = 0;
     refresh_deferred_ = false;
@@ -165,6 +168,72 @@ void cmovelist::put_move_cell(int32_t row, int32_t col, const cmovedetail& rec) 
   cell->Let_Text(move_text(rec));
   cell->Let_CellType(kCellMove);
   cell->Let_MoveDetail(mvarMoveDetail);
+}
+
+void cmovelist::write_move(cmovecell& cell, const std::shared_ptr<cmovedetail>& record) {
+  cell.Let_Text(move_text(*record));
+  cell.Let_CellType(kCellMove);
+  cell.Let_MoveDetail(record);
+}
+
+// The list's first move goes the steps' way: it sets the first row.
+bool cmovelist::builds_unselected(trace_road road) const {
+  return road.untraced() && mvarFirstMoveAdded && mvarFirstRowSet && mvarGameline && mvarGame &&
+         mvarGame->spares_selections() && mvarGame->Get_Table() && mvarGame->Get_CurrentGameLine();
+}
+
+// As add_move_white when the selected row's Black cell holds a text and every row of the grid
+// holds its three cells: Let_GridRows adds the row with its three new cells, the move goes into
+// White's and is selected (which stores an edited comment into its record), and the number cell
+// takes the move number. The move is then the last of the list.
+bool cmovelist::append_white_row(const std::shared_ptr<cmovedetail>& record) {
+  const int32_t rows = mvarGridRows;
+  const int32_t selected = mvarSelectedRow;
+  if (selected < 0 || selected >= rows || mvarFullRows != rows ||
+      mvarCells.size() != static_cast<size_t>(rows) + 1)
+    return false;
+  const cmovecell* black = mvarCells[static_cast<size_t>(selected)][2].get();
+  if (!black || black->text_view().empty()) return false;
+  for (const auto& slot : mvarCells[static_cast<size_t>(rows)])
+    if (slot) return false;
+  plat::reserve_big(mvarCells, static_cast<size_t>(rows) + 2);
+  mvarCells.resize(static_cast<size_t>(rows) + 2);
+  Row& row = mvarCells[static_cast<size_t>(rows)];
+  for (int32_t c = 0; c < 3; ++c)
+    row[static_cast<size_t>(c)] = std::make_unique<cmovecell>(this, rows, c);
+  mvarFullRows = rows + 1;
+  mvarGridRows = rows + 1;
+  mvarSelectedRow = rows;
+  mvarSelectedCol = 1;
+  write_move(*row[1], record);
+  FlushComments();
+  row[0]->Let_Text(number_chars(mvarMoveNumber).view());
+  row[0]->Let_CellType(kCellNumber);
+  mvarLastMoveRow = rows;
+  mvarLastMoveCol = 1;
+  return true;
+}
+
+// As add_move_black when White's move of the last row is selected: the number cell takes the move
+// number if it has none, White's move stays selected while an edited comment is stored into its
+// record, and the move goes into Black's cell, selected. The move is then the last of the list.
+bool cmovelist::fill_black_cell(const std::shared_ptr<cmovedetail>& record) {
+  const int32_t r = mvarSelectedRow;
+  if (r < 1 || r != mvarGridRows - 1 || mvarSelectedCol != 1) return false;
+  cmovecell* number = Get_MoveCell(r, 0);
+  const cmovecell* white = Get_MoveCell(r, 1);
+  cmovecell* black = Get_MoveCell(r, 2);
+  if (!number || !white || !black || white->Get_CellType() != kCellMove) return false;
+  if (number->text_view().empty()) {
+    number->Let_Text(number_chars(mvarMoveNumber).view());
+    number->Let_CellType(kCellNumber);
+  }
+  FlushComments();
+  mvarSelectedCol = 2;
+  write_move(*black, record);
+  mvarLastMoveRow = r;
+  mvarLastMoveCol = 2;
+  return true;
 }
 
 void cmovelist::result_after_move(const cmovedetail& rec, const char* mate) {

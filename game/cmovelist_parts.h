@@ -2,11 +2,13 @@
 // cells and small helpers on numbers and records. Only the cmovelist sources include it.
 #pragma once
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "game/cmovecell.h"
 #include "game/cmovedetail.h"
@@ -21,7 +23,19 @@ inline constexpr const char* kGap = "...";
 inline constexpr const char* kEmptyVariation = "???";
 inline constexpr const char* kVaryMark = "--->";
 
-inline std::string number_text(int32_t number) { return std::to_string(number) + "."; }
+// A move number's text ("12."), held in the caller's frame.
+struct number_chars {
+  explicit number_chars(int32_t number)
+      : size(static_cast<size_t>(std::to_chars(bytes, bytes + sizeof bytes - 1, number).ptr -
+                                 bytes)) {
+    bytes[size++] = '.';
+  }
+  std::string_view view() const { return {bytes, size}; }
+  char bytes[16];
+  size_t size;
+};
+
+inline std::string number_text(int32_t number) { return std::string(number_chars(number).view()); }
 
 // The move number after `number`; a number from a start position at the top of the range has none.
 inline int32_t next_move_number(int32_t number) {
@@ -35,7 +49,9 @@ inline bool is_move_or_variation(const cmovecell* cell) {
 
 // The cell's move text: the move followed by its annotation.
 inline std::string move_text(const cmovedetail& record) {
-  return record.Get_PGNMove() + record.Get_Opinion();
+  std::string text = record.Get_PGNMove();
+  if (const std::string opinion = record.Get_Opinion(); !opinion.empty()) text += opinion;
+  return text;
 }
 
 // The record of a list's first move (White's cell of row 1, else Black's); none when it has none.

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace tav {
 
@@ -28,6 +30,18 @@ class igridview {
   // that fails ends the write there.
   virtual void WriteCell(int32_t row, int32_t col, int32_t alignment, bool bold,
                          const std::string& text) = 0;
+  // The values of one cell for write_cells.
+  struct cell_values {
+    int32_t row;
+    int32_t col;
+    int32_t alignment;
+    bool bold;
+    std::string_view text;
+  };
+  // WriteCell for each cell in turn, in one step, to the same grid, when every write would succeed
+  // in one step (no change of boldness either); false, with nothing written, when the view cannot
+  // tell (the cells are then written one by one).
+  virtual bool write_cells(std::span<const cell_values> cells) = 0;
 
   // The first row shown below the header (1 shows the top), and whether a row is in view.
   virtual int32_t Get_TopRow() = 0;

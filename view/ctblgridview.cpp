@@ -1,5 +1,7 @@
 #include "view/ctblgridview.h"
 
+#include <limits>
+
 #include "platform/forms/flexgrid.h"
 #include "platform/services/screen.h"
 #include "shared/error.h"
@@ -41,6 +43,25 @@ void ctblgridview::WriteCell(int32_t row, int32_t col, int32_t alignment, bool b
   auto& font = Need(grid_.Font());
   if (font.Bold() != bold) font.SetBold(bold);
   grid_.SetText(text);
+}
+
+// The cells go to the grid in one pass when the grid's font holds the boldness of each already:
+// WriteCell would write each of them in one step.
+bool ctblgridview::write_cells(std::span<const cell_values> cells) {
+  const auto& held = grid_.Font();
+  if (!held) return false;
+  const bool bold = held->Bold();
+  batch_.clear();
+  batch_.reserve(cells.size());
+  for (const cell_values& c : cells) {
+    if (c.bold != bold || c.alignment < std::numeric_limits<int16_t>::min() ||
+        c.alignment > std::numeric_limits<int16_t>::max())
+      return false;
+    batch_.push_back({c.row, c.col, static_cast<int16_t>(c.alignment), c.text});
+  }
+  if (!grid_.WriteCells(batch_)) return false;
+  if (!cells.empty()) painted_ = false;
+  return true;
 }
 
 int32_t ctblgridview::Get_TopRow() { return grid_.TopRow(); }

@@ -4,12 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/igridview.h"
-
-namespace plat {
-class FlexGrid;
-}
+#include "platform/forms/flexgrid.h"
 
 namespace tav {
 
@@ -26,6 +24,7 @@ class ctblgridview final : public igridview {
   void Let_Col(int32_t col) override;
   void WriteCell(int32_t row, int32_t col, int32_t alignment, bool bold,
                  const std::string& text) override;
+  bool write_cells(std::span<const cell_values> cells) override;
   int32_t Get_TopRow() override;
   void Let_TopRow(int32_t row) override;
   bool Get_RowIsVisible(int32_t row) override;
@@ -37,6 +36,8 @@ class ctblgridview final : public igridview {
   // Nothing was written through this view since its last Refresh: the grid shows it all, and a
   // Refresh would paint the same again.
   bool painted_ = false;
+  // The cells of the last write_cells, as the grid takes them (kept for its memory).
+  std::vector<plat::FlexGrid::CellValues> batch_;
 };
 
 }  // namespace tav

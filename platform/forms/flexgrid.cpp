@@ -386,6 +386,34 @@ void FlexGrid::WriteCell(int32_t row, int32_t col, int16_t alignment, const std:
   if (changed) update_cell(row, col);
 }
 
+bool FlexGrid::WriteCells(std::span<const CellValues> cells) {
+  if (RowColChange) return false;
+  for (const CellValues& c : cells)
+    if (c.row < 0 || c.row >= Rows() || c.col < 0 || c.col >= cols_ ||
+        c.alignment < flexAlignLeftTop || c.alignment > flexAlignGeneral)
+      return false;
+  // Nothing is painted while the grid is hidden: update_cell would return at once for each cell.
+  QWidget* w = Widget();
+  const bool paints = w && w->isVisible();
+  for (const CellValues& c : cells) {
+    bool changed = c.row != row_ || c.col != col_;
+    if (changed && paints) update_cell(row_, col_);
+    row_ = c.row;
+    col_ = c.col;
+    Cell& cell = at(c.row, c.col);
+    if (cell.alignment != c.alignment) {
+      cell.alignment = c.alignment;
+      changed = true;
+    }
+    if (cell.text.view() != c.text) {
+      cell.text = c.text;
+      changed = true;
+    }
+    if (changed && paints) update_cell(c.row, c.col);
+  }
+  return true;
+}
+
 std::string FlexGrid::TextMatrix(int32_t row, int32_t col) const {
   check_row(row);
   check_col(col);

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QRect>
@@ -69,6 +71,17 @@ class FlexGrid : public Control {
   // Row, Col, CellAlignment and Text written one after the other, in that order, ending in the
   // same grid; each cell whose look changes is asked to be painted once.
   void WriteCell(int32_t row, int32_t col, int16_t alignment, const std::string& text);
+  // The values of one cell for WriteCells.
+  struct CellValues {
+    int32_t row;
+    int32_t col;
+    int16_t alignment;
+    std::string_view text;
+  };
+  // WriteCell for each cell in turn, in one pass, ending in the same grid with the same cells asked
+  // to be painted. False, with nothing written, when a cell lies outside the grid or its alignment
+  // is none, or a handler is told of each move of the current cell.
+  bool WriteCells(std::span<const CellValues> cells);
 
   std::string TextMatrix(int32_t row, int32_t col) const;
   void SetTextMatrix(int32_t row, int32_t col, const std::string& text);

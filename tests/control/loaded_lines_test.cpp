@@ -158,5 +158,43 @@ TEST_F(ControlFixture, FilesOfManyVariationsLoadAlikeTracedAndUntraced) {
   }
 }
 
+// Games of every start and end a list is built from: a single ply, a start position with Black to
+// move (at move 1 and later), mates by either side and a stalemate (the line takes its result),
+// comments on the main line's moves and before its first move, a draw, and variations after which
+// the main line goes on with Black's move in a row of its own.
+// clang-format off
+constexpr const char* kShapedGames[] = {
+    "1. e4 *\r\n",
+    "[SetUp \"1\"]\r\n[FEN \"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1\"]\r\n\r\n"
+    "1... e5 2. Nf3 Nc6 *\r\n",
+    "[SetUp \"1\"]\r\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 37\"]\r\n\r\n"
+    "37... Kd7 38. e4 (38. Kd2 Ke6) Ke6 39. Kf2 *\r\n",
+    "[SetUp \"1\"]\r\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 0 52\"]\r\n\r\n"
+    "52. e4 Kd7 53. e5 *\r\n",
+    "1. f3 e5 2. g4 Qh4# 0-1\r\n",
+    "1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0\r\n",
+    "1. e3 a5 2. Qh5 Ra6 3. Qxa5 h5 4. h4 Rah6 5. Qxc7 f6 6. Qxd7+ Kf7 7. Qxb7 Qd3 8. Qxb8 Qh7 "
+    "9. Qxc8 Kg6 10. Qe6 1/2-1/2\r\n",
+    "{A quiet start} 1. e4 {best by test} e5 {the same} 2. Nf3 Nc6 {the knight} 3. Bb5 a6 "
+    "1/2-1/2\r\n",
+    "1. e4 e5 (1... c5 2. Nf3) 2. Nf3 (2. f4 exf4) Nc6 (2... d6 3. d4) 3. Bb5 *\r\n",
+};
+// clang-format on
+
+TEST_F(ControlFixture, GamesOfEveryShapeLoadAlikeTracedAndUntraced) {
+  show();
+  testing_support::TempDir dir;
+  for (const char* text : kShapedGames) {
+    SCOPED_TRACE(text);
+    const std::string path = dir.file("shaped.pgn");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    const BothRoads roads = LoadBothRoads(*game, *ctl, path);
+    EXPECT_EQ(roads.untraced, roads.traced);
+    EXPECT_EQ(roads.untraced_lines, roads.traced_lines);
+    EXPECT_EQ(roads.untraced_errors, roads.traced_errors);
+    EXPECT_TRUE(roads.untraced_errors.empty()) << "a file that loads reports no error";
+  }
+}
+
 }  // namespace
 }  // namespace tav::testing

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/csquare.h"
+#include "platform/forms/flexgrid.h"
 #include "control_fixture.h"
 #include "shared/cdebug.h"
 
@@ -92,9 +93,13 @@ inline std::vector<std::string> Shown(CGame& game, tavrel& ctl) {
           if (auto d = cell->Get_MoveDetail())
             record = " " + d->Get_MoveSquare(0) + d->Get_MoveSquare(1) + " [" +
                      d->Get_BeforeImage(0) + "] [" + d->Get_BeforeImage(1) + "]";
+          // The cell's own place, its look and whether it waits to be written into the grid.
+          const std::string place =
+              " at " + std::to_string(cell->Get_Row()) + "," + std::to_string(cell->Get_Col()) +
+              (cell->Get_Bold() ? " bold" : "") + (cell->Get_Changed() ? " changed" : "");
           out.push_back(line.Get_GamelineKey() + " cell " + std::to_string(r) + "," +
                         std::to_string(c) + " " + std::to_string(cell->Get_CellType()) + " " +
-                        cell->Get_Text() + record);
+                        cell->Get_Text() + record + place);
         }
   }
   for (const auto& [index, label] : ctl.Get_kSquareLabel())
@@ -102,6 +107,14 @@ inline std::vector<std::string> Shown(CGame& game, tavrel& ctl) {
                   std::to_string(label->BackColor()) + (label->Enabled() ? " on" : " off"));
   for (const auto& [index, label] : ctl.Get_kTakenLabel())
     out.push_back("taken " + std::to_string(index) + " " + label->Caption());
+  // The move grid as written: its rows, current cell, first row shown and every cell's text.
+  plat::FlexGrid& grid = ctl.Get_kMoveGrid();
+  out.push_back("grid " + std::to_string(grid.Rows()) + " at " + std::to_string(grid.Row()) + "," +
+                std::to_string(grid.Col()) + " top " + std::to_string(grid.TopRow()));
+  for (int32_t r = 0; r < grid.Rows(); ++r)
+    for (int32_t c = 0; c < grid.Cols(); ++c)
+      out.push_back("grid " + std::to_string(r) + "," + std::to_string(c) + " " +
+                    grid.TextMatrix(r, c));
   out.push_back("comment " + ctl.Get_kComment().Text());
   out.push_back("board " + std::string(ctl.Get_kBoard().Enabled() ? "on" : "off"));
   return out;

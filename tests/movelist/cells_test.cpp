@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "movelist_fixture.h"
+#include "support/entry_count.h"
 #include "support/tempdir.h"
 
 namespace tav::testing {
@@ -179,6 +180,77 @@ TEST_F(MoveListCells, UpdateWaitsWhileAFileLoadsButRestoreDoesNot) {
   list().RestoreGrid();
   EXPECT_EQ(grid.TextMatrix(1, 1), "e4!");
   game->Let_PGNLoading(false, tav::trace_road::untraced_road());
+}
+
+// The grid restored shows every cell of the list whichever road restores it, and each cell written
+// is no longer changed. A cell made in its place waits to be written, as a new cell given its place
+// step by step does. Cells that trace (made while the module traced) write their lines as they
+// are restored, also when neither the line nor the module traces any more; cells made untraced
+// write none, also when the module traces then.
+TEST_F(MoveListCells, RestoreWritesEveryCellAndCellsThatTraceWriteTheirLines) {
+  struct Case {
+    const char* name;
+    int32_t made;      // the level while the moves of the second row are played
+    int32_t restored;  // the level the game is told before the restore
+    size_t lines;
+  };
+  const Case kCases[] = {
+      {"cells of the second row traced, nothing else", 1, 0, 3},
+      {"nothing traces", 0, 0, 0},
+      {"the module traces, the cells not", 0, 1, 0},
+  };
+  const ModuleState saved = Module();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto trace = std::make_shared<testing_support::EntryCount>("cmovecell", "Restore");
+    Module().TraceObject = trace;
+    Module().TraceLevel = 0;
+    game->SetTrace();
+    game->SetStartingPosition();
+    game->Let_GameMode(kelgmPlay);
+    play_all("e2e4 e7e5");
+    Module().TraceLevel = c.made;
+    game->SetTrace();
+    play_all("g1f3 b8c6");
+    Module().TraceLevel = c.restored;
+    game->SetTrace();
+    // The grid shows something else, and every cell waits to be written (its text changed and
+    // changed back).
+    for (int32_t r = 0; r < grid.Rows(); ++r)
+      for (int32_t col = 0; col < 3; ++col) {
+        grid.SetTextMatrix(r, col, "x");
+        cmovecell& cell = *main_list().Get_MoveCell(r, col);
+        const std::string text = cell.Get_Text();
+        cell.Let_Text(text + "*");
+        cell.Let_Text(text);
+        ASSERT_TRUE(cell.Get_Changed());
+      }
+    trace->count = 0;
+    main_list().RestoreGrid();
+    EXPECT_EQ(trace->count, c.lines);
+    Module().TraceLevel = 0;
+    game->SetTrace();
+    EXPECT_EQ(grid_rows(), (Rows{"[Home]|White|Black", "1.|e4|e5", "2.|Nf3|Nc6"}));
+    for (int32_t r = 0; r < 3; ++r)
+      for (int32_t col = 0; col < 3; ++col)
+        EXPECT_FALSE(main_list().Get_MoveCell(r, col)->Get_Changed()) << r << "," << col;
+    grid.SetRow(2);
+    grid.SetCol(0);
+    EXPECT_EQ(grid.CellAlignment(), plat::flexAlignRightCenter);
+    grid.SetCol(2);
+    EXPECT_EQ(grid.CellAlignment(), plat::flexAlignLeftCenter);
+  }
+  Module() = saved;
+  for (const auto& [row, col] : {std::pair{2, 1}, std::pair{0, 0}, std::pair{-1, -1}}) {
+    SCOPED_TRACE(std::to_string(row) + "," + std::to_string(col));
+    cmovecell stepwise;
+    stepwise.Let_Row(row);
+    stepwise.Let_Col(col);
+    const cmovecell placed(nullptr, row, col);
+    EXPECT_EQ(placed.Get_Changed(), stepwise.Get_Changed());
+    EXPECT_EQ(placed.Get_Row(), row);
+    EXPECT_EQ(placed.Get_Col(), col);
+  }
 }
 
 TEST_F(MoveListCells, HeaderStaysBoldAndMovesAreNot) {
