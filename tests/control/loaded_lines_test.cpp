@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "roads.h"
+#include "support/entry_count.h"
 #include "support/tempdir.h"
 
 namespace tav::testing {
@@ -85,14 +86,35 @@ TEST_F(ControlFixture, ALoadLetsEveryLineOfTheGameBeforeGo) {
       EXPECT_EQ(line->Get_Game(), nullptr) << line->Get_GamelineKey();
     }
     if (traced)
-      EXPECT_GE(load.entered.count("FreeObjects") ? load.entered.at("FreeObjects") : 0u, 33u)
-          << "each of the 11 lines, its move list and its board freed";
+      EXPECT_EQ(load.entered.count("clear_lines") ? load.entered.at("clear_lines") : 0u, 1u);
     else
       EXPECT_EQ(load.lines, 0u);
     EXPECT_TRUE(load.errors.empty());
     shown.push_back(Shown(*game, *ctl));
   }
   EXPECT_EQ(shown[0], shown[1]);
+}
+
+// An untraced load over a game one of whose lines still traces (it was made while the module
+// traced and kept its flag) frees that line step by step, and the line writes it.
+TEST_F(ControlFixture, AnUntracedLoadFreesALineThatTracesStepByStep) {
+  show();
+  testing_support::TempDir dir;
+  const std::string variations = dir.file("variations.pgn");
+  std::ofstream(variations, std::ios::binary) << kGame;
+  ASSERT_EQ(LoadOnRoad(*game, variations, false).result, 0);
+  const std::shared_ptr<cgameline> tracing = game->Get_GameLine(3);
+  const ModuleState saved = Module();
+  auto trace = std::make_shared<testing_support::EntryCount>("cgameline", "FreeObjects");
+  Module().TraceObject = trace;
+  Module().TraceLevel = 1;
+  tracing->SetTrace();
+  Module().TraceLevel = 0;
+
+  ASSERT_EQ(game->LoadPGNFile(variations), 0);
+  Module() = saved;
+  EXPECT_EQ(tracing->Get_Board(), nullptr);
+  EXPECT_EQ(trace->count, 1u);
 }
 
 // A traced load takes every step of building the game and writes it: each move it adds is selected

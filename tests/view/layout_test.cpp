@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "board/cboard.h"
 #include "board/csquare.h"
+#include "support/entry_count.h"
 #include "support/made_game.h"
 #include "tablerig.h"
 #include "view/cchessfont.h"
@@ -155,6 +157,7 @@ TEST_F(Table, AnUntracedLayoutPutsBackWhatChangedSinceTheLastOne) {
          r.kFileLabel[6].Move(r.kFileLabel[6].Left(), r.kFileLabel[6].Top(), 120, 100);
        },
        240, 480},
+      {"a file label lowered", [](TableRig& r) { r.kFileLabel[1].SetHeight(100); }, 240, 480},
       {"the board box narrowed", [](TableRig& r) { r.kBoard.SetWidth(1000); }, 240, 480},
       {"the board box lowered", [](TableRig& r) { r.kBoard.SetHeight(1000); }, 240, 480},
       {"the squares measured larger", [](TableRig& r) { r.kSquareLabel[0].SetWidth(600); }, 240,
@@ -202,6 +205,20 @@ TEST_F(Table, AnUntracedLayoutPutsBackWhatChangedSinceTheLastOne) {
       EXPECT_FLOAT_EQ(rig.kBoard.Height(), 8 * sq + 2 * side + 60);
     }
   }
+}
+
+// Traced, the table's layout places the board's squares every time, also where nothing moved.
+TEST_F(Table, ATracedLayoutPlacesTheSquaresEachTime) {
+  const tav::ModuleState saved = Module();
+  auto trace = std::make_shared<testing_support::EntryCount>("CTblBoard", "draw_squares");
+  Module().TraceObject = trace;
+  Module().TraceLevel = 1;
+  rig.game->SetTrace();
+  rig.table().DrawControl();
+  rig.table().DrawControl();
+  EXPECT_EQ(trace->count, 2u);
+  Module() = saved;
+  rig.game->SetTrace();
 }
 
 // The board picture box measured on screen: 8 squares, 2 label strips and a 2-pixel border on each
