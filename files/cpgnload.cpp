@@ -212,7 +212,13 @@ void cpgnload::hand_over(CGame& built, CGame& game, cpgntags& tags) {
     const CGame::pgn_build building(game, !load_traced_);
     // A comment typed into the box belongs to the game that goes.
     if (itable* table = game.Get_Table()) table->Let_CommentChanged(false);
-    game.clear_lines();
+    // Untraced, the lines that go are let go at once: none of them is shown again, and their
+    // parts end with them. The old tags are not set back to the roster first: the swap below
+    // hands them to the built game, which ends with them.
+    if (load_road_.with(game.lines_road()).traced())
+      game.clear_lines();
+    else
+      game.drop_lines();
     // The tags read, as they were stored on the built game, in their order; the built game takes
     // the old ones, which go with it.
     tags.swap_tags(Need(Need(built.Get_PGNFile()).Get_PGNTags()));

@@ -236,6 +236,24 @@ void CGame::clear_lines() {
   });
 }
 
+trace_road CGame::lines_road() const {
+  trace_road result = road();
+  for (int32_t i = 1; i <= LineCount; ++i)
+    if (const auto& line = Lines[static_cast<size_t>(i)]) result = result.with(line->parts_road());
+  return result;
+}
+
+void CGame::drop_lines() {
+  std::vector<std::shared_ptr<cgameline>> going;
+  going.swap(Lines);
+  LineCount = 0;
+  Lines.assign(1, nullptr);
+  KeyIndexValid = false;
+  CurrentIndex = 0;
+  for (auto& line : going)
+    if (line) line->drop_parts();
+}
+
 void CGame::adopt_lines(CGame& source) {
   Frame(trace_, kClass, "adopt_lines", {}, [&] {
     if (&source == this || LineCount > 0)

@@ -131,6 +131,12 @@ class CGame {
   friend class cpgnload;
   // Deletes every game line; the loader's own clearing, also while the load runs.
   void clear_lines();
+  // The road of letting every line go: the game's own, traced where a line or its board traces.
+  trace_road lines_road() const;
+  // The untraced road of clear_lines, for the loader when a file's game takes the place of the
+  // lines held: the lines go at once, each with its parts (cgameline::drop_parts), and the game
+  // is left as clear_lines leaves it but for its tags, which the loader replaces with the file's.
+  void drop_lines();
   // Takes every line of `source` (a game the loader built and no view shows) with their keys and
   // current line, and binds them to this game and its table; this game holds no line before, and
   // `source` none after.

@@ -182,6 +182,16 @@ void cgameline::FreeObjects() {
   });
 }
 
+trace_road cgameline::parts_road() const { return Board ? road().with(Board->road()) : road(); }
+
+void cgameline::drop_parts() {
+  MoveExecutor.reset();
+  MoveList.reset();
+  Board.reset();
+  AXControl = nullptr;
+  Game = nullptr;
+}
+
 // Lets the table handle the window events that wait while a line is made; a game without a table
 // has none. While a file loads, the lines after the first one let them run only when
 // kLoadEventsInterval has passed since a line last did: a file of thousands of variations makes a

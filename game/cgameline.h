@@ -40,6 +40,12 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   // Main line only: the trimmed text becomes the "Result" tag and the move list's result cell.
   void Let_Result(const std::string& value);
   void FreeObjects();
+  // The road of freeing the line: its own, traced also where its board or a square of it traces.
+  trace_road parts_road() const;
+  // Untraced, FreeObjects for a line that goes with all the lines of its game at once
+  // (CGame::drop_lines): its parts end with it, without freeing their own parts one by one first.
+  // Nothing of them paints or is asked for again, and the line is left as FreeObjects leaves it.
+  void drop_parts();
   // A manual set-up becomes the start position of the FEN object when play begins.
   void StartPlay();
   // Runs the "Game Startup" dialog through the line's FEN object and takes its answers.

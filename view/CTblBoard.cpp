@@ -37,6 +37,7 @@ CTblBoard::CTblBoard() { SetTrace(); }
 CTblBoard::~CTblBoard() = default;
 
 void CTblBoard::Setup(ctbl* table) {
+  laid_out_.reset();
   Frame(trace_, kCls, "Setup", {}, [&] {
     table_ = table;
     for (auto& square : TblSquare) {
@@ -149,12 +150,83 @@ void CTblBoard::Let_GameLocked(bool value) {
 }
 
 void CTblBoard::DrawControls() {
+  laid_out_.reset();
   Frame(trace_, kCls, "DrawControls", {}, [&] {
     draw_rank_labels();
     draw_file_labels();
     draw_squares();
     size_board();
   });
+  laid_out_ = applied_scale();
+}
+
+void CTblBoard::DrawControls(trace_road road) {
+  if (road.untraced() && stands_laid_out()) return;
+  DrawControls();
+}
+
+trace_road CTblBoard::road() const { return road_of({trace_}); }
+
+CTblBoard::scale CTblBoard::applied_scale() const {
+  return {plat::Screen::TwipsPerPixelX(), plat::Screen::TwipsPerPixelY(),
+          kBoard ? kBoard->ClientOffsetX() : 0, kBoard ? kBoard->ClientOffsetY() : 0};
+}
+
+// The layout's places, shared by the layout and by the check that it has nothing to move: rank
+// label k counted from the top, file label k from the left, the square in row r (from the top)
+// and column c (from the left), for label side `side` and square side `square`.
+float CTblBoard::rank_top(int32_t k, float side, float square) {
+  return side + (square - side) / 2 + static_cast<float>(k) * square;
+}
+float CTblBoard::file_left(int32_t k, float side, float square) {
+  return side + static_cast<float>(k) * square;
+}
+float CTblBoard::files_top(float side, float square) { return 8 * square + side; }
+float CTblBoard::square_left(int32_t c, float side, float square) {
+  return side + static_cast<float>(c) * square;
+}
+float CTblBoard::square_top(int32_t r, float side, float square) {
+  return side + static_cast<float>(r) * square;
+}
+float CTblBoard::board_margin() { return 4 * Module().TwipsPerPixelX; }
+
+bool CTblBoard::stands_laid_out() const {
+  // Only after a layout of these same labels, at the screen scale and board offsets it applied:
+  // a label placed then stands in pixels where its place in twips puts it now.
+  if (!laid_out_ || !(*laid_out_ == applied_scale()) || !table_ || !kBoard || !TblSquare[0])
+    return false;
+  const int32_t orientation = table_->Get_Orientation();
+  if (orientation != kColorWhite && orientation != kColorBlack) return false;
+  const bool labels = table_->Get_ShowBoardLabels();
+  const plat::Label* rank0 = kRankLabel[0];
+  const plat::Label* a1 = TblSquare[0]->bound_label();
+  if (!rank0 || !a1) return false;
+  const float side = rank0->Height();
+  const float square = a1->Width();
+  for (int32_t k = 0; k < 8; ++k) {
+    const size_t at = static_cast<size_t>(orientation == kColorWhite ? k : 7 - k);
+    const plat::Label* rank = kRankLabel[at];
+    if (!rank || rank->Visible() != labels || rank->Left() != 0 ||
+        rank->Top() != rank_top(k, side, square) || rank->Width() != side)
+      return false;
+    const plat::Label* file = kFileLabel[at];
+    if (!file || file->Visible() != labels || file->Left() != file_left(k, side, square) ||
+        file->Top() != files_top(side, square) || file->Width() != square || file->Height() != side)
+      return false;
+  }
+  for (int32_t r = 0; r < 8; ++r) {
+    for (int32_t c = 0; c < 8; ++c) {
+      const int32_t index = orientation == kColorWhite ? (7 - r) * 8 + c : r * 8 + (7 - c);
+      const ctblsquare* view = TblSquare[static_cast<size_t>(index)].get();
+      const plat::Label* label = view ? view->bound_label() : nullptr;
+      if (!label || !label->Visible() || label->Left() != square_left(c, side, square) ||
+          label->Top() != square_top(r, side, square))
+        return false;
+    }
+  }
+  const plat::Label* file0 = kFileLabel[0];
+  return file0 && kBoard->Width() == 8 * square + 2 * side + board_margin() &&
+         kBoard->Height() == file0->Top() + file0->Height() + board_margin();
 }
 
 // Rank labels down the left edge, centred on their rows: "8" at the top with White at the bottom,
@@ -162,7 +234,7 @@ void CTblBoard::DrawControls() {
 void CTblBoard::draw_rank_labels() {
   Frame(trace_, kCls, "draw_rank_labels", {}, [&] {
     const float side = Need(kRankLabel[0]).Height();
-    const float square = Need(Need(TblSquare[0]).Get_kBoardSquare()).Width();
+    const float square = Need(square_view(0).Get_kBoardSquare()).Width();
     const ctbl& table = Need(table_);
     const int32_t orientation = table.Get_Orientation();
     if (orientation != kColorWhite && orientation != kColorBlack) {
@@ -173,7 +245,7 @@ void CTblBoard::draw_rank_labels() {
       plat::Label& label =
           Need(kRankLabel[static_cast<size_t>(orientation == kColorWhite ? k : 7 - k)]);
       label.SetVisible(table.Get_ShowBoardLabels());
-      label.Move(0, side + (square - side) / 2 + static_cast<float>(k) * square, side);
+      label.Move(0, rank_top(k, side, square), side);
     }
   });
 }
@@ -183,7 +255,7 @@ void CTblBoard::draw_rank_labels() {
 void CTblBoard::draw_file_labels() {
   Frame(trace_, kCls, "draw_file_labels", {}, [&] {
     const float side = Need(kRankLabel[0]).Height();
-    const float square = Need(Need(TblSquare[0]).Get_kBoardSquare()).Width();
+    const float square = Need(square_view(0).Get_kBoardSquare()).Width();
     const ctbl& table = Need(table_);
     const int32_t orientation = table.Get_Orientation();
     if (orientation != kColorWhite && orientation != kColorBlack) {
@@ -194,7 +266,7 @@ void CTblBoard::draw_file_labels() {
       plat::Label& label =
           Need(kFileLabel[static_cast<size_t>(orientation == kColorWhite ? k : 7 - k)]);
       label.SetVisible(table.Get_ShowBoardLabels());
-      label.Move(side + static_cast<float>(k) * square, 8 * square + side, square, side);
+      label.Move(file_left(k, side, square), files_top(side, square), square, side);
     }
   });
 }
@@ -204,18 +276,18 @@ void CTblBoard::draw_file_labels() {
 void CTblBoard::draw_squares() {
   Frame(trace_, kCls, "draw_squares", {}, [&] {
     const float side = Need(kRankLabel[0]).Height();
-    const float square = Need(Need(TblSquare[0]).Get_kBoardSquare()).Width();
+    const float square = Need(square_view(0).Get_kBoardSquare()).Width();
     const int32_t orientation = Need(table_).Get_Orientation();
     if (orientation != kColorWhite && orientation != kColorBlack) {
-      for (auto& view : TblSquare) Need(Need(view).Get_kBoardSquare()).SetVisible(false);
+      for (int32_t i = 0; i < 64; ++i) Need(square_view(i).Get_kBoardSquare()).SetVisible(false);
       return;
     }
     for (int32_t r = 0; r < 8; ++r) {
       for (int32_t c = 0; c < 8; ++c) {
         const int32_t index = orientation == kColorWhite ? (7 - r) * 8 + c : r * 8 + (7 - c);
-        plat::Label& label = Need(Need(TblSquare[static_cast<size_t>(index)]).Get_kBoardSquare());
+        plat::Label& label = Need(square_view(index).Get_kBoardSquare());
         label.SetVisible(true);
-        label.Move(side + static_cast<float>(c) * square, side + static_cast<float>(r) * square);
+        label.Move(square_left(c, side, square), square_top(r, side, square));
       }
     }
   });
@@ -226,9 +298,9 @@ void CTblBoard::draw_squares() {
 void CTblBoard::size_board() {
   Frame(trace_, kCls, "size_board", {}, [&] {
     const float side = Need(kRankLabel[0]).Height();
-    const float square = Need(Need(TblSquare[0]).Get_kBoardSquare()).Width();
+    const float square = Need(square_view(0).Get_kBoardSquare()).Width();
     const plat::Label& file = Need(kFileLabel[0]);
-    const float margin = 4 * Module().TwipsPerPixelX;
+    const float margin = board_margin();
     plat::PictureBox& board = Need(kBoard);
     const float width = 8 * square + 2 * side + margin;
     const float height = file.Top() + file.Height() + margin;
@@ -259,19 +331,23 @@ ctblsquare* CTblBoard::Get_TblSquare(int32_t index) {
   return Frame(trace_, kCls, "Get_TblSquare", {index}, static_cast<ctblsquare*>(nullptr),
                [&](ctblsquare*& r) {
                  if (index < 0 || index > 63) return;
-                 r = TblSquare[static_cast<size_t>(index)].get();
+                 r = TblSquareAt(index);
                });
 }
 
 plat::PictureBox* CTblBoard::Get_kBoard() { return kBoard; }
 
-void CTblBoard::Let_kBoard(plat::PictureBox* box) { kBoard = box; }
+void CTblBoard::Let_kBoard(plat::PictureBox* box) {
+  laid_out_.reset();
+  kBoard = box;
+}
 
 plat::Label* CTblBoard::Get_kFileLabel(int32_t index) const {
   return index >= 0 && index <= 7 ? kFileLabel[static_cast<size_t>(index)] : nullptr;
 }
 
 void CTblBoard::Let_kFileLabel(int32_t index, plat::Label* label) {
+  laid_out_.reset();
   if (index >= 0 && index <= 7) kFileLabel[static_cast<size_t>(index)] = label;
 }
 
@@ -280,6 +356,7 @@ plat::Label* CTblBoard::Get_kRankLabel(int32_t index) const {
 }
 
 void CTblBoard::Let_kRankLabel(int32_t index, plat::Label* label) {
+  laid_out_.reset();
   if (index >= 0 && index <= 7) kRankLabel[static_cast<size_t>(index)] = label;
 }
 
@@ -301,6 +378,7 @@ void CTblBoard::size_board_labels() {
 }
 
 void CTblBoard::measure_labels() {
+  laid_out_.reset();
   plat::Label& first = Need(kRankLabel[0]);
   const float left = static_cast<float>(plat::sys::WholeNumber(first.Left()));
   first.SetAutoSize(false);
@@ -359,8 +437,9 @@ void CTblBoard::fit_labels() {
 // The square side S is the larger of the width and height of a "K" in the chess font at the man
 // size, measured on square "a1" itself.
 void CTblBoard::size_board_squares() {
+  laid_out_.reset();
   Frame(trace_, kCls, "size_board_squares", {}, [&] {
-    plat::Label& a1 = Need(Need(TblSquare[0]).Get_kBoardSquare());
+    plat::Label& a1 = Need(square_view(0).Get_kBoardSquare());
     const std::string saved = a1.Caption();
     // Whatever happens, "a1" gets its caption back (the one its man gives now, as a move may have
     // been made while events ran) and stops sizing itself.
@@ -383,8 +462,8 @@ void CTblBoard::size_board_squares() {
     const float width = a1.Width();
     restore.Run();
     const float side = height > width ? height : width;
-    for (auto& view : TblSquare) {
-      plat::Label& label = Need(Need(view).Get_kBoardSquare());
+    for (int32_t i = 0; i < 64; ++i) {
+      plat::Label& label = Need(square_view(i).Get_kBoardSquare());
       label.SetAutoSize(false);
       // The squares share the chess font: one change of its size reaches all of them.
       if (label.Font()->Size() != static_cast<float>(ManSize))

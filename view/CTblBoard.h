@@ -5,7 +5,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "shared/error.h"
+#include "shared/road.h"
+#include "view/ctblsquare.h"
 #include "view/stdpicture.h"
 
 namespace plat {
@@ -16,7 +20,6 @@ class PictureBox;
 namespace tav {
 
 class ctbl;
-class ctblsquare;
 
 class CTblBoard {
  public:
@@ -58,6 +61,11 @@ class CTblBoard {
   // Places the rank and file labels and the squares for the orientation and sizes the board
   // picture box (without moving it).
   void DrawControls();
+  // DrawControls on the road of the table's layout: untraced, a layout that would move, size, show
+  // or hide nothing (every label and the board box stand as it would place them, at the screen
+  // scale and board offsets of the last layout) is not made again.
+  void DrawControls(trace_road road);
+  trace_road road() const;
   // The back colour of the board picture box: the frame round the squares. An unchanged value
   // does nothing.
   uint32_t Get_BoardColor() const { return BoardColor; }
@@ -86,6 +94,23 @@ class CTblBoard {
   void SetTrace();
 
  private:
+  // What turns a label's place in twips into pixels: the screen's scale and the board's client
+  // offsets.
+  struct scale {
+    float per_x, per_y;
+    int offset_x, offset_y;
+    bool operator==(const scale&) const = default;
+  };
+  scale applied_scale() const;
+  bool stands_laid_out() const;
+  static float rank_top(int32_t k, float side, float square);
+  static float file_left(int32_t k, float side, float square);
+  static float files_top(float side, float square);
+  static float square_left(int32_t c, float side, float square);
+  static float square_top(int32_t r, float side, float square);
+  static float board_margin();
+  // Square view `index` (0 to 63); errObjectMissing before the board is set up.
+  ctblsquare& square_view(int32_t index) const { return Need(TblSquareAt(index)); }
   void refresh_highlight();
   void draw_rank_labels();
   void draw_file_labels();
@@ -107,12 +132,17 @@ class CTblBoard {
   int32_t ManSize = 18;
   bool GameLocked = false;
   bool LineLocked = false;
+  // The square views are held in the board itself (a table made for each file load has them
+  // too); they are handed out from Setup on, when they are made anew for the table.
   std::array<std::unique_ptr<ctblsquare>, 64> TblSquare;
   plat::PictureBox* kBoard = nullptr;
   std::array<plat::Label*, 8> kRankLabel{};
   std::array<plat::Label*, 8> kFileLabel{};
   ctbl* table_ = nullptr;
   bool trace_ = false;
+  // The scale the last layout (DrawControls) that ran to its end applied; none when there was no
+  // such layout since the board's labels were bound, measured or sized.
+  std::optional<scale> laid_out_;
   // The labels' point size as the form gave it, taken at their first fitting.
   float label_points_ = 0;
 };

@@ -121,12 +121,12 @@ void ctbl::Let_Orientation(int32_t value) {
 
 void ctbl::DrawControl() {
   ++draw_count_;
-  Frame(trace_, kCls, "DrawControl", {}, [&] { draw_control(); });
+  Frame(trace_, kCls, "DrawControl", {}, [&] { draw_control(road()); });
 }
 
 // A failing step ends the layout there: the table's width and height are stored, and the owner
 // asked to fit the table, only when every step before has run.
-void ctbl::draw_control() {
+void ctbl::draw_control(trace_road road) {
   CGame& game = Need(Game);
   CTblBoard& board = Need(TblBoard);
   CTblCaptured& taken = Need(TblTaken);
@@ -153,7 +153,7 @@ void ctbl::draw_control() {
 
   plat::PictureBox& kBoard = Need(board.Get_kBoard());
   kBoard.Move(0, y);
-  board.DrawControls();
+  board.DrawControls(road.with(board.road()));
   const float board_bottom = kBoard.Top() + kBoard.Height();
 
   float table_height;

@@ -84,7 +84,9 @@ class ctbl {
   int32_t Get_DrawCount() const { return draw_count_; }
 
  private:
-  void draw_control();
+  // The layout, on the road DrawControl chose: untraced, the board is laid out again only where
+  // that would change it.
+  void draw_control(trace_road road);
 
   CGame* Game = nullptr;
   std::unique_ptr<cchessfont> ChessFont;

@@ -3,9 +3,12 @@
 // opened without their frames, unchanged letters not set again, waiting window events let run by
 // time); traced, it takes every step and writes it.
 #include <fstream>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "roads.h"
+#include "support/entry_count.h"
 #include "support/tempdir.h"
 
 namespace tav::testing {
@@ -51,6 +54,67 @@ TEST_F(ControlFixture, AFileWithVariationsLoadsAlikeTracedAndUntraced) {
     EXPECT_EQ(plain.errors, load.errors);
     EXPECT_TRUE(plain.errors.empty()) << "a file that loads reports no error";
   }
+}
+
+// A file loaded over a game of many lines takes their place on either road: the game holds the
+// new file's lines only, and each line that went is left without its board, move list and game,
+// also where something still holds it. Traced, every line that goes is freed step by step and
+// writes it; untraced, they go at once and nothing is written.
+TEST_F(ControlFixture, ALoadLetsEveryLineOfTheGameBeforeGo) {
+  show();
+  testing_support::TempDir dir;
+  const std::string variations = dir.file("variations.pgn");
+  std::ofstream(variations, std::ios::binary) << kGame;
+  const std::string en_passant = dir.file("en_passant.pgn");
+  std::ofstream(en_passant, std::ios::binary) << kEnPassantGame;
+
+  std::vector<std::vector<std::string>> shown;
+  for (const bool traced : {false, true}) {
+    SCOPED_TRACE(traced ? "traced" : "untraced");
+    ASSERT_EQ(LoadOnRoad(*game, variations, false).result, 0);
+    ASSERT_EQ(game->Get_GameLines(), 11);
+    std::vector<std::shared_ptr<cgameline>> before;
+    for (int32_t i = 1; i <= game->Get_GameLines(); ++i) before.push_back(game->Get_GameLine(i));
+
+    const RoadLoad load = LoadOnRoad(*game, en_passant, traced);
+    ASSERT_EQ(load.result, 0);
+    ASSERT_EQ(game->Get_GameLines(), 3);
+    for (const auto& line : before) {
+      for (int32_t i = 1; i <= game->Get_GameLines(); ++i) EXPECT_NE(game->Get_GameLine(i), line);
+      EXPECT_EQ(line->Get_Board(), nullptr) << line->Get_GamelineKey();
+      EXPECT_EQ(line->Get_MoveList(), nullptr) << line->Get_GamelineKey();
+      EXPECT_EQ(line->Get_Game(), nullptr) << line->Get_GamelineKey();
+    }
+    if (traced)
+      EXPECT_EQ(load.entered.count("clear_lines") ? load.entered.at("clear_lines") : 0u, 1u);
+    else
+      EXPECT_EQ(load.lines, 0u);
+    EXPECT_TRUE(load.errors.empty());
+    shown.push_back(Shown(*game, *ctl));
+  }
+  EXPECT_EQ(shown[0], shown[1]);
+}
+
+// An untraced load over a game one of whose lines still traces (it was made while the module
+// traced and kept its flag) frees that line step by step, and the line writes it.
+TEST_F(ControlFixture, AnUntracedLoadFreesALineThatTracesStepByStep) {
+  show();
+  testing_support::TempDir dir;
+  const std::string variations = dir.file("variations.pgn");
+  std::ofstream(variations, std::ios::binary) << kGame;
+  ASSERT_EQ(LoadOnRoad(*game, variations, false).result, 0);
+  const std::shared_ptr<cgameline> tracing = game->Get_GameLine(3);
+  const ModuleState saved = Module();
+  auto trace = std::make_shared<testing_support::EntryCount>("cgameline", "FreeObjects");
+  Module().TraceObject = trace;
+  Module().TraceLevel = 1;
+  tracing->SetTrace();
+  Module().TraceLevel = 0;
+
+  ASSERT_EQ(game->LoadPGNFile(variations), 0);
+  Module() = saved;
+  EXPECT_EQ(tracing->Get_Board(), nullptr);
+  EXPECT_EQ(trace->count, 1u);
 }
 
 // A traced load takes every step of building the game and writes it: each move it adds is selected

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -10,6 +12,7 @@
 
 #include "board/cboard.h"
 #include "board/csquare.h"
+#include "support/entry_count.h"
 #include "support/made_game.h"
 #include "tablerig.h"
 #include "view/cchessfont.h"
@@ -127,6 +130,95 @@ TEST_F(Table, BoardPlacementOfTheWorkedSizes) {
   EXPECT_FLOAT_EQ(rig.kBoard.Height(), 4380);
   EXPECT_FLOAT_EQ(rig.kBoard.Left(), 100);  // sized, not moved
   EXPECT_FLOAT_EQ(rig.kBoard.Top(), 200);
+}
+
+// Untraced, the table's layout places the board again wherever anything of it stands elsewhere
+// than a layout puts it: a label moved, sized or hidden since the last layout, the board box
+// sized, or the squares or labels measured anew. With White and with Black at the bottom, every
+// square, every label and the board box end at the worked places: squares of 480 twips, labels of
+// 240, 15 twips per pixel, the board 8 squares, 2 labels and 4 pixels wide.
+TEST_F(Table, AnUntracedLayoutPutsBackWhatChangedSinceTheLastOne) {
+  FixedTwips tpp(15);
+  struct Case {
+    const char* name;
+    std::function<void(TableRig&)> change;
+    float side, square;  // the sizes measured after the change
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](TableRig&) {}, 240, 480},
+      {"a square moved", [](TableRig& r) { r.square("e4").Move(0, 0.0f); }, 240, 480},
+      {"a square hidden", [](TableRig& r) { r.square("h8").SetVisible(false); }, 240, 480},
+      {"a rank label narrowed", [](TableRig& r) { r.kRankLabel[3].SetWidth(100); }, 240, 480},
+      {"a rank label moved", [](TableRig& r) { r.kRankLabel[5].Move(60, 0.0f); }, 240, 480},
+      {"a rank label hidden", [](TableRig& r) { r.kRankLabel[0].SetVisible(false); }, 240, 480},
+      {"a file label moved", [](TableRig& r) { r.kFileLabel[2].Move(0, 0.0f); }, 240, 480},
+      {"a file label sized",
+       [](TableRig& r) {
+         r.kFileLabel[6].Move(r.kFileLabel[6].Left(), r.kFileLabel[6].Top(), 120, 100);
+       },
+       240, 480},
+      {"a file label lowered", [](TableRig& r) { r.kFileLabel[1].SetHeight(100); }, 240, 480},
+      {"the board box narrowed", [](TableRig& r) { r.kBoard.SetWidth(1000); }, 240, 480},
+      {"the board box lowered", [](TableRig& r) { r.kBoard.SetHeight(1000); }, 240, 480},
+      {"the squares measured larger", [](TableRig& r) { r.kSquareLabel[0].SetWidth(600); }, 240,
+       600},
+      {"the labels measured larger", [](TableRig& r) { r.kRankLabel[0].SetHeight(300); }, 300, 480},
+  };
+  for (const int32_t orientation : {1, 2}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (orientation == 1 ? ", White below" : ", Black below"));
+      rig.kRankLabel[0].SetHeight(240);
+      rig.kSquareLabel[0].SetWidth(480);
+      rig.board().Let_Orientation(orientation);
+      rig.table().DrawControl();
+      c.change(rig);
+      rig.table().DrawControl();
+      const float side = c.side, sq = c.square;
+      for (int32_t file = 0; file < 8; ++file) {
+        for (int32_t rank = 0; rank < 8; ++rank) {
+          // White below: a1 at the bottom left; Black below: a1 at the top right.
+          const int32_t col = orientation == 1 ? file : 7 - file;
+          const int32_t row = orientation == 1 ? 7 - rank : rank;
+          const plat::Label& label = rig.kSquareLabel[static_cast<int16_t>(rank * 8 + file)];
+          EXPECT_TRUE(label.Visible()) << file << rank;
+          EXPECT_FLOAT_EQ(label.Left(), side + sq * static_cast<float>(col)) << file << rank;
+          EXPECT_FLOAT_EQ(label.Top(), side + sq * static_cast<float>(row)) << file << rank;
+        }
+      }
+      for (int16_t i = 0; i < 8; ++i) {
+        // Rank label i reads 8 - i, file label i the file 'a' + i.
+        const int32_t row = orientation == 1 ? i : 7 - i;
+        const int32_t col = orientation == 1 ? i : 7 - i;
+        const plat::Label& rank = rig.kRankLabel[i];
+        EXPECT_TRUE(rank.Visible()) << i;
+        EXPECT_FLOAT_EQ(rank.Left(), 0) << i;
+        EXPECT_FLOAT_EQ(rank.Top(), side + (sq - side) / 2 + sq * static_cast<float>(row)) << i;
+        EXPECT_FLOAT_EQ(rank.Width(), side) << i;
+        const plat::Label& file = rig.kFileLabel[i];
+        EXPECT_TRUE(file.Visible()) << i;
+        EXPECT_FLOAT_EQ(file.Left(), side + sq * static_cast<float>(col)) << i;
+        EXPECT_FLOAT_EQ(file.Top(), side + 8 * sq) << i;
+        EXPECT_FLOAT_EQ(file.Width(), sq) << i;
+        EXPECT_FLOAT_EQ(file.Height(), side) << i;
+      }
+      EXPECT_FLOAT_EQ(rig.kBoard.Width(), 8 * sq + 2 * side + 60);
+      EXPECT_FLOAT_EQ(rig.kBoard.Height(), 8 * sq + 2 * side + 60);
+    }
+  }
+}
+
+// Traced, the table's layout places the board's squares every time, also where nothing moved.
+TEST_F(Table, ATracedLayoutPlacesTheSquaresEachTime) {
+  const tav::ModuleState saved = Module();
+  auto trace = std::make_shared<testing_support::EntryCount>("CTblBoard", "draw_squares");
+  Module().TraceObject = trace;
+  Module().TraceLevel = 1;
+  rig.game->SetTrace();
+  rig.table().DrawControl();
+  rig.table().DrawControl();
+  EXPECT_EQ(trace->count, 2u);
+  Module() = saved;
+  rig.game->SetTrace();
 }
 
 // The board picture box measured on screen: 8 squares, 2 label strips and a 2-pixel border on each
