@@ -6,11 +6,13 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPainter>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <functional>
-
-class QPainter;
+#include <string_view>
 
 namespace plat {
 
@@ -34,5 +36,50 @@ struct PictureKey {
 // draws the part itself.
 bool PaintPicture(QPainter& p, const QPoint& at, const QSize& size, const PictureKey& key,
                   const std::function<void(QPainter&)>& draw);
+
+// The pictures of the many parts of one paint (the cells of a grid), looked up at the cost of
+// their own text alone: what the parts share (the image the window paints on, with its format,
+// scale and resolution, and each font) is looked at once, when the paint starts.
+class PictureShelf {
+ public:
+  // A shelf for the paint through `p`; unusable when no picture can stand for a drawing through
+  // it (it does not paint on an image of the window's kind).
+  explicit PictureShelf(QPainter& p);
+  bool Usable() const { return format_ != QImage::Format_Invalid; }
+  // The number standing for a font on this shelf's pictures; 0 when the shelf is unusable.
+  uint32_t Look(const QFont& font);
+
+  // What a part shows besides its size and the look: its text as the caller holds it (the text
+  // drawn follows from it alone), its colours and the flags of how it draws them.
+  struct Part {
+    uint32_t look = 0;
+    std::string_view text;
+    uint32_t fore = 0;
+    uint32_t back = 0;
+    uint32_t flags = 0;
+  };
+
+  // As PaintPicture: the kept picture of the part, or one drawn by `draw` and kept; false when
+  // none can stand for it (an unusable shelf, a look of 0, a part too large).
+  template <class Draw>
+  bool Paint(const QPoint& at, const QSize& size, const Part& part, Draw&& draw) {
+    if (const QImage* kept = Find(size, part)) {
+      painter_.drawImage(at, *kept);
+      return true;
+    }
+    return Keep(at, size, part, std::function<void(QPainter&)>(std::forward<Draw>(draw)));
+  }
+
+ private:
+  const QImage* Find(const QSize& size, const Part& part) const;
+  bool Keep(const QPoint& at, const QSize& size, const Part& part,
+            const std::function<void(QPainter&)>& draw);
+
+  QPainter& painter_;
+  QImage::Format format_ = QImage::Format_Invalid;
+  qreal dpr_ = 1;
+  int dpi_x_ = 0;
+  int dpi_y_ = 0;
+};
 
 }  // namespace plat
