@@ -805,14 +805,19 @@ void FlexGrid::paint(QPainter& p, const QRegion& region) {
         q.setPen(pen);
         q.drawText(area.adjusted(2, 0, -2, 0), align, font.DisplayText(std::string(bytes)));
       };
-      // A blank cell's look is its back alone.
-      const PictureShelf::Part part =
-          bytes.empty() ? PictureShelf::Part{looks[0], {}, 0, cell_back.rgba(), kBlankCell}
-                        : PictureShelf::Part{looks[bold], bytes, pen.rgba(), cell_back.rgba(),
-                                             static_cast<uint32_t>(align) | shown_as};
-      if (!shelf.Paint(cell.topLeft(), cell.size(), part,
-                       [&](QPainter& q) { draw(q, QRect(QPoint(0, 0), cell.size())); }))
-        draw(p, cell);
+      // A blank cell's look is its back alone; a cell with text is that blank cell with its text
+      // over it, kept where the text differs from it.
+      const PictureShelf::Part blank{looks[0], {}, 0, cell_back.rgba(), kBlankCell};
+      const QRect area(QPoint(0, 0), cell.size());
+      const auto draw_blank = [&](QPainter& q) { draw_cell(q, area, cell_back); };
+      const bool shown =
+          bytes.empty()
+              ? shelf.Paint(cell.topLeft(), cell.size(), blank, draw_blank)
+              : shelf.PaintOver(cell.topLeft(), cell.size(), blank, draw_blank,
+                                PictureShelf::Part{looks[bold], bytes, pen.rgba(), cell_back.rgba(),
+                                                   static_cast<uint32_t>(align) | shown_as},
+                                [&](QPainter& q) { draw(q, area); });
+      if (!shown) draw(p, cell);
     }
   };
   // The fixed rows, then the rows from the top row on: the rows scrolled out above are passed over

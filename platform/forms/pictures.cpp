@@ -17,6 +17,7 @@ namespace {
 // bar); at most this many bytes of pictures: they are all let go when a new one would pass it.
 constexpr qint64 kLargestPart = 160 * 160;
 constexpr qint64 kMaxBytes = 12 << 20;
+constexpr qint64 kEntryBytes = 160;
 // At most this many looks are told apart; a look past them lets every look and picture go.
 constexpr size_t kMaxLooks = 256;
 // A fill of this many scan lines or more is shared out to the toolkit's worker threads; a band of
@@ -32,16 +33,19 @@ struct Look {
   int dpi_x, dpi_y;
 };
 
-// A kept picture's key; `wide` tells a text of UTF-16 units from one of bytes.
+// A kept picture's key; `wide` tells a text of UTF-16 units from one of bytes; `ground` is the
+// kept picture the part is drawn over, none for a part drawn whole.
 struct KeyView {
   uint32_t look;
   int width, height;
   uint32_t fore, back, flags;
   bool wide;
+  const void* ground;
   std::string_view text;
   bool operator==(const KeyView& o) const {
     return look == o.look && width == o.width && height == o.height && fore == o.fore &&
-           back == o.back && flags == o.flags && wide == o.wide && text == o.text;
+           back == o.back && flags == o.flags && wide == o.wide && ground == o.ground &&
+           text == o.text;
   }
 };
 
@@ -59,7 +63,8 @@ struct KeyHash {
   size_t operator()(const KeyView& k) const {
     size_t h = std::hash<std::string_view>()(k.text);
     for (const uint64_t v : {uint64_t{k.look} << 32 | k.flags, uint64_t{k.fore} << 32 | k.back,
-                             uint64_t(uint32_t(k.width)) << 32 | uint32_t(k.height) << 1 | k.wide})
+                             uint64_t(uint32_t(k.width)) << 32 | uint32_t(k.height) << 1 | k.wide,
+                             uint64_t(reinterpret_cast<uintptr_t>(k.ground))})
       h = (h ^ v) * 0x9E3779B97F4A7C15ull + (h >> 29);
     return h;
   }
@@ -76,10 +81,24 @@ struct KeyEqual {
   }
 };
 
+}  // namespace
+
+// A kept picture: the part whole, or where it differs from the ground it is drawn over (none
+// where it does not differ at all), at `offset` from the part's top left corner.
+struct PictureShelf::Picture {
+  QImage image;
+  QPoint offset;
+};
+
+namespace {
+
+using Picture = PictureShelf::Picture;
+
 struct Store {
   std::vector<Look> looks;  // look n is looks[n - 1] of the generation
   uint32_t generation = 0;
-  std::unordered_map<Kept, QImage, KeyHash, KeyEqual> pictures;
+  // Let go all at once: a picture drawn over another never outlives it.
+  std::unordered_map<Kept, Picture, KeyHash, KeyEqual> pictures;
   qint64 bytes = 0;
 };
 
@@ -146,73 +165,129 @@ uint32_t PictureShelf::Look(const QFont& font) {
 }
 
 namespace {
-KeyView key_view(const QSize& size, const PictureShelf::Part& part, bool wide) {
-  return {part.look, size.width(), size.height(), part.fore,
-          part.back, part.flags,   wide,          part.text};
+KeyView key_view(const QSize& size, const PictureShelf::Part& part, bool wide,
+                 const Picture* ground) {
+  return {part.look,  size.width(), size.height(), part.fore, part.back,
+          part.flags, wide,         ground,        part.text};
 }
 
-const QImage* find(const QSize& size, const PictureShelf::Part& part, bool wide) {
+const Picture* find(const QSize& size, const PictureShelf::Part& part, bool wide,
+                    const Picture* ground) {
   const Store& s = store();
-  auto it = s.pictures.find(key_view(size, part, wide));
+  auto it = s.pictures.find(key_view(size, part, wide, ground));
   return it == s.pictures.end() ? nullptr : &it->second;
 }
 
-// Draws the picture of a part and keeps it; null when none can be made for it.
-const QImage* keep(QPainter& p, const QSize& size, const PictureShelf::Part& part, bool wide,
-                   const std::function<void(QPainter&)>& draw) {
+// The picture of a part drawn whole, in the look's format, scale and resolution; null when none
+// can be made for it.
+QImage draw_whole(QPainter& p, const QSize& size, const Look& look,
+                  const std::function<void(QPainter&)>& draw) {
+  QImage picture(static_cast<int>(std::ceil(size.width() * look.dpr)),
+                 static_cast<int>(std::ceil(size.height() * look.dpr)), look.format);
+  picture.setDevicePixelRatio(look.dpr);
+  // The picture's resolution is the widget's, so that fonts have the same pixel size.
+  picture.setDotsPerMeterX(std::lround(look.dpi_x / 0.0254));
+  picture.setDotsPerMeterY(std::lround(look.dpi_y / 0.0254));
+  if (picture.isNull() || picture.logicalDpiX() != look.dpi_x ||
+      picture.logicalDpiY() != look.dpi_y)
+    return {};
+  QPainter q(&picture);
+  q.setLayoutDirection(p.layoutDirection());
+  q.setRenderHints(p.renderHints());
+  // The toolkit hands a fill of kThreadedLines scan lines or more to its worker threads, and
+  // starting them (the first time in a process: making them) costs far more than the fills of
+  // a part this small: a taller picture is drawn band by band, each clipped to fewer lines.
+  const int band = std::max(1, static_cast<int>(kBandLines / look.dpr));
+  if (picture.height() < kThreadedLines) {
+    draw(q);
+  } else {
+    for (int top = 0; top < size.height(); top += band) {
+      q.save();
+      q.setClipRect(QRect(0, top, size.width(), std::min(band, size.height() - top)));
+      draw(q);
+      q.restore();
+    }
+  }
+  return picture;
+}
+
+// The rectangle of the pixels where a picture differs from its ground, of the same size and
+// format; empty where it does not differ.
+QRect differing(const QImage& picture, const QImage& ground) {
+  int left = picture.width(), right = -1, top = -1, bottom = -1;
+  for (int y = 0; y < picture.height(); ++y) {
+    const QRgb* a = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    const QRgb* b = reinterpret_cast<const QRgb*>(ground.constScanLine(y));
+    int first = 0;
+    while (first < picture.width() && a[first] == b[first]) ++first;
+    if (first == picture.width()) continue;
+    int last = picture.width() - 1;
+    while (a[last] == b[last]) --last;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    if (top < 0) top = y;
+    bottom = y;
+  }
+  return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Draws the picture of a part and keeps it: whole, or where it differs from the ground it is drawn
+// over; null when none can be made for it.
+const Picture* keep(QPainter& p, const QSize& size, const PictureShelf::Part& part, bool wide,
+                    const Picture* ground, const std::function<void(QPainter&)>& draw) {
   if (size.isEmpty() || static_cast<qint64>(size.width()) * size.height() > kLargestPart)
     return nullptr;
   Store& s = store();
   const Look* look = look_of(s, part.look);
   if (!look) return nullptr;
-  QImage picture(static_cast<int>(std::ceil(size.width() * look->dpr)),
-                 static_cast<int>(std::ceil(size.height() * look->dpr)), look->format);
-  picture.setDevicePixelRatio(look->dpr);
-  // The picture's resolution is the widget's, so that fonts have the same pixel size.
-  picture.setDotsPerMeterX(std::lround(look->dpi_x / 0.0254));
-  picture.setDotsPerMeterY(std::lround(look->dpi_y / 0.0254));
-  if (picture.isNull() || picture.logicalDpiX() != look->dpi_x ||
-      picture.logicalDpiY() != look->dpi_y)
-    return nullptr;
-  {
-    QPainter q(&picture);
-    q.setLayoutDirection(p.layoutDirection());
-    q.setRenderHints(p.renderHints());
-    // The toolkit hands a fill of kThreadedLines scan lines or more to its worker threads, and
-    // starting them (the first time in a process: making them) costs far more than the fills of
-    // a part this small: a taller picture is drawn band by band, each clipped to fewer lines.
-    const int band = std::max(1, static_cast<int>(kBandLines / look->dpr));
-    if (picture.height() < kThreadedLines) {
-      draw(q);
-    } else {
-      for (int top = 0; top < size.height(); top += band) {
-        q.save();
-        q.setClipRect(QRect(0, top, size.width(), std::min(band, size.height() - top)));
-        draw(q);
-        q.restore();
-      }
-    }
+  Picture picture{draw_whole(p, size, *look, draw), QPoint()};
+  if (picture.image.isNull()) return nullptr;
+  // Cut to where it differs from its ground, on whole pixels of the part (a picture of another
+  // scale is kept whole, drawn over its ground).
+  if (ground && look->dpr == 1 && ground->offset.isNull() &&
+      ground->image.size() == picture.image.size() &&
+      ground->image.format() == picture.image.format()) {
+    const QRect cut = differing(picture.image, ground->image);
+    picture.image = cut.isEmpty() ? QImage() : picture.image.copy(cut);
+    picture.offset = cut.topLeft();
   }
-  const qint64 bytes = picture.sizeInBytes();
+  // What the picture holds, with its key and its place in the store: a part that differs from its
+  // ground nowhere counts too.
+  const qint64 bytes =
+      picture.image.sizeInBytes() + kEntryBytes + static_cast<qint64>(part.text.size());
   if (s.bytes + bytes > kMaxBytes) {
+    // Every picture goes, the ground too: the part is drawn whole this once.
+    if (ground) {
+      s.pictures.clear();
+      s.bytes = 0;
+      return nullptr;
+    }
     s.pictures.clear();
     s.bytes = 0;
   }
   s.bytes += bytes;
-  return &s.pictures.emplace(Kept(key_view(size, part, wide)), std::move(picture)).first->second;
+  return &s.pictures.emplace(Kept(key_view(size, part, wide, ground)), std::move(picture))
+              .first->second;
+}
+
+void draw_picture(QPainter& p, const QPoint& at, const Picture& picture) {
+  if (!picture.image.isNull()) p.drawImage(at + picture.offset, picture.image);
 }
 }  // namespace
 
-const QImage* PictureShelf::Find(const QSize& size, const Part& part) const {
-  return find(size, part, false);
+const PictureShelf::Picture* PictureShelf::Find(const QSize& size, const Part& part,
+                                                const Picture* ground) const {
+  return find(size, part, false, ground);
 }
 
-bool PictureShelf::Keep(const QPoint& at, const QSize& size, const Part& part,
-                        const std::function<void(QPainter&)>& draw) {
-  const QImage* picture = keep(painter_, size, part, false, draw);
-  if (!picture) return false;
-  painter_.drawImage(at, *picture);
-  return true;
+const PictureShelf::Picture* PictureShelf::Keep(const QSize& size, const Part& part,
+                                                const Picture* ground,
+                                                const std::function<void(QPainter&)>& draw) {
+  return keep(painter_, size, part, false, ground, draw);
+}
+
+void PictureShelf::Copy(const QPoint& at, const Picture& picture) {
+  draw_picture(painter_, at, picture);
 }
 
 bool PaintPicture(QPainter& p, const QPoint& at, const QSize& size, const PictureKey& key,
@@ -224,10 +299,10 @@ bool PaintPicture(QPainter& p, const QPoint& at, const QSize& size, const Pictur
                        static_cast<size_t>(key.text.size()) * sizeof(char16_t)),
       key.fore, key.back, key.flags};
   if (part.look == 0) return false;
-  const QImage* picture = find(size, part, true);
-  if (!picture) picture = keep(p, size, part, true, draw);
+  const Picture* picture = find(size, part, true, nullptr);
+  if (!picture) picture = keep(p, size, part, true, nullptr, draw);
   if (!picture) return false;
-  p.drawImage(at, *picture);
+  draw_picture(p, at, *picture);
   return true;
 }
 

@@ -63,17 +63,39 @@ class PictureShelf {
   // none can stand for it (an unusable shelf, a look of 0, a part too large).
   template <class Draw>
   bool Paint(const QPoint& at, const QSize& size, const Part& part, Draw&& draw) {
-    if (const QImage* kept = Find(size, part)) {
-      painter_.drawImage(at, *kept);
-      return true;
-    }
-    return Keep(at, size, part, std::function<void(QPainter&)>(std::forward<Draw>(draw)));
+    const Picture* kept = Find(size, part, nullptr);
+    if (!kept) kept = Keep(size, part, nullptr, std::function<void(QPainter&)>(draw));
+    if (!kept) return false;
+    Copy(at, *kept);
+    return true;
   }
 
+  // The same for a part drawn over a ground of its size, drawn by `draw_ground`, that many parts
+  // share (a cell's back and lines): the ground is copied, then the part's picture kept only
+  // where it differs from the ground. The ground follows from the part: parts alike have grounds
+  // alike.
+  template <class DrawGround, class Draw>
+  bool PaintOver(const QPoint& at, const QSize& size, const Part& ground, DrawGround&& draw_ground,
+                 const Part& part, Draw&& draw) {
+    const Picture* under = Find(size, ground, nullptr);
+    if (!under) under = Keep(size, ground, nullptr, std::function<void(QPainter&)>(draw_ground));
+    if (!under) return false;
+    const Picture* kept = Find(size, part, under);
+    if (!kept) kept = Keep(size, part, under, std::function<void(QPainter&)>(draw));
+    if (!kept) return false;
+    Copy(at, *under);
+    Copy(at, *kept);
+    return true;
+  }
+
+  struct Picture;
+
  private:
-  const QImage* Find(const QSize& size, const Part& part) const;
-  bool Keep(const QPoint& at, const QSize& size, const Part& part,
-            const std::function<void(QPainter&)>& draw);
+  const Picture* Find(const QSize& size, const Part& part, const Picture* ground) const;
+  // Draws the part and keeps its picture: whole, or where it differs from `ground`.
+  const Picture* Keep(const QSize& size, const Part& part, const Picture* ground,
+                      const std::function<void(QPainter&)>& draw);
+  void Copy(const QPoint& at, const Picture& picture);
 
   QPainter& painter_;
   QImage::Format format_ = QImage::Format_Invalid;
