@@ -23,9 +23,10 @@ constexpr int32_t kDefaultColWidth = 960;  // twips
 constexpr int32_t kDefaultRowHeight = 240;
 constexpr int kFrame = 1;  // pixels of the grid's single border
 // Flags of a cell's picture beside its alignment: its text shown in the chess font's figures; a
-// blank cell.
+// blank cell; a row of blank cells.
 constexpr uint32_t kChessText = 0x100;
 constexpr uint32_t kBlankCell = 0x200;
+constexpr uint32_t kBlankRow = 0x400;
 
 // Row heights in pixels for one walk over the rows: the screen's scale is read once, and each
 // height is rounded as TwipsToPixelsY rounds it; rows mostly share one height, which is worked out
@@ -779,21 +780,48 @@ void FlexGrid::paint(QPainter& p, const QRegion& region) {
   };
   RowPixels pixels;
   int y = kFrame;
+  // The backs of a row's cells: selected, fixed or plain.
+  std::vector<QRgb> backs(widths.size());
+  const auto back_of = [&](int32_t r, int32_t col) -> const QColor& {
+    const bool is_fixed = r < fixed_rows_ || col < fixed_cols_;
+    const bool is_current = !is_fixed && r == row_ && col == col_;
+    return is_current ? highlight : is_fixed ? fixed_back : back;
+  };
   auto paint_row = [&](int32_t r) {
     const int h = pixels(height_of(r));
     const int row_y = y;
     y += h;
     if (row_y >= bounds.bottom() + 1 || row_y + h <= bounds.top()) return;
+    const int cell_h = std::min(h, bottom_edge - row_y);
+    // The row's blank cells first, in one picture for every row whose cells have the same backs;
+    // each cell's text then goes over its blank cell, kept where the text differs from it. What
+    // the region leaves out of the row the painter does not touch.
+    for (size_t c = 0; c < widths.size(); ++c)
+      backs[c] = back_of(r, static_cast<int32_t>(c)).rgba();
+    const PictureShelf::Part row_part{
+        looks[0],
+        std::string_view(reinterpret_cast<const char*>(backs.data()), backs.size() * sizeof(QRgb)),
+        0, 0, kBlankRow};
+    // At another scale than one a row's pixels need not be its cells' pixels side by side.
+    const bool row_shown =
+        shelf.Scale() == 1 &&
+        shelf.Paint(
+            QPoint(kFrame, row_y), QSize(cells_right - kFrame, cell_h), row_part, [&](QPainter& q) {
+              int cx = 0;
+              for (size_t c = 0; c < widths.size(); ++c) {
+                draw_cell(q, QRect(cx, 0, widths[c], cell_h), back_of(r, static_cast<int32_t>(c)));
+                cx += widths[c];
+              }
+            });
     int x = kFrame;
     for (size_t c = 0; c < widths.size(); ++c) {
-      const QRect cell(x, row_y, widths[c], std::min(h, bottom_edge - row_y));
+      const QRect cell(x, row_y, widths[c], cell_h);
       x += widths[c];
       if (!region.intersects(cell)) continue;
       const int32_t col = static_cast<int32_t>(c);
       const Cell& data = at(r, col);
-      const bool is_fixed = r < fixed_rows_ || col < fixed_cols_;
-      const bool is_current = !is_fixed && r == row_ && col == col_;
-      const QColor& cell_back = is_current ? highlight : is_fixed ? fixed_back : back;
+      const bool is_current = r == row_ && col == col_ && r >= fixed_rows_ && col >= fixed_cols_;
+      const QColor& cell_back = back_of(r, col);
       const std::string_view bytes = data.text.view();
       const int bold = (data.bold ? *data.bold : font_bold) ? 1 : 0;
       const QColor& pen = is_current ? highlight_text : fore;
@@ -805,19 +833,22 @@ void FlexGrid::paint(QPainter& p, const QRegion& region) {
         q.setPen(pen);
         q.drawText(area.adjusted(2, 0, -2, 0), align, font.DisplayText(std::string(bytes)));
       };
-      // A blank cell's look is its back alone; a cell with text is that blank cell with its text
-      // over it, kept where the text differs from it.
-      const PictureShelf::Part blank{looks[0], {}, 0, cell_back.rgba(), kBlankCell};
       const QRect area(QPoint(0, 0), cell.size());
       const auto draw_blank = [&](QPainter& q) { draw_cell(q, area, cell_back); };
-      const bool shown =
-          bytes.empty()
-              ? shelf.Paint(cell.topLeft(), cell.size(), blank, draw_blank)
-              : shelf.PaintOver(cell.topLeft(), cell.size(), blank, draw_blank,
-                                PictureShelf::Part{looks[bold], bytes, pen.rgba(), cell_back.rgba(),
-                                                   static_cast<uint32_t>(align) | shown_as},
-                                [&](QPainter& q) { draw(q, area); });
-      if (!shown) draw(p, cell);
+      const PictureShelf::Part blank{looks[0], {}, 0, cell_back.rgba(), kBlankCell};
+      if (bytes.empty()) {
+        if (row_shown || shelf.Paint(cell.topLeft(), cell.size(), blank, draw_blank)) continue;
+        draw(p, cell);
+        continue;
+      }
+      const PictureShelf::Picture* ground = shelf.Ground(cell.size(), blank, draw_blank);
+      if (ground && !row_shown) shelf.Copy(cell.topLeft(), *ground);
+      if (!ground ||
+          !shelf.PaintOver(cell.topLeft(), cell.size(), *ground,
+                           PictureShelf::Part{looks[bold], bytes, pen.rgba(), cell_back.rgba(),
+                                              static_cast<uint32_t>(align) | shown_as},
+                           [&](QPainter& q) { draw(q, area); }))
+        draw(p, cell);
     }
   };
   // The fixed rows, then the rows from the top row on: the rows scrolled out above are passed over

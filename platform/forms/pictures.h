@@ -46,6 +46,8 @@ class PictureShelf {
   // it (it does not paint on an image of the window's kind).
   explicit PictureShelf(QPainter& p);
   bool Usable() const { return format_ != QImage::Format_Invalid; }
+  // The ratio of the image's pixels to the paint's.
+  qreal Scale() const { return dpr_; }
   // The number standing for a font on this shelf's pictures; 0 when the shelf is unusable.
   uint32_t Look(const QFont& font);
 
@@ -58,6 +60,8 @@ class PictureShelf {
     uint32_t back = 0;
     uint32_t flags = 0;
   };
+  // A kept picture.
+  struct Picture;
 
   // As PaintPicture: the kept picture of the part, or one drawn by `draw` and kept; false when
   // none can stand for it (an unusable shelf, a look of 0, a part too large).
@@ -70,32 +74,36 @@ class PictureShelf {
     return true;
   }
 
-  // The same for a part drawn over a ground of its size, drawn by `draw_ground`, that many parts
-  // share (a cell's back and lines): the ground is copied, then the part's picture kept only
-  // where it differs from the ground. The ground follows from the part: parts alike have grounds
-  // alike.
-  template <class DrawGround, class Draw>
-  bool PaintOver(const QPoint& at, const QSize& size, const Part& ground, DrawGround&& draw_ground,
-                 const Part& part, Draw&& draw) {
-    const Picture* under = Find(size, ground, nullptr);
-    if (!under) under = Keep(size, ground, nullptr, std::function<void(QPainter&)>(draw_ground));
-    if (!under) return false;
-    const Picture* kept = Find(size, part, under);
-    if (!kept) kept = Keep(size, part, under, std::function<void(QPainter&)>(draw));
+  // The kept picture of a ground that many parts of its size share (a cell's back and lines),
+  // drawn by `draw` when none is kept yet; null when none can stand for it.
+  template <class Draw>
+  const Picture* Ground(const QSize& size, const Part& ground, Draw&& draw) {
+    const Picture* kept = Find(size, ground, nullptr);
+    return kept ? kept : Keep(size, ground, nullptr, std::function<void(QPainter&)>(draw));
+  }
+
+  // Paints a part drawn over a ground of its size that shows where the part goes already (copied
+  // by Paint, or as part of a larger ground): the part's picture is kept only where it differs
+  // from the ground. The ground follows from the part: parts alike have grounds alike. False
+  // when no picture can stand for the part; then the caller draws the part itself.
+  template <class Draw>
+  bool PaintOver(const QPoint& at, const QSize& size, const Picture& ground, const Part& part,
+                 Draw&& draw) {
+    const Picture* kept = Find(size, part, &ground);
+    if (!kept) kept = Keep(size, part, &ground, std::function<void(QPainter&)>(draw));
     if (!kept) return false;
-    Copy(at, *under);
     Copy(at, *kept);
     return true;
   }
 
-  struct Picture;
+  // Copies a kept picture to `at`.
+  void Copy(const QPoint& at, const Picture& picture);
 
  private:
   const Picture* Find(const QSize& size, const Part& part, const Picture* ground) const;
   // Draws the part and keeps its picture: whole, or where it differs from `ground`.
   const Picture* Keep(const QSize& size, const Part& part, const Picture* ground,
                       const std::function<void(QPainter&)>& draw);
-  void Copy(const QPoint& at, const Picture& picture);
 
   QPainter& painter_;
   QImage::Format format_ = QImage::Format_Invalid;
