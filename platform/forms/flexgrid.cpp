@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "platform/forms/pictures.h"
 #include "platform/services/screen.h"
@@ -21,6 +22,11 @@ namespace {
 constexpr int32_t kDefaultColWidth = 960;  // twips
 constexpr int32_t kDefaultRowHeight = 240;
 constexpr int kFrame = 1;  // pixels of the grid's single border
+// Flags of a cell's picture beside its alignment: its text shown in the chess font's figures; a
+// blank cell; a row of blank cells.
+constexpr uint32_t kChessText = 0x100;
+constexpr uint32_t kBlankCell = 0x200;
+constexpr uint32_t kBlankRow = 0x400;
 
 // Row heights in pixels for one walk over the rows: the screen's scale is read once, and each
 // height is rounded as TwipsToPixelsY rounds it; rows mostly share one height, which is worked out
@@ -757,27 +763,43 @@ void FlexGrid::select_at(int x, int y) {
 }
 
 // Draws the cells that meet the region asked for; each cell draws only inside its own rectangle,
-// so a part of the grid drawn alone looks as it does in the whole grid.
+// so a part of the grid drawn alone looks as it does in the whole grid. A cell shows a picture of
+// its look, drawn once for all cells that look alike: a paint after a load copies most cells. The
+// grid's border and what no cell covers show the shadow colour, filled around the cells.
 void FlexGrid::paint(QPainter& p, const QRegion& region) {
   forget_asked();
   moved_ = false;
   QWidget* w = Widget();
   if (!w) return;
-  QRect all = w->rect();
-  p.fillRect(all, ToQColor(vbButtonShadow));
+  const QRect all = w->rect();
+  const QColor shadow = ToQColor(vbButtonShadow);
   const QColor back = ToQColor(BackColor());
   const QColor fixed_back = ToQColor(vbButtonFace);
   const QColor fore = ToQColor(ForeColor());
   const QColor lines(192, 192, 192);
-  int right_edge =
+  const int right_edge =
       all.width() - kFrame - (grid_->scroll_->isVisible() ? grid_->scroll_->width() : 0);
-  int bottom_edge = all.height() - kFrame;
+  const int bottom_edge = all.height() - kFrame;
   const QRect bounds = region.boundingRect();
   const QColor highlight = ToQColor(vbHighlight);
   const QColor highlight_text = ToQColor(vbHighlightText);
-  QFont fonts[2] = {Font()->ToQFont(), Font()->ToQFont()};
+  const plat::Font& font = *Font();
+  QFont fonts[2] = {font.ToQFont(), font.ToQFont()};
   fonts[0].setBold(false);
   fonts[1].setBold(true);
+  const bool font_bold = font.Bold();
+  // A cell's picture follows from its text's bytes: the flags tell how the font shows them.
+  const uint32_t shown_as = font.IsChessCases() ? kChessText : 0u;
+  PictureShelf shelf(p);
+  const uint32_t looks[2] = {shelf.Look(fonts[0]), shelf.Look(fonts[1])};
+  // The columns' widths in pixels, cut at the right edge; the cells end where the last one does.
+  std::vector<int> widths;
+  int cells_right = kFrame;
+  for (int32_t c = 0; c < cols_ && cells_right < right_edge; ++c) {
+    const int cw = TwipsToPixelsX(static_cast<float>(col_widths_[static_cast<size_t>(c)]));
+    widths.push_back(std::min(cw, right_edge - cells_right));
+    cells_right += widths.back();
+  }
   // A cell's back and its grid lines on the right and at the foot.
   const auto draw_cell = [&lines](QPainter& q, const QRect& area, const QColor& fill) {
     q.fillRect(area, fill);
@@ -786,49 +808,92 @@ void FlexGrid::paint(QPainter& p, const QRegion& region) {
   };
   RowPixels pixels;
   int y = kFrame;
+  // The backs of a row's cells: selected, fixed or plain.
+  std::vector<QRgb> backs(widths.size());
+  const auto back_of = [&](int32_t r, int32_t col) -> const QColor& {
+    const bool is_fixed = r < fixed_rows_ || col < fixed_cols_;
+    const bool is_current = !is_fixed && r == row_ && col == col_;
+    return is_current ? highlight : is_fixed ? fixed_back : back;
+  };
   auto paint_row = [&](int32_t r) {
     const int h = pixels(height_of(r));
     const int row_y = y;
     y += h;
     if (row_y >= bounds.bottom() + 1 || row_y + h <= bounds.top()) return;
+    const int cell_h = std::min(h, bottom_edge - row_y);
+    // The row's blank cells first, in one picture for every row whose cells have the same backs;
+    // each cell's text then goes over its blank cell, kept where the text differs from it. What
+    // the region leaves out of the row the painter does not touch.
+    for (size_t c = 0; c < widths.size(); ++c)
+      backs[c] = back_of(r, static_cast<int32_t>(c)).rgba();
+    const PictureShelf::Part row_part{
+        looks[0],
+        std::string_view(reinterpret_cast<const char*>(backs.data()), backs.size() * sizeof(QRgb)),
+        0, 0, kBlankRow};
+    // At another scale than one a row's pixels need not be its cells' pixels side by side.
+    const bool row_shown =
+        shelf.Scale() == 1 &&
+        shelf.Paint(
+            QPoint(kFrame, row_y), QSize(cells_right - kFrame, cell_h), row_part, [&](QPainter& q) {
+              int cx = 0;
+              for (size_t c = 0; c < widths.size(); ++c) {
+                draw_cell(q, QRect(cx, 0, widths[c], cell_h), back_of(r, static_cast<int32_t>(c)));
+                cx += widths[c];
+              }
+            });
     int x = kFrame;
-    for (int32_t c = 0; c < cols_ && x < right_edge; ++c) {
-      int cw = TwipsToPixelsX(static_cast<float>(col_widths_[static_cast<size_t>(c)]));
-      QRect cell(x, row_y, std::min(cw, right_edge - x), std::min(h, bottom_edge - row_y));
-      x += cw;
+    for (size_t c = 0; c < widths.size(); ++c) {
+      const QRect cell(x, row_y, widths[c], cell_h);
+      x += widths[c];
       if (!region.intersects(cell)) continue;
-      const Cell& data = at(r, c);
-      bool is_fixed = r < fixed_rows_ || c < fixed_cols_;
-      bool is_current = !is_fixed && r == row_ && c == col_;
-      const QColor cell_back = is_current ? highlight : is_fixed ? fixed_back : back;
-      if (data.text.view().empty()) {
-        draw_cell(p, cell, cell_back);
-        continue;
-      }
-      const int bold = (data.bold ? *data.bold : Font()->Bold()) ? 1 : 0;
-      const QColor pen = is_current ? highlight_text : fore;
+      const int32_t col = static_cast<int32_t>(c);
+      const Cell& data = at(r, col);
+      const bool is_current = r == row_ && col == col_ && r >= fixed_rows_ && col >= fixed_cols_;
+      const QColor& cell_back = back_of(r, col);
+      const std::string_view bytes = data.text.view();
+      const int bold = (data.bold ? *data.bold : font_bold) ? 1 : 0;
+      const QColor& pen = is_current ? highlight_text : fore;
       const int align = static_cast<int>(qt_alignment(data.alignment));
-      const QString text = Font()->DisplayText(data.text.str());
       const auto draw = [&](QPainter& q, const QRect& area) {
         draw_cell(q, area, cell_back);
+        if (bytes.empty()) return;
         q.setFont(fonts[bold]);
         q.setPen(pen);
-        q.drawText(area.adjusted(2, 0, -2, 0), align, text);
+        q.drawText(area.adjusted(2, 0, -2, 0), align, font.DisplayText(std::string(bytes)));
       };
-      // A cell with text shows a picture of its look, drawn once for all cells that look alike.
-      const PictureKey key{text, fonts[bold], pen.rgba(), cell_back.rgba(),
-                           static_cast<uint32_t>(align)};
-      if (!PaintPicture(p, cell.topLeft(), cell.size(), key,
-                        [&](QPainter& q) { draw(q, QRect(QPoint(0, 0), cell.size())); }))
+      const QRect area(QPoint(0, 0), cell.size());
+      const auto draw_blank = [&](QPainter& q) { draw_cell(q, area, cell_back); };
+      const PictureShelf::Part blank{looks[0], {}, 0, cell_back.rgba(), kBlankCell};
+      if (bytes.empty()) {
+        if (row_shown || shelf.Paint(cell.topLeft(), cell.size(), blank, draw_blank)) continue;
+        draw(p, cell);
+        continue;
+      }
+      const PictureShelf::Picture* ground = shelf.Ground(cell.size(), blank, draw_blank);
+      if (ground && !row_shown) shelf.Copy(cell.topLeft(), *ground);
+      if (!ground ||
+          !shelf.PaintOver(cell.topLeft(), cell.size(), *ground,
+                           PictureShelf::Part{looks[bold], bytes, pen.rgba(), cell_back.rgba(),
+                                              static_cast<uint32_t>(align) | shown_as},
+                           [&](QPainter& q) { draw(q, area); }))
         draw(p, cell);
     }
-    if (x < right_edge) p.fillRect(QRect(x, row_y, right_edge - x, h), ToQColor(vbButtonShadow));
   };
   // The fixed rows, then the rows from the top row on: the rows scrolled out above are passed over
   // without a step each.
   for (int32_t r = 0; r < fixed_rows_ && r < Rows() && y < bottom_edge; ++r) paint_row(r);
   for (int32_t r = std::max(top_row_, fixed_rows_); r < Rows() && y < bottom_edge; ++r)
     paint_row(r);
+  // Around the cells: the border above and to the left, and all below and to the right of them.
+  const int cells_bottom = std::min(y, bottom_edge);
+  if (cells_right <= kFrame || cells_bottom <= kFrame) {
+    p.fillRect(all, shadow);
+    return;
+  }
+  p.fillRect(QRect(0, 0, all.width(), kFrame), shadow);
+  p.fillRect(QRect(0, kFrame, kFrame, cells_bottom - kFrame), shadow);
+  p.fillRect(QRect(cells_right, kFrame, all.width() - cells_right, cells_bottom - kFrame), shadow);
+  p.fillRect(QRect(0, cells_bottom, all.width(), all.height() - cells_bottom), shadow);
 }
 
 }  // namespace plat

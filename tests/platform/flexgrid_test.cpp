@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QPaintEvent>
+#include <QPalette>
 #include <QRegion>
+#include <QScreen>
+#include <QWidget>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -362,6 +365,82 @@ TEST_F(GridTest, APressOnARowsFirstOrLastPixelLineSelectsThatRow) {
       }
     }
   }
+}
+
+// The grid as the screen shows it, each cell from a kept picture of its look, against the grid
+// drawn directly into an image of a kind no picture is kept for: the same pixels, one for one.
+// Cells alike show alike; a cell differing in its text, boldness, alignment, column kind or
+// selection shows its own look; a cell whose text changes after it was shown shows the new text;
+// the toolkit's dark colour shows around the cells: the border, right of the columns and below
+// the rows.
+TEST(GridPaint, EachCellShowsItsOwnLookAndTheDarkGroundAroundTheCells) {
+  Form form("fCells");
+  form.Move(0, 0, 6000, 4000);
+  FlexGrid grid(form, "kMoveGrid");
+  grid.Move(0, 0, 4500, 3000);
+  grid.SetCols(3);
+  grid.SetRows(6);
+  for (int c = 0; c < 3; ++c) grid.SetColWidth(c, 900);
+  const auto write = [&](int32_t row, int32_t col, int16_t alignment, const std::string& text,
+                         bool bold) {
+    grid.WriteCell(row, col, alignment, text);
+    grid.SetCellFontBold(bold);
+  };
+  write(5, 0, flexAlignCenterCenter, "Nf3", false);
+  write(1, 2, flexAlignLeftCenter, "Nf3", false);
+  write(2, 2, flexAlignCenterCenter, "Nf3", true);
+  write(3, 1, flexAlignCenterCenter, "Nf6", false);
+  write(1, 1, flexAlignCenterCenter, "Nf3", false);
+  write(2, 1, flexAlignCenterCenter, "Nf3", false);
+  write(4, 1, flexAlignCenterCenter, "Nf3", false);  // the current cell
+  form.Show();
+  QWidget& window = *form.Widget()->window();
+  const QRect place(grid.Widget()->mapTo(&window, QPoint(0, 0)), grid.Widget()->size());
+  const auto on_screen = [&] {
+    QApplication::processEvents();
+    return window.screen()
+        ->grabWindow(window.winId())
+        .toImage()
+        .copy(place)
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  const auto drawn = [&] {
+    QImage direct(grid.Widget()->size(), QImage::Format_ARGB32);
+    direct.fill(Qt::transparent);
+    grid.Widget()->render(&direct);
+    return direct.convertToFormat(QImage::Format_RGB32);
+  };
+  const int cw = TwipsToPixelsX(900), rh = TwipsToPixelsY(240);
+  const auto cell = [&](const QImage& image, int32_t row, int32_t col) {
+    return image.copy(1 + col * cw, 1 + row * rh, cw, rh);
+  };
+  QImage shown = on_screen();
+  ASSERT_EQ(shown.size(), grid.Widget()->size());
+  EXPECT_TRUE(shown == drawn());
+  EXPECT_TRUE(cell(shown, 1, 1) == cell(shown, 2, 1)) << "cells alike";
+  EXPECT_TRUE(cell(shown, 3, 2) == cell(shown, 5, 2)) << "blank cells alike";
+  EXPECT_FALSE(cell(shown, 1, 1) == cell(shown, 3, 1)) << "text";
+  EXPECT_FALSE(cell(shown, 2, 2) == cell(shown, 1, 1)) << "bold";
+  EXPECT_FALSE(cell(shown, 1, 2) == cell(shown, 1, 1)) << "alignment";
+  EXPECT_FALSE(cell(shown, 5, 0) == cell(shown, 1, 1)) << "fixed column";
+  EXPECT_FALSE(cell(shown, 4, 1) == cell(shown, 1, 1)) << "selected";
+  EXPECT_FALSE(cell(shown, 5, 1) == cell(shown, 1, 1)) << "blank";
+  const QRgb dark = QApplication::palette().color(QPalette::Dark).rgb();
+  const int right = 1 + 3 * cw, bottom = 1 + 6 * rh;
+  ASSERT_LT(right + 2, shown.width());
+  ASSERT_LT(bottom + 2, shown.height());
+  for (const QPoint at :
+       {QPoint(0, 0), QPoint(0, bottom - 1), QPoint(right - 1, 0), QPoint(right, 1),
+        QPoint(shown.width() - 1, bottom - 1), QPoint(1, bottom),
+        QPoint(right - 1, shown.height() - 1), QPoint(shown.width() - 1, shown.height() - 1)})
+    EXPECT_EQ(shown.pixel(at), dark) << at.x() << "," << at.y();
+  EXPECT_NE(shown.pixel(1 + cw / 2, bottom - 2), dark) << "the last row";
+  EXPECT_NE(shown.pixel(right - 2, 1 + rh / 2), dark) << "the last column";
+
+  grid.SetTextMatrix(2, 1, "Nf6");
+  shown = on_screen();
+  EXPECT_TRUE(cell(shown, 2, 1) == cell(shown, 3, 1)) << "the new text";
+  EXPECT_TRUE(shown == drawn());
 }
 
 // A form with square labels in "Chess Cases", a picture box and a grid, drawn offscreen.

@@ -9,6 +9,9 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QWidget>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/forms/controlarray.h"
@@ -564,6 +567,72 @@ TEST(EnabledLook, ALabelGreysOnlyByItsOwnFlagAndAContainerChangeRepaintsNothing)
   }
   square.Widget()->removeEventFilter(&label_paints);
   board.Widget()->removeEventFilter(&board_paints);
+}
+
+// Opaque labels are shown from kept pictures of their looks. The screen holds the pixels of the
+// form drawn anew; a caption written after the label was shown shows at once, as a label showing
+// it from the start; a
+// right-to-left caption aligned right ends at the label's right edge, one aligned left starts at
+// its left edge.
+TEST(LabelPaint, ANewCaptionShowsAtOnceAndRightToLeftTextKeepsItsAlignment) {
+  Form form("fCaptions");
+  form.Move(0, 0, 4500, 3000);
+  std::vector<std::unique_ptr<Label>> labels;
+  const auto add = [&](const std::string& caption, int16_t alignment) -> Label& {
+    auto label = std::make_unique<Label>(form, "kLabel" + std::to_string(labels.size()));
+    label->Move(150, 150.0f + 450.0f * static_cast<float>(labels.size()), 3600, 390);
+    label->SetBackColor(0xFFFFFF);
+    label->SetForeColor(0x000000);
+    label->Font()->SetName("DejaVu Sans");
+    label->Font()->SetSize(12);
+    label->SetAlignment(alignment);
+    label->SetCaption(caption);
+    labels.push_back(std::move(label));
+    return *labels.back();
+  };
+  Label& changed = add("e4", vbLeftJustify);
+  add("Nf3", vbLeftJustify);
+  // Hebrew: the first letter shows rightmost.
+  const std::string hebrew = "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d";
+  add(hebrew, vbRightJustify);
+  add(hebrew, vbLeftJustify);
+  form.Show();
+  QWidget& window = *form.Widget()->window();
+  const auto on_screen = [&] {
+    QApplication::processEvents();
+    return window.screen()
+        ->grabWindow(window.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  const auto drawn = [&] { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  const auto of = [&](const QImage& image, const Label& label) {
+    return image.copy(QRect(label.Widget()->mapTo(&window, QPoint(0, 0)), label.Widget()->size()));
+  };
+  // The columns of a label's picture holding ink: the first and the last.
+  const auto ink = [](const QImage& image) {
+    int first = image.width(), last = -1;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 128) first = std::min(first, x), last = std::max(last, x);
+    return std::pair<int, int>(first, last);
+  };
+  QImage shown = on_screen();
+  EXPECT_TRUE(shown == drawn());
+  EXPECT_FALSE(of(shown, *labels[0]) == of(shown, *labels[1]));
+  const auto [right_first, right_last] = ink(of(shown, *labels[2]));
+  const auto [left_first, left_last] = ink(of(shown, *labels[3]));
+  const int width = labels[2]->Widget()->width();
+  ASSERT_GE(right_last, 0) << "the right-to-left text shows";
+  EXPECT_GT(right_first, width / 2);
+  EXPECT_GE(right_last, width - 4);
+  EXPECT_LE(left_first, 3);
+  EXPECT_LT(left_last, width / 2);
+
+  changed.SetCaption("Nf3");
+  shown = on_screen();
+  EXPECT_TRUE(of(shown, changed) == of(shown, *labels[1])) << "the new caption";
+  EXPECT_TRUE(shown == drawn());
 }
 
 }  // namespace
