@@ -452,8 +452,8 @@ bool cboard::take_image_on_letters(const std::string& image, bool building) {
 bool cboard::write_while_building(const letter_writes& writes, const csquare& from,
                                   const csquare& to, trace_road road) {
   csquare* block = open_squares();
-  if (!road.untraced() || squares_traced_ || !block || men_kept_ != 0 || !owner_ ||
-      from.home_ != this || to.home_ != this || !owner_->Get_PGNLoading())
+  if (!road.untraced() || !block || men_kept_ != 0 || !owner_ || from.home_ != this ||
+      to.home_ != this || !owner_->Get_PGNLoading())
     return false;
   for (int32_t i = 0; i < writes.count; ++i)
     if (writes.at[i].square < 0 || writes.at[i].square > 63) return false;

@@ -414,7 +414,9 @@ void cgameline::place_moved_man(const std::string& fromSquare, const std::string
 }
 
 // The line's flag stands for its parts': they are made with it and told with it (SetTrace).
-trace_road cgameline::road() const { return road_of({trace_}); }
+trace_road cgameline::road() const {
+  return road_of({trace_, MoveList && MoveList->cells_traced()});
+}
 
 int32_t cgameline::play_move(const std::string& fromSquare, const std::string& toSquare,
                              const std::string& promoteTo, const std::string& comment,

@@ -153,7 +153,7 @@ void cgamemove::play_on_index(cboard& board, csquare& from, csquare& to,
   const int32_t target = to.Get_SquareIndex();
   // A game being built from a file has its board take the letters at once (nothing paints);
   // otherwise each square takes its own.
-  if (!board.write_while_building(judged.writes, from, to, road)) {
+  if (!board.write_while_building(judged.writes, from, to, road.with(board.road()))) {
     for (int32_t i = 0; i < judged.writes.count; ++i) {
       const letter_writes::write& w = judged.writes.at[i];
       csquare& square = w.square == source   ? from

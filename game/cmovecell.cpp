@@ -48,7 +48,11 @@ void cmovecell::Update(igridview* grid) {
   });
 }
 
-void cmovecell::SetTrace() { trace_ = TraceFlag(); }
+void cmovecell::SetTrace() {
+  trace_ = TraceFlag();
+  // The list's road notes that one of its cells traced: the cell's own frames then write.
+  if (move_list_) move_list_->cells_take_trace(trace_);
+}
 
 void cmovecell::Let_MoveList(cmovelist* list) {
   move_list_ = list;

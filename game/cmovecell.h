@@ -50,8 +50,6 @@ class cmovecell {
   void Restore(igridview* grid);
   // As Restore when the cell is changed; otherwise no grid call.
   void Update(igridview* grid);
-  // Whether the cell's procedures write their trace lines (it was made while the module traced).
-  bool traces() const { return trace_; }
   // What Restore writes into the grid: row, column, alignment, bold and text (a view of the text).
   void grid_values(int32_t& alignment, bool& bold, std::string_view& text) const {
     alignment = cell_alignment();

@@ -279,7 +279,7 @@ bool cmovelist::restore_at_once(int32_t last_row, int32_t last_col) {
     const Row& row = mvarCells[static_cast<size_t>(r)];
     for (int32_t c = 0; c <= end_col(r); ++c) {
       const cmovecell* cell = row[static_cast<size_t>(c)].get();
-      if (!cell || cell->traces()) return false;
+      if (!cell) return false;
       igridview::cell_values& values = cells.emplace_back();
       values.row = cell->Get_Row();
       values.col = cell->Get_Col();

@@ -82,6 +82,13 @@ class cmovelist {
   int32_t Get_PlyCount() const;
   // A cell of this row was changed: the next grid update writes from there on.
   void cell_changed(int32_t row) { mvarChangedFrom = std::min(mvarChangedFrom, std::max(row, 0)); }
+  // Told by a cell as it takes its trace flag (as it is made): the line's road notes that a cell
+  // of the list traced, whose own frames then write.
+  void cells_take_trace(bool on) {
+    if (!on) return;
+    cells_traced_ = true;
+  }
+  bool cells_traced() const { return cells_traced_; }
   // The cell at row, col took the given type: the last move cell found before is kept unless this
   // changes it.
   void cell_type_changed(int32_t row, int32_t col, int32_t type);
@@ -233,6 +240,8 @@ class cmovelist {
   int32_t mvarBackCol = 0;
   int32_t deferred_selections_ = 0;
   bool trace_ = false;
+  // A cell of the list has traced since the list was made (cells_take_trace).
+  bool cells_traced_ = false;
 };
 
 }  // namespace tav

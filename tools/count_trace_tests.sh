@@ -1,27 +1,29 @@
 #!/usr/bin/env bash
 # Counts the places in the model, the view and the control that test a trace flag (`TraceFlag()`,
-# `Traced()`, `trace_`, a board's `squares_traced_` and `squares_trace_`) to choose between the
+# `Traced()`, `trace_`, a board's `squares_traced_` and `squares_trace_`, a move list's
+# `cells_traced_`) to choose between the
 # traced and the untraced road. The road chosen by `road_of` (shared/road.h) counts at each use: a
 # line that calls it is one place.
 #   bash tools/count_trace_tests.sh        prints the count
 #   bash tools/count_trace_tests.sh -v     prints each place (file:line: text), then the count
 # Not counted: passing the flag to a procedure frame (`Frame(trace_, ...`), setting it
-# (`trace_ = TraceFlag();`, `squares_traced_ = true;`), declaring it or its accessor, and comments.
+# (`trace_ = TraceFlag();`, `squares_traced_ = true;`, `cells_traced_ = true;`), declaring it or its
+# accessor, and comments.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-flags='TraceFlag\(\)|Traced\(\)|\btrace_\b|\bsquares_trace(d)?_\b|\bRoadOf\('
+flags='TraceFlag\(\)|Traced\(\)|\btrace_\b|\bsquares_trace(d)?_\b|\bcells_traced_\b|\bRoadOf\('
 places=$(grep -rnE --include='*.cpp' --include='*.h' "$flags" board game files view control |
   # drop the part of a line after a line comment, then the forms that are no test
   sed -E 's#//.*$##' |
   grep -E "$flags" |
   grep -vE 'Frame\(trace_,|^[^:]+:[0-9]+:\s*trace_, kCls' |
-  grep -vE '^[^:]+:[0-9]+:\s*([A-Za-z_]+ = TraceFlag\(\)|trace_ = (false|on)|squares_traced_ = true|squares_trace_ = on);\s*$' |
+  grep -vE '^[^:]+:[0-9]+:\s*([A-Za-z_]+ = TraceFlag\(\)|trace_ = (false|on)|(squares|cells)_traced_ = true|squares_trace_ = on);\s*$' |
   grep -vE '::SetTrace\(\) \{ trace_ = TraceFlag\(\); \}|\(\) \{ trace_ = TraceFlag\(\); \}' |
-  grep -vE '^[^:]+:[0-9]+:\s*bool (squares_)?trace(d)?_( : 1)? = false;' |
-  grep -vE 'bool Traced\(\) const( override)? \{ return trace_; \}|virtual bool Traced\(\) const = 0;' \
+  grep -vE '^[^:]+:[0-9]+:\s*bool (squares_|cells_)?trace(d)?_( : 1)? = false;' |
+  grep -vE 'bool Traced\(\) const( override)? \{ return trace_; \}|virtual bool Traced\(\) const = 0;|bool cells_traced\(\) const \{ return cells_traced_; \}' \
   || true)
 
 if [ "${1:-}" = "-v" ] && [ -n "$places" ]; then

@@ -165,8 +165,6 @@ void CTblBoard::DrawControls(trace_road road) {
   DrawControls();
 }
 
-trace_road CTblBoard::road() const { return road_of({trace_}); }
-
 CTblBoard::scale CTblBoard::applied_scale() const {
   return {plat::Screen::TwipsPerPixelX(), plat::Screen::TwipsPerPixelY(),
           kBoard ? kBoard->ClientOffsetX() : 0, kBoard ? kBoard->ClientOffsetY() : 0};

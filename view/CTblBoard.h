@@ -65,7 +65,6 @@ class CTblBoard {
   // or hide nothing (every label and the board box stand as it would place them, at the screen
   // scale and board offsets of the last layout) is not made again.
   void DrawControls(trace_road road);
-  trace_road road() const;
   // The back colour of the board picture box: the frame round the squares. An unchanged value
   // does nothing.
   uint32_t Get_BoardColor() const { return BoardColor; }

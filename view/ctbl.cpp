@@ -153,7 +153,7 @@ void ctbl::draw_control(trace_road road) {
 
   plat::PictureBox& kBoard = Need(board.Get_kBoard());
   kBoard.Move(0, y);
-  board.DrawControls(road.with(board.road()));
+  board.DrawControls(road);
   const float board_bottom = kBoard.Top() + kBoard.Height();
 
   float table_height;
