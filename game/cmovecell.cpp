@@ -6,6 +6,7 @@
 #include "shared/error.h"
 #include "shared/frame.h"
 #include "shared/modstate.h"
+#include "shared/road.h"
 
 namespace tav {
 
@@ -49,9 +50,11 @@ void cmovecell::Update(igridview* grid) {
 }
 
 void cmovecell::SetTrace() {
-  trace_ = TraceFlag();
-  // The list's road notes that one of its cells traced: the cell's own frames then write.
-  if (move_list_) move_list_->cells_take_trace(trace_);
+  // The cell takes the module's flag, and its list's road notes a cell that traced: the cell's
+  // own frames then write.
+  const bool on = road_of({}).module_traced();
+  trace_ = on;
+  if (move_list_) move_list_->cells_take_trace(on);
 }
 
 void cmovecell::Let_MoveList(cmovelist* list) {
