@@ -413,7 +413,8 @@ void cgameline::place_moved_man(const std::string& fromSquare, const std::string
   RemovePiece(fromSquare);
 }
 
-// The line's flag stands for its parts': they are made with it and told with it (SetTrace).
+// The line's flag stands for its parts': they are made with it and told with it (SetTrace). Its
+// move list's cells take the module's flag as they are made: one that traced joins the road.
 trace_road cgameline::road() const {
   return road_of({trace_, MoveList && MoveList->cells_traced()});
 }
