@@ -4,6 +4,8 @@
 // time); traced, it takes every step and writes it.
 #include <fstream>
 #include <memory>
+#include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -207,19 +209,24 @@ BothRoads LoadBothRoads(CGame& game, tavrel& ctl, const std::string& path) {
   return roads;
 }
 
-TEST_F(ControlFixture, FilesOfManyVariationsLoadAlikeTracedAndUntraced) {
-  show();
+// Each file loads on both roads to the same shown game, lines and (no) errors.
+void ExpectLoadAlike(CGame& game, tavrel& ctl, std::span<const char* const> texts) {
   testing_support::TempDir dir;
-  for (const char* text : kBusyGames) {
+  for (const char* text : texts) {
     SCOPED_TRACE(text);
-    const std::string path = dir.file("busy.pgn");
+    const std::string path = dir.file("game.pgn");
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-    const BothRoads roads = LoadBothRoads(*game, *ctl, path);
+    const BothRoads roads = LoadBothRoads(game, ctl, path);
     EXPECT_EQ(roads.untraced, roads.traced);
     EXPECT_EQ(roads.untraced_lines, roads.traced_lines);
     EXPECT_EQ(roads.untraced_errors, roads.traced_errors);
     EXPECT_TRUE(roads.untraced_errors.empty()) << "a file that loads reports no error";
   }
+}
+
+TEST_F(ControlFixture, FilesOfManyVariationsLoadAlikeTracedAndUntraced) {
+  show();
+  ExpectLoadAlike(*game, *ctl, kBusyGames);
 }
 
 // Games of every start and end a list is built from: a single ply, a start position with Black to
@@ -247,17 +254,7 @@ constexpr const char* kShapedGames[] = {
 
 TEST_F(ControlFixture, GamesOfEveryShapeLoadAlikeTracedAndUntraced) {
   show();
-  testing_support::TempDir dir;
-  for (const char* text : kShapedGames) {
-    SCOPED_TRACE(text);
-    const std::string path = dir.file("shaped.pgn");
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-    const BothRoads roads = LoadBothRoads(*game, *ctl, path);
-    EXPECT_EQ(roads.untraced, roads.traced);
-    EXPECT_EQ(roads.untraced_lines, roads.traced_lines);
-    EXPECT_EQ(roads.untraced_errors, roads.traced_errors);
-    EXPECT_TRUE(roads.untraced_errors.empty()) << "a file that loads reports no error";
-  }
+  ExpectLoadAlike(*game, *ctl, kShapedGames);
 }
 
 }  // namespace
