@@ -58,6 +58,9 @@ struct Geometry {
   uint64_t queen[64];
   uint64_t pawn_up[64];
   uint64_t pawn_down[64];
+  // The other way round: the squares from which a White or a Black pawn could go to each square.
+  uint64_t pawn_up_to[64];
+  uint64_t pawn_down_to[64];
   Geometry() {
     for (int32_t i = 0; i < 64; ++i) {
       jumps[i] = near[i] = straight[i] = diagonal[i] = pawn_up[i] = pawn_down[i] = 0;
@@ -81,6 +84,7 @@ struct Geometry {
           if (const int32_t s = offset(i, 0, 2 * ahead); df == 0 && s >= 0) way |= uint64_t{1} << s;
         }
       }
+      pawn_up_to[i] = pawn_down_to[i] = 0;
       names[i][0] = static_cast<char>('a' + i % 8);
       names[i][1] = static_cast<char>('1' + i / 8);
       lines[i] = 0;
@@ -89,6 +93,11 @@ struct Geometry {
         if (df == 0 || dr == 0 || df == dr) lines[i] |= uint64_t{1} << j;
       }
     }
+    for (int32_t i = 0; i < 64; ++i)
+      for (int32_t j = 0; j < 64; ++j) {
+        if ((pawn_up[i] >> j) & 1) pawn_up_to[j] |= uint64_t{1} << i;
+        if ((pawn_down[i] >> j) & 1) pawn_down_to[j] |= uint64_t{1} << i;
+      }
   }
 };
 const Geometry kGeometry;
@@ -189,6 +198,7 @@ const char* find_letter(const char* from, const char* end, char letter) {
 struct LoneKing {
   int32_t square = -1;
   bool attacked = false;
+  uint64_t side = 0;  // the squares of the side's men, when asked for
 };
 
 // The position checker's check test for a side with one king: a rook, bishop or queen at the first
@@ -196,14 +206,17 @@ struct LoneKing {
 // king beside it. The occupied squares, the side's kings and the enemy's knights and king are read
 // off the letters in one pass, sixteen at a time where the processor compares them so, one bit a
 // square.
+// With `kSide`, the side's men (color_of_letter) are read in the same pass.
+template <bool kSide = false>
 inline LoneKing lone_king(const board_letters& at, int32_t color) {
   const int32_t enemy = other_color(color);
   const char king = king_letter(color), knight = letter_of('N', enemy),
              enemy_king = king_letter(enemy);
-  uint64_t blanks = 0, kings = 0, knights = 0, enemy_kings = 0;
+  uint64_t blanks = 0, kings = 0, knights = 0, enemy_kings = 0, black = 0;
 #if defined(__SSE2__)
   const __m128i blank_key = _mm_set1_epi8(' '), king_key = _mm_set1_epi8(king),
-                knight_key = _mm_set1_epi8(knight), enemy_key = _mm_set1_epi8(enemy_king);
+                knight_key = _mm_set1_epi8(knight), enemy_key = _mm_set1_epi8(enemy_king),
+                below_a = _mm_set1_epi8('a' - 1);
   const auto bits = [](__m128i equal, int32_t shift) {
     return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(equal))} << shift;
   };
@@ -213,6 +226,8 @@ inline LoneKing lone_king(const board_letters& at, int32_t color) {
     kings |= bits(_mm_cmpeq_epi8(v, king_key), 16 * i);
     knights |= bits(_mm_cmpeq_epi8(v, knight_key), 16 * i);
     enemy_kings |= bits(_mm_cmpeq_epi8(v, enemy_key), 16 * i);
+    // Black's letters, as color_of_letter reads them: from 'a' on, the characters compared signed.
+    if constexpr (kSide) black |= bits(_mm_cmpgt_epi8(v, below_a), 16 * i);
   }
 #else
   for (size_t i = 0; i < 64; ++i) {
@@ -221,10 +236,13 @@ inline LoneKing lone_king(const board_letters& at, int32_t color) {
     if (at[i] == king) kings |= bit;
     if (at[i] == knight) knights |= bit;
     if (at[i] == enemy_king) enemy_kings |= bit;
+    if (kSide && at[i] != ' ' && color_of_letter(at[i]) == kColorBlack) black |= bit;
   }
 #endif
-  if (kings == 0) return {};
-  if ((kings & (kings - 1)) != 0) return {-2, false};
+  uint64_t side = 0;
+  if constexpr (kSide) side = color == kColorWhite ? ~blanks & ~black : black;
+  if (kings == 0) return {-1, false, side};
+  if ((kings & (kings - 1)) != 0) return {-2, false, side};
   const int32_t square = std::countr_zero(kings);
   const uint64_t occupied = ~blanks;
   const char rook = letter_of('R', enemy), bishop = letter_of('B', enemy),
@@ -250,26 +268,33 @@ inline LoneKing lone_king(const board_letters& at, int32_t color) {
       (kGeometry.jumps[square] & knights) != 0 || (kGeometry.near[square] & enemy_kings) != 0 ||
       (pawn_left >= 0 && at[static_cast<size_t>(pawn_left)] == pawn) ||
       (pawn_right >= 0 && at[static_cast<size_t>(pawn_right)] == pawn);
-  return {square, attacked};
+  return {square, attacked, side};
 }
 
 // Whether the side of `color`, its only king on `king` out of check, has a man off every line
 // through the king (neither on its file, rank nor diagonals) with a square to go to. Such a man
 // shields the king from nothing and its move gives no enemy man a path to it, so that move is a
 // reply the full search would find too; without one, the full search decides.
-bool free_move_off_king_lines(const board_letters& at, int32_t color, int32_t king) {
+// `side` holds the squares of the side's men.
+bool free_move_off_king_lines(const board_letters& at, int32_t color, int32_t king, uint64_t side) {
   // From the side's own first rank on, where its men mostly stand (the answer is the same in
   // any order).
   const bool white = color == kColorWhite;
-  // The squares off the king's lines, taken one bit at a time from a1 upwards for White and
+  // The side's men off the king's lines, taken one bit at a time from a1 upwards for White and
   // from h8 downwards for Black.
-  for (uint64_t off = ~kGeometry.lines[king]; off != 0;) {
+  for (uint64_t off = side & ~kGeometry.lines[king]; off != 0;) {
     const int32_t i = white ? std::countr_zero(off) : 63 - std::countl_zero(off);
     off &= ~(uint64_t{1} << i);
-    const char man = at[static_cast<size_t>(i)];
-    if (man != ' ' && color_of_letter(man) == color && has_square_off_own(at, i)) return true;
+    if (has_square_off_own(at, i)) return true;
   }
   return false;
+}
+
+bool free_move_off_king_lines(const board_letters& at, int32_t color, int32_t king) {
+  uint64_t side = 0;
+  for (size_t i = 0; i < 64; ++i)
+    if (at[i] != ' ' && color_of_letter(at[i]) == color) side |= uint64_t{1} << i;
+  return free_move_off_king_lines(at, color, king, side);
 }
 
 // The squares of one path to a king, as the position checker cuts them from the path text: the
@@ -567,6 +592,16 @@ class Search {
   int32_t kings_[2] = {0, 0};         // and their numbers (2 for more than one)
 };
 
+// The search's answers, kept out of the callers' quick tests that mostly decide without it.
+[[gnu::noinline]] int32_t searched_king_status(const board_letters& letters, int32_t kingColor,
+                                               int32_t moverColor, std::string_view epSquare) {
+  return Search(letters, kingColor).king_status(kingColor, moverColor, epSquare);
+}
+
+[[gnu::noinline]] bool searched_in_check(const board_letters& letters, int32_t color) {
+  return Search(letters, color).in_check(color);
+}
+
 void add_rays(square_list& out, const board_letters& letters, int32_t from,
               const int32_t (*rays)[2], size_t count, bool slides) {
   for (size_t r = 0; r < count; ++r) {
@@ -580,23 +615,26 @@ void add_rays(square_list& out, const board_letters& letters, int32_t from,
 
 // A rook's, bishop's, queen's or knight's move: onto a candidate square without a man of its own
 // colour, the qualifier naming it apart from the other men of its letter that could make it.
-judged_move judge_line_man(const board_letters& letters, int32_t from, int32_t to) {
+judged_move judge_reaching(const board_letters& letters, int32_t from, int32_t to,
+                           uint64_t reaching);
+
+judged_move judge_line_man(const board_letters& letters, int32_t from, int32_t to,
+                           uint64_t reaching) {
   judged_move out;
-  if (!is_eligible(letters, from, to)) return out;
+  // The men of the letter that could make the move, the man on `from` among them or refused.
   const char letter = letters[static_cast<size_t>(from)];
+  if (reaching == kReachUnknown) reaching = men_reaching(letters, letter, to);
+  const uint64_t own = uint64_t{1} << from;
+  if ((reaching & own) == 0) return out;
   const int32_t target = color_of_letter(letters[static_cast<size_t>(to)]);
   if (target == color_of_letter(letter)) return out;
   // The other men of the letter that could make the move, as move_qualifier_of reads their
   // squares: whether any of them stands on the origin's file, and on its rank.
-  bool others = false, same_file = false, same_rank = false;
-  const uint64_t men = squares_holding(letters, letter) & ~(uint64_t{1} << from);
-  for (uint64_t left = men; left != 0; left &= left - 1) {
-    const int32_t i = std::countr_zero(left);
-    if (!is_eligible(letters, i, to)) continue;
-    others = true;
-    same_file = same_file || i % 8 == from % 8;
-    same_rank = same_rank || i / 8 == from / 8;
-  }
+  constexpr uint64_t kFileA = 0x0101010101010101, kRank1 = 0xff;
+  const uint64_t men = reaching & ~own;
+  const bool others = men != 0;
+  const bool same_file = (men & (kFileA << (from % 8))) != 0;
+  const bool same_rank = (men & (kRank1 << (from / 8 * 8))) != 0;
   const std::string_view origin = square_name_of(from), square = square_name_of(to);
   char text[7];
   size_t n = 0;
@@ -857,6 +895,47 @@ bool is_eligible(const board_letters& letters, int32_t from, int32_t to) {
   }
 }
 
+uint64_t men_reaching(const board_letters& letters, char letter, int32_t to) {
+  if (static_cast<uint32_t>(to) >= 64) return 0;
+  // The squares from which the man could go to `to` by its kind of move, whatever stands between
+  // (may_reach the other way round), then the ones whose path is free.
+  const uint64_t* reach = nullptr;
+  switch (letter) {
+    case 'N':
+    case 'n': reach = kGeometry.jumps; break;
+    case 'K':
+    case 'k': reach = kGeometry.near; break;
+    case 'R':
+    case 'r': reach = kGeometry.straight; break;
+    case 'B':
+    case 'b': reach = kGeometry.diagonal; break;
+    case 'Q':
+    case 'q': reach = kGeometry.queen; break;
+    case 'P': reach = kGeometry.pawn_up_to; break;
+    case 'p': reach = kGeometry.pawn_down_to; break;
+    default: return 0;
+  }
+  const uint64_t men = squares_holding(letters, letter) & reach[to];
+  switch (piece_of(letter)) {
+    case 'N': return men;
+    case 'K':
+      return color_of_letter(letters[static_cast<size_t>(to)]) != color_of_letter(letter) ? men : 0;
+    case 'P': break;
+    default:
+      // A rook, bishop or queen: the squares strictly between it and the target are empty.
+      if ((men & (men - 1)) == 0)
+        return men != 0 && line_open(letters, std::countr_zero(men), to) ? men : 0;
+      break;
+  }
+  uint64_t out = 0;
+  for (uint64_t left = men; left != 0; left &= left - 1) {
+    const int32_t i = std::countr_zero(left);
+    if (piece_of(letter) == 'P' ? is_eligible(letters, i, to) : line_open(letters, i, to))
+      out |= uint64_t{1} << i;
+  }
+  return out;
+}
+
 bool attacks_enemy_king(const board_letters& letters, int32_t from) {
   const char letter = letters[static_cast<size_t>(from)];
   const int32_t color = color_of_letter(letter);
@@ -902,36 +981,46 @@ std::string move_qualifier_of(const std::string& fromSquare, const std::string& 
 }
 
 judged_move judge_on_letters(const board_letters& letters, int32_t from, int32_t to) {
+  return judge_reaching(letters, from, to, kReachUnknown);
+}
+
+namespace {
+
+// judge_on_letters, the men of the letter reaching `to` given when known (kReachUnknown else).
+judged_move judge_reaching(const board_letters& letters, int32_t from, int32_t to,
+                           uint64_t reaching) {
   if (from == to) return {};
   switch (piece_of(letters[static_cast<size_t>(from)])) {
     case 'B':
     case 'R':
     case 'Q':
-    case 'N': return judge_line_man(letters, from, to);
+    case 'N': return judge_line_man(letters, from, to, reaching);
     case 'K': return judge_king(letters, from, to);
     case 'P': return judge_pawn(letters, from, to);
     default: return {};
   }
 }
 
+}  // namespace
+
 int32_t king_status_on_letters(const board_letters& letters, int32_t kingColor, int32_t moverColor,
                                std::string_view epSquare) {
   // Mostly the side has one king, out of check, and a man free to move off the king's lines: the
   // status is then none, read off the letters without the search's copy of them.
   const int32_t color = kingColor == kColorWhite ? kColorWhite : kColorBlack;
-  const LoneKing king = lone_king(letters, color);
+  const LoneKing king = lone_king<true>(letters, color);
   if (king.square == -1) return ksNone;
   if (king.square >= 0 && !king.attacked &&
-      (color == moverColor || free_move_off_king_lines(letters, color, king.square)))
+      (color == moverColor || free_move_off_king_lines(letters, color, king.square, king.side)))
     return ksNone;
-  return Search(letters, kingColor).king_status(kingColor, moverColor, epSquare);
+  return searched_king_status(letters, kingColor, moverColor, epSquare);
 }
 
 bool king_in_check_on_letters(const board_letters& letters, int32_t color) {
   const LoneKing king = lone_king(letters, color == kColorWhite ? kColorWhite : kColorBlack);
   if (king.square == -1) return false;
   if (king.square >= 0) return king.attacked;
-  return Search(letters, color).in_check(color);
+  return searched_in_check(letters, color);
 }
 
 int32_t position_state_on_letters(const board_letters& letters, int32_t firstMoveColor,
@@ -999,6 +1088,14 @@ int32_t en_passant_square_after(const board_letters& after, int32_t from, int32_
   return from + way.step;
 }
 
+// Whether a move from `from` to `to` (squares 0 to 63) leaves or reaches a corner or a king's
+// home square: a1, e1, h1, a8, e8, h8. Mostly a move leaves them alone.
+bool touches_castling_home(int32_t from, int32_t to) {
+  constexpr uint64_t kHomes = 0x9100000000000091;
+  return from >= 0 && from <= 63 && to >= 0 && to <= 63 &&
+         (((kHomes >> from) | (kHomes >> to)) & 1) != 0;
+}
+
 std::string castling_rights_taken(const board_letters& before, int32_t from, int32_t to) {
   // A king or rook leaving its home square, then a rook taken on its corner square.
   struct Right {
@@ -1009,10 +1106,7 @@ std::string castling_rights_taken(const board_letters& before, int32_t from, int
                                      {63, 'k'}, {56, 'q'}, {60, 'k'}, {60, 'q'}};
   static constexpr Right kTaken[] = {{7, 'K'}, {0, 'Q'}, {63, 'k'}, {56, 'q'}};
   std::string out;
-  // Mostly a move leaves the corners and the kings' squares alone.
-  const uint64_t homes = 0x9100000000000091;  // a1, e1, h1, a8, e8, h8
-  if (from < 0 || from > 63 || to < 0 || to > 63 || (((homes >> from) | (homes >> to)) & 1) == 0)
-    return out;
+  if (!touches_castling_home(from, to)) return out;
   for (const Right& r : kMoved)
     if (r.square == from) out += r.right;
   const char taken = before[static_cast<size_t>(to)];
@@ -1062,10 +1156,10 @@ bool pawn_promotes_on(char letter, int32_t to) {
 }
 
 ruled_move rule_move(const board_letters& before, int32_t from, int32_t to,
-                     std::string_view promote, const move_terms& terms) {
+                     std::string_view promote, const move_terms& terms, uint64_t reaching) {
   ruled_move out;
   if (from < 0 || from > 63 || to < 0 || to > 63) return out;
-  judged_move judged = judge_on_letters(before, from, to);
+  judged_move judged = judge_reaching(before, from, to, reaching);
   out.text = std::move(judged.text);
   if (out.text.empty()) return out;
   const int32_t mover = color_of_letter(before[static_cast<size_t>(from)]);
@@ -1109,13 +1203,16 @@ move_outcome settle_move(const board_letters& before, const board_letters& after
   const int32_t mover = color_of_letter(after[static_cast<size_t>(to)]);
   out.ep_square = en_passant_square_after(after, from, to);
   out.king_status = king_status_on_letters(
-      after, BGenUtil::OtherColor(mover), mover,
-      out.ep_square < 0 ? std::string_view("-") : square_name_of(out.ep_square));
+      after,
+      mover == kColorWhite   ? kColorBlack
+      : mover == kColorBlack ? kColorWhite
+                             : kColorNone,
+      mover, out.ep_square < 0 ? std::string_view("-") : square_name_of(out.ep_square));
   if (out.king_status == ksCheck)
     out.sign = "+";
   else if (out.king_status == ksCheckmate)
     out.sign = "#";
-  out.rights_taken = castling_rights_taken(before, from, to);
+  if (touches_castling_home(from, to)) out.rights_taken = castling_rights_taken(before, from, to);
   return out;
 }
 

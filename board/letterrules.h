@@ -65,6 +65,13 @@ square_list eligible_on_letters(const board_letters& letters, int32_t from);
 // Whether `to` is one of the candidate squares of the man on `from` (eligible_on_letters).
 bool is_eligible(const board_letters& letters, int32_t from, int32_t to);
 
+// The squares holding the letter whose candidate squares (eligible_on_letters) hold `to`, one bit
+// a square: the men of that letter that could make a move onto `to` by their kind of move and
+// path, whatever their king's safety. None for a letter that is no man.
+uint64_t men_reaching(const board_letters& letters, char letter, int32_t to);
+// A value men_reaching never gives (it never names `to` itself): the men reaching are not known.
+inline constexpr uint64_t kReachUnknown = ~uint64_t{0};
+
 // Whether the pawn or king on `from` attacks the enemy king: a pawn on the two squares diagonally
 // ahead of it, a king on its neighbours. False for any other man and an empty square.
 bool attacks_enemy_king(const board_letters& letters, int32_t from);
@@ -172,8 +179,11 @@ struct ruled_move {
   bool king_safe = false;
   bool legal() const { return type != mtRefused; }
 };
+// `reaching`, when known, is men_reaching(before, the letter on `from`, to), which the judgement
+// then need not find again.
 ruled_move rule_move(const board_letters& before, int32_t from, int32_t to,
-                     std::string_view promote, const move_terms& terms);
+                     std::string_view promote, const move_terms& terms,
+                     uint64_t reaching = kReachUnknown);
 
 // What a move played leaves, once its squares and a promotion's new man are written (`after`):
 // the en passant square (-1 for none), the other side's king status with its sign ("+" for check,

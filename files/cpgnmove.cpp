@@ -47,7 +47,21 @@ std::string_view last_square(std::string_view move) {
 // exactly, else none (' ').
 char letter_of_text(std::string_view man) {
   if (man.size() != 1) return ' ';
-  return std::string_view("KQRBNPkqrbnp").find(man[0]) == std::string_view::npos ? ' ' : man[0];
+  switch (man[0]) {
+    case 'K':
+    case 'Q':
+    case 'R':
+    case 'B':
+    case 'N':
+    case 'P':
+    case 'k':
+    case 'q':
+    case 'r':
+    case 'b':
+    case 'n':
+    case 'p': return man[0];
+    default: return ' ';
+  }
 }
 
 // Whether `list`, square names of two characters written one after another, holds `name`.
@@ -70,12 +84,31 @@ constexpr PlainChars kPlainChars;
 
 bool plain_move_char(char c) { return kPlainChars.plain[static_cast<unsigned char>(c)]; }
 
+// The squares whose name holds the test, one bit a square: every square for an empty test, those
+// of a file or a rank for its letter, the square of a whole name; none for a longer test.
+uint64_t squares_named(std::string_view test) {
+  constexpr uint64_t kFileA = 0x0101010101010101, kRank1 = 0xff;
+  auto file_of = [&](char c) { return is_file(c) ? kFileA << (c - 'a') : 0; };
+  auto rank_of = [&](char c) { return is_rank(c) ? kRank1 << (8 * (c - '1')) : 0; };
+  switch (test.size()) {
+    case 0: return ~uint64_t{0};
+    case 1: return file_of(test[0]) | rank_of(test[0]);
+    case 2: return file_of(test[0]) & rank_of(test[1]);
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 void cpgnmove::Let_PGNMove(const std::string& text) {
   PGNMove = text;
   FromSquare.clear();
-  judged_ = ruled_move();
+  // No judgement until one is found: the state of a new ruled_move.
+  judged_.type = mtRefused;
+  judged_.text.clear();
+  judged_.writes = letter_writes();
+  judged_.after.fill('\0');
+  judged_.king_safe = false;
   Frame(false, kClass, "Let_PGNMove", {}, [&] {
     take_apart(text);
     set_move_qualifier();
@@ -281,20 +314,11 @@ int32_t cpgnmove::find_origin_on_letters(std::string_view man, int32_t target,
   const char letter = man[0];
   const char put = letter_of_text(target_man);
   const move_terms terms{rights_, ep_terms_, may_ask_promotion_};
-  // Whether the name of a square holds the test: its file or rank letter, or its whole name.
-  auto named = [&](int32_t i) {
-    const char file = static_cast<char>('a' + i % 8), rank = static_cast<char>('1' + i / 8);
-    switch (test.size()) {
-      case 0: return true;
-      case 1: return file == test[0] || rank == test[0];
-      case 2: return file == test[0] && rank == test[1];
-      default: return false;
-    }
-  };
-  // The squares of the letter, in index order.
-  for (uint64_t men = squares_holding(letters, letter); men != 0; men &= men - 1) {
+  // The men of the letter that could make the move by their kind and path, in index order, those
+  // whose square's name holds the test (its file or rank letter, or its whole name) only.
+  const uint64_t reaching = men_reaching(letters, letter, target);
+  for (uint64_t men = reaching & squares_named(test); men != 0; men &= men - 1) {
     const int32_t i = std::countr_zero(men);
-    if (!named(i) || !may_reach(letter, i, target) || !is_eligible(letters, i, target)) continue;
     const int32_t taken = en_passant ? captured_square(i, target) : -1;
     // The reader's own move: the man leaves, the target takes its man, a pawn taken en passant
     // goes.
@@ -302,7 +326,9 @@ int32_t cpgnmove::find_origin_on_letters(std::string_view man, int32_t target,
     mine.add(i, ' ');
     mine.add(target, put);
     if (taken >= 0) mine.add(taken, ' ');
-    judged_ = rule_move(before, i, target, PromoteTo, terms);
+    // The rules judge on `before`: for an en passant scan, whose target differs from the letters,
+    // the men reaching it are theirs to find.
+    judged_ = rule_move(before, i, target, PromoteTo, terms, en_passant ? kReachUnknown : reaching);
     // Where the rules write what the reader writes, their test of the mover's king is the
     // reader's; otherwise (a move the man cannot make, or a capture the reader takes en passant
     // onto a square that holds a man) the king is tested after the reader's own writes.

@@ -53,15 +53,16 @@ class cpgnmove {
   const ruled_move& Get_Judged() const { return judged_; }
   // The en passant target square of the position before the move ("-" when none).
   void Let_EPSquare(const std::string& square) { EPSquare = square; }
-  std::string Get_EPSquare() const { return EPSquare; }
+  const std::string& Get_EPSquare() const { return EPSquare; }
   // Reads the move and plays it on the bound board. An empty FromSquare afterwards means that the
-  // move was not found; the board is then left as it was.
+  // move was not found; the board is then left as it was. What the getters below give stays
+  // there until the next move is read.
   void Let_PGNMove(const std::string& text);
-  std::string Get_PGNMove() const { return PGNMove; }
-  std::string Get_FromSquare() const { return FromSquare; }
-  std::string Get_ToSquare() const { return ToSquare; }
-  std::string Get_PromoteTo() const { return PromoteTo; }
-  std::string Get_Opinion() const { return Opinion; }
+  const std::string& Get_PGNMove() const { return PGNMove; }
+  const std::string& Get_FromSquare() const { return FromSquare; }
+  const std::string& Get_ToSquare() const { return ToSquare; }
+  const std::string& Get_PromoteTo() const { return PromoteTo; }
+  const std::string& Get_Opinion() const { return Opinion; }
   std::string Get_Module() const { return "cpgnmove"; }
 
  private:

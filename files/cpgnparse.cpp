@@ -20,6 +20,8 @@ size_t promotion_mark_at(std::string_view text) {
   constexpr size_t kNone = std::string_view::npos;
   auto file = [](char c) { return c >= 'a' && c <= 'h'; };
   if (text.size() < 3 || !file(text[0])) return kNone;
+  // One that needs it ends in its new man or a sign; mostly a pawn's move ends on its rank.
+  if (text.back() >= '1' && text.back() <= '8') return kNone;
   size_t p = 1;
   if (text[1] == 'x' && text.size() >= 5 && file(text[2])) p = 3;
   if (p + 1 >= text.size() || (text[p] != '1' && text[p] != '8')) return kNone;
@@ -58,6 +60,9 @@ bool same_letters(std::string_view text, std::string_view upper) {
 // Cuts a result written against a move ("h6*", "0-01-0") off the end of the token and answers it;
 // "" when the token ends in none.
 std::string_view cut_glued_result(std::string_view& token) {
+  // Every result ends in "*", "0", "1" or "2".
+  const char last = token.empty() ? '\0' : token.back();
+  if (last != '*' && last != '0' && last != '1' && last != '2') return {};
   for (std::string_view r : {"1/2-1/2", "1-0", "0-1", "*"}) {
     if (token.size() > r.size() && token.substr(token.size() - r.size()) == r) {
       token.remove_suffix(r.size());
@@ -146,18 +151,16 @@ std::string cpgnparse::promotion_with_equals(const std::string& text) {
 // A move token holds no blanks: it is taken as it stands, with "=" put into a promotion written
 // without it.
 void cpgnparse::add_move(std::string_view text) {
-  int32_t kind = ckFirstMove;
-  if (ColorToggle == kColorBlack)
-    kind = ckSecondMove;
-  else
-    ColorToggle = kColorWhite;
-  ColorToggle = BGenUtil::OtherColor(ColorToggle);
-  std::string& move = add_chunk(kind).Text;
+  // A move read while Black is to move is Black's; any other is White's. The other side is next.
+  const bool black = ColorToggle == kColorBlack;
+  ColorToggle = black ? kColorWhite : kColorBlack;
+  const int32_t kind = black ? ckSecondMove : ckFirstMove;
   const size_t at = promotion_mark_at(text);
   if (at == std::string_view::npos) {
-    move.assign(text);
+    add_chunk(kind, text);
     return;
   }
+  std::string& move = add_chunk(kind).Text;
   move.reserve(text.size() + 1);
   move.append(text.substr(0, at));
   move += '=';
