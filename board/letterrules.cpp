@@ -46,7 +46,6 @@ int32_t offset(int32_t from, int32_t fileStep, int32_t rankStep) {
 struct Geometry {
   int8_t next[64][8];
   int8_t jump[64][8];
-  char names[64][2];
   uint64_t lines[64];
   uint64_t rays[64][8];
   uint64_t jumps[64];
@@ -85,8 +84,6 @@ struct Geometry {
         }
       }
       pawn_up_to[i] = pawn_down_to[i] = 0;
-      names[i][0] = static_cast<char>('a' + i % 8);
-      names[i][1] = static_cast<char>('1' + i / 8);
       lines[i] = 0;
       for (int32_t j = 0; j < 64; ++j) {
         const int32_t df = std::abs(i % 8 - j % 8), dr = std::abs(i / 8 - j / 8);
@@ -710,15 +707,18 @@ judged_move judge_pawn(const board_letters& letters, int32_t from, int32_t to) {
   const bool en_passant =
       fr == way.ep_rank && target_empty && letter_at(tf, fr) == letter_of('P', enemy);
   if (!takes && !en_passant) return out;
-  out.text.assign(1, square_name_of(from)[0]);
-  out.text += 'x';
-  out.text += square_name_of(to);
-  if (takes) {
-    out.type = tr == way.last_rank ? mtPromotion : mtNormal;
-  } else {
-    out.text += " e.p.";
-    out.type = mtEnPassant;
-  }
+  // "exd5", or "exd6 e.p." for a capture en passant.
+  char text[9] = {square_name_of(from)[0],
+                  'x',
+                  square_name_of(to)[0],
+                  square_name_of(to)[1],
+                  ' ',
+                  'e',
+                  '.',
+                  'p',
+                  '.'};
+  out.text.assign(text, takes ? 4 : 9);
+  out.type = takes ? (tr == way.last_rank ? mtPromotion : mtNormal) : mtEnPassant;
   return out;
 }
 
@@ -755,10 +755,6 @@ uint64_t squares_holding(const board_letters& letters, char letter) {
     if (letters[i] == letter) out |= uint64_t{1} << i;
 #endif
   return out;
-}
-
-std::string_view square_name_of(int32_t index) {
-  return std::string_view(kGeometry.names[index & 63], 2);
 }
 
 bool square_list::has(int32_t square) const {
@@ -1158,10 +1154,23 @@ bool pawn_promotes_on(char letter, int32_t to) {
 ruled_move rule_move(const board_letters& before, int32_t from, int32_t to,
                      std::string_view promote, const move_terms& terms, uint64_t reaching) {
   ruled_move out;
-  if (from < 0 || from > 63 || to < 0 || to > 63) return out;
-  judged_move judged = judge_reaching(before, from, to, reaching);
+  rule_move_into(out, before, from, to, promote, terms, reaching);
+  return out;
+}
+
+void rule_move_into(ruled_move& out, const board_letters& before, int32_t from, int32_t to,
+                    std::string_view promote, const move_terms& terms, uint64_t reaching) {
+  out.type = mtRefused;
+  out.writes = letter_writes();
+  out.king_safe = false;
+  judged_move judged;
+  if (from >= 0 && from <= 63 && to >= 0 && to <= 63)
+    judged = judge_reaching(before, from, to, reaching);
   out.text = std::move(judged.text);
-  if (out.text.empty()) return out;
+  if (out.text.empty()) {
+    out.after.fill('\0');
+    return;
+  }
   const int32_t mover = color_of_letter(before[static_cast<size_t>(from)]);
   // A king is never taken, also not in a set-up whose side not to move stands in check.
   const char taken = before[static_cast<size_t>(to)];
@@ -1194,7 +1203,6 @@ ruled_move rule_move(const board_letters& before, int32_t from, int32_t to,
   apply_writes(out.after, out.writes);
   out.king_safe = !king_in_check_on_letters(out.after, mover);
   if (allowed && out.king_safe) out.type = judged.type;
-  return out;
 }
 
 move_outcome settle_move(const board_letters& before, const board_letters& after, int32_t from,

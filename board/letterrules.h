@@ -22,7 +22,12 @@ namespace tav {
 using board_letters = std::array<char, 64>;
 
 // The name of the square of an index 0 to 63 ("a1" to "h8"); the index is taken modulo 64.
-std::string_view square_name_of(int32_t index);
+inline std::string_view square_name_of(int32_t index) {
+  static constexpr char kNames[] =
+      "a1b1c1d1e1f1g1h1a2b2c2d2e2f2g2h2a3b3c3d3e3f3g3h3a4b4c4d4e4f4g4h4"
+      "a5b5c5d5e5f5g5h5a6b6c6d6e6f6g6h6a7b7c7d7e7f7g7h7a8b8c8d8e8f8g8h8";
+  return std::string_view(kNames + 2 * (index & 63), 2);
+}
 
 // The colour of a man letter: kColorWhite for upper case, kColorBlack for lower case, kColorNone
 // for ' '.
@@ -184,6 +189,11 @@ struct ruled_move {
 ruled_move rule_move(const board_letters& before, int32_t from, int32_t to,
                      std::string_view promote, const move_terms& terms,
                      uint64_t reaching = kReachUnknown);
+// rule_move written into `out`, which keeps its room (what a caller that judges move after move
+// holds): the same judgement.
+void rule_move_into(ruled_move& out, const board_letters& before, int32_t from, int32_t to,
+                    std::string_view promote, const move_terms& terms,
+                    uint64_t reaching = kReachUnknown);
 
 // What a move played leaves, once its squares and a promotion's new man are written (`after`):
 // the en passant square (-1 for none), the other side's king status with its sign ("+" for check,

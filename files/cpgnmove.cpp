@@ -328,7 +328,8 @@ int32_t cpgnmove::find_origin_on_letters(std::string_view man, int32_t target,
     if (taken >= 0) mine.add(taken, ' ');
     // The rules judge on `before`: for an en passant scan, whose target differs from the letters,
     // the men reaching it are theirs to find.
-    judged_ = rule_move(before, i, target, PromoteTo, terms, en_passant ? kReachUnknown : reaching);
+    rule_move_into(judged_, before, i, target, PromoteTo, terms,
+                   en_passant ? kReachUnknown : reaching);
     // Where the rules write what the reader writes, their test of the mover's king is the
     // reader's; otherwise (a move the man cannot make, or a capture the reader takes en passant
     // onto a square that holds a man) the king is tested after the reader's own writes.
