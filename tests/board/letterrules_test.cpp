@@ -429,6 +429,9 @@ const EligibleCase kEligibleCases[] = {
     {"8/8/8/8/8/8/8/7B", "h1", "g2f3e4d5c6b7a8"},
     {"8/8/8/8/8/8/8/R6k", "a1", "a2a3a4a5a6a7a8b1c1d1e1f1g1h1"},
     {"8/8/8/8/8/8/8/3Q3r", "d1", "d2d3d4d5d6d7d8e2f3g4h5e1f1g1h1c1b1a1c2b3a4"},
+    // A line ends at its first man, whoever's; a king does not step onto its own man.
+    {"8/8/8/8/8/8/8/R1N4k", "a1", "a2a3a4a5a6a7a8b1c1"},
+    {"8/8/8/8/8/8/8/KN6", "a1", "a2b2"},
     // Pawns: push, capture towards the a-file, towards the h-file, double step.
     {"8/8/8/8/8/1p1p4/2P5/8", "c2", "c3b3d3c4"},
     {"8/8/8/8/8/p7/P7/8", "a2", ""},
@@ -494,6 +497,11 @@ TEST(LetterRules, EachEligibleSquareAskedAloneIsOneListed) {
         listed = listed || list.compare(i, 2, square_name_of(to)) == 0;
       EXPECT_EQ(is_eligible(letters, from, to), listed)
           << c.placement << " " << c.from << "-" << square_name_of(to);
+      // Asked from the target's side: the men of the letter that reach it hold the man exactly
+      // when the list names the target.
+      const char letter = letters[static_cast<size_t>(from)];
+      EXPECT_EQ(((men_reaching(letters, letter, to) >> from) & 1) != 0, listed)
+          << c.placement << " " << c.from << "-" << square_name_of(to) << " from the target";
     }
   }
 }
