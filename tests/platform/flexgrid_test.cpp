@@ -446,8 +446,8 @@ TEST(GridPaint, EachCellShowsItsOwnLookAndTheDarkGroundAroundTheCells) {
 // Rows renewed in one step end as SetRows(FixedRows()) and SetRows(n) one after the other: the
 // same rows, texts, alignments, heights, current cell and top row, and the rows written after it
 // shown on the screen and drawn as after the two steps (what was asked to be painted covers every
-// change). A grid scrolled down, fewer rows, more rows,
-// the same number, only the header before or after.
+// change). A grid scrolled down, fewer rows (with the scroll bar going, and without it),
+// more rows, the same number, only the header before or after.
 TEST(GridPaint, RenewedRowsEndAsTheTwoStepsAndShowAsDrawn) {
   struct Case {
     const char* name;
@@ -455,6 +455,7 @@ TEST(GridPaint, RenewedRowsEndAsTheTwoStepsAndShowAsDrawn) {
   };
   const Case kCases[] = {
       {"fewer rows, the current cell among those that go", 12, 5, 7, 1},
+      {"fewer rows, all of them in view", 8, 4, 6, 1},
       {"more rows than the grid shows", 3, 14, 2, 1},
       {"as many rows, the header current", 12, 12, 0, 1},
       {"only the header before", 1, 6, 0, 1},
@@ -482,16 +483,8 @@ TEST(GridPaint, RenewedRowsEndAsTheTwoStepsAndShowAsDrawn) {
       g->SetTopRow(c.top);
       ASSERT_EQ(g->TopRow(), c.top);
     }
-    form_one.Show();
-    form_two.Show();
-    QApplication::processEvents();
-    one.RenewRows(c.after);
-    two.SetRows(two.FixedRows());
-    two.SetRows(c.after);
-    for (FlexGrid* g : grids)
-      for (int32_t r = 1; r < c.after; r += 2) g->WriteCell(r, 1, flexAlignLeftCenter, "m");
-    QApplication::processEvents();
-    const auto on_screen = [](FlexGrid& g) {
+    // What the screen shows of a grid.
+    const auto grab = [](FlexGrid& g) {
       QWidget& window = *g.Widget()->window();
       const QRect place(g.Widget()->mapTo(&window, QPoint(0, 0)), g.Widget()->size());
       return window.screen()
@@ -500,13 +493,24 @@ TEST(GridPaint, RenewedRowsEndAsTheTwoStepsAndShowAsDrawn) {
           .copy(place)
           .convertToFormat(QImage::Format_RGB32);
     };
+    form_one.Show();
+    form_two.Show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_TRUE(grab(one) == grab(two)) << "shown alike before";
+    one.RenewRows(c.after);
+    two.SetRows(two.FixedRows());
+    two.SetRows(c.after);
+    for (FlexGrid* g : grids)
+      for (int32_t r = 1; r < c.after; r += 2) g->WriteCell(r, 1, flexAlignLeftCenter, "m");
+    QApplication::processEvents();
     const auto drawn = [](FlexGrid& g) {
       QImage direct(g.Widget()->size(), QImage::Format_ARGB32);
       direct.fill(Qt::transparent);
       g.Widget()->render(&direct);
       return direct.convertToFormat(QImage::Format_RGB32);
     };
-    EXPECT_TRUE(on_screen(one) == on_screen(two)) << "shown as the two steps show it";
+    EXPECT_TRUE(grab(one) == grab(two)) << "shown as the two steps show it";
     EXPECT_TRUE(drawn(one) == drawn(two)) << "drawn as the two steps";
     ASSERT_EQ(one.Rows(), c.after);
     ASSERT_EQ(two.Rows(), c.after);
