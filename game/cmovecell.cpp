@@ -18,11 +18,16 @@ cmovecell::cmovecell() {
 // As a new cell given its row, then its column, then its list: the row and column differ from a
 // new cell's (-1), so the cell is changed and the list is told of its row.
 cmovecell::cmovecell(cmovelist* list, int32_t row, int32_t col)
+    : cmovecell(list, row, col, road_of({})) {}
+
+cmovecell::cmovecell(cmovelist* list, int32_t row, int32_t col, trace_road road)
     : move_list_(list),
       row_(row),
       col_(static_cast<int8_t>(col)),
       changed_(row != -1 || col != -1) {
-  SetTrace();
+  const bool on = road.module_traced();
+  trace_ = on;
+  if (move_list_) move_list_->cells_take_trace(on);
   Frame(trace_, "cmovecell", "Class_Initialize", {}, [] {});
   if (changed_ && move_list_) move_list_->cell_changed(row_);
 }
@@ -108,6 +113,22 @@ void cmovecell::Let_Text(std::string_view value) {
     text_ = value;
     mark_changed();
   }
+}
+
+void cmovecell::take(int32_t type, std::string_view text,
+                     const std::shared_ptr<cmovedetail>& record) {
+  bool changed = false;
+  if (text != text_.view()) {
+    text_ = text;
+    changed = true;
+  }
+  if (type != cell_type_) {
+    cell_type_ = static_cast<int8_t>(type);
+    changed = true;
+    if (move_list_) move_list_->cell_type_changed(row_, col_, type);
+  }
+  if (changed) mark_changed();
+  move_detail_ = record;
 }
 
 void cmovecell::Let_Bold(bool value) {

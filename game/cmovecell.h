@@ -10,6 +10,7 @@
 #include "game/cmovedetail.h"
 #include "game/short_text.h"
 #include "game/slot_pool.h"
+#include "shared/road.h"
 
 namespace tav {
 
@@ -32,6 +33,9 @@ class cmovecell {
   cmovecell();
   // A cell made in its place: as a new cell given its row, its column and its list, in that order.
   cmovecell(cmovelist* list, int32_t row, int32_t col);
+  // The same for a caller that chose the road: the cell takes the module's flag the road was
+  // chosen with.
+  cmovecell(cmovelist* list, int32_t row, int32_t col, trace_road road);
   ~cmovecell();
   // A list holds two cells or more a ply: they come from a pool.
   static void* operator new(size_t size) {
@@ -79,6 +83,10 @@ class cmovecell {
   void Let_Bold(bool value);
   std::shared_ptr<cmovedetail> Get_MoveDetail() const { return move_detail_; }
   void Let_MoveDetail(const std::shared_ptr<cmovedetail>& record) { move_detail_ = record; }
+  // Let_Text, Let_CellType and Let_MoveDetail, in that order, in one step: the cell ends with the
+  // text, the type and the record given (a number cell is given none), its list told as they tell
+  // it.
+  void take(int32_t type, std::string_view text, const std::shared_ptr<cmovedetail>& record);
   std::string Get_Module() const { return "cmovecell"; }
 
  private:

@@ -128,11 +128,6 @@ cmovecell* cmovelist::Get_SelectedCell() const {
   return Get_MoveCell(mvarSelectedRow, mvarSelectedCol);
 }
 
-cmovecell* cmovelist::Get_MoveCell(int32_t row, int32_t col) const {
-  if (row < 0 || row > highest_row() || col < 0 || col > 2) return nullptr;
-  return mvarCells[row][col].get();
-}
-
 cmovecell* cmovelist::cell_at(int32_t row, int32_t col) const {
   if (row < 0 || row > highest_row() || col < 0 || col > 2)
     throw Error(errSubscript, "Subscript out of range");
@@ -251,14 +246,20 @@ void cmovelist::RestoreGrid() {
       return;
     }
     igridview& g = *mvarMoveGrid;
-    g.Let_Rows(1);
-    Let_GridRows(Get_GridRows());
-    if (g.Get_Rows() != mvarGridRows) g.Let_Rows(mvarGridRows);
+    // The road of the restore, chosen once: the line's (the line is the current one here).
+    // Untraced, the grid's rows are renewed in one step.
+    const trace_road road = Need(mvarGameline).road();
+    if (road.untraced()) {
+      g.renew_rows(mvarGridRows);
+      Let_GridRows(Get_GridRows());
+    } else {
+      g.Let_Rows(1);
+      Let_GridRows(Get_GridRows());
+      if (g.Get_Rows() != mvarGridRows) g.Let_Rows(mvarGridRows);
+    }
     if (mvarGridRows < 2) return;
     int32_t last_row = Get_LastGridRow();
     int32_t last_col = Get_LastGridCol();
-    // The road of the restore, chosen once: the line's (the line is the current one here).
-    const trace_road road = Need(mvarGameline).road();
     if (!(road.untraced() && restore_at_once(last_row, last_col)))
       walk_grid(0, 0, last_row, last_col,
                 [&](int32_t r, int32_t c) { cell_at(r, c)->Restore(mvarMoveGrid); });
@@ -272,25 +273,18 @@ void cmovelist::RestoreGrid() {
 bool cmovelist::restore_at_once(int32_t last_row, int32_t last_col) {
   // The places of the walk: every row to last_row, the last one to last_col.
   if (last_row < 0 || last_row > highest_row() || last_col < 0 || last_col > 2) return false;
-  const auto end_col = [&](int32_t r) { return r == last_row ? last_col : 2; };
-  std::vector<igridview::cell_values> cells;
-  cells.reserve(static_cast<size_t>(last_row + 1) * 3);
-  for (int32_t r = 0; r <= last_row; ++r) {
-    const Row& row = mvarCells[static_cast<size_t>(r)];
-    for (int32_t c = 0; c <= end_col(r); ++c) {
-      const cmovecell* cell = row[static_cast<size_t>(c)].get();
-      if (!cell) return false;
-      igridview::cell_values& values = cells.emplace_back();
-      values.row = cell->Get_Row();
-      values.col = cell->Get_Col();
-      cell->grid_values(values.alignment, values.bold, values.text);
-    }
+  const size_t count = static_cast<size_t>(last_row) * 3 + static_cast<size_t>(last_col) + 1;
+  std::vector<igridview::cell_values> cells(count);
+  for (size_t i = 0; i < count; ++i) {
+    const cmovecell* cell = mvarCells[i / 3][i % 3].get();
+    if (!cell) return false;
+    igridview::cell_values& values = cells[i];
+    values.row = cell->Get_Row();
+    values.col = cell->Get_Col();
+    cell->grid_values(values.alignment, values.bold, values.text);
   }
   if (!Need(mvarMoveGrid).write_cells(cells)) return false;
-  for (int32_t r = 0; r <= last_row; ++r) {
-    const Row& row = mvarCells[static_cast<size_t>(r)];
-    for (int32_t c = 0; c <= end_col(r); ++c) row[static_cast<size_t>(c)]->restored();
-  }
+  for (size_t i = 0; i < count; ++i) mvarCells[i / 3][i % 3]->restored();
   return true;
 }
 

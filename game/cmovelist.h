@@ -43,7 +43,10 @@ class cmovelist {
   int32_t Get_LastGridRow() const { return mvarGridRows - 1; }
   int32_t Get_LastGridCol() const;
   cmovecell* Get_SelectedCell() const;
-  cmovecell* Get_MoveCell(int32_t row, int32_t col) const;
+  cmovecell* Get_MoveCell(int32_t row, int32_t col) const {
+    if (row < 0 || row > highest_row() || col < 0 || col > 2) return nullptr;
+    return mvarCells[static_cast<size_t>(row)][static_cast<size_t>(col)].get();
+  }
   cmovecell* Get_LastMoveCell() const;
   cgameline* Get_Gameline() const { return mvarGameline; }
   std::string Get_Module() const { return "cmovelist"; }
@@ -134,10 +137,8 @@ class cmovelist {
   // fills the row of White's move just added. False, with nothing changed, for any other case:
   // the move is then added step by step.
   bool builds_unselected(trace_road road) const;
-  bool append_white_row(const std::shared_ptr<cmovedetail>& record);
+  bool append_white_row(const std::shared_ptr<cmovedetail>& record, trace_road road);
   bool fill_black_cell(const std::shared_ptr<cmovedetail>& record);
-  // Writes the record's move into a cell (its text, type and record).
-  void write_move(cmovecell& cell, const std::shared_ptr<cmovedetail>& record);
   // Whether a move added now may select its cell once, at the end (select_once_).
   bool may_select_once(trace_road road) const;
   // A selection or grid refresh that the move being added puts off to its end.

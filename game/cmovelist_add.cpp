@@ -94,7 +94,7 @@ int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record, trace_r
 void cmovelist::add_move(bool white, trace_road road) {
   const cmovedetail& rec = Need(mvarMoveDetail);
   if (builds_unselected(road) &&
-      (white ? append_white_row(mvarMoveDetail) : fill_black_cell(mvarMoveDetail))) {
+      (white ? append_white_row(mvarMoveDetail, road) : fill_black_cell(mvarMoveDetail))) {
     // Taken in one step.
   } else if (may_select_once(road)) {
     select_once_ = true;
@@ -164,16 +164,7 @@ void cmovelist::add_move_black() {
 
 void cmovelist::put_move_cell(int32_t row, int32_t col, const cmovedetail& rec) {
   if (!Get_MoveCell(row, col)) cell_create(row, col);
-  cmovecell* cell = cell_at(row, col);
-  cell->Let_Text(move_text(rec));
-  cell->Let_CellType(kCellMove);
-  cell->Let_MoveDetail(mvarMoveDetail);
-}
-
-void cmovelist::write_move(cmovecell& cell, const std::shared_ptr<cmovedetail>& record) {
-  cell.Let_Text(move_text(*record));
-  cell.Let_CellType(kCellMove);
-  cell.Let_MoveDetail(record);
+  cell_at(row, col)->take(kCellMove, move_chars(rec).view(), mvarMoveDetail);
 }
 
 // The list's first move goes the steps' way: it sets the first row.
@@ -186,7 +177,7 @@ bool cmovelist::builds_unselected(trace_road road) const {
 // holds its three cells: Let_GridRows adds the row with its three new cells, the move goes into
 // White's and is selected (which stores an edited comment into its record), and the number cell
 // takes the move number. The move is then the last of the list.
-bool cmovelist::append_white_row(const std::shared_ptr<cmovedetail>& record) {
+bool cmovelist::append_white_row(const std::shared_ptr<cmovedetail>& record, trace_road road) {
   const int32_t rows = mvarGridRows;
   const int32_t selected = mvarSelectedRow;
   if (selected < 0 || selected >= rows || mvarFullRows != rows ||
@@ -197,18 +188,17 @@ bool cmovelist::append_white_row(const std::shared_ptr<cmovedetail>& record) {
   for (const auto& slot : mvarCells[static_cast<size_t>(rows)])
     if (slot) return false;
   plat::reserve_big(mvarCells, static_cast<size_t>(rows) + 2);
-  mvarCells.resize(static_cast<size_t>(rows) + 2);
+  mvarCells.emplace_back();
   Row& row = mvarCells[static_cast<size_t>(rows)];
   for (int32_t c = 0; c < 3; ++c)
-    row[static_cast<size_t>(c)] = std::make_unique<cmovecell>(this, rows, c);
+    row[static_cast<size_t>(c)] = std::make_unique<cmovecell>(this, rows, c, road);
   mvarFullRows = rows + 1;
   mvarGridRows = rows + 1;
   mvarSelectedRow = rows;
   mvarSelectedCol = 1;
-  write_move(*row[1], record);
+  row[1]->take(kCellMove, move_chars(*record).view(), record);
   FlushComments();
-  row[0]->Let_Text(number_chars(mvarMoveNumber).view());
-  row[0]->Let_CellType(kCellNumber);
+  row[0]->take(kCellNumber, number_chars(mvarMoveNumber).view(), nullptr);
   mvarLastMoveRow = rows;
   mvarLastMoveCol = 1;
   return true;
@@ -230,7 +220,7 @@ bool cmovelist::fill_black_cell(const std::shared_ptr<cmovedetail>& record) {
   }
   FlushComments();
   mvarSelectedCol = 2;
-  write_move(*black, record);
+  black->take(kCellMove, move_chars(*record).view(), record);
   mvarLastMoveRow = r;
   mvarLastMoveCol = 2;
   return true;
@@ -258,7 +248,7 @@ void cmovelist::add_move_variation(trace_road road) {
     if (key.empty()) throw Error(errInvalidCall, "No free game-line key");
     rec.Let_VaryLineKey(key);
   }
-  cell->Let_Text(move_text(rec));
+  cell->Let_Text(move_chars(rec).view());
   std::string kept_comment;
   if (auto placeholder = cell->Get_MoveDetail()) kept_comment = placeholder->Get_Comment();
   cell->Let_MoveDetail(record);

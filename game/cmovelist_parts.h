@@ -47,12 +47,22 @@ inline bool is_move_or_variation(const cmovecell* cell) {
   return cell && (cell->Get_CellType() == kCellMove || cell->Get_CellType() == kCellVariation);
 }
 
-// The cell's move text: the move followed by its annotation.
-inline std::string move_text(const cmovedetail& record) {
-  std::string text = record.Get_PGNMove();
-  if (const std::string opinion = record.Get_Opinion(); !opinion.empty()) text += opinion;
-  return text;
-}
+// The cell's move text: the move followed by its annotation, held in the caller's frame (most
+// moves have no annotation: their text is a view of the record's).
+struct move_chars {
+  explicit move_chars(const cmovedetail& record) : move(record.pgn_move_view()) {
+    if (const std::string_view opinion = record.opinion_view(); !opinion.empty()) {
+      joined.reserve(move.size() + opinion.size());
+      joined.append(move).append(opinion);
+      move = joined;
+    }
+  }
+  move_chars(const move_chars&) = delete;
+  move_chars& operator=(const move_chars&) = delete;
+  std::string_view view() const { return move; }
+  std::string_view move;
+  std::string joined;
+};
 
 // The record of a list's first move (White's cell of row 1, else Black's); none when it has none.
 inline std::shared_ptr<cmovedetail> first_move_record(const cmovelist& list) {

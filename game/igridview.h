@@ -19,6 +19,8 @@ class igridview {
   // they show, drops the others and adds blank rows up to n.
   virtual int32_t Get_Rows() = 0;
   virtual void Let_Rows(int32_t rows) = 0;
+  // Let_Rows(1) and then Let_Rows(rows) in one step: the header row kept, every other row blank.
+  virtual void renew_rows(int32_t rows) = 0;
 
   // The current cell: its row, read and written, and its column, written.
   virtual int32_t Get_Row() = 0;

@@ -15,6 +15,17 @@ void ctblgridview::Let_Rows(int32_t rows) {
   grid_.SetRows(rows);
 }
 
+// The grid's fixed row is the header row: its other rows are renewed in one step.
+void ctblgridview::renew_rows(int32_t rows) {
+  if (grid_.FixedRows() != 1) {
+    Let_Rows(1);
+    Let_Rows(rows);
+    return;
+  }
+  if (grid_.Rows() != 1 || rows != 1) painted_ = false;
+  grid_.RenewRows(rows);
+}
+
 int32_t ctblgridview::Get_Row() { return grid_.Row(); }
 
 void ctblgridview::Let_Row(int32_t row) {

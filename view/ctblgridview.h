@@ -19,6 +19,7 @@ class ctblgridview final : public igridview {
 
   int32_t Get_Rows() override;
   void Let_Rows(int32_t rows) override;
+  void renew_rows(int32_t rows) override;
   int32_t Get_Row() override;
   void Let_Row(int32_t row) override;
   void Let_Col(int32_t col) override;

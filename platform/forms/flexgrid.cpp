@@ -258,6 +258,35 @@ void FlexGrid::SetRows(int32_t rows) {
   SetTopRow(top_row_);
 }
 
+void FlexGrid::RenewRows(int32_t rows) {
+  const int32_t before = Rows();
+  // The steps one by one where the first would move the top row (its picture moves on the
+  // screen), or where the rows are fewer than the fixed ones (SetRows raises the error).
+  if (rows < fixed_rows_ || before < fixed_rows_ || top_row_ != fixed_rows_) {
+    SetRows(fixed_rows_);
+    SetRows(rows);
+    return;
+  }
+  const size_t cols = static_cast<size_t>(cols_);
+  const int32_t reused = std::min(before, rows);
+  std::fill(cells_.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(fixed_rows_) * cols),
+            cells_.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(reused) * cols), Cell{});
+  std::fill(row_heights_.begin() + fixed_rows_, row_heights_.begin() + reused, kDefaultRowHeight);
+  reserve_big(cells_, static_cast<size_t>(rows) * cols);
+  reserve_big(row_heights_, static_cast<size_t>(rows));
+  cells_.resize(static_cast<size_t>(rows) * cols);
+  row_heights_.resize(static_cast<size_t>(rows), kDefaultRowHeight);
+  // What the two steps ask to be painted: the rows that went, then those that came, and the
+  // current cell where it moved up to the fixed rows.
+  if (before > fixed_rows_) update_from_row(fixed_rows_);
+  if (row_ >= fixed_rows_) {
+    row_ = std::max(0, fixed_rows_ - 1);
+    update_cell(row_, col_);
+  }
+  if (rows > fixed_rows_) update_rows(fixed_rows_, rows);
+  SetTopRow(top_row_);
+}
+
 void FlexGrid::SetCols(int32_t cols) {
   if (cols < 0 || cols < fixed_cols_)
     throw Error(30016, "Invalid Col value: fewer columns than fixed columns");
@@ -310,14 +339,6 @@ void FlexGrid::move_current(int32_t row, int32_t col) {
   row_ = row;
   col_ = col;
   update_cell(row_, col_);
-}
-
-FlexGrid::Cell& FlexGrid::at(int32_t row, int32_t col) {
-  return cells_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)];
-}
-
-const FlexGrid::Cell& FlexGrid::at(int32_t row, int32_t col) const {
-  return cells_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)];
 }
 
 FlexGrid::Cell& FlexGrid::current() {
@@ -394,16 +415,22 @@ void FlexGrid::WriteCell(int32_t row, int32_t col, int16_t alignment, const std:
 
 bool FlexGrid::WriteCells(std::span<const CellValues> cells) {
   if (RowColChange) return false;
+  const int32_t rows = Rows();
   for (const CellValues& c : cells)
-    if (c.row < 0 || c.row >= Rows() || c.col < 0 || c.col >= cols_ ||
+    if (c.row < 0 || c.row >= rows || c.col < 0 || c.col >= cols_ ||
         c.alignment < flexAlignLeftTop || c.alignment > flexAlignGeneral)
       return false;
-  // Nothing is painted while the grid is hidden: update_cell would return at once for each cell.
+  // Nothing is painted while the grid is hidden: update_cell would return at once for each cell,
+  // as it does for a cell of the rows asked to be painted already (a load fills them after they
+  // came), which is told here without the call.
   QWidget* w = Widget();
   const bool paints = w && w->isVisible();
+  const auto paint = [&](int32_t row, int32_t col) {
+    if (paints && (row < asked_first_ || row >= asked_end_)) update_cell(row, col);
+  };
   for (const CellValues& c : cells) {
     bool changed = c.row != row_ || c.col != col_;
-    if (changed && paints) update_cell(row_, col_);
+    if (changed) paint(row_, col_);
     row_ = c.row;
     col_ = c.col;
     Cell& cell = at(c.row, c.col);
@@ -415,7 +442,7 @@ bool FlexGrid::WriteCells(std::span<const CellValues> cells) {
       cell.text = c.text;
       changed = true;
     }
-    if (changed && paints) update_cell(c.row, c.col);
+    if (changed) paint(c.row, c.col);
   }
   return true;
 }

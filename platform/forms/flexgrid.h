@@ -46,6 +46,9 @@ class FlexGrid : public Control {
 
   int32_t Rows() const { return static_cast<int32_t>(row_heights_.size()); }
   void SetRows(int32_t rows);
+  // SetRows(FixedRows()) and then SetRows(rows) in one step: the fixed rows kept, the others
+  // blank, asked to be painted as the two steps ask.
+  void RenewRows(int32_t rows);
   int32_t Cols() const { return cols_; }
   void SetCols(int32_t cols);
   int32_t FixedRows() const { return fixed_rows_; }
@@ -131,8 +134,12 @@ class FlexGrid : public Control {
   void check_row(int32_t row) const;
   void check_col(int32_t col) const;
   // The cell at a place in the grid; no check.
-  Cell& at(int32_t row, int32_t col);
-  const Cell& at(int32_t row, int32_t col) const;
+  Cell& at(int32_t row, int32_t col) {
+    return cells_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)];
+  }
+  const Cell& at(int32_t row, int32_t col) const {
+    return cells_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)];
+  }
   Cell& current();
   const Cell& current() const;
   int32_t max_top_row() const;

@@ -44,18 +44,47 @@ class short_text {
   }
 
   void assign(std::string_view value) {
-    // The new text is made before the old one goes: the value may be a view of it.
-    std::string* fresh = value.size() > kInside ? new std::string(value) : nullptr;
-    char copy[kInside];
-    if (!fresh && !value.empty()) std::memcpy(copy, value.data(), value.size());
-    if (is_long()) delete long_text();
-    if (fresh) {
+    const size_t n = value.size();
+    if (n > kInside) {
+      // The new text is made before the old one goes: the value may be a view of it.
+      std::string* fresh = new std::string(value);
+      if (is_long()) delete long_text();
       std::memcpy(bytes_, &fresh, sizeof fresh);
       bytes_[kInside] = static_cast<char>(kLong);
-    } else {
-      if (!value.empty()) std::memcpy(bytes_, copy, value.size());
-      bytes_[kInside] = static_cast<char>(value.size());
+      return;
     }
+    // A text inside is read whole before anything is written (the value may be a view of this
+    // text, or of the long one that goes), in a few moves of fixed size: a library call to copy
+    // so few bytes costs more than the copy.
+    const char* from = value.data();
+    if (n >= 8) {
+      uint64_t head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      drop_long();
+      std::memcpy(bytes_, &head, 8);
+      std::memcpy(bytes_ + n - 8, &tail, 8);
+    } else if (n >= 4) {
+      uint32_t head, tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      drop_long();
+      std::memcpy(bytes_, &head, 4);
+      std::memcpy(bytes_ + n - 4, &tail, 4);
+    } else if (n > 0) {
+      const char first = from[0], middle = from[n / 2], last = from[n - 1];
+      drop_long();
+      bytes_[0] = first;
+      bytes_[n / 2] = middle;
+      bytes_[n - 1] = last;
+    } else {
+      drop_long();
+    }
+    bytes_[kInside] = static_cast<char>(n);
+  }
+
+  void drop_long() {
+    if (is_long()) delete long_text();
   }
 
   // Bytes 0 to 14 hold the text inside, byte 15 its length; for a longer text byte 15 is kLong and

@@ -37,6 +37,53 @@ TEST(MoveCell, TypesDropOrKeepTheRecord) {
   }
 }
 
+// A cell given its text, type and record in one step ends as one given them one after the other:
+// the same text, type, record and changed mark, from a new cell and from cells of every type.
+TEST(MoveCell, TakenInOneStepEndsAsTheStepsOneByOne) {
+  const auto record = std::make_shared<cmovedetail>();
+  const auto other = std::make_shared<cmovedetail>();
+  struct Start {
+    int32_t type;
+    const char* text;
+    bool with_record;
+  };
+  const Start starts[] = {{kCellEmpty, "", false},     {kCellMove, "e4", true},
+                          {kCellNumber, "12.", false}, {kCellVariation, "???", true},
+                          {kCellGap, "...", false},    {kCellResult, "1-0", true}};
+  struct Take {
+    int32_t type;
+    const char* text;
+    bool with_record;
+  };
+  const Take takes[] = {{kCellMove, "Nf3", true},    {kCellMove, "e4", true},
+                        {kCellNumber, "12.", false}, {kCellEmpty, "", false},
+                        {kCellGap, "...", true},     {kCellMove, "Qxe5+!?", false}};
+  for (const Start& from : starts)
+    for (const Take& t : takes) {
+      SCOPED_TRACE(std::to_string(from.type) + " '" + from.text + "' takes " +
+                   std::to_string(t.type) + " '" + t.text + "'");
+      cmovecell one, steps;
+      for (cmovecell* cell : {&one, &steps}) {
+        cell->Let_CellType(from.type);
+        cell->Let_Text(from.text);
+        if (from.with_record) cell->Let_MoveDetail(other);
+      }
+      // Written into a grid, neither is changed before the step.
+      one.restored();
+      steps.restored();
+      ASSERT_FALSE(one.Get_Changed());
+      const std::shared_ptr<cmovedetail> given = t.with_record ? record : nullptr;
+      one.take(t.type, t.text, given);
+      steps.Let_Text(t.text);
+      steps.Let_CellType(t.type);
+      steps.Let_MoveDetail(given);
+      EXPECT_EQ(one.Get_Text(), steps.Get_Text());
+      EXPECT_EQ(one.Get_CellType(), steps.Get_CellType());
+      EXPECT_EQ(one.Get_MoveDetail(), steps.Get_MoveDetail());
+      EXPECT_EQ(one.Get_Changed(), steps.Get_Changed());
+    }
+}
+
 TEST(MoveCell, AlignmentByType) {
   const std::pair<int32_t, int32_t> table[] = {{0, 0}, {1, 4}, {2, 7}, {3, 1}, {4, 1},
                                                {5, 1}, {6, 4}, {7, 0}, {-1, 0}};
@@ -251,6 +298,32 @@ TEST_F(MoveListCells, RestoreWritesEveryCellAndCellsThatTraceWriteTheirLines) {
     EXPECT_EQ(placed.Get_Row(), row);
     EXPECT_EQ(placed.Get_Col(), col);
   }
+}
+
+// A cell of the list given a move in one step tells the list as the steps do: it is the last
+// move now, and the next grid update writes it. A cell made on a road takes the module's flag the
+// road was chosen with, and its list notes a cell that traces.
+TEST_F(MoveListCells, ACellTakingAMoveTellsItsListAndACellTakesItsRoadsFlag) {
+  play_all("e2e4 e7e5 g1f3");
+  cmovelist& list = main_list();
+  ASSERT_EQ(list.Get_LastMoveCell(), list.Get_MoveCell(2, 1));
+  cmovecell& black = *list.Get_MoveCell(2, 2);
+  black.take(kCellMove, "Nc6", std::make_shared<cmovedetail>());
+  EXPECT_EQ(list.Get_LastMoveCell(), &black);
+  list.UpdateGrid();
+  EXPECT_EQ(grid_rows(), (Rows{"[Home]|White|Black", "1.|e4|e5", "2.|Nf3|Nc6"}));
+  black.take(kCellGap, "...", nullptr);
+  EXPECT_EQ(list.Get_LastMoveCell(), list.Get_MoveCell(2, 1));
+
+  const ModuleState saved = Module();
+  Module().TraceObject = std::make_shared<testing_support::EntryCount>("cmovecell", "Restore");
+  ASSERT_FALSE(list.cells_traced());
+  Module().TraceLevel = 1;
+  { const cmovecell untraced(&list, 3, 1, trace_road::untraced_road()); }
+  EXPECT_FALSE(list.cells_traced());
+  { const cmovecell traced(&list, 3, 1, road_of({})); }
+  EXPECT_TRUE(list.cells_traced());
+  Module() = saved;
 }
 
 TEST_F(MoveListCells, HeaderStaysBoldAndMovesAreNot) {

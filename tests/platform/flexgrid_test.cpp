@@ -443,6 +443,96 @@ TEST(GridPaint, EachCellShowsItsOwnLookAndTheDarkGroundAroundTheCells) {
   EXPECT_TRUE(shown == drawn());
 }
 
+// Rows renewed in one step end as SetRows(FixedRows()) and SetRows(n) one after the other: the
+// same rows, texts, alignments, heights, current cell and top row, and the rows written after it
+// shown on the screen and drawn as after the two steps (what was asked to be painted covers every
+// change). A grid scrolled down, fewer rows (with the scroll bar going, and without it),
+// more rows, the same number, only the header before or after.
+TEST(GridPaint, RenewedRowsEndAsTheTwoStepsAndShowAsDrawn) {
+  struct Case {
+    const char* name;
+    int32_t before, after, current, top;
+  };
+  const Case kCases[] = {
+      {"fewer rows, the current cell among those that go", 12, 5, 7, 1},
+      {"fewer rows, all of them in view", 8, 4, 6, 1},
+      {"more rows than the grid shows", 3, 14, 2, 1},
+      {"as many rows, the header current", 12, 12, 0, 1},
+      {"only the header before", 1, 6, 0, 1},
+      {"only the header after", 12, 1, 3, 1},
+      {"scrolled down", 30, 8, 20, 12},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Form form_one("fOne"), form_two("fTwo");
+    FlexGrid one(form_one, "kMoveGrid"), two(form_two, "kMoveGrid");
+    std::vector<FlexGrid*> grids = {&one, &two};
+    for (Form* f : {&form_one, &form_two}) f->Move(0, 0, 6000, 4000);
+    for (FlexGrid* g : grids) {
+      g->Move(0, 0, 4500, 3000);
+      g->SetCols(3);
+      g->SetRows(c.before);
+      for (int col = 0; col < 3; ++col) g->SetColWidth(col, 900);
+      for (int32_t r = 0; r < c.before; ++r)
+        for (int32_t col = 0; col < 3; ++col)
+          g->WriteCell(r, col, flexAlignCenterCenter,
+                       std::to_string(r) + ":" + std::to_string(col));
+      if (c.before > 2) g->SetRowHeight(2, 400);
+      g->SetRow(c.current);
+      g->SetCol(1);
+      g->SetTopRow(c.top);
+      ASSERT_EQ(g->TopRow(), c.top);
+    }
+    // What the screen shows of a grid.
+    const auto grab = [](FlexGrid& g) {
+      QWidget& window = *g.Widget()->window();
+      const QRect place(g.Widget()->mapTo(&window, QPoint(0, 0)), g.Widget()->size());
+      return window.screen()
+          ->grabWindow(window.winId())
+          .toImage()
+          .copy(place)
+          .convertToFormat(QImage::Format_RGB32);
+    };
+    form_one.Show();
+    form_two.Show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_TRUE(grab(one) == grab(two)) << "shown alike before";
+    one.RenewRows(c.after);
+    two.SetRows(two.FixedRows());
+    two.SetRows(c.after);
+    for (FlexGrid* g : grids)
+      for (int32_t r = 1; r < c.after; r += 2) g->WriteCell(r, 1, flexAlignLeftCenter, "m");
+    QApplication::processEvents();
+    const auto drawn = [](FlexGrid& g) {
+      QImage direct(g.Widget()->size(), QImage::Format_ARGB32);
+      direct.fill(Qt::transparent);
+      g.Widget()->render(&direct);
+      return direct.convertToFormat(QImage::Format_RGB32);
+    };
+    EXPECT_TRUE(grab(one) == grab(two)) << "shown as the two steps show it";
+    EXPECT_TRUE(drawn(one) == drawn(two)) << "drawn as the two steps";
+    ASSERT_EQ(one.Rows(), c.after);
+    ASSERT_EQ(two.Rows(), c.after);
+    EXPECT_EQ(one.Row(), two.Row());
+    EXPECT_EQ(one.Col(), two.Col());
+    EXPECT_EQ(one.TopRow(), two.TopRow());
+    for (int32_t r = 0; r < c.after; ++r) {
+      EXPECT_EQ(one.RowHeight(r), two.RowHeight(r)) << r;
+      for (int32_t col = 0; col < 3; ++col) {
+        EXPECT_EQ(one.TextMatrix(r, col), two.TextMatrix(r, col)) << r << "," << col;
+        for (FlexGrid* g : grids) {
+          g->SetRow(r);
+          g->SetCol(col);
+        }
+        EXPECT_EQ(one.CellAlignment(), two.CellAlignment()) << r << "," << col;
+      }
+    }
+    EXPECT_EQ(one.TextMatrix(0, 2), "0:2");
+    if (c.after > 2) EXPECT_EQ(one.TextMatrix(2, 2), "");
+  }
+}
+
 // A form with square labels in "Chess Cases", a picture box and a grid, drawn offscreen.
 TEST(Render, ChessLabelsPictureAndGridAreDrawn) {
   Form form("fRender");

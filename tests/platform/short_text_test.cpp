@@ -1,0 +1,59 @@
+// The 16-byte text of grid cells and move records: every length reads back as written, over
+// every length held before, and a text given a view of itself or of part of itself.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/sys/short_text.h"
+
+namespace {
+
+using plat::short_text;
+
+// A text of n letters, each different from its neighbours, starting at `first`.
+std::string letters(size_t n, char first = 'a') {
+  std::string text;
+  for (size_t i = 0; i < n; ++i) text += static_cast<char>(first + static_cast<char>(i % 26));
+  return text;
+}
+
+TEST(ShortText, EveryLengthReadsBackOverEveryLengthHeldBefore) {
+  for (size_t before = 0; before <= 20; ++before)
+    for (size_t n = 0; n <= 20; ++n) {
+      SCOPED_TRACE(std::to_string(before) + " then " + std::to_string(n));
+      short_text text;
+      text = letters(before, 'A');
+      ASSERT_EQ(text.view(), letters(before, 'A'));
+      const std::string value = letters(n);
+      text = value;
+      EXPECT_EQ(text.view(), value);
+      short_text copy(text);
+      EXPECT_EQ(copy.view(), value);
+      copy = short_text();
+      EXPECT_EQ(copy.view(), "");
+    }
+  // Bytes that are no letters, a zero among them.
+  short_text text;
+  text = std::string_view("a\0\xFF\x01", 4);
+  EXPECT_EQ(text.view(), std::string_view("a\0\xFF\x01", 4));
+}
+
+TEST(ShortText, AViewOfItselfOrOfAPartOfItself) {
+  for (size_t n = 0; n <= 20; ++n)
+    for (size_t from = 0; from <= n; ++from) {
+      SCOPED_TRACE(std::to_string(n) + " from " + std::to_string(from));
+      const std::string whole = letters(n);
+      short_text text;
+      text = whole;
+      text = text.view().substr(from);
+      EXPECT_EQ(text.view(), whole.substr(from));
+      text = whole;
+      text = text.view().substr(0, n - from);
+      EXPECT_EQ(text.view(), whole.substr(0, n - from));
+      text = whole;
+      text = text.view();
+      EXPECT_EQ(text.view(), whole);
+    }
+}
+
+}  // namespace
