@@ -252,7 +252,8 @@ bool cpgnload::run(CGame& game, cpgntags& tags) {
   // once: untraced, the moves added are not selected one by one.
   const CGame::pgn_build building(game, !load_traced_);
   for (size_t i = 0; i < Buffers.size(); ++i) {
-    auto line = game.CreateGameLine(buffer_key(static_cast<int32_t>(i) + 1));
+    const std::string key = buffer_key(static_cast<int32_t>(i) + 1);
+    auto line = load_traced_ ? game.CreateGameLine(key) : game.create_built_line(key);
     if (!line) {
       Parser.LoadAborted = true;
       break;

@@ -145,6 +145,14 @@ void CGame::SelectGameLine(int32_t index) {
 }
 
 std::shared_ptr<cgameline> CGame::CreateGameLine(const std::string& key) {
+  return create_line(key, false);
+}
+
+std::shared_ptr<cgameline> CGame::create_built_line(const std::string& key) {
+  return create_line(key, true);
+}
+
+std::shared_ptr<cgameline> CGame::create_line(const std::string& key, bool built) {
   return Frame(trace_, kClass, "CreateGameLine", {key}, std::shared_ptr<cgameline>(),
                [&](std::shared_ptr<cgameline>& result) {
                  ++LineCount;
@@ -156,7 +164,10 @@ std::shared_ptr<cgameline> CGame::CreateGameLine(const std::string& key) {
                  line->Let_GamelineKey(key);
                  // Later lines never come before an earlier one of the same key.
                  if (KeyIndexValid) KeyIndex.emplace(key, LineCount);
-                 line->Initialize(this);
+                 if (built)
+                   line->initialize_built(this);
+                 else
+                   line->Initialize(this);
                  result = line;
                });
 }
