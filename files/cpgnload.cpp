@@ -326,6 +326,7 @@ void cpgnload::do_gameline_buffers() {
 
 void cpgnload::apply_tag_section() {
   cpgntags& tags = Need(LoadTags);
+  tags.reserve_more(Text.tags.size());
   for (const TagPair& tag : Text.tags) {
     if (tag.name == "FEN")
       add_fen("[FEN \"" + tag.value + "\"]");
