@@ -222,7 +222,7 @@ void cpgnload::hand_over(CGame& built, CGame& game, cpgntags& tags) {
     // The tags read, as they were stored on the built game, in their order; the built game takes
     // the old ones, which go with it.
     tags.swap_tags(Need(Need(built.Get_PGNFile()).Get_PGNTags()));
-    game.adopt_lines(built);
+    game.adopt_lines(built, load_road_);
   });
 }
 

@@ -265,7 +265,7 @@ void CGame::drop_lines() {
     if (line) line->drop_parts();
 }
 
-void CGame::adopt_lines(CGame& source) {
+void CGame::adopt_lines(CGame& source, trace_road road) {
   Frame(trace_, kClass, "adopt_lines", {}, [&] {
     if (&source == this || LineCount > 0)
       throw Error(errInvalidCall, "Invalid procedure call or argument");
@@ -277,7 +277,10 @@ void CGame::adopt_lines(CGame& source) {
     source.CurrentIndex = 0;
     source.KeyIndexValid = false;
     KeyIndexValid = false;
-    for (int32_t i = 1; i <= LineCount; ++i) Need(Lines[static_cast<size_t>(i)]).move_to_game(this);
+    for (int32_t i = 1; i <= LineCount; ++i) {
+      cgameline& line = Need(Lines[static_cast<size_t>(i)]);
+      line.move_to_game(this, road.with(line.parts_road()));
+    }
   });
 }
 

@@ -172,12 +172,13 @@ void cgameline::make_parts(CGame* game) {
   Initialized = true;
 }
 
-void cgameline::move_to_game(CGame* game) {
+void cgameline::move_to_game(CGame* game, trace_road road) {
   Frame(trace_, kClass, "move_to_game", {}, [&] {
     Game = game;
     AXControl = Need(game).Get_AXControl();
-    Need(Board).Setup(this);
-    Board->InitControls(road());
+    // The board stays this line's: untraced, telling it so again changes nothing.
+    if (road.traced()) Need(Board).Setup(this);
+    Need(Board).InitControls(this->road());
     Need(MoveList).bind_table();
   });
 }

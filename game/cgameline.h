@@ -106,8 +106,9 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   // clearing the parts it has just made.
   void initialize_built(CGame* game);
   // The line goes to another game (a loaded game's lines go from the loader's game to the game
-  // shown): the line, its board and its move list take that game and its table.
-  void move_to_game(CGame* game);
+  // shown): the line, its board and its move list take that game and its table. `road` is the
+  // road of the move, the line's parts' included.
+  void move_to_game(CGame* game, trace_road road);
   // Play mode: 0 when the move was played and recorded, 1 when it was refused. Set-up mode: moves
   // the man without rules and answers 0.
   int32_t MovePiece(const std::string& fromSquare, const std::string& toSquare,
