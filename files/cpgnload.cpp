@@ -222,7 +222,7 @@ void cpgnload::hand_over(CGame& built, CGame& game, cpgntags& tags) {
     // The tags read, as they were stored on the built game, in their order; the built game takes
     // the old ones, which go with it.
     tags.swap_tags(Need(Need(built.Get_PGNFile()).Get_PGNTags()));
-    game.adopt_lines(built);
+    game.adopt_lines(built, load_road_);
   });
 }
 
@@ -252,7 +252,8 @@ bool cpgnload::run(CGame& game, cpgntags& tags) {
   // once: untraced, the moves added are not selected one by one.
   const CGame::pgn_build building(game, !load_traced_);
   for (size_t i = 0; i < Buffers.size(); ++i) {
-    auto line = game.CreateGameLine(buffer_key(static_cast<int32_t>(i) + 1));
+    const std::string key = buffer_key(static_cast<int32_t>(i) + 1);
+    auto line = load_traced_ ? game.CreateGameLine(key) : game.create_built_line(key);
     if (!line) {
       Parser.LoadAborted = true;
       break;
@@ -325,6 +326,7 @@ void cpgnload::do_gameline_buffers() {
 
 void cpgnload::apply_tag_section() {
   cpgntags& tags = Need(LoadTags);
+  tags.reserve_more(Text.tags.size());
   for (const TagPair& tag : Text.tags) {
     if (tag.name == "FEN")
       add_fen("[FEN \"" + tag.value + "\"]");

@@ -191,7 +191,11 @@ int32_t cpgnload::prepare_text(std::string_view t, Prepared& out, iuser* user) {
           closed = true;
           break;
         } else {
-          pair.value += t[p++];
+          // A run of plain characters at once.
+          size_t q = p + 1;
+          while (q < n && t[q] != '\\' && t[q] != '"' && !is_break(t[q])) ++q;
+          pair.value.append(t.substr(p, q - p));
+          p = q;
         }
       }
       // The value is the quoted string; other text between it and the "]" on its line is dropped.
@@ -229,8 +233,8 @@ int32_t cpgnload::prepare_text(std::string_view t, Prepared& out, iuser* user) {
   // next game, which is not read. A "$" that does not begin a numeric annotation is blanked, so
   // that file text never reads as a variation mark.
   std::string& m = out.movetext;
-  m.reserve(n - pos + tag_comments.size() + 16);
   m = std::move(tag_comments);
+  m.reserve(n - pos + m.size() + 16);
   bool brace = false;
   size_t i = pos;
   while (i < n) {

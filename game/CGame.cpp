@@ -145,6 +145,14 @@ void CGame::SelectGameLine(int32_t index) {
 }
 
 std::shared_ptr<cgameline> CGame::CreateGameLine(const std::string& key) {
+  return create_line(key, false);
+}
+
+std::shared_ptr<cgameline> CGame::create_built_line(const std::string& key) {
+  return create_line(key, true);
+}
+
+std::shared_ptr<cgameline> CGame::create_line(const std::string& key, bool built) {
   return Frame(trace_, kClass, "CreateGameLine", {key}, std::shared_ptr<cgameline>(),
                [&](std::shared_ptr<cgameline>& result) {
                  ++LineCount;
@@ -156,7 +164,10 @@ std::shared_ptr<cgameline> CGame::CreateGameLine(const std::string& key) {
                  line->Let_GamelineKey(key);
                  // Later lines never come before an earlier one of the same key.
                  if (KeyIndexValid) KeyIndex.emplace(key, LineCount);
-                 line->Initialize(this);
+                 if (built)
+                   line->initialize_built(this);
+                 else
+                   line->Initialize(this);
                  result = line;
                });
 }
@@ -254,7 +265,7 @@ void CGame::drop_lines() {
     if (line) line->drop_parts();
 }
 
-void CGame::adopt_lines(CGame& source) {
+void CGame::adopt_lines(CGame& source, trace_road road) {
   Frame(trace_, kClass, "adopt_lines", {}, [&] {
     if (&source == this || LineCount > 0)
       throw Error(errInvalidCall, "Invalid procedure call or argument");
@@ -266,7 +277,10 @@ void CGame::adopt_lines(CGame& source) {
     source.CurrentIndex = 0;
     source.KeyIndexValid = false;
     KeyIndexValid = false;
-    for (int32_t i = 1; i <= LineCount; ++i) Need(Lines[static_cast<size_t>(i)]).move_to_game(this);
+    for (int32_t i = 1; i <= LineCount; ++i) {
+      cgameline& line = Need(Lines[static_cast<size_t>(i)]);
+      line.move_to_game(this, road.with(line.parts_road()));
+    }
   });
 }
 

@@ -139,8 +139,12 @@ class CGame {
   void drop_lines();
   // Takes every line of `source` (a game the loader built and no view shows) with their keys and
   // current line, and binds them to this game and its table; this game holds no line before, and
-  // `source` none after.
-  void adopt_lines(CGame& source);
+  // `source` none after. `road` is the road of the load that built them.
+  void adopt_lines(CGame& source, trace_road road);
+  // The untraced road of CreateGameLine for the game a load builds, which no view shows: the new
+  // line is left as CreateGameLine leaves it there (cgameline::initialize_built).
+  std::shared_ptr<cgameline> create_built_line(const std::string& key);
+  std::shared_ptr<cgameline> create_line(const std::string& key, bool built);
   // The first line of each key, built again when it is not up to date.
   const std::unordered_map<std::string, int32_t>& key_index();
   int32_t find_line(const cgameline* line) const;

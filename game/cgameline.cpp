@@ -143,28 +143,42 @@ cmovelist* cgameline::Get_MoveList() { return MoveList.get(); }
 
 void cgameline::Initialize(CGame* game) {
   Frame(trace_, kClass, "Initialize", {}, [&] {
-    Game = game;
-    AXControl = Need(game).Get_AXControl();
-    Board = std::make_unique<cboard>();
-    Board->Setup(this);
-    Board->InitControls(road());
-    MoveList = std::make_unique<cmovelist>();
-    MoveList->Initialize(this);
-    do_events();
-    MoveExecutor = std::make_unique<cgamemove>();
-    MoveExecutor->Initialize(this);
-    Initialized = true;
+    make_parts(game);
     ClearLine();
     do_events();
   });
 }
 
-void cgameline::move_to_game(CGame* game) {
+void cgameline::initialize_built(CGame* game) {
+  Frame(trace_, kClass, "Initialize", {}, [&] {
+    make_parts(game);
+    // The new board is empty already and the game's table shows none of the line: of ClearLine,
+    // only the move list's clearing changes the line.
+    Need(MoveList).ClearMovelist();
+  });
+}
+
+void cgameline::make_parts(CGame* game) {
+  Game = game;
+  AXControl = Need(game).Get_AXControl();
+  Board = std::make_unique<cboard>();
+  Board->Setup(this);
+  Board->InitControls(road());
+  MoveList = std::make_unique<cmovelist>();
+  MoveList->Initialize(this);
+  do_events();
+  MoveExecutor = std::make_unique<cgamemove>();
+  MoveExecutor->Initialize(this);
+  Initialized = true;
+}
+
+void cgameline::move_to_game(CGame* game, trace_road road) {
   Frame(trace_, kClass, "move_to_game", {}, [&] {
     Game = game;
     AXControl = Need(game).Get_AXControl();
-    Need(Board).Setup(this);
-    Board->InitControls(road());
+    // The board stays this line's: untraced, telling it so again changes nothing.
+    if (road.traced()) Need(Board).Setup(this);
+    Need(Board).InitControls(this->road());
     Need(MoveList).bind_table();
   });
 }

@@ -101,9 +101,14 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   cfen* Get_SetupFEN() const { return SetupFEN.get(); }
   cgamemove* Get_MoveExecutor() const { return MoveExecutor.get(); }
   void Initialize(CGame* game);
+  // The untraced road of Initialize for a line of the game a file is built on, which no view
+  // shows (CGame::create_built_line): the line is left as Initialize leaves it there, without
+  // clearing the parts it has just made.
+  void initialize_built(CGame* game);
   // The line goes to another game (a loaded game's lines go from the loader's game to the game
-  // shown): the line, its board and its move list take that game and its table.
-  void move_to_game(CGame* game);
+  // shown): the line, its board and its move list take that game and its table. `road` is the
+  // road of the move, the line's parts' included.
+  void move_to_game(CGame* game, trace_road road);
   // Play mode: 0 when the move was played and recorded, 1 when it was refused. Set-up mode: moves
   // the man without rules and answers 0.
   int32_t MovePiece(const std::string& fromSquare, const std::string& toSquare,
@@ -137,6 +142,8 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   // (a variation whose line is gone or cannot be written also marks the text incomplete).
   bool cell_variation(const cmovecell& cell, int32_t format, bool& complete, std::string& text);
   std::string castling_string() const;
+  // The first part of Initialize: the game, the board, the move list and the executor.
+  void make_parts(CGame* game);
   void do_events();
   void redraw_captured();
   void show_comment(const std::string& text);

@@ -50,11 +50,17 @@ void cpgntags::swap_tags(cpgntags& other) {
 }
 
 std::string cpgntags::trim_quotes(const std::string& text) {
-  std::string s = Trim(text);
-  if (s.size() == 2 && s[0] == kQuote && s[1] == kQuote) return std::string();
-  if (s.size() > 1 && s.front() == kQuote) s.erase(0, 1);
-  if (s.size() > 1 && s.back() == kQuote) s.pop_back();
+  std::string s;
+  assign_trimmed(s, text);
   return s;
+}
+
+void cpgntags::assign_trimmed(std::string& out, std::string_view text) {
+  std::string_view s = TrimView(text);
+  if (s.size() == 2 && s[0] == kQuote && s[1] == kQuote) s = {};
+  if (s.size() > 1 && s.front() == kQuote) s.remove_prefix(1);
+  if (s.size() > 1 && s.back() == kQuote) s.remove_suffix(1);
+  out.assign(s.data(), s.size());
 }
 
 bool cpgntags::IsTagName(const std::string& name) {
@@ -108,18 +114,23 @@ void cpgntags::reindex() {
 }
 
 int32_t cpgntags::lookup(const std::string& name) const {
-  auto it = keys_.find(UCase(Trim(name)));
+  auto it = keys_.find(UCase(TrimView(name)));
   return it == keys_.end() ? -1 : it->second;
 }
 
 int32_t cpgntags::id_index(const std::string& name) {
-  int32_t i = lookup(name);
-  if (i >= 0) return i;
-  std::string trimmed = Trim(name);
-  tags_.push_back({trimmed, UCase(trimmed), std::string()});
-  i = static_cast<int32_t>(tags_.size()) - 1;
-  keys_.emplace(tags_.back().key, i);
+  const std::string_view trimmed = TrimView(name);
+  std::string key = UCase(trimmed);
+  if (auto it = keys_.find(key); it != keys_.end()) return it->second;
+  const auto i = static_cast<int32_t>(tags_.size());
+  tags_.push_back({std::string(trimmed), key, std::string()});
+  keys_.emplace(std::move(key), i);
   return i;
+}
+
+void cpgntags::reserve_more(size_t count) {
+  tags_.reserve(tags_.size() + count);
+  keys_.reserve(tags_.size() + count);
 }
 
 bool cpgntags::id_exists(const SquareArg& ref, int32_t& index) const {
@@ -147,7 +158,7 @@ std::string cpgntags::Get_TagValue(const SquareArg& ref) const {
 void cpgntags::Let_TagValue(const SquareArg& ref, const std::string& value) {
   Frame(false, kClass, "Let_TagValue", {}, [&] {
     int32_t i = ref.is_text() ? id_index(ref.text()) : number_index(ref, tags_.size());
-    if (i >= 0) tags_[static_cast<size_t>(i)].value = trim_quotes(value);
+    if (i >= 0) assign_trimmed(tags_[static_cast<size_t>(i)].value, value);
   });
 }
 

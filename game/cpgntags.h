@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -47,6 +48,9 @@ class cpgntags {
   std::string Get_TagValue(const SquareArg& ref) const;
   // Sets the value, blanks and enclosing quotes trimmed; a new name is appended first.
   void Let_TagValue(const SquareArg& ref, const std::string& value);
+  // Room for `count` more tags, so that as many new names are appended without moving the tags
+  // held or rebuilding the index.
+  void reserve_more(size_t count);
   std::string Get_Module() const { return "cpgntags"; }
 
   // True for a name that a tag pair may carry: letters, digits and "_", at least one.
@@ -61,6 +65,8 @@ class cpgntags {
     std::string value;
   };
   static std::string trim_quotes(const std::string& text);
+  // trim_quotes into `out`, which keeps its room.
+  static void assign_trimmed(std::string& out, std::string_view text);
   // The value part of a tag pair: a well-formed PGN string is unescaped; anything else is taken
   // as trim_quotes takes it.
   static std::string read_value(const std::string& text);

@@ -41,9 +41,10 @@ void CTblBoard::Setup(ctbl* table) {
   Frame(trace_, kCls, "Setup", {}, [&] {
     table_ = table;
     for (auto& square : TblSquare) {
-      square = std::make_unique<ctblsquare>();
-      square->Setup(table);
+      square = ctblsquare();
+      square.Setup(table);
     }
+    squares_made_ = true;
   });
 }
 
@@ -191,13 +192,13 @@ float CTblBoard::board_margin() { return 4 * Module().TwipsPerPixelX; }
 bool CTblBoard::stands_laid_out() const {
   // Only after a layout of these same labels, at the screen scale and board offsets it applied:
   // a label placed then stands in pixels where its place in twips puts it now.
-  if (!laid_out_ || !(*laid_out_ == applied_scale()) || !table_ || !kBoard || !TblSquare[0])
+  if (!laid_out_ || !(*laid_out_ == applied_scale()) || !table_ || !kBoard || !squares_made_)
     return false;
   const int32_t orientation = table_->Get_Orientation();
   if (orientation != kColorWhite && orientation != kColorBlack) return false;
   const bool labels = table_->Get_ShowBoardLabels();
   const plat::Label* rank0 = kRankLabel[0];
-  const plat::Label* a1 = TblSquare[0]->bound_label();
+  const plat::Label* a1 = TblSquare[0].bound_label();
   if (!rank0 || !a1) return false;
   const float side = rank0->Height();
   const float square = a1->Width();
@@ -215,7 +216,7 @@ bool CTblBoard::stands_laid_out() const {
   for (int32_t r = 0; r < 8; ++r) {
     for (int32_t c = 0; c < 8; ++c) {
       const int32_t index = orientation == kColorWhite ? (7 - r) * 8 + c : r * 8 + (7 - c);
-      const ctblsquare* view = TblSquare[static_cast<size_t>(index)].get();
+      const ctblsquare* view = TblSquareAt(index);
       const plat::Label* label = view ? view->bound_label() : nullptr;
       if (!label || !label->Visible() || label->Left() != square_left(c, side, square) ||
           label->Top() != square_top(r, side, square))
@@ -414,7 +415,7 @@ void CTblBoard::fit_labels() {
     if (!label) return;
   for (plat::Label* label : kFileLabel)
     if (!label) return;
-  const plat::Label* a1 = TblSquare[0] ? TblSquare[0]->Get_kBoardSquare() : nullptr;
+  const plat::Label* a1 = squares_made_ ? TblSquare[0].bound_label() : nullptr;
   if (!a1) return;
   if (label_points_ <= 0) label_points_ = kRankLabel[0]->Font()->Size();
   const float square = a1->Height();
@@ -481,7 +482,7 @@ std::string CTblBoard::a1_caption(const std::string& shown) {
   auto line = game->Get_CurrentGameLine();
   cboard* board = line ? line->Get_Board() : nullptr;
   csquare* square = board ? board->Get_Square(int32_t{0}) : nullptr;
-  plat::Label* label = TblSquare[0] ? TblSquare[0]->Get_kBoardSquare() : nullptr;
+  plat::Label* label = squares_made_ ? TblSquare[0].Get_kBoardSquare() : nullptr;
   if (!square || !label || square->Get_SquareControl() != 0) return shown;
   return Need(table_->Get_ChessFont()).Get_FontCharacter(square->Get_Man());
 }

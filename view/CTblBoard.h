@@ -76,7 +76,8 @@ class CTblBoard {
   ctblsquare* Get_TblSquare(int32_t index);
   // The same without a frame, for painting the squares.
   ctblsquare* TblSquareAt(int32_t index) const {
-    return index >= 0 && index <= 63 ? TblSquare[static_cast<size_t>(index)].get() : nullptr;
+    return squares_made_ && index >= 0 && index <= 63 ? &TblSquare[static_cast<size_t>(index)]
+                                                      : nullptr;
   }
   plat::PictureBox* Get_kBoard();
   void Let_kBoard(plat::PictureBox* box);
@@ -131,9 +132,10 @@ class CTblBoard {
   int32_t ManSize = 18;
   bool GameLocked = false;
   bool LineLocked = false;
-  // The square views are held in the board itself (a table made for each file load has them
-  // too); they are handed out from Setup on, when they are made anew for the table.
-  std::array<std::unique_ptr<ctblsquare>, 64> TblSquare;
+  // The square views are held in the board itself, in one block (a table made for each file load
+  // has them too); they are handed out from Setup on, when they are made anew for the table.
+  mutable std::array<ctblsquare, 64> TblSquare;
+  bool squares_made_ = false;
   plat::PictureBox* kBoard = nullptr;
   std::array<plat::Label*, 8> kRankLabel{};
   std::array<plat::Label*, 8> kFileLabel{};

@@ -1,6 +1,7 @@
 // Loading PGN files into a game: line ends, bytes, comments, variations, results, set-up positions,
 // illegal moves and refused files (the old game stays), limits, and a load that runs alone.
 #include <QTimer>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -582,6 +583,38 @@ TEST_F(LoadTest, CommandsAreRefusedWhileALoadRuns) {
   EXPECT_EQ(game->Get_GameLines(), 3);
   EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5"}));
   EXPECT_FALSE(game->Get_LoadRunning());
+}
+
+// A traced load writes the steps of every line it makes and hands over, as the objects take them:
+// each line is cleared once as it is made, and its board learns its line twice, as the line is made
+// and as the line goes to the game shown. An untraced load writes none of them.
+TEST_F(LoadTest, ATracedLoadWritesTheMakingAndHandingOverOfEachLine) {
+  struct ProcedureCount : tav::cdebug {
+    std::map<std::string, int> entered;
+    void TraceEnter(std::string_view cls, std::string_view proc,
+                    std::initializer_list<tav::TraceValue>) override {
+      ++entered[std::string(cls) + "." + std::string(proc)];
+    }
+    void TraceExit(std::string_view, std::string_view,
+                   std::initializer_list<tav::TraceValue>) override {}
+  };
+  const std::string path = Write("1. e4 (1. d4 d5) 1... e5 (1... c5 2. Nf3) 2. Nf3 *\n");
+  for (const bool traced : {true, false}) {
+    SCOPED_TRACE(traced ? "traced" : "untraced");
+    auto trace = std::make_shared<ProcedureCount>();
+    const tav::ModuleState saved = tav::Module();
+    tav::Module().TraceObject = trace;
+    tav::Module().TraceLevel = traced ? 1 : 0;
+    game->SetTrace();
+    const int result = game->LoadPGNFile(path);
+    tav::Module() = saved;
+    game->SetTrace();
+    ASSERT_EQ(result, 0);
+    ASSERT_EQ(game->Get_GameLines(), 3);
+    const int lines = traced ? 3 : 0;
+    EXPECT_EQ(trace->entered["cgameline.ClearLine"], lines);
+    EXPECT_EQ(trace->entered["cboard.Setup"], 2 * lines);
+  }
 }
 
 }  // namespace loadtest

@@ -136,6 +136,20 @@ TEST_P(Unbound, AMoveListWithoutItsGridReportsItUnlessItsGameIsBeingBuilt) {
   game.Let_PGNLoading(false, tav::trace_road::untraced_road());
 }
 
+// The board view hands out its square views once it is set up for its table, one for each of the
+// 64 squares, and none before.
+TEST_P(Unbound, ABoardHandsOutItsSquareViewsOnceSetUp) {
+  CTblBoard board;
+  for (const int32_t index : {0, 63}) EXPECT_EQ(board.TblSquareAt(index), nullptr) << index;
+  ctbl table;
+  board.Setup(&table);
+  for (const int32_t index : {-1, 64}) EXPECT_EQ(board.TblSquareAt(index), nullptr) << index;
+  EXPECT_NE(board.TblSquareAt(0), nullptr);
+  EXPECT_NE(board.TblSquareAt(63), nullptr);
+  EXPECT_NE(board.TblSquareAt(0), board.TblSquareAt(63));
+  EXPECT_EQ(board.Get_TblSquare(7), board.TblSquareAt(7));
+}
+
 INSTANTIATE_TEST_SUITE_P(Traced, Unbound, ::testing::Bool());
 
 }  // namespace
