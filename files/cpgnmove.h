@@ -58,10 +58,10 @@ class cpgnmove {
   // move was not found; the board is then left as it was.
   void Let_PGNMove(const std::string& text);
   std::string Get_PGNMove() const { return PGNMove; }
-  std::string Get_FromSquare() const { return FromSquare; }
-  std::string Get_ToSquare() const { return ToSquare; }
-  std::string Get_PromoteTo() const { return PromoteTo; }
-  std::string Get_Opinion() const { return Opinion; }
+  const std::string& Get_FromSquare() const { return FromSquare; }
+  const std::string& Get_ToSquare() const { return ToSquare; }
+  const std::string& Get_PromoteTo() const { return PromoteTo; }
+  const std::string& Get_Opinion() const { return Opinion; }
   std::string Get_Module() const { return "cpgnmove"; }
 
  private:
