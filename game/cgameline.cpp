@@ -75,6 +75,15 @@ std::string move_piece(const cmovedetail& record, const std::string& move) {
   return piece;
 }
 
+// Whether a text is the value: the rights and the en passant square are a few letters, compared
+// one by one (a call to compare so few costs more than the comparison).
+bool same_text(const std::string& text, std::string_view value) {
+  if (text.size() != value.size()) return false;
+  for (size_t i = 0; i < value.size(); ++i)
+    if (text[i] != value[i]) return false;
+  return true;
+}
+
 // The squares a judged move writes, as bits (bit i for square i), its target among them.
 uint64_t written_squares(const ruled_move& judged, int32_t to) {
   uint64_t squares = uint64_t{1} << (to & 63);
@@ -263,13 +272,13 @@ void cgameline::Let_Result(const std::string& value) {
 // The texts are taken into the line's own buffers: a move sets them at every ply.
 void cgameline::Let_EPSquare(std::string_view value) {
   if (value.empty()) value = "-";
-  if (EPSquare != value) EPSquare.assign(value.data(), value.size());
+  if (!same_text(EPSquare, value)) EPSquare.assign(value.data(), value.size());
 }
 
 void cgameline::Let_CastlingFlags(std::string_view value) {
   // The rights follow the text wherever it changes (here and in StrikeCastlingFlag): the same
   // text leaves them as they are.
-  if (CastlingFlags == value) return;
+  if (same_text(CastlingFlags, value)) return;
   CastlingFlags.assign(value.data(), value.size());
   // Each right is there when its letter is anywhere in the text.
   bool white_oo = false, white_ooo = false, black_oo = false, black_ooo = false;
@@ -507,10 +516,10 @@ int32_t cgameline::play_judged(const ruled_move& judged, csquare& from, csquare&
   // The move wrote only the squares it names (a promotion's new man on its target).
   record->end_played(color, text, executor.Get_KingStatus(), board.LettersView(),
                      written_squares(judged, to.Get_SquareIndex()), CastlingFlags, EPSquare);
-  std::string castling = CastlingFlags;
   const int32_t refused = Need(MoveList).AddRecord(record, road);
-  // A move the list refused has already been taken back with its rights and square.
-  if (refused == 0) Let_CastlingFlags(castling);
+  // A move the list refused has already been taken back with its rights and square; one it took
+  // leaves the line at the rights after it, as its record keeps them.
+  if (refused == 0) Let_CastlingFlags(record->castling_view(1));
   return refused;
 }
 

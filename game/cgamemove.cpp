@@ -177,7 +177,7 @@ void cgamemove::play_on_index(cboard& board, csquare& from, csquare& to,
   cgameline& line = Need(line_);
   line.Let_EPSquare(outcome.ep_square < 0 ? std::string_view() : square_name_of(outcome.ep_square));
   king_status_ = outcome.king_status;
-  text += outcome.sign;
+  if (*outcome.sign != '\0') text += outcome.sign;
   for (char right : outcome.rights_taken) line.StrikeCastlingFlag(std::string(1, right));
 }
 

@@ -60,7 +60,8 @@ std::string cmovedetail::get_small(size_t slot) const {
   return std::string(small.chars.data(), small.size);
 }
 
-void cmovedetail::let_small(size_t slot, std::string_view value) {
+// A move sets six small texts: inline where they are set.
+inline void cmovedetail::let_small(size_t slot, std::string_view value) {
   Small& small = small_[slot];
   if (value.size() > Small::kInside || small.size == Small::kFar) {
     let_small_far(slot, value);
@@ -315,6 +316,14 @@ void cmovedetail::end_played(int32_t color, std::string_view text, int32_t king_
   let_after_image(letters, changed);
   let_small(kCastling + 1, castling);
   let_small(kEnPassant + 1, ep.empty() ? std::string_view("-") : ep);
+}
+
+std::string_view cmovedetail::castling_view(int32_t index) const {
+  check_index(index);
+  const size_t slot = kCastling + static_cast<size_t>(index);
+  const Small& small = small_[slot];
+  if (small.size == Small::kFar) return rare_->far[slot].view();
+  return std::string_view(small.chars.data(), small.size);
 }
 
 void cmovedetail::renew() {

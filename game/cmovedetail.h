@@ -86,6 +86,8 @@ class cmovedetail {
   void end_played(int32_t color, std::string_view text, int32_t king_status,
                   std::string_view letters, uint64_t changed, std::string_view castling,
                   std::string_view ep);
+  // The castling text of side `index` (0 or 1), read in place while the record is unchanged.
+  std::string_view castling_view(int32_t index) const;
   // The move's text and comment, read in place while the record is unchanged.
   std::string_view pgn_move_view() const { return pgn_move_.view(); }
   std::string_view comment_view() const {
