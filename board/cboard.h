@@ -79,6 +79,11 @@ class cboard final : public icapturedmen {
   // Get_Square for a name as it ends untraced, for a caller on the untraced road: no frame, no
   // copy of the name.
   csquare* square_named(std::string_view name);
+  // Get_Square for an index as it ends untraced: the square of index 0 to 63 while the board has
+  // it; nullptr for any other index and once the squares are freed.
+  csquare* square_by_index(int32_t index) {
+    return index >= 0 && index <= 63 ? square_at(index) : nullptr;
+  }
 
   // The letters a judged move writes (board/letterrules.h), each as Let_Man of it on the untraced
   // road `road` ends, for a board whose game is being built from a file: no square paints, holds

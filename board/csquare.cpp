@@ -351,18 +351,6 @@ void csquare::link_label_untraced(int32_t label, iboardview& view, bool loading)
   });
 }
 
-void csquare::store_letter_only(char letter) {
-  letter_ = letter;
-  if (linked_ && home_ && name_index_ >= 0)
-    home_->letters_[static_cast<size_t>(name_index_)] = letter;
-  if (letter == ' ') {
-    ManColor = kColorNone;
-    return;
-  }
-  man_traced_ = false;
-  ManColor = letter == upper_letter(letter) ? kColorWhite : kColorBlack;
-}
-
 // Writes the man's glyph in the table's chess font, except while a file is loading.
 bool csquare::paint_caption(glyph_memo* glyphs) {
   iboardowner* line = owner();

@@ -131,7 +131,18 @@ class csquare {
   void link_label_untraced(int32_t label, iboardview& view, bool loading);
   // Let_Man of a man letter or ' ' as it ends untraced on a square without a man object while
   // nothing paints, except that the board is not told: it tells itself once for all squares.
-  void store_letter_only(char letter);
+  void store_letter_only(char letter) {
+    letter_ = letter;
+    if (linked_ && home_ && name_index_ >= 0)
+      home_->letters_[static_cast<size_t>(name_index_)] = letter;
+    if (letter == ' ') {
+      ManColor = kColorNone;
+      return;
+    }
+    man_traced_ = false;
+    // White's letters are upper case.
+    ManColor = letter >= 'a' ? kColorBlack : kColorWhite;
+  }
   std::unique_ptr<ichessman> get_man_object(char piece);
   // The man standing here, made on first use; nullptr on an empty square. Untraced, Let_Man only
   // notes the letter: most men of a board (a variation's first position, a scratch board) are

@@ -468,7 +468,7 @@ std::string cpgnload::read_move(const std::string& image, int32_t color, const s
   return after;
 }
 
-void cpgnload::read_move(const std::string& image, int32_t color, const std::string& move,
+void cpgnload::read_move(const std::string& image, int32_t color, std::string_view move,
                          std::string& after) {
   cpgnmove& reader = Need(MoveReader);
   // Untraced, an image of 64 man letters and blanks is read on letters alone (the reader's board
@@ -486,9 +486,10 @@ void cpgnload::read_move(const std::string& image, int32_t color, const std::str
   image_of(board, load_traced_, after);
 }
 
-const std::string& cpgnload::colored(int32_t color, const std::string& move) {
-  ColoredMove.assign(1, color == kColorWhite ? 'W' : 'B');
-  ColoredMove += move;
+const std::string& cpgnload::colored(int32_t color, std::string_view move) {
+  ColoredMove.resize(move.size() + 1);
+  ColoredMove[0] = color == kColorWhite ? 'W' : 'B';
+  move.copy(ColoredMove.data() + 1, move.size());
   return ColoredMove;
 }
 
@@ -538,7 +539,7 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
     // Untraced, the reader judges the move it finds by the rules, under the rights and en passant
     // square the line plays it with; no one is asked for a promotion's man while a file loads.
     if (!load_traced_) reader.Let_Terms(castling_before, ep_before, false);
-    read_move(CurrentImage, d->Get_MoveColor(), d->Get_PGNMove(), AfterImage);
+    read_move(CurrentImage, d->Get_MoveColor(), d->pgn_move_view(), AfterImage);
     // What the reader found stays there until it reads again (complete_vary_move, traced).
     const std::string& from = reader.Get_FromSquare();
     if (from.empty()) {
@@ -576,14 +577,21 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
     if (load_traced_)
       r = line.MovePiece(from, to, promote, d->Get_Comment(), d->Get_Opinion());
     else if (const ruled_move& judged = reader.Get_Judged(); judged.legal())
-      r = line.play_judged_move(judged, from, to, promote, d->Get_Comment(), reader.Get_Opinion());
-    std::string castling_after = line.Get_CastlingFlags();
-    std::string ep_after = line.Get_EPSquare();
+      r = line.play_judged_move(judged, index, target, promote, d->comment_view(),
+                                reader.Get_Opinion());
     if (r != 0) {
-      CurrentCastling = std::move(castling_after);
-      CurrentEPSquare = std::move(ep_after);
+      CurrentCastling = line.castling_flags();
+      CurrentEPSquare = line.ep_square();
       fail_move(reader.Get_PGNMove());
       return;
+    }
+    // The rights after the move, taken before the variations below move the line's selection.
+    std::string castling_after;
+    std::string ep_after;
+    const bool varied = !VaryQueue.empty();
+    if (varied) {
+      castling_after = line.castling_flags();
+      ep_after = line.ep_square();
     }
     cmovelist& list = Need(line.Get_MoveList());
     cmovecell* played = list.Get_LastMoveCell();
@@ -606,8 +614,13 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
       list.AddRecord(*it, load_road_);
     }
     VaryQueue.clear();
-    CurrentCastling.swap(castling_after);
-    CurrentEPSquare.swap(ep_after);
+    if (varied) {
+      CurrentCastling.swap(castling_after);
+      CurrentEPSquare.swap(ep_after);
+    } else {
+      CurrentCastling = line.castling_flags();
+      CurrentEPSquare = line.ep_square();
+    }
     CurrentImage.swap(AfterImage);
     // Untraced, the record is made new for the next move read (add_move).
     if (!load_traced_) spare_move_ = d;

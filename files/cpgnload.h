@@ -119,7 +119,7 @@ class cpgnload {
   std::string read_move(const std::string& image, const cmovedetail& d);
   std::string read_move(const std::string& image, int32_t color, const std::string& move);
   // The same into `after`, which keeps its room from one move to the next.
-  void read_move(const std::string& image, int32_t color, const std::string& move,
+  void read_move(const std::string& image, int32_t color, std::string_view move,
                  std::string& after);
 
   CGame* Game = nullptr;
@@ -149,7 +149,7 @@ class cpgnload {
   board_letters ReadLetters{};
   bool letters_hold(const std::string& image);
   // The move as the reader takes it: "W" or "B" before its text, in room kept from move to move.
-  const std::string& colored(int32_t color, const std::string& move);
+  const std::string& colored(int32_t color, std::string_view move);
   std::string ColoredMove;
   std::shared_ptr<cgameline> CurrentLine;
   std::string CurrentImage;

@@ -75,6 +75,15 @@ std::string move_piece(const cmovedetail& record, const std::string& move) {
   return piece;
 }
 
+// Whether a text is the value: the rights and the en passant square are a few letters, compared
+// one by one (a call to compare so few costs more than the comparison).
+bool same_text(const std::string& text, std::string_view value) {
+  if (text.size() != value.size()) return false;
+  for (size_t i = 0; i < value.size(); ++i)
+    if (text[i] != value[i]) return false;
+  return true;
+}
+
 // The squares a judged move writes, as bits (bit i for square i), its target among them.
 uint64_t written_squares(const ruled_move& judged, int32_t to) {
   uint64_t squares = uint64_t{1} << (to & 63);
@@ -277,11 +286,14 @@ void cgameline::Let_Result(const std::string& value) {
 // The texts are taken into the line's own buffers: a move sets them at every ply.
 void cgameline::Let_EPSquare(std::string_view value) {
   if (value.empty()) value = "-";
-  if (EPSquare != value) EPSquare.assign(value.data(), value.size());
+  if (!same_text(EPSquare, value)) EPSquare.assign(value.data(), value.size());
 }
 
 void cgameline::Let_CastlingFlags(std::string_view value) {
-  if (CastlingFlags != value) CastlingFlags.assign(value.data(), value.size());
+  // The rights follow the text wherever it changes (here and in StrikeCastlingFlag): the same
+  // text leaves them as they are.
+  if (same_text(CastlingFlags, value)) return;
+  CastlingFlags.assign(value.data(), value.size());
   // Each right is there when its letter is anywhere in the text.
   bool white_oo = false, white_ooo = false, black_oo = false, black_ooo = false;
   for (const char c : value) {
@@ -383,39 +395,58 @@ void cgameline::ManMoved(const std::string& sourceSquare, const std::string& sou
   });
 }
 
-int32_t cgameline::MovePiece(const std::string& fromSquare, const std::string& toSquare,
-                             const std::string& promoteTo, const std::string& comment,
-                             const std::string& opinion) {
-  return move_or_place(fromSquare, toSquare, promoteTo, comment, opinion, nullptr);
-}
-
-int32_t cgameline::play_judged_move(const ruled_move& judged, const std::string& fromSquare,
-                                    const std::string& toSquare, const std::string& promoteTo,
-                                    const std::string& comment, const std::string& opinion) {
-  return move_or_place(fromSquare, toSquare, promoteTo, comment, opinion, &judged);
-}
-
-int32_t cgameline::move_or_place(const std::string& fromSquare, const std::string& toSquare,
-                                 const std::string& promoteTo, const std::string& comment,
-                                 const std::string& opinion, const ruled_move* judged) {
+template <class Play>
+int32_t cgameline::guard_move(std::initializer_list<TraceValue> values, Play&& play) {
   // The record of a move already played on the board, so that an error after the play can take
   // it back; and whether the procedure ran to its end.
   std::shared_ptr<cmovedetail> played;
   bool completed = false;
-  const int32_t result = Frame(trace_, kClass, "MovePiece", {fromSquare, toSquare, promoteTo},
-                               int32_t{0}, [&](int32_t& res) {
-                                 res = 0;
-                                 if (Need(Game).Get_GameMode() == kelgmPlay)
-                                   res = play_move(fromSquare, toSquare, promoteTo, comment,
-                                                   opinion, road(), judged, played);
-                                 else
-                                   place_moved_man(fromSquare, toSquare);
-                                 completed = true;
-                               });
+  const int32_t result = Frame(trace_, kClass, "MovePiece", values, int32_t{0}, [&](int32_t& res) {
+    res = 0;
+    res = play(played);
+    completed = true;
+  });
   if (completed) return result;
   // An error stopped the move: it is refused, and a move played on the board is taken back.
   if (played) Frame(trace_, kClass, "MovePiece", {}, [&] { put_line_at(*this, *played, 0); });
   return 1;
+}
+
+int32_t cgameline::MovePiece(const std::string& fromSquare, const std::string& toSquare,
+                             const std::string& promoteTo, const std::string& comment,
+                             const std::string& opinion) {
+  return guard_move({fromSquare, toSquare, promoteTo}, [&](std::shared_ptr<cmovedetail>& played) {
+    if (Need(Game).Get_GameMode() != kelgmPlay) {
+      place_moved_man(fromSquare, toSquare);
+      return 0;
+    }
+    return play_move(fromSquare, toSquare, promoteTo, comment, opinion, road(), played);
+  });
+}
+
+int32_t cgameline::play_judged_move(const ruled_move& judged, int32_t fromSquare, int32_t toSquare,
+                                    std::string_view promoteTo, std::string_view comment,
+                                    std::string_view opinion) {
+  const trace_road way = road();
+  cboard* board = Board.get();
+  csquare* from = board ? board->square_by_index(fromSquare) : nullptr;
+  csquare* to = board ? board->square_by_index(toSquare) : nullptr;
+  // A traced line, or squares it does not have, take MovePiece's own road (a square of no index
+  // is named by none).
+  if (way.traced() || !from || !to || board->LettersView().empty())
+    return MovePiece(std::string(from ? square_name_of(fromSquare) : std::string_view()),
+                     std::string(to ? square_name_of(toSquare) : std::string_view()),
+                     std::string(promoteTo), std::string(comment), std::string(opinion));
+  const std::string_view from_name = square_name_of(fromSquare);
+  const std::string_view to_name = square_name_of(toSquare);
+  return guard_move({}, [&](std::shared_ptr<cmovedetail>& played) {
+    if (Need(Game).Get_GameMode() != kelgmPlay) {
+      place_moved_man(std::string(from_name), std::string(to_name));
+      return 0;
+    }
+    return play_judged(judged, *from, *to, from_name, to_name, promoteTo, comment, opinion, way,
+                       played);
+  });
 }
 
 void cgameline::place_moved_man(const std::string& fromSquare, const std::string& toSquare) {
@@ -435,52 +466,74 @@ trace_road cgameline::road() const {
 
 int32_t cgameline::play_move(const std::string& fromSquare, const std::string& toSquare,
                              const std::string& promoteTo, const std::string& comment,
-                             const std::string& opinion, trace_road road, const ruled_move* judged,
+                             const std::string& opinion, trace_road road,
                              std::shared_ptr<cmovedetail>& played) {
+  cboard& board = Need(Board);
+  if (road.untraced()) {
+    // Untraced, the move is judged once on the board's letters and played as judged, as the
+    // executor plays a move between two squares of its board.
+    csquare* from = board.square_named(fromSquare);
+    csquare* to = board.square_named(toSquare);
+    if (from && to && from->Get_Board() == &board && to->Get_Board() == &board &&
+        !board.LettersView().empty()) {
+      const ruled_move judged =
+          rule_move(letters_of(board), from->Get_SquareIndex(), to->Get_SquareIndex(), promoteTo,
+                    {CastlingFlags, EPSquare, true});
+      return play_judged(judged, *from, *to, fromSquare, toSquare, promoteTo, comment, opinion,
+                         road, played);
+    }
+  }
   auto record = cmovedetail::make();
-  // Untraced (the record, just made, traces as the module does), the record's texts are set
-  // without trace values and its images are packed straight from the board's letters.
-  const bool packed = road.untraced() && !Need(Board).LettersView().empty();
   record->set_squares(road, fromSquare, toSquare);
   record->Let_PromoteTo(promoteTo);
-  if (packed)
-    record->let_before_image(0, Board->LettersView());
-  else
-    record->Let_BeforeImage(0, Get_BoardImage());
+  record->Let_BeforeImage(0, Get_BoardImage());
   record->set_rights(road, 0, CastlingFlags, EPSquare);
   record->Let_Opinion(opinion);
   record->Let_Comment(comment);
-  cboard& board = Need(Board);
   csquare* from = road.untraced() ? board.square_named(fromSquare) : board.Get_Square(fromSquare);
   csquare* to = road.untraced() ? board.square_named(toSquare) : board.Get_Square(toSquare);
   int32_t color = Need(from).Get_ManColor();
   Need(to);
-  // A move the rules judged already is played without a second judgement (the untraced road only:
-  // the traced one judges it through the men).
-  if (judged && road.untraced())
-    Need(MoveExecutor).play_judged(from, to, *judged, promoteTo, road);
-  else
-    Need(MoveExecutor).Move(from, to, promoteTo, road);
+  Need(MoveExecutor).Move(from, to, promoteTo, road);
   const std::string& text = MoveExecutor->pgn_move();
   if (text.empty()) return 1;
   played = record;
   record->Let_MoveColor(color);
   record->Let_PGNMove(text);
   record->Let_KingStatus(MoveExecutor->Get_KingStatus());
-  if (packed && !Board->LettersView().empty()) {
-    // A judged move wrote only the squares it names (a promotion's new man on its target).
-    if (judged && road.untraced())
-      record->let_after_image(Board->LettersView(),
-                              written_squares(*judged, to->Get_SquareIndex()));
-    else
-      record->let_before_image(1, Board->LettersView());
-  } else
-    record->Let_BeforeImage(1, Get_BoardImage());
+  record->Let_BeforeImage(1, Get_BoardImage());
   record->set_rights(road, 1, CastlingFlags, EPSquare);
   std::string castling = CastlingFlags;
   const int32_t refused = Need(MoveList).AddRecord(record, road);
   // A move the list refused has already been taken back with its rights and square.
-  if (refused == 0) CastlingFlags = castling;
+  if (refused == 0) Let_CastlingFlags(castling);
+  return refused;
+}
+
+int32_t cgameline::play_judged(const ruled_move& judged, csquare& from, csquare& to,
+                               std::string_view fromName, std::string_view toName,
+                               std::string_view promoteTo, std::string_view comment,
+                               std::string_view opinion, trace_road road,
+                               std::shared_ptr<cmovedetail>& played) {
+  cboard& board = Need(Board);
+  auto record = cmovedetail::make();
+  // The record, just made, traces as the module does: untraced, its texts are set without trace
+  // values and its images packed straight from the board's letters.
+  record->begin_played(fromName, toName, board.LettersView(), CastlingFlags, EPSquare, promoteTo,
+                       comment, opinion);
+  const int32_t color = from.Get_ManColor();
+  cgamemove& executor = Need(MoveExecutor);
+  executor.play_judged(from, to, judged, promoteTo, road);
+  const std::string& text = executor.pgn_move();
+  if (text.empty()) return 1;
+  played = record;
+  // The move wrote only the squares it names (a promotion's new man on its target).
+  record->end_played(color, text, executor.Get_KingStatus(), board.LettersView(),
+                     written_squares(judged, to.Get_SquareIndex()), CastlingFlags, EPSquare);
+  const int32_t refused = Need(MoveList).AddRecord(record, road);
+  // A move the list refused has already been taken back with its rights and square; one it took
+  // leaves the line at the rights after it, as its record keeps them.
+  if (refused == 0) Let_CastlingFlags(record->castling_view(1));
   return refused;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "board/iboardview.h"
 #include "shared/bstatic.h"
 #include "shared/road.h"
+#include "shared/tracevalue.h"
 
 namespace tav {
 
@@ -19,6 +21,7 @@ class CGame;
 class cboard;
 class cfen;
 class cgamemove;
+class csquare;
 class cmovecell;
 class cmovedetail;
 class cmovelist;
@@ -115,11 +118,15 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
                     const std::string& promoteTo, const std::string& comment,
                     const std::string& opinion);
   // MovePiece in play mode for a move the rules judged already on this line's letters, rights and
-  // en passant square (rule_move, board/letterrules.h, as a load reads it): played and recorded
-  // as MovePiece plays it untraced, without judging it again. A traced line judges it again.
-  int32_t play_judged_move(const ruled_move& judged, const std::string& fromSquare,
-                           const std::string& toSquare, const std::string& promoteTo,
-                           const std::string& comment, const std::string& opinion);
+  // en passant square (rule_move, board/letterrules.h, as a load reads it), its squares given by
+  // index 0 to 63: played and recorded as MovePiece plays it untraced, without judging it again
+  // nor looking its squares up by name. A traced line judges it again.
+  int32_t play_judged_move(const ruled_move& judged, int32_t fromSquare, int32_t toSquare,
+                           std::string_view promoteTo, std::string_view comment,
+                           std::string_view opinion);
+  // The castling rights and en passant square, read in place until the line's next move.
+  const std::string& castling_flags() const { return CastlingFlags; }
+  const std::string& ep_square() const { return EPSquare; }
   // The road of a call on this line, chosen where the call enters (a move in MovePiece, a
   // selection, a line shown, a set-up check) and handed down: the line, its board and the board's
   // checker, its executor and its move list take their trace flag together (as the line is made,
@@ -147,18 +154,27 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   void do_events();
   void redraw_captured();
   void show_comment(const std::string& text);
+  // MovePiece's frame around `play` (a call that answers 0 when the move was taken): an error
+  // that stops it refuses the move, and takes back a move already played on the board (`played`
+  // gets its record once it is there).
+  template <class Play>
+  int32_t guard_move(std::initializer_list<TraceValue> values, Play&& play);
   // The two halves of MovePiece. Set-up mode: the man goes to the target square without rules.
-  // Play mode: the move is judged, played and recorded, 0 when taken and 1 when refused; `played`
-  // gets its record once it is on the board.
-  // `judged`, when given, is the rules' judgement of the move (play_judged_move).
-  int32_t move_or_place(const std::string& fromSquare, const std::string& toSquare,
-                        const std::string& promoteTo, const std::string& comment,
-                        const std::string& opinion, const ruled_move* judged);
+  // Play mode: the move is judged, played and recorded, 0 when taken and 1 when refused.
   void place_moved_man(const std::string& fromSquare, const std::string& toSquare);
+  // Play mode on the road of the line's objects: traced, through the squares named as its trace
+  // shows; untraced, judged on the board's letters and played as judged (play_judged).
   int32_t play_move(const std::string& fromSquare, const std::string& toSquare,
                     const std::string& promoteTo, const std::string& comment,
-                    const std::string& opinion, trace_road road, const ruled_move* judged,
+                    const std::string& opinion, trace_road road,
                     std::shared_ptr<cmovedetail>& played);
+  // The untraced play of a judged move between two squares of the line's board, named `fromName`
+  // and `toName` in its record, and its record filled in one call before and one after it.
+  int32_t play_judged(const ruled_move& judged, csquare& from, csquare& to,
+                      std::string_view fromName, std::string_view toName,
+                      std::string_view promoteTo, std::string_view comment,
+                      std::string_view opinion, trace_road road,
+                      std::shared_ptr<cmovedetail>& played);
 
   tavrel* AXControl = nullptr;
   CGame* Game = nullptr;

@@ -138,7 +138,7 @@ void cgamemove::move_by_index(cboard& board, csquare& from, csquare& to,
 
 void cgamemove::play_on_index(cboard& board, csquare& from, csquare& to,
                               const board_letters& before, const ruled_move& judged,
-                              const std::string& promoteTo, trace_road road, std::string& text) {
+                              std::string_view promoteTo, trace_road road, std::string& text) {
   text = judged.text;
   if (text.empty()) {
     refuse(text);
@@ -164,7 +164,7 @@ void cgamemove::play_on_index(cboard& board, csquare& from, csquare& to,
   }
   const board_letters* after = &judged.after;
   if (judged.type == mtPromotion) {
-    const std::string suffix = promote_on(to, promoteTo);
+    const std::string suffix = promote_on(to, std::string(promoteTo));
     if (suffix.empty()) {
       refuse(text);
       board.Let_BoardImage(std::string(before.begin(), before.end()));
@@ -177,19 +177,20 @@ void cgamemove::play_on_index(cboard& board, csquare& from, csquare& to,
   cgameline& line = Need(line_);
   line.Let_EPSquare(outcome.ep_square < 0 ? std::string_view() : square_name_of(outcome.ep_square));
   king_status_ = outcome.king_status;
-  text += outcome.sign;
+  if (*outcome.sign != '\0') text += outcome.sign;
   for (char right : outcome.rights_taken) line.StrikeCastlingFlag(std::string(1, right));
 }
 
-void cgamemove::play_judged(csquare* fromSquare, csquare* toSquare, const ruled_move& judged,
-                            const std::string& promoteTo, trace_road road) {
-  std::string text;
+// The text is written in place: Move's text, when the play stops on an error, is what was
+// written of it so far.
+void cgamemove::play_judged(csquare& fromSquare, csquare& toSquare, const ruled_move& judged,
+                            std::string_view promoteTo, trace_road road) {
+  pgn_move_.clear();
   Frame(trace_, kClass, "Move", {promoteTo}, [&] {
     cboard& board = Need(board_);
     const board_letters before = letters_of(board);
-    play_on_index(board, Need(fromSquare), Need(toSquare), before, judged, promoteTo, road, text);
+    play_on_index(board, fromSquare, toSquare, before, judged, promoteTo, road, pgn_move_);
   });
-  pgn_move_ = std::move(text);
 }
 
 void cgamemove::move_by_names(cboard& board, csquare& from, csquare& to,

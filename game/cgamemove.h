@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "board/letterrules.h"
 #include "shared/road.h"
@@ -26,8 +27,8 @@ class cgamemove {
   // Plays a move the rules have judged already (rule_move on this board's letters, untraced, with
   // this line's rights and en passant square) as Move plays it on the untraced road, without
   // judging it again.
-  void play_judged(csquare* fromSquare, csquare* toSquare, const ruled_move& judged,
-                   const std::string& promoteTo, trace_road road);
+  void play_judged(csquare& fromSquare, csquare& toSquare, const ruled_move& judged,
+                   std::string_view promoteTo, trace_road road);
   // The text of the last move; "" when it was refused.
   std::string Get_PGNMove() const { return pgn_move_; }
   // The same text, read in place until the next move.
@@ -52,7 +53,7 @@ class cgamemove {
   // promotion's man (asked of the user when none is named), the en passant square, the other
   // king's status and the rights taken; a refused move is refused as Move refuses it.
   void play_on_index(cboard& board, csquare& from, csquare& to, const board_letters& before,
-                     const ruled_move& judged, const std::string& promoteTo, trace_road road,
+                     const ruled_move& judged, std::string_view promoteTo, trace_road road,
                      std::string& text);
   void refuse(std::string& text);
   bool play_special(int32_t type, csquare& from, csquare& to, const std::string& promoteTo,

@@ -50,7 +50,7 @@ std::string cmovedetail::get_rare(short_text Rare::*text) const {
   return rare_ ? (rare_.get()->*text).str() : std::string();
 }
 
-void cmovedetail::let_rare(short_text Rare::*text, const std::string& value) {
+void cmovedetail::let_rare(short_text Rare::*text, std::string_view value) {
   if (rare_ || !value.empty()) rare().*text = value;
 }
 
@@ -60,14 +60,25 @@ std::string cmovedetail::get_small(size_t slot) const {
   return std::string(small.chars.data(), small.size);
 }
 
-void cmovedetail::let_small(size_t slot, std::string_view value) {
+// A move sets six small texts: inline where they are set.
+inline void cmovedetail::let_small(size_t slot, std::string_view value) {
   Small& small = small_[slot];
   if (value.size() > Small::kInside || small.size == Small::kFar) {
     let_small_far(slot, value);
     return;
   }
-  // Up to four letters, copied one by one: a call to copy so few costs more than the copy.
-  for (size_t i = 0; i < value.size(); ++i) small.chars[i] = value[i];
+  // Up to four letters, in moves of fixed size: a call to copy so few costs more than the copy.
+  char* to = small.chars.data();
+  switch (value.size()) {
+    case 4: std::memcpy(to, value.data(), 4); break;
+    case 3:
+      std::memcpy(to, value.data(), 2);
+      to[2] = value[2];
+      break;
+    case 2: std::memcpy(to, value.data(), 2); break;
+    case 1: to[0] = value[0]; break;
+    default: break;
+  }
   small.size = static_cast<uint8_t>(value.size());
 }
 
@@ -103,6 +114,12 @@ void cmovedetail::let_image(size_t index, std::string_view value) {
     // Eight letters a word: the words equal to the last image's keep its codes, so a ply packs
     // only the words its move wrote.
     uint32_t changed = 0xFF;
+    // Mostly the image is the last one packed (a move's position before it is the position after
+    // the move before).
+    if (last.valid && std::memcmp(value.data(), last.letters.data(), 64) == 0) {
+      packed = last.codes;
+      return;
+    }
     if (last.valid) {
       changed = 0;
       for (uint32_t w = 0; w < 8; ++w) {
@@ -274,6 +291,39 @@ void cmovedetail::set_rights(trace_road road, int32_t index, const std::string& 
     Let_CastlingFlags(index, castling);
     Let_EPSquare(index, ep);
   }
+}
+
+void cmovedetail::begin_played(std::string_view from, std::string_view to, std::string_view letters,
+                               std::string_view castling, std::string_view ep,
+                               std::string_view promote, std::string_view comment,
+                               std::string_view opinion) {
+  let_small(kSquare, from);
+  let_small(kSquare + 1, to);
+  let_rare(&Rare::promote_to, promote);
+  let_image(0, letters);
+  let_small(kCastling, castling);
+  let_small(kEnPassant, ep.empty() ? std::string_view("-") : ep);
+  let_rare(&Rare::opinion, opinion);
+  let_rare(&Rare::comment, comment);
+}
+
+void cmovedetail::end_played(int32_t color, std::string_view text, int32_t king_status,
+                             std::string_view letters, uint64_t changed, std::string_view castling,
+                             std::string_view ep) {
+  move_color_ = color;
+  pgn_move_ = text;
+  king_status_ = king_status;
+  let_after_image(letters, changed);
+  let_small(kCastling + 1, castling);
+  let_small(kEnPassant + 1, ep.empty() ? std::string_view("-") : ep);
+}
+
+std::string_view cmovedetail::castling_view(int32_t index) const {
+  check_index(index);
+  const size_t slot = kCastling + static_cast<size_t>(index);
+  const Small& small = small_[slot];
+  if (small.size == Small::kFar) return rare_->far[slot].view();
+  return std::string_view(small.chars.data(), small.size);
 }
 
 void cmovedetail::renew() {

@@ -73,6 +73,26 @@ class cmovedetail {
   void set_squares(trace_road road, const std::string& from, const std::string& to);
   void set_rights(trace_road road, int32_t index, const std::string& castling,
                   const std::string& ep);
+  // The record of a move played on the untraced road, filled in two calls, each as the setters
+  // it stands for end untraced. Before the move is played: its squares (as set_squares), the
+  // promotion, the board's letters before it (let_before_image(0)), the castling rights and en
+  // passant square before it (set_rights(0)), the annotation and the comment.
+  void begin_played(std::string_view from, std::string_view to, std::string_view letters,
+                    std::string_view castling, std::string_view ep, std::string_view promote,
+                    std::string_view comment, std::string_view opinion);
+  // Once it is played: its colour, text and the other king's status, the letters after it, which
+  // differ from those before only on the squares of the set bits of `changed`
+  // (let_after_image), and the rights and square after it (set_rights(1)).
+  void end_played(int32_t color, std::string_view text, int32_t king_status,
+                  std::string_view letters, uint64_t changed, std::string_view castling,
+                  std::string_view ep);
+  // The castling text of side `index` (0 or 1), read in place while the record is unchanged.
+  std::string_view castling_view(int32_t index) const;
+  // The move's text and comment, read in place while the record is unchanged.
+  std::string_view pgn_move_view() const { return pgn_move_.view(); }
+  std::string_view comment_view() const {
+    return rare_ ? rare_->comment.view() : std::string_view();
+  }
   // The record as a new one, for a caller on the untraced road that reuses it.
   void renew();
   std::string Get_Module() const { return "cmovedetail"; }
@@ -119,7 +139,7 @@ class cmovedetail {
 
   Rare& rare();
   std::string get_rare(short_text Rare::*text) const;
-  void let_rare(short_text Rare::*text, const std::string& value);
+  void let_rare(short_text Rare::*text, std::string_view value);
   std::string get_small(size_t slot) const;
   void let_small(size_t slot, std::string_view value);
   void let_small_far(size_t slot, std::string_view value);

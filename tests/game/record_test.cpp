@@ -273,6 +273,80 @@ TEST(MoveRecord, AfterImageFromTheWrittenSquaresReadsBackAsGiven) {
   }
 }
 
+// A record filled in the two calls of a move played untraced reads back as the one the setters
+// fill: texts of every length, an empty en passant square as "-", the images before and after,
+// both colours, and nothing written across the before and after slots.
+TEST(MoveRecord, PlayedInTwoCallsReadsBackAsTheSetters) {
+  const std::string start = tav::kStartImage;
+  std::string after = start;  // 1. e4: e2 empty, e4 a white pawn
+  after[12] = ' ';
+  after[28] = 'P';
+  std::string black_after = start;  // 1... d5 on a board of Black's turn
+  black_after[51] = ' ';
+  black_after[35] = 'p';
+  struct Case {
+    int color;
+    std::string from, to, board_before, board_after;
+    uint64_t written;
+    std::string castling_before, ep_before, castling_after, ep_after;
+    std::string promote, comment, opinion, text;
+    int king_status;
+  };
+  const uint64_t e2e4 = (uint64_t{1} << 12) | (uint64_t{1} << 28);
+  const uint64_t d7d5 = (uint64_t{1} << 51) | (uint64_t{1} << 35);
+  const std::vector<Case> cases{
+      {1, "e2", "e4", start, after, e2e4, "KQkq", "", "KQk", "e3", "", "", "", "e4", 0},
+      {2, "d7", "d5", start, black_after, d7d5, "Kq", "-", "-", "d6", "Q", "a comment", "!?", "d5+",
+       1},
+      {1, "E2", "e4", start, after, e2e4, "KQkqXYZ", "e6", "KQkqXYZW", "", "", "", "", "e4#", 2},
+  };
+  for (const Case& c : cases) {
+    cmovedetail setters, played;
+    setters.Let_MoveSquare(0, c.from);
+    setters.Let_MoveSquare(1, c.to);
+    setters.Let_PromoteTo(c.promote);
+    setters.Let_BeforeImage(0, c.board_before);
+    setters.Let_CastlingFlags(0, c.castling_before);
+    setters.Let_EPSquare(0, c.ep_before);
+    setters.Let_Opinion(c.opinion);
+    setters.Let_Comment(c.comment);
+    setters.Let_MoveColor(c.color);
+    setters.Let_PGNMove(c.text);
+    setters.Let_KingStatus(c.king_status);
+    setters.Let_BeforeImage(1, c.board_after);
+    setters.Let_CastlingFlags(1, c.castling_after);
+    setters.Let_EPSquare(1, c.ep_after);
+
+    played.begin_played(c.from, c.to, c.board_before, c.castling_before, c.ep_before, c.promote,
+                        c.comment, c.opinion);
+    played.end_played(c.color, c.text, c.king_status, c.board_after, c.written, c.castling_after,
+                      c.ep_after);
+    const std::string at = "[" + c.from + c.to + "]";
+    EXPECT_EQ(played.Get_MoveSquare(0), c.from) << at;
+    EXPECT_EQ(played.Get_MoveSquare(1), c.to) << at;
+    EXPECT_EQ(played.Get_CastlingFlags(0), c.castling_before) << at;
+    EXPECT_EQ(played.Get_CastlingFlags(1), c.castling_after) << at;
+    EXPECT_EQ(played.Get_EPSquare(0), c.ep_before.empty() ? "-" : c.ep_before) << at;
+    EXPECT_EQ(played.Get_EPSquare(1), c.ep_after.empty() ? "-" : c.ep_after) << at;
+    EXPECT_EQ(played.Get_BeforeImage(0), c.board_before) << at;
+    EXPECT_EQ(played.Get_BeforeImage(1), c.board_after) << at;
+    EXPECT_EQ(played.Get_MoveColor(), c.color) << at;
+    EXPECT_EQ(played.Get_KingStatus(), c.king_status) << at;
+    EXPECT_EQ(played.Get_PGNMove(), c.text) << at;
+    EXPECT_EQ(played.pgn_move_view(), c.text) << at;
+    EXPECT_EQ(played.Get_PromoteTo(), c.promote) << at;
+    EXPECT_EQ(played.Get_Comment(), c.comment) << at;
+    EXPECT_EQ(played.comment_view(), c.comment) << at;
+    EXPECT_EQ(played.Get_Opinion(), c.opinion) << at;
+    for (int i : {0, 1}) {
+      EXPECT_EQ(played.Get_MoveSquare(i), setters.Get_MoveSquare(i)) << at;
+      EXPECT_EQ(played.Get_CastlingFlags(i), setters.Get_CastlingFlags(i)) << at;
+      EXPECT_EQ(played.Get_EPSquare(i), setters.Get_EPSquare(i)) << at;
+      EXPECT_EQ(played.Get_BeforeImage(i), setters.Get_BeforeImage(i)) << at;
+    }
+  }
+}
+
 // Comparing and copying images between records gives what comparing and copying their texts
 // gives, for every pair of kinds: packed boards differing on the first or last square only, an
 // empty image (also one that held a board before), and texts that are not boards.
