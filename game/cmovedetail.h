@@ -98,8 +98,7 @@ class cmovedetail {
   std::string Get_Module() const { return "cmovedetail"; }
   std::string Get_PGNMove() const;
   void Let_PGNMove(const std::string& value);
-  // Views of the move text and the annotation, valid while the record holds them.
-  std::string_view pgn_move_view() const { return pgn_move_.view(); }
+  // A view of the annotation, valid while the record holds it.
   std::string_view opinion_view() const {
     return rare_ ? rare_->opinion.view() : std::string_view();
   }
