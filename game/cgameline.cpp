@@ -402,7 +402,6 @@ int32_t cgameline::guard_move(std::initializer_list<TraceValue> values, Play&& p
   std::shared_ptr<cmovedetail> played;
   bool completed = false;
   const int32_t result = Frame(trace_, kClass, "MovePiece", values, int32_t{0}, [&](int32_t& res) {
-    res = 0;
     res = play(played);
     completed = true;
   });
