@@ -99,6 +99,27 @@ struct Geometry {
 };
 const Geometry kGeometry;
 
+// The squares a man of `letter` reaches from each square by its kind of move, whatever stands
+// between (`towards`: the squares from which it reaches each square; a pawn's differ); null for a
+// letter of no man.
+const uint64_t* reach_table(char letter, bool towards) {
+  switch (letter) {
+    case 'N':
+    case 'n': return kGeometry.jumps;
+    case 'K':
+    case 'k': return kGeometry.near;
+    case 'R':
+    case 'r': return kGeometry.straight;
+    case 'B':
+    case 'b': return kGeometry.diagonal;
+    case 'Q':
+    case 'q': return kGeometry.queen;
+    case 'P': return towards ? kGeometry.pawn_up_to : kGeometry.pawn_up;
+    case 'p': return towards ? kGeometry.pawn_down_to : kGeometry.pawn_down;
+    default: return nullptr;
+  }
+}
+
 // The direction that leads from one square to another along a file, rank or diagonal; -1 when
 // the two are not in line (or are the same square).
 int32_t direction_between(int32_t from, int32_t to) {
@@ -772,22 +793,8 @@ std::string square_list::names() const {
 
 bool may_reach(char letter, int32_t from, int32_t to) {
   if (static_cast<uint32_t>(from) < 64 && static_cast<uint32_t>(to) < 64) {
-    const uint64_t* reach = nullptr;
-    switch (letter) {
-      case 'N':
-      case 'n': reach = kGeometry.jumps; break;
-      case 'K':
-      case 'k': reach = kGeometry.near; break;
-      case 'R':
-      case 'r': reach = kGeometry.straight; break;
-      case 'B':
-      case 'b': reach = kGeometry.diagonal; break;
-      case 'Q':
-      case 'q': reach = kGeometry.queen; break;
-      case 'P': reach = kGeometry.pawn_up; break;
-      case 'p': reach = kGeometry.pawn_down; break;
-      default: return true;
-    }
+    const uint64_t* reach = reach_table(letter, false);
+    if (!reach) return true;
     return ((reach[from] >> to) & 1) != 0;
   }
   // Square indexes 0 to 63: the file is the low three bits, the rank the next three.
@@ -895,22 +902,8 @@ uint64_t men_reaching(const board_letters& letters, char letter, int32_t to) {
   if (static_cast<uint32_t>(to) >= 64) return 0;
   // The squares from which the man could go to `to` by its kind of move, whatever stands between
   // (may_reach the other way round), then the ones whose path is free.
-  const uint64_t* reach = nullptr;
-  switch (letter) {
-    case 'N':
-    case 'n': reach = kGeometry.jumps; break;
-    case 'K':
-    case 'k': reach = kGeometry.near; break;
-    case 'R':
-    case 'r': reach = kGeometry.straight; break;
-    case 'B':
-    case 'b': reach = kGeometry.diagonal; break;
-    case 'Q':
-    case 'q': reach = kGeometry.queen; break;
-    case 'P': reach = kGeometry.pawn_up_to; break;
-    case 'p': reach = kGeometry.pawn_down_to; break;
-    default: return 0;
-  }
+  const uint64_t* reach = reach_table(letter, true);
+  if (!reach) return 0;
   const uint64_t men = squares_holding(letters, letter) & reach[to];
   switch (piece_of(letter)) {
     case 'N': return men;

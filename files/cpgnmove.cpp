@@ -46,22 +46,7 @@ std::string_view last_square(std::string_view move) {
 // The man letter a square takes from a text, as a square takes it: one of the twelve man letters
 // exactly, else none (' ').
 char letter_of_text(std::string_view man) {
-  if (man.size() != 1) return ' ';
-  switch (man[0]) {
-    case 'K':
-    case 'Q':
-    case 'R':
-    case 'B':
-    case 'N':
-    case 'P':
-    case 'k':
-    case 'q':
-    case 'r':
-    case 'b':
-    case 'n':
-    case 'p': return man[0];
-    default: return ' ';
-  }
+  return man.size() == 1 && is_man_letter(man[0]) ? man[0] : ' ';
 }
 
 // Whether `list`, square names of two characters written one after another, holds `name`.
