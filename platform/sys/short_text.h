@@ -58,19 +58,9 @@ class short_text {
     // so few bytes costs more than the copy.
     const char* from = value.data();
     if (n >= 8) {
-      uint64_t head, tail;
-      std::memcpy(&head, from, 8);
-      std::memcpy(&tail, from + n - 8, 8);
-      drop_long();
-      std::memcpy(bytes_, &head, 8);
-      std::memcpy(bytes_ + n - 8, &tail, 8);
+      assign_ends<uint64_t>(from, n);
     } else if (n >= 4) {
-      uint32_t head, tail;
-      std::memcpy(&head, from, 4);
-      std::memcpy(&tail, from + n - 4, 4);
-      drop_long();
-      std::memcpy(bytes_, &head, 4);
-      std::memcpy(bytes_ + n - 4, &tail, 4);
+      assign_ends<uint32_t>(from, n);
     } else if (n > 0) {
       const char first = from[0], middle = from[n / 2], last = from[n - 1];
       drop_long();
@@ -85,6 +75,18 @@ class short_text {
 
   void drop_long() {
     if (is_long()) delete long_text();
+  }
+
+  // A text of sizeof(Word) to 2 * sizeof(Word) letters, as its first and last Word (they may
+  // overlap), both read before the old text goes.
+  template <class Word>
+  void assign_ends(const char* from, size_t n) {
+    Word head, tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+    drop_long();
+    std::memcpy(bytes_, &head, sizeof head);
+    std::memcpy(bytes_ + n - sizeof tail, &tail, sizeof tail);
   }
 
   // Bytes 0 to 14 hold the text inside, byte 15 its length; for a longer text byte 15 is kLong and

@@ -2,7 +2,6 @@
 // error the other does not. Untraced, a load takes shorter roads where lines are made (squares
 // opened without their frames, unchanged letters not set again, waiting window events let run by
 // time); traced, it takes every step and writes it.
-#include <fstream>
 #include <memory>
 #include <span>
 #include <string>
@@ -33,10 +32,8 @@ constexpr const char* kEnPassantGame =
 TEST_F(ControlFixture, AFileWithVariationsLoadsAlikeTracedAndUntraced) {
   show();
   testing_support::TempDir dir;
-  const std::string variations = dir.file("variations.pgn");
-  std::ofstream(variations, std::ios::binary) << kGame;
-  const std::string en_passant = dir.file("en_passant.pgn");
-  std::ofstream(en_passant, std::ios::binary) << kEnPassantGame;
+  const std::string variations = dir.write("variations.pgn", kGame);
+  const std::string en_passant = dir.write("en_passant.pgn", kEnPassantGame);
 
   for (const auto& [path, lines] : {std::pair{variations, 11}, std::pair{en_passant, 3}}) {
     SCOPED_TRACE(path);
@@ -65,10 +62,8 @@ TEST_F(ControlFixture, AFileWithVariationsLoadsAlikeTracedAndUntraced) {
 TEST_F(ControlFixture, ALoadLetsEveryLineOfTheGameBeforeGo) {
   show();
   testing_support::TempDir dir;
-  const std::string variations = dir.file("variations.pgn");
-  std::ofstream(variations, std::ios::binary) << kGame;
-  const std::string en_passant = dir.file("en_passant.pgn");
-  std::ofstream(en_passant, std::ios::binary) << kEnPassantGame;
+  const std::string variations = dir.write("variations.pgn", kGame);
+  const std::string en_passant = dir.write("en_passant.pgn", kEnPassantGame);
 
   std::vector<std::vector<std::string>> shown;
   for (const bool traced : {false, true}) {
@@ -102,8 +97,7 @@ TEST_F(ControlFixture, ALoadLetsEveryLineOfTheGameBeforeGo) {
 TEST_F(ControlFixture, AnUntracedLoadFreesALineThatTracesStepByStep) {
   show();
   testing_support::TempDir dir;
-  const std::string variations = dir.file("variations.pgn");
-  std::ofstream(variations, std::ios::binary) << kGame;
+  const std::string variations = dir.write("variations.pgn", kGame);
   ASSERT_EQ(LoadOnRoad(*game, variations, false).result, 0);
   const std::shared_ptr<cgameline> tracing = game->Get_GameLine(3);
   const ModuleState saved = Module();
@@ -124,8 +118,7 @@ TEST_F(ControlFixture, AnUntracedLoadFreesALineThatTracesStepByStep) {
 TEST_F(ControlFixture, ATracedLoadSelectsEachMoveItAdds) {
   show();
   testing_support::TempDir dir;
-  const std::string path = dir.file("en_passant.pgn");
-  std::ofstream(path, std::ios::binary) << kEnPassantGame;
+  const std::string path = dir.write("en_passant.pgn", kEnPassantGame);
   const RoadLoad load = NewGameThenTracedLoad(*game, path);
   ASSERT_EQ(load.result, 0);
   // Eleven plies on the main line and two in each of the two variations.
@@ -140,8 +133,7 @@ TEST_F(ControlFixture, ATracedLoadSelectsEachMoveItAdds) {
 TEST_F(ControlFixture, ATracedLoadAsksTheMenForEachMoveItReads) {
   show();
   testing_support::TempDir dir;
-  const std::string path = dir.file("h_pawns.pgn");
-  std::ofstream(path, std::ios::binary) << "1. h4 h5 *";
+  const std::string path = dir.write("h_pawns.pgn", "1. h4 h5 *");
   const RoadLoad load = NewGameThenTracedLoad(*game, path);
   ASSERT_EQ(load.result, 0);
   const auto asked = load.entered.find("Get_EligibleSquares");
@@ -154,8 +146,7 @@ TEST_F(ControlFixture, ATracedLoadAsksTheMenForEachMoveItReads) {
 TEST_F(ControlFixture, EachLoadedLineShowsAlikeTracedAndUntraced) {
   show();
   testing_support::TempDir dir;
-  const std::string path = dir.file("variations.pgn");
-  std::ofstream(path, std::ios::binary) << kGame;
+  const std::string path = dir.write("variations.pgn", kGame);
   ASSERT_EQ(game->LoadPGNFile(path), 0);
   const std::vector<std::string> untraced = ShownLines(*game, *ctl);
 
@@ -214,8 +205,7 @@ void ExpectLoadAlike(CGame& game, tavrel& ctl, std::span<const char* const> text
   testing_support::TempDir dir;
   for (const char* text : texts) {
     SCOPED_TRACE(text);
-    const std::string path = dir.file("game.pgn");
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    const std::string path = dir.write("game.pgn", text);
     const BothRoads roads = LoadBothRoads(game, ctl, path);
     EXPECT_EQ(roads.untraced, roads.traced);
     EXPECT_EQ(roads.untraced_lines, roads.traced_lines);

@@ -42,24 +42,20 @@ TEST(MoveCell, TypesDropOrKeepTheRecord) {
 TEST(MoveCell, TakenInOneStepEndsAsTheStepsOneByOne) {
   const auto record = std::make_shared<cmovedetail>();
   const auto other = std::make_shared<cmovedetail>();
-  struct Start {
+  // A cell's type, text and whether it holds a record: as it starts, and as it is given them.
+  struct Values {
     int32_t type;
     const char* text;
     bool with_record;
   };
-  const Start starts[] = {{kCellEmpty, "", false},     {kCellMove, "e4", true},
-                          {kCellNumber, "12.", false}, {kCellVariation, "???", true},
-                          {kCellGap, "...", false},    {kCellResult, "1-0", true}};
-  struct Take {
-    int32_t type;
-    const char* text;
-    bool with_record;
-  };
-  const Take takes[] = {{kCellMove, "Nf3", true},    {kCellMove, "e4", true},
-                        {kCellNumber, "12.", false}, {kCellEmpty, "", false},
-                        {kCellGap, "...", true},     {kCellMove, "Qxe5+!?", false}};
-  for (const Start& from : starts)
-    for (const Take& t : takes) {
+  const Values starts[] = {{kCellEmpty, "", false},     {kCellMove, "e4", true},
+                           {kCellNumber, "12.", false}, {kCellVariation, "???", true},
+                           {kCellGap, "...", false},    {kCellResult, "1-0", true}};
+  const Values takes[] = {{kCellMove, "Nf3", true},    {kCellMove, "e4", true},
+                          {kCellNumber, "12.", false}, {kCellEmpty, "", false},
+                          {kCellGap, "...", true},     {kCellMove, "Qxe5+!?", false}};
+  for (const Values& from : starts)
+    for (const Values& t : takes) {
       SCOPED_TRACE(std::to_string(from.type) + " '" + from.text + "' takes " +
                    std::to_string(t.type) + " '" + t.text + "'");
       cmovecell one, steps;

@@ -3,7 +3,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <string_view>
 
 namespace testing_support {
 
@@ -23,6 +25,13 @@ class TempDir {
 
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
+  // Writes `text` as it stands (no line ends changed) to a file of the folder, replacing one of
+  // that name, and gives its path.
+  std::string write(const std::string& name, std::string_view text) const {
+    std::string path = file(name);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    return path;
+  }
 
  private:
   std::string path_;
