@@ -319,7 +319,7 @@ TEST_F(Vesklib, DiskFreeSpaceOfDrivesAndPaths) {
   for (const char* drive : {"", "c", "c:", "D:", "d:\\data"}) expect_near_path(drive, "/");
   expect_near_path(dir.path().c_str(), dir.path());
   expect_near_path("/dev/shm", "/dev/shm");
-  EXPECT_EQ(disk_kb(nullptr), disk_kb(""));
+  EXPECT_NEAR(disk_kb(nullptr), disk_kb(""), 64 * 1024) << "no drive names the current one";
   const std::string file = PlainFile();
   EXPECT_NEAR(disk_kb(file.c_str()), disk_kb(dir.path().c_str()), 64 * 1024)
       << "a file names the file system that holds it";
