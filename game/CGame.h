@@ -57,6 +57,12 @@ class CGame {
   int32_t Get_GameLines() const { return LineCount; }
   std::shared_ptr<cgameline> Get_GameLine(int32_t index);
   std::shared_ptr<cgameline> Get_CurrentGameLine();
+  // Whether the game has a current line (Get_CurrentGameLine gives one), asked without a copy of
+  // it.
+  bool has_current_line() const {
+    return CurrentIndex >= 1 && CurrentIndex <= LineCount &&
+           Lines[static_cast<size_t>(CurrentIndex)] != nullptr;
+  }
   void SelectGameLine(int32_t index);
   std::shared_ptr<cgameline> CreateGameLine(const std::string& key);
   void DeleteGameLine(cgameline* line);

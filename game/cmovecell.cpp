@@ -32,6 +32,19 @@ cmovecell::cmovecell(cmovelist* list, int32_t row, int32_t col, trace_road road)
   if (changed_ && move_list_) move_list_->cell_changed(row_);
 }
 
+// A new cell holds no text and no type: take would store the ones given, tell the list of a type
+// other than none, and mark the cell changed when either is given (a cell made in its place is
+// changed already, its list told of its row).
+cmovecell::cmovecell(cmovelist* list, int32_t row, int32_t col, trace_road road, int32_t type,
+                     std::string_view text, const std::shared_ptr<cmovedetail>& record)
+    : cmovecell(list, row, col, road) {
+  text_ = text;
+  cell_type_ = static_cast<int8_t>(type);
+  move_detail_ = record;
+  if (type != kCellEmpty && move_list_) move_list_->cell_type_changed(row_, col_, type);
+  if (!changed_ && (type != kCellEmpty || !text.empty())) mark_changed();
+}
+
 cmovecell::~cmovecell() {
   Frame(trace_, "cmovecell", "Class_Terminate", {}, [&] {
     move_detail_.reset();

@@ -36,6 +36,9 @@ class cmovecell {
   // The same for a caller that chose the road: the cell takes the module's flag the road was
   // chosen with.
   cmovecell(cmovelist* list, int32_t row, int32_t col, trace_road road);
+  // The same, the cell then given its type, text and record as take gives them, in one step.
+  cmovecell(cmovelist* list, int32_t row, int32_t col, trace_road road, int32_t type,
+            std::string_view text, const std::shared_ptr<cmovedetail>& record);
   ~cmovecell();
   // A list holds two cells or more a ply: they come from a pool.
   static void* operator new(size_t size) {

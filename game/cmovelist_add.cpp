@@ -170,7 +170,7 @@ void cmovelist::put_move_cell(int32_t row, int32_t col, const cmovedetail& rec) 
 // The list's first move goes the steps' way: it sets the first row.
 bool cmovelist::builds_unselected(trace_road road) const {
   return road.untraced() && mvarFirstMoveAdded && mvarFirstRowSet && mvarGameline && mvarGame &&
-         mvarGame->spares_selections() && mvarGame->Get_Table() && mvarGame->Get_CurrentGameLine();
+         mvarGame->spares_selections() && mvarGame->Get_Table() && mvarGame->has_current_line();
 }
 
 // As add_move_white when the selected row's Black cell holds a text and every row of the grid
@@ -190,15 +190,19 @@ bool cmovelist::append_white_row(const std::shared_ptr<cmovedetail>& record, tra
   plat::reserve_big(mvarCells, static_cast<size_t>(rows) + 2);
   mvarCells.emplace_back();
   Row& row = mvarCells[static_cast<size_t>(rows)];
-  for (int32_t c = 0; c < 3; ++c)
-    row[static_cast<size_t>(c)] = std::make_unique<cmovecell>(this, rows, c, road);
+  // The number and White's cells are made with their text, type and record: what the steps give
+  // them after they were made, as nothing else reads them meanwhile.
+  row[0] = std::make_unique<cmovecell>(this, rows, 0, road, kCellNumber,
+                                       number_chars(mvarMoveNumber).view(), nullptr);
+  row[1] = std::make_unique<cmovecell>(this, rows, 1, road, kCellMove, move_chars(*record).view(),
+                                       record);
+  row[2] = std::make_unique<cmovecell>(this, rows, 2, road);
   mvarFullRows = rows + 1;
   mvarGridRows = rows + 1;
+  // The new move selected stores an edited comment into its record.
   mvarSelectedRow = rows;
   mvarSelectedCol = 1;
-  row[1]->take(kCellMove, move_chars(*record).view(), record);
   FlushComments();
-  row[0]->take(kCellNumber, number_chars(mvarMoveNumber).view(), nullptr);
   mvarLastMoveRow = rows;
   mvarLastMoveCol = 1;
   return true;

@@ -77,7 +77,7 @@ void cmovelist::select_building(int32_t row, int32_t col) {
   const bool spared = mvarGame && mvarGame->spares_selections();
   const int32_t r = row < mvarGridRows ? row : mvarGridRows - 1;
   cmovecell* cell = r >= 1 ? Get_MoveCell(r, col) : nullptr;
-  if (!spared || !cell || !mvarGameline || !mvarGame->Get_CurrentGameLine()) {
+  if (!spared || !cell || !mvarGameline || !mvarGame->has_current_line()) {
     SelectCell(row, col);
     return;
   }

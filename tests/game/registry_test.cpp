@@ -93,8 +93,10 @@ TEST_F(RegistryTest, KeyLookupFollowsTheLines) {
 
 TEST_F(RegistryTest, FirstLineBecomesCurrent) {
   EXPECT_EQ(game.Get_CurrentGameLine(), nullptr);
+  EXPECT_FALSE(game.has_current_line());
   auto first = Add("MAIN");
   EXPECT_EQ(game.Get_CurrentGameLine(), first);
+  EXPECT_TRUE(game.has_current_line());
   Add("0001");
   EXPECT_EQ(game.Get_CurrentGameLine(), first);
   EXPECT_EQ(game.Get_GameLines(), 2);
@@ -143,6 +145,10 @@ TEST_P(DeletionTest, LinesBehindMoveDownAndKeepTheirParts) {
     EXPECT_EQ(game.Get_CurrentGameLine(), nullptr);
   else
     EXPECT_EQ(game.Get_CurrentGameLine(), lines[static_cast<size_t>(current - 1)]);
+  // Asked without a copy of the line, the game answers as the line it gives.
+  EXPECT_EQ(game.has_current_line(), current != 2);
+  game.ClearGame();
+  EXPECT_FALSE(game.has_current_line());
 }
 
 INSTANTIATE_TEST_SUITE_P(Current, DeletionTest, ::testing::Values(1, 2, 4));

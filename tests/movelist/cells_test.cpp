@@ -78,6 +78,23 @@ TEST(MoveCell, TakenInOneStepEndsAsTheStepsOneByOne) {
       EXPECT_EQ(one.Get_MoveDetail(), steps.Get_MoveDetail());
       EXPECT_EQ(one.Get_Changed(), steps.Get_Changed());
     }
+  // A cell made in its place with a type, text and record ends as one made there and then given
+  // them; so does one made nowhere (row and column -1), which only a given value marks changed.
+  for (const Values& t : takes)
+    for (const int32_t place : {-1, 2}) {
+      SCOPED_TRACE(std::to_string(t.type) + " '" + t.text + "' at " + std::to_string(place));
+      const std::shared_ptr<cmovedetail> given = t.with_record ? record : nullptr;
+      const cmovecell made(nullptr, place, place, trace_road::untraced_road(), t.type, t.text,
+                           given);
+      cmovecell steps(nullptr, place, place, trace_road::untraced_road());
+      steps.take(t.type, t.text, given);
+      EXPECT_EQ(made.Get_Text(), steps.Get_Text());
+      EXPECT_EQ(made.Get_CellType(), steps.Get_CellType());
+      EXPECT_EQ(made.Get_MoveDetail(), steps.Get_MoveDetail());
+      EXPECT_EQ(made.Get_Changed(), steps.Get_Changed());
+      EXPECT_EQ(made.Get_Row(), place);
+      EXPECT_EQ(made.Get_Col(), place);
+    }
 }
 
 TEST(MoveCell, AlignmentByType) {
