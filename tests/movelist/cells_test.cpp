@@ -53,7 +53,8 @@ TEST(MoveCell, TakenInOneStepEndsAsTheStepsOneByOne) {
                            {kCellGap, "...", false},    {kCellResult, "1-0", true}};
   const Values takes[] = {{kCellMove, "Nf3", true},    {kCellMove, "e4", true},
                           {kCellNumber, "12.", false}, {kCellEmpty, "", false},
-                          {kCellGap, "...", true},     {kCellMove, "Qxe5+!?", false}};
+                          {kCellGap, "...", true},     {kCellMove, "Qxe5+!?", false},
+                          {kCellEmpty, "???", false}};
   for (const Values& from : starts)
     for (const Values& t : takes) {
       SCOPED_TRACE(std::to_string(from.type) + " '" + from.text + "' takes " +
