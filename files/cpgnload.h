@@ -144,9 +144,6 @@ class cpgnload {
   std::unique_ptr<cpgnmove> MoveReader;
   std::unique_ptr<cboard> LoadBoard;  // made by load_board, when a move is first read on it
   cboard& load_board();
-  // The move as the reader takes it: "W" or "B" before its text, in room kept from move to move.
-  const std::string& colored(int32_t color, std::string_view move);
-  std::string ColoredMove;
   std::shared_ptr<cgameline> CurrentLine;
   std::string CurrentImage;
   std::string AfterImage;

@@ -109,6 +109,17 @@ move_terms cpgnmove::terms() const {
 
 void cpgnmove::Let_PGNMove(const std::string& text) {
   PGNMove = text;
+  read_move();
+}
+
+void cpgnmove::Let_PGNMove(int32_t color, std::string_view move) {
+  PGNMove.assign(1, color == kColorWhite ? 'W' : 'B');
+  PGNMove.append(move);
+  read_move();
+}
+
+void cpgnmove::read_move() {
+  const std::string& text = PGNMove;
   FromSquare.clear();
   // No judgement until one is found: the state of a new ruled_move.
   judged_.type = mtRefused;
@@ -234,13 +245,13 @@ void cpgnmove::take_apart(const std::string& text) {
 }
 
 void cpgnmove::set_move_qualifier() {
-  qualifier_.clear();
+  qualifier_ = {};
   if (bare_move_.empty() || !is_officer(bare_move_[0])) return;
   if (bare_move_.size() == 4) {
-    qualifier_.assign(bare_move_, 1, 1);
+    qualifier_ = std::string_view(bare_move_).substr(1, 1);
   } else if (bare_move_.size() == 5) {
     // The whole origin square, as in "Qh4e1".
-    qualifier_.assign(bare_move_, 1, 2);
+    qualifier_ = std::string_view(bare_move_).substr(1, 2);
   }
 }
 
@@ -370,7 +381,7 @@ void cpgnmove::do_standard_move() {
     const std::string_view man(&letter, 1);
     ToSquare.assign(last_square(m));
     const int32_t target = square_index(ToSquare);
-    const std::string_view test = officer ? std::string_view(qualifier_) : m.substr(0, 1);
+    const std::string_view test = officer ? qualifier_ : m.substr(0, 1);
     const int32_t origin = find_origin(man, target, test, man, false);
     if (origin < 0) return;
     FromSquare.assign(square_name_of(origin));

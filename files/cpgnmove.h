@@ -64,6 +64,8 @@ class cpgnmove {
   // move was not found; the board is then left as it was. What the getters below give stays
   // there until the next move is read.
   void Let_PGNMove(const std::string& text);
+  // The same for a move of the colour (kColorWhite, else Black) written without its letter.
+  void Let_PGNMove(int32_t color, std::string_view move);
   const std::string& Get_PGNMove() const { return PGNMove; }
   const std::string& Get_FromSquare() const { return FromSquare; }
   const std::string& Get_ToSquare() const { return ToSquare; }
@@ -75,6 +77,8 @@ class cpgnmove {
   // One square and the man letter it gets ("" empties it).
   using Change = std::pair<int32_t, std::string>;
 
+  // Reads PGNMove and plays it (Let_PGNMove).
+  void read_move();
   // Takes the move's text apart: the colour, the capture mark, the opinion, the check signs and a
   // promotion's man come off, and the kind is found (standard, castling, en passant, promotion);
   // what is left stays in bare_move_.
@@ -143,7 +147,7 @@ class cpgnmove {
   int32_t color_ = 0;
   int32_t move_kind_ = 0;  // 0 unknown, 1 standard, 2 castling, 3 en passant, 4 promotion
   std::string bare_move_;
-  std::string qualifier_;
+  std::string_view qualifier_;  // in bare_move_
   std::string Opinion;
   std::string FromSquare;
   std::string ToSquare;
