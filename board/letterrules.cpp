@@ -60,6 +60,11 @@ struct Geometry {
   // The other way round: the squares from which a White or a Black pawn could go to each square.
   uint64_t pawn_up_to[64];
   uint64_t pawn_down_to[64];
+  // The direction that leads from one square to another along a line; -1 out of line.
+  int8_t toward[64][64];
+  // The squares a White and a Black pawn on each square takes on (diagonally ahead of it).
+  uint64_t takes_up[64];
+  uint64_t takes_down[64];
   Geometry() {
     for (int32_t i = 0; i < 64; ++i) {
       jumps[i] = near[i] = straight[i] = diagonal[i] = pawn_up[i] = pawn_down[i] = 0;
@@ -74,6 +79,10 @@ struct Geometry {
           rays[i][d] |= uint64_t{1} << s;
         (d < 4 ? straight[i] : diagonal[i]) |= rays[i][d];
       }
+      for (int32_t j = 0; j < 64; ++j) toward[i][j] = -1;
+      for (size_t d = 0; d < 8; ++d)
+        for (uint64_t ray = rays[i][d]; ray != 0; ray &= ray - 1)
+          toward[i][std::countr_zero(ray)] = static_cast<int8_t>(d);
       queen[i] = straight[i] | diagonal[i];
       // A pawn one square ahead, straight or diagonally, or two straight ahead.
       for (const int32_t df : {-1, 0, 1}) {
@@ -82,6 +91,11 @@ struct Geometry {
           if (const int32_t s = offset(i, df, ahead); s >= 0) way |= uint64_t{1} << s;
           if (const int32_t s = offset(i, 0, 2 * ahead); df == 0 && s >= 0) way |= uint64_t{1} << s;
         }
+      }
+      takes_up[i] = takes_down[i] = 0;
+      for (const int32_t df : {-1, 1}) {
+        if (const int32_t s = offset(i, df, 1); s >= 0) takes_up[i] |= uint64_t{1} << s;
+        if (const int32_t s = offset(i, df, -1); s >= 0) takes_down[i] |= uint64_t{1} << s;
       }
       pawn_up_to[i] = pawn_down_to[i] = 0;
       lines[i] = 0;
@@ -210,6 +224,27 @@ const char* find_letter(const char* from, const char* end, char letter) {
              : nullptr;
 }
 
+// The squares of the men of a colour (color_of_letter), one bit a square.
+uint64_t side_squares(const board_letters& at, int32_t color) {
+  uint64_t blanks = 0, black = 0;
+#if defined(__SSE2__)
+  const __m128i blank_key = _mm_set1_epi8(' '), below_a = _mm_set1_epi8('a' - 1);
+  for (int32_t i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at.data() + 16 * i));
+    blanks |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank_key)))}
+              << (16 * i);
+    black |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(v, below_a)))}
+             << (16 * i);
+  }
+#else
+  for (size_t i = 0; i < 64; ++i) {
+    if (at[i] == ' ') blanks |= uint64_t{1} << i;
+    if (at[i] != ' ' && color_of_letter(at[i]) == kColorBlack) black |= uint64_t{1} << i;
+  }
+#endif
+  return color == kColorWhite ? ~blanks & ~black : black;
+}
+
 // The king of one colour as the check test finds it: the square of the side's only king, -1
 // without a king, -2 with more than one (whose test is the full search's); and whether an enemy man
 // has a path to an only king.
@@ -313,6 +348,44 @@ bool free_move_off_king_lines(const board_letters& at, int32_t color, int32_t ki
   for (size_t i = 0; i < 64; ++i)
     if (at[i] != ' ' && color_of_letter(at[i]) == color) side |= uint64_t{1} << i;
   return free_move_off_king_lines(at, color, king, side);
+}
+
+// Whether the first man along the line from the king on `king` through `square` (the king's
+// colour White or not) is an enemy rook, bishop or queen that moves along it; false when the two
+// are not in line.
+[[gnu::always_inline]] inline bool line_ends_in_slider(const board_letters& at, int32_t king,
+                                                       int32_t square, bool white) {
+  const int32_t d = kGeometry.toward[king][square];
+  if (d < 0) return false;
+  int32_t s = kGeometry.next[king][d];
+  while (s >= 0 && at[static_cast<size_t>(s)] == ' ') s = kGeometry.next[s][d];
+  if (s < 0) return false;
+  const char first = at[static_cast<size_t>(s)];
+  return first == (white ? 'q' : 'Q') ||
+         first == (d < 4 ? (white ? 'r' : 'R') : (white ? 'b' : 'B'));
+}
+
+// Whether a square a move wrote checks the king on `king` (White or not), which stood out of check
+// before: left empty, when it opens a line from the king to an enemy rook, bishop or queen;
+// holding an enemy man, when that man takes on the king's square. A man of the king's own colour
+// written only stands in the way.
+[[gnu::always_inline]] inline bool checks_through(const board_letters& at, int32_t king,
+                                                  int32_t square, bool white) {
+  const char letter = at[static_cast<size_t>(square)];
+  switch (white ? letter : static_cast<char>(letter ^ 0x20)) {
+    case ' ':  // an empty square (the case of a Black king swapped it to '\0')
+    case '\0': return letter == ' ' && line_ends_in_slider(at, king, square, white);
+    case 'r':
+    case 'b':
+    case 'q': return line_ends_in_slider(at, king, square, white);
+    case 'n': return ((kGeometry.jumps[king] >> square) & 1) != 0;
+    case 'p':
+      // A pawn takes diagonally ahead: a Black one on the squares below it, a White one above.
+      return (((white ? kGeometry.takes_down[square] : kGeometry.takes_up[square]) >> king) & 1) !=
+             0;
+    case 'k': return ((kGeometry.near[king] >> square) & 1) != 0;
+    default: return false;
+  }
 }
 
 // The squares of one path to a king, as the position checker cuts them from the path text: the
@@ -1012,6 +1085,13 @@ bool king_in_check_on_letters(const board_letters& letters, int32_t color) {
   return searched_in_check(letters, color);
 }
 
+bool king_checked_by_writes(const board_letters& after, int32_t king, const letter_writes& writes) {
+  const bool white = after[static_cast<size_t>(king)] == 'K';
+  for (int32_t w = 0; w < writes.count; ++w)
+    if (checks_through(after, king, writes.at[w].square, white)) return true;
+  return false;
+}
+
 int32_t position_state_on_letters(const board_letters& letters, int32_t firstMoveColor,
                                   std::string_view epSquare) {
   int32_t kings[3] = {}, pawns[3] = {}, men[3] = {};
@@ -1156,6 +1236,7 @@ void rule_move_into(ruled_move& out, const board_letters& before, int32_t from, 
   out.type = mtRefused;
   out.writes = letter_writes();
   out.king_safe = false;
+  out.king = out.other_king = -1;
   judged_move judged;
   if (from >= 0 && from <= 63 && to >= 0 && to <= 63)
     judged = judge_reaching(before, from, to, reaching);
@@ -1194,21 +1275,59 @@ void rule_move_into(ruled_move& out, const board_letters& before, int32_t from, 
   out.writes = move_writes_on_letters(before, from, to, judged.type);
   out.after = before;
   apply_writes(out.after, out.writes);
-  out.king_safe = !king_in_check_on_letters(out.after, mover);
-  if (allowed && out.king_safe) out.type = judged.type;
+  // A king known to stand out of check, which the move leaves where it stands, can only be checked
+  // by what the move writes.
+  const auto kept = [&](int32_t king, int32_t color) {
+    return king >= 0 && king <= 63 && before[static_cast<size_t>(king)] == king_letter(color) &&
+           !writes_square(out.writes, king);
+  };
+  // A king known to stand out of check, which the move leaves where it stands, can only be checked
+  // by what the move writes; a plain move writes its man onto the target, where it only stands in
+  // the way of its own king, and empties its origin.
+  const bool plain = judged.type == mtNormal;
+  const bool white = mover == kColorWhite;
+  int32_t king = terms.safe_king;
+  if (kept(king, mover)) {
+    out.king_safe = plain ? !line_ends_in_slider(out.after, king, from, white)
+                          : !king_checked_by_writes(out.after, king, out.writes);
+  } else {
+    // As king_in_check_on_letters, keeping the square of an only king.
+    const LoneKing lone = lone_king(out.after, mover);
+    king = lone.square;
+    out.king_safe = lone.square == -1  ? true
+                    : lone.square >= 0 ? !lone.attacked
+                                       : !searched_in_check(out.after, mover);
+  }
+  if (!allowed || !out.king_safe) return;
+  out.type = judged.type;
+  out.king = king >= 0 ? king : -1;
+  const int32_t other = terms.other_king;
+  if (judged.type == mtPromotion || !kept(other, other_color(mover))) return;
+  const bool checked = plain ? checks_through(out.after, other, to, !white) ||
+                                   line_ends_in_slider(out.after, other, from, !white)
+                             : king_checked_by_writes(out.after, other, out.writes);
+  if (!checked) out.other_king = other;
 }
 
 move_outcome settle_move(const board_letters& before, const board_letters& after, int32_t from,
-                         int32_t to) {
+                         int32_t to, int32_t safe_king) {
   move_outcome out;
   const int32_t mover = color_of_letter(after[static_cast<size_t>(to)]);
+  const int32_t other = mover == kColorWhite   ? kColorBlack
+                        : mover == kColorBlack ? kColorWhite
+                                               : kColorNone;
   out.ep_square = en_passant_square_after(after, from, to);
-  out.king_status = king_status_on_letters(
-      after,
-      mover == kColorWhite   ? kColorBlack
-      : mover == kColorBlack ? kColorWhite
-                             : kColorNone,
-      mover, out.ep_square < 0 ? std::string_view("-") : square_name_of(out.ep_square));
+  const std::string_view ep =
+      out.ep_square < 0 ? std::string_view("-") : square_name_of(out.ep_square);
+  // The other side's only king known out of check: mostly a man of its side off the king's lines
+  // is free to move, and no stalemate need be searched for.
+  if (other != kColorNone && safe_king >= 0 && safe_king <= 63 &&
+      after[static_cast<size_t>(safe_king)] == king_letter(other))
+    out.king_status = free_move_off_king_lines(after, other, safe_king, side_squares(after, other))
+                          ? ksNone
+                          : searched_king_status(after, other, mover, ep);
+  else
+    out.king_status = king_status_on_letters(after, other, mover, ep);
   if (out.king_status == ksCheck)
     out.sign = "+";
   else if (out.king_status == ksCheckmate)

@@ -151,6 +151,18 @@ letter_writes move_writes_on_letters(const board_letters& letters, int32_t from,
 
 // The letters after the writes.
 void apply_writes(board_letters& letters, const letter_writes& writes);
+// Whether the writes write the square.
+inline bool writes_square(const letter_writes& writes, int32_t square) {
+  for (int32_t i = 0; i < writes.count; ++i)
+    if (writes.at[i].square == square) return true;
+  return false;
+}
+
+// Whether the king on `king` stands in check on the letters after the writes (`after`), when it is
+// its colour's only king, stood out of check before the writes and is not on a square they write.
+// Only the writes can then have checked it: an enemy man written where it takes on the king's
+// square, or a square left empty that opens a line from the king to an enemy rook, bishop or queen.
+bool king_checked_by_writes(const board_letters& after, int32_t king, const letter_writes& writes);
 
 // Whether the man of this letter is a pawn that reaches its last rank on `to` (White's rank 8,
 // Black's rank 1): a move that promotes it, and must name its new man where no one can be asked.
@@ -168,6 +180,11 @@ struct move_terms {
   std::string_view rights;
   std::string_view ep_square;
   bool may_ask_promotion = true;
+  // The squares of the mover's and of the other side's only king when each is known to stand out
+  // of check before the move (ruled_move::king and other_king of the move before); -1 where that
+  // is not known.
+  int32_t safe_king = -1;
+  int32_t other_king = -1;
 };
 
 // A move judged once, in full, as the move executor plays it: the man's judgement
@@ -182,6 +199,12 @@ struct ruled_move {
   // Whether the mover's king stands out of check after the squares the man's judgement names
   // are written, whatever else refuses the move (known whenever `text` is not empty).
   bool king_safe = false;
+  // For a move played, the square of the mover's only king, which the move leaves out of check;
+  // and (but for a promotion, whose new man is written afterwards) that of the other side's only
+  // king when the terms knew it out of check before the move and it stands out of check after it.
+  // -1 where there is no such king, it stands in check or is not known.
+  int32_t king = -1;
+  int32_t other_king = -1;
   bool legal() const { return type != mtRefused; }
 };
 // `reaching`, when known, is men_reaching(before, the letter on `from`, to), which the judgement
@@ -204,7 +227,9 @@ struct move_outcome {
   const char* sign = "";
   std::string rights_taken;
 };
+// `safe_king`, when known (ruled_move::other_king), is the square of the other side's only king,
+// out of check after the move: its status is then only looked for as a stalemate.
 move_outcome settle_move(const board_letters& before, const board_letters& after, int32_t from,
-                         int32_t to);
+                         int32_t to, int32_t safe_king = -1);
 
 }  // namespace tav

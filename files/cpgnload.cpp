@@ -473,24 +473,16 @@ void cpgnload::read_move(const std::string& image, int32_t color, std::string_vi
   cpgnmove& reader = Need(MoveReader);
   // Untraced, an image of 64 man letters and blanks is read on letters alone (the reader's board
   // would take and give back the same letters).
-  if (!load_traced_ && letters_hold(image)) {
-    reader.Let_Letters(&ReadLetters);
-    if (color == kColorWhite || color == kColorBlack) reader.Let_PGNMove(colored(color, move));
-    after.assign(ReadLetters.data(), ReadLetters.size());
+  if (!load_traced_ && reader.Let_Image(image)) {
+    if (color == kColorWhite || color == kColorBlack) reader.Let_PGNMove(color, move);
+    after.assign(reader.Get_Letters().data(), reader.Get_Letters().size());
     return;
   }
   cboard& board = load_board();
   reader.Let_Board(&board, load_traced_);
   set_image(board, image, load_traced_);
-  if (color == kColorWhite || color == kColorBlack) reader.Let_PGNMove(colored(color, move));
+  if (color == kColorWhite || color == kColorBlack) reader.Let_PGNMove(color, move);
   image_of(board, load_traced_, after);
-}
-
-const std::string& cpgnload::colored(int32_t color, std::string_view move) {
-  ColoredMove.resize(move.size() + 1);
-  ColoredMove[0] = color == kColorWhite ? 'W' : 'B';
-  move.copy(ColoredMove.data() + 1, move.size());
-  return ColoredMove;
 }
 
 cboard& cpgnload::load_board() {
@@ -499,17 +491,6 @@ cboard& cpgnload::load_board() {
     LoadBoard->SetStartingPosition();
   }
   return *LoadBoard;
-}
-
-bool cpgnload::letters_hold(const std::string& image) {
-  if (image.size() != ReadLetters.size()) return false;
-  // Mostly the letters hold the image already: the position the last move reached.
-  if (std::memcmp(image.data(), ReadLetters.data(), ReadLetters.size()) == 0) return true;
-  for (const char c : image)
-    if (c != ' ' && std::string_view("KQRBNPkqrbnp").find(c) == std::string_view::npos)
-      return false;
-  std::memcpy(ReadLetters.data(), image.data(), ReadLetters.size());
-  return true;
 }
 
 void cpgnload::fail_move(const std::string& move_text) {

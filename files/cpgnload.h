@@ -144,13 +144,6 @@ class cpgnload {
   std::unique_ptr<cpgnmove> MoveReader;
   std::unique_ptr<cboard> LoadBoard;  // made by load_board, when a move is first read on it
   cboard& load_board();
-  // Untraced, the letters the reader reads and plays on; and whether they can be made to hold an
-  // image (64 man letters and blanks), which they then do.
-  board_letters ReadLetters{};
-  bool letters_hold(const std::string& image);
-  // The move as the reader takes it: "W" or "B" before its text, in room kept from move to move.
-  const std::string& colored(int32_t color, std::string_view move);
-  std::string ColoredMove;
   std::shared_ptr<cgameline> CurrentLine;
   std::string CurrentImage;
   std::string AfterImage;

@@ -85,8 +85,41 @@ uint64_t squares_named(std::string_view test) {
 
 }  // namespace
 
+bool cpgnmove::Let_Image(std::string_view image) {
+  if (image.size() != own_letters_.size()) return false;
+  if (std::memcmp(image.data(), own_letters_.data(), own_letters_.size()) != 0) {
+    for (const char c : image)
+      if (c != ' ' && !is_man_letter(c)) return false;
+    std::memcpy(own_letters_.data(), image.data(), own_letters_.size());
+    forget_kings();
+  }
+  Board = nullptr;
+  Letters = &own_letters_;
+  traced_road_ = false;
+  return true;
+}
+
+move_terms cpgnmove::terms() const {
+  // On its own letters the reader mostly knows where each side's king stands out of check.
+  if (Letters != &own_letters_) return {rights_, ep_terms_, may_ask_promotion_};
+  const bool white = color_ == kColorWhite;
+  return {rights_, ep_terms_, may_ask_promotion_, safe_king_[white ? kColorWhite : kColorBlack],
+          safe_king_[white ? kColorBlack : kColorWhite]};
+}
+
 void cpgnmove::Let_PGNMove(const std::string& text) {
   PGNMove = text;
+  read_move();
+}
+
+void cpgnmove::Let_PGNMove(int32_t color, std::string_view move) {
+  PGNMove.assign(1, color == kColorWhite ? 'W' : 'B');
+  PGNMove.append(move);
+  read_move();
+}
+
+void cpgnmove::read_move() {
+  const std::string& text = PGNMove;
   FromSquare.clear();
   // No judgement until one is found: the state of a new ruled_move.
   judged_.type = mtRefused;
@@ -212,13 +245,13 @@ void cpgnmove::take_apart(const std::string& text) {
 }
 
 void cpgnmove::set_move_qualifier() {
-  qualifier_.clear();
+  qualifier_ = {};
   if (bare_move_.empty() || !is_officer(bare_move_[0])) return;
   if (bare_move_.size() == 4) {
-    qualifier_.assign(bare_move_, 1, 1);
+    qualifier_ = std::string_view(bare_move_).substr(1, 1);
   } else if (bare_move_.size() == 5) {
     // The whole origin square, as in "Qh4e1".
-    qualifier_.assign(bare_move_, 1, 2);
+    qualifier_ = std::string_view(bare_move_).substr(1, 2);
   }
 }
 
@@ -298,7 +331,8 @@ int32_t cpgnmove::find_origin_on_letters(std::string_view man, int32_t target,
   const board_letters& before = en_passant ? before_ : letters;
   const char letter = man[0];
   const char put = letter_of_text(target_man);
-  const move_terms terms{rights_, ep_terms_, may_ask_promotion_};
+  const bool own_letters = Letters == &own_letters_;
+  const move_terms terms = this->terms();
   // The men of the letter that could make the move by their kind and path, in index order, those
   // whose square's name holds the test (its file or rank letter, or its whole name) only.
   const uint64_t reaching = men_reaching(letters, letter, target);
@@ -331,6 +365,7 @@ int32_t cpgnmove::find_origin_on_letters(std::string_view man, int32_t target,
         put_man(mine.at[w].square,
                 mine.at[w].letter == ' ' ? std::string() : std::string(1, mine.at[w].letter));
     }
+    if (own_letters) learn_kings(same_writes);
     return i;
   }
   judged_ = ruled_move();
@@ -346,7 +381,7 @@ void cpgnmove::do_standard_move() {
     const std::string_view man(&letter, 1);
     ToSquare.assign(last_square(m));
     const int32_t target = square_index(ToSquare);
-    const std::string_view test = officer ? std::string_view(qualifier_) : m.substr(0, 1);
+    const std::string_view test = officer ? qualifier_ : m.substr(0, 1);
     const int32_t origin = find_origin(man, target, test, man, false);
     if (origin < 0) return;
     FromSquare.assign(square_name_of(origin));
@@ -404,8 +439,7 @@ void cpgnmove::do_castle() {
     // Untraced, the rules judge the castling from the letters before it.
     if (!traced_road_) {
       before_ = Letters ? *Letters : letters_of(Need(Board));
-      judged_ = rule_move(before_, e, base + (king_side ? 6 : 2), PromoteTo,
-                          {rights_, ep_terms_, may_ask_promotion_});
+      judged_ = rule_move(before_, e, base + (king_side ? 6 : 2), PromoteTo, terms());
     }
     if (king_side) {
       ToSquare = square_name(base + 6);
@@ -415,6 +449,8 @@ void cpgnmove::do_castle() {
       set_men({{e, ""}, {base, ""}, {base + 2, king}, {base + 3, rook}});
     }
     FromSquare = square_name(e);
+    // The letters took the writes the rules judged, when they judged it legal.
+    if (Letters == &own_letters_) learn_kings(true);
   });
 }
 

@@ -32,12 +32,18 @@ class cpgnmove {
     traced_road_ = traced_road;
   }
   // The untraced road without a board: the move is read and played on the caller's letters, held
-  // until the next Let_Board or Let_Letters.
+  // until the next Let_Board, Let_Letters or Let_Image.
   void Let_Letters(board_letters* letters) {
     Board = nullptr;
     Letters = letters;
     traced_road_ = false;
   }
+  // The untraced road on the reader's own letters, which take the image (64 man letters and
+  // blanks), or keep it when they hold it already (mostly the position the move read last
+  // reached): false, and nothing bound, when the image is no such text. What the reader learns
+  // of the kings on its own letters from move to move is forgotten when they take another image.
+  bool Let_Image(std::string_view image);
+  const board_letters& Get_Letters() const { return own_letters_; }
   cboard* Get_Board() const { return Board; }
   // Untraced, what the moves read are judged under besides the men (their line's rights and en
   // passant square, and whether a promotion may be asked), until the next Let_Terms. The reader
@@ -58,6 +64,8 @@ class cpgnmove {
   // move was not found; the board is then left as it was. What the getters below give stays
   // there until the next move is read.
   void Let_PGNMove(const std::string& text);
+  // The same for a move of the colour (kColorWhite, else Black) written without its letter.
+  void Let_PGNMove(int32_t color, std::string_view move);
   const std::string& Get_PGNMove() const { return PGNMove; }
   const std::string& Get_FromSquare() const { return FromSquare; }
   const std::string& Get_ToSquare() const { return ToSquare; }
@@ -69,6 +77,8 @@ class cpgnmove {
   // One square and the man letter it gets ("" empties it).
   using Change = std::pair<int32_t, std::string>;
 
+  // Reads PGNMove and plays it (Let_PGNMove).
+  void read_move();
   // Takes the move's text apart: the colour, the capture mark, the opinion, the check signs and a
   // promotion's man come off, and the kind is found (standard, castling, en passant, promotion);
   // what is left stays in bare_move_.
@@ -95,6 +105,19 @@ class cpgnmove {
   // The man letter of a square ("" for none) and its change, on the letters bound or the board.
   std::string man_on(int32_t index);
   void put_man(int32_t index, const std::string& man);
+  // After a move played on the reader's own letters, what the rules' judgement of it tells of each
+  // side's king, when the letters took the writes judged (`as_judged`) and the move was legal;
+  // else nothing is known of the kings.
+  void learn_kings(bool as_judged) {
+    const bool known = as_judged && judged_.legal();
+    const bool white = color_ == kColorWhite;
+    safe_king_[white ? kColorWhite : kColorBlack] = known ? judged_.king : -1;
+    safe_king_[white ? kColorBlack : kColorWhite] = known ? judged_.other_king : -1;
+  }
+  void forget_kings() { safe_king_[kColorWhite] = safe_king_[kColorBlack] = -1; }
+  // The terms of a move read: the line's, and, on the reader's own letters, what is known of the
+  // kings.
+  move_terms terms() const;
   // Whether the mover's king is out of check once `changes` are made, by the board's check test;
   // the board is put back.
   bool king_safe_after(const std::vector<Change>& changes);
@@ -103,6 +126,14 @@ class cpgnmove {
   std::string PGNMove;
   cboard* Board = nullptr;
   board_letters* Letters = nullptr;
+  board_letters own_letters_ = [] {
+    board_letters blank;
+    blank.fill(' ');
+    return blank;
+  }();
+  // On the reader's own letters, by colour (kColorWhite, kColorBlack): the square of the side's
+  // only king where it is known to stand out of check (safe_king_square), else -1.
+  int32_t safe_king_[3] = {-1, -1, -1};
   bool traced_road_ = false;
   std::string rights_;
   std::string ep_terms_ = "-";
@@ -116,7 +147,7 @@ class cpgnmove {
   int32_t color_ = 0;
   int32_t move_kind_ = 0;  // 0 unknown, 1 standard, 2 castling, 3 en passant, 4 promotion
   std::string bare_move_;
-  std::string qualifier_;
+  std::string_view qualifier_;  // in bare_move_
   std::string Opinion;
   std::string FromSquare;
   std::string ToSquare;

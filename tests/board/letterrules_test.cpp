@@ -95,6 +95,51 @@ uint64_t Perft(const board_letters& letters, int32_t color, const std::string& r
   return count;
 }
 
+// Perft again, each move judged with what the move before it tells of the kings (ruled_move::king
+// and other_king as the next move's terms), its status settled with it: the check tests then
+// look only at what each move writes.
+uint64_t PerftKnowingKings(const board_letters& letters, int32_t color, const std::string& rights,
+                           int32_t ep, int32_t depth, int32_t own_king, int32_t other_king,
+                           LeafStatuses& leaves) {
+  uint64_t count = 0;
+  const std::string ep_name = ep < 0 ? "-" : std::string(square_name_of(ep));
+  for (int32_t from = 0; from < 64; ++from) {
+    const char man = letters[static_cast<size_t>(from)];
+    if (color_of_letter(man) != color) continue;
+    square_list targets = eligible_on_letters(letters, from);
+    if ((man == 'P' || man == 'p') && ep >= 0 && !targets.has(ep)) targets.add(ep);
+    if ((man == 'K' || man == 'k') && from == (color == W ? 4 : 60)) {
+      targets.add(from + 2);
+      targets.add(from - 2);
+    }
+    for (int32_t i = 0; i < targets.count; ++i) {
+      const int32_t to = targets.at[i];
+      for (const char* promote : {"Q", "R", "B", "N"}) {
+        const ruled_move judged =
+            rule_move(letters, from, to, promote, {rights, ep_name, false, own_king, other_king});
+        if (!judged.legal()) break;
+        board_letters after = judged.after;
+        if (judged.type == mtPromotion)
+          after[static_cast<size_t>(to)] = color == W ? promote[0] : promote[0] - 'A' + 'a';
+        const move_outcome outcome = settle_move(letters, after, from, to, judged.other_king);
+        std::string left = rights;
+        for (char right : outcome.rights_taken)
+          if (const size_t at = left.find(right); at != std::string::npos) left.erase(at, 1);
+        if (depth == 1) {
+          ++count;
+          leaves.checks += outcome.king_status == ksCheck || outcome.king_status == ksCheckmate;
+          leaves.mates += outcome.king_status == ksCheckmate;
+        } else {
+          count += PerftKnowingKings(after, 3 - color, left, outcome.ep_square, depth - 1,
+                                     judged.other_king, judged.king, leaves);
+        }
+        if (judged.type != mtPromotion) break;
+      }
+    }
+  }
+  return count;
+}
+
 struct PerftCase {
   const char* name;
   const char* placement;
@@ -118,6 +163,23 @@ TEST_P(LetterPerft, CountsThePublishedFigures) {
   const int32_t ep = c.ep[0] ? Sq(c.ep) : -1;
   LeafStatuses leaves;
   EXPECT_EQ(Perft(Letters(c.placement), c.color, c.rights, ep, c.depth, &leaves), c.nodes);
+  if (c.checks >= 0) {
+    EXPECT_EQ(static_cast<int64_t>(leaves.checks), c.checks);
+  }
+  if (c.mates >= 0) {
+    EXPECT_EQ(static_cast<int64_t>(leaves.mates), c.mates);
+  }
+}
+
+// The same figures where each move is judged and settled with what the move before it told of the
+// kings: discovered checks along files, ranks and diagonals for both colours, checks by en passant
+// captures (also discovered along the rank), by a castling's rook and by promoted men.
+TEST_P(LetterPerft, CountsThePublishedFiguresKnowingTheKings) {
+  const PerftCase& c = GetParam();
+  const int32_t ep = c.ep[0] ? Sq(c.ep) : -1;
+  LeafStatuses leaves;
+  EXPECT_EQ(PerftKnowingKings(Letters(c.placement), c.color, c.rights, ep, c.depth, -1, -1, leaves),
+            c.nodes);
   if (c.checks >= 0) {
     EXPECT_EQ(static_cast<int64_t>(leaves.checks), c.checks);
   }
@@ -639,6 +701,110 @@ TEST(LetterRules, APromotionNamesAQueenRookBishopOrKnight) {
       EXPECT_EQ(judged.type, c.legal ? mtPromotion : mtRefused) << pawn.from << " " << c.promote;
     }
   }
+}
+
+// A move judged knowing both kings out of check before it: the mover's king found exposed only
+// through the squares the move writes, the other king found in check by the man moved, a line
+// the move opens (along a file, a rank or a diagonal, also by an en passant capture), or a
+// castling's rook. Both colours.
+TEST(LetterRules, KnownKingsAreCheckedThroughWhatTheMoveWrites) {
+  struct Case {
+    const char* placement;
+    const char* from;
+    const char* to;
+    const char* rights;
+    const char* ep;
+    const char* own_king;    // the mover's king
+    const char* other_king;  // the other side's king
+    bool legal;
+    bool check;  // the other king stands in check after the move
+  };
+  const Case cases[] = {
+      // Discovered checks along a file, a rank and a diagonal, for both colours.
+      {"4k3/8/8/8/4N3/8/8/4R2K", "e4", "c5", "-", "-", "h1", "e8", true, true},
+      {"7k/8/8/8/r2b3K/8/8/8", "d4", "c3", "-", "-", "h8", "h4", true, true},
+      {"K7/7k/8/8/8/3N4/8/1B6", "d3", "b4", "-", "-", "a8", "h7", true, true},
+      {"6bk/8/4n3/8/8/1K6/8/8", "e6", "c7", "-", "-", "h8", "b3", true, true},
+      // The man stays on the line: no check; a second man of the mover's in between: none.
+      {"4k3/8/8/8/4P3/8/8/4R2K", "e4", "e5", "-", "-", "h1", "e8", true, false},
+      {"4k3/8/4B3/8/4N3/8/8/4R2K", "e4", "c5", "-", "-", "h1", "e8", true, false},
+      // A man pinned to its own king may not leave the line, either colour.
+      {"4r2k/8/8/8/8/8/4N3/4K3", "e2", "c3", "-", "-", "e1", "h8", false, false},
+      {"4k3/4n3/8/8/8/8/8/4R2K", "e7", "c6", "-", "-", "e8", "h1", false, false},
+      {"7k/8/8/8/1q6/8/3B4/4K3", "d2", "f4", "-", "-", "e1", "h8", false, false},
+      // En passant: the two pawns leaving the rank expose the mover's own king, or check the other.
+      {"8/8/8/KPp4r/8/8/8/7k", "b5", "c6", "-", "c6", "a5", "h1", false, false},
+      {"8/8/8/R2Pp2k/8/8/8/K7", "d5", "e6", "-", "e6", "a1", "h5", true, true},
+      {"K7/8/8/8/1R2pP1k/8/8/8", "e4", "f3", "-", "f3", "h4", "a8", false, false},
+      {"k7/8/8/8/r2pP2K/8/8/8", "d4", "e3", "-", "e3", "a8", "h4", true, true},
+      // A castling's rook checks along the file it lands on, either colour.
+      {"5k2/8/8/8/8/8/8/4K2R", "e1", "g1", "K", "-", "e1", "f8", true, true},
+      {"4k2r/8/8/8/8/8/8/5K2", "e8", "g8", "k", "-", "e8", "f1", true, true},
+      {"3k4/8/8/8/8/8/8/R3K3", "e1", "c1", "Q", "-", "e1", "d8", true, true},
+      // The man moved checks: a pawn diagonally ahead of it (White's upwards, Black's down), a
+      // knight, a rook along the rank; a pawn beside or behind the king does not.
+      {"8/4k3/8/3P4/8/8/8/K7", "d5", "d6", "-", "-", "a1", "e7", true, true},
+      {"k7/8/8/8/3p4/8/4K3/8", "d4", "d3", "-", "-", "a8", "e2", true, true},
+      {"8/8/4k3/3P4/8/8/8/K7", "d5", "d6", "-", "-", "a1", "e6", true, false},
+      {"k7/8/8/8/3p4/4K3/8/8", "d4", "d3", "-", "-", "a8", "e3", true, false},
+      {"7k/8/8/4N3/8/8/8/K7", "e5", "f7", "-", "-", "a1", "h8", true, true},
+      {"7k/8/8/8/7N/8/8/K7", "h4", "g6", "-", "-", "a1", "h8", true, true},
+      {"7k/8/8/4N3/8/8/8/K7", "e5", "g4", "-", "-", "a1", "h8", true, false},
+      {"7k/8/8/4N3/8/8/8/K7", "e5", "d7", "-", "-", "a1", "h8", true, false},
+      {"k7/8/8/8/4n3/8/8/7K", "e4", "f2", "-", "-", "a8", "h1", true, true},
+      {"k7/8/8/8/4n3/8/8/7K", "e4", "g5", "-", "-", "a8", "h1", true, false},
+      {"7k/8/8/6N1/8/8/8/K7", "g5", "f7", "-", "-", "a1", "h8", true, true},
+      {"k7/8/8/8/8/8/8/R6K", "a1", "a7", "-", "-", "h1", "a8", true, true},
+      {"k7/8/8/8/8/8/8/R6K", "a1", "b1", "-", "-", "h1", "a8", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.placement) + " " + c.from + "-" + c.to);
+    const board_letters before = Letters(c.placement);
+    const ruled_move plain = rule_move(before, Sq(c.from), Sq(c.to), "", {c.rights, c.ep, false});
+    const ruled_move known = rule_move(before, Sq(c.from), Sq(c.to), "",
+                                       {c.rights, c.ep, false, Sq(c.own_king), Sq(c.other_king)});
+    EXPECT_EQ(known.legal(), c.legal);
+    EXPECT_EQ(plain.legal(), c.legal);
+    EXPECT_EQ(known.king_safe, plain.king_safe);
+    if (!c.legal) continue;
+    EXPECT_EQ(known.other_king, c.check ? -1 : Sq(c.other_king));
+    // The mover's king where the move leaves it.
+    const int32_t mover = color_of_letter(before[static_cast<size_t>(Sq(c.from))]);
+    const char king = mover == W ? 'K' : 'k';
+    EXPECT_EQ(known.after[static_cast<size_t>(known.king)], king);
+    EXPECT_EQ(plain.king, known.king);
+    // The status settled knowing the other king is the one found without it.
+    const move_outcome settled = settle_move(before, known.after, Sq(c.from), Sq(c.to));
+    EXPECT_EQ(settled.king_status != ksNone, c.check);
+    EXPECT_EQ(settle_move(before, known.after, Sq(c.from), Sq(c.to), known.other_king).king_status,
+              settled.king_status);
+  }
+}
+
+// Told that the other king stands out of check, the status is still found a stalemate where the
+// other side has no move, for either colour; and a mate found without the hint stays a mate.
+TEST(LetterRules, AKnownKingOutOfCheckMayStillBeStalemated) {
+  // White's Qc1-c7 leaves the Black king on a8 no square and no move; Black's Qf8-f2 does so to
+  // the White king on h1.
+  const board_letters white = Letters("k7/8/1K6/8/8/8/8/2Q5");
+  const ruled_move w =
+      rule_move(white, Sq("c1"), Sq("c7"), "", {"-", "-", false, Sq("b6"), Sq("a8")});
+  ASSERT_TRUE(w.legal());
+  EXPECT_EQ(w.other_king, Sq("a8"));
+  EXPECT_EQ(settle_move(white, w.after, Sq("c1"), Sq("c7"), w.other_king).king_status, ksStalemate);
+  const board_letters black = Letters("5q2/8/8/8/8/6k1/8/7K");
+  const ruled_move b =
+      rule_move(black, Sq("f8"), Sq("f2"), "", {"-", "-", false, Sq("g3"), Sq("h1")});
+  ASSERT_TRUE(b.legal());
+  EXPECT_EQ(b.other_king, Sq("h1"));
+  EXPECT_EQ(settle_move(black, b.after, Sq("f8"), Sq("f2"), b.other_king).king_status, ksStalemate);
+  // A mate: the hint is not given (the king stands in check), and the status is the mate.
+  const board_letters mate = Letters("k7/8/1K6/8/8/8/8/7Q");
+  const ruled_move m =
+      rule_move(mate, Sq("h1"), Sq("h8"), "", {"-", "-", false, Sq("b6"), Sq("a8")});
+  ASSERT_TRUE(m.legal());
+  EXPECT_EQ(m.other_king, -1);
+  EXPECT_EQ(settle_move(mate, m.after, Sq("h1"), Sq("h8"), m.other_king).king_status, ksCheckmate);
 }
 
 }  // namespace

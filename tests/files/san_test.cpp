@@ -295,6 +295,50 @@ TEST(SanReader, WithoutABoardNothingIsFound) {
   EXPECT_EQ(reader.Get_FromSquare(), "");
 }
 
+// On its own letters the reader carries what each move tells of the kings to the next move: a
+// king the last move checked may still not be left in check, whichever side gave it; and letters
+// that take another position know nothing of its kings.
+TEST(SanReader, OnItsOwnLettersAKingLeftInCheckIsStillRefused) {
+  struct Line {
+    const char* men;
+    const char* moves;    // found, one after another
+    const char* refused;  // then refused: it leaves the king the last move checked in check
+  };
+  const Line lines[] = {
+      {"Ka1 Qd1 ke8 ph7", "WKb1 Bh6 WQe2", "Bh5"},
+      {"Ka1 Ph2 ke8 qd8", "Wh3 BKf7 Wh4 BQd4", "Wh5"},
+  };
+  for (const Line& line : lines) {
+    SCOPED_TRACE(line.men);
+    cpgnmove reader;
+    ASSERT_TRUE(reader.Let_Image(Image(line.men)));
+    reader.Let_EPSquare("-");
+    std::istringstream in(line.moves);
+    std::string move;
+    while (in >> move) {
+      reader.Let_PGNMove(move);
+      ASSERT_NE(reader.Get_FromSquare(), "") << move;
+    }
+    const board_letters before = reader.Get_Letters();
+    reader.Let_PGNMove(line.refused);
+    EXPECT_EQ(reader.Get_FromSquare(), "");
+    EXPECT_EQ(reader.Get_Letters(), before);
+  }
+  // White's king found out of check on a1, then the letters take a position where a knight
+  // checks it there: a rook's move that leaves it so is refused.
+  cpgnmove reader;
+  ASSERT_TRUE(reader.Let_Image(Image("Ka1 Rh1 ke8")));
+  reader.Let_EPSquare("-");
+  reader.Let_PGNMove("WRh2");
+  ASSERT_EQ(reader.Get_FromSquare(), "h1");
+  ASSERT_TRUE(reader.Let_Image(Image("Ka1 Rh1 ke8 nb3")));
+  reader.Let_PGNMove("WRh2");
+  EXPECT_EQ(reader.Get_FromSquare(), "");
+  // An image that is no board's is not taken.
+  EXPECT_FALSE(reader.Let_Image("K"));
+  EXPECT_FALSE(reader.Let_Image(std::string(63, ' ') + "X"));
+}
+
 // A whole game read move by move reaches the published final position: Paris 1858, Morphy against
 // the Duke of Brunswick and Count Isouard ("the Opera game").
 TEST(SanReader, OperaGameReachesItsFinalPosition) {
