@@ -88,6 +88,11 @@ TEST_P(JudgeOnce, IllegalMovesAreRefusedWithTheLoadersWords) {
     Case{"[FEN \"r3k3/8/8/8/8/8/8/4K3 b - - 0 1\"]\n1... O-O-O *",
          "Black's move 'O-O-O' is illegal."},
     Case{"[FEN \"4k3/8/8/8/8/8/8/r3K2R w K - 0 1\"]\n1. O-O *", "White's move 'O-O' is illegal."},
+    // Castling after the right went earlier in the game: the king went home again, or the rook.
+    Case{"[FEN \"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1\"]\n1. Kd1 Kd8 2. Ke1 Ke8 3. O-O-O *",
+         "White's move 'O-O-O' is illegal."},
+    Case{"[FEN \"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1\"]\n1. Rh2 Rh7 2. Rh1 Rh8 3. Kd1 O-O *",
+         "Black's move 'O-O' is illegal."},
     // A king stepping next to the other king, for each side.
     Case{"[FEN \"8/8/8/8/8/4k3/8/4K3 w - - 0 1\"]\n1. Ke2 *", "White's move 'Ke2' is illegal."},
     Case{"[FEN \"8/8/4k3/8/4K3/8/8/8 b - - 0 1\"]\n1... Ke5 *", "Black's move 'Ke5' is illegal."},
