@@ -156,6 +156,12 @@ TEST_P(JudgeOnce, CastlingsAndEnPassantCapturesOfBothColoursEndInThePositionTheR
          "Ke1 Pd6 kf7 pg3", {"", "", "-", "-", "-"}, {"d6", "-", "-", "g3", "-"}},
     Case{"8/4P2k/8/8/8/8/3p3K/8 w - - 0 1", "1. e8=Q d1=R", "Qe8 Kh2 rd1 kh7", {"", ""},
          {"-", "-"}},
+    // Double steps one after the other on one file: the square moves from rank 3 to rank 6, or
+    // back.
+    Case{"4k3/3p4/8/8/8/8/3P4/4K3 w - - 0 1", "1. d4 d5", "Ke1 Pd4 pd5 ke8", {"", ""},
+         {"d3", "d6"}},
+    Case{"4k3/4p3/8/8/8/8/4P3/4K3 b - - 0 1", "1... e5 2. e4", "Ke1 Pe4 pe5 ke8", {"", ""},
+         {"e6", "e3"}},
   }) {
     // clang-format on
     const std::string file = std::string("[FEN \"") + c.fen + "\"]\n" + c.moves + " *";
