@@ -232,6 +232,7 @@ bool cpgnload::run(CGame& game, cpgntags& tags) {
   Parser = cpgnparse{};
   Parser.User = &Need(Game).Get_User();
   MoveReader = std::make_unique<cpgnmove>();
+  terms_given_ = false;
   // The road of the load, as its caller chose it: the objects the load makes (its board, the game
   // it builds and its lines) take the module's flag, so the load is traced when the module was.
   load_traced_ = load_road_.module_traced();
@@ -309,6 +310,7 @@ void cpgnload::do_gameline_buffers() {
       if (i > 1) CurrentImage = line.Get_BoardImage();
       CurrentCastling = line.Get_CastlingFlags();
       CurrentEPSquare = line.Get_EPSquare();
+      terms_given_ = false;
       PendingMove.reset();
       VaryQueue.clear();
       LastMove.reset();
@@ -390,6 +392,7 @@ void cpgnload::add_fen(const std::string& value) {
     line.Let_BoardImage(CurrentImage);
     CurrentCastling = fen.Get_CastlingFlags();
     CurrentEPSquare = fen.Get_EPSquare().empty() ? "-" : fen.Get_EPSquare();
+    terms_given_ = false;
     // The line starts with the FEN's rights and en passant square, so its first move uses them.
     line.Let_CastlingFlags(CurrentCastling);
     line.Let_EPSquare(CurrentEPSquare);
@@ -516,10 +519,15 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
     const std::string& before_image = CurrentImage;
     const std::string& castling_before = CurrentCastling;
     const std::string& ep_before = CurrentEPSquare;
-    reader.Let_EPSquare(ep_before);
+    // The reader keeps its own copies of the square and, untraced, of the terms: they are given
+    // again only when they change (at a few moves of a game).
+    if (!same_text(reader.Get_EPSquare(), ep_before)) reader.Let_EPSquare(ep_before);
     // Untraced, the reader judges the move it finds by the rules, under the rights and en passant
     // square the line plays it with; no one is asked for a promotion's man while a file loads.
-    if (!load_traced_) reader.Let_Terms(castling_before, ep_before, false);
+    if (!load_traced_ && !terms_given_) {
+      reader.Let_Terms(castling_before, ep_before, false);
+      terms_given_ = true;
+    }
     read_move(CurrentImage, d->Get_MoveColor(), d->pgn_move_view(), AfterImage);
     // What the reader found stays there until it reads again (complete_vary_move, traced).
     const std::string& from = reader.Get_FromSquare();
@@ -561,8 +569,7 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
       r = line.play_judged_move(judged, index, target, promote, d->comment_view(),
                                 reader.Get_Opinion());
     if (r != 0) {
-      CurrentCastling = line.castling_flags();
-      CurrentEPSquare = line.ep_square();
+      take_rights(line.castling_flags(), line.ep_square());
       fail_move(reader.Get_PGNMove());
       return;
     }
@@ -595,17 +602,21 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
       list.AddRecord(*it, load_road_);
     }
     VaryQueue.clear();
-    if (varied) {
-      CurrentCastling.swap(castling_after);
-      CurrentEPSquare.swap(ep_after);
-    } else {
-      CurrentCastling = line.castling_flags();
-      CurrentEPSquare = line.ep_square();
-    }
+    if (varied)
+      take_rights(castling_after, ep_after);
+    else
+      take_rights(line.castling_flags(), line.ep_square());
     CurrentImage.swap(AfterImage);
     // Untraced, the record is made new for the next move read (add_move).
     if (!load_traced_) spare_move_ = d;
   });
+}
+
+void cpgnload::take_rights(const std::string& castling, const std::string& ep) {
+  if (same_text(CurrentCastling, castling) && same_text(CurrentEPSquare, ep)) return;
+  CurrentCastling = castling;
+  CurrentEPSquare = ep;
+  terms_given_ = false;
 }
 
 void cpgnload::complete_vary_move(cmovedetail& v) {

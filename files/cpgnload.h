@@ -149,6 +149,10 @@ class cpgnload {
   std::string AfterImage;
   std::string CurrentCastling;
   std::string CurrentEPSquare;
+  // Untraced, whether the reader holds CurrentCastling and CurrentEPSquare as its terms: every
+  // write of them clears it. take_rights sets them to the rights after a move, when they differ.
+  bool terms_given_ = false;
+  void take_rights(const std::string& castling, const std::string& ep);
   std::shared_ptr<cmovedetail> PendingMove;
   std::shared_ptr<cmovedetail> spare_move_;  // untraced, the last move completed, made new again
   std::vector<std::shared_ptr<cmovedetail>> VaryQueue;

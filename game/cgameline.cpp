@@ -75,15 +75,6 @@ std::string move_piece(const cmovedetail& record, const std::string& move) {
   return piece;
 }
 
-// Whether a text is the value: the rights and the en passant square are a few letters, compared
-// one by one (a call to compare so few costs more than the comparison).
-bool same_text(const std::string& text, std::string_view value) {
-  if (text.size() != value.size()) return false;
-  for (size_t i = 0; i < value.size(); ++i)
-    if (text[i] != value[i]) return false;
-  return true;
-}
-
 // The squares a judged move writes, as bits (bit i for square i), its target among them.
 uint64_t written_squares(const ruled_move& judged, int32_t to) {
   uint64_t squares = uint64_t{1} << (to & 63);
@@ -283,16 +274,15 @@ void cgameline::Let_Result(const std::string& value) {
 
 // ---- castling rights and en passant square ----
 
-// The texts are taken into the line's own buffers: a move sets them at every ply.
-void cgameline::Let_EPSquare(std::string_view value) {
+// The texts are taken into the line's own buffers (the header's setters leave the same text as it
+// is): a move sets them at every ply.
+void cgameline::set_ep_square(std::string_view value) {
   if (value.empty()) value = "-";
-  if (!same_text(EPSquare, value)) EPSquare.assign(value.data(), value.size());
+  EPSquare.assign(value.data(), value.size());
 }
 
-void cgameline::Let_CastlingFlags(std::string_view value) {
-  // The rights follow the text wherever it changes (here and in StrikeCastlingFlag): the same
-  // text leaves them as they are.
-  if (same_text(CastlingFlags, value)) return;
+void cgameline::set_castling_flags(std::string_view value) {
+  // The rights follow the text wherever it changes (here and in StrikeCastlingFlag).
   CastlingFlags.assign(value.data(), value.size());
   // Each right is there when its letter is anywhere in the text.
   bool white_oo = false, white_ooo = false, black_oo = false, black_ooo = false;

@@ -28,6 +28,15 @@ class cmovelist;
 class tavrel;
 struct ruled_move;
 
+// Whether a text is the value: the rights and the en passant square are a few letters, compared
+// one by one (a call to compare so few costs more than the comparison).
+inline bool same_text(std::string_view text, std::string_view value) {
+  if (text.size() != value.size()) return false;
+  for (size_t i = 0; i < value.size(); ++i)
+    if (text[i] != value[i]) return false;
+  return true;
+}
+
 // The line is its board's owner: it answers for its game's loading flag and table.
 class cgameline final : public std::enable_shared_from_this<cgameline>, public iboardowner {
  public:
@@ -76,10 +85,15 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   void Let_Index(int32_t value) { Index = value; }
   CGame* Get_Game();
   std::string Get_EPSquare() const override { return EPSquare; }
-  // An empty text is stored as "-".
-  void Let_EPSquare(std::string_view value);
+  // An empty text is stored as "-". A move sets the rights and the square at every ply, mostly to
+  // what they are: the same text is seen here, without a call.
+  void Let_EPSquare(std::string_view value) {
+    if (!same_text(EPSquare, value.empty() ? std::string_view("-") : value)) set_ep_square(value);
+  }
   std::string Get_CastlingFlags() const { return CastlingFlags; }
-  void Let_CastlingFlags(std::string_view value);
+  void Let_CastlingFlags(std::string_view value) {
+    if (!same_text(CastlingFlags, value)) set_castling_flags(value);
+  }
   // Clears one right ("K", "Q", "k" or "q") and rebuilds the text in the order K, Q, k, q.
   void StrikeCastlingFlag(const std::string& letter);
   std::string Get_Man(const SquareArg& square);
@@ -149,6 +163,9 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   // (a variation whose line is gone or cannot be written also marks the text incomplete).
   bool cell_variation(const cmovecell& cell, int32_t format, bool& complete, std::string& text);
   std::string castling_string() const;
+  // Let_EPSquare and Let_CastlingFlags for a text that differs from the line's.
+  void set_ep_square(std::string_view value);
+  void set_castling_flags(std::string_view value);
   // The first part of Initialize: the game, the board, the move list and the executor.
   void make_parts(CGame* game);
   void do_events();

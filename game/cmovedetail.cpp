@@ -50,8 +50,8 @@ std::string cmovedetail::get_rare(short_text Rare::*text) const {
   return rare_ ? (rare_.get()->*text).str() : std::string();
 }
 
-void cmovedetail::let_rare(short_text Rare::*text, std::string_view value) {
-  if (rare_ || !value.empty()) rare().*text = value;
+void cmovedetail::let_rare_text(short_text Rare::*text, std::string_view value) {
+  rare().*text = value;
 }
 
 std::string cmovedetail::get_small(size_t slot) const {

@@ -138,7 +138,11 @@ class cmovedetail {
 
   Rare& rare();
   std::string get_rare(short_text Rare::*text) const;
-  void let_rare(short_text Rare::*text, std::string_view value);
+  // Mostly a record has no rare part and the text is empty: nothing to set, seen without a call.
+  void let_rare(short_text Rare::*text, std::string_view value) {
+    if (rare_ || !value.empty()) let_rare_text(text, value);
+  }
+  void let_rare_text(short_text Rare::*text, std::string_view value);
   std::string get_small(size_t slot) const;
   void let_small(size_t slot, std::string_view value);
   void let_small_far(size_t slot, std::string_view value);

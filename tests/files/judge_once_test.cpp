@@ -88,6 +88,11 @@ TEST_P(JudgeOnce, IllegalMovesAreRefusedWithTheLoadersWords) {
     Case{"[FEN \"r3k3/8/8/8/8/8/8/4K3 b - - 0 1\"]\n1... O-O-O *",
          "Black's move 'O-O-O' is illegal."},
     Case{"[FEN \"4k3/8/8/8/8/8/8/r3K2R w K - 0 1\"]\n1. O-O *", "White's move 'O-O' is illegal."},
+    // Castling after the right went earlier in the game: the king went home again, or the rook.
+    Case{"[FEN \"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1\"]\n1. Kd1 Kd8 2. Ke1 Ke8 3. O-O-O *",
+         "White's move 'O-O-O' is illegal."},
+    Case{"[FEN \"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1\"]\n1. Rh2 Rh7 2. Rh1 Rh8 3. Kd1 O-O *",
+         "Black's move 'O-O' is illegal."},
     // A king stepping next to the other king, for each side.
     Case{"[FEN \"8/8/8/8/8/4k3/8/4K3 w - - 0 1\"]\n1. Ke2 *", "White's move 'Ke2' is illegal."},
     Case{"[FEN \"8/8/4k3/8/4K3/8/8/8 b - - 0 1\"]\n1... Ke5 *", "Black's move 'Ke5' is illegal."},
@@ -151,6 +156,12 @@ TEST_P(JudgeOnce, CastlingsAndEnPassantCapturesOfBothColoursEndInThePositionTheR
          "Ke1 Pd6 kf7 pg3", {"", "", "-", "-", "-"}, {"d6", "-", "-", "g3", "-"}},
     Case{"8/4P2k/8/8/8/8/3p3K/8 w - - 0 1", "1. e8=Q d1=R", "Qe8 Kh2 rd1 kh7", {"", ""},
          {"-", "-"}},
+    // Double steps one after the other on one file: the square moves from rank 3 to rank 6, or
+    // back.
+    Case{"4k3/3p4/8/8/8/8/3P4/4K3 w - - 0 1", "1. d4 d5", "Ke1 Pd4 pd5 ke8", {"", ""},
+         {"d3", "d6"}},
+    Case{"4k3/4p3/8/8/8/8/4P3/4K3 b - - 0 1", "1... e5 2. e4", "Ke1 Pe4 pe5 ke8", {"", ""},
+         {"e6", "e3"}},
   }) {
     // clang-format on
     const std::string file = std::string("[FEN \"") + c.fen + "\"]\n" + c.moves + " *";
