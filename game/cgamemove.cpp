@@ -173,7 +173,9 @@ void cgamemove::play_on_index(cboard& board, csquare& from, csquare& to,
     text += suffix;
     after = &letters_of(board);
   }
-  const move_outcome outcome = settle_move(before, *after, source, target);
+  // The judgement knows whether the other king stands out of check after the move (never for a
+  // promotion, whose new man is written here): its status is then only searched as a stalemate.
+  const move_outcome outcome = settle_move(before, *after, source, target, judged.other_king);
   cgameline& line = Need(line_);
   line.Let_EPSquare(outcome.ep_square < 0 ? std::string_view() : square_name_of(outcome.ep_square));
   king_status_ = outcome.king_status;
