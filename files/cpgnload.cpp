@@ -321,6 +321,8 @@ void cpgnload::do_gameline_buffers() {
         apply_tag_section();
       }
       if (!Parser.LoadAborted) chunks_to_objects();
+      // The line's chunks and the text they name are done with.
+      Parser.release_chunks();
       if (Parser.LoadAborted) return;
     }
   });
@@ -344,13 +346,14 @@ void cpgnload::chunks_to_objects() {
     cgameline& line = Need(CurrentLine);
     const bool main_line = line.Get_Index() == 1;
     for (const Chunk& chunk : Parser.Chunks) {
+      const std::string_view text = Parser.text(chunk);
       // The main line's movetext ends with its result; only comments still belong to it.
       if (ResultSeen && main_line && chunk.Kind != ckComment) continue;
       switch (chunk.Kind) {
         case ckNumber:
           if (!MoveSeen && main_line && line.Get_FirstMoveNumber() <= 1) {
             int64_t value = 0;
-            for (char c : chunk.Text) {
+            for (char c : text) {
               if (!is_digit(c)) break;
               value = value * 10 + (c - '0');
               if (value > std::numeric_limits<int32_t>::max()) break;
@@ -361,11 +364,11 @@ void cpgnload::chunks_to_objects() {
             }
           }
           break;
-        case ckFirstMove: add_move(1, chunk.Text); break;
-        case ckSecondMove: add_move(2, chunk.Text); break;
-        case ckVariation: add_variation(chunk.Text); break;
-        case ckResult: add_result(chunk.Text); break;
-        case ckComment: add_comment(chunk.Text); break;
+        case ckFirstMove: add_move(1, text); break;
+        case ckSecondMove: add_move(2, text); break;
+        case ckVariation: add_variation(std::string(text)); break;
+        case ckResult: add_result(std::string(text)); break;
+        case ckComment: add_comment(std::string(text)); break;
         default:
           // Tag pairs are read from the tag section; the loader's own marks never come from text.
           break;
@@ -408,7 +411,7 @@ void cpgnload::add_fen(const std::string& value) {
   });
 }
 
-void cpgnload::add_move(int32_t color, const std::string& text) {
+void cpgnload::add_move(int32_t color, std::string_view text) {
   MoveSeen = true;
   complete_pending_move();
   if (!load_traced_ && spare_move_ && spare_move_.use_count() == 1) {

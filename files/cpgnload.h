@@ -106,7 +106,7 @@ class cpgnload {
   void apply_tag_section();
   void chunks_to_objects();
   void add_fen(const std::string& value);
-  void add_move(int32_t color, const std::string& text);
+  void add_move(int32_t color, std::string_view text);
   void add_variation(const std::string& text);
   void add_comment(const std::string& text);
   void add_result(const std::string& text);

@@ -65,36 +65,19 @@ std::string_view cut_glued_result(std::string_view& token) {
   if (last != '*' && last != '0' && last != '1' && last != '2') return {};
   for (std::string_view r : {"1/2-1/2", "1-0", "0-1", "*"}) {
     if (token.size() > r.size() && token.substr(token.size() - r.size()) == r) {
+      // The result as it stands in the token.
+      const std::string_view cut = token.substr(token.size() - r.size());
       token.remove_suffix(r.size());
-      return r;
+      return cut;
     }
   }
   return {};
 }
 
-// About the number of chunks a movetext makes, counted before it is cut, so that a long
-// movetext fills one block instead of moving its chunks to a new block each time the list
-// doubles: a word of movetext outside comments and tag pairs is about one chunk; a comment or a
-// tag pair is one; numeric annotations make none.
-size_t chunk_estimate(std::string_view b) {
-  size_t count = 0;
-  size_t i = 0;
-  while (i < b.size()) {
-    const char c = b[i];
-    if (c == ' ') {
-      ++i;
-    } else if (c == '{' || c == '[') {
-      ++count;
-      const size_t close = b.find(c == '{' ? '}' : ']', i);
-      if (close == std::string_view::npos) break;
-      i = close + 1;
-    } else {
-      if (c != '$' || (i + 1 < b.size() && b[i + 1] == '[')) ++count;
-      while (i < b.size() && b[i] != ' ' && b[i] != '{' && b[i] != '[') ++i;
-    }
-  }
-  return count;
-}
+// About the number of chunks a movetext makes, from its length alone (a plain movetext such as
+// "12. Nf3 Nc6 " takes some four characters a chunk), so that its chunks mostly fill one block
+// rather than moving to a new one each time the list doubles.
+size_t chunk_estimate(std::string_view b) { return b.size() / 3 + 8; }
 
 }  // namespace
 
@@ -160,20 +143,19 @@ void cpgnparse::add_move(std::string_view text) {
     add_chunk(kind, text);
     return;
   }
-  std::string& move = add_chunk(kind).Text;
-  move.reserve(text.size() + 1);
-  move.append(text.substr(0, at));
-  move += '=';
-  move.append(text.substr(at));
+  Chunk& move = add_made(kind, text.substr(0, at));
+  extend(move, "=");
+  extend(move, text.substr(at));
 }
 
 // A numeric annotation belongs to the move before it, when only comments stand between them and
 // the move carries no annotation yet; otherwise it is dropped.
 void cpgnparse::add_nag(std::string_view digits) {
   if (nag_target_ >= Chunks.size()) return;
-  std::string& move = Chunks[nag_target_].Text;
-  if (!move.empty() && (move.back() == '!' || move.back() == '?' || move.back() == '=')) return;
-  move += nag_glyph(digits);
+  Chunk& move = Chunks[nag_target_];
+  const std::string_view t = text(move);
+  if (!t.empty() && (t.back() == '!' || t.back() == '?' || t.back() == '=')) return;
+  extend(move, nag_glyph(digits));
 }
 
 Chunk& cpgnparse::add_chunk(int32_t kind, std::string_view text) {
@@ -181,35 +163,81 @@ Chunk& cpgnparse::add_chunk(int32_t kind, std::string_view text) {
   comment_run_ = std::string::npos;
   Chunk& chunk = Chunks.emplace_back();
   chunk.Kind = kind;
-  chunk.Text.assign(text);
+  chunk.At = text.empty() ? 0 : static_cast<size_t>(text.data() - source_.data());
+  chunk.Size = text.size();
   return chunk;
 }
 
-void cpgnparse::add_comment(std::string text) {
+Chunk& cpgnparse::add_made(int32_t kind, std::string_view text) {
+  Chunk& chunk = add_chunk(kind);
+  set_made(chunk, text);
+  return chunk;
+}
+
+void cpgnparse::set_made(Chunk& chunk, std::string_view text) {
+  chunk.Made = true;
+  chunk.At = made_.size();
+  chunk.Size = text.size();
+  made_.append(text);
+}
+
+void cpgnparse::extend(Chunk& chunk, std::string_view tail) {
+  if (tail.empty()) return;
+  // A made text that ends the made ones grows where it is; any other is copied to their end.
+  if (!chunk.Made || chunk.At + chunk.Size != made_.size()) {
+    const size_t at = made_.size();
+    made_.append(chunk.Made ? made_ : source_, chunk.At, chunk.Size);
+    chunk.Made = true;
+    chunk.At = at;
+  }
+  made_.append(tail);
+  chunk.Size += tail.size();
+}
+
+void cpgnparse::add_comment(std::string_view text) {
   // Its runs of blanks as one, and joined to the comments right before it, as comments_trim and
   // comments_consolidate would make it: done here, while the chunks are at hand, rather than in
   // two more passes over every chunk of a long movetext. A comment joined to the one before it
   // leaves an empty chunk in its place.
-  squeeze_blanks(text);
+  std::string squeezed;
+  if (text.find("  ") != std::string_view::npos) {
+    squeezed.assign(text);
+    squeeze_blanks(squeezed);
+    text = squeezed;
+  }
   if (comment_run_ < Chunks.size()) {
-    std::string& first = Chunks[comment_run_].Text;
-    first += ' ';
-    first += text;
+    Chunk& first = Chunks[comment_run_];
+    extend(first, " ");
+    extend(first, text);
     Chunks.emplace_back();
   } else {
-    comment_run_ = Chunks.size();
-    Chunks.push_back({ckComment, std::move(text)});
+    // A comment keeps the move a numeric annotation after it goes to.
+    const size_t nag_target = nag_target_;
+    const size_t run = Chunks.size();
+    if (squeezed.empty())
+      add_chunk(ckComment, text);
+    else
+      add_made(ckComment, text);
+    nag_target_ = nag_target;
+    comment_run_ = run;
   }
+}
+
+void cpgnparse::release_chunks() {
+  decltype(Chunks)().swap(Chunks);
+  std::string().swap(source_);
+  std::string().swap(made_);
 }
 
 void cpgnparse::parse_line_buffer() {
   Chunks.clear();
+  made_.clear();
   nag_target_ = std::string::npos;
   comment_run_ = std::string::npos;
-  const std::string buf = std::move(LineBuffer);
+  source_ = std::move(LineBuffer);
   LineBuffer.clear();
   // The buffer without its trailing blanks.
-  std::string_view b(buf);
+  std::string_view b(source_);
   while (!b.empty() && b.back() == ' ') b.remove_suffix(1);
   const size_t end = b.size();
   size_t pos = 0;
@@ -252,7 +280,7 @@ void cpgnparse::parse_line_buffer() {
         break;
       }
       const std::string_view text = TrimView(b.substr(pos + 1, close - pos - 1));
-      if (!text.empty()) add_comment(std::string(text));
+      if (!text.empty()) add_comment(text);
       pos = close + 1;
     } else if (c == 'e' && starts_with(b, pos, "e.p.")) {
       pos += 4;
@@ -264,7 +292,7 @@ void cpgnparse::parse_line_buffer() {
       if (q > pos && (q == end || b[q] == ' ')) {
         if (!Chunks.empty() &&
             (Chunks.back().Kind == ckFirstMove || Chunks.back().Kind == ckSecondMove))
-          Chunks.back().Text += signs + opinion;
+          extend(Chunks.back(), signs + opinion);
         pos = q;
       }
     } else if (starts_result(b, pos)) {
@@ -280,10 +308,11 @@ void cpgnparse::parse_line_buffer() {
       if (number && starts_with(token, 0, "0-0")) {
         // Castling written with zeros, perhaps with the result against it ("0-0-0#*").
         const std::string_view result = cut_glued_result(token);
-        std::string move(token);
+        add_move(token);
+        Chunk& move = Chunks.back();
+        set_made(move, token);
         const size_t letters = starts_with(token, 0, "0-0-0") ? 5 : 3;
-        for (size_t i = 0; i < letters; i += 2) move[i] = 'O';
-        add_move(move);
+        for (size_t i = 0; i < letters; i += 2) made_[move.At + i] = 'O';
         if (!result.empty()) add_chunk(ckResult, result);
       } else if (number) {
         const size_t dot = token.find('.');
@@ -325,8 +354,13 @@ void cpgnparse::squeeze_blanks(std::string& t) {
 }
 
 void cpgnparse::comments_trim() {
-  for (Chunk& chunk : Chunks)
-    if (chunk.Kind == ckComment) squeeze_blanks(chunk.Text);
+  for (Chunk& chunk : Chunks) {
+    if (chunk.Kind != ckComment) continue;
+    std::string t(text(chunk));
+    if (t.find("  ") == std::string::npos) continue;
+    squeeze_blanks(t);
+    set_made(chunk, t);
+  }
 }
 
 void cpgnparse::comments_consolidate() {
@@ -340,15 +374,13 @@ void cpgnparse::comments_consolidate() {
     size_t j = i + 1;
     while (j < n && Chunks[j].Kind == ckComment) ++j;
     if (j - i > 1) {
-      size_t total = 0;
-      for (size_t k = i; k < j; ++k) total += Chunks[k].Text.size() + 1;
-      std::string& text = Chunks[i].Text;
-      text.reserve(total);
+      std::string joined(text(Chunks[i]));
       for (size_t k = i + 1; k < j; ++k) {
-        text += ' ';
-        text += Chunks[k].Text;
+        joined += ' ';
+        joined += text(Chunks[k]);
         Chunks[k] = Chunk{};
       }
+      set_made(Chunks[i], joined);
     }
     i = j;
   }

@@ -33,9 +33,13 @@ enum ChunkKind : int32_t {
 // The title of the loader's message boxes.
 inline constexpr const char* kPGNErrorTitle = "PGN File Error";
 
+// A chunk names its text by place in the parser that cut it (cpgnparse::text): most are read as
+// they stand in the movetext, so none is copied out of it.
 struct Chunk {
   int32_t Kind = ckEmpty;
-  std::string Text;  // trimmed of blanks at both ends
+  bool Made = false;  // its text is one the parser made, not the movetext's own
+  size_t At = 0;      // where its text begins
+  size_t Size = 0;    // the length of its text, trimmed of blanks at both ends
 };
 
 class cpgnparse {
@@ -68,6 +72,14 @@ class cpgnparse {
   static void show_major_error(iuser* user);
 
   int32_t Get_ChunkCount() const { return static_cast<int32_t>(Chunks.size()); }
+  // Lets the chunks and their texts go.
+  void release_chunks();
+  // The text of a chunk of this parser's; it holds until the next movetext is cut or the chunks
+  // are let go.
+  std::string_view text(const Chunk& chunk) const {
+    const std::string& from = chunk.Made ? made_ : source_;
+    return {from.data() + chunk.At, chunk.Size};
+  }
 
   std::string LineBuffer;
   std::vector<Chunk, plat::big_allocator<Chunk>> Chunks;
@@ -81,9 +93,21 @@ class cpgnparse {
   void add_move(std::string_view text);
   void add_nag(std::string_view digits);
   // A new chunk of any kind but a comment, after the last one.
+  // Its text a part of the movetext.
   Chunk& add_chunk(int32_t kind, std::string_view text = {});
-  void add_comment(std::string text);
+  // Its text one made here, begun with `text` (not a view of made_).
+  Chunk& add_made(int32_t kind, std::string_view text);
+  // Adds `tail` (not a view of made_) to the text of the chunk, which becomes a made one.
+  void extend(Chunk& chunk, std::string_view tail);
+  // Gives the chunk the text given (not a view of made_).
+  void set_made(Chunk& chunk, std::string_view text);
+  void add_comment(std::string_view text);
   static void squeeze_blanks(std::string& text);
+
+  // The movetext cut last, and the texts made while cutting it (moves with a mark added, joined
+  // comments): the chunks' texts lie in them.
+  std::string source_;
+  std::string made_;
 
   size_t nag_target_ = std::string::npos;  // the move chunk a numeric annotation would go to
   // The first comment of those last read one after another, which the next comment joins.

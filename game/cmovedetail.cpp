@@ -395,7 +395,7 @@ void cmovedetail::copy_image(int32_t index, const cmovedetail& other, int32_t ot
 }
 
 std::string cmovedetail::Get_PGNMove() const { return pgn_move_.str(); }
-void cmovedetail::Let_PGNMove(const std::string& value) { pgn_move_ = value; }
+void cmovedetail::Let_PGNMove(std::string_view value) { pgn_move_ = value; }
 std::string cmovedetail::Get_Comment() const { return get_rare(&Rare::comment); }
 void cmovedetail::Let_Comment(const std::string& value) { let_rare(&Rare::comment, value); }
 

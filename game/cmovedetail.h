@@ -97,7 +97,7 @@ class cmovedetail {
   void renew();
   std::string Get_Module() const { return "cmovedetail"; }
   std::string Get_PGNMove() const;
-  void Let_PGNMove(const std::string& value);
+  void Let_PGNMove(std::string_view value);
   // A view of the annotation, valid while the record holds it.
   std::string_view opinion_view() const {
     return rare_ ? rare_->opinion.view() : std::string_view();

@@ -37,7 +37,7 @@ std::string Tokens(const std::string& text, int toggle = 1, cpgnparse* out = nul
   std::string result;
   for (const Chunk& c : p.Chunks) {
     if (!result.empty()) result += " | ";
-    result += std::to_string(c.Kind) + ":" + c.Text;
+    result += std::to_string(c.Kind) + ":" + std::string(p.text(c));
   }
   if (out) *out = p;
   return result;
@@ -117,6 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"e4 $01 e5 $002 Nf3 $010 Nc6 $0 Bb5 $00 a6 $100 Ba4 $0006 Nf6", 1,
              "5:e4! | 6:e5? | 5:Nf3= | 6:Nc6 | 5:Bb5 | 6:a6 | 5:Ba4?! | 6:Nf6"},
         Case{"e4 {good} $1 e5", 1, "5:e4! | 10:good | 6:e5"}, Case{"$1 1. e4", 1, "4:1. | 5:e4"},
+        // Texts the tokenizer writes itself ("=", a squeezed comment), annotated after another.
+        Case{"e8Q {a  b} $1 e5", 1, "5:e8=Q! | 10:a b | 6:e5"},
+        Case{"0-0 {a  b} $1 0-0-0 $2", 2, "6:O-O! | 10:a b | 5:O-O-O?"},
         Case{"e4! $2 e5 $1 $2 Nf3 $19 $6 1. $1", 1, "5:e4! | 6:e5! | 5:Nf3?! | 4:1."},
         // The loader's variation mark, and "$" text that is no mark.
         Case{"e4 $[0002]$ e5", 1, "5:e4 | 7:$[0002]$ | 6:e5"},
@@ -161,7 +164,7 @@ TEST(Tokenizer, ManyChunksAreAllKept) {
   p.LineBuffer = text;
   p.parse_line_buffer();
   EXPECT_EQ(p.Get_ChunkCount(), 450);
-  EXPECT_EQ(p.Chunks.back().Text, "e5");
+  EXPECT_EQ(p.text(p.Chunks.back()), "e5");
   EXPECT_TRUE(p.LineBuffer.empty());
 }
 
