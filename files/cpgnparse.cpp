@@ -1,5 +1,7 @@
 #include "files/cpgnparse.h"
 
+#include <cstdint>
+
 #include "game/iuser.h"
 #include "shared/bstatic.h"
 #include "shared/text.h"
@@ -163,7 +165,16 @@ Chunk& cpgnparse::add_chunk(int32_t kind, std::string_view text) {
   comment_run_ = std::string::npos;
   Chunk& chunk = Chunks.emplace_back();
   chunk.Kind = kind;
-  chunk.At = text.empty() ? 0 : static_cast<size_t>(text.data() - source_.data());
+  // A text from anywhere but the movetext is copied, so that a chunk never names a place outside
+  // the texts it is read from.
+  const auto at = reinterpret_cast<uintptr_t>(text.data());
+  const auto begin = reinterpret_cast<uintptr_t>(source_.data());
+  if (!text.empty() &&
+      (at < begin || text.size() > source_.size() || at - begin > source_.size() - text.size())) {
+    set_made(chunk, text);
+    return chunk;
+  }
+  chunk.At = text.empty() ? 0 : static_cast<size_t>(at - begin);
   chunk.Size = text.size();
   return chunk;
 }
