@@ -153,8 +153,9 @@ void cgameline::initialize_built(CGame* game) {
   Frame(trace_, kClass, "Initialize", {}, [&] {
     make_parts(game);
     // The new board is empty already and the game's table shows none of the line: of ClearLine,
-    // only the move list's clearing changes the line.
-    Need(MoveList).ClearMovelist();
+    // only the move list's clearing changes the line. A list just made has its header row and
+    // nothing else, so its clearing only adds the empty first move row.
+    Need(MoveList).Let_GridRows(2);
   });
 }
 

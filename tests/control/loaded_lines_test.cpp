@@ -247,5 +247,36 @@ TEST_F(ControlFixture, GamesOfEveryShapeLoadAlikeTracedAndUntraced) {
   ExpectLoadAlike(*game, *ctl, kShapedGames);
 }
 
+// A new game's line lets the window events waiting run while it is half made: first when it has
+// its board and move list but no move executor yet, and again once it is cleared.
+TEST_F(ControlFixture, ANewLineLetsWaitingEventsRunWhileItIsHalfMade) {
+  // Held by the events themselves: one still waiting when the test ends runs harmlessly later.
+  struct Seen {
+    std::vector<bool> executor_there;
+    std::vector<bool> board_there;
+  };
+  auto seen = std::make_shared<Seen>();
+  CGame* const shown = game;
+  auto look = [seen, shown] {
+    auto line = shown->Get_GameLine(1);
+    seen->executor_there.push_back(line && line->Get_MoveExecutor() != nullptr);
+    seen->board_there.push_back(line && line->Get_Board() != nullptr &&
+                                line->Get_MoveList() != nullptr);
+  };
+  QMetaObject::invokeMethod(
+      qApp,
+      [look] {
+        look();
+        // Posted from the first run, it waits for the next time events run.
+        QMetaObject::invokeMethod(qApp, look, Qt::QueuedConnection);
+      },
+      Qt::QueuedConnection);
+  game->NewGame();
+  const Seen during = *seen;
+  QApplication::processEvents();
+  EXPECT_EQ(during.executor_there, (std::vector<bool>{false, true}));
+  EXPECT_EQ(during.board_there, (std::vector<bool>{true, true}));
+}
+
 }  // namespace
 }  // namespace tav::testing
