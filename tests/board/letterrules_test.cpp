@@ -39,6 +39,19 @@ std::string InRightsOrder(const std::string& rights) {
   return ordered;
 }
 
+// The squares a man's moves reach, with the en passant square for a pawn and the two castling
+// squares for a king at home: the candidates the rules then judge.
+square_list Candidates(const board_letters& letters, int32_t from, int32_t color, int32_t ep) {
+  const char man = letters[static_cast<size_t>(from)];
+  square_list targets = eligible_on_letters(letters, from);
+  if ((man == 'P' || man == 'p') && ep >= 0 && !targets.has(ep)) targets.add(ep);
+  if ((man == 'K' || man == 'k') && from == (color == W ? 4 : 60)) {
+    targets.add(from + 2);
+    targets.add(from - 2);
+  }
+  return targets;
+}
+
 // Counts the positions `depth` plies ahead with the rules on letters alone: each man's candidate
 // squares, the en passant capture and the two castlings judged as the men judge them, the
 // conditions of each special move, the writes of the move, the check test, the castling rights
@@ -63,14 +76,8 @@ uint64_t Perft(const board_letters& letters, int32_t color, const std::string& r
   }
   uint64_t count = 0;
   for (int32_t from = 0; from < 64; ++from) {
-    const char man = letters[static_cast<size_t>(from)];
-    if (color_of_letter(man) != color) continue;
-    square_list targets = eligible_on_letters(letters, from);
-    if ((man == 'P' || man == 'p') && ep >= 0 && !targets.has(ep)) targets.add(ep);
-    if ((man == 'K' || man == 'k') && from == (color == W ? 4 : 60)) {
-      targets.add(from + 2);
-      targets.add(from - 2);
-    }
+    if (color_of_letter(letters[static_cast<size_t>(from)]) != color) continue;
+    const square_list targets = Candidates(letters, from, color, ep);
     for (int32_t i = 0; i < targets.count; ++i) {
       const int32_t to = targets.at[i];
       const judged_move judged = judge_on_letters(letters, from, to);
@@ -104,14 +111,8 @@ uint64_t PerftKnowingKings(const board_letters& letters, int32_t color, const st
   uint64_t count = 0;
   const std::string ep_name = ep < 0 ? "-" : std::string(square_name_of(ep));
   for (int32_t from = 0; from < 64; ++from) {
-    const char man = letters[static_cast<size_t>(from)];
-    if (color_of_letter(man) != color) continue;
-    square_list targets = eligible_on_letters(letters, from);
-    if ((man == 'P' || man == 'p') && ep >= 0 && !targets.has(ep)) targets.add(ep);
-    if ((man == 'K' || man == 'k') && from == (color == W ? 4 : 60)) {
-      targets.add(from + 2);
-      targets.add(from - 2);
-    }
+    if (color_of_letter(letters[static_cast<size_t>(from)]) != color) continue;
+    const square_list targets = Candidates(letters, from, color, ep);
     for (int32_t i = 0; i < targets.count; ++i) {
       const int32_t to = targets.at[i];
       for (const char* promote : {"Q", "R", "B", "N"}) {
