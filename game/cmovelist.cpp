@@ -2,6 +2,7 @@
 #include "game/cmovelist.h"
 
 #include <algorithm>
+#include <array>
 
 #include "board/colors.h"
 #include "game/CGame.h"
@@ -260,7 +261,9 @@ void cmovelist::RestoreGrid() {
     if (mvarGridRows < 2) return;
     int32_t last_row = Get_LastGridRow();
     int32_t last_col = Get_LastGridCol();
-    if (!(road.untraced() && restore_at_once(last_row, last_col)))
+    if (road.untraced())
+      restore_by_blocks(last_row, last_col);
+    else
       walk_grid(0, 0, last_row, last_col,
                 [&](int32_t r, int32_t c) { cell_at(r, c)->Restore(mvarMoveGrid); });
     // While a file loads the grid is not drawn: the load shows every line it fills, and the
@@ -270,22 +273,41 @@ void cmovelist::RestoreGrid() {
   });
 }
 
-bool cmovelist::restore_at_once(int32_t last_row, int32_t last_col) {
-  // The places of the walk: every row to last_row, the last one to last_col.
-  if (last_row < 0 || last_row > highest_row() || last_col < 0 || last_col > 2) return false;
-  const size_t count = static_cast<size_t>(last_row) * 3 + static_cast<size_t>(last_col) + 1;
-  std::vector<igridview::cell_values> cells(count);
-  for (size_t i = 0; i < count; ++i) {
-    const cmovecell* cell = mvarCells[i / 3][i % 3].get();
-    if (!cell) return false;
-    igridview::cell_values& values = cells[i];
-    values.row = cell->Get_Row();
-    values.col = cell->Get_Col();
-    cell->grid_values(values.alignment, values.bold, values.text);
+void cmovelist::restore_by_blocks(int32_t last_row, int32_t last_col) {
+  // The places of the walk: every row to last_row, the last one to last_col. Outside the list
+  // the walk itself meets the place and raises its error.
+  if (last_row < 0 || last_row > highest_row() || last_col < 0 || last_col > 2) {
+    walk_grid(0, 0, last_row, last_col,
+              [&](int32_t r, int32_t c) { cell_at(r, c)->Restore(mvarMoveGrid); });
+    return;
   }
-  if (!Need(mvarMoveGrid).write_cells(cells)) return false;
-  for (size_t i = 0; i < count; ++i) mvarCells[i / 3][i % 3]->restored();
-  return true;
+  const size_t count = static_cast<size_t>(last_row) * 3 + static_cast<size_t>(last_col) + 1;
+  // A block of cells at a time: the room it takes does not grow with the game.
+  constexpr size_t kBlock = 240;
+  std::array<igridview::cell_values, kBlock> block;
+  igridview& grid = Need(mvarMoveGrid);
+  for (size_t first = 0; first < count; first += kBlock) {
+    const size_t end = std::min(count, first + kBlock);
+    bool whole = true;
+    for (size_t i = first; i < end && whole; ++i) {
+      const cmovecell* cell = mvarCells[i / 3][i % 3].get();
+      if (!cell) {
+        whole = false;
+        break;
+      }
+      igridview::cell_values& values = block[i - first];
+      values.row = cell->Get_Row();
+      values.col = cell->Get_Col();
+      cell->grid_values(values.alignment, values.bold, values.text);
+    }
+    if (whole && grid.write_cells(std::span(block.data(), end - first))) {
+      for (size_t i = first; i < end; ++i) mvarCells[i / 3][i % 3]->restored();
+      continue;
+    }
+    // The grid wrote none of this block: its cells one by one, as the walk restores them.
+    for (size_t i = first; i < end; ++i)
+      cell_at(static_cast<int32_t>(i / 3), static_cast<int32_t>(i % 3))->Restore(mvarMoveGrid);
+  }
 }
 
 void cmovelist::UpdateGrid() {

@@ -116,10 +116,11 @@ class cmovelist {
   // Current line and grid.
   bool is_current_line() const;  // errors when the game has no current line
   // RestoreGrid's walk of the cells up to last_row, last_col on the untraced road: the cells
-  // written into the grid in one step (igridview::write_cells), each then as Restore leaves it.
-  // False, with nothing written, when a cell is missing or traces (its Restore writes its trace
-  // lines) or the grid cannot take them in one step: the cells are then restored one by one.
-  bool restore_at_once(int32_t last_row, int32_t last_col);
+  // written into the grid a block at a time (igridview::write_cells), each then as Restore leaves
+  // it; a block the grid cannot take in one step (a cell missing or of another boldness, a handler
+  // told of each move of the current cell) is restored one cell at a time. The grid ends as the
+  // walk leaves it, with no more room taken than one block, however long the game.
+  void restore_by_blocks(int32_t last_row, int32_t last_col);
   bool is_main_line() const;
   void reselect();
 

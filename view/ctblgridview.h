@@ -37,7 +37,8 @@ class ctblgridview final : public igridview {
   // Nothing was written through this view since its last Refresh: the grid shows it all, and a
   // Refresh would paint the same again.
   bool painted_ = false;
-  // The cells of the last write_cells, as the grid takes them (kept for its memory).
+  // The cells of the last write_cells, as the grid takes them (kept for its memory; the move list
+  // writes a block of cells at a time, so it stays small).
   std::vector<plat::FlexGrid::CellValues> batch_;
 };
 

@@ -314,6 +314,42 @@ TEST_F(MoveListCells, RestoreWritesEveryCellAndCellsThatTraceWriteTheirLines) {
   }
 }
 
+// A game longer than the grid takes in one step (two blocks of cells and more) is restored whole
+// on the untraced road: every row shows its moves, the last row only White's, and no cell waits to
+// be written. A bold cell, which the grid cannot take with the others, has its block written cell
+// by cell, in the first block or a later one.
+TEST_F(MoveListCells, ALongGameIsRestoredWholeAlsoWhenABlockGoesCellByCell) {
+  const char* kCycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  std::string moves;
+  const int32_t kPlies = 179;  // 90 rows of moves, the last with White's move only
+  for (int32_t i = 0; i < kPlies; ++i) moves += std::string(kCycle[i % 4]) + " ";
+  play_all(moves);
+  Rows expected{"[Home]|White|Black"};
+  for (int32_t n = 1; n <= 90; ++n)
+    expected.push_back(std::to_string(n) + (n % 2 ? ".|Nf3|Nf6" : ".|Ng1|Ng8"));
+  expected.back() = "90.|Ng1|";
+  for (const int32_t bold_row : {0, 3, 85}) {
+    SCOPED_TRACE("bold row " + std::to_string(bold_row));
+    // The cells restored: every one to White's cell of the last row.
+    const auto restored = [](int32_t r, int32_t col) { return r < 90 || col < 2; };
+    for (int32_t r = 0; r < grid.Rows(); ++r)
+      for (int32_t col = 0; col < 3; ++col) {
+        if (!restored(r, col)) continue;
+        grid.SetTextMatrix(r, col, "x");
+        cmovecell& cell = *main_list().Get_MoveCell(r, col);
+        const std::string text = cell.Get_Text();
+        cell.Let_Text(text + "*");
+        cell.Let_Text(text);
+        cell.Let_Bold(r == bold_row && col == 1);
+      }
+    main_list().RestoreGrid();
+    ASSERT_EQ(grid_rows(), expected);
+    for (int32_t r = 0; r < grid.Rows(); ++r)
+      for (int32_t col = 0; col < 3; ++col)
+        if (restored(r, col)) ASSERT_FALSE(main_list().Get_MoveCell(r, col)->Get_Changed()) << r << "," << col;
+  }
+}
+
 // A cell of the list given a move in one step tells the list as the steps do: it is the last
 // move now, and the next grid update writes it. A cell made on a road takes the module's flag the
 // road was chosen with, and its list notes a cell that traces.
