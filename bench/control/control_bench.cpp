@@ -3,7 +3,8 @@
 // control binds them, so every move and load draws what a user would see (tracing off).
 //
 // - a move through CGame::ManMoved, per ply, replaying the sample games;
-// - CGame::LoadPGNFile per ply, of the sample games, of long generated games and of a short game
+// - CGame::LoadPGNFile per ply, of the sample games (each from a new game, and each over the one
+//   before), of long generated games and of a short game
 //   loaded again and again (the cost of a load whatever its length);
 // - the first load of a process, each in a run of this program of its own;
 // - the loads of unusual shapes, each series doubling one size (plies, sibling variations, nesting
@@ -183,18 +184,22 @@ void BM_ManMovedCorpus(benchmark::State& state) {
 BENCHMARK(BM_ManMovedCorpus)->ArgName("shown")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Loads each file into the control's game and lets the control paint; answers the plies loaded.
-int64_t LoadAll(benchmark::State& state, const std::vector<std::string>& paths, bool shown) {
+// With `fresh`, each load starts from a new game, so that no step of a series pays for ending the
+// one before; without it the files are loaded one after the other, as a user opens one file after
+// another (each load then drops the game before it, and the board stays locked from load to load).
+int64_t LoadAll(benchmark::State& state, const std::vector<std::string>& paths, bool shown,
+                bool fresh = true) {
   Control& c = TheControl(shown);
   int64_t plies = 0;
   for (auto _ : state) {
     plies = 0;
     for (const std::string& path : paths) {
-      // Each load starts from a new game, so that no step of a series pays for ending the one
-      // before.
-      state.PauseTiming();
-      c.game->NewGame();
-      QApplication::processEvents();
-      state.ResumeTiming();
+      if (fresh) {
+        state.PauseTiming();
+        c.game->NewGame();
+        QApplication::processEvents();
+        state.ResumeTiming();
+      }
       if (c.game->LoadPGNFile(path) != 0) state.SkipWithError("not loaded");
       QApplication::processEvents();
       state.PauseTiming();
@@ -205,7 +210,7 @@ int64_t LoadAll(benchmark::State& state, const std::vector<std::string>& paths, 
   return plies;
 }
 
-// Every sample game, one after the other.
+// Every sample game, one after the other, each from a new game.
 void BM_LoadCorpus(benchmark::State& state) {
   if (CorpusFiles().empty()) {
     state.SkipWithError("sample games not found");
@@ -214,6 +219,16 @@ void BM_LoadCorpus(benchmark::State& state) {
   Report(state, LoadAll(state, CorpusFiles(), state.range(0) != 0));
 }
 BENCHMARK(BM_LoadCorpus)->ArgName("shown")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Every sample game loaded over the one before.
+void BM_LoadCorpusInTurn(benchmark::State& state) {
+  if (CorpusFiles().empty()) {
+    state.SkipWithError("sample games not found");
+    return;
+  }
+  Report(state, LoadAll(state, CorpusFiles(), state.range(0) != 0, false));
+}
+BENCHMARK(BM_LoadCorpusInTurn)->ArgName("shown")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Knights out and back: n plies on the main line.
 std::string KnightMoves(int64_t plies) {
