@@ -282,14 +282,15 @@ void cmovelist::restore_by_blocks(int32_t last_row, int32_t last_col) {
     return;
   }
   const size_t count = static_cast<size_t>(last_row) * 3 + static_cast<size_t>(last_col) + 1;
-  // A block of cells at a time: the room it takes does not grow with the game.
+  // A block of cells (80 rows) at a time, in the frame: the room it takes does not grow with the
+  // game.
   constexpr size_t kBlock = 240;
   std::array<igridview::cell_values, kBlock> block;
   igridview& grid = Need(mvarMoveGrid);
   for (size_t first = 0; first < count; first += kBlock) {
     const size_t end = std::min(count, first + kBlock);
     bool whole = true;
-    for (size_t i = first; i < end && whole; ++i) {
+    for (size_t i = first; i < end; ++i) {
       const cmovecell* cell = mvarCells[i / 3][i % 3].get();
       if (!cell) {
         whole = false;
