@@ -346,7 +346,8 @@ TEST_F(MoveListCells, ALongGameIsRestoredWholeAlsoWhenABlockGoesCellByCell) {
     ASSERT_EQ(grid_rows(), expected);
     for (int32_t r = 0; r < grid.Rows(); ++r)
       for (int32_t col = 0; col < 3; ++col)
-        if (restored(r, col)) ASSERT_FALSE(main_list().Get_MoveCell(r, col)->Get_Changed()) << r << "," << col;
+        if (restored(r, col))
+          ASSERT_FALSE(main_list().Get_MoveCell(r, col)->Get_Changed()) << r << "," << col;
   }
 }
 
