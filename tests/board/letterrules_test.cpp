@@ -785,27 +785,34 @@ TEST(LetterRules, KnownKingsAreCheckedThroughWhatTheMoveWrites) {
 // Told that the other king stands out of check, the status is still found a stalemate where the
 // other side has no move, for either colour; and a mate found without the hint stays a mate.
 TEST(LetterRules, AKnownKingOutOfCheckMayStillBeStalemated) {
-  // White's Qc1-c7 leaves the Black king on a8 no square and no move; Black's Qf8-f2 does so to
-  // the White king on h1.
-  const board_letters white = Letters("k7/8/1K6/8/8/8/8/2Q5");
-  const ruled_move w =
-      rule_move(white, Sq("c1"), Sq("c7"), "", {"-", "-", false, Sq("b6"), Sq("a8")});
-  ASSERT_TRUE(w.legal());
-  EXPECT_EQ(w.other_king, Sq("a8"));
-  EXPECT_EQ(settle_move(white, w.after, Sq("c1"), Sq("c7"), w.other_king).king_status, ksStalemate);
-  const board_letters black = Letters("5q2/8/8/8/8/6k1/8/7K");
-  const ruled_move b =
-      rule_move(black, Sq("f8"), Sq("f2"), "", {"-", "-", false, Sq("g3"), Sq("h1")});
-  ASSERT_TRUE(b.legal());
-  EXPECT_EQ(b.other_king, Sq("h1"));
-  EXPECT_EQ(settle_move(black, b.after, Sq("f8"), Sq("f2"), b.other_king).king_status, ksStalemate);
-  // A mate: the hint is not given (the king stands in check), and the status is the mate.
-  const board_letters mate = Letters("k7/8/1K6/8/8/8/8/7Q");
-  const ruled_move m =
-      rule_move(mate, Sq("h1"), Sq("h8"), "", {"-", "-", false, Sq("b6"), Sq("a8")});
-  ASSERT_TRUE(m.legal());
-  EXPECT_EQ(m.other_king, -1);
-  EXPECT_EQ(settle_move(mate, m.after, Sq("h1"), Sq("h8"), m.other_king).king_status, ksCheckmate);
+  struct Case {
+    const char* name;
+    const char* position;
+    const char* from;
+    const char* to;
+    const char* king;   // the mover's
+    const char* other;  // the other side's
+    bool hint;          // whether the judgement knows the other king out of check
+    int32_t status;
+  };
+  const Case kCases[] = {
+      {"White's Qc1-c7 leaves the Black king on a8 no square and no move", "k7/8/1K6/8/8/8/8/2Q5",
+       "c1", "c7", "b6", "a8", true, ksStalemate},
+      {"Black's Qf8-f2 does so to the White king on h1", "5q2/8/8/8/8/6k1/8/7K", "f8", "f2", "g3",
+       "h1", true, ksStalemate},
+      {"a mate: no hint (the king stands in check), and the status is the mate",
+       "k7/8/1K6/8/8/8/8/7Q", "h1", "h8", "b6", "a8", false, ksCheckmate},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const board_letters before = Letters(c.position);
+    const ruled_move m =
+        rule_move(before, Sq(c.from), Sq(c.to), "", {"-", "-", false, Sq(c.king), Sq(c.other)});
+    ASSERT_TRUE(m.legal());
+    EXPECT_EQ(m.other_king, c.hint ? Sq(c.other) : -1);
+    EXPECT_EQ(settle_move(before, m.after, Sq(c.from), Sq(c.to), m.other_king).king_status,
+              c.status);
+  }
 }
 
 }  // namespace
