@@ -184,9 +184,12 @@ void BM_ManMovedCorpus(benchmark::State& state) {
 BENCHMARK(BM_ManMovedCorpus)->ArgName("shown")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Loads each file into the control's game and lets the control paint; answers the plies loaded.
-// With `fresh`, each load starts from a new game, so that no step of a series pays for ending the
-// one before; without it the files are loaded one after the other, as a user opens one file after
-// another (each load then drops the game before it, and the board stays locked from load to load).
+// With `fresh`, each load starts from a new game in the starting position, so that no step of a
+// series pays for ending the one before; without it the files are loaded one after the other, as a
+// user opens one file after another (each load then drops the game before it, and the board stays
+// locked from load to load). The new game is set up without `NewGame`: its startup form, built and
+// torn down before each load, leaves the caches to that form, and the load after it took nearly
+// twice as long for the same work.
 int64_t LoadAll(benchmark::State& state, const std::vector<std::string>& paths, bool shown,
                 bool fresh = true) {
   Control& c = TheControl(shown);
@@ -196,7 +199,7 @@ int64_t LoadAll(benchmark::State& state, const std::vector<std::string>& paths, 
     for (const std::string& path : paths) {
       if (fresh) {
         state.PauseTiming();
-        c.game->NewGame();
+        c.game->SetStartingPosition();
         QApplication::processEvents();
         state.ResumeTiming();
       }
