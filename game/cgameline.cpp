@@ -75,6 +75,12 @@ std::string move_piece(const cmovedetail& record, const std::string& move) {
   return piece;
 }
 
+// The board's 64 letters as the text of its image, read in place.
+std::string_view letters_text(const cboard& board) {
+  const board_letters& letters = letters_of(board);
+  return std::string_view(letters.data(), letters.size());
+}
+
 // The squares a judged move writes, as bits (bit i for square i), its target among them.
 uint64_t written_squares(const ruled_move& judged, int32_t to) {
   uint64_t squares = uint64_t{1} << (to & 63);
@@ -421,8 +427,10 @@ int32_t cgameline::play_judged_move(const ruled_move& judged, int32_t fromSquare
   cboard* board = Board.get();
   csquare* from = board ? board->square_by_index(fromSquare) : nullptr;
   csquare* to = board ? board->square_by_index(toSquare) : nullptr;
-  // A traced line, or squares it does not have, take MovePiece's own road (a square of no index
-  // is named by none).
+  // A traced line, squares it does not have (a square of no index is named by none), or a board
+  // whose squares are not all open (its traced making stopped by an error, so that its letters
+  // need not be those the reader judged on) take MovePiece's own road, which judges the move
+  // again.
   if (way.traced() || !from || !to || board->LettersView().empty())
     return MovePiece(std::string(from ? square_name_of(fromSquare) : std::string_view()),
                      std::string(to ? square_name_of(toSquare) : std::string_view()),
@@ -460,18 +468,15 @@ int32_t cgameline::play_move(const std::string& fromSquare, const std::string& t
                              std::shared_ptr<cmovedetail>& played) {
   cboard& board = Need(Board);
   if (road.untraced()) {
-    // Untraced, the move is judged once on the board's letters and played as judged, as the
-    // executor plays a move between two squares of its board.
-    csquare* from = board.square_named(fromSquare);
-    csquare* to = board.square_named(toSquare);
-    if (from && to && from->Get_Board() == &board && to->Get_Board() == &board &&
-        !board.LettersView().empty()) {
-      const ruled_move judged =
-          rule_move(letters_of(board), from->Get_SquareIndex(), to->Get_SquareIndex(), promoteTo,
-                    {CastlingFlags, EPSquare, true});
-      return play_judged(judged, *from, *to, fromSquare, toSquare, promoteTo, comment, opinion,
-                         road, played);
-    }
+    // Untraced, the move is judged here, once, on the board's letters with the line's rights and
+    // en passant square, and the executor plays that judgement.
+    csquare& from = Need(board.square_named(fromSquare));
+    csquare& to = Need(board.square_named(toSquare));
+    const ruled_move judged =
+        rule_move(letters_of(board), from.Get_SquareIndex(), to.Get_SquareIndex(), promoteTo,
+                  {CastlingFlags, EPSquare, true});
+    return play_judged(judged, from, to, fromSquare, toSquare, promoteTo, comment, opinion, road,
+                       played);
   }
   auto record = cmovedetail::make();
   record->set_squares(road, fromSquare, toSquare);
@@ -480,8 +485,8 @@ int32_t cgameline::play_move(const std::string& fromSquare, const std::string& t
   record->set_rights(road, 0, CastlingFlags, EPSquare);
   record->Let_Opinion(opinion);
   record->Let_Comment(comment);
-  csquare* from = road.untraced() ? board.square_named(fromSquare) : board.Get_Square(fromSquare);
-  csquare* to = road.untraced() ? board.square_named(toSquare) : board.Get_Square(toSquare);
+  csquare* from = board.Get_Square(fromSquare);
+  csquare* to = board.Get_Square(toSquare);
   int32_t color = Need(from).Get_ManColor();
   Need(to);
   Need(MoveExecutor).Move(from, to, promoteTo, road);
@@ -509,7 +514,7 @@ int32_t cgameline::play_judged(const ruled_move& judged, csquare& from, csquare&
   auto record = cmovedetail::make();
   // The record, just made, traces as the module does: untraced, its texts are set without trace
   // values and its images packed straight from the board's letters.
-  record->begin_played(fromName, toName, board.LettersView(), CastlingFlags, EPSquare, promoteTo,
+  record->begin_played(fromName, toName, letters_text(board), CastlingFlags, EPSquare, promoteTo,
                        comment, opinion);
   const int32_t color = from.Get_ManColor();
   cgamemove& executor = Need(MoveExecutor);
@@ -518,7 +523,7 @@ int32_t cgameline::play_judged(const ruled_move& judged, csquare& from, csquare&
   if (text.empty()) return 1;
   played = record;
   // The move wrote only the squares it names (a promotion's new man on its target).
-  record->end_played(color, text, executor.Get_KingStatus(), board.LettersView(),
+  record->end_played(color, text, executor.Get_KingStatus(), letters_text(board),
                      written_squares(judged, to.Get_SquareIndex()), CastlingFlags, EPSquare);
   const int32_t refused = Need(MoveList).AddRecord(record, road);
   // A move the list refused has already been taken back with its rights and square; one it took

@@ -1,5 +1,6 @@
 #include "game/cgamemove.h"
 
+#include <array>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -78,17 +79,11 @@ void cgamemove::Move(csquare* fromSquare, csquare* toSquare, const std::string& 
                      trace_road road) {
   std::string text;
   Frame(trace_, kClass, "Move", {promoteTo}, [&] {
-    cboard& board = Need(board_);
-    csquare& from = Need(fromSquare);
-    csquare& to = Need(toSquare);
-    // The road of the move, as the line chose it: by index only when it is untraced and both
-    // squares are this board's (a line's board's squares take their flag with the board once its
-    // controls are set up, as the line is made); by names the mover's check is asked of the
-    // board's procedures when the line's objects trace, else of the letters.
-    if (road.untraced() && from.Get_Board() == &board && to.Get_Board() == &board)
-      move_by_index(board, from, to, promoteTo, road, text);
-    else
-      move_by_names(board, from, to, promoteTo, road.objects_traced(), text);
+    // The traced road's play, the man on the source square judging the move: the mover's check is
+    // asked of the board's procedures when the line's objects trace, else (the module alone
+    // traces) of its letters.
+    move_by_names(Need(board_), Need(fromSquare), Need(toSquare), promoteTo, road.objects_traced(),
+                  text);
   });
   pgn_move_ = std::move(text);
 }
@@ -124,18 +119,6 @@ bool cgamemove::play_special(int32_t type, csquare& from, csquare& to, const std
   }
 }
 
-// Untraced: the move is judged once by the rules on the letters (board/letterrules.h) and played
-// as judged; the board takes the same writes as move_by_names makes.
-void cgamemove::move_by_index(cboard& board, csquare& from, csquare& to,
-                              const std::string& promoteTo, trace_road road, std::string& text) {
-  const board_letters before = letters_of(board);
-  cgameline& line = Need(line_);
-  const ruled_move judged =
-      rule_move(before, from.Get_SquareIndex(), to.Get_SquareIndex(), promoteTo,
-                {line.Get_CastlingFlags(), line.Get_EPSquare(), true});
-  play_on_index(board, from, to, before, judged, promoteTo, road, text);
-}
-
 void cgamemove::play_on_index(cboard& board, csquare& from, csquare& to,
                               const board_letters& before, const ruled_move& judged,
                               std::string_view promoteTo, trace_road road, std::string& text) {
@@ -152,14 +135,20 @@ void cgamemove::play_on_index(cboard& board, csquare& from, csquare& to,
   const int32_t source = from.Get_SquareIndex();
   const int32_t target = to.Get_SquareIndex();
   // A game being built from a file has its board take the letters at once (nothing paints);
-  // otherwise each square takes its own.
+  // otherwise each square takes its own. Every square written is found before the first write,
+  // so that a missing one refuses the move with the board untouched.
   if (!board.write_while_building(judged.writes, from, to, road.with(board.road()))) {
+    std::array<csquare*, 4> written{};
     for (int32_t i = 0; i < judged.writes.count; ++i) {
-      const letter_writes::write& w = judged.writes.at[i];
-      csquare& square = w.square == source   ? from
-                        : w.square == target ? to
-                                             : Need(board.Get_Square(int32_t{w.square}));
-      square.Let_Man(w.letter == ' ' ? std::string() : std::string(1, w.letter), road);
+      const int32_t square = judged.writes.at[i].square;
+      written[static_cast<size_t>(i)] = square == source   ? &from
+                                        : square == target ? &to
+                                                           : &Need(board.square_by_index(square));
+    }
+    for (int32_t i = 0; i < judged.writes.count; ++i) {
+      const char letter = judged.writes.at[i].letter;
+      written[static_cast<size_t>(i)]->Let_Man(
+          letter == ' ' ? std::string() : std::string(1, letter), road);
     }
   }
   const board_letters* after = &judged.after;

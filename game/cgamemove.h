@@ -1,6 +1,9 @@
 // The move executor of a game line: plays one move on the line's board by the rules (castling,
 // en passant, promotion), refuses a move that leaves the mover's king in check, writes the move's
 // text with its check or mate suffix and keeps the line's castling rights and en passant square.
+// On the traced road (Move) the moving man judges the move through its square; on the untraced
+// road (play_judged) the executor plays a judgement made before it on the board's letters
+// (rule_move, board/letterrules.h) and judges nothing itself.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +24,13 @@ class cgamemove {
   cgamemove();
   ~cgamemove();
   void Initialize(cgameline* line);
-  // Plays the move on the road its caller chose (cgameline::road); an empty promotion letter
-  // leaves the choice to the promotion dialog.
+  // Plays the move on the traced road (cgameline::road): the man on the source square judges it
+  // through the squares by name, as the trace shows. An empty promotion letter leaves the choice
+  // to the promotion dialog.
   void Move(csquare* fromSquare, csquare* toSquare, const std::string& promoteTo, trace_road road);
-  // Plays a move the rules have judged already (rule_move on this board's letters, untraced, with
-  // this line's rights and en passant square) as Move plays it on the untraced road, without
-  // judging it again.
+  // The untraced road's play of a move the rules have judged already (rule_move on this board's
+  // letters, with this line's rights and en passant square; the line judges a user's move, the
+  // SAN reader a file's), without judging it again.
   void play_judged(csquare& fromSquare, csquare& toSquare, const ruled_move& judged,
                    std::string_view promoteTo, trace_road road);
   // The text of the last move; "" when it was refused.
@@ -40,15 +44,11 @@ class cgamemove {
   std::string Module() const { return "cgamemove"; }
 
  private:
-  // Move's body traced, asking the board and its squares by name as its trace shows; and
-  // untraced, with the squares by index and the board's letters read. Both set `text` alike.
+  // Move's body, asking the board and its squares by name as its trace shows; it sets `text`.
   // `checks_traced` (chosen by Move) asks the mover's check of the board's procedures rather
   // than of its letters.
   void move_by_names(cboard& board, csquare& from, csquare& to, const std::string& promoteTo,
                      bool checks_traced, std::string& text);
-  // `road` (untraced, chosen by Move) is handed to the squares that take the move's letters.
-  void move_by_index(cboard& board, csquare& from, csquare& to, const std::string& promoteTo,
-                     trace_road road, std::string& text);
   // The untraced play of a judged move on the board whose letters were `before`: its writes, the
   // promotion's man (asked of the user when none is named), the en passant square, the other
   // king's status and the rights taken; a refused move is refused as Move refuses it.

@@ -1,9 +1,10 @@
 // Test helper: counts the legal positions a given number of plies ahead by playing every candidate
-// move of the side to move through the line's move executor. Candidates are the squares each man
-// names as eligible, the en passant capture onto the line's en passant square and the two castlings
-// of a king on its home square, with the four promotion letters for a pawn reaching the last rank.
-// The executor refuses the illegal ones and puts the board back itself; each accepted try is undone
-// by setting back the squares whose man it changed, the castling rights and the en passant square.
+// move of the side to move through the line's move executor, on the line's road (PlayOnRoad).
+// Candidates are the squares each man names as eligible, the en passant capture onto the line's
+// en passant square and the two castlings of a king on its home square, with the four promotion
+// letters for a pawn reaching the last rank. The illegal ones are refused and the board put back;
+// each accepted try is undone by setting back the squares whose man it changed, the castling rights
+// and the en passant square.
 #pragma once
 
 #include <array>
@@ -13,6 +14,7 @@
 
 #include "board/cboard.h"
 #include "board/csquare.h"
+#include "board/letterrules.h"
 #include "game/cgameline.h"
 #include "game/cgamemove.h"
 
@@ -69,6 +71,25 @@ inline std::vector<Candidate> Candidates(tav::cgameline& line, int32_t color) {
   return out;
 }
 
+// Plays a candidate through the line's move executor on the line's road, as the line plays a
+// user's move: traced, the executor lets the man judge it; untraced, the rules judge it on the
+// board's letters with the line's rights and en passant square (rule_move) and the executor plays
+// that judgement. The move's text is then the executor's, "" for a refused move.
+inline void PlayOnRoad(tav::cgameline& line, const Candidate& c) {
+  tav::cboard& board = *line.Get_Board();
+  tav::cgamemove& executor = *line.Get_MoveExecutor();
+  tav::csquare& from = *board.Get_Square(c.from);
+  tav::csquare& to = *board.Get_Square(c.to);
+  const tav::trace_road road = line.road();
+  if (road.traced()) {
+    executor.Move(&from, &to, c.promote, road);
+    return;
+  }
+  const tav::ruled_move judged = tav::rule_move(tav::letters_of(board), c.from, c.to, c.promote,
+                                                {line.castling_flags(), line.ep_square(), true});
+  executor.play_judged(from, to, judged, c.promote, road);
+}
+
 inline uint64_t Perft(tav::cgameline& line, int32_t color, int depth) {
   if (depth == 0) return 1;
   tav::cboard& board = *line.Get_Board();
@@ -79,7 +100,7 @@ inline uint64_t Perft(tav::cgameline& line, int32_t color, int depth) {
   const std::string ep = line.Get_EPSquare();
   uint64_t count = 0;
   for (const Candidate& c : Candidates(line, color)) {
-    executor.Move(board.Get_Square(c.from), board.Get_Square(c.to), c.promote, line.road());
+    PlayOnRoad(line, c);
     if (executor.Get_PGNMove().empty()) continue;
     count += Perft(line, 3 - color, depth - 1);
     for (int32_t i = 0; i < 64; ++i) {

@@ -91,8 +91,7 @@ std::string Try(tav::cgameline& line, const Candidate& c, bool undo) {
   const std::string image = board.Get_BoardImage();
   const std::string castling = line.Get_CastlingFlags();
   const std::string ep = line.Get_EPSquare();
-  line.Get_MoveExecutor()->Move(board.Get_Square(c.from), board.Get_Square(c.to), c.promote,
-                                line.road());
+  PlayOnRoad(line, c);
   const std::string outcome = Outcome(line);
   if (undo) {
     board.Let_BoardImage(image);
@@ -102,9 +101,10 @@ std::string Try(tav::cgameline& line, const Candidate& c, bool undo) {
   return outcome;
 }
 
-// Untraced, the executor reads the board by square index; traced, it asks the board and its
-// squares by name. Along random games from positions with castlings, en passant captures and
-// promotions, every candidate move leaves the same outcome both ways.
+// Untraced, the rules judge a move on the board's letters and the executor plays it by square
+// index; traced, the executor asks the board and its squares by name. Along random games from
+// positions with castlings, en passant captures and promotions, every candidate move leaves the
+// same outcome both ways.
 TEST_F(GameTest, TracedAndUntracedExecutorsPlayAlike) {
   auto trace = std::make_shared<CountingTrace>();
   tav::ModuleState saved = tav::Module();

@@ -3,8 +3,7 @@
 // or at 0) and counts the procedures whose frames write, and a board of a line made on the road
 // that asks each rule as that road asks it. On the traced road the board's squares, men, position
 // checker and the line's move executor answer through their own procedures; on the untraced road
-// the same questions go to the rules on the board's letters (board/letterrules.h), and the move
-// executor takes its shortcut itself.
+// the same questions go to the rules on the board's letters (board/letterrules.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -180,8 +179,9 @@ class RulesOnRoad {
     line_->Let_EPSquare(ep);
     return board().Get_PositionState(line_->road());
   }
-  // The line's move executor plays the move on the line's road (it chooses it): the move's text,
-  // "" when it was refused (the board is then as it was).
+  // The line's move executor plays the move on the traced road (the man judges it; the untraced
+  // questions go to the letters): the move's text, "" when it was refused (the board is then as
+  // it was).
   std::string Play(const std::string& from, const std::string& to,
                    const std::string& promote = "") {
     tav::cgamemove& executor = *line_->Get_MoveExecutor();
