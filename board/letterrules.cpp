@@ -891,14 +891,6 @@ bool may_reach(char letter, int32_t from, int32_t to) {
   }
 }
 
-square_list ray_on_letters(const board_letters& letters, int32_t from, int32_t fileStep,
-                           int32_t rankStep, bool slides) {
-  square_list out;
-  const int32_t ray[1][2] = {{fileStep, rankStep}};
-  add_rays(out, letters, from, ray, 1, slides);
-  return out;
-}
-
 square_list eligible_on_letters(const board_letters& letters, int32_t from) {
   square_list out;
   const char letter = letters[static_cast<size_t>(from)];
@@ -1015,19 +1007,6 @@ bool attacks_enemy_king(const board_letters& letters, int32_t from) {
         if (holds(square)) return true;
       return false;
     default: return false;
-  }
-}
-
-bool may_attack(const board_letters& letters, int32_t from, int32_t to) {
-  const char letter = letters[static_cast<size_t>(from)];
-  switch (piece_of(letter)) {
-    case 'R':
-    case 'B':
-    case 'Q': return from == to || may_reach(letter, from, to);
-    case 'N': return may_reach(letter, from, to);
-    case 'P':
-    case 'K': return attacks_enemy_king(letters, from);
-    default: return true;
   }
 }
 

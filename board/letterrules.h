@@ -55,12 +55,6 @@ struct square_list {
 // board, Black's down). Never for the same square; true for a letter that is no man.
 bool may_reach(char letter, int32_t from, int32_t to);
 
-// The squares of one ray out of `from`, a step of `fileStep` files and `rankStep` ranks at a
-// time: up to the board's edge or the first occupied square (which is named, whoever's man stands
-// there), or only the first square for a man that does not slide (a knight's jump).
-square_list ray_on_letters(const board_letters& letters, int32_t from, int32_t fileStep,
-                           int32_t rankStep, bool slides);
-
 // The candidate squares of the man on `from`, in the order its class names them: a bishop's,
 // rook's or queen's rays, a knight's jumps, a king's neighbours without its own men, a pawn's
 // push, its captures towards the a-file and the h-file and its double step from the start rank.
@@ -80,11 +74,6 @@ inline constexpr uint64_t kReachUnknown = ~uint64_t{0};
 // Whether the pawn or king on `from` attacks the enemy king: a pawn on the two squares diagonally
 // ahead of it, a king on its neighbours. False for any other man and an empty square.
 bool attacks_enemy_king(const board_letters& letters, int32_t from);
-
-// False when the man on `from` cannot have a path to a king on `to`: a rook, bishop, queen or
-// knight out of line (or out of a jump) with that square, a pawn or a king that attacks no enemy
-// king (attacks_enemy_king). True otherwise: the man's own path then decides.
-bool may_attack(const board_letters& letters, int32_t from, int32_t to);
 
 // The qualifier of a man's move written from `fromSquare` when the men on `otherSquares` (names
 // of two characters one after another) could make it too: the origin's file when no other man

@@ -126,13 +126,6 @@ void cpgnparse::major_error() {
   LoadAborted = true;
 }
 
-std::string cpgnparse::promotion_with_equals(const std::string& text) {
-  std::string result = text;
-  const size_t at = promotion_mark_at(text);
-  if (at != std::string::npos) result.insert(at, 1, '=');
-  return result;
-}
-
 // A move token holds no blanks: it is taken as it stands, with "=" put into a promotion written
 // without it.
 void cpgnparse::add_move(std::string_view text) {

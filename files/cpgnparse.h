@@ -64,9 +64,6 @@ class cpgnparse {
   // $10 "="; "" for every other number.
   static std::string nag_glyph(std::string_view digits);
 
-  // "e8Q" as "e8=Q": a pawn move to the last rank that names its new man without "=".
-  static std::string promotion_with_equals(const std::string& text);
-
   // Tells the user "Major error", the message of text the loader cannot cut; no one is told when
   // there is no user.
   static void show_major_error(iuser* user);

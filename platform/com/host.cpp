@@ -128,11 +128,6 @@ HRESULT create_from(void* handle, const CLSID& clsid, const IID& iid, void** out
 
 }  // namespace
 
-CLSID ClassIdOf(const std::string& prog_id) {
-  Registration r;
-  return FindRegisteredClass(prog_id, r) ? r.id : ClassIdOfProgId(prog_id);
-}
-
 HRESULT CreateInstanceFrom(const std::string& path, const CLSID& clsid, const IID& iid,
                            void** out) {
   if (!out) return E_POINTER;

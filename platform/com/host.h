@@ -28,8 +28,6 @@ HRESULT CreateInstance(const std::string& prog_id, const IID& iid, void** out,
 // library or one that cannot be loaded, CO_E_ERRORINDLL for one that is no component library,
 // CLASS_E_CLASSNOTAVAILABLE when it does not serve the class.
 HRESULT CreateInstanceFrom(const std::string& path, const CLSID& clsid, const IID& iid, void** out);
-// The program id's class id as a host finds it: the registered one, else the one it gives.
-CLSID ClassIdOf(const std::string& prog_id);
 // Whether the 64-bit ELF file defines the dynamic symbol `name`, read from its section headers
 // without loading it, so that no library's start-up code runs merely for being looked at. Any file
 // that is not such an ELF file, or whose tables do not fit in it, answers false.

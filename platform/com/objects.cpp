@@ -295,9 +295,6 @@ class Picture : public DispatchObject<IPictureDisp, IPicture> {
 
 }  // namespace
 
-const InterfaceInfo& FontDispInfo() { return kFontDisp; }
-const InterfaceInfo& PictureDispInfo() { return kPictureDisp; }
-
 ComPtr<IFontDisp> MakeFontDisp(FontPtr font) {
   return ComPtr<IFontDisp>(new FontDisp(std::move(font)));
 }

@@ -139,10 +139,6 @@ class IFontDisp : public IDispatch {
   ~IFontDisp() = default;
 };
 
-// Type information of the standard objects.
-const InterfaceInfo& FontDispInfo();
-const InterfaceInfo& PictureDispInfo();
-
 // A font object of the layer seen as the standard font object: a change made through it changes
 // the layer's font object at once.
 ComPtr<IFontDisp> MakeFontDisp(FontPtr font);

@@ -294,11 +294,6 @@ void Control::SetLeft(float v) {
   ApplyGeometry();
   GeometryChanged();
 }
-void Control::SetTop(float v) {
-  top_ = v;
-  ApplyGeometry();
-  GeometryChanged();
-}
 void Control::SetWidth(float v) {
   if (v < 0) throw Error(380, "Invalid property value");
   width_ = v;

@@ -60,7 +60,6 @@ class Control {
   float Width() const { return width_; }
   float Height() const { return height_; }
   void SetLeft(float v);
-  void SetTop(float v);
   void SetWidth(float v);
   void SetHeight(float v);
   // VB Move: the arguments not given keep their values.

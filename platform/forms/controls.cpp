@@ -292,11 +292,6 @@ void Label::SetBorderStyle(int16_t style) {
   if (QWidget* w = Widget()) w->update();
 }
 
-void Label::SetWordWrap(bool value) {
-  word_wrap_ = value;
-  if (auto_size_) fit();
-}
-
 void Label::FontChanged() {
   Control::FontChanged();
   if (auto_size_) fit();
@@ -306,18 +301,12 @@ void Label::fit() {
   QFontMetrics fm(Font()->ToQFont());
   QString text = lines_of(Font()->DisplayText(caption_));
   int b = border_style_ == vbFixedSingle ? kBorder3D : 0;
-  int w = 0, h = 0;
-  if (word_wrap_) {
-    int inner = std::max(1, TwipsToPixelsX(Width()) - 2 * b);
-    QRect r = fm.boundingRect(QRect(0, 0, inner, 100000), Qt::TextWordWrap, text);
-    w = TwipsToPixelsX(Width());
-    h = std::max(r.height(), fm.height()) + 2 * b;
-  } else {
-    const QStringList lines = text.split('\n');
-    for (const QString& line : lines) w = std::max(w, fm.horizontalAdvance(line));
-    w += 2 * b;
-    h = static_cast<int>(lines.size()) * fm.height() + 2 * b;
-  }
+  // The widest line and all lines, inside the border.
+  const QStringList lines = text.split('\n');
+  int w = 0;
+  for (const QString& line : lines) w = std::max(w, fm.horizontalAdvance(line));
+  w += 2 * b;
+  const int h = static_cast<int>(lines.size()) * fm.height() + 2 * b;
   StoreSize(PixelsToTwipsX(w), PixelsToTwipsY(h));
 }
 
@@ -369,7 +358,6 @@ void Label::CopyFrom(const Control& other) {
     back_style_ = o->back_style_;
     apply_back_style();
     border_style_ = o->border_style_;
-    word_wrap_ = o->word_wrap_;
   }
   Control::CopyFrom(other);
 }
@@ -929,7 +917,7 @@ ComboBox::ComboBox(Container& parent, std::string name) : Control(&parent, std::
   box_ = new QComboBox(ParentWidget());
   box_->setEditable(false);
   QObject::connect(box_, &QComboBox::activated, box_, [this](int) {
-    if (!setting_ && Click) Click();
+    if (Click) Click();
   });
   SetWidget(box_);
 }

@@ -80,8 +80,6 @@ class Label : public Control {
   void SetBackStyle(int16_t style);
   int16_t BorderStyle() const { return border_style_; }
   void SetBorderStyle(int16_t style);
-  bool WordWrap() const { return word_wrap_; }
-  void SetWordWrap(bool value);
 
  protected:
   bool ClicksOnRelease() const override { return true; }
@@ -100,7 +98,6 @@ class Label : public Control {
   bool auto_size_ = false;
   int16_t back_style_ = vbOpaque;
   int16_t border_style_ = vbBSNone;
-  bool word_wrap_ = false;
 };
 
 // A text box, single-line or multi-line (chosen when it is made, as in VB's design).
@@ -257,7 +254,6 @@ class ComboBox : public Control {
  private:
   QComboBox* box_;
   std::vector<std::string> items_;  // the entries' bytes, as added
-  bool setting_ = false;
 };
 
 // A frame: a captioned container. Its children are placed relative to its top left corner;

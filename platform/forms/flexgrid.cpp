@@ -288,7 +288,7 @@ void FlexGrid::RenewRows(int32_t rows) {
 }
 
 void FlexGrid::SetCols(int32_t cols) {
-  if (cols < 0 || cols < fixed_cols_)
+  if (cols < 0 || cols < kFixedCols)
     throw Error(30016, "Invalid Col value: fewer columns than fixed columns");
   if (cols != cols_) {
     // Each row's cells move to their places in rows of the new width.
@@ -312,12 +312,6 @@ void FlexGrid::SetFixedRows(int32_t rows) {
   SetTopRow(top_row_);
   // Rows change their look and their places: every row shows anew.
   update_from_row(0);
-}
-
-void FlexGrid::SetFixedCols(int32_t cols) {
-  if (cols < 0 || cols > cols_) throw Error(30014, "Invalid FixedCols value");
-  fixed_cols_ = cols;
-  if (QWidget* w = Widget()) w->update();
 }
 
 void FlexGrid::SetRow(int32_t row) {
@@ -707,7 +701,6 @@ void FlexGrid::CopyFrom(const Control& other) {
     cells_ = o->cells_;
     cols_ = o->cols_;
     fixed_rows_ = o->fixed_rows_;
-    fixed_cols_ = o->fixed_cols_;
     row_ = o->row_;
     col_ = o->col_;
     col_widths_ = o->col_widths_;
@@ -782,7 +775,7 @@ void FlexGrid::mouse_at(int x, int y) {
 
 void FlexGrid::select_at(int x, int y) {
   mouse_at(x, y);
-  if (mouse_row_ >= fixed_rows_ && mouse_col_ >= fixed_cols_) {
+  if (mouse_row_ >= fixed_rows_ && mouse_col_ >= kFixedCols) {
     bool changed = mouse_row_ != row_ || mouse_col_ != col_;
     if (changed) move_current(mouse_row_, mouse_col_);
     if (changed && RowColChange) RowColChange();
@@ -838,7 +831,7 @@ void FlexGrid::paint(QPainter& p, const QRegion& region) {
   // The backs of a row's cells: selected, fixed or plain.
   std::vector<QRgb> backs(widths.size());
   const auto back_of = [&](int32_t r, int32_t col) -> const QColor& {
-    const bool is_fixed = r < fixed_rows_ || col < fixed_cols_;
+    const bool is_fixed = r < fixed_rows_ || col < kFixedCols;
     const bool is_current = !is_fixed && r == row_ && col == col_;
     return is_current ? highlight : is_fixed ? fixed_back : back;
   };
@@ -875,7 +868,7 @@ void FlexGrid::paint(QPainter& p, const QRegion& region) {
       if (!region.intersects(cell)) continue;
       const int32_t col = static_cast<int32_t>(c);
       const Cell& data = at(r, col);
-      const bool is_current = r == row_ && col == col_ && r >= fixed_rows_ && col >= fixed_cols_;
+      const bool is_current = r == row_ && col == col_ && r >= fixed_rows_ && col >= kFixedCols;
       const QColor& cell_back = back_of(r, col);
       const std::string_view bytes = data.text.view();
       const int bold = (data.bold ? *data.bold : font_bold) ? 1 : 0;

@@ -53,8 +53,6 @@ class FlexGrid : public Control {
   void SetCols(int32_t cols);
   int32_t FixedRows() const { return fixed_rows_; }
   void SetFixedRows(int32_t rows);
-  int32_t FixedCols() const { return fixed_cols_; }
-  void SetFixedCols(int32_t cols);
 
   // The current cell.
   int32_t Row() const { return row_; }
@@ -180,7 +178,8 @@ class FlexGrid : public Control {
   std::vector<Cell, big_allocator<Cell>> cells_;
   int32_t cols_ = 2;
   int32_t fixed_rows_ = 1;
-  int32_t fixed_cols_ = 1;
+  // The grid's one fixed column, drawn as its fixed rows are.
+  static constexpr int32_t kFixedCols = 1;
   int32_t row_ = 1;
   int32_t col_ = 1;
   int32_t top_row_ = 1;
