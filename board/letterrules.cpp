@@ -1254,8 +1254,7 @@ void rule_move_into(ruled_move& out, const board_letters& before, int32_t from, 
   out.writes = move_writes_on_letters(before, from, to, judged.type);
   out.after = before;
   apply_writes(out.after, out.writes);
-  // A king known to stand out of check, which the move leaves where it stands, can only be checked
-  // by what the move writes.
+  // Whether a king of the colour stands on the square and the move leaves it there.
   const auto kept = [&](int32_t king, int32_t color) {
     return king >= 0 && king <= 63 && before[static_cast<size_t>(king)] == king_letter(color) &&
            !writes_square(out.writes, king);

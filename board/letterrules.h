@@ -2,10 +2,11 @@
 // road: a man's candidate squares and reach, its attacks on a king, the judgement of a move as the
 // man's class makes it, the king status (check, checkmate, stalemate), the castling and en passant
 // conditions and the move played on the letters, and the whole judgement of a move as the move
-// executor plays it (rule_move), asked once a move by the executor and by the SAN reader. Each
-// answer is the one the traced road reaches through the board's squares and men by name
-// (board/cman.h, board/cposition.h, game/cgamemove.h); a board that traces keeps that road, as its
-// trace shows. The rules know the letters only, not the board that holds them.
+// executor plays it (rule_move), asked once a move: by the game line for a user's move
+// (cgameline::play_move) and by the SAN reader for a file's (cpgnmove). Each answer is the one the
+// traced road reaches through the board's squares and men by name (board/cman.h,
+// board/cposition.h, game/cgamemove.h); a board that traces keeps that road, as its trace shows.
+// The rules know the letters only, not the board that holds them.
 #pragma once
 
 #include <array>

@@ -5,7 +5,9 @@
 //
 // Among the men that can reach the target, the reader takes the first (in square-index order) whose
 // move leaves its own king out of check; a man written with its whole origin square ("Qh4e1") must
-// stand there. Castling is played without any test: the caller's game line settles the rules.
+// stand there. Castling is played without a test of the reader's own: traced, the caller's game
+// line settles the rules; untraced, do_castle has the rules judge it on the letters (rule_move),
+// as every other move the reader finds.
 #pragma once
 
 #include <cstdint>

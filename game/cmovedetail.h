@@ -133,7 +133,7 @@ class cmovedetail {
     short_text vary_line_key;
     std::weak_ptr<cgameline> vary_line;
     std::array<short_text, 2> image;     // an image that is not 64 man letters and blanks
-    std::array<short_text, kSlots> far;  // a small text of more than 7 characters
+    std::array<short_text, kSlots> far;  // a small text of more than 4 characters
   };
 
   Rare& rare();
