@@ -505,8 +505,7 @@ csquare* cboard::Get_Square(const SquareArg& square) {
 csquare* cboard::square_named(std::string_view name) {
   // A name of a file and a rank in lower case, as moves name their squares; anything else takes
   // the full road.
-  if (name.size() == 2 && name[0] >= 'a' && name[0] <= 'h' && name[1] >= '1' && name[1] <= '8')
-    return square_at((name[1] - '1') * 8 + (name[0] - 'a'));
+  if (const int32_t index = square_index_of(name); index >= 0) return square_at(index);
   return Get_Square(SquareArg(name));
 }
 

@@ -113,11 +113,7 @@ class cboard final : public icapturedmen {
   std::string_view LettersView() const {
     return squares_open_ ? std::string_view(letters_.data(), letters_.size()) : std::string_view();
   }
-  int32_t ColorAt(int32_t index) const {
-    const char letter = LetterAt(index);
-    if (letter == ' ') return kColorNone;
-    return letter >= 'a' ? kColorBlack : kColorWhite;  // White's letters are upper case
-  }
+  int32_t ColorAt(int32_t index) const { return color_of_letter(LetterAt(index)); }
   uint64_t Get_MenVersion() const override { return owner_ ? men_version_ : 0; }
   bool Get_MenCounts(men_counts& counts) const override;
   // Told by a square whose man letter changes.

@@ -13,6 +13,13 @@ constexpr int32_t kColorBlack = 2;
 
 // The side a colour plays against is BGenUtil::OtherColor (shared/bstatic.h).
 
+// The colour of a man letter: kColorWhite for upper case, kColorBlack for lower case, kColorNone
+// for ' '.
+constexpr int32_t color_of_letter(char letter) {
+  if (letter == ' ') return kColorNone;
+  return letter >= 'a' ? kColorBlack : kColorWhite;  // White's letters are upper case
+}
+
 // The twelve man letters: "KQRBNP" for White, "kqrbnp" for Black.
 constexpr bool is_man_letter(char c) {
   switch (c) {

@@ -29,9 +29,7 @@ constexpr const char* kCls = "csquare";
 const std::array<std::string, 65>& square_names() {
   static const std::array<std::string, 65> names = [] {
     std::array<std::string, 65> r;
-    for (int32_t i = 0; i < 64; ++i) {
-      r[static_cast<size_t>(i)] = {static_cast<char>('a' + i % 8), static_cast<char>('1' + i / 8)};
-    }
+    for (int32_t i = 0; i < 64; ++i) r[static_cast<size_t>(i)] = std::string(square_name_of(i));
     return r;
   }();
   return names;

@@ -140,8 +140,7 @@ class csquare {
       return;
     }
     man_traced_ = false;
-    // White's letters are upper case.
-    ManColor = letter >= 'a' ? kColorBlack : kColorWhite;
+    ManColor = static_cast<int8_t>(color_of_letter(letter));
   }
   std::unique_ptr<ichessman> get_man_object(char piece);
   // The man standing here, made on first use; nullptr on an empty square. Untraced, Let_Man only

@@ -649,13 +649,10 @@ class Search {
   // any other reply: the pawn moves diagonally onto the empty square and the enemy pawn beside it
   // is taken.
   bool can_capture_en_passant(int32_t color, int32_t king, std::string_view epSquare) {
-    const std::string_view name = plat::sys::TrimView(epSquare);
-    if (name.size() != 2) return false;
-    const char file_letter = static_cast<char>(name[0] | 0x20);
-    if (file_letter < 'a' || file_letter > 'h' || name[1] < '1' || name[1] > '8') return false;
-    const int32_t file = file_letter - 'a';
-    const int32_t rank = name[1] - '1';
-    const int32_t target = rank * 8 + file;
+    const int32_t target = square_index_of(plat::sys::TrimView(epSquare), true);
+    if (target < 0) return false;
+    const int32_t file = target % 8;
+    const int32_t rank = target / 8;
     // White takes onto rank 6 from rank 5, Black onto rank 3 from rank 4.
     const PawnWay& way = way_of(color);
     if (at(target) != ' ' || rank != way.ep_rank + way.step / 8) return false;
@@ -1233,9 +1230,7 @@ void rule_move_into(ruled_move& out, const board_letters& before, int32_t from, 
     case mtCastling: allowed = allowed && castling_allowed(before, from, to, terms.rights); break;
     case mtEnPassant: {
       // Only onto the square the enemy pawn's double step passed, on the move right after it.
-      const std::string_view ep = plat::sys::TrimView(terms.ep_square);
-      allowed = allowed && ep.size() == 2 && (ep[0] | 0x20) == square_name_of(to)[0] &&
-                ep[1] == square_name_of(to)[1];
+      allowed = allowed && square_index_of(plat::sys::TrimView(terms.ep_square), true) == to;
       break;
     }
     case mtPromotion: {

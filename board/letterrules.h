@@ -16,26 +16,12 @@
 
 #include "board/colors.h"
 #include "board/rule_values.h"
+#include "shared/bstatic.h"
 
 namespace tav {
 
 // The men of a board by square index 0 (a1) to 63 (h8): a man letter, or ' ' for none.
 using board_letters = std::array<char, 64>;
-
-// The name of the square of an index 0 to 63 ("a1" to "h8"); the index is taken modulo 64.
-inline std::string_view square_name_of(int32_t index) {
-  static constexpr char kNames[] =
-      "a1b1c1d1e1f1g1h1a2b2c2d2e2f2g2h2a3b3c3d3e3f3g3h3a4b4c4d4e4f4g4h4"
-      "a5b5c5d5e5f5g5h5a6b6c6d6e6f6g6h6a7b7c7d7e7f7g7h7a8b8c8d8e8f8g8h8";
-  return std::string_view(kNames + 2 * (index & 63), 2);
-}
-
-// The colour of a man letter: kColorWhite for upper case, kColorBlack for lower case, kColorNone
-// for ' '.
-inline int32_t color_of_letter(char letter) {
-  if (letter == ' ') return kColorNone;
-  return letter >= 'a' ? kColorBlack : kColorWhite;  // White's letters are upper case
-}
 
 // The squares that hold the letter, one bit a square (bit 0 for a1).
 uint64_t squares_holding(const board_letters& letters, char letter);

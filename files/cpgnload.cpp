@@ -541,11 +541,11 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
     const std::string& to = reader.Get_ToSquare();
     const std::string& promote = reader.Get_PromoteTo();
     // A pawn that reaches its last rank must name its new man: no dialog opens during a load.
-    const int32_t index = from.size() == 2 ? (from[1] - '1') * 8 + (from[0] - 'a') : -1;
+    const int32_t index = square_index_of(from);
     const char man = index >= 0 && index < static_cast<int32_t>(before_image.size())
                          ? before_image[static_cast<size_t>(index)]
                          : ' ';
-    const int32_t target = to.size() == 2 ? (to[1] - '1') * 8 + (to[0] - 'a') : -1;
+    const int32_t target = square_index_of(to);
     if (promote.empty() && target >= 0 && target < 64 && pawn_promotes_on(man, target)) {
       fail_move(reader.Get_PGNMove());
       return;

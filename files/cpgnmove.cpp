@@ -21,16 +21,8 @@ bool is_file(char c) { return c >= 'a' && c <= 'h'; }
 bool is_rank(char c) { return c >= '1' && c <= '8'; }
 bool is_officer(char c) { return c == 'K' || c == 'Q' || c == 'R' || c == 'B' || c == 'N'; }
 
-// Index of a lower-case square name such as "e4"; -1 for any other text.
-int32_t square_index(std::string_view name) {
-  if (name.size() != 2 || !is_file(name[0]) || !is_rank(name[1])) return -1;
-  return (name[1] - '1') * 8 + (name[0] - 'a');
-}
-
 // The name of the square of index 0 to 63 ("a1" to "h8").
-std::string square_name(int32_t index) {
-  return {static_cast<char>('a' + index % 8), static_cast<char>('1' + index / 8)};
-}
+std::string square_name(int32_t index) { return std::string(square_name_of(index)); }
 
 // The square of the pawn taken en passant: the target's file on the capturing pawn's rank.
 int32_t captured_square(int32_t origin, int32_t target) { return origin / 8 * 8 + target % 8; }
@@ -380,7 +372,7 @@ void cpgnmove::do_standard_move() {
     if (color_ != kColorWhite) letter = lower(letter);
     const std::string_view man(&letter, 1);
     ToSquare.assign(last_square(m));
-    const int32_t target = square_index(ToSquare);
+    const int32_t target = square_index_of(ToSquare);
     const std::string_view test = officer ? qualifier_ : m.substr(0, 1);
     const int32_t origin = find_origin(man, target, test, man, false);
     if (origin < 0) return;
@@ -393,7 +385,7 @@ void cpgnmove::do_ep_capture() {
     const std::string& m = bare_move_;
     const std::string pawn = (color_ == kColorWhite) ? "P" : "p";
     ToSquare = last_square(m);
-    const int32_t target = square_index(ToSquare);
+    const int32_t target = square_index_of(ToSquare);
     if (target < 0) return;
     // A pawn lists a diagonal square only when an enemy man stands there: one is put there for the
     // scan, and the target gets back what it held when no pawn can make the capture.
@@ -421,7 +413,7 @@ void cpgnmove::do_promotion() {
       return;
     }
     PromoteTo.assign(1, color_ == kColorWhite ? c : lower(c));
-    const int32_t target = square_index(ToSquare);
+    const int32_t target = square_index_of(ToSquare);
     const int32_t origin = find_origin(pawn, target, m.substr(0, 1), PromoteTo, false);
     if (origin < 0) return;
     FromSquare = square_name(origin);

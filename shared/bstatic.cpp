@@ -48,12 +48,7 @@ void GetSquareIndexAndAN(const SquareArg& square, int32_t& index, std::string& n
 
 int32_t SquareIndexOf(const SquareArg& square) {
   if (square.is_text()) {
-    std::string_view t = square.text_view();
-    if (t.size() == 2) {
-      const char file = static_cast<char>(t[0] | 0x20);  // either case
-      if (file >= 'a' && file <= 'h' && t[1] >= '1' && t[1] <= '8')
-        return (t[1] - '1') * 8 + (file - 'a');
-    }
+    if (const int32_t index = square_index_of(square.text_view(), true); index >= 0) return index;
   } else if (square.is_number()) {
     const double n = square.number();
     if (n >= -0.5 && n <= 63.5) {

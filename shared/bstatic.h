@@ -36,6 +36,23 @@ class SquareArg {
   double number_ = 0;
 };
 
+// A square's name and its index 0 (a1) to 63 (h8), each read into the other here alone.
+// The name of the square of an index 0 to 63 ("a1" to "h8"); the index is taken modulo 64.
+inline std::string_view square_name_of(int32_t index) {
+  static constexpr char kNames[] =
+      "a1b1c1d1e1f1g1h1a2b2c2d2e2f2g2h2a3b3c3d3e3f3g3h3a4b4c4d4e4f4g4h4"
+      "a5b5c5d5e5f5g5h5a6b6c6d6e6f6g6h6a7b7c7d7e7f7g7h7a8b8c8d8e8f8g8h8";
+  return std::string_view(kNames + 2 * (index & 63), 2);
+}
+// The index of a square named by its file letter "a" to "h" (also "A" to "H" with `either_case`)
+// and its rank "1" to "8", as "e4"; -1 for any other text (blanks, another length).
+constexpr int32_t square_index_of(std::string_view name, bool either_case = false) {
+  if (name.size() != 2) return -1;
+  const char file = either_case ? static_cast<char>(name[0] | 0x20) : name[0];
+  if (file < 'a' || file > 'h' || name[1] < '1' || name[1] > '8') return -1;
+  return (name[1] - '1') * 8 + (file - 'a');
+}
+
 namespace BStatic {
 void GetSquareIndexAndAN(const SquareArg& square, int32_t& index, std::string& name);
 bool ValidSquare(const SquareArg& square);
