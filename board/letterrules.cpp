@@ -1141,23 +1141,35 @@ bool touches_castling_home(int32_t from, int32_t to) {
          (((kHomes >> from) | (kHomes >> to)) & 1) != 0;
 }
 
+std::string_view castling_rights_leaving(int32_t square) {
+  switch (square) {
+    case 0: return "Q";
+    case 4: return "KQ";
+    case 7: return "K";
+    case 56: return "q";
+    case 60: return "kq";
+    case 63: return "k";
+    default: return "";
+  }
+}
+
+std::string_view castling_right_of_corner(int32_t square) {
+  switch (square) {
+    case 0: return "Q";
+    case 7: return "K";
+    case 56: return "q";
+    case 63: return "k";
+    default: return "";
+  }
+}
+
 std::string castling_rights_taken(const board_letters& before, int32_t from, int32_t to) {
-  // A king or rook leaving its home square, then a rook taken on its corner square.
-  struct Right {
-    int32_t square;
-    char right;
-  };
-  static constexpr Right kMoved[] = {{7, 'K'},  {0, 'Q'},  {4, 'K'},  {4, 'Q'},
-                                     {63, 'k'}, {56, 'q'}, {60, 'k'}, {60, 'q'}};
-  static constexpr Right kTaken[] = {{7, 'K'}, {0, 'Q'}, {63, 'k'}, {56, 'q'}};
+  // A man leaving a king's or rook's home square, then a rook taken on its corner square.
   std::string out;
   if (!touches_castling_home(from, to)) return out;
-  for (const Right& r : kMoved)
-    if (r.square == from) out += r.right;
+  out = castling_rights_leaving(from);
   const char taken = before[static_cast<size_t>(to)];
-  if (taken == 'R' || taken == 'r')
-    for (const Right& r : kTaken)
-      if (r.square == to) out += r.right;
+  if (taken == 'R' || taken == 'r') out += castling_right_of_corner(to);
   return out;
 }
 

@@ -103,9 +103,16 @@ bool castling_allowed(const board_letters& letters, int32_t from, int32_t to,
 int32_t en_passant_square_after(const board_letters& after, int32_t from, int32_t to);
 
 // The castling rights ("K", "Q", "k", "q") a move from `from` to `to` takes away, `before` being
-// the letters before it: those of a king or rook leaving its home square, and that of a rook taken
-// on its corner square.
+// the letters before it: those of a king's or rook's home square that a man leaves
+// (castling_rights_leaving), and that of a rook taken on its corner square
+// (castling_right_of_corner).
 std::string castling_rights_taken(const board_letters& before, int32_t from, int32_t to);
+// The rights a man takes away as it leaves the square: "K" from h1, "Q" from a1, both from e1, and
+// Black's "k", "q", "kq" from h8, a8, e8; "" from any other square (and for no square, -1).
+std::string_view castling_rights_leaving(int32_t square);
+// The right a rook taken on the square takes away: "K" on h1, "Q" on a1, "k" on h8, "q" on a8; ""
+// on any other square.
+std::string_view castling_right_of_corner(int32_t square);
 
 // The squares a move writes, in the order the move executor writes them, and their new letters.
 struct letter_writes {

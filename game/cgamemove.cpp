@@ -303,37 +303,17 @@ void cgamemove::set_ep_square(csquare& from, csquare& to) {
   Need(line_).Let_EPSquare(square);
 }
 
+// The rights of the square the move leaves (board/letterrules.h, as the untraced road takes them).
 void cgamemove::set_castling_flags(csquare& from) {
   cgameline& line = Need(line_);
-  std::string name = from.Get_ANSquare();
-  if (name == "h1")
-    line.StrikeCastlingFlag("K");
-  else if (name == "a1")
-    line.StrikeCastlingFlag("Q");
-  else if (name == "e1") {
-    line.StrikeCastlingFlag("K");
-    line.StrikeCastlingFlag("Q");
-  } else if (name == "h8")
-    line.StrikeCastlingFlag("k");
-  else if (name == "a8")
-    line.StrikeCastlingFlag("q");
-  else if (name == "e8") {
-    line.StrikeCastlingFlag("k");
-    line.StrikeCastlingFlag("q");
-  }
+  for (const char right : castling_rights_leaving(square_index_of(from.Get_ANSquare())))
+    line.StrikeCastlingFlag(std::string(1, right));
 }
 
 void cgamemove::strike_captured_rook(csquare& to) {
   cgameline& line = Need(line_);
-  std::string name = to.Get_ANSquare();
-  if (name == "h1")
-    line.StrikeCastlingFlag("K");
-  else if (name == "a1")
-    line.StrikeCastlingFlag("Q");
-  else if (name == "h8")
-    line.StrikeCastlingFlag("k");
-  else if (name == "a8")
-    line.StrikeCastlingFlag("q");
+  for (const char right : castling_right_of_corner(square_index_of(to.Get_ANSquare())))
+    line.StrikeCastlingFlag(std::string(1, right));
 }
 
 bool cgamemove::is_ep_capture_ok(csquare& to) {
