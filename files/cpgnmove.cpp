@@ -123,9 +123,9 @@ void cpgnmove::read_move() {
     take_apart(text);
     set_move_qualifier();
     switch (move_kind_) {
-      case 2: do_castle(); break;
-      case 3: do_ep_capture(); break;
-      case 4: do_promotion(); break;
+      case mtCastling: do_castle(); break;
+      case mtEnPassant: do_ep_capture(); break;
+      case mtPromotion: do_promotion(); break;
       default: do_standard_move(); break;
     }
   });
@@ -160,8 +160,8 @@ bool cpgnmove::take_apart_plain(const std::string& text) {
   PromoteTo.clear();
   move_kind_ = m.size() == 3 && is_file(m[0]) && m.compare(1, 2, EPSquare) == 0 &&
                        (m[0] - m[1] == 1 || m[1] - m[0] == 1)
-                   ? 3
-                   : 1;
+                   ? mtEnPassant
+                   : mtNormal;
   return true;
 }
 
@@ -178,7 +178,7 @@ void cpgnmove::take_apart(const std::string& text) {
   };
   trim();
   color_ = (b < e && m[b] == 'W') ? kColorWhite : kColorBlack;
-  move_kind_ = 0;
+  move_kind_ = mtRefused;
   if (b < e) ++b;
   // The capture mark: the first small x, else the first capital X.
   trim();
@@ -212,13 +212,13 @@ void cpgnmove::take_apart(const std::string& text) {
   PromoteTo.clear();
   const size_t n = e - b;
   if (n >= 2 && m[e - 2] == '=') {
-    move_kind_ = 4;
+    move_kind_ = mtPromotion;
     PromoteTo.assign(1, m[e - 1]);
     e -= 2;
   } else if (n >= 3 && is_file(m[b]) && (m[e - 2] == '8' || m[e - 2] == '1')) {
     const char c = upper(m[e - 1]);
     if (c == 'Q' || c == 'R' || c == 'B' || c == 'N') {
-      move_kind_ = 4;
+      move_kind_ = mtPromotion;
       PromoteTo.assign(1, m[e - 1]);
       e -= 1;
     }
@@ -226,12 +226,12 @@ void cpgnmove::take_apart(const std::string& text) {
   // Castling, with the letter O as the standard writes it or the digit zero as many programs do.
   trim();
   const std::string_view w(m.data() + b, e - b);
-  if (w == "O-O" || w == "O-O-O" || w == "0-0" || w == "0-0-0") move_kind_ = 2;
+  if (w == "O-O" || w == "O-O-O" || w == "0-0" || w == "0-0-0") move_kind_ = mtCastling;
   // A pawn's capture onto the en passant square.
   if (w.size() == 3 && w.substr(1) == EPSquare && is_file(w[0]) &&
       (w[0] - w[1] == 1 || w[1] - w[0] == 1))
-    move_kind_ = 3;
-  if (move_kind_ == 0) move_kind_ = 1;
+    move_kind_ = mtEnPassant;
+  if (move_kind_ == mtRefused) move_kind_ = mtNormal;
   m.erase(e);
   m.erase(0, b);
 }

@@ -147,7 +147,9 @@ class cpgnmove {
   char ep_covered_ = ' ';  // the man an en passant scan's pawn covers
   std::string EPSquare;
   int32_t color_ = 0;
-  int32_t move_kind_ = 0;  // 0 unknown, 1 standard, 2 castling, 3 en passant, 4 promotion
+  // The kind the move's text shows (enumMoveType, board/rule_values.h): mtNormal for a standard
+  // move, mtCastling, mtEnPassant, mtPromotion; mtRefused while it is not known.
+  int32_t move_kind_ = mtRefused;
   std::string bare_move_;
   std::string_view qualifier_;  // in bare_move_
   std::string Opinion;

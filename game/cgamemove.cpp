@@ -94,21 +94,21 @@ void cgamemove::refuse(std::string& text) {
   text.clear();
 }
 
-// Plays a castling (type 2), an en passant capture (3) or a promotion (4, its suffix added to the
-// text) when its own test allows it; false for a refused one and for any other type.
+// Plays a castling, an en passant capture or a promotion (its suffix added to the text) when its
+// own test allows it; false for a refused one and for any other kind.
 bool cgamemove::play_special(int32_t type, csquare& from, csquare& to, const std::string& promoteTo,
                              int32_t mover, std::string& text) {
   switch (type) {
-    case 2:
+    case mtCastling:
       if (!is_castling_ok(from, to)) return false;
       do_castling(from, to);
       return true;
-    case 3:
+    case mtEnPassant:
       // Only on the move right after the enemy pawn's double step.
       if (!is_ep_capture_ok(to)) return false;
       do_ep_capture(from, to);
       return true;
-    case 4: {
+    case mtPromotion: {
       if (!promotion_letter_ok(promoteTo, mover) || !is_promotion_ok(from, to)) return false;
       const std::string suffix = do_pawn_promotion(from, to, promoteTo);
       if (suffix.empty()) return false;
@@ -199,8 +199,8 @@ void cgamemove::move_by_names(cboard& board, csquare& from, csquare& to,
 
   // A king is never taken (board/letterrules.h, rule_move): such a move goes to the refusal below.
   bool refused = to.Get_Piece() == "K";
-  const int32_t type = refused ? 0 : from.Get_MoveType();
-  if (type == 1)
+  const int32_t type = refused ? mtRefused : from.Get_MoveType();
+  if (type == mtNormal)
     do_stock_move(from, to);
   else if (!play_special(type, from, to, promoteTo, mover, text))
     refused = true;
