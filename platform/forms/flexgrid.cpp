@@ -380,31 +380,14 @@ void FlexGrid::SetCellFontBold(bool bold) {
 }
 
 void FlexGrid::WriteCell(int32_t row, int32_t col, int16_t alignment, const std::string& text) {
-  const bool valid = row >= 0 && row < Rows() && col >= 0 && col < cols_ &&
-                     alignment >= flexAlignLeftTop && alignment <= flexAlignGeneral;
+  const CellValues cell{row, col, alignment, text};
+  if (WriteCells(std::span<const CellValues>(&cell, 1))) return;
   // A step that fails, or a handler told of each move of the current cell, takes the steps one
   // by one.
-  if (!valid || RowColChange) {
-    SetRow(row);
-    SetCol(col);
-    SetCellAlignment(alignment);
-    SetText(text);
-    return;
-  }
-  bool changed = row != row_ || col != col_;
-  if (changed) update_cell(row_, col_);
-  row_ = row;
-  col_ = col;
-  Cell& cell = at(row, col);
-  if (cell.alignment != alignment) {
-    cell.alignment = alignment;
-    changed = true;
-  }
-  if (cell.text.view() != text) {
-    cell.text = text;
-    changed = true;
-  }
-  if (changed) update_cell(row, col);
+  SetRow(row);
+  SetCol(col);
+  SetCellAlignment(alignment);
+  SetText(text);
 }
 
 bool FlexGrid::WriteCells(std::span<const CellValues> cells) {
