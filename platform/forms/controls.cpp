@@ -3,6 +3,7 @@
 #include "platform/forms/figures.h"
 #include "platform/forms/pictures.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
@@ -804,9 +805,33 @@ void CommandButton::CopyFrom(const Control& other) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// CaptionButton
+
+void CaptionButton::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  if (auto* button = qobject_cast<QAbstractButton*>(Widget())) button->setText(ToQString(caption));
+  ApplyGeometry();
+}
+
+void CaptionButton::ApplyGeometry() {
+  Control::ApplyGeometry();
+  fit_button_height(Widget());
+}
+
+void CaptionButton::FontChanged() {
+  Control::FontChanged();
+  ApplyGeometry();
+}
+
+void CaptionButton::CopyFrom(const Control& other) {
+  Control::CopyFrom(other);
+  if (auto* o = dynamic_cast<const CaptionButton*>(&other)) SetCaption(o->caption_);
+}
+
+// ---------------------------------------------------------------------------------------------
 // CheckBox
 
-CheckBox::CheckBox(Container& parent, std::string name) : Control(&parent, std::move(name)) {
+CheckBox::CheckBox(Container& parent, std::string name) : CaptionButton(parent, std::move(name)) {
   box_ = new QCheckBox(ParentWidget());
   QObject::connect(box_, &QCheckBox::clicked, box_, [this] {
     value_ = box_->checkState() == Qt::Checked ? vbChecked : vbUnchecked;
@@ -814,22 +839,6 @@ CheckBox::CheckBox(Container& parent, std::string name) : Control(&parent, std::
     if (Click) Click();
   });
   SetWidget(box_);
-}
-
-void CheckBox::SetCaption(const std::string& caption) {
-  caption_ = caption;
-  if (Widget()) box_->setText(ToQString(caption));
-  ApplyGeometry();
-}
-
-void CheckBox::ApplyGeometry() {
-  Control::ApplyGeometry();
-  fit_button_height(Widget());
-}
-
-void CheckBox::FontChanged() {
-  Control::FontChanged();
-  ApplyGeometry();
 }
 
 void CheckBox::show_value() {
@@ -850,9 +859,8 @@ void CheckBox::SetValue(int16_t value) {
 }
 
 void CheckBox::CopyFrom(const Control& other) {
-  Control::CopyFrom(other);
+  CaptionButton::CopyFrom(other);
   if (auto* o = dynamic_cast<const CheckBox*>(&other)) {
-    SetCaption(o->caption_);
     value_ = o->value_;
     show_value();
   }
@@ -862,28 +870,12 @@ void CheckBox::CopyFrom(const Control& other) {
 // OptionButton
 
 OptionButton::OptionButton(Container& parent, std::string name)
-    : Control(&parent, std::move(name)) {
+    : CaptionButton(parent, std::move(name)) {
   button_ = new QRadioButton(ParentWidget());
   QObject::connect(button_, &QRadioButton::toggled, button_, [this](bool on) {
     if (on && Click) Click();
   });
   SetWidget(button_);
-}
-
-void OptionButton::SetCaption(const std::string& caption) {
-  caption_ = caption;
-  if (Widget()) button_->setText(ToQString(caption));
-  ApplyGeometry();
-}
-
-void OptionButton::ApplyGeometry() {
-  Control::ApplyGeometry();
-  fit_button_height(Widget());
-}
-
-void OptionButton::FontChanged() {
-  Control::FontChanged();
-  ApplyGeometry();
 }
 
 bool OptionButton::Value() const { return Widget() && button_->isChecked(); }
@@ -901,11 +893,6 @@ void OptionButton::SetValue(bool value) {
     }
   }
   if (value && Click) Click();
-}
-
-void OptionButton::CopyFrom(const Control& other) {
-  Control::CopyFrom(other);
-  if (auto* o = dynamic_cast<const OptionButton*>(&other)) SetCaption(o->caption_);
 }
 
 // ---------------------------------------------------------------------------------------------

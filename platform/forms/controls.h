@@ -188,48 +188,54 @@ class CommandButton : public Control {
   bool cancel_ = false;
 };
 
+// What a check box and an option button share: the caption beside the toolkit button's mark, and
+// a height that grows to fit both in the toolkit's style. The derived control makes the button
+// and makes it its widget.
+class CaptionButton : public Control {
+ public:
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+
+ protected:
+  CaptionButton(Container& parent, std::string name) : Control(&parent, std::move(name)) {}
+  // The caption, after what every control copies.
+  void CopyFrom(const Control& other) override;
+  void ApplyGeometry() override;
+  void FontChanged() override;
+
+ private:
+  std::string caption_;
+};
+
 // A check box; Value is vbUnchecked, vbChecked or vbGrayed. Setting a new value from code raises
 // Click, as a user's click does.
-class CheckBox : public Control {
+class CheckBox : public CaptionButton {
  public:
   CheckBox(Container& parent, std::string name);
 
-  const std::string& Caption() const { return caption_; }
-  void SetCaption(const std::string& caption);
   int16_t Value() const { return value_; }
   void SetValue(int16_t value);
 
  protected:
   void CopyFrom(const Control& other) override;
-  void ApplyGeometry() override;
-  void FontChanged() override;
 
  private:
   void show_value();
   QCheckBox* box_;
-  std::string caption_;
   int16_t value_ = vbUnchecked;
 };
 
 // An option button; the option buttons directly inside one container exclude each other.
 // Selecting one from code raises its Click only when it was not selected before.
-class OptionButton : public Control {
+class OptionButton : public CaptionButton {
  public:
   OptionButton(Container& parent, std::string name);
 
-  const std::string& Caption() const { return caption_; }
-  void SetCaption(const std::string& caption);
   bool Value() const;
   void SetValue(bool value);
 
- protected:
-  void CopyFrom(const Control& other) override;
-  void ApplyGeometry() override;
-  void FontChanged() override;
-
  private:
   QRadioButton* button_;
-  std::string caption_;
 };
 
 // A combo box in VB's drop-down list style: a choice from the list, no typing. Selecting an entry
