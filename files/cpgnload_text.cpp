@@ -29,6 +29,18 @@ constexpr std::array<bool, 256> kPlainMovetext = [] {
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// The ";" comment at `at`, to the end of its line, written to `out` as a brace comment (" {", its
+// text with braces and tabs blanked, "} "), in the tag section and in the movetext alike; the
+// place after it (its line end, or the text's end).
+size_t convert_line_comment(std::string_view t, size_t at, std::string& out) {
+  out += " {";
+  size_t i = at + 1;
+  for (; i < t.size() && !is_break(t[i]); ++i)
+    out += (t[i] == '{' || t[i] == '}' || t[i] == '\t') ? ' ' : t[i];
+  out += "} ";
+  return i;
+}
+
 // A "[" followed by a tag name: the tag section of the next game.
 bool starts_tag_pair(std::string_view t, size_t i) {
   ++i;
@@ -151,10 +163,7 @@ int32_t cpgnload::prepare_text(std::string_view t, Prepared& out, iuser* user) {
       continue;
     }
     if (pos < n && t[pos] == ';') {
-      tag_comments += " {";
-      for (++pos; pos < n && !is_break(t[pos]); ++pos)
-        tag_comments += (t[pos] == '{' || t[pos] == '}' || t[pos] == '\t') ? ' ' : t[pos];
-      tag_comments += "} ";
+      pos = convert_line_comment(t, pos, tag_comments);
       continue;
     }
     if (pos < n && t[pos] == '{') {
@@ -269,13 +278,7 @@ int32_t cpgnload::prepare_text(std::string_view t, Prepared& out, iuser* user) {
       brace = true;
       m += " {";
     } else if (c == ';') {
-      m += " {";
-      ++i;
-      while (i < n && !is_break(t[i])) {
-        const char d = t[i++];
-        m += (d == '{' || d == '}' || d == '\t') ? ' ' : d;
-      }
-      m += "} ";
+      i = convert_line_comment(t, i, m);
       continue;
     } else if (c == '$') {
       m += (i + 1 < n && is_digit(t[i + 1])) ? " $" : " ";
