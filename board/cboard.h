@@ -100,7 +100,10 @@ class cboard final : public icapturedmen {
   bool KingInCheck(int32_t color);
   // The road of a call on the board or on any of its squares, chosen here for all of them:
   // untraced when neither the module, nor the board, nor any of its squares since it was made
-  // traces.
+  // traces. The board's making, an image put on a board (Let_BoardImage: a line's, a scratch
+  // board, the SAN reader's) and a man set on a square by name alone (csquare::Let_Man) take it.
+  // Untraced, an image is taken on the letters, squares whose letter stays left alone, and the
+  // squares are opened without their frames.
   trace_road road() const override;
   // Whether this board traces (its own flag), and the letter (' ' for none) and colour of the man
   // on a square given by index 0 to 63, without a frame or a text.

@@ -6,7 +6,11 @@
 // (cgameline::play_move) and by the SAN reader for a file's (cpgnmove). Each answer is the one the
 // traced road reaches through the board's squares and men by name (board/cman.h,
 // board/cposition.h, game/cgamemove.h); a board that traces keeps that road, as its trace shows.
-// The rules know the letters only, not the board that holds them.
+// The rules know the letters only, not the board that holds them. This header is the module's
+// face; its code is in four files by concern: the reach of the men and their attacks
+// (letterrules_reach.cpp), the king's status and the set-up check (letterrules_king.cpp), the
+// man's judgement with its short text (letterrules_san.cpp), and the judgement and settling of a
+// move (letterrules.cpp), sharing board/letterrules_parts.h.
 #pragma once
 
 #include <array>

@@ -122,8 +122,15 @@ class CGame {
   void ManMoved(const std::string& sourceSquare, const std::string& sourceMan,
                 const std::string& targetSquare, const std::string& targetMan);
   void SetTrace();
-  // The road of a call that enters the game (a mode change, a load), chosen from its own flag
-  // and the module's.
+  // The road of a call that enters the game, chosen from its own flag and the module's: a load
+  // (LoadPGNFile, handed to igamefile::LoadFile and cpgnload::LoadPGNFile) and a mode change
+  // (Let_GameMode). Untraced, the table is laid out once, at the end, and not at all when nothing
+  // on the board would move, size or show otherwise (CTblBoard::DrawControls); the lines of the
+  // game before go at once when a file's game takes their place (drop_lines, unless a line
+  // traces: lines_road); the lines a file is built on are made without being cleared again
+  // (create_built_line, cgameline::initialize_built) and handed over without their boards being
+  // bound to them again (cgameline::move_to_game). What the load itself spares follows the
+  // module's flag (cpgnload::load_traced_).
   trace_road road() const;
   std::string Get_Module() const { return "CGame"; }
 

@@ -141,10 +141,24 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   // The castling rights and en passant square, read in place until the line's next move.
   const std::string& castling_flags() const { return CastlingFlags; }
   const std::string& ep_square() const { return EPSquare; }
-  // The road of a call on this line, chosen where the call enters (a move in MovePiece, a
-  // selection, a line shown, a set-up check) and handed down: the line, its board and the board's
-  // checker, its executor and its move list take their trace flag together (as the line is made,
-  // and by SetTrace), so the line's flag stands for all of them.
+  // The road of a call on this line, chosen where the call enters and handed down: a move
+  // (MovePiece, a user's or a file's), a selection (cmovelist::SelectCell, ShowGameLine,
+  // CGame::SelectGameLine, CTblBoard::refresh_highlight), the board's labels linked
+  // (cboard::InitControls, from Initialize and move_to_game) and the set-up check
+  // (cboard::Get_PositionState, from tavrel::popM1C_Click and a file's start position). The line,
+  // its board and the board's checker, its executor and its move list take their trace flag
+  // together (as the line is made, and by SetTrace), so the line's flag stands for all of them,
+  // joined by the move list's cells once one of them traced (cmovelist::cells_take_trace).
+  // Untraced, a move is judged once on the board's letters (play_move; a file's comes judged by
+  // the SAN reader, play_judged_move) and played by square index (cgamemove::play_judged), its
+  // squares found without a frame (cboard::square_named, square_by_index) and its record filled in
+  // two calls (cmovedetail::begin_played, end_played, the image after it packed from the squares
+  // it wrote); while a game is built, the board takes a move's letters at once
+  // (cboard::write_while_building) and a file's move goes into the list in one step
+  // (cmovelist::append_white_row, fill_black_cell, cmovecell::take), the grid being written at
+  // the end of the load a block of cells at a time (cmovelist::restore_by_blocks,
+  // igridview::write_cells, renew_rows); the added cell is selected once, a highlight's reset
+  // with no square highlighted is skipped and a set-up is checked on the letters.
   trace_road road() const;
   void PlacePiece(const std::string& man, const std::string& square);
   void RemovePiece(const std::string& square);

@@ -44,7 +44,12 @@ class ctbl {
   // together here.
   void SetTrace();
   // The road of a call on the table, its font or its views, chosen here for all of them: traced
-  // when the module or the table traces (objects_traced: the table's flag alone).
+  // when the module or the table traces (objects_traced: the table's flag alone). The table's
+  // answers for all labels at once (ctblmodel::untraced: Get_SquaresShown, Get_LabelsShow,
+  // Get_LabelsStamp) and a drawing of the captured men (CTblCaptured::DrawCapturedMen, joined with
+  // the board's road) look at the objects' flags only, the module aside. Untraced, they answer for
+  // the 64 labels in one call, work the captured men out on the board's letters
+  // (icapturedmen::CapturedOnLetters, Get_MenCounts) and take the font's glyphs without its frames.
   trace_road road() const;
 
   // The table's picture box, which holds the board, the chess box and the captured-men labels.
