@@ -2,10 +2,12 @@
 #include <map>
 #include <tuple>
 #include <string_view>
+#include <utility>
 
 #include "game/cgamemove.h"
 #include "game_fixture.h"
 #include "shared/cdebug.h"
+#include "shared/error.h"
 #include "shared/modstate.h"
 
 namespace gametest {
@@ -245,6 +247,74 @@ TEST(ExecutorRoad, AMoveTakesTheRoadOfItsLineMadeTracedAfterTheLevelFalls) {
     }
     tav::Module() = saved;
   }
+}
+
+// A trace object that fails as the square given (by index) of a board made traced is linked to
+// its board: the board's making stops there, its frame catching the error, with its squares from
+// that one on not open; the level falls to 0 at once, so that what is made after it does not trace.
+class LinkFailingTrace : public tav::cdebug {
+ public:
+  int links_before_failing = -1;  // -1: never fails
+  void TraceEnter(std::string_view cls, std::string_view proc,
+                  std::initializer_list<tav::TraceValue>) override {
+    if (cls != "csquare" || proc != "Let_Board" || links_before_failing < 0) return;
+    if (links_before_failing-- > 0) return;
+    tav::Module().TraceLevel = 0;
+    throw tav::Error(tav::errObjectMissing, "trace failed");
+  }
+  void TraceExit(std::string_view, std::string_view,
+                 std::initializer_list<tav::TraceValue>) override {}
+  void TraceError(std::string_view, std::string_view, int32_t, int32_t, std::string_view) override {
+  }
+};
+
+// A board made traced whose making an error stopped has not all its squares open, and its letters
+// read as no image; its line, told that the level fell, plays on the untraced road all the same.
+// The line still judges each move by the rules on the letters it has (ranks 1 to 5 here): a man
+// pinned to its king is refused, a pawn's double step and a rook's capture giving check are
+// taken, each record holding the letters before and after its move.
+TEST(ExecutorRoad, ABoardWhoseMakingStoppedHasItsMovesJudgedByTheLine) {
+  const tav::ModuleState saved = tav::Module();
+  {
+    plat::test::Script script;
+    auto game = testing_support::MakeGame();
+    game->Initialize(nullptr, std::make_unique<tav::cpgnfile>());
+    game->Let_GameMode(tav::kelgmPlay);
+    auto trace = std::make_shared<LinkFailingTrace>();
+    tav::Module().TraceObject = trace;
+    trace->links_before_failing = 40;  // a1 to h5 linked, a6 not
+    tav::Module().TraceLevel = 1;
+    auto line = std::make_shared<tav::cgameline>();
+    line->Initialize(game.get());
+    ASSERT_EQ(tav::Module().TraceLevel, 0);
+    line->SetTrace();
+    ASSERT_TRUE(line->road().untraced());
+    tav::cboard& board = *line->Get_Board();
+    ASSERT_TRUE(board.LettersView().empty());
+    for (const auto& [square, man] : {std::pair{"e1", "K"}, {"e2", "B"}, {"a2", "P"}, {"e5", "r"}})
+      board.Get_Square(square)->Let_Man(man);
+    const std::string start = Image("Ke1 Be2 Pa2 re5");
+
+    EXPECT_EQ(line->MovePiece("e2", "d3", "", "", ""), 1);  // the bishop is pinned
+    EXPECT_EQ(std::string(tav::letters_of(board).begin(), tav::letters_of(board).end()), start);
+
+    EXPECT_EQ(line->MovePiece("a2", "a4", "", "", ""), 0);
+    EXPECT_EQ(line->Get_MoveExecutor()->Get_PGNMove(), "a4");
+    EXPECT_EQ(line->Get_EPSquare(), "a3");
+    auto record = line->Get_MoveList()->Get_LastMoveCell()->Get_MoveDetail();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->Get_BeforeImage(0), start);
+    EXPECT_EQ(record->Get_BeforeImage(1), Image("Ke1 Be2 Pa4 re5"));
+
+    EXPECT_EQ(line->MovePiece("e5", "e2", "", "", ""), 0);
+    EXPECT_EQ(line->Get_MoveExecutor()->Get_PGNMove(), "Rxe2+");
+    EXPECT_EQ(line->Get_MoveExecutor()->Get_KingStatus(), tav::ksCheck);
+    record = line->Get_MoveList()->Get_LastMoveCell()->Get_MoveDetail();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->Get_BeforeImage(1), Image("Ke1 re2 Pa4"));
+    line->FreeObjects();
+  }
+  tav::Module() = saved;
 }
 
 }  // namespace gametest
