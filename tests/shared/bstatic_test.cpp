@@ -67,6 +67,32 @@ TEST(BStaticTest, SquareANHasNoRangeCheck) {
   for (int32_t i = 0; i < 64; ++i) EXPECT_EQ(BStatic::ANSquareIndex(BStatic::SquareAN(i)), i);
 }
 
+// The model's one reading of a square's name into its index, and back: a file letter "a" to "h"
+// (also "A" to "H" where either case is taken) and a rank "1" to "8", nothing around them; the
+// letters and digits just beyond each end name no square.
+TEST(SquareNames, NameAndIndexBothWays) {
+  struct Case {
+    const char* name;
+    int32_t lower_case;   // square_index_of(name)
+    int32_t either_case;  // square_index_of(name, true)
+  };
+  const Case cases[] = {
+      {"a1", 0, 0},    {"h1", 7, 7},    {"a8", 56, 56}, {"h8", 63, 63}, {"e4", 28, 28},
+      {"E4", -1, 28},  {"A1", -1, 0},   {"H8", -1, 63}, {"i1", -1, -1}, {"I1", -1, -1},
+      {"`1", -1, -1},  {"@1", -1, -1},  {"a0", -1, -1}, {"a9", -1, -1}, {"e", -1, -1},
+      {"e44", -1, -1}, {" e4", -1, -1}, {"", -1, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(square_index_of(c.name), c.lower_case) << c.name;
+    EXPECT_EQ(square_index_of(c.name, true), c.either_case) << c.name;
+  }
+  EXPECT_EQ(square_name_of(0), "a1");
+  EXPECT_EQ(square_name_of(7), "h1");
+  EXPECT_EQ(square_name_of(56), "a8");
+  EXPECT_EQ(square_name_of(63), "h8");
+  for (int32_t i = 0; i < 64; ++i) EXPECT_EQ(square_index_of(square_name_of(i)), i);
+}
+
 TEST(BStaticTest, ManLetters) {
   for (const char* man : {"", "   ", " k ", "K", "p", "N"})
     EXPECT_TRUE(BStatic::IsValidMan(man)) << man;
