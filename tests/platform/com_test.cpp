@@ -151,6 +151,17 @@ TEST(ComGuidTest, TextFormAndClassIdOfProgId) {
            " {00020400-0000-0000-C000-000000000046}",
        })
     EXPECT_FALSE(GuidFromString(bad, g)) << bad;
+  // Any other character in the place of either brace, alone: the other brace right is not enough.
+  const std::string good = "{00000000-0000-0000-0000-000000000000}";
+  ASSERT_TRUE(GuidFromString(good, g));
+  for (const char other : {')', '(', ']', '[', '>', '<', '0', 'A', '-', ' ', '\0', '{', '}'}) {
+    for (const size_t brace : {size_t{0}, good.size() - 1}) {
+      std::string bad = good;
+      if (bad[brace] == other) continue;
+      bad[brace] = other;
+      EXPECT_FALSE(GuidFromString(bad, g)) << bad;
+    }
+  }
   // The same program id in any letter case gives one id, marked version 8, variant 1; another
   // program id gives another.
   GUID a = ClassIdOfProgId("Maker.Control");
@@ -535,6 +546,7 @@ TEST_F(ComRegistrationTest, LinesEndInLfOrCrLfClassIdsAreStrictAndEveryChangeIsR
       file, "class\t" + GuidToString(a) + "\tMaker.Crlf\t/x/liba.so\r\n" +
                 "class\t{00000000-0000-0000-0000-00-00-000000}\tMaker.Dashes\t/x/libd.so\n" +
                 "class\tb196b286-bab4-101a-b69c-00aa00341d07\tMaker.Bare\t/x/libb.so\r\n" +
+                "class\t{00000000-0000-0000-0000-000000000000)\tMaker.Paren\t/x/libp.so\n" +
                 "class\t{b196b286-bab4-101a-b69c-00aa00341d07}\tMaker.Cr\t/x/li\rb.so\r\n" +
                 "typelib\t" + GuidToString(t) + "\t1.0\t/x/libt.so\r\n"));
   std::vector<Registration> read = ReadRegistrations();
@@ -547,6 +559,7 @@ TEST_F(ComRegistrationTest, LinesEndInLfOrCrLfClassIdsAreStrictAndEveryChangeIsR
   EXPECT_FALSE(FindRegisteredClass("Maker.First", found));  // the file was replaced
   EXPECT_FALSE(FindRegisteredClass("Maker.Dashes", found));
   EXPECT_FALSE(FindRegisteredClass("Maker.Bare", found));
+  EXPECT_FALSE(FindRegisteredClass("Maker.Paren", found));
   EXPECT_FALSE(FindRegisteredClass("Maker.Cr", found));
 
   // A change in place, of the same length, is read too.
