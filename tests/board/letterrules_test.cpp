@@ -747,6 +747,9 @@ TEST(LetterRules, KnownKingsAreCheckedThroughWhatTheMoveWrites) {
       {"7k/8/8/8/3Pp3/8/8/Q6K", "e4", "d3", "-", "d3", "h8", "h1", false, false},
       {"6k1/8/8/3pP3/8/8/B7/K7", "e5", "d6", "-", "d6", "a1", "g8", true, true},
       {"7k/b7/8/8/3Pp3/8/8/6K1", "e4", "d3", "-", "d3", "h8", "g1", true, true},
+      // The pawn taking en passant checks from its new square, either colour.
+      {"8/4k3/8/3pP3/8/8/8/K7", "e5", "d6", "-", "d6", "a1", "e7", true, true},
+      {"k7/8/8/8/3Pp3/8/4K3/8", "e4", "d3", "-", "d3", "a8", "e2", true, true},
       // The diagonal leads to a man of the mover's own: neither.
       {"7k/5B2/8/3pP3/8/8/K7/8", "e5", "d6", "-", "d6", "a2", "h8", true, false},
       {"8/k7/8/8/3Pp3/8/5b2/7K", "e4", "d3", "-", "d3", "a7", "h1", true, false},
