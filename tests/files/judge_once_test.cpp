@@ -129,7 +129,7 @@ TEST_P(JudgeOnce, EnPassantThatOpensADiagonalToTheOtherKingChecks) {
   };
   for (const Case& c : {
            Case{"6k1/3p3p/8/4P3/8/8/8/KB6 w - - 0 1",
-                "1. Ba2+ d5 2. exd6 Kf8",
+                "1. Ba2+ d5 2. exd6+ Kf8",
                 {"Ba2+", "d5", "exd6 e.p.+", "Kf8"}},
            Case{"1b5k/8/8/8/4p3/8/3P3P/6K1 b - - 0 1",
                 "1... Ba7+ 2. d4 exd3 3. Kf1",
