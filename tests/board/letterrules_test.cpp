@@ -738,6 +738,21 @@ TEST(LetterRules, KnownKingsAreCheckedThroughWhatTheMoveWrites) {
       {"8/8/8/R2Pp2k/8/8/8/K7", "d5", "e6", "-", "e6", "a1", "h5", true, true},
       {"K7/8/8/8/1R2pP1k/8/8/8", "e4", "f3", "-", "f3", "h4", "a8", false, false},
       {"k7/8/8/8/r2pP2K/8/8/8", "d4", "e3", "-", "e3", "a8", "h4", true, true},
+      // En passant whose taken pawn alone stood on a diagonal: the emptied square opens it, to the
+      // mover's own king (refused) or to the other king (check). White takes on the sixth rank,
+      // Black on the third; a bishop on one diagonal, a queen on the other.
+      {"7k/5b2/8/3pP3/8/8/K7/8", "e5", "d6", "-", "d6", "a2", "h8", false, false},
+      {"q6k/8/8/3pP3/8/8/8/7K", "e5", "d6", "-", "d6", "h1", "h8", false, false},
+      {"8/k7/8/8/3Pp3/8/5B2/7K", "e4", "d3", "-", "d3", "a7", "h1", false, false},
+      {"7k/8/8/8/3Pp3/8/8/Q6K", "e4", "d3", "-", "d3", "h8", "h1", false, false},
+      {"6k1/8/8/3pP3/8/8/B7/K7", "e5", "d6", "-", "d6", "a1", "g8", true, true},
+      {"7k/b7/8/8/3Pp3/8/8/6K1", "e4", "d3", "-", "d3", "h8", "g1", true, true},
+      // The pawn taking en passant checks from its new square, either colour.
+      {"8/4k3/8/3pP3/8/8/8/K7", "e5", "d6", "-", "d6", "a1", "e7", true, true},
+      {"k7/8/8/8/3Pp3/8/4K3/8", "e4", "d3", "-", "d3", "a8", "e2", true, true},
+      // The diagonal leads to a man of the mover's own: neither.
+      {"7k/5B2/8/3pP3/8/8/K7/8", "e5", "d6", "-", "d6", "a2", "h8", true, false},
+      {"8/k7/8/8/3Pp3/8/5b2/7K", "e4", "d3", "-", "d3", "a7", "h1", true, false},
       // A castling's rook checks along the file it lands on, either colour.
       {"5k2/8/8/8/8/8/8/4K2R", "e1", "g1", "K", "-", "e1", "f8", true, true},
       {"4k2r/8/8/8/8/8/8/5K2", "e8", "g8", "k", "-", "e8", "f1", true, true},

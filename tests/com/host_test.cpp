@@ -9,8 +9,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include <QWidget>
@@ -318,6 +320,59 @@ TEST_F(ComHostTest, RegisteredControlIsCreatedFromItsRegisteredLibrary) {
   ControlSite site;
   ASSERT_EQ(create(site), S_OK);
   EXPECT_EQ(site.Library(), real);
+}
+
+// The locks a host takes through the class factory are counted: a lock keeps the library from
+// being let go on its own, with no object of it alive, until it is let go as often as it was
+// taken; letting go with no lock held takes nothing away from a lock taken after it.
+TEST_F(ComHostTest, LocksOfTheServerAreCountedAndKeepTheLibraryWithNoObjectAlive) {
+  testing_support::NativeLibrary lib(kLibraryName);
+  ASSERT_TRUE(lib.loaded()) << lib.error();
+  auto* get_class = NATIVE_EXPORT(lib, DllGetClassObject);
+  auto* can_unload = NATIVE_EXPORT(lib, DllCanUnloadNow);
+  ASSERT_TRUE(get_class && can_unload);
+  ASSERT_EQ(can_unload(), S_OK);
+  int held = 0;  // the locks this test holds, let go at its end whatever happens
+  const auto lock = [&](bool take) {
+    void* out = nullptr;
+    ASSERT_EQ(get_class(ptavrel::CLSID_tavrel, IClassFactory::iid, &out), S_OK);
+    auto factory = ComPtr<IClassFactory>::Attach(static_cast<IClassFactory*>(out));
+    EXPECT_EQ(factory->LockServer(take), S_OK);
+    held = take ? held + 1 : std::max(held - 1, 0);
+  };
+  struct Release {
+    std::function<void(bool)> lock;
+    int& held;
+    ~Release() {
+      while (held > 0) lock(false);
+    }
+  } release{lock, held};
+
+  // Let go with none held (twice), then taken: the lock keeps the library.
+  lock(false);
+  lock(false);
+  EXPECT_EQ(can_unload(), S_OK);
+  lock(true);
+  EXPECT_EQ(can_unload(), S_FALSE);
+  lock(false);
+  EXPECT_EQ(can_unload(), S_OK);
+  // Two locks need two lets-go.
+  lock(true);
+  lock(true);
+  lock(false);
+  EXPECT_EQ(can_unload(), S_FALSE);
+  lock(false);
+  EXPECT_EQ(can_unload(), S_OK);
+  // A control made and let go while a lock is held leaves the lock.
+  lock(true);
+  {
+    ControlSite site;
+    ASSERT_EQ(create(site), S_OK);
+    EXPECT_EQ(can_unload(), S_FALSE);
+  }
+  EXPECT_EQ(can_unload(), S_FALSE);
+  lock(false);
+  EXPECT_EQ(can_unload(), S_OK);
 }
 
 TEST_F(ComHostTest, ARegisteredLibraryIsCheckedAndALineMayEndInCrLf) {

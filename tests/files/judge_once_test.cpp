@@ -79,6 +79,18 @@ TEST_P(JudgeOnce, IllegalMovesAreRefusedWithTheLoadersWords) {
          "White's move 'bxc6' is illegal."},
     Case{"[FEN \"8/8/8/8/R4pPk/8/8/4K3 b - g3 0 1\"]\n1... fxg3 *",
          "Black's move 'fxg3' is illegal."},
+    // En passant whose taken pawn alone shut a diagonal to the mover's king, for both colours.
+    Case{"[FEN \"7k/5b2/8/3pP3/8/8/K7/8 w - d6 0 1\"]\n1. exd6 *",
+         "White's move 'exd6' is illegal."},
+    Case{"[FEN \"8/k7/8/8/3Pp3/8/5B2/7K b - d3 0 1\"]\n1... exd3 *",
+         "Black's move 'exd3' is illegal."},
+    // The double step shut a check on a diagonal, and en passant opens it again: the king then
+    // stands in check, also where each king's place is known from the moves before, and a move
+    // that leaves it so is refused.
+    Case{"[FEN \"6k1/3p3p/8/4P3/8/8/8/KB6 w - - 0 1\"]\n1. Ba2+ d5 2. exd6 h6 *",
+         "Black's move 'h6' is illegal."},
+    Case{"[FEN \"1b5k/8/8/8/4p3/8/3P3P/6K1 b - - 0 1\"]\n1... Ba7+ 2. d4 exd3 3. h3 *",
+         "White's move 'h3' is illegal."},
     // En passant named onto a square that holds a man: the reader's capture also takes the man
     // beside the pawn, here the mover's own knight that shields its king.
     Case{"[FEN \"7k/5b2/3n4/2PN4/8/1K6/8/8 w - d6 0 1\"]\n1. cxd6 *",
@@ -104,6 +116,29 @@ TEST_P(JudgeOnce, IllegalMovesAreRefusedWithTheLoadersWords) {
     EXPECT_EQ(local.MsgBoxes().back().text, c.message);
     EXPECT_EQ(local.MsgBoxes().back().title, "PGN File Error");
     EXPECT_TRUE(local.ModalForms().empty()) << c.text;
+  }
+}
+
+// An en passant capture that empties the one square shutting a diagonal between a bishop and the
+// other king gives check, for both colours: the check the double step shut is open again.
+TEST_P(JudgeOnce, EnPassantThatOpensADiagonalToTheOtherKingChecks) {
+  struct Case {
+    const char* fen;
+    const char* moves;
+    std::vector<std::string> texts;
+  };
+  for (const Case& c : {
+           Case{"6k1/3p3p/8/4P3/8/8/8/KB6 w - - 0 1",
+                "1. Ba2+ d5 2. exd6+ Kf8",
+                {"Ba2+", "d5", "exd6 e.p.+", "Kf8"}},
+           Case{"1b5k/8/8/8/4p3/8/3P3P/6K1 b - - 0 1",
+                "1... Ba7+ 2. d4 exd3 3. Kf1",
+                {"Ba7+", "d4", "exd3 e.p.+", "Kf1"}},
+       }) {
+    const std::string file = std::string("[FEN \"") + c.fen + "\"]\n" + c.moves + " *";
+    ASSERT_EQ(LoadOnRoad(file), 0) << file;
+    EXPECT_EQ(MainMoves(), c.texts) << file;
+    EXPECT_TRUE(Messages().empty()) << file << ": " << Messages().front();
   }
 }
 

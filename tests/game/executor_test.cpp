@@ -106,6 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"EnPassantWithCheck", "Ke1 Pe5 kc7 pd5", 1, "-", "d6", "e5", "d6", "", "exd6 e.p.+", "Ke1 Pd6 kc7", "-", "-", 1},
         MoveCase{"EnPassantTooLate", "Ke1 Pe5 ke8 pd5", 1, "-", "-", "e5", "d6", "", "", "", "", "", 0},
         MoveCase{"EnPassantOtherFile", "Ke1 Pe5 ke8 pd5 pf5", 1, "-", "f6", "e5", "d6", "", "", "", "", "", 0},
+        MoveCase{"EnPassantOtherRank", "Ke1 Pe5 ke8 pd5", 1, "-", "d3", "e5", "d6", "", "", "", "", "", 0},
+        MoveCase{"EnPassantOtherRankBlack", "Ke1 Pd4 ke8 pe4", 2, "-", "d6", "e4", "d3", "", "", "", "", "", 0},
+        // The taken pawn alone shut a diagonal: its square emptied opens it to the mover's own king
+        // (refused), or to the other king (check), for White on the sixth rank, Black on the third.
+        MoveCase{"EnPassantOpensDiagonalToOwnKingWhite", "Ka2 Pe5 pd5 bf7 kh8", 1, "-", "d6", "e5", "d6", "", "", "", "", "", 0},
+        MoveCase{"EnPassantOpensDiagonalToOwnKingBlack", "Kh1 Bf2 Pd4 pe4 ka7", 2, "-", "d3", "e4", "d3", "", "", "", "", "", 0},
+        MoveCase{"EnPassantOpensDiagonalToOwnKingByQueen", "Kh1 Pe5 pd5 qa8 kh8", 1, "-", "d6", "e5", "d6", "", "", "", "", "", 0},
+        MoveCase{"EnPassantOpensDiagonalCheckWhite", "Ka1 Ba2 Pe5 pd5 kg8", 1, "-", "d6", "e5", "d6", "", "exd6 e.p.+", "Ka1 Ba2 Pd6 kg8", "-", "-", 1},
+        MoveCase{"EnPassantOpensDiagonalCheckBlack", "Kg1 Pd4 pe4 ba7 kh8", 2, "-", "d3", "e4", "d3", "", "exd3 e.p.+", "Kg1 pd3 ba7 kh8", "-", "-", 1},
         // Promotion.
         MoveCase{"PromoteQueen", "Ka1 Pe7 kh7", 1, "-", "-", "e7", "e8", "Q", "e8=Q", "Ka1 Qe8 kh7", "-", "-", 0},
         MoveCase{"PromoteBlackQueen", "Kh1 pe2 ka8", 2, "-", "-", "e2", "e1", "q", "e1=Q+", "Kh1 qe1 ka8", "-", "-", 1},

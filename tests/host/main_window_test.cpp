@@ -141,6 +141,10 @@ TEST_F(HostTest, StartUpManSizesFollowTheSettingsWithinTheirRange) {
       {"0", "0", "0", 18, 14},
       {"-5", "-5", "-5", 18, 14},
       {"99999", "99999", "99999", 18, 14},
+      // The range's both edges are taken, one past the largest is not.
+      {"1", "1", "1", 1, 1},
+      {"2048", "2048", "2048", 2048, 2048},
+      {"2049", "2049", "2049", 18, 14},
   };
   for (const auto& c : cases) {
     Ini(std::string("[ManSizes]\nBoard=") + c.board + "\nCaptured=" + c.captured +
@@ -339,6 +343,35 @@ TEST_F(HostTest, RecentFilesGoToTheTopOnceAndTheEleventhDropsTheOldest) {
   Close();
   EXPECT_EQ(Key("Files", "File01"), files[10]);
   EXPECT_EQ(Key("Files", "File10"), files[1]);
+}
+
+// Ten files read from the ini: each entry of the menu, the first and the tenth included, shows and
+// opens the file of its own slot, which then goes to the top.
+TEST_F(HostTest, EachOfTheTenRecentEntriesOpensItsOwnFile) {
+  std::vector<std::string> order;  // the order as the rule leaves them: an opened file to the top
+  std::string ini = "[Files]\nFiles=10\n";
+  for (int i = 1; i <= 10; ++i) {
+    const std::string name = "r" + std::to_string(i) + ".pgn";
+    order.push_back(GameFile(name, "[Event \"" + name + "\"]\n\n1. e4 e5 *\n"));
+    ini += "File" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "=" + order.back() + "\n";
+  }
+  Ini(ini);
+  brevalt::fMain& w = Start();
+  ASSERT_EQ(w.mnuMF.Count(), 10);
+  // Entry 10 first, then each other entry down to 1, and entry 10 again.
+  for (int16_t entry : {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 10}) {
+    SCOPED_TRACE(entry);
+    const std::string file = order[static_cast<size_t>(entry - 1)];
+    ASSERT_TRUE(w.mnuMF[entry].Visible());
+    ASSERT_EQ(w.mnuMF[entry].Caption(), file);
+    Pick(w.mnuMF[entry]);
+    EXPECT_EQ(w.CurrentFile(), file);
+    EXPECT_EQ(w.Caption(), file.substr(file.rfind('/') + 1));
+    order.erase(order.begin() + entry - 1);
+    order.insert(order.begin(), file);
+    for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(w.RecentFiles()[i], order[i]) << i;
+  }
+  EXPECT_TRUE(script.MsgBoxes().empty());
 }
 
 TEST_F(HostTest, NamesThatDifferOnlyInCaseAreTwoFiles) {

@@ -66,6 +66,44 @@ TEST(IniRead, NamesMatchWithoutCaseAndTheFirstMatchWins) {
   EXPECT_EQ(GetPrivateProfileString("ManSizes", "Board", "dflt", dir.file("missing.ini")), "dflt");
 }
 
+// Every letter from "a" to "z" matches its capital, the first and last ones too, in section and
+// key names, read and written; the signs next to the letters in the character table ("@" and "`"
+// before them, "[" and "{" after them) stay apart.
+TEST(IniRead, EachLetterMatchesItsCapitalAndTheSignsBesideTheLettersDoNot) {
+  testing_support::TempDir dir;
+  const std::string ini = dir.file("a.ini");
+  const std::string lower = "abcdefghijklmnopqrstuvwxyz";
+  const std::string upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  write_file(ini, "[az]\n" + lower + "=all\na=first\nz=last\nk@=at\nk[=bracket\n[ZA]\nm=other\n");
+  struct Case {
+    std::string section;
+    std::string key;
+    const char* expected;
+  } cases[] = {
+      {"AZ", upper, "all"}, {"aZ", "A", "first"},    {"Az", "Z", "last"},
+      {"za", "M", "other"}, {"az", "k`", "dflt"},  // "`" is no "@"
+      {"az", "k{", "dflt"},                        // "{" is no "["
+      {"az", "K@", "at"},   {"AZ", "K[", "bracket"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(GetPrivateProfileString(c.section, c.key, "dflt", ini), c.expected)
+        << c.section << "/" << c.key;
+  // One letter at a time in capitals: the same key.
+  for (size_t i = 0; i < lower.size(); ++i) {
+    std::string key = lower;
+    key[i] = upper[i];
+    EXPECT_EQ(GetPrivateProfileString("az", key, "dflt", ini), "all") << key;
+  }
+  // A write in capitals replaces the value of the key, whose name keeps its spelling; a sign beside
+  // the letters makes a new key.
+  ASSERT_TRUE(WritePrivateProfileString("AZ", "Z", "LAST", ini));
+  ASSERT_TRUE(WritePrivateProfileString("Az", "A", "FIRST", ini));
+  ASSERT_TRUE(WritePrivateProfileString("az", "k`", "grave", ini));
+  EXPECT_EQ(
+      read_file(ini),
+      "[az]\n" + lower + "=all\na=FIRST\nz=LAST\nk@=at\nk[=bracket\nk`=grave\n[ZA]\nm=other\n");
+}
+
 TEST(IniRead, CarriageReturnLineBreaksAndLongValuesComeBackWhole) {
   testing_support::TempDir dir;
   const std::string ini = dir.file("a.ini");

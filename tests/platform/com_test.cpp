@@ -151,13 +151,37 @@ TEST(ComGuidTest, TextFormAndClassIdOfProgId) {
            " {00020400-0000-0000-C000-000000000046}",
        })
     EXPECT_FALSE(GuidFromString(bad, g)) << bad;
+  // Any other character in the place of either brace, alone: the other brace right is not enough.
+  const std::string good = "{00000000-0000-0000-0000-000000000000}";
+  ASSERT_TRUE(GuidFromString(good, g));
+  for (const char other : {')', '(', ']', '[', '>', '<', '0', 'A', '-', ' ', '\0', '{', '}'}) {
+    for (const size_t brace : {size_t{0}, good.size() - 1}) {
+      std::string bad = good;
+      if (bad[brace] == other) continue;
+      bad[brace] = other;
+      EXPECT_FALSE(GuidFromString(bad, g)) << bad;
+    }
+  }
+  // The edges of the hex digits, in either case, are digits; the signs beside them are not.
+  ASSERT_TRUE(GuidFromString("{09afAF09-afAF-09af-AF09-afAF09afAF09}", g));
+  EXPECT_TRUE(g ==
+              GUID({0x09AFAF09, 0xAFAF, 0x09AF, {0xAF, 0x09, 0xAF, 0xAF, 0x09, 0xAF, 0xAF, 0x09}}));
+  for (const char other : {'/', ':', '@', 'G', '`', 'g'}) {
+    std::string bad = good;
+    bad[20] = other;
+    EXPECT_FALSE(GuidFromString(bad, g)) << bad;
+  }
   // The same program id in any letter case gives one id, marked version 8, variant 1; another
-  // program id gives another.
+  // program id gives another. The first and last letters too; the signs beside the letters in the
+  // character table ("@" and "`", "[" and "{") are no letters.
   GUID a = ClassIdOfProgId("Maker.Control");
   EXPECT_TRUE(a == ClassIdOfProgId("maker.CONTROL"));
   EXPECT_FALSE(a == ClassIdOfProgId("Maker.Control2"));
   EXPECT_EQ(a.data3 >> 12, 8);
   EXPECT_EQ(a.data4[0] >> 6, 2);
+  EXPECT_TRUE(ClassIdOfProgId("AZ.az") == ClassIdOfProgId("az.AZ"));
+  EXPECT_FALSE(ClassIdOfProgId("Maker.@") == ClassIdOfProgId("Maker.`"));
+  EXPECT_FALSE(ClassIdOfProgId("Maker.[") == ClassIdOfProgId("Maker.{"));
 }
 
 // ---- a control of the tests ----
@@ -490,6 +514,18 @@ TEST_F(ComRegistrationTest, EntriesAreAddedReplacedAndRemovedKeepingForeignLines
   ASSERT_TRUE(FindRegisteredClass("maker.control", found));
   EXPECT_TRUE(found.id == a);
   EXPECT_EQ(found.path, "/x/liba.so");
+  // Every letter matches its capital, the first and the last too; a sign beside the letters does
+  // not match its neighbour.
+  ASSERT_EQ(AddRegistrations({{"class", ClassIdOfProgId("AZ.za"), "AZ.za", "/x/libz.so"},
+                              {"class", ClassIdOfProgId("M.@["), "M.@[", "/x/libs.so"}}),
+            S_OK);
+  EXPECT_TRUE(FindRegisteredClass("az.ZA", found));
+  EXPECT_EQ(found.path, "/x/libz.so");
+  EXPECT_FALSE(FindRegisteredClass("M.`[", found));
+  EXPECT_FALSE(FindRegisteredClass("M.@{", found));
+  ASSERT_EQ(RemoveRegistrations({{"class", ClassIdOfProgId("AZ.za"), "", ""},
+                                 {"class", ClassIdOfProgId("M.@["), "", ""}}),
+            S_OK);
   // The same program id registered again replaces the entry.
   ASSERT_EQ(AddRegistrations({{"class", a, "Maker.Control", "/y/liba.so"}}), S_OK);
   ASSERT_TRUE(FindRegisteredClass(a, found));
@@ -535,6 +571,7 @@ TEST_F(ComRegistrationTest, LinesEndInLfOrCrLfClassIdsAreStrictAndEveryChangeIsR
       file, "class\t" + GuidToString(a) + "\tMaker.Crlf\t/x/liba.so\r\n" +
                 "class\t{00000000-0000-0000-0000-00-00-000000}\tMaker.Dashes\t/x/libd.so\n" +
                 "class\tb196b286-bab4-101a-b69c-00aa00341d07\tMaker.Bare\t/x/libb.so\r\n" +
+                "class\t{00000000-0000-0000-0000-000000000000)\tMaker.Paren\t/x/libp.so\n" +
                 "class\t{b196b286-bab4-101a-b69c-00aa00341d07}\tMaker.Cr\t/x/li\rb.so\r\n" +
                 "typelib\t" + GuidToString(t) + "\t1.0\t/x/libt.so\r\n"));
   std::vector<Registration> read = ReadRegistrations();
@@ -547,6 +584,7 @@ TEST_F(ComRegistrationTest, LinesEndInLfOrCrLfClassIdsAreStrictAndEveryChangeIsR
   EXPECT_FALSE(FindRegisteredClass("Maker.First", found));  // the file was replaced
   EXPECT_FALSE(FindRegisteredClass("Maker.Dashes", found));
   EXPECT_FALSE(FindRegisteredClass("Maker.Bare", found));
+  EXPECT_FALSE(FindRegisteredClass("Maker.Paren", found));
   EXPECT_FALSE(FindRegisteredClass("Maker.Cr", found));
 
   // A change in place, of the same length, is read too.

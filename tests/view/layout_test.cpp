@@ -362,6 +362,39 @@ TEST_F(Table, UnusableManSizesAreIgnored) {
   EXPECT_LT(rig.kSquareLabel[0].Width(), side);
 }
 
+// Each view takes the smallest (1) and the largest (2048) man size the font takes, and refuses one
+// past either (0, 2049), keeping the size it took last.
+TEST_F(Table, ManSizesAtBothEdgesOfTheFontsRangeAreTakenAndOnePastIsNot) {
+  rig.game->SetStartingPosition();
+  struct View {
+    const char* name;
+    std::function<void(int32_t)> let;
+    std::function<int32_t()> get;
+  };
+  const View views[] = {
+      {"board", [&](int32_t v) { rig.board().Let_ManSize(v); },
+       [&] { return rig.board().Get_ManSize(); }},
+      {"box", [&](int32_t v) { rig.box().Let_ManSize(v); },
+       [&] { return rig.box().Get_ManSize(); }},
+      {"captured", [&](int32_t v) { rig.taken().Let_ManSize(v); },
+       [&] { return rig.taken().Get_ManSize(); }},
+  };
+  // Each size asked in turn, and the size the view holds after it.
+  const std::pair<int32_t, int32_t> steps[] = {{2048, 2048}, {2049, 2048}, {1, 1}, {0, 1}};
+  for (const View& v : views)
+    for (const auto& [asked, held] : steps) {
+      v.let(asked);
+      EXPECT_EQ(v.get(), held) << v.name << " asked " << asked;
+    }
+  // The board's squares followed the sizes it took: its largest squares are wider than its
+  // smallest.
+  rig.board().Let_ManSize(2048);
+  const float largest = rig.kSquareLabel[0].Width();
+  rig.board().Let_ManSize(1);
+  EXPECT_GT(largest, rig.kSquareLabel[0].Width());
+  EXPECT_EQ(rig.square("a1").Caption(), "R");
+}
+
 // A man that leaves "a1" while the squares are measured (events run meanwhile) is not put back.
 TEST_F(Table, SquareA1ShowsTheManTheBoardHasAfterMeasuring) {
   rig.game->SetStartingPosition();
