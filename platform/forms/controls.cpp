@@ -452,11 +452,36 @@ class LinesEdit : public QPlainTextEdit {
     drop_composition();
   }
 
-  // Ends a composition unfinished: what is shown goes, nothing is committed.
+  // Runs `edit`, which may change the text twice (a composition committed, then a key), as one
+  // event: the editor signals a change once, at its end.
+  template <class Edit>
+  void as_one(Edit&& edit) {
+    ++holding_;
+    edit();
+    if (--holding_ == 0 && held_) {
+      held_ = false;
+      emit textChanged();
+    }
+  }
+  // Whether a change signal is held back for the end of as_one.
+  bool hold_change() {
+    if (holding_ == 0) return false;
+    held_ = true;
+    return true;
+  }
+
+  // Ends a composition unfinished: what is shown goes, nothing is committed, and the input method
+  // forgets it.
   void drop_composition() {
+    if (composition().isEmpty()) return;
+    if (hasFocus()) QGuiApplication::inputMethod()->reset();
+    unshow_composition();
+  }
+
+  // Takes what an input method composes off the caret's line.
+  void unshow_composition() {
     QTextLayout* layout = textCursor().block().layout();
     if (!layout || layout->preeditAreaText().isEmpty()) return;
-    if (hasFocus()) QGuiApplication::inputMethod()->reset();
     QTextCursor c = textCursor();
     c.beginEditBlock();
     layout->setPreeditArea(-1, QString());
@@ -470,12 +495,34 @@ class LinesEdit : public QPlainTextEdit {
     // keys on) acts on the text as shown: the composition is committed first. Left in place, the
     // keys that move the caret by lines would reckon with the composition as text and take the
     // caret past the text's end.
-    if (!modifier_alone(e->key())) commit_composition();
+    if (!modifier_alone(e->key()) && !composition().isEmpty()) {
+      as_one([&] {
+        commit_composition();
+        key_press(e);
+      });
+      return;
+    }
+    key_press(e);
+  }
+
+  void insertFromMimeData(const QMimeData* source) override {
+    if (isReadOnly() || !source || !source->hasText()) return;
+    // What fits goes in; where nothing fits the selection stays, as for a key that does not fit.
+    const QString pasted = lines_of(source->text());
+    const QString kept = fitted(pasted, selected());
+    if (kept.isEmpty() && !pasted.isEmpty()) return;
+    QMimeData text;
+    text.setText(kept);
+    QPlainTextEdit::insertFromMimeData(&text);
+  }
+
+  // A key as the editor takes it, within MaxLength.
+  void key_press(QKeyEvent* e) {
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (enter && (e->modifiers() & Qt::ShiftModifier)) {
       QKeyEvent plain(e->type(), e->key(), e->modifiers() & ~Qt::ShiftModifier, e->text(),
                       e->isAutoRepeat(), static_cast<quint16>(e->count()));
-      keyPressEvent(&plain);
+      key_press(&plain);
       e->setAccepted(plain.isAccepted());
       return;
     }
@@ -493,13 +540,6 @@ class LinesEdit : public QPlainTextEdit {
       }
     }
     QPlainTextEdit::keyPressEvent(e);
-  }
-
-  void insertFromMimeData(const QMimeData* source) override {
-    if (isReadOnly() || !source || !source->hasText()) return;
-    QMimeData text;
-    text.setText(fitted(lines_of(source->text()), selected()));
-    QPlainTextEdit::insertFromMimeData(&text);
   }
 
   // The editor takes the selection away first, then the commit's replacement range, measured from
@@ -540,11 +580,18 @@ class LinesEdit : public QPlainTextEdit {
     QInputMethodEvent fitted_event(e->preeditString(), e->attributes());
     if (!kept.isEmpty() || (commit.isEmpty() && b > a))
       fitted_event.setCommitString(kept, a - s0, b - a);
+    // The editor takes the composition off the line the caret ends in: a commit that breaks the
+    // line would leave it shown in the line before. The event's own composition, if any, is shown
+    // anew.
+    unshow_composition();
     QPlainTextEdit::inputMethodEvent(&fitted_event);
     e->setAccepted(fitted_event.isAccepted());
   }
 
  private:
+  int holding_ = 0;    // as_one runs
+  bool held_ = false;  // a change signal held back meanwhile
+
   static bool modifier_alone(int key) {
     switch (key) {
       case Qt::Key_Shift:
@@ -574,6 +621,7 @@ TextBox::TextBox(Container& parent, std::string name, bool multi_line)
   const std::weak_ptr<char> alive = life_;
   const auto changed = [this, alive] {
     if (alive.expired()) return;  // the editor outlived its box by a moment
+    if (plain_ && plain_->hold_change()) return;
     text_changed();
   };
   QWidget* w;
@@ -815,10 +863,12 @@ bool TextBox::HandleKeyPress(QKeyEvent* e) {
   if (line_) {
     line_->insert(e->text());
   } else if (plain_) {
-    const std::weak_ptr<char> alive = life_;
-    plain_->commit_composition();  // may raise Change, whose handler may delete the box
-    if (alive.expired()) return true;
-    plain_->insertPlainText(plain_->fitted(e->text(), plain_->selected()));
+    detail::LinesEdit& edit = *plain_;
+    edit.as_one([&] {
+      edit.commit_composition();
+      // As a key typed: the whole character or, where it does not fit, nothing.
+      if (edit.fitted(e->text(), edit.selected()) == e->text()) edit.insertPlainText(e->text());
+    });  // may raise Change, whose handler may delete the box
   }
   return true;  // the Change handler may have deleted the box
 }

@@ -451,6 +451,22 @@ TEST_F(Lines, ATextSetStartsTheUndoHistoryAfresh) {
     EXPECT_EQ(box.Text(), c.set) << c.first << " " << c.set;
     EXPECT_EQ(changes, before) << c.first << " " << c.set;
   }
+  // A line box the same.
+  TextBox line(form, "kLine");
+  line.Move(0, 1600, 2400, 300);
+  int line_changes = 0;
+  line.Change = [&] { ++line_changes; };
+  for (const std::string& set : {std::string("ab"), std::string("other")}) {
+    line.SetText("ab");
+    test::TypeText(line, "x");
+    test::SendKey(line, Qt::Key_Backspace, "\b");
+    line.SetText(set);
+    const int before = line_changes;
+    test::SendKey(line, Qt::Key_Z, "\x1a", Qt::ControlModifier);
+    test::SendKey(line, Qt::Key_Y, "\x19", Qt::ControlModifier);
+    EXPECT_EQ(line.Text(), set);
+    EXPECT_EQ(line_changes, before) << set;
+  }
 }
 
 // An input method's commit is fitted to MaxLength as typed text is: the selection it replaces and
@@ -513,18 +529,20 @@ TEST_F(Lines, AKeyWhileComposingCommitsWhatIsShownFirst) {
     QString preedit;
     int k;
     std::string committed, expected;  // expected: "x" committed after the key
+    int changes;                      // raised by the key: one at most
   } cases[] = {
       {0, "\u00E9a\u2028", 1, accented, Qt::Key_Down, "\u00E9e\u0301a\u2028",
-       "\u00E9e\u0301a\u2028x"},
+       "\u00E9e\u0301a\u2028x", 1},
       {0, "\u00E9a\u2028", 1, accented, Qt::Key_Left, "\u00E9e\u0301a\u2028",
-       "\u00E9xe\u0301a\u2028"},
+       "\u00E9xe\u0301a\u2028", 1},
       {0, "\u00E9a\u2028", 1, accented, Qt::Key_Right, "\u00E9e\u0301a\u2028",
-       "\u00E9e\u0301ax\u2028"},
+       "\u00E9e\u0301ax\u2028", 1},
       {0, "\u00E9a\u2028", 1, accented, Qt::Key_Home, "\u00E9e\u0301a\u2028",
-       "x\u00E9e\u0301a\u2028"},
-      {0, "\u00E9a\u2028", 1, accented, Qt::Key_Backspace, "\u00E9ea\u2028", "\u00E9exa\u2028"},
-      {0, "ab", 0, "c", Qt::Key_End, "cab", "cabx"},
-      {4, "ab", 2, "cde", Qt::Key_Left, "abcd", "abcd"},  // what fits is committed
+       "x\u00E9e\u0301a\u2028", 1},
+      {0, "\u00E9a\u2028", 1, accented, Qt::Key_Backspace, "\u00E9ea\u2028", "\u00E9exa\u2028", 1},
+      {0, "ab", 0, "c", Qt::Key_End, "cab", "cabx", 1},
+      {0, "ab", 2, "c", Qt::Key_Backspace, "ab", "abx", 0},  // committed and taken back
+      {4, "ab", 2, "cde", Qt::Key_Left, "abcd", "abcd", 1},  // what fits is committed
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -533,11 +551,32 @@ TEST_F(Lines, AKeyWhileComposingCommitsWhatIsShownFirst) {
     box.SetMaxLength(c.max);
     box.SetSelStart(c.caret);
     compose(c.preedit);
+    const int before = changes;
     key(c.k);
     EXPECT_EQ(box.Text(), c.committed);
+    EXPECT_EQ(changes - before, c.changes);
     EXPECT_TRUE(edit().document()->firstBlock().layout()->preeditAreaText().isEmpty());
     compose("", "x");
     EXPECT_EQ(box.Text(), c.expected);
+  }
+}
+
+// A commit that breaks the line ends the composition where it was shown: nothing of it stays in
+// the line before, nor comes back with Ctrl+Z, nor is committed by the next key.
+TEST_F(Lines, ACommitThatBreaksTheLineLeavesNoCompositionBehind) {
+  for (const QString& commit :
+       {QStringLiteral("y\r\nz"), QStringLiteral("y\n"), QStringLiteral("\u2029z")}) {
+    SCOPED_TRACE(commit.toStdString());
+    box.SetText("ab");
+    box.SetSelStart(1);
+    compose("kk");
+    compose("", commit);
+    for (QTextBlock b = edit().document()->begin(); b.isValid(); b = b.next())
+      EXPECT_TRUE(b.layout()->preeditAreaText().isEmpty()) << b.blockNumber();
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box.Text(), "ab");
+    test::TypeText(box, "c");
+    EXPECT_EQ(box.Text(), "acb");
   }
 }
 
