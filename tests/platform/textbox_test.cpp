@@ -318,6 +318,36 @@ TEST_F(Lines, MaxLengthHoldsForEveryWayTextComesIn) {
   EXPECT_EQ(box.Text(), "aX" + std::string(100, 'z') + "ef");
 }
 
+// A text longer than MaxLength (the limit set after it) takes nothing more: a letter typed, given
+// by a KeyPress handler, pasted or committed over a selection goes in only where the selection
+// makes room for it; where it does not, the selection stays.
+TEST_F(Lines, AnEditWithNoRoomLeavesTheSelection) {
+  box.KeyPress = [](int16_t& ascii) {
+    if (ascii == 'k') ascii = 'Q';
+  };
+  enum How { kTyped, kReplaced, kPasted, kCommitted };
+  for (How how : {kTyped, kReplaced, kPasted, kCommitted})
+    for (int32_t max : {5, 6}) {
+      SCOPED_TRACE(std::to_string(how) + " under " + std::to_string(max));
+      box.SetMaxLength(0);
+      box.SetText("abcdef");
+      box.SetMaxLength(max);
+      box.SetSelStart(1);
+      box.SetSelLength(1);
+      const int before = changes;
+      switch (how) {
+        case kTyped: test::TypeText(box, "x"); break;
+        case kReplaced: test::TypeText(box, "k"); break;
+        case kPasted: paste("x"); break;
+        case kCommitted: compose("", "x"); break;
+      }
+      const bool room = max == 6;
+      EXPECT_EQ(box.Text(), !room ? "abcdef" : how == kReplaced ? "aQcdef" : "axcdef");
+      EXPECT_EQ(box.SelText(), room ? "" : "b");
+      EXPECT_EQ(changes - before, room ? 1 : 0);
+    }
+}
+
 // A locked box changes by no key, paste or input method; its text can be selected and copied.
 TEST_F(Lines, ALockedBoxCopiesButChangesNothing) {
   // A KeyPress handler that replaces a key is held by the lock as the key itself is.
