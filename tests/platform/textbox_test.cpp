@@ -531,7 +531,8 @@ TEST_F(Lines, AnInputMethodCommitIsFittedToMaxLengthAsTypedTextIs) {
       {4, "ab", 2, 0, "x\ry", 0, 0, "abx"},           // so does a lone CR
       {6, "ab\r\ncd", 4, 0, "XYZ", -2, 2, "aXYZcd"},  // "b" and the line break replaced
       {0, "a\U0001F600b", 3, 0, "X", -1, 1, "aXb"},   // the range takes the whole letter
-      {0, "a\U0001F600b", 1, 0, "X", 1, 1, "aXb"},
+      {0, "a\U0001F600b", 1, 0, "X", 1, 1, "aXb"},    // from its second half
+      {0, "a\U0001F600b", 1, 0, "X", 0, 1, "aXb"},    // to its first half
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text + " -> " + c.expected);
@@ -589,6 +590,22 @@ TEST_F(Lines, AKeyWhileComposingCommitsWhatIsShownFirst) {
     compose("", "x");
     EXPECT_EQ(box.Text(), c.expected);
   }
+  // A modifier alone leaves the composition shown; a key that a KeyPress handler replaces acts
+  // after it as any key does.
+  box.SetMaxLength(0);
+  box.KeyPress = [](int16_t& ascii) {
+    if (ascii == 'k') ascii = 'Q';
+  };
+  box.SetText("ab");
+  box.SetSelStart(2);
+  compose("c");
+  const int before = changes;
+  key(Qt::Key_Shift, Qt::ShiftModifier);
+  EXPECT_EQ(edit().document()->firstBlock().layout()->preeditAreaText(), "c");
+  test::TypeText(box, "k");
+  EXPECT_EQ(box.Text(), "abcQ");
+  EXPECT_TRUE(edit().document()->firstBlock().layout()->preeditAreaText().isEmpty());
+  EXPECT_EQ(changes - before, 1);
 }
 
 // A commit that breaks the line ends the composition where it was shown: nothing of it stays in
@@ -610,15 +627,31 @@ TEST_F(Lines, ACommitThatBreaksTheLineLeavesNoCompositionBehind) {
   }
 }
 
-// A text set while an input method shows what it composes is shown as set, without it.
-TEST_F(Lines, ATextSetEndsAComposition) {
-  for (const std::string& set : {std::string("abc"), std::string("new")}) {
-    box.SetText("abc");
-    box.SetSelStart(1);
+// A text set while an input method shows what it composes is shown as set, without it; so is
+// the text of a box locked, or whose caret code moves, meanwhile. Nothing is committed.
+TEST_F(Lines, ATextSetALockOrACaretMovedEndsAComposition) {
+  const struct Way {
+    const char* what;
+    std::function<void(TextBox&)> act;
+    std::string text;
+  } ways[] = {
+      {"the same text set", [](TextBox& b) { b.SetText("ab\r\ncd"); }, "ab\r\ncd"},
+      {"another text set", [](TextBox& b) { b.SetText("new"); }, "new"},
+      {"locked", [](TextBox& b) { b.SetLocked(true); }, "ab\r\ncd"},
+      {"the caret moved", [](TextBox& b) { b.SetSelStart(0); }, "ab\r\ncd"},
+      {"a selection made", [](TextBox& b) { b.SetSelLength(1); }, "ab\r\ncd"},
+  };
+  for (const Way& w : ways) {
+    box.SetLocked(false);
+    box.SetText("ab\r\ncd");
+    box.SetSelStart(5);
     compose("k");
-    box.SetText(set);
-    EXPECT_EQ(box.Text(), set);
-    EXPECT_TRUE(edit().document()->firstBlock().layout()->preeditAreaText().isEmpty()) << set;
+    const int before = changes;
+    w.act(box);
+    EXPECT_EQ(box.Text(), w.text) << w.what;
+    EXPECT_EQ(changes - before, w.text == "new" ? 1 : 0) << w.what;
+    for (QTextBlock b = edit().document()->begin(); b.isValid(); b = b.next())
+      EXPECT_TRUE(b.layout()->preeditAreaText().isEmpty()) << w.what;
   }
 }
 
