@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -20,6 +22,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QWidget>
@@ -378,7 +381,6 @@ class LinesEdit : public QPlainTextEdit {
   using QPlainTextEdit::viewportEvent;
 
   int32_t max_length = 0;  // characters of the text with CR LF; 0: no limit
-  bool composing = false;  // an input method's text being composed is shown, nothing committed
 
   // The characters from one place of the editor to another in the text with CR LF.
   qsizetype span(int from, int to) const {
@@ -386,28 +388,29 @@ class LinesEdit : public QPlainTextEdit {
     return to - from + doc->findBlock(to).blockNumber() - doc->findBlock(from).blockNumber();
   }
 
-  // `text` cut to what may go in where `removed` characters go, a line break taking two.
+  // `text` cut to what may go in where `removed` characters go, a line break taking two. It is
+  // cut between whole characters: a letter with its accents, a letter outside the basic plane
+  // and a CR LF are never cut in two.
   QString fitted(const QString& text, qsizetype removed) const {
     if (max_length <= 0) return text;
     const QTextDocument* doc = document();
     const qsizetype length = doc->characterCount() - 1 + doc->blockCount() - 1;
     const qsizetype room = max_length - (length - removed);
-    qsizetype i = 0, used = 0;
-    while (i < text.size()) {
-      const QChar c = text[i];
-      qsizetype step = 1, cost = 1;
-      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-        step = cost = 2;
-      } else if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator) {
-        cost = 2;
-      } else if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-        step = cost = 2;  // a letter outside the basic plane is not cut in two
+    QTextBoundaryFinder whole(QTextBoundaryFinder::Grapheme, text);
+    qsizetype kept = 0, used = 0;
+    for (qsizetype next = whole.toNextBoundary(); next > 0; next = whole.toNextBoundary()) {
+      qsizetype cost = next - kept;
+      for (qsizetype i = kept; i < next; ++i) {
+        const QChar c = text[i];
+        const bool crlf = (c == u'\r' && i + 1 < next && text[i + 1] == u'\n') ||
+                          (c == u'\n' && i > kept && text[i - 1] == u'\r');
+        if (!crlf && (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator)) ++cost;
       }
       if (used + cost > room) break;
       used += cost;
-      i += step;
+      kept = next;
     }
-    return text.left(i);
+    return text.left(kept);
   }
 
   qsizetype selected() const {
@@ -415,13 +418,100 @@ class LinesEdit : public QPlainTextEdit {
     return span(c.selectionStart(), c.selectionEnd());
   }
 
+  // The text an input method is composing, shown at the caret and no part of the text.
+  QString composition() const {
+    const QTextLayout* layout = textCursor().block().layout();
+    return layout ? layout->preeditAreaText() : QString();
+  }
+
+  // Ends a composition by committing what is shown: the platform's input method commits its own
+  // text when it serves the editor; otherwise it is committed here, fitted to MaxLength.
+  void commit_composition() {
+    if (composition().isEmpty()) return;
+    if (hasFocus()) QGuiApplication::inputMethod()->commit();
+    const QString shown = composition();
+    if (shown.isEmpty() || isReadOnly()) {
+      drop_composition();
+      return;
+    }
+    QInputMethodEvent commit;
+    commit.setCommitString(shown);
+    inputMethodEvent(&commit);
+    if (hasFocus()) QGuiApplication::inputMethod()->reset();  // the input method forgets it too
+    drop_composition();
+  }
+
+  // Runs `edit`, which may change the text twice (a composition committed, then a key), as one
+  // event: the editor signals a change once, at its end.
+  template <class Edit>
+  void as_one(Edit&& edit) {
+    ++holding_;
+    edit();
+    if (--holding_ == 0 && held_) {
+      held_ = false;
+      emit textChanged();
+    }
+  }
+  // Whether a change signal is held back for the end of as_one.
+  bool hold_change() {
+    if (holding_ == 0) return false;
+    held_ = true;
+    return true;
+  }
+
+  // Ends a composition unfinished: what is shown goes, nothing is committed, and the input method
+  // forgets it.
+  void drop_composition() {
+    if (composition().isEmpty()) return;
+    if (hasFocus()) QGuiApplication::inputMethod()->reset();
+    unshow_composition();
+  }
+
+  // Takes what an input method composes off the caret's line.
+  void unshow_composition() {
+    QTextLayout* layout = textCursor().block().layout();
+    if (!layout || layout->preeditAreaText().isEmpty()) return;
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
+    layout->setPreeditArea(-1, QString());
+    layout->clearFormats();
+    c.endEditBlock();
+  }
+
  protected:
   void keyPressEvent(QKeyEvent* e) override {
+    // A key that reaches the editor while an input method shows what it composes (one that passes
+    // keys on) acts on the text as shown: the composition is committed first. Left in place, the
+    // keys that move the caret by lines would reckon with the composition as text and take the
+    // caret past the text's end.
+    if (!modifier_alone(e->key()) && !composition().isEmpty()) {
+      as_one([&] {
+        commit_composition();
+        key_press(e);
+      });
+      return;
+    }
+    key_press(e);
+  }
+
+  void insertFromMimeData(const QMimeData* source) override {
+    if (isReadOnly() || !source || !source->hasText()) return;
+    // What fits goes in; where nothing fits the selection stays, as for a key that does not fit.
+    const QString pasted = lines_of(source->text());
+    const QString kept = fitted(pasted, selected());
+    if (kept.isEmpty() && !pasted.isEmpty()) return;
+    QMimeData text;
+    text.setText(kept);
+    QPlainTextEdit::insertFromMimeData(&text);
+  }
+
+  // A key as the editor takes it, within MaxLength.
+  void key_press(QKeyEvent* e) {
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (enter && (e->modifiers() & Qt::ShiftModifier)) {
       QKeyEvent plain(e->type(), e->key(), e->modifiers() & ~Qt::ShiftModifier, e->text(),
                       e->isAutoRepeat(), static_cast<quint16>(e->count()));
-      keyPressEvent(&plain);
+      key_press(&plain);
       e->setAccepted(plain.isAccepted());
       return;
     }
@@ -441,51 +531,73 @@ class LinesEdit : public QPlainTextEdit {
     QPlainTextEdit::keyPressEvent(e);
   }
 
-  void insertFromMimeData(const QMimeData* source) override {
-    if (isReadOnly() || !source || !source->hasText()) return;
-    QMimeData text;
-    text.setText(fitted(lines_of(source->text()), selected()));
-    QPlainTextEdit::insertFromMimeData(&text);
-  }
-
   // The editor takes the selection away first, then the commit's replacement range, measured from
-  // the caret where the selection stood.
+  // the caret where the selection stood. The range is clamped to the text and widened to whole
+  // letters outside the basic plane, and the commit is fitted to MaxLength with the selection and
+  // the range counted as room; a commit with no room at all changes nothing, as a key that does not
+  // fit.
   void inputMethodEvent(QInputMethodEvent* e) override {
     // The editor would let an input method write into a read-only text.
     if (isReadOnly()) {
       e->ignore();
       return;
     }
-    const QString commit = e->commitString();
-    if (commit.isEmpty() && e->replacementLength() == 0) {
-      // Text being composed is shown, but is no change of the text.
-      composing = true;
-      QPlainTextEdit::inputMethodEvent(e);
-      composing = false;
-      return;
-    }
-    if (max_length <= 0) {
+    if (e->commitString().isEmpty() && e->replacementLength() == 0) {
+      // Text being composed; starting a composition takes a selection away.
       QPlainTextEdit::inputMethodEvent(e);
       return;
     }
+    const QTextDocument* doc = document();
     const QTextCursor c = textCursor();
-    const int s0 = c.selectionStart(), s1 = c.selectionEnd();
-    const int end = document()->characterCount() - 1 - (s1 - s0);
-    const int a = std::clamp(s0 + e->replacementStart(), 0, end);
-    const int b = std::clamp(a + e->replacementLength(), a, end);
-    // The replaced range in places of the text before the selection went.
-    const int a0 = a < s0 ? a : a + (s1 - s0);
-    const int b0 = b <= s0 ? b : b + (s1 - s0);
-    const qsizetype removed = a0 < s0 && b0 > s0 ? span(a0, b0) : span(s0, s1) + span(a0, b0);
+    const int s0 = c.selectionStart(), s1 = c.selectionEnd(), cut = s1 - s0;
+    // A place of the text once the selection has gone, its end, and its characters.
+    const int end = doc->characterCount() - 1 - cut;
+    const auto at = [&](int p) { return doc->characterAt(p < s0 ? p : p + cut); };
+    const auto splits = [&](int p) {
+      return p > 0 && p < end && at(p).isLowSurrogate() && at(p - 1).isHighSurrogate();
+    };
+    const int64_t from = static_cast<int64_t>(s0) + e->replacementStart();
+    int a = static_cast<int>(std::clamp<int64_t>(from, 0, end));
+    int b = static_cast<int>(std::clamp<int64_t>(from + e->replacementLength(), a, end));
+    if (splits(a)) --a;
+    if (splits(b)) ++b;
+    // What goes, in the text with CR LF: the selection and the range on either side of it.
+    const qsizetype removed = span(s0, s1) + (a < s0 ? span(a, std::min(b, s0)) : 0) +
+                              (b > s0 ? span(std::max(a, s0) + cut, b + cut) : 0);
+    const QString commit = lines_of(e->commitString());
     const QString kept = fitted(commit, removed);
-    if (kept.size() == commit.size()) {
-      QPlainTextEdit::inputMethodEvent(e);
-      return;
+    QInputMethodEvent fitted_event(e->preeditString(), e->attributes());
+    if (!kept.isEmpty() || (commit.isEmpty() && b > a))
+      fitted_event.setCommitString(kept, a - s0, b - a);
+    // The editor takes the composition off the line the caret ends in: a commit that breaks the
+    // line would leave it shown in the line before. The event's own composition, if any, is shown
+    // anew.
+    unshow_composition();
+    QPlainTextEdit::inputMethodEvent(&fitted_event);
+    e->setAccepted(fitted_event.isAccepted());
+  }
+
+ private:
+  int holding_ = 0;    // as_one runs
+  bool held_ = false;  // a change signal held back meanwhile
+
+  static bool modifier_alone(int key) {
+    switch (key) {
+      case Qt::Key_Shift:
+      case Qt::Key_Control:
+      case Qt::Key_Meta:
+      case Qt::Key_Alt:
+      case Qt::Key_AltGr:
+      case Qt::Key_CapsLock:
+      case Qt::Key_NumLock:
+      case Qt::Key_ScrollLock:
+      case Qt::Key_Super_L:
+      case Qt::Key_Super_R:
+      case Qt::Key_Hyper_L:
+      case Qt::Key_Hyper_R:
+      case Qt::Key_Mode_switch: return true;
+      default: return false;
     }
-    QInputMethodEvent cut(e->preeditString(), e->attributes());
-    cut.setCommitString(kept, e->replacementStart(), e->replacementLength());
-    QPlainTextEdit::inputMethodEvent(&cut);
-    e->setAccepted(cut.isAccepted());
   }
 };
 
@@ -498,9 +610,8 @@ TextBox::TextBox(Container& parent, std::string name, bool multi_line)
   const std::weak_ptr<char> alive = life_;
   const auto changed = [this, alive] {
     if (alive.expired()) return;  // the editor outlived its box by a moment
-    if (plain_ && plain_->composing) return;
-    shows_set_ = false;
-    raise_change();
+    if (plain_ && plain_->hold_change()) return;
+    text_changed();
   };
   QWidget* w;
   if (multi_line_) {
@@ -532,6 +643,15 @@ TextBox::~TextBox() {
       w->deleteLater();
     }
   }
+}
+
+// The editor signals a change for text being composed too, and for an edit that leaves the text
+// as it was (a letter typed over the same letter, a commit with no room): neither is a change.
+void TextBox::text_changed() {
+  QString now = qtext();
+  if (now == shown_) return;
+  shown_ = std::move(now);
+  raise_change();
 }
 
 void TextBox::raise_change() {
@@ -601,30 +721,29 @@ std::string TextBox::Text() const {
 
 void TextBox::SetText(const std::string& text) {
   if (!Widget()) return;
-  if (shows_set_ && text == set_bytes_) return;
   QString t = ToQString(text);
   if (line_) {
     t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
   } else {
     t = lines_of(t);
   }
-  bool same = t == qtext();
   set_bytes_ = text;
   set_shown_ = t;
-  if (same) {
-    shows_set_ = true;
-    return;
-  }
   if (line_) {
-    // A text longer than the box is shown from its start (the caret at the front); a shorter one
-    // keeps the caret at its end, where typing goes on.
+    // The line box starts its undo history afresh with every text set, and signals a change only
+    // when the text differs. A text longer than the box is shown from its start (the caret at the
+    // front); a shorter one keeps the caret at its end, where typing goes on.
     const std::weak_ptr<char> alive = life_;
-    line_->setText(t);  // raises Change, whose handler may delete the box
+    line_->setText(t);  // may raise Change, whose handler may delete the box
     if (alive.expired()) return;
     if (line_->fontMetrics().horizontalAdvance(t) > line_->contentsRect().width() - 8)
       line_->setCursorPosition(0);
-    // A box may show a text otherwise than it was given (a line box drops line breaks).
-    shows_set_ = qtext() == t;
+    return;
+  }
+  plain_->drop_composition();
+  if (t == shown_) {
+    // Nothing to lay out again; what was typed before belongs to the text shown before.
+    plain_->document()->clearUndoRedoStacks();
     return;
   }
   {
@@ -635,9 +754,9 @@ void TextBox::SetText(const std::string& text) {
       plain_->clear();
       plain_->setWordWrapMode(mode);
     }
-    plain_->setPlainText(t);
+    plain_->setPlainText(t);  // starts the undo history afresh
   }
-  shows_set_ = true;
+  shown_ = qtext();
   raise_change();  // the new text raises one change, after the editor is done with it
 }
 
@@ -652,6 +771,8 @@ void TextBox::SetLocked(bool value) {
   locked_ = value;
   if (line_) line_->setReadOnly(value);
   if (plain_) {
+    // A locked box takes no more of what an input method composes.
+    if (value) plain_->drop_composition();
     plain_->setReadOnly(value);
     // A locked text is still selected and copied with the keys, as with the mouse.
     if (value)
@@ -670,6 +791,8 @@ void TextBox::SetSelStart(int32_t start) {
   if (line_)
     line_->setCursorPosition(std::min<int32_t>(start, static_cast<int32_t>(line_->text().size())));
   if (plain_) {
+    // The caret leaves what an input method composes there.
+    plain_->drop_composition();
     QTextCursor c = plain_->textCursor();
     c.setPosition(editor_place(start));
     plain_->setTextCursor(c);
@@ -690,6 +813,7 @@ void TextBox::SetSelLength(int32_t length) {
     line_->setSelection(start, std::max(0, n));
   }
   if (plain_) {
+    plain_->drop_composition();
     QTextCursor c = plain_->textCursor();
     c.setPosition(c.selectionStart());
     c.setPosition(editor_place(static_cast<int64_t>(start) + length), QTextCursor::KeepAnchor);
@@ -723,12 +847,18 @@ void TextBox::SetBorderStyle(int16_t style) {
 
 bool TextBox::HandleKeyPress(QKeyEvent* e) {
   if (e->key() != 0) return false;  // an ordinary key: the editor handles it
-  // A key replaced by a KeyPress handler: insert the new character.
+  // A key replaced by a KeyPress handler: insert the new character, as the editor inserts a key's.
   if (locked_) return true;
-  if (line_)
+  if (line_) {
     line_->insert(e->text());
-  else if (plain_)
-    plain_->insertPlainText(plain_->fitted(e->text(), plain_->selected()));
+  } else if (plain_) {
+    detail::LinesEdit& edit = *plain_;
+    edit.as_one([&] {
+      edit.commit_composition();
+      // As a key typed: the whole character or, where it does not fit, nothing.
+      if (edit.fitted(e->text(), edit.selected()) == e->text()) edit.insertPlainText(e->text());
+    });  // may raise Change, whose handler may delete the box
+  }
   return true;  // the Change handler may have deleted the box
 }
 

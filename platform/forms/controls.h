@@ -110,7 +110,9 @@ class TextBox : public Control {
   // The text; a multi-line box gives its line breaks as CR LF. SelStart and SelLength count in
   // this text, a line break as two characters.
   std::string Text() const;
-  // Raises Change when the text differs from the current one.
+  // Shows the text (a composition of an input method shown in the box ends unfinished) and starts
+  // the undo history afresh, also for a text equal to the one shown; raises Change when the text
+  // differs from the one shown before.
   void SetText(const std::string& text);
   int32_t MaxLength() const { return max_length_; }
   void SetMaxLength(int32_t length);
@@ -126,6 +128,8 @@ class TextBox : public Control {
   int16_t BorderStyle() const { return border_style_; }
   void SetBorderStyle(int16_t style);
 
+  // Raised once for each event (a key, a paste, an input method's event, an undo, a new text)
+  // after which the text differs from the text before it, and only then.
   std::function<void()> Change;
 
  protected:
@@ -136,6 +140,8 @@ class TextBox : public Control {
 
  private:
   QString qtext() const;
+  // The editor says its text changed: raises Change when it differs from shown_.
+  void text_changed();
   // Raises Change; the handler may delete the box.
   void raise_change();
   // A place in the editor (a line break one character) as a place in Text (a line break CR LF),
@@ -146,9 +152,9 @@ class TextBox : public Control {
   // The bytes last set and how they were shown, so that an unchanged box gives them back exactly.
   std::string set_bytes_;
   QString set_shown_;
-  // Whether the box shows set_shown_ with no change of its text since: setting the same bytes
-  // again then needs no look at the box.
-  bool shows_set_ = false;
+  // The text the box shows (without a composition of an input method), as Change last reported it
+  // or SetText set it.
+  QString shown_;
   QLineEdit* line_ = nullptr;
   detail::LinesEdit* plain_ = nullptr;
   // Change handlers running: a box deleted by one leaves its editor to be deleted after the

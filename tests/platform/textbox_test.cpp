@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -317,12 +318,47 @@ TEST_F(Lines, MaxLengthHoldsForEveryWayTextComesIn) {
   EXPECT_EQ(box.Text(), "aX" + std::string(100, 'z') + "ef");
 }
 
+// A text longer than MaxLength (the limit set after it) takes nothing more: a letter typed, given
+// by a KeyPress handler, pasted or committed over a selection goes in only where the selection
+// makes room for it; where it does not, the selection stays.
+TEST_F(Lines, AnEditWithNoRoomLeavesTheSelection) {
+  box.KeyPress = [](int16_t& ascii) {
+    if (ascii == 'k') ascii = 'Q';
+  };
+  enum How { kTyped, kReplaced, kPasted, kCommitted };
+  for (How how : {kTyped, kReplaced, kPasted, kCommitted})
+    for (int32_t max : {5, 6}) {
+      SCOPED_TRACE(std::to_string(how) + " under " + std::to_string(max));
+      box.SetMaxLength(0);
+      box.SetText("abcdef");
+      box.SetMaxLength(max);
+      box.SetSelStart(1);
+      box.SetSelLength(1);
+      const int before = changes;
+      switch (how) {
+        case kTyped: test::TypeText(box, "x"); break;
+        case kReplaced: test::TypeText(box, "k"); break;
+        case kPasted: paste("x"); break;
+        case kCommitted: compose("", "x"); break;
+      }
+      const bool room = max == 6;
+      EXPECT_EQ(box.Text(), !room ? "abcdef" : how == kReplaced ? "aQcdef" : "axcdef");
+      EXPECT_EQ(box.SelText(), room ? "" : "b");
+      EXPECT_EQ(changes - before, room ? 1 : 0);
+    }
+}
+
 // A locked box changes by no key, paste or input method; its text can be selected and copied.
 TEST_F(Lines, ALockedBoxCopiesButChangesNothing) {
+  // A KeyPress handler that replaces a key is held by the lock as the key itself is.
+  box.KeyPress = [](int16_t& ascii) {
+    if (ascii == 'k') ascii = 'Q';
+  };
   box.SetText("fixed text");
   box.SetLocked(true);
   box.SetSelStart(5);
   test::TypeText(box, "x");
+  test::TypeText(box, "k");
   key(Qt::Key_Return, Qt::NoModifier, "\r");
   key(Qt::Key_Tab, Qt::NoModifier, "\t");
   key(Qt::Key_Backspace);
@@ -341,6 +377,282 @@ TEST_F(Lines, ALockedBoxCopiesButChangesNothing) {
   key(Qt::Key_Delete);
   EXPECT_EQ(box.Text(), "fixed");
   EXPECT_EQ(changes, 2);
+  test::TypeText(box, "k");
+  EXPECT_EQ(box.Text(), "fixedQ");
+  EXPECT_EQ(changes, 3);
+}
+
+// Change is raised exactly when the text the box shows differs from the text before the event: a
+// composition over a selection takes the selection away, a composition given up or a commit that
+// changes nothing raises none, and a text set is shown whatever happened before.
+TEST_F(Lines, ChangeIsRaisedExactlyWhenTheTextDiffers) {
+  const struct Step {
+    const char* what;
+    std::function<void(Lines&)> act;
+    std::string text;
+    int changes;
+  } steps[] = {
+      {"set", [](Lines& t) { t.box.SetText("hello"); }, "hello", 1},
+      {"set again", [](Lines& t) { t.box.SetText("hello"); }, "hello", 0},
+      {"compose over \"ell\"",
+       [](Lines& t) {
+         t.box.SetSelStart(1);
+         t.box.SetSelLength(3);
+         t.compose("x");
+       },
+       "ho", 1},
+      {"compose on", [](Lines& t) { t.compose("xy"); }, "ho", 0},
+      {"give up", [](Lines& t) { t.compose(""); }, "ho", 0},
+      {"set the text shown before", [](Lines& t) { t.box.SetText("hello"); }, "hello", 1},
+      {"empty commit past the end",
+       [](Lines& t) {
+         t.box.SetSelStart(5);
+         t.compose("", "", 0, 5);
+       },
+       "hello", 0},
+      {"empty commit before the start", [](Lines& t) { t.compose("", "", -9, 3); }, "hello", 0},
+      {"commit cut to nothing",
+       [](Lines& t) {
+         t.box.SetMaxLength(5);
+         t.compose("", "x");
+         t.box.SetMaxLength(0);
+       },
+       "hello", 0},
+      {"commit", [](Lines& t) { t.compose("", "!"); }, "hello!", 1},
+      {"undo", [](Lines& t) { t.key(Qt::Key_Z, Qt::ControlModifier); }, "hello", 1},
+      {"redo", [](Lines& t) { t.key(Qt::Key_Y, Qt::ControlModifier); }, "hello!", 1},
+      {"paste over itself",
+       [](Lines& t) {
+         t.key(Qt::Key_A, Qt::ControlModifier);
+         t.paste("hello!");
+       },
+       "hello!", 0},
+      {"type over a letter with the same",
+       [](Lines& t) {
+         t.box.SetSelStart(0);
+         t.box.SetSelLength(1);
+         test::TypeText(t.box, "h");
+       },
+       "hello!", 0},
+      {"delete at the end",
+       [](Lines& t) {
+         t.key(Qt::Key_End, Qt::ControlModifier);
+         t.key(Qt::Key_Delete);
+       },
+       "hello!", 0},
+      {"backspace at the end", [](Lines& t) { t.key(Qt::Key_Backspace); }, "hello", 1},
+  };
+  for (const Step& s : steps) {
+    const int before = changes;
+    s.act(*this);
+    EXPECT_EQ(box.Text(), s.text) << s.what;
+    EXPECT_EQ(changes - before, s.changes) << s.what;
+  }
+}
+
+// Whenever a text is set, equal to the one shown or not, the editor's undo history starts afresh:
+// Ctrl+Z and Ctrl+Y bring back nothing typed before.
+TEST_F(Lines, ATextSetStartsTheUndoHistoryAfresh) {
+  const struct Case {
+    std::string first, typed, set;
+  } cases[] = {
+      {"", "x\b", ""},                 // a letter typed and taken back, the same text set
+      {"abc", "d\b", "abc"},           // the same with a text
+      {"abc", "d", "abcd"},            // the text as typed set
+      {"abc", "d", "other"},           // another text set
+      {"a\r\nb", "\r", "a\r\nb\r\n"},  // a line break typed, the text with it set
+  };
+  for (const Case& c : cases) {
+    box.SetText(c.first);
+    box.SetSelStart(100);
+    for (const char ch : c.typed) {
+      if (ch == '\b')
+        key(Qt::Key_Backspace, Qt::NoModifier, "\b");
+      else if (ch == '\r')
+        key(Qt::Key_Return, Qt::NoModifier, "\r");
+      else
+        test::TypeText(box, std::string(1, ch));
+    }
+    box.SetText(c.set);
+    const int before = changes;
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box.Text(), c.set) << c.first << " " << c.set;
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(box.Text(), c.set) << c.first << " " << c.set;
+    EXPECT_EQ(changes, before) << c.first << " " << c.set;
+  }
+  // A line box the same.
+  TextBox line(form, "kLine");
+  line.Move(0, 1600, 2400, 300);
+  int line_changes = 0;
+  line.Change = [&] { ++line_changes; };
+  for (const std::string& set : {std::string("ab"), std::string("other")}) {
+    line.SetText("ab");
+    test::TypeText(line, "x");
+    test::SendKey(line, Qt::Key_Backspace, "\b");
+    line.SetText(set);
+    const int before = line_changes;
+    test::SendKey(line, Qt::Key_Z, "\x1a", Qt::ControlModifier);
+    test::SendKey(line, Qt::Key_Y, "\x19", Qt::ControlModifier);
+    EXPECT_EQ(line.Text(), set);
+    EXPECT_EQ(line_changes, before) << set;
+  }
+}
+
+// An input method's commit is fitted to MaxLength as typed text is: the selection it replaces and
+// the range it names are counted, the range is clamped to the text and kept to whole characters,
+// and a commit is cut at a whole character (a letter with its accent, a line break, a letter
+// outside the basic plane). A commit with no room at all changes nothing.
+TEST_F(Lines, AnInputMethodCommitIsFittedToMaxLengthAsTypedTextIs) {
+  const struct Case {
+    int32_t max;
+    std::string text;
+    int32_t sel_start, sel_length;
+    QString commit;
+    int start, length;
+    std::string expected;
+  } cases[] = {
+      {4, "abcd", 0, 4, "x", 0, 0, "x"},            // the whole text selected
+      {1, "e", 1, 0, "n", -1, 3, "n"},              // the range runs past the end
+      {0, "e", 1, 0, "n", -1, 3, "n"},              // the same without a limit
+      {5, "abcde", 1, 2, "XY", 0, 0, "aXYde"},      // "bc" selected
+      {5, "abcde", 1, 2, "XY", -1, 1, "XYde"},      // "bc" selected, "a" replaced
+      {5, "abcde", 1, 2, "XYZW", 1, 9, "adXYZ"},    // "bc" selected, "e" and past the end
+      {5, "abcde", 3, 1, "XYZW", -9, 8, "XYZce"},   // "d" selected, before the start and "ab"
+      {3, "abc", 3, 0, "x", 0, 0, "abc"},           // no room
+      {3, "abc", 1, 1, "\U0001F600", 0, 0, "abc"},  // no room for the letter: "b" stays
+      {0, "abc", 3, 0, "", 0, 5, "abc"},            // nothing past the end
+      {0, "abc", 0, 0, "", -5, 2, "abc"},           // nothing before the start
+      {0, "abc", 1, 0, "", -5, 6, "c"},             // from before the start to "b"
+      {5, "ab", 2, 0, "e\u0301e\u0301", 0, 0, "abe\u0301"},           // an accent
+      {4, "ab", 2, 0, "\U0001F600\U0001F600", 0, 0, "ab\U0001F600"},  // two halves
+      {6, "ab", 2, 0, "x\r\ny", 0, 0, "abx\r\ny"},                    // a line break takes two
+      {5, "ab", 2, 0, "x\r\ny", 0, 0, "abx\r\n"},
+      {4, "ab", 2, 0, "x\ry", 0, 0, "abx"},           // so does a lone CR
+      {6, "ab\r\ncd", 4, 0, "XYZ", -2, 2, "aXYZcd"},  // "b" and the line break replaced
+      {0, "a\U0001F600b", 3, 0, "X", -1, 1, "aXb"},   // the range takes the whole letter
+      {0, "a\U0001F600b", 1, 0, "X", 1, 1, "aXb"},    // from its second half
+      {0, "a\U0001F600b", 1, 0, "X", 0, 1, "aXb"},    // to its first half
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " -> " + c.expected);
+    box.SetMaxLength(0);
+    box.SetText(c.text);
+    box.SetMaxLength(c.max);
+    box.SetSelStart(c.sel_start);
+    box.SetSelLength(c.sel_length);
+    const int before = changes;
+    compose("", c.commit, c.start, c.length);
+    EXPECT_EQ(box.Text(), c.expected);
+    EXPECT_EQ(changes - before, c.expected == c.text ? 0 : 1);
+  }
+}
+
+// A key that reaches the box while an input method shows what it composes commits that text
+// first, then acts: the caret stays in the text, and the next event of the input method finds it
+// there. (With the composition still shown, Down took the caret past the end of the text.)
+TEST_F(Lines, AKeyWhileComposingCommitsWhatIsShownFirst) {
+  const QString accented = QStringLiteral("e\u0301");
+  const struct Case {
+    int32_t max;
+    std::string text;
+    int32_t caret;
+    QString preedit;
+    int k;
+    std::string committed, expected;  // expected: "x" committed after the key
+    int changes;                      // raised by the key: one at most
+  } cases[] = {
+      {0, "\u00E9a\u2028", 1, accented, Qt::Key_Down, "\u00E9e\u0301a\u2028",
+       "\u00E9e\u0301a\u2028x", 1},
+      {0, "\u00E9a\u2028", 1, accented, Qt::Key_Left, "\u00E9e\u0301a\u2028",
+       "\u00E9xe\u0301a\u2028", 1},
+      {0, "\u00E9a\u2028", 1, accented, Qt::Key_Right, "\u00E9e\u0301a\u2028",
+       "\u00E9e\u0301ax\u2028", 1},
+      {0, "\u00E9a\u2028", 1, accented, Qt::Key_Home, "\u00E9e\u0301a\u2028",
+       "x\u00E9e\u0301a\u2028", 1},
+      {0, "\u00E9a\u2028", 1, accented, Qt::Key_Backspace, "\u00E9ea\u2028", "\u00E9exa\u2028", 1},
+      {0, "ab", 0, "c", Qt::Key_End, "cab", "cabx", 1},
+      {0, "ab", 2, "c", Qt::Key_Backspace, "ab", "abx", 0},  // committed and taken back
+      {4, "ab", 2, "cde", Qt::Key_Left, "abcd", "abcd", 1},  // what fits is committed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    box.SetMaxLength(0);
+    box.SetText(c.text);
+    box.SetMaxLength(c.max);
+    box.SetSelStart(c.caret);
+    compose(c.preedit);
+    const int before = changes;
+    key(c.k);
+    EXPECT_EQ(box.Text(), c.committed);
+    EXPECT_EQ(changes - before, c.changes);
+    EXPECT_TRUE(edit().document()->firstBlock().layout()->preeditAreaText().isEmpty());
+    compose("", "x");
+    EXPECT_EQ(box.Text(), c.expected);
+  }
+  // A modifier alone leaves the composition shown; a key that a KeyPress handler replaces acts
+  // after it as any key does.
+  box.SetMaxLength(0);
+  box.KeyPress = [](int16_t& ascii) {
+    if (ascii == 'k') ascii = 'Q';
+  };
+  box.SetText("ab");
+  box.SetSelStart(2);
+  compose("c");
+  const int before = changes;
+  key(Qt::Key_Shift, Qt::ShiftModifier);
+  EXPECT_EQ(edit().document()->firstBlock().layout()->preeditAreaText(), "c");
+  test::TypeText(box, "k");
+  EXPECT_EQ(box.Text(), "abcQ");
+  EXPECT_TRUE(edit().document()->firstBlock().layout()->preeditAreaText().isEmpty());
+  EXPECT_EQ(changes - before, 1);
+}
+
+// A commit that breaks the line ends the composition where it was shown: nothing of it stays in
+// the line before, nor comes back with Ctrl+Z, nor is committed by the next key.
+TEST_F(Lines, ACommitThatBreaksTheLineLeavesNoCompositionBehind) {
+  for (const QString& commit :
+       {QStringLiteral("y\r\nz"), QStringLiteral("y\n"), QStringLiteral("\u2029z")}) {
+    SCOPED_TRACE(commit.toStdString());
+    box.SetText("ab");
+    box.SetSelStart(1);
+    compose("kk");
+    compose("", commit);
+    for (QTextBlock b = edit().document()->begin(); b.isValid(); b = b.next())
+      EXPECT_TRUE(b.layout()->preeditAreaText().isEmpty()) << b.blockNumber();
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box.Text(), "ab");
+    test::TypeText(box, "c");
+    EXPECT_EQ(box.Text(), "acb");
+  }
+}
+
+// A text set while an input method shows what it composes is shown as set, without it; so is
+// the text of a box locked, or whose caret code moves, meanwhile. Nothing is committed.
+TEST_F(Lines, ATextSetALockOrACaretMovedEndsAComposition) {
+  const struct Way {
+    const char* what;
+    std::function<void(TextBox&)> act;
+    std::string text;
+  } ways[] = {
+      {"the same text set", [](TextBox& b) { b.SetText("ab\r\ncd"); }, "ab\r\ncd"},
+      {"another text set", [](TextBox& b) { b.SetText("new"); }, "new"},
+      {"locked", [](TextBox& b) { b.SetLocked(true); }, "ab\r\ncd"},
+      {"the caret moved", [](TextBox& b) { b.SetSelStart(0); }, "ab\r\ncd"},
+      {"a selection made", [](TextBox& b) { b.SetSelLength(1); }, "ab\r\ncd"},
+  };
+  for (const Way& w : ways) {
+    box.SetLocked(false);
+    box.SetText("ab\r\ncd");
+    box.SetSelStart(5);
+    compose("k");
+    const int before = changes;
+    w.act(box);
+    EXPECT_EQ(box.Text(), w.text) << w.what;
+    EXPECT_EQ(changes - before, w.text == "new" ? 1 : 0) << w.what;
+    for (QTextBlock b = edit().document()->begin(); b.isValid(); b = b.next())
+      EXPECT_TRUE(b.layout()->preeditAreaText().isEmpty()) << w.what;
+  }
 }
 
 // Text being composed is shown in the box before it is committed, and is no part of the text; a
