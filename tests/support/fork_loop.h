@@ -61,7 +61,7 @@ class ForkLoop {
   std::string Run(int rounds, const std::function<int()>& child) {
     for (int round = 0; round < rounds; ++round) {
       forking_ = true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
       const pid_t pid = fork();
       forking_ = false;
       if (pid < 0) return std::string("fork failed: ") + std::strerror(errno);
