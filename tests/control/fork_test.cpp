@@ -59,9 +59,9 @@ TEST_F(ControlFixture, AChildOfAForkingHostLoadsKelAndPgnFiles) {
       records.FreeMemVar(&var);
     });
     loop.Hammer([] {
-      std::vector<void*> slots;
-      for (int i = 0; i < 2000; ++i) slots.push_back(pool_of<cmovecell>().allocate());
-      for (void* p : slots) pool_of<cmovecell>().deallocate(p);
+      std::vector<void*> taken;
+      for (int i = 0; i < 2000; ++i) taken.push_back(pool_of<cmovecell>().allocate());
+      for (void* p : taken) pool_of<cmovecell>().deallocate(p);
       plat::unmap_block(plat::map_block(size_t{1} << 20), size_t{1} << 20);
     });
   }

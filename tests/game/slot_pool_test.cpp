@@ -494,9 +494,9 @@ TEST(SlotPool, AChildOfAForkTakesAndGivesBackSlots) {
     });
   if (!testing_support::kSanitizerHeap)
     loop.Hammer([&churn] {
-      std::vector<void*> slots;
-      while (churn.blocks() < 2) slots.push_back(churn.allocate());
-      for (void* p : slots) churn.deallocate(p);
+      std::vector<void*> taken;
+      while (churn.blocks() < 2) taken.push_back(churn.allocate());
+      for (void* p : taken) churn.deallocate(p);
     });
   const std::string failed = loop.Run(16, [&] {
     std::vector<unsigned char*> mine;

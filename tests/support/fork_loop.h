@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -57,12 +59,49 @@ class ForkLoop {
 
   // Forks `rounds` times; each child runs `child` under alarm(30) and ends with its result, without
   // the exit handlers of the parent's statics. Answers "" when every child ended with 0, else how
-  // the first that did not ended (the rounds stop there).
+  // the first that did not ended (the rounds stop there). A fork that has not returned after a
+  // minute waits for ever (its handlers take two locks in another order than a thread does): the
+  // test program ends at once, saying so, rather than at its time limit.
   std::string Run(int rounds, const std::function<int()>& child) {
+    std::atomic<bool> finished{false};
+    std::atomic<int64_t> fork_began{0};
+    std::thread watch([&] {
+      while (!finished) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const int64_t began = fork_began;
+        if (began != 0 && Seconds() - began > 60) {
+          std::fputs("a fork waited for ever for its handlers\n", stderr);
+          std::abort();
+        }
+      }
+    });
+    std::string result = Rounds(rounds, child, fork_began);
+    finished = true;
+    watch.join();
+    return result;
+  }
+
+  void Stop() {
+    done_ = true;
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+  }
+
+ private:
+  static int64_t Seconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+
+  std::string Rounds(int rounds, const std::function<int()>& child,
+                     std::atomic<int64_t>& fork_began) {
     for (int round = 0; round < rounds; ++round) {
       forking_ = true;
       std::this_thread::sleep_for(std::chrono::microseconds(200));
+      fork_began = Seconds();
       const pid_t pid = fork();
+      fork_began = 0;
       forking_ = false;
       if (pid < 0) return std::string("fork failed: ") + std::strerror(errno);
       if (pid == 0) {
@@ -86,13 +125,6 @@ class ForkLoop {
     return "";
   }
 
-  void Stop() {
-    done_ = true;
-    for (std::thread& t : threads_) t.join();
-    threads_.clear();
-  }
-
- private:
   std::atomic<bool> done_{false};
   std::atomic<bool> forking_{false};
   std::vector<std::thread> threads_;
