@@ -1,6 +1,7 @@
 // The control in a child of a host that forks while threads of its own are inside the libraries the
 // control's loads use: the record library, the slot pools and the kept blocks.
-#include <fstream>
+#include <string>
+#include <vector>
 
 #include "control_fixture.h"
 #include "files/plxnative.h"
@@ -24,11 +25,12 @@ std::string KnightsGame(int moves) {
 }
 
 // A host saves a game as a KEL file and a PGN file, then forks again and again while threads of its
-// own make, fill, compress and release records and take memory variables, and take and give back
-// slots and blocks (where the sanitizer's heap serves, they only take the record library's, the
-// pools' and the blocks' locks with calls that allocate nothing); every child loads the KEL file,
-// then the PGN file, and finds the whole game in each. Without every one of those locks held
-// across the fork, a child that finds one taken waits for ever.
+// own read a record of their own and count the pools' slots and the cached blocks (calls that take
+// the record library's, the pools' and the blocks' locks and allocate nothing), and, where the heap
+// is the C library's, make, fill, compress and release records, take memory variables, and take
+// and give back slots and blocks; every child loads the KEL file, then the PGN file, and finds the
+// whole game in each. Without every one of those locks held across the fork, a child that finds
+// one taken waits for ever.
 TEST_F(ControlFixture, AChildOfAForkingHostLoadsKelAndPgnFiles) {
   constexpr int kMoves = 300;
   testing_support::TempDir dir;
@@ -39,15 +41,23 @@ TEST_F(ControlFixture, AChildOfAForkingHostLoadsKelAndPgnFiles) {
   ASSERT_EQ(game->SavePGNFile(kel, kelsfKEL), 0);
   game->NewGame();
 
+  // A record of the host's own, its data compressed: reading it expands it under the record
+  // library's lock, in the library's own work area.
   const plxnative::Exports& records = plxnative::Get();
+  const std::string text = KnightsGame(20000);
+  const auto size = static_cast<int32_t>(text.size());
+  int32_t held = 0;
+  ASSERT_EQ(records.CreatePlx("KELPGN", 0, 0, 2, &held), 0);
+  ASSERT_EQ(records.ReplaceData(held, 0, text.data(), size, 1, 1), 0);
   testing_support::ForkLoop loop;
-  for (int i = 0; i < 2; ++i)
-    loop.Hammer([&records] {
-      (void)records.ZuluDif();
-      (void)pool_of<cmovecell>().live();
-      (void)plat::cached_bytes();
-    });
-  const std::string text = KnightsGame(2000);
+  std::vector<std::string> reads(2, std::string(text.size(), ' '));
+  for (std::string& into : reads)
+    loop.Hammer(
+        [&records, &into, held, size] { records.ReadData(held, 0, 1, 0, size, into.data(), 0); });
+  // Apart: a thread the pools' or the blocks' handlers hold up before the fork is not in the record
+  // library at the fork.
+  loop.Hammer([] { (void)pool_of<cmovecell>().live(); });
+  loop.Hammer([] { (void)plat::cached_bytes(); });
   if (!testing_support::kSanitizerHeap) {
     loop.Hammer([&records, &text] {
       int32_t id = 0;
@@ -65,7 +75,7 @@ TEST_F(ControlFixture, AChildOfAForkingHostLoadsKelAndPgnFiles) {
       plat::unmap_block(plat::map_block(size_t{1} << 20), size_t{1} << 20);
     });
   }
-  const std::string failed = loop.Run(10, [&] {
+  const std::string failed = loop.Run(24, [&] {
     if (game->LoadPGNFile(kel) != 0) return 2;
     if (list().Get_PlyCount() != 2 * kMoves) return 3;
     if (game->LoadPGNFile(pgn) != 0) return 4;
@@ -73,6 +83,8 @@ TEST_F(ControlFixture, AChildOfAForkingHostLoadsKelAndPgnFiles) {
   });
   loop.Stop();
   EXPECT_EQ(failed, "");
+  EXPECT_EQ(reads, std::vector<std::string>(2, text));
+  EXPECT_EQ(records.ReleasePlx(held), 0);
   EXPECT_TRUE(script.MsgBoxes().empty()) << script.MsgBoxes().front().text;
 }
 

@@ -48,6 +48,7 @@ class ForkLoop {
   // the processor.
   void Hammer(std::function<void()> work) {
     threads_.emplace_back([this, work = std::move(work)] {
+      ++running_;
       while (!done_) {
         if (forking_)
           work();
@@ -61,11 +62,13 @@ class ForkLoop {
   // the exit handlers of the parent's statics. Answers "" when every child ended with 0, else how
   // the first that did not ended (the rounds stop there). A fork that has not returned after a
   // minute waits for ever (its handlers take two locks in another order than a thread does): the
-  // test program ends at once, saying so, rather than at its time limit.
+  // test program ends at once, saying so, rather than at its time limit. The first fork waits
+  // until every thread of the loop runs: a thread that is starting may be inside the heap.
   std::string Run(int rounds, const std::function<int()>& child) {
     std::atomic<bool> finished{false};
     std::atomic<int64_t> fork_began{0};
     std::thread watch([&] {
+      ++running_;
       while (!finished) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const int64_t began = fork_began;
@@ -75,6 +78,8 @@ class ForkLoop {
         }
       }
     });
+    while (running_ < threads_.size() + 1)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::string result = Rounds(rounds, child, fork_began);
     finished = true;
     watch.join();
@@ -98,7 +103,7 @@ class ForkLoop {
                      std::atomic<int64_t>& fork_began) {
     for (int round = 0; round < rounds; ++round) {
       forking_ = true;
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
       fork_began = Seconds();
       const pid_t pid = fork();
       fork_began = 0;
@@ -127,6 +132,7 @@ class ForkLoop {
 
   std::atomic<bool> done_{false};
   std::atomic<bool> forking_{false};
+  std::atomic<size_t> running_{0};
   std::vector<std::thread> threads_;
 };
 

@@ -1,6 +1,8 @@
 // The record library in a child of a process that forks while other threads are inside it.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "plxrec_testing.h"
 #include "support/fork_loop.h"
 
@@ -31,25 +33,25 @@ int UseRecords(const Bytes& text) {
   return 0;
 }
 
-// Threads of the parent make, fill, compress and release records and take and free memory
-// variables without pause while it forks (where the sanitizer's heap serves, they only count the
-// records and read the version, which take the library's lock without allocating); every child
-// makes, compresses, reads back and releases a record of 1 MB. Without the lock held across the
-// fork, a child that finds it taken waits for ever.
+// Threads of the parent read a compressed record the parent holds, which expands it under the
+// library's lock in the library's own work area, and, where the heap is the C library's, make,
+// fill, compress and release records and take and free memory variables, without pause while it
+// forks. Every child makes, compresses, reads back and releases a record of 1 MB, and finds the
+// parent's record whole. Without the lock held across the fork, a child that finds it taken waits
+// for ever.
 TEST_F(ForkedRecords, AChildOfAForkUsesTheLibrary) {
+  constexpr int32_t kHeld = 64 << 10;
   const Bytes text = plxtest::PgnLike(size_t{1} << 20);
   ASSERT_EQ(UseRecords(text), 0) << "the work of a child, in the parent";
   const int32_t kept = Create();
-  ASSERT_EQ(plx_ReplaceData(kept, 0, text.data(), 4096, 1, 1), 0) << "a record the parent holds";
+  ASSERT_EQ(plx_ReplaceData(kept, 0, text.data(), kHeld, 1, 1), 0);
+  const Bytes held(text.begin(), text.begin() + kHeld);
   testing_support::ForkLoop loop;
-  for (int i = 0; i < 2; ++i)
-    loop.Hammer([] {
-      char version[200];
-      plx_GetDllVersion(version);
-      (void)plx_PlxCount();
-    });
+  std::vector<Bytes> reads(2, Bytes(kHeld));
+  for (Bytes& into : reads)
+    loop.Hammer([&into, kept] { plx_ReadData(kept, 0, 1, 0, kHeld, into.data(), 0); });
+  const Bytes part = plxtest::PgnLike(kHeld, 5);
   if (!testing_support::kSanitizerHeap) {
-    const Bytes part = plxtest::PgnLike(64 << 10, 5);
     loop.Hammer([&part] {
       int32_t id = 0;
       if (plx_CreatePlx("KELPGN", 0, 0, 2, &id) != 0) return;
@@ -61,15 +63,12 @@ TEST_F(ForkedRecords, AChildOfAForkUsesTheLibrary) {
   }
   const std::string failed = loop.Run(20, [&] {
     if (const int step = UseRecords(text)) return step;
-    // The record the parent held is there, whole.
-    Bytes held(4096);
-    return plx_ReadData(kept, 0, 1, 0, 4096, held.data(), 0) == 0 &&
-                   held == Bytes(text.begin(), text.begin() + 4096)
-               ? 0
-               : 20;
+    Bytes back(kHeld);
+    return plx_ReadData(kept, 0, 1, 0, kHeld, back.data(), 0) == 0 && back == held ? 0 : 20;
   });
   loop.Stop();
   EXPECT_EQ(failed, "");
+  EXPECT_EQ(reads, std::vector<Bytes>(2, held));
   EXPECT_EQ(plx_PlxCount(), 1) << "the parent's threads released what they made";
 }
 
