@@ -1,7 +1,9 @@
 #include "game/slot_pool.h"
 
+#include <pthread.h>
+
 #include <algorithm>
-#include <stdexcept>
+#include <mutex>
 
 #include "platform/sys/big_blocks.h"
 
@@ -23,6 +25,22 @@ char* align_up(char* p, size_t to) {
   const auto at = reinterpret_cast<uintptr_t>(p);
   return p + (round_up(at, to) - at);
 }
+
+// The lock of all pools. A pool holds it while it maps or gives back a block, so it is taken before
+// the blocks' own lock: its fork handlers are registered after theirs, and the handlers that run
+// before a fork run in the reverse order of their registration. Taken before the fork, let go
+// after it on both sides: no thread is inside a pool when the process is copied, and the child
+// finds the lock free and every pool whole.
+constinit slot_lock g_pools_lock;
+
+void lock_for_fork() noexcept { g_pools_lock.lock(); }
+void unlock_after_fork() noexcept { g_pools_lock.unlock(); }
+
+// Registered as the program or library is loaded.
+[[maybe_unused]] const int g_fork_handlers = [] {
+  plat::hold_blocks_across_fork();
+  return pthread_atfork(lock_for_fork, unlock_after_fork, unlock_after_fork);
+}();
 }  // namespace
 
 // A block mapped from the system, in segments of kSegment bytes aligned to their size. Each segment
@@ -41,17 +59,9 @@ struct slot_pool::Block {
   char* end = nullptr;
 };
 
-slot_pool::slot_pool(size_t size, size_t align)
-    : align_(std::max({align, alignof(void*)})),
-      slot_(round_up(std::max({size, sizeof(void*)}), align_)) {
-  // A segment holds many slots; larger objects belong to the heap.
-  if (align_ > kMaxSlot || slot_ > kMaxSlot)
-    throw std::invalid_argument("slot_pool: slot too large");
-}
-
 slot_pool::~slot_pool() {
   // Slots still in use keep their blocks: a pool ends only when its objects have.
-  std::lock_guard<slot_lock> lock(mutex_);
+  std::lock_guard<slot_lock> lock(g_pools_lock);
   while (avail_) {
     Block* b = avail_;
     unlink_avail(b);
@@ -132,7 +142,7 @@ void slot_pool::push_avail(Block* block) noexcept {
 }
 
 void* slot_pool::allocate() {
-  std::lock_guard<slot_lock> lock(mutex_);
+  std::lock_guard<slot_lock> lock(g_pools_lock);
   Block* b = avail_ ? avail_ : new_block();
   char* slot = nullptr;
   if (b->free) {
@@ -152,7 +162,7 @@ void* slot_pool::allocate() {
 
 void slot_pool::deallocate(void* p) noexcept {
   if (!p) return;
-  std::lock_guard<slot_lock> lock(mutex_);
+  std::lock_guard<slot_lock> lock(g_pools_lock);
   Block* b = owner(p);
   *reinterpret_cast<void**>(p) = b->free;
   b->free = p;
@@ -167,17 +177,17 @@ void slot_pool::deallocate(void* p) noexcept {
 }
 
 size_t slot_pool::held_bytes() const {
-  std::lock_guard<slot_lock> lock(mutex_);
+  std::lock_guard<slot_lock> lock(g_pools_lock);
   return held_;
 }
 
 size_t slot_pool::blocks() const {
-  std::lock_guard<slot_lock> lock(mutex_);
+  std::lock_guard<slot_lock> lock(g_pools_lock);
   return blocks_;
 }
 
 size_t slot_pool::live() const {
-  std::lock_guard<slot_lock> lock(mutex_);
+  std::lock_guard<slot_lock> lock(g_pools_lock);
   return live_;
 }
 

@@ -2,11 +2,14 @@
 // check costs the same whatever the process's mappings); its result is applied in the fixed order
 // of checks: look the record up (122, 125), check the password (132), check the segment (134, 133),
 // then every address, offset and count handed in. The record work runs under the library's one
-// lock, which also starts the library when it has not started yet. Nothing thrown inside leaves an
-// export: the boundary gives 124 instead.
+// lock, which also starts the library when it has not started yet; the lock is held across a fork
+// (native/common/forklock.h), so a child of a process that forks while another thread is in the
+// library finds it free and the records whole. Nothing thrown inside leaves an export: the boundary
+// gives 124 instead.
 #include <cstring>
 #include <mutex>
 
+#include "native/common/forklock.h"
 #include "native/common/guards.h"
 #include "native/plxrec/plxrec.h"
 #include "native/plxrec/plxrec_internal.h"
@@ -17,6 +20,8 @@ using native::MemBlock;
 namespace {
 
 std::mutex g_lock;
+// Registered as the library's code is loaded, before any thread can call an export.
+[[maybe_unused]] const int g_fork_handlers = native::HoldAcrossFork<g_lock>();
 
 // The library's lock for one export, with the start-up on first use.
 class RecordLock {

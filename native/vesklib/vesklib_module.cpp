@@ -11,6 +11,7 @@
 
 #include <mutex>
 
+#include "native/common/forklock.h"
 #include "native/common/ncommon.h"
 #include "native/common/version_note.h"
 
@@ -20,7 +21,8 @@ NC_VERSION_NOTE(vesklib_version_note, VESKLIB_VERSION_1, VESKLIB_VERSION_2, VESK
 enum { VERSION_BLOCK = 200 };
 
 /* State from load to unload. The version block is the only state that changes (shut-down frees
- * it), so only it is guarded. */
+ * it), so only it is guarded. The lock is held across a fork (native/common/forklock.h): a child of
+ * a process that forks while another thread reads the version finds it free. */
 static std::mutex version_lock;
 static nc_memvar version_block; /* 0 when there is none */
 static int16_t os_type;
@@ -49,6 +51,7 @@ static void read_library_version(void) noexcept {
 }
 
 __attribute__((constructor)) static void start_up(void) {
+  native::HoldAcrossFork<version_lock>();
   read_library_version();
   os_type = nc_read_os_type();
   zulu_dif = nc_read_zulu_dif();

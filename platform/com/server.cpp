@@ -1,5 +1,6 @@
 #include "platform/com/server.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -78,9 +79,8 @@ struct Stamp {
   }
 };
 
-// The file as last read, read again only when it has changed.
+// The file as last read, read again only when it has changed; under g_cache_lock.
 struct Cache {
-  std::mutex mutex;
   bool valid = false;
   Stamp stamp;
   bool readable = false;
@@ -92,6 +92,18 @@ Cache& cache() {
   return c;
 }
 
+// The cache's lock, held across a fork: taken before the process forks and let go after it in the
+// parent and the child, so that a child of a process that forks while another thread reads or
+// writes the registrations finds it free and the cache whole.
+constinit std::mutex g_cache_lock;
+
+void lock_for_fork() noexcept { g_cache_lock.lock(); }
+void unlock_after_fork() noexcept { g_cache_lock.unlock(); }
+
+// Registered as the program or library is loaded.
+[[maybe_unused]] const int g_fork_handlers =
+    pthread_atfork(lock_for_fork, unlock_after_fork, unlock_after_fork);
+
 // The lines of the registration file; none when it is missing. False when it is there but cannot
 // be read or is too long, so that no write replaces what it holds.
 bool read_lines(std::vector<Line>& lines) {
@@ -101,8 +113,8 @@ bool read_lines(std::vector<Line>& lines) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;
   Stamp stamp{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+  std::lock_guard<std::mutex> lock(g_cache_lock);
   Cache& c = cache();
-  std::lock_guard<std::mutex> lock(c.mutex);
   if (!c.valid || !(c.stamp == stamp)) {
     std::string data;
     c.readable =
@@ -134,7 +146,7 @@ HRESULT write_lines(const std::vector<Line>& lines) {
   const bool written = plat::sys::WriteWholeFile(path, data);
   {
     // Read again at the next look, even where the new file looks like the old one to stat.
-    std::lock_guard<std::mutex> lock(cache().mutex);
+    std::lock_guard<std::mutex> lock(g_cache_lock);
     cache().valid = false;
   }
   return written ? S_OK : E_FAIL;

@@ -38,23 +38,24 @@ struct Cache {
   std::atomic<size_t> most{0};    // the most bytes in use at once (since release_cached)
 };
 
+// The cache, in place as the program is loaded (no first call makes it, so none can wait for
+// another that was making it when the process forked) and never ended: a block may be given back
+// while statics end.
+union KeptCache {
+  Cache cache;
+  ~KeptCache() {}
+};
+constinit KeptCache g_kept{};
+
+Cache& cache() { return g_kept.cache; }
+
 // A process that forks while another of its threads holds the lock would have a child whose next
 // block waits for ever: the lock is taken before the fork and let go after it on both sides.
-void lock_for_fork() noexcept;
-void unlock_after_fork() noexcept;
-
-// Never ended: a block may be given back while statics end.
-Cache& cache() {
-  static Cache* const made = [] {
-    auto* c = new Cache();
-    (void)pthread_atfork(lock_for_fork, unlock_after_fork, unlock_after_fork);
-    return c;
-  }();
-  return *made;
-}
-
 void lock_for_fork() noexcept { cache().lock.lock(); }
 void unlock_after_fork() noexcept { cache().lock.unlock(); }
+
+// Registered as the program or library is loaded.
+[[maybe_unused]] const bool g_held_across_fork = (hold_blocks_across_fork(), true);
 
 // Counts a block handed out. Under the lock.
 void count_in_use(Cache& c, size_t size) {
@@ -160,17 +161,22 @@ size_t block_align(size_t size) { return size >= kLargePage ? kLargePage : kBloc
 
 #ifndef PLAT_ASAN
 // Whether the system gives large pages to a mapping that asks for them, as its setting says
-// ("always" or "madvise" chosen); read once.
+// ("always" or "madvise" chosen); read by the first call, and by any call that comes while it
+// reads: no call waits for another (one that a fork cut short would leave the child waiting).
 bool large_pages_given() {
-  static const bool given = [] {
-    const int fd = open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+  static constinit std::atomic<int> given{-1};
+  const int known = given.load(std::memory_order_relaxed);
+  if (known >= 0) return known == 1;
+  bool on = false;
+  const int fd = open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
     char text[128] = {};
     const ssize_t n = read(fd, text, sizeof text - 1);
     close(fd);
-    return n > 0 && (std::strstr(text, "[always]") || std::strstr(text, "[madvise]"));
-  }();
-  return given;
+    on = n > 0 && (std::strstr(text, "[always]") || std::strstr(text, "[madvise]"));
+  }
+  given.store(on ? 1 : 0, std::memory_order_relaxed);
+  return on;
 }
 
 // Zeroes a cached block for its next use. Its pages in memory are written as they are; those not
@@ -235,6 +241,11 @@ void* map_fresh(size_t size) {
 #endif
 }
 }  // namespace
+
+void hold_blocks_across_fork() {
+  static const int registered = pthread_atfork(lock_for_fork, unlock_after_fork, unlock_after_fork);
+  (void)registered;
+}
 
 size_t block_bytes(size_t bytes) {
   return on_large_pages(bytes) ? round_up(bytes, kLargePage) : round_up(bytes, kPage);

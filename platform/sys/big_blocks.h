@@ -15,7 +15,8 @@
 // for kCacheFor after they were given back: then they go back to the system, the oldest first, on
 // the next call that maps or gives back a block, or on release_expired. No thread of the library's
 // own does it. The blocks are fork-safe: a child may map and give back blocks whatever the parent's
-// other threads were doing. Under the address sanitizer every block comes from the heap, where its
+// other threads were doing (the cache's lock is held across a fork, see hold_blocks_across_fork).
+// Under the address sanitizer every block comes from the heap, where its
 // uses and leaks are checked. The blocks in use and those cached are counted, since the heap's own
 // count does not see them.
 #pragma once
@@ -65,6 +66,14 @@ void release_cached() noexcept;
 // first, while the cached blocks hold more than kCachedBlocks; what every map_block and unmap_block
 // does at the time of the call.
 void release_expired(std::chrono::steady_clock::time_point now) noexcept;
+
+// Puts in place the handlers that take the cache's lock before the process forks and let it go
+// after the fork in the parent and the child; done as the program or library starts, and again
+// only by the first call. Whoever holds a lock of its own while it maps or gives back blocks calls
+// this before it registers that lock's handlers: the handlers that run before a fork run in the
+// reverse order of their registration, so its lock is then taken before the cache's, in the order
+// a thread takes the two, and the fork cannot wait on a thread that waits on it.
+void hold_blocks_across_fork();
 
 // A standard allocator that takes an array of 64 KiB or more from map_block, and a smaller one
 // from the heap: a vector that holds a long game's rows is backed by large pages from 1 MiB on, and

@@ -19,6 +19,7 @@
 #include "game/cmovecell.h"
 #include "platform/sys/big_blocks.h"
 #include "game_fixture.h"
+#include "support/fork_loop.h"
 
 namespace gametest {
 
@@ -416,11 +417,10 @@ TEST(BigBlocks, AChildOfAForkMapsAndGivesBackBlocks) {
   std::atomic<bool> forking{false};
   // While the test forks, two threads read the count without pause, so that the lock is held
   // nearly all the time; they rest while a child works, leaving it the processor. A third maps and
-  // gives back a block now and then. None where the blocks come from the sanitizer's heap: a child
-  // forked while another thread runs may find the heap's own locks taken (seen: a child's first
-  // free waiting for ever in the sanitizer's allocator).
+  // gives back a block now and then; not where the blocks come from the sanitizer's heap: a child
+  // forked while another thread allocates may find the heap's own locks taken (seen: a child's
+  // first free waiting for ever in the sanitizer's allocator). Reading the count allocates nothing.
   std::vector<std::thread> others;
-#ifndef PLAT_ASAN
   for (int i = 0; i < 2; ++i)
     others.emplace_back([&] {
       while (!done) {
@@ -430,6 +430,7 @@ TEST(BigBlocks, AChildOfAForkMapsAndGivesBackBlocks) {
           std::this_thread::sleep_for(std::chrono::microseconds(100));
       }
     });
+#ifndef PLAT_ASAN
   others.emplace_back([&] {
     while (!done) {
       plat::unmap_block(plat::map_block(size_t{64} << 10), size_t{64} << 10);
@@ -469,6 +470,55 @@ TEST(BigBlocks, AChildOfAForkMapsAndGivesBackBlocks) {
   for (std::thread& t : others) t.join();
   EXPECT_EQ(failed, 0) << "a child ended with status " << failed;
   plat::release_cached();
+}
+
+// Threads of the parent read the pools' counts without pause while it forks, and (where the heap
+// is the C library's) one takes and gives back enough slots of a pool of its own that it maps and
+// gives back a block again and again, holding the pools' lock while it waits for the blocks'.
+// Every child takes slots over several blocks of a pool the parent holds slots of, and of the move
+// cells' pool, writes and gives them back. Without the pools' lock held across the fork a child
+// waits for ever; were the blocks' lock taken before the pools' before a fork, the fork itself
+// would wait for ever on the thread that waits for the blocks' lock.
+TEST(SlotPool, AChildOfAForkTakesAndGivesBackSlots) {
+  constexpr size_t kSlot = 144;
+  slot_pool pool(kSlot, 8);
+  slot_pool churn(200, 8);
+  std::vector<void*> held;
+  while (pool.blocks() < 2) held.push_back(pool.allocate());
+  const size_t live = pool.live();
+  testing_support::ForkLoop loop;
+  for (int i = 0; i < 2; ++i)
+    loop.Hammer([&pool] {
+      (void)pool.live();
+      (void)tav::pool_of<tav::cmovecell>().held_bytes();
+    });
+  if (!testing_support::kSanitizerHeap)
+    loop.Hammer([&churn] {
+      std::vector<void*> taken;
+      while (churn.blocks() < 2) taken.push_back(churn.allocate());
+      for (void* p : taken) churn.deallocate(p);
+    });
+  const std::string failed = loop.Run(16, [&] {
+    std::vector<unsigned char*> mine;
+    for (size_t i = 0; i < 3 * slot_pool::kMinBlock / kSlot; ++i) {
+      mine.push_back(static_cast<unsigned char*>(pool.allocate()));
+      std::memset(mine.back(), 0xA5, kSlot);
+    }
+    if (pool.live() != live + mine.size() || pool.blocks() < 3) return 2;
+    for (unsigned char* p : mine) pool.deallocate(p);
+    if (pool.live() != live) return 3;
+    tav::slot_pool& cells = tav::pool_of<tav::cmovecell>();
+    const size_t cells_live = cells.live();
+    void* cell = cells.allocate();
+    std::memset(cell, 0x3C, cells.slot_size());
+    cells.deallocate(cell);
+    return cells.live() == cells_live ? 0 : 4;
+  });
+  loop.Stop();
+  EXPECT_EQ(failed, "");
+  EXPECT_EQ(pool.live(), live);
+  for (void* p : held) pool.deallocate(p);
+  EXPECT_EQ(churn.live(), 0u);
 }
 
 #if !defined(PLAT_ASAN) && defined(MADV_POPULATE_WRITE)

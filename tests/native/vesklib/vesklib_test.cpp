@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fork_loop.h"
 #include "support/native_library.h"
 #include "support/tempdir.h"
 
@@ -403,6 +404,43 @@ TEST(VesklibStartUp, ShutDownFreesTheVersionOnceAndLoadingAgainRestoresIt) {
   std::string buf = Blanks(199);
   NATIVE_EXPORT(again, vesk_GetDllVersion)(buf.data());
   EXPECT_EQ(TextOf(buf), VESKLIB_EXPECTED_VERSION);
+}
+
+// Threads of the parent shut the library down and read its version without pause while it forks
+// (a shut-down after the first finds nothing to free: it holds the version's lock nearly all its
+// time), and, where the heap is the C library's, make and free memory variables; every child reads
+// the version (none, after the shut-down) and makes, fills and frees a memory variable. Without
+// the version's lock held across the fork, a child that finds it taken waits for ever.
+TEST_F(Vesklib, AChildOfAForkReadsTheVersionAndUsesMemoryVariables) {
+  auto wep = NATIVE_EXPORT(lib, WEP);
+  auto dll_version = NATIVE_EXPORT(lib, vesk_GetDllVersion);
+  auto alloc = NATIVE_EXPORT(lib, vesk_AllocateMemVar);
+  auto free_var = NATIVE_EXPORT(lib, vesk_FreeMemVar);
+  auto var_size = NATIVE_EXPORT(lib, vesk_MemVarSize);
+  ASSERT_EQ(wep(0), 1);
+  testing_support::ForkLoop loop;
+  for (int i = 0; i < 2; ++i) {
+    loop.Hammer([wep] { wep(0); });
+    loop.Hammer([dll_version] {
+      char text[200];
+      dll_version(text);
+    });
+  }
+  if (!testing_support::kSanitizerHeap)
+    loop.Hammer([alloc, free_var] {
+      intptr_t var = alloc(1 << 16, 0);
+      free_var(&var);
+    });
+  const std::string failed = loop.Run(40, [&] {
+    std::string text = Blanks(199);
+    if (dll_version(text.data()) != 0 || TextOf(text) != "") return 2;
+    intptr_t var = alloc(100000, 0);
+    if (var == 0 || var_size(var) != 100000) return 3;
+    std::memset(reinterpret_cast<void*>(var), 0x5A, 100000);
+    return free_var(&var) == 0 && var == 0 ? 0 : 4;
+  });
+  loop.Stop();
+  EXPECT_EQ(failed, "");
 }
 
 }  // namespace
