@@ -1,6 +1,7 @@
 #!/bin/bash
-# Runs the example container's tour on a game of four moves and checks each step's output.
-#   run_example.sh CONTAINER [EXPECTED_LIBRARY]
+# Runs the example container's tour (examples/container/tour.cpp) on a game of four moves and
+# checks each step's output.
+#   run_example.sh CONTAINER_TOUR [EXPECTED_LIBRARY]
 set -euo pipefail
 container=$1
 expected_library=${2:-}
