@@ -120,6 +120,18 @@ int main(int argc, char** argv) {
   control->Get_Version(&version);
   std::printf("control version %s\n", version.c_str());
 
+  // What a new control shows: set-up mode, no comment box, an unlocked game.
+  ptavrel::ICTblComments* raw_comments = nullptr;
+  if (!check(control->Get_Comments(&raw_comments), "Comments")) return 1;
+  auto comments = ComPtr<ptavrel::ICTblComments>::Attach(raw_comments);
+  ptavrel::enumGameMode mode = ptavrel::kelgmPlay;
+  ptavrel::enumCommentStyle style = ptavrel::kelcsWide;
+  plat::com::VARIANT_BOOL locked = plat::com::VARIANT_TRUE;
+  if (!check(game->Get_GameMode(&mode), "GameMode") ||
+      !check(comments->Get_Style(&style), "Style") || !check(game->Get_Locked(&locked), "Locked"))
+    return 1;
+  std::printf("a new control: game mode %d, comment style %d, locked %d\n", mode, style, locked);
+
   // Figures in place of letters: the chess font, its glyph string, then the man sizes, before a
   // game is shown (docs/embedding.md, "Figures: the chess font"); Brevalt's values.
   ptavrel::ICTblCaptured* raw_captured = nullptr;
@@ -166,6 +178,10 @@ int main(int argc, char** argv) {
     int32_t result = -1;
     if (!check(game->LoadPGNFile(in, &result), "LoadPGNFile")) return 1;
     std::printf("loaded %s: %d\n", in.c_str(), result);
+    if (!check(game->Get_GameMode(&mode), "GameMode") ||
+        !check(game->Get_Locked(&locked), "Locked"))
+      return 1;
+    std::printf("game mode %d, locked %d\n", mode, locked);
     // A file that did not load: nothing to save or draw; the control is released all the same.
     if (result != 0) {
       status = 1;
@@ -210,6 +226,7 @@ int main(int argc, char** argv) {
 
   // Release: the sink, the public objects and the control; then the library may go.
   if (!check(site.Unadvise(ptavrel::DIID_tavrelEvents, cookie), "Unadvise")) return 1;
+  comments = nullptr;
   box = nullptr;
   captured = nullptr;
   board = nullptr;
