@@ -251,8 +251,8 @@ Figure make_white(const QRawFont& font, quint32 outline_glyph, quint32 filled_gl
   };
   // The first of four looks that reads so: the lines inside him as dark as his edge; the same
   // lines fainter; his edge alone; and where his edge would darken most of him (the smallest
-  // sizes, the queen's points), all of him white inside a line around him, dark under him and grey
-  // above, with the Black man's clear white lines dark where he still reads as white.
+  // sizes, the queen's narrow points), all of him white inside a line around him, dark under him
+  // and grey above; the line runs into the gaps between his points.
   std::vector<int> line(shape.size());
   for (size_t k = 0; k < line.size(); ++k) line[k] = std::max(edge_line[k], inner_line[k]);
   if (!reads_white(line, white)) {
@@ -269,11 +269,6 @@ Figure make_white(const QRawFont& font, quint32 outline_glyph, quint32 filled_gl
           QPointF(advance - fr.logical.left(), std::floor(font.descent()) - fr.logical.top()) *
               dpr);
       ring_around(line, white, outside, w, h, black_count(black_line), box);
-      // The Black man's clear white lines part the queen's points.
-      std::vector<int> parted = line;
-      for (size_t k = 0; k < parted.size(); ++k)
-        if (inner_line[k] >= kReadsDark) parted[k] = 255;
-      if (reads_white(parted, white)) line = parted;
     }
   }
   Figure f;
