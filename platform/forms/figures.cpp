@@ -175,20 +175,22 @@ int black_count(const std::vector<int>& black_line) {
       std::count_if(black_line.begin(), black_line.end(), [](int a) { return a >= kReadsDark; }));
 }
 
-// A White man: what the filled figure of the same man covers and what his outline encloses, in
-// white, under a dark edge where he meets the outside, and under as much of the lines inside him
-// as leaves him reading as white beside his Black counterpart.
+// A White man: white inside a dark edge. His shape is his Black counterpart's, the filled figure
+// of the same man, so that both colours of a kind have one outline at every size (the font's own
+// White figure, an outline a pixel or less wide at the small sizes, runs the queen's points and the
+// bishop's mitre together there); inside it he is the Black man's negative, dark where the Black
+// one shows white lines. Only a font without the filled figure gives him the outline figure's shape
+// and lines.
 Figure make_white(const QRawFont& font, quint32 outline_glyph, quint32 filled_glyph, QColor ink,
                   qreal dpr) {
   const Canvas fr = frame_of(font, outline_glyph, filled_glyph, dpr);
   const int w = fr.w, h = fr.h;
-  const std::vector<int> outline = coverage(font, outline_glyph, fr.origin, w, h, dpr);
-  const std::vector<int> filled = filled_glyph ? coverage(font, filled_glyph, fr.origin, w, h, dpr)
-                                               : std::vector<int>(outline.size(), 0);
+  const std::vector<int> shape =
+      coverage(font, filled_glyph ? filled_glyph : outline_glyph, fr.origin, w, h, dpr);
   const auto at = [w](int x, int y) { return static_cast<size_t>(y * w + x); };
 
   // The outside: what is reached from the image's edge over pixels that are not the man's.
-  std::vector<char> outside(outline.size(), 0);
+  std::vector<char> outside(shape.size(), 0);
   std::vector<QPoint> todo;
   for (int x = 0; x < w; ++x) todo.insert(todo.end(), {QPoint(x, 0), QPoint(x, h - 1)});
   for (int y = 0; y < h; ++y) todo.insert(todo.end(), {QPoint(0, y), QPoint(w - 1, y)});
@@ -197,7 +199,7 @@ Figure make_white(const QRawFont& font, quint32 outline_glyph, quint32 filled_gl
     todo.pop_back();
     if (q.x() < 0 || q.y() < 0 || q.x() >= w || q.y() >= h) continue;
     const size_t k = at(q.x(), q.y());
-    if (outside[k] || outline[k] >= kManAlpha || filled[k] >= kManAlpha) continue;
+    if (outside[k] || shape[k] >= kManAlpha) continue;
     outside[k] = 1;
     todo.insert(todo.end(),
                 {q + QPoint(1, 0), q - QPoint(1, 0), q + QPoint(0, 1), q - QPoint(0, 1)});
@@ -206,17 +208,21 @@ Figure make_white(const QRawFont& font, quint32 outline_glyph, quint32 filled_gl
     return x < 0 || y < 0 || x >= w || y >= h || outside[at(x, y)];
   };
 
+  // The lines inside him: the Black man's white lines in dark, or the outline figure's own lines.
+  const std::vector<int> ink_of_shape = inked(shape);
+  std::vector<int> lines(shape.size());
+  for (size_t k = 0; k < lines.size(); ++k)
+    lines[k] = filled_glyph ? 255 - ink_of_shape[k] : ink_of_shape[k];
+
   // His edge: a pixel of his beside the outside, drawn fully dark so that his outline is whole
   // however faint the font's stroke is there. Beyond it his fringe keeps the font's smoothing.
-  const std::vector<int> lines = inked(outline);
-  std::vector<int> edge_line(outline.size(), 0), inner_line(outline.size(), 0);
-  std::vector<int> white(outline.size(), 0);
-  std::vector<char> inner(outline.size(), 0);
+  std::vector<int> edge_line(shape.size(), 0), inner_line(shape.size(), 0);
+  std::vector<int> white(shape.size(), 0);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const size_t k = at(x, y);
       if (outside[k]) {
-        edge_line[k] = std::max(outline[k], filled[k]);
+        edge_line[k] = shape[k];
         continue;
       }
       const bool edge = is_outside(x - 1, y) || is_outside(x + 1, y) || is_outside(x, y - 1) ||
@@ -225,11 +231,12 @@ Figure make_white(const QRawFont& font, quint32 outline_glyph, quint32 filled_gl
       if (edge)
         edge_line[k] = 255;
       else
-        inner_line[k] = lines[k], inner[k] = 1;
+        inner_line[k] = lines[k];
     }
   // He reads as white beside his Black counterpart when he is at most kDarkShare percent as dark
   // and white over kWhiteShare percent of what the Black one covers.
-  const std::vector<int> black_line = inked(filled);
+  const std::vector<int> black_line =
+      filled_glyph ? ink_of_shape : std::vector<int>(shape.size(), 0);
   const auto reads_white = [&](const std::vector<int>& line, const std::vector<int>& paper) {
     int dark = 0, black = 0, covered_white = 0;
     for (size_t k = 0; k < line.size(); ++k) {
@@ -242,19 +249,15 @@ Figure make_white(const QRawFont& font, quint32 outline_glyph, quint32 filled_gl
     if (black == 0) return true;
     return 100 * dark <= kDarkShare * black && 100 * covered_white >= kWhiteShare * black;
   };
-  // The first of five looks that reads so: the lines inside him as dark as his edge; the same
-  // lines fainter; in dark, the lines that his Black counterpart shows in white, which the font
-  // draws sparser; his edge alone, where all of these run together (the queen's crown); and where
-  // his edge would darken most of him (the smallest sizes), all of him white inside a line
-  // around him, dark under him and grey above.
-  std::vector<int> line(outline.size());
+  // The first of four looks that reads so: the lines inside him as dark as his edge; the same
+  // lines fainter; his edge alone; and where his edge would darken most of him (the smallest
+  // sizes, the queen's narrow points), all of him white inside a line around him, dark under him
+  // and grey above; the line runs into the gaps between his points.
+  std::vector<int> line(shape.size());
   for (size_t k = 0; k < line.size(); ++k) line[k] = std::max(edge_line[k], inner_line[k]);
   if (!reads_white(line, white)) {
     for (size_t k = 0; k < line.size(); ++k)
       line[k] = std::max(edge_line[k], inner_line[k] * kFaintAlpha / 255);
-    if (!reads_white(line, white))
-      for (size_t k = 0; k < line.size(); ++k)
-        line[k] = std::max(edge_line[k], inner[k] ? 255 - black_line[k] : 0);
     if (!reads_white(line, white)) line = edge_line;
     if (!reads_white(line, white)) {
       // The glyph's own box, its advance wide and as high as the font's line, in device pixels
@@ -279,8 +282,8 @@ Figure make_white(const QRawFont& font, quint32 outline_glyph, quint32 filled_gl
   return f;
 }
 
-// The man drawn with `glyph`: White when `filled_glyph` is the filled figure of the same man, or
-// when `white` is set; Black otherwise.
+// The man drawn with `glyph`: a White man when `white` is set, in the shape of `filled_glyph`, the
+// filled figure of the same man (0 when the font has none); a Black man otherwise.
 const Figure& figure(const QRawFont& font, quint32 glyph, bool white, quint32 filled_glyph,
                      QColor ink, qreal dpr) {
   static QHash<QString, Figure> kept;

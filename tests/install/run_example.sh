@@ -1,6 +1,7 @@
 #!/bin/bash
-# Runs the example container's tour on a game of four moves and checks each step's output.
-#   run_example.sh CONTAINER [EXPECTED_LIBRARY]
+# Runs the example container's tour (examples/container/tour.cpp) on a game of four moves and
+# checks each step's output.
+#   run_example.sh CONTAINER_TOUR [EXPECTED_LIBRARY]
 set -euo pipefail
 container=$1
 expected_library=${2:-}
@@ -18,7 +19,12 @@ if [ -n "$expected_library" ]; then
   grep -qxF "created from $expected_library" "$work/output" || fail "not created from $expected_library"
 fi
 grep -qxF "sink connected" "$work/output" || fail "no sink on the control's event"
+# A new control is in set-up mode (0) with the comment box off (0) and its game unlocked; a loaded
+# game is in play mode (1) and stays unlocked.
+grep -qxF "a new control: game mode 0, comment style 0, locked 0" "$work/output" ||
+  fail "a new control is not in set-up mode without a comment box"
 grep -qxF "loaded $work/in.pgn: 0" "$work/output" || fail "the game did not load"
+grep -qxF "game mode 1, locked 0" "$work/output" || fail "the loaded game is not in play mode, unlocked"
 grep -qxF "saved $work/out.pgn: 0" "$work/output" || fail "the game was not saved"
 tr -d '\r\n' <"$work/out.pgn" | grep -q 'e4 e5 Nf3 Nc6' || fail "the saved game lacks its moves"
 [ "$(head -c 8 "$work/board.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||

@@ -42,9 +42,83 @@ struct Shot {
 // The six men of each colour shot on one background, at one size, in one place.
 using Shooter = std::function<QImage(char man)>;
 
+// A pixel of a man's picture: his background's colour, or covered by him.
+bool Background(const QImage& image, int x, int y) {
+  const QRgb c = image.pixel(x, y), bg = image.pixel(0, 0);
+  return std::abs(qRed(c) - qRed(bg)) <= 32 && std::abs(qGreen(c) - qGreen(bg)) <= 32 &&
+         std::abs(qBlue(c) - qBlue(bg)) <= 32;
+}
+
+// What a man covers: every pixel that the background around him does not reach (lines inside him
+// of his background's colour are his).
+std::vector<char> Covered(const QImage& image) {
+  const int w = image.width(), h = image.height();
+  std::vector<char> covered(static_cast<size_t>(w * h), 1);
+  std::vector<QPoint> todo;
+  for (int x = 0; x < w; ++x) todo.insert(todo.end(), {QPoint(x, 0), QPoint(x, h - 1)});
+  for (int y = 0; y < h; ++y) todo.insert(todo.end(), {QPoint(0, y), QPoint(w - 1, y)});
+  while (!todo.empty()) {
+    const QPoint q = todo.back();
+    todo.pop_back();
+    if (q.x() < 0 || q.y() < 0 || q.x() >= w || q.y() >= h) continue;
+    char& c = covered[static_cast<size_t>(q.y() * w + q.x())];
+    if (!c || !Background(image, q.x(), q.y())) continue;
+    c = 0;
+    todo.insert(todo.end(),
+                {q + QPoint(1, 0), q - QPoint(1, 0), q + QPoint(0, 1), q - QPoint(0, 1)});
+  }
+  return covered;
+}
+
+// A White man has his Black counterpart's outline, white inside: he covers what the Black one
+// covers dark, reaches at most a pixel beyond what the Black one covers (his line around him), and
+// is not white where the Black one leaves his background open between two dark pixels (between
+// the queen's points, in the bishop's mitre). Only on a background that is not white, where his
+// white inside shows.
+void ExpectSameOutline(const QImage& w, const QImage& b, const std::string& where) {
+  if (White(w.pixel(0, 0))) return;
+  const std::vector<char> w_covers = Covered(w), b_covers = Covered(b);
+  const auto at = [&](int x, int y) { return static_cast<size_t>(y * b.width() + x); };
+  const auto inside = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < b.width() && y < b.height();
+  };
+  const auto dark = [&](int x, int y) { return inside(x, y) && Dark(b.pixel(x, y)); };
+  const auto covered_near = [&](int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (inside(x + dx, y + dy) && b_covers[at(x + dx, y + dy)]) return true;
+    return false;
+  };
+  int b_dark = 0, uncovered = 0, w_covered = 0, beyond = 0, gaps = 0, white_gaps = 0;
+  for (int y = 0; y < w.height(); ++y)
+    for (int x = 0; x < w.width(); ++x) {
+      if (dark(x, y)) {
+        ++b_dark;
+        uncovered += !w_covers[at(x, y)];
+        continue;
+      }
+      if (w_covers[at(x, y)]) {
+        ++w_covered;
+        beyond += !covered_near(x, y);
+      }
+      if (Background(b, x, y) &&
+          ((dark(x - 1, y) && dark(x + 1, y)) || (dark(x, y - 1) && dark(x, y + 1)))) {
+        ++gaps;
+        white_gaps += White(w.pixel(x, y));
+      }
+    }
+  SCOPED_TRACE(where + ": " + std::to_string(uncovered) + " of the Black man's " +
+               std::to_string(b_dark) + " dark pixels uncovered, " + std::to_string(beyond) +
+               " pixels beyond him, " + std::to_string(white_gaps) + " of his " +
+               std::to_string(gaps) + " gaps white");
+  EXPECT_LE(20 * uncovered, b_dark);
+  EXPECT_LE(20 * beyond, w_covered + b_dark);
+  EXPECT_LE(2 * white_gaps, gaps);
+}
+
 // A White man is at most 60% as dark as his Black counterpart, white over most of what the Black
 // one covers; the six kinds of a colour differ from each other.
-void ExpectMenRead(const Shooter& shoot, const std::string& where) {
+void ExpectMenRead(const Shooter& shoot, const std::string& where, bool outline = false) {
   std::array<QImage, 6> white, black;
   for (int i = 0; i < 6; ++i) {
     white[i] = shoot(kWhiteMen[i]).convertToFormat(QImage::Format_RGB32);
@@ -69,6 +143,7 @@ void ExpectMenRead(const Shooter& shoot, const std::string& where) {
     EXPECT_GE(b_dark, 4);
     EXPECT_LE(10 * w_dark, 6 * b_dark);
     EXPECT_GT(2 * covered_white, covered);
+    if (outline) ExpectSameOutline(w, b, where + ", " + kWhiteMen[i]);
   }
   // Two kinds differ in at least a tenth of the pixels either covers: a pixel of a man is dark,
   // white or another colour than his background.
@@ -120,7 +195,7 @@ TEST_F(Figures, EveryManReadsOnTheBoardAtEverySize) {
             square.SetCaption(std::string(1, man));
             return square.CaptureImage(inner.x(), inner.y(), inner.width(), inner.height());
           },
-          "board at " + std::to_string(size) + " on " + std::to_string(colour));
+          "board at " + std::to_string(size) + " on " + std::to_string(colour), true);
     }
   }
 }
