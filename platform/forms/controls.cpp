@@ -515,6 +515,17 @@ class LinesEdit : public QPlainTextEdit {
       e->setAccepted(plain.isAccepted());
       return;
     }
+    // Delete takes the next whole character (a letter with its accents) as one edit. The editor's
+    // own Delete takes a letter and an accent typed apart as two, and Ctrl+Z brought back the
+    // accent alone.
+    if (e->matches(QKeySequence::Delete) && !isReadOnly() && !textCursor().hasSelection()) {
+      QTextCursor c = textCursor();
+      if (c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor))
+        c.removeSelectedText();
+      ensureCursorVisible();
+      e->accept();
+      return;
+    }
     if (max_length > 0 && !isReadOnly()) {
       QString typed =
           enter && !(e->modifiers() & Qt::ControlModifier) ? QStringLiteral("\n") : e->text();

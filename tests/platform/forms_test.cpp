@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QImage>
@@ -220,6 +221,34 @@ TEST(ClickFromCode, CheckBoxAndListOnlyOnAChange) {
   EXPECT_EQ(list.ListCount(), 0);
   EXPECT_EQ(list.ListIndex(), -1);
   EXPECT_EQ(list.Text(), "");
+}
+
+// A check box and an option button show their caption on the toolkit's button, beside its mark,
+// and an element loaded into a control array of either takes the lowest element's caption (a
+// check box its value too), as every control loaded takes the properties of the one it copies.
+TEST(CaptionButtons, ShowTheirCaptionsAndLoadedElementsCopyThem) {
+  Form form("fTest");
+  Frame frame(form, "kFrame");
+  ControlArray<CheckBox> checks(form, "kCheck");
+  ControlArray<OptionButton> options(frame, "kOption");
+  const auto shown = [](const Control& c) {
+    return qobject_cast<QAbstractButton*>(c.Widget())->text().toStdString();
+  };
+  CheckBox& check = checks.Add(0);
+  check.SetCaption("Flip board");
+  check.SetValue(vbChecked);
+  OptionButton& option = options.Add(0);
+  option.SetCaption("White");
+  EXPECT_EQ(shown(check), "Flip board");
+  EXPECT_EQ(shown(option), "White");
+
+  CheckBox& loaded_check = checks.Load(1);
+  EXPECT_EQ(loaded_check.Caption(), "Flip board");
+  EXPECT_EQ(shown(loaded_check), "Flip board");
+  EXPECT_EQ(loaded_check.Value(), vbChecked);
+  OptionButton& loaded_option = options.Load(1);
+  EXPECT_EQ(loaded_option.Caption(), "White");
+  EXPECT_EQ(shown(loaded_option), "White");
 }
 
 // A form on screen with two labels and a text box in a picture box, for the drag router.

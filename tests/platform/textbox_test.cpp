@@ -222,6 +222,23 @@ TEST_F(Lines, UndoTakesTypingOverASelectionBackWhole) {
   box.SetLocked(true);
   key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(box.Text(), "first\r\nsecon");
+  // Delete takes a letter with its accent whole, typed together or apart, and Ctrl+Z brings it
+  // back whole.
+  box.SetLocked(false);
+  for (const bool apart : {false, true}) {
+    box.SetText(apart ? "\u0301b" : "a\u0301b");
+    box.SetSelStart(0);
+    if (apart) {
+      test::TypeText(box, "a");
+      box.SetSelStart(0);
+    }
+    key(Qt::Key_Delete, Qt::NoModifier, "\x7f");
+    EXPECT_EQ(box.Text(), "b") << apart;
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box.Text(), "a\u0301b") << apart;
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(box.Text(), "b") << apart;
+  }
 }
 
 // A Change handler that deletes the box, during an undo, a new text, a paste or typing: the box
