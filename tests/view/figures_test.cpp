@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialogs/fpromote.h"
+#include "edge_fill.h"
 #include "platform/testing/script.h"
 #include "tablerig.h"
 #include "view/cchessfont.h"
@@ -52,21 +53,9 @@ bool Background(const QImage& image, int x, int y) {
 // What a man covers: every pixel that the background around him does not reach (lines inside him
 // of his background's colour are his).
 std::vector<char> Covered(const QImage& image) {
-  const int w = image.width(), h = image.height();
-  std::vector<char> covered(static_cast<size_t>(w * h), 1);
-  std::vector<QPoint> todo;
-  for (int x = 0; x < w; ++x) todo.insert(todo.end(), {QPoint(x, 0), QPoint(x, h - 1)});
-  for (int y = 0; y < h; ++y) todo.insert(todo.end(), {QPoint(0, y), QPoint(w - 1, y)});
-  while (!todo.empty()) {
-    const QPoint q = todo.back();
-    todo.pop_back();
-    if (q.x() < 0 || q.y() < 0 || q.x() >= w || q.y() >= h) continue;
-    char& c = covered[static_cast<size_t>(q.y() * w + q.x())];
-    if (!c || !Background(image, q.x(), q.y())) continue;
-    c = 0;
-    todo.insert(todo.end(),
-                {q + QPoint(1, 0), q - QPoint(1, 0), q + QPoint(0, 1), q - QPoint(0, 1)});
-  }
+  std::vector<char> covered = ReachedFromEdge(
+      image.width(), image.height(), [&](int x, int y) { return Background(image, x, y); });
+  for (char& c : covered) c = !c;
   return covered;
 }
 

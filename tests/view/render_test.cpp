@@ -10,6 +10,7 @@
 
 #include "board/csquare.h"
 #include "dialogs/fpromote.h"
+#include "edge_fill.h"
 #include "platform/testing/script.h"
 #include "tablerig.h"
 #include "view/cchessfont.h"
@@ -147,20 +148,9 @@ Enclosed Inside(const QImage& image, const QRect& rect) {
            std::abs(qBlue(a) - qBlue(b)) <= 40;
   };
   const int w = rect.width(), h = rect.height();
-  std::vector<char> outside(static_cast<size_t>(w * h), 0);
-  std::vector<QPoint> todo;
-  for (int x = 0; x < w; ++x) todo.insert(todo.end(), {QPoint(x, 0), QPoint(x, h - 1)});
-  for (int y = 0; y < h; ++y) todo.insert(todo.end(), {QPoint(0, y), QPoint(w - 1, y)});
-  while (!todo.empty()) {
-    const QPoint p = todo.back();
-    todo.pop_back();
-    if (p.x() < 0 || p.y() < 0 || p.x() >= w || p.y() >= h) continue;
-    char& seen = outside[static_cast<size_t>(p.y() * w + p.x())];
-    if (seen || !near(image.pixel(rect.topLeft() + p), background)) continue;
-    seen = 1;
-    todo.insert(todo.end(),
-                {p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1), p - QPoint(0, 1)});
-  }
+  const std::vector<char> outside = ReachedFromEdge(w, h, [&](int x, int y) {
+    return near(image.pixel(rect.topLeft() + QPoint(x, y)), background);
+  });
   Enclosed e;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
