@@ -8,7 +8,6 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <vector>
 
@@ -31,9 +30,6 @@ constexpr int kWhiteShare = 60;
 constexpr int kClearAlpha = 32;
 // Lines inside a White man drawn fainter, at most this alpha, where dark ones would darken him.
 constexpr int kFaintAlpha = 128;
-// The ink of the line around the smallest White men: half of it over white, a grey that shows on
-// every square colour.
-constexpr int kRingAlpha = 128;
 // Above this many device pixels to the em a man is drawn straight from the font: his strokes are
 // wide, and an image of him would be large.
 constexpr qreal kLargestImaged = 128;
@@ -122,59 +118,6 @@ Figure make_black(const QRawFont& font, quint32 glyph, QColor ink, qreal dpr) {
   return f;
 }
 
-// The look of the smallest White men: all of him white inside a line around him, one pixel outside
-// his edge, or on his edge where the glyph's box `box` ends there. As many of its pixels as half
-// of `black` are dark, those under him first, then those to his right, his left and above him,
-// the lowest first, as a shadow that keeps his outline as dark as ink; the rest of the line is
-// grey.
-void ring_around(std::vector<int>& line, std::vector<int>& white, const std::vector<char>& outside,
-                 int w, int h, int black, const QRectF& box) {
-  const auto man = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < w && y < h && !outside[static_cast<size_t>(y * w + x)];
-  };
-  const auto in_box = [&](int x, int y) {
-    return x >= box.left() && x + 1 <= box.right() && y >= box.top() && y + 1 <= box.bottom();
-  };
-  std::fill(line.begin(), line.end(), 0);
-  std::array<std::vector<size_t>, 5> sides;  // under him, right, left, above, corners only
-  const auto add = [&](int x, int y, int side) {
-    const size_t k = static_cast<size_t>(y * w + x);
-    if (line[k]) return;
-    sides[static_cast<size_t>(side)].push_back(k);
-    line[k] = kRingAlpha;
-    white[k] = 255;
-  };
-  for (int y = h - 1; y >= 0; --y)
-    for (int x = 0; x < w; ++x) {
-      if (man(x, y)) continue;
-      const int side = man(x, y - 1)   ? 0
-                       : man(x - 1, y) ? 1
-                       : man(x + 1, y) ? 2
-                       : man(x, y + 1) ? 3
-                                       : 4;
-      if (side == 4 &&
-          !(man(x - 1, y - 1) || man(x + 1, y - 1) || man(x - 1, y + 1) || man(x + 1, y + 1)))
-        continue;
-      if (in_box(x, y)) {
-        add(x, y, side);
-        continue;
-      }
-      // Beyond the box: the man's own pixel beside it carries the line.
-      const QPoint beside[] = {{x, y - 1}, {x - 1, y}, {x + 1, y}, {x, y + 1}};
-      if (side < 4) add(beside[side].x(), beside[side].y(), side);
-    }
-  int budget = kDarkShare * black / 100;
-  for (const auto& side : sides)
-    for (size_t k : side)
-      if (budget-- > 0) line[k] = 255;
-}
-
-// The pixels of a Black man that read as dark.
-int black_count(const std::vector<int>& black_line) {
-  return static_cast<int>(
-      std::count_if(black_line.begin(), black_line.end(), [](int a) { return a >= kReadsDark; }));
-}
-
 // A White man: white inside a dark edge. His shape is his Black counterpart's, the filled figure
 // of the same man, so that both colours of a kind have one outline at every size (the font's own
 // White figure, an outline a pixel or less wide at the small sizes, runs the queen's points and the
@@ -215,14 +158,15 @@ Figure make_white(const QRawFont& font, quint32 outline_glyph, quint32 filled_gl
     lines[k] = filled_glyph ? 255 - ink_of_shape[k] : ink_of_shape[k];
 
   // His edge: a pixel of his beside the outside, drawn fully dark so that his outline is whole
-  // however faint the font's stroke is there. Beyond it his fringe keeps the font's smoothing.
+  // however faint the font's stroke is there. Beyond it his fringe is the Black man's, smoothed as
+  // the Black man is, so that he covers what the Black man covers and nothing more.
   std::vector<int> edge_line(shape.size(), 0), inner_line(shape.size(), 0);
   std::vector<int> white(shape.size(), 0);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const size_t k = at(x, y);
       if (outside[k]) {
-        edge_line[k] = shape[k];
+        edge_line[k] = ink_of_shape[k];
         continue;
       }
       const bool edge = is_outside(x - 1, y) || is_outside(x + 1, y) || is_outside(x, y - 1) ||
@@ -249,27 +193,15 @@ Figure make_white(const QRawFont& font, quint32 outline_glyph, quint32 filled_gl
     if (black == 0) return true;
     return 100 * dark <= kDarkShare * black && 100 * covered_white >= kWhiteShare * black;
   };
-  // The first of four looks that reads so: the lines inside him as dark as his edge; the same
-  // lines fainter; his edge alone; and where his edge would darken most of him (the smallest
-  // sizes, the queen's narrow points), all of him white inside a line around him, dark under him
-  // and grey above; the line runs into the gaps between his points.
+  // The first of three looks that reads so: the lines inside him as dark as his edge; the same
+  // lines fainter; his edge alone, which is taken also where it does not read so (the smallest
+  // sizes, the queen's narrow points): the lines give way, his shape never does.
   std::vector<int> line(shape.size());
   for (size_t k = 0; k < line.size(); ++k) line[k] = std::max(edge_line[k], inner_line[k]);
   if (!reads_white(line, white)) {
     for (size_t k = 0; k < line.size(); ++k)
       line[k] = std::max(edge_line[k], inner_line[k] * kFaintAlpha / 255);
     if (!reads_white(line, white)) line = edge_line;
-    if (!reads_white(line, white)) {
-      // The glyph's own box, its advance wide and as high as the font's line, in device pixels
-      // of the image: a label as tight as its text cuts what lies beyond.
-      const QList<QPointF> advances = font.advancesForGlyphIndexes(QList<quint32>{outline_glyph});
-      const qreal advance = advances.isEmpty() ? 0 : advances.first().x();
-      const QRectF box(
-          QPointF(-fr.logical.left(), std::floor(-font.ascent()) - fr.logical.top()) * dpr,
-          QPointF(advance - fr.logical.left(), std::floor(font.descent()) - fr.logical.top()) *
-              dpr);
-      ring_around(line, white, outside, w, h, black_count(black_line), box);
-    }
   }
   Figure f;
   f.offset = fr.logical.topLeft();

@@ -10,9 +10,9 @@ class QTextLine;
 namespace plat {
 
 // Draws one laid-out line of a "Chess Cases" caption at `at` in the painter's pen colour. White
-// figures (U+2654..U+2659) take the outline of the font's Black figure of the same man, white
-// inside an edge as dark as the pen, with as much of the Black figure's white lines in dark as
-// keeps them white (at the smallest sizes, white inside a grey line); Black figures
+// figures (U+2654..U+2659) cover the font's Black figure of the same man and nothing beyond it,
+// white inside an edge as dark as the pen (what is thinner than the edge stays dark), with as much
+// of the Black figure's white lines in dark as keeps them white; Black figures
 // (U+265A..U+265F) have their half covered pixels fully dark; every other glyph is drawn as the
 // font draws it.
 void DrawChessLine(QPainter& p, const QTextLine& line, const QPointF& at);

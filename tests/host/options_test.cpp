@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QImage>
@@ -17,6 +18,7 @@
 #include "platform/forms/controls.h"
 #include "platform/services/screen.h"
 #include "support/form_check.h"
+#include "support/man_shape.h"
 
 namespace {
 
@@ -251,6 +253,73 @@ void expect_captions_fit(const plat::Container& container) {
       EXPECT_LE(need.width(), b->width()) << c->Name() << " '" << b->text().toStdString() << "'";
       EXPECT_LE(b->fontMetrics().height(), b->height()) << c->Name();
     }
+  }
+}
+
+// Brevalt as it starts, at its default man sizes: each White man on a dark square has the shape of
+// his Black counterpart on another dark square and is white over at least 15% of it. The position
+// sets each pair on squares of one colour: rank 8 "QqRrBbNn" puts Black's queen, rook, bishop and
+// knight on b8, d8, f8 and h8, rank 7 the same letters White's on a7, c7, e7 and g7; the pawns
+// stand on a5 and c5, the kings on a1 and c1.
+TEST_F(OptionsTest, EachWhiteManInTheWindowIsWhiteInsideHisBlackCounterpartsShape) {
+  const std::string game =
+      GameFile("men.pgn",
+               "[Event \"Men\"]\n[SetUp \"1\"]\n"
+               "[FEN \"QqRrBbNn/QqRrBbNn/8/PppP4/8/8/8/K1k5 w - - 0 1\"]\n\n*\n");
+  brevalt::fMain& w = Start();
+  script.AnswerOpen(game);
+  Pick(w.mnuGL);
+  ASSERT_EQ(w.Caption(), "men.pgn");
+  plat::DoEvents();
+  const QImage inner = w.ClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // The board's frame, and within it the dark squares: each a region of the dark squares' grey
+  // around its man, taken row by row from the top (rank 8) and left to right.
+  const QRgb frame = qRgb(128, 0, 0), dark = qRgb(192, 192, 192);
+  QRect board;
+  for (int y = 0; y < inner.height(); ++y)
+    for (int x = 0; x < inner.width(); ++x)
+      if (inner.pixel(x, y) == frame) board |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(board.isEmpty()) << "no board frame";
+  std::vector<char> seen(static_cast<size_t>(inner.width() * inner.height()), 0);
+  std::vector<QRect> squares;
+  for (int y = board.top(); y <= board.bottom(); ++y)
+    for (int x = board.left(); x <= board.right(); ++x) {
+      if (seen[static_cast<size_t>(y * inner.width() + x)] || inner.pixel(x, y) != dark) continue;
+      QRect region;
+      std::vector<QPoint> todo{{x, y}};
+      while (!todo.empty()) {
+        const QPoint q = todo.back();
+        todo.pop_back();
+        if (!board.contains(q)) continue;
+        char& done = seen[static_cast<size_t>(q.y() * inner.width() + q.x())];
+        if (done || inner.pixel(q) != dark) continue;
+        done = 1;
+        region |= QRect(q, QSize(1, 1));
+        todo.insert(todo.end(),
+                    {q + QPoint(1, 0), q - QPoint(1, 0), q + QPoint(0, 1), q - QPoint(0, 1)});
+      }
+      if (region.width() >= 16 && region.height() >= 16) squares.push_back(region);
+    }
+  ASSERT_EQ(squares.size(), 32u);
+  std::sort(squares.begin(), squares.end(), [](const QRect& a, const QRect& b) {
+    return std::pair(a.top(), a.left()) < std::pair(b.top(), b.left());
+  });
+  // Rank 8 is the first row of four; its dark squares are b, d, f and h, rank 7's a, c, e and g.
+  const auto square = [&](int file, int rank) {
+    return inner.copy(squares[static_cast<size_t>((8 - rank) * 4 + file / 2)]);
+  };
+  struct Pair {
+    const char* man;
+    int white_file, white_rank, black_file, black_rank;
+  } pairs[] = {{"queen", 0, 7, 1, 8},  {"rook", 2, 7, 3, 8}, {"bishop", 4, 7, 5, 8},
+               {"knight", 6, 7, 7, 8}, {"pawn", 0, 5, 2, 5}, {"king", 0, 1, 2, 1}};
+  for (const Pair& p : pairs) {
+    const QImage white = square(p.white_file, p.white_rank);
+    const QImage black = square(p.black_file, p.black_rank);
+    ASSERT_EQ(white.size(), black.size()) << p.man;
+    testing_support::ExpectSameShape(white, black, p.man);
+    const testing_support::ManShape s = testing_support::CompareMen(white, black);
+    EXPECT_GE(100 * s.white, 15 * s.black) << p.man << ": " << s.Text();
   }
 }
 

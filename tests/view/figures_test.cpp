@@ -1,6 +1,6 @@
 // Every man as a person reads him, at every man size the Options offer, wherever the table draws
-// him: a White man reads as white beside his Black counterpart on the same background, and each
-// kind reads as itself. Also the board's labels against its squares.
+// him: a White man takes his Black counterpart's shape, white inside a dark edge, and each kind
+// reads as itself. Also the board's labels against its squares.
 #include <QColor>
 #include <QImage>
 #include <algorithm>
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "dialogs/fpromote.h"
-#include "edge_fill.h"
 #include "platform/testing/script.h"
+#include "support/man_shape.h"
 #include "tablerig.h"
 #include "view/cchessfont.h"
 
@@ -27,87 +27,13 @@ constexpr const char* kBlackMen = "lwtvmo";
 
 // Near black on any background: on white, grey and the red highlight alike.
 bool Dark(QRgb c) { return std::max({qRed(c), qGreen(c), qBlue(c)}) <= 96; }
-bool White(QRgb c) { return std::min({qRed(c), qGreen(c), qBlue(c)}) >= 224; }
-
-// What a man shows within his square: for each pixel, dark, white or neither.
-struct Shot {
-  QImage image;
-  int dark() const {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x) n += Dark(image.pixel(x, y));
-    return n;
-  }
-};
 
 // The six men of each colour shot on one background, at one size, in one place.
 using Shooter = std::function<QImage(char man)>;
 
-// A pixel of a man's picture: his background's colour, or covered by him.
-bool Background(const QImage& image, int x, int y) {
-  const QRgb c = image.pixel(x, y), bg = image.pixel(0, 0);
-  return std::abs(qRed(c) - qRed(bg)) <= 32 && std::abs(qGreen(c) - qGreen(bg)) <= 32 &&
-         std::abs(qBlue(c) - qBlue(bg)) <= 32;
-}
-
-// What a man covers: every pixel that the background around him does not reach (lines inside him
-// of his background's colour are his).
-std::vector<char> Covered(const QImage& image) {
-  std::vector<char> covered = ReachedFromEdge(
-      image.width(), image.height(), [&](int x, int y) { return Background(image, x, y); });
-  for (char& c : covered) c = !c;
-  return covered;
-}
-
-// A White man has his Black counterpart's outline, white inside: he covers what the Black one
-// covers dark, reaches at most a pixel beyond what the Black one covers (his line around him), and
-// is not white where the Black one leaves his background open between two dark pixels (between
-// the queen's points, in the bishop's mitre). Only on a background that is not white, where his
-// white inside shows.
-void ExpectSameOutline(const QImage& w, const QImage& b, const std::string& where) {
-  if (White(w.pixel(0, 0))) return;
-  const std::vector<char> w_covers = Covered(w), b_covers = Covered(b);
-  const auto at = [&](int x, int y) { return static_cast<size_t>(y * b.width() + x); };
-  const auto inside = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < b.width() && y < b.height();
-  };
-  const auto dark = [&](int x, int y) { return inside(x, y) && Dark(b.pixel(x, y)); };
-  const auto covered_near = [&](int x, int y) {
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx)
-        if (inside(x + dx, y + dy) && b_covers[at(x + dx, y + dy)]) return true;
-    return false;
-  };
-  int b_dark = 0, uncovered = 0, w_covered = 0, beyond = 0, gaps = 0, white_gaps = 0;
-  for (int y = 0; y < w.height(); ++y)
-    for (int x = 0; x < w.width(); ++x) {
-      if (dark(x, y)) {
-        ++b_dark;
-        uncovered += !w_covers[at(x, y)];
-        continue;
-      }
-      if (w_covers[at(x, y)]) {
-        ++w_covered;
-        beyond += !covered_near(x, y);
-      }
-      if (Background(b, x, y) &&
-          ((dark(x - 1, y) && dark(x + 1, y)) || (dark(x, y - 1) && dark(x, y + 1)))) {
-        ++gaps;
-        white_gaps += White(w.pixel(x, y));
-      }
-    }
-  SCOPED_TRACE(where + ": " + std::to_string(uncovered) + " of the Black man's " +
-               std::to_string(b_dark) + " dark pixels uncovered, " + std::to_string(beyond) +
-               " pixels beyond him, " + std::to_string(white_gaps) + " of his " +
-               std::to_string(gaps) + " gaps white");
-  EXPECT_LE(20 * uncovered, b_dark);
-  EXPECT_LE(20 * beyond, w_covered + b_dark);
-  EXPECT_LE(2 * white_gaps, gaps);
-}
-
-// A White man is at most 60% as dark as his Black counterpart, white over most of what the Black
-// one covers; the six kinds of a colour differ from each other.
-void ExpectMenRead(const Shooter& shoot, const std::string& where, bool outline = false) {
+// A White man in his Black counterpart's shape (the Black man at least four pixels dark); the six
+// kinds of a colour differ from each other.
+void ExpectMenRead(const Shooter& shoot, const std::string& where) {
   std::array<QImage, 6> white, black;
   for (int i = 0; i < 6; ++i) {
     white[i] = shoot(kWhiteMen[i]).convertToFormat(QImage::Format_RGB32);
@@ -117,22 +43,11 @@ void ExpectMenRead(const Shooter& shoot, const std::string& where, bool outline 
     const QImage& w = white[i];
     const QImage& b = black[i];
     ASSERT_EQ(w.size(), b.size()) << where;
-    int w_dark = 0, b_dark = 0, covered = 0, covered_white = 0;
-    for (int y = 0; y < w.height(); ++y)
-      for (int x = 0; x < w.width(); ++x) {
-        w_dark += Dark(w.pixel(x, y));
-        if (!Dark(b.pixel(x, y))) continue;
-        ++b_dark;
-        ++covered;
-        covered_white += White(w.pixel(x, y));
-      }
-    SCOPED_TRACE(where + ", " + kWhiteMen[i] + ": dark " + std::to_string(w_dark) + " against " +
-                 std::to_string(b_dark) + ", white over " + std::to_string(covered_white) + " of " +
-                 std::to_string(covered));
-    EXPECT_GE(b_dark, 4);
-    EXPECT_LE(10 * w_dark, 6 * b_dark);
-    EXPECT_GT(2 * covered_white, covered);
-    if (outline) ExpectSameOutline(w, b, where + ", " + kWhiteMen[i]);
+    int b_dark = 0;
+    for (int y = 0; y < b.height(); ++y)
+      for (int x = 0; x < b.width(); ++x) b_dark += Dark(b.pixel(x, y));
+    EXPECT_GE(b_dark, 4) << where << ", " << kBlackMen[i];
+    testing_support::ExpectSameShape(w, b, where + ", " + kWhiteMen[i]);
   }
   // Two kinds differ in at least a tenth of the pixels either covers: a pixel of a man is dark,
   // white or another colour than his background.
@@ -141,7 +56,7 @@ void ExpectMenRead(const Shooter& shoot, const std::string& where, bool outline 
     const bool background = std::abs(qRed(c) - qRed(bg)) <= 32 &&
                             std::abs(qGreen(c) - qGreen(bg)) <= 32 &&
                             std::abs(qBlue(c) - qBlue(bg)) <= 32;
-    return background ? 0 : Dark(c) ? 1 : White(c) ? 2 : 3;
+    return background ? 0 : Dark(c) ? 1 : testing_support::WhitePixel(c) ? 2 : 3;
   };
   for (const auto* men : {&white, &black})
     for (int i = 0; i < 6; ++i)
@@ -184,7 +99,7 @@ TEST_F(Figures, EveryManReadsOnTheBoardAtEverySize) {
             square.SetCaption(std::string(1, man));
             return square.CaptureImage(inner.x(), inner.y(), inner.width(), inner.height());
           },
-          "board at " + std::to_string(size) + " on " + std::to_string(colour), true);
+          "board at " + std::to_string(size) + " on " + std::to_string(colour));
     }
   }
 }
