@@ -14,7 +14,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-flags='TraceFlag\(\)|Traced\(\)|\btrace_\b|\bsquares_trace(d)?_\b|\bcells_traced_\b|\bRoadOf\('
+flags='TraceFlag\(\)|Traced\(\)|\btrace_\b|\bsquares_trace(d)?_\b|\bcells_traced_\b|\broad_of\('
 places=$(grep -rnE --include='*.cpp' --include='*.h' "$flags" board game files view control |
   # drop the part of a line after a line comment, then the forms that are no test
   sed -E 's#//.*$##' |
