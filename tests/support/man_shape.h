@@ -27,6 +27,7 @@ struct ManShape {
   int black = 0;       // the Black man's silhouette: what the background around him leaves
   int beyond = 0;      // the White man's pixels outside it
   int uncovered = 0;   // pixels of the silhouette that are not the White man's
+  int rim_left = 0;    // those of them on its rim, beside the background around him
   int gaps = 0;        // background between the Black man's points, in his upper third
   int gaps_taken = 0;  // those of them that are the White man's
   int white = 0;       // the White man's white pixels
@@ -34,9 +35,10 @@ struct ManShape {
 
   std::string Text() const {
     return "Black man " + std::to_string(black) + ", beyond " + std::to_string(beyond) +
-           ", uncovered " + std::to_string(uncovered) + ", gaps taken " +
-           std::to_string(gaps_taken) + " of " + std::to_string(gaps) + ", white " +
-           std::to_string(white) + ", white beside the background " + std::to_string(white_edge);
+           ", uncovered " + std::to_string(uncovered) + " (" + std::to_string(rim_left) +
+           " on the rim), gaps taken " + std::to_string(gaps_taken) + " of " +
+           std::to_string(gaps) + ", white " + std::to_string(white) +
+           ", white beside the background " + std::to_string(white_edge);
   }
 };
 
@@ -71,6 +73,9 @@ inline ManShape CompareMen(const QImage& w, const QImage& b) {
   const auto w_out = [&](int x, int y) {
     return x < 0 || y < 0 || x >= width || y >= height || w_outside[at(x, y)];
   };
+  const auto b_out = [&](int x, int y) {
+    return x < 0 || y < 0 || x >= width || y >= height || outside[at(x, y)];
+  };
   int top = height, bottom = -1;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
@@ -87,6 +92,8 @@ inline ManShape CompareMen(const QImage& w, const QImage& b) {
       if (!outside[at(x, y)]) {
         ++s.black;
         s.uncovered += !his;
+        s.rim_left +=
+            !his && (b_out(x - 1, y) || b_out(x + 1, y) || b_out(x, y - 1) || b_out(x, y + 1));
       } else {
         s.beyond += his;
         if (y < third && x > left && x < right) {
@@ -104,14 +111,16 @@ inline ManShape CompareMen(const QImage& w, const QImage& b) {
 }
 
 // A White man in his Black counterpart's shape: at most 5% of the Black man's count of pixels
-// beyond his silhouette, none of the gaps between his points taken; and where the background is not
-// white, so that his white shows, at most a fifth of the silhouette left, white over at least 12% of
-// it and never white beside the background around him.
+// beyond his silhouette, none of its rim left (his smoothed fringe is the Black man's), none of
+// the gaps between his points taken; and where the background is not
+// white, so that his white shows, at most a fifth of the silhouette left, white over at least 12%
+// of it and never white beside the background around him.
 inline void ExpectSameShape(const QImage& w, const QImage& b, const std::string& where) {
   const ManShape s = CompareMen(w, b);
   SCOPED_TRACE(where + ": " + s.Text());
   ASSERT_GE(s.black, 4);
   EXPECT_LE(100 * s.beyond, 5 * s.black);
+  EXPECT_EQ(s.rim_left, 0);
   EXPECT_EQ(s.gaps_taken, 0);
   if (WhitePixel(b.pixel(0, 0))) return;
   EXPECT_LE(5 * s.uncovered, s.black);
