@@ -51,4 +51,16 @@ TEST(Figures, AWhiteManTakesHisBlackCounterpartsShapeAtEverySize) {
     }
 }
 
+// Where white is plentiful, from the default board size (24 pixels) up, the White king shows the
+// Black king's white lines (the background seen inside the Black king's silhouette) in dark.
+TEST(Figures, AtTheLargerSizesTheWhiteKingShowsTheBlackKingsLinesInDark) {
+  for (int pixels = 24; pixels <= 40; ++pixels) {
+    const testing_support::ManShape c =
+        testing_support::CompareMen(DrawMan(kFirstWhite, pixels), DrawMan(kFirstWhite + 6, pixels));
+    SCOPED_TRACE("king at " + std::to_string(pixels) + " pixels: " + c.Text());
+    EXPECT_GE(c.lines, 10);
+    EXPECT_EQ(c.lines_dark, c.lines);
+  }
+}
+
 }  // namespace

@@ -28,6 +28,8 @@ struct ManShape {
   int beyond = 0;      // the White man's pixels outside it
   int uncovered = 0;   // pixels of the silhouette that are not the White man's
   int rim_left = 0;    // those of them on its rim, beside the background around him
+  int lines = 0;       // the Black man's white lines: background inside his silhouette
+  int lines_dark = 0;  // those of them where the White man is not white
   int gaps = 0;        // background between the Black man's points, in his upper third
   int gaps_taken = 0;  // those of them that are the White man's
   int white = 0;       // the White man's white pixels
@@ -36,7 +38,8 @@ struct ManShape {
   std::string Text() const {
     return "Black man " + std::to_string(black) + ", beyond " + std::to_string(beyond) +
            ", uncovered " + std::to_string(uncovered) + " (" + std::to_string(rim_left) +
-           " on the rim), gaps taken " + std::to_string(gaps_taken) + " of " +
+           " on the rim), lines dark " + std::to_string(lines_dark) + " of " +
+           std::to_string(lines) + ", gaps taken " + std::to_string(gaps_taken) + " of " +
            std::to_string(gaps) + ", white " + std::to_string(white) +
            ", white beside the background " + std::to_string(white_edge);
   }
@@ -92,6 +95,10 @@ inline ManShape CompareMen(const QImage& w, const QImage& b) {
       if (!outside[at(x, y)]) {
         ++s.black;
         s.uncovered += !his;
+        if (!shows(b, x, y)) {
+          ++s.lines;
+          s.lines_dark += !WhitePixel(w.pixel(x, y));
+        }
         s.rim_left +=
             !his && (b_out(x - 1, y) || b_out(x + 1, y) || b_out(x, y - 1) || b_out(x, y + 1));
       } else {
