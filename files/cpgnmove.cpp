@@ -50,14 +50,14 @@ bool list_has(const std::string& list, std::string_view name) {
 
 // The characters that may stand in a move written plainly: the files, the ranks, the men's
 // letters and the capture mark x.
-struct PlainChars {
+struct plain_chars {
   bool plain[256] = {};
-  constexpr PlainChars() {
+  constexpr plain_chars() {
     for (const char c : std::string_view("abcdefgh12345678KQRBNx"))
       plain[static_cast<unsigned char>(c)] = true;
   }
 };
-constexpr PlainChars kPlainChars;
+constexpr plain_chars kPlainChars;
 
 bool plain_move_char(char c) { return kPlainChars.plain[static_cast<unsigned char>(c)]; }
 

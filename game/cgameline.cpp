@@ -328,19 +328,19 @@ std::string cgameline::castling_string() const {
 
 // ---- board access ----
 
-std::string cgameline::Get_Man(const SquareArg& square) {
+std::string cgameline::Get_Man(const square_arg& square) {
   return Frame(trace_, kClass, "Get_Man", {}, std::string(),
                [&](std::string& result) { result = Need(Board).Get_Man(square); });
 }
 
-void cgameline::Let_Man(const SquareArg& square, const std::string& man) {
+void cgameline::Let_Man(const square_arg& square, const std::string& man) {
   Frame(trace_, kClass, "Let_Man", {man}, [&] {
     Need(Board).Let_Man(square, man);
     redraw_captured();
   });
 }
 
-int32_t cgameline::Get_ManColor(const SquareArg& square) {
+int32_t cgameline::Get_ManColor(const square_arg& square) {
   return Frame(trace_, kClass, "Get_ManColor", {}, int32_t{0},
                [&](int32_t& result) { result = Need(Board).Get_ManColor(square); });
 }
@@ -393,7 +393,7 @@ void cgameline::ManMoved(const std::string& sourceSquare, const std::string& sou
 }
 
 template <class Play>
-int32_t cgameline::guard_move(std::initializer_list<TraceValue> values, Play&& play) {
+int32_t cgameline::guard_move(std::initializer_list<trace_value> values, Play&& play) {
   // The record of a move already played on the board, so that an error after the play can take
   // it back; and whether the procedure ran to its end.
   std::shared_ptr<cmovedetail> played;

@@ -24,7 +24,7 @@ int32_t digit_value(char c) { return (c >= '0' && c <= '9') ? c - '0' : 0; }
 
 namespace BStatic {
 
-void GetSquareIndexAndAN(const SquareArg& square, int32_t& index, std::string& name) {
+void GetSquareIndexAndAN(const square_arg& square, int32_t& index, std::string& name) {
   int32_t work_index = -1;
   std::string work_name;
   Frame(g_bstatic_trace, kModule, "GetSquareIndexAndAN", {}, [&] {
@@ -46,7 +46,7 @@ void GetSquareIndexAndAN(const SquareArg& square, int32_t& index, std::string& n
   name = work_name;
 }
 
-int32_t SquareIndexOf(const SquareArg& square) {
+int32_t SquareIndexOf(const square_arg& square) {
   if (square.is_text()) {
     if (const int32_t index = square_index_of(square.text_view(), true); index >= 0) return index;
   } else if (square.is_number()) {
@@ -63,7 +63,7 @@ int32_t SquareIndexOf(const SquareArg& square) {
   return index;
 }
 
-bool ValidSquare(const SquareArg& square) {
+bool ValidSquare(const square_arg& square) {
   return Frame(g_bstatic_trace, kModule, "ValidSquare", {}, false, [&](bool& result) {
     int32_t index;
     std::string name;
