@@ -43,11 +43,6 @@ static int WorkAreaReady(const WorkArea* wa) {
   return wa && wa->CodedBuffer && wa->CoderTables && wa->PlainBuffer;
 }
 
-int16_t CodeBlock(WorkArea* wa, int32_t len) {
-  if (len <= 2) return -1;
-  return LzwEncode(wa->CoderTables, wa->PlainBuffer, len, wa->CodedBuffer);
-}
-
 static void PutEntry(uint8_t* table, int32_t k, int32_t value) { memcpy(table + 4 * k, &value, 4); }
 
 int CompressBlocks(const uint8_t* data, int32_t size, int32_t b, WorkArea* wa, nc_memvar* area_out,

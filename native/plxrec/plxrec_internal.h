@@ -149,7 +149,6 @@ int LzwDecode(uint8_t* tables, const uint8_t* coded, int32_t coded_len, int32_t 
 int32_t BlockCount(int32_t block_size, int32_t data_size);
 int AllocWorkArea(WorkArea* wa, uint16_t capacity);
 void FreeWorkArea(WorkArea* wa);
-int16_t CodeBlock(WorkArea* wa, int32_t len);
 int CompressBlocks(const uint8_t* data, int32_t size, int32_t block_size, WorkArea* wa,
                    nc_memvar* area_out, int32_t* length_out);
 /* Expansion of a compressed stored area [area, area + stored) of data_size bytes. */

@@ -352,9 +352,6 @@ void CommandButton::SetCaption(const std::string& caption) {
 
 void CommandButton::SetDefault(bool value) {
   Form* f = ParentForm();
-  if (f && f->default_button_ && f->default_button_ != this && value)
-    f->default_button_->default_ = false;
-  default_ = value;
   if (f) {
     if (value)
       f->default_button_ = this;
@@ -365,9 +362,6 @@ void CommandButton::SetDefault(bool value) {
 
 void CommandButton::SetCancel(bool value) {
   Form* f = ParentForm();
-  if (f && f->cancel_button_ && f->cancel_button_ != this && value)
-    f->cancel_button_->cancel_ = false;
-  cancel_ = value;
   if (f) {
     if (value)
       f->cancel_button_ = this;
