@@ -332,6 +332,8 @@ void cboard::SetTrace() {
     if (csquare* square = square_at(i)) square->SetTrace();
 }
 
+// The colour of any name, not only a square's, by its file letter and the parity of its last
+// digit: so it is read by hand, not through square_index_of.
 uint32_t cboard::norm_square_color(const std::string& squareName) {
   return Frame(trace_, kCls, "norm_square_color", {}, uint32_t{0}, [&](uint32_t& r) {
     if (squareName.empty()) return;

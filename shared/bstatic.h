@@ -9,9 +9,9 @@
 
 namespace tav {
 
-// A square given by its name (a text) or by its index (a number); `Nothing` names no square.
-// An argument given as a text or a number. It keeps its own copy of a text (a square name fits the
-// string's inner buffer, so that copy allocates nothing).
+// An argument given as a text or a number, or as nothing: a square by its name or its index, a
+// tag by its name or its number (cpgntags). It keeps its own copy of a text (a square name fits
+// the string's inner buffer, so that copy allocates nothing).
 class square_arg {
  public:
   square_arg() = default;
@@ -36,7 +36,11 @@ class square_arg {
   double number_ = 0;
 };
 
-// A square's name and its index 0 (a1) to 63 (h8), each read into the other here alone.
+// A square's name and its index 0 (a1) to 63 (h8), each read into the other by the two below. A
+// text is read by hand elsewhere only where it is not read as a whole square name: the file and
+// rank of any text (BStatic::ANToFileRank), a file or a rank alone in a move (files/cpgnmove.cpp),
+// and the colour of any name by its file letter and last digit (cboard::norm_square_color).
+
 // The name of the square of an index 0 to 63 ("a1" to "h8"); the index is taken modulo 64.
 inline std::string_view square_name_of(int32_t index) {
   static constexpr char kNames[] =
