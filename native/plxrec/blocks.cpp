@@ -182,18 +182,6 @@ int ExpandRangeArea(const uint8_t* area, int64_t stored, int32_t d, int32_t b, W
   return PLX_OK;
 }
 
-int ExpandAll(OpenRecord* r, uint8_t* dst) {
-  const SegmentDescriptor* d = &r->prefix.Segment[1];
-  return ExpandAllArea(SegmentArea(r, 1), d->StoredSize, (int32_t)d->DataSize, SegmentBlockSize(d),
-                       r->work, dst);
-}
-
-int ExpandRange(OpenRecord* r, int32_t offset, int32_t length, uint8_t* dst) {
-  const SegmentDescriptor* d = &r->prefix.Segment[1];
-  return ExpandRangeArea(SegmentArea(r, 1), d->StoredSize, (int32_t)d->DataSize,
-                         SegmentBlockSize(d), r->work, offset, length, dst);
-}
-
 /* Overwrites [o, o + length) inside the data of a compressed area by coding again only the blocks
  * that range touches: the bytes of the blocks before and after are moved as they are and their
  * table entries shifted. The result is a new area, laid out as CompressBlocks lays it out. */
