@@ -18,10 +18,10 @@ namespace tav {
 namespace {
 constexpr const char* kCls = "cboard";
 
-TraceValue shown(const SquareArg& square) {
-  if (square.is_text()) return TraceValue(square.text_view());
-  if (square.is_number()) return TraceValue(square.number());
-  return TraceValue();
+trace_value shown(const square_arg& square) {
+  if (square.is_text()) return trace_value(square.text_view());
+  if (square.is_number()) return trace_value(square.number());
+  return trace_value();
 }
 
 // The men versions of all boards: a board takes a new one on each change of its men.
@@ -294,25 +294,25 @@ std::string cboard::CapturedOnLetters(int32_t color) {
   return r;
 }
 
-std::string cboard::Get_Piece(const SquareArg& square) {
+std::string cboard::Get_Piece(const square_arg& square) {
   return Frame(trace_, kCls, "Get_Piece", {shown(square)}, std::string(), [&](std::string& r) {
     if (csquare* s = Get_Square(square)) r = s->Get_Piece();
   });
 }
 
-std::string cboard::Get_Man(const SquareArg& square) {
+std::string cboard::Get_Man(const square_arg& square) {
   return Frame(trace_, kCls, "Get_Man", {shown(square)}, std::string(), [&](std::string& r) {
     if (csquare* s = Get_Square(square)) r = s->Get_Man();
   });
 }
 
-void cboard::Let_Man(const SquareArg& square, const std::string& man) {
+void cboard::Let_Man(const square_arg& square, const std::string& man) {
   Frame(trace_, kCls, "Let_Man", {shown(square), man}, [&] {
     if (csquare* s = Get_Square(square)) s->Let_Man(man);
   });
 }
 
-int32_t cboard::Get_ManColor(const SquareArg& square) {
+int32_t cboard::Get_ManColor(const square_arg& square) {
   return Frame(trace_, kCls, "Get_ManColor", {shown(square)}, int32_t{0}, [&](int32_t& r) {
     csquare* s = Get_Square(square);
     if (!s) return;
@@ -332,6 +332,8 @@ void cboard::SetTrace() {
     if (csquare* square = square_at(i)) square->SetTrace();
 }
 
+// The colour of any name, not only a square's, by its file letter and the parity of its last
+// digit: so it is read by hand, not through square_index_of.
 uint32_t cboard::norm_square_color(const std::string& squareName) {
   return Frame(trace_, kCls, "norm_square_color", {}, uint32_t{0}, [&](uint32_t& r) {
     if (squareName.empty()) return;
@@ -493,7 +495,7 @@ std::string cboard::Get_Module() {
 }
 
 // The exit line carries no value: the square is an object.
-csquare* cboard::Get_Square(const SquareArg& square) {
+csquare* cboard::Get_Square(const square_arg& square) {
   csquare* r = nullptr;
   Frame(trace_, kCls, "Get_Square", {shown(square)}, [&] {
     const int32_t index = BStatic::SquareIndexOf(square);
@@ -506,7 +508,7 @@ csquare* cboard::square_named(std::string_view name) {
   // A name of a file and a rank in lower case, as moves name their squares; anything else takes
   // the full road.
   if (const int32_t index = square_index_of(name); index >= 0) return square_at(index);
-  return Get_Square(SquareArg(name));
+  return Get_Square(square_arg(name));
 }
 
 void cboard::Let_Locked(bool value) {

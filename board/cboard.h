@@ -63,10 +63,10 @@ class cboard final : public icapturedmen {
   // Links each square to its label on the road its caller chose, one for the board and its
   // squares (its line's: a line's board and squares take their flag with the line).
   void InitControls(trace_road road);
-  std::string Get_Piece(const SquareArg& square);
-  std::string Get_Man(const SquareArg& square);
-  void Let_Man(const SquareArg& square, const std::string& man);
-  int32_t Get_ManColor(const SquareArg& square);
+  std::string Get_Piece(const square_arg& square);
+  std::string Get_Man(const square_arg& square);
+  void Let_Man(const square_arg& square, const std::string& man);
+  int32_t Get_ManColor(const square_arg& square);
   void ChessFontChanged();
   void SetTrace();
   std::string Get_BoardImage();
@@ -75,7 +75,7 @@ class cboard final : public icapturedmen {
   void SetStartingPosition();
   std::string Get_Module();
   // The square named by a name ("e4", "E4") or an index 0 to 63; nullptr for anything else.
-  csquare* Get_Square(const SquareArg& square);
+  csquare* Get_Square(const square_arg& square);
   // Get_Square for a name as it ends untraced, for a caller on the untraced road: no frame, no
   // copy of the name.
   csquare* square_named(std::string_view name);

@@ -115,7 +115,7 @@ ichessman* csquare::man() {
 ichessman* csquare::make_man() {
   // The man gets the trace flag it would have had, made when its letter was set: off. The level
   // may have been raised since without this square being told (SetTrace makes every waiting man).
-  ModuleState& module = Module();
+  module_state& module = Module();
   const int32_t level = module.TraceLevel;
   plat::sys::OnExit restore([&module, level] { module.TraceLevel = level; });
   if (!man_traced_) module.TraceLevel = 0;
@@ -286,7 +286,7 @@ cboard* csquare::Get_Board() {
 void csquare::Let_Board(cboard* board) {
   // The board's name is a call of its own, which writes its lines when the board traces. Only the
   // board's traced making links its squares by this call (the untraced one opens them linked).
-  TraceValue shown = board ? TraceValue(board->Get_Module()) : TraceValue();
+  trace_value shown = board ? trace_value(board->Get_Module()) : trace_value();
   Frame(trace_, kCls, "Let_Board", {shown}, [&] {
     if (board) home_ = board;
     linked_ = board != nullptr;

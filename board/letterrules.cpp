@@ -19,7 +19,7 @@ namespace {
 
 // The castlings: the king's colour, home and target squares, the square it passes, the rook's
 // corner and the square it jumps to, and the castling right.
-struct Castling {
+struct castling {
   int32_t color;
   int32_t home;
   int32_t target;
@@ -28,7 +28,7 @@ struct Castling {
   int32_t rook_to;
   char right;
 };
-constexpr Castling kCastlings[] = {
+constexpr castling kCastlings[] = {
     {kColorWhite, 4, 6, 5, 7, 5, 'K'},
     {kColorWhite, 4, 2, 3, 0, 3, 'Q'},
     {kColorBlack, 60, 62, 61, 63, 61, 'k'},
@@ -40,7 +40,7 @@ constexpr Castling kCastlings[] = {
 bool castling_allowed(const board_letters& letters, int32_t from, int32_t to,
                       std::string_view rights) {
   const int32_t color = color_of_letter(letters[static_cast<size_t>(from)]);
-  for (const Castling& c : kCastlings) {
+  for (const castling& c : kCastlings) {
     if (c.color != color || c.target != to) continue;
     if (rights.find(c.right) == std::string_view::npos) return false;
     if (king_in_check_on_letters(letters, color)) return false;
@@ -58,7 +58,7 @@ bool castling_allowed(const board_letters& letters, int32_t from, int32_t to,
 int32_t en_passant_square_after(const board_letters& after, int32_t from, int32_t to) {
   const char moved = after[static_cast<size_t>(to)];
   if ((moved != 'P' && moved != 'p') || from % 8 != to % 8) return -1;
-  const PawnWay& way = way_of(color_of_letter(moved));
+  const pawn_way& way = way_of(color_of_letter(moved));
   if (from / 8 != way.start_rank || to / 8 != way.start_rank + 2 * way.step / 8) return -1;
   return from + way.step;
 }
@@ -113,7 +113,7 @@ letter_writes move_writes_on_letters(const board_letters& letters, int32_t from,
     out.add(from, ' ');
   }
   if (type == mtCastling) {
-    for (const Castling& c : kCastlings)
+    for (const castling& c : kCastlings)
       if (c.home == from && c.target == to) {
         out.add(c.rook_to, letters[static_cast<size_t>(c.rook_from)]);
         out.add(c.rook_from, ' ');
@@ -207,7 +207,7 @@ void rule_move_into(ruled_move& out, const board_letters& before, int32_t from, 
                           : !king_checked_by_writes(out.after, king, out.writes);
   } else {
     // As king_in_check_on_letters, keeping the square of an only king.
-    const LoneKing lone = lone_king(out.after, mover);
+    const found_king lone = lone_king(out.after, mover);
     king = lone.square;
     out.king_safe = lone.square == -1  ? true
                     : lone.square >= 0 ? !lone.attacked

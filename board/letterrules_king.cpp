@@ -57,7 +57,7 @@ bool has_square_off_own(const board_letters& letters, int32_t from) {
         if (off_own(square)) return true;
       return false;
     case 'P': {
-      const PawnWay& way = way_of(color);
+      const pawn_way& way = way_of(color);
       if (from / 8 == way.last_rank) return false;
       const int32_t forward = from + way.step, file = from % 8;
       const int32_t enemy = other_color(color);
@@ -134,7 +134,7 @@ namespace {
 // The squares of one path to a king, as the position checker cuts them from the path text: the
 // attacker's square and the squares of its line before the line's last square (only a rook,
 // bishop or queen further than one square away has any).
-struct CheckPath {
+struct check_path {
   int32_t from = -1;
   int32_t between[7] = {};
   int32_t between_count = 0;
@@ -143,13 +143,13 @@ struct CheckPath {
 // The king status search: the tests of the position checker (board/cposition.h) on a copy of the
 // letters, each trial made and taken back on the copy. Every test asks about the king of one
 // colour (any colour but White is Black), the one the search is made for.
-class Search {
+class king_search {
  public:
-  Search(const board_letters& letters, int32_t kingColor) : at_(letters) {
+  king_search(const board_letters& letters, int32_t kingColor) : at_(letters) {
     // The side's first king from a1, and whether it has a second one (the searches ask only
     // whether a king is the side's only one).
     const int32_t color = kingColor == kColorWhite ? kColorWhite : kColorBlack;
-    const size_t side = Search::side(color);
+    const size_t side = king_search::side(color);
     const char king = king_letter(color);
     const char* first = find_letter(at_.data(), at_.data() + 64, king);
     if (!first) return;
@@ -161,7 +161,7 @@ class Search {
     const int32_t color = kingColor == kColorWhite ? kColorWhite : kColorBlack;
     const int32_t king = first_king_[side(color)];
     if (king < 0) return ksNone;
-    CheckPath first;
+    check_path first;
     const int32_t checks = count_checks(color, king, first);
     if (checks > 0) {
       if (is_checkmate(color, king, checks, first) &&
@@ -194,7 +194,7 @@ class Search {
 
   // The first occupied square along a direction from `from`, -1 for none; the empty squares
   // passed on the way are written to `passed` when it is given.
-  int32_t first_man(int32_t from, size_t direction, CheckPath* passed = nullptr) const {
+  int32_t first_man(int32_t from, size_t direction, check_path* passed = nullptr) const {
     int32_t square = kGeometry.next[from][direction];
     while (square >= 0 && at(square) == ' ') {
       if (passed) passed->between[passed->between_count++] = square;
@@ -207,7 +207,7 @@ class Search {
   // queen or knight is asked about that square: a line runs to the board's edge or its first
   // occupied square, whoever's man stands there. A pawn or a king is asked about the enemy king
   // on the squares it attacks (attacks_enemy_king), any king of that colour.
-  bool attacks(int32_t from, int32_t target, CheckPath* path) const {
+  bool attacks(int32_t from, int32_t target, check_path* path) const {
     const char letter = at(from);
     const int32_t d = direction_between(from, target);
     bool found = false;
@@ -218,7 +218,7 @@ class Search {
         const bool fits =
             d >= 0 && (piece_of(letter) == 'Q' || (d < 4) == (piece_of(letter) == 'R'));
         if (!fits) break;
-        CheckPath line;
+        check_path line;
         const int32_t stop = first_man(from, static_cast<size_t>(d), &line);
         // The target is on the line when it is its last square or one of the empty ones.
         found = stop == target;
@@ -264,7 +264,7 @@ class Search {
 
   // The enemy pawns and king that attack a king of `color` on `square` (counted up to two); the
   // first is written to `path`.
-  int32_t near_king(int32_t color, int32_t square, CheckPath* path) const {
+  int32_t near_king(int32_t color, int32_t square, check_path* path) const {
     const bool white = color == kColorWhite;
     const int32_t enemy = other_color(color);
     const char pawn = letter_of('P', enemy), king = letter_of('K', enemy);
@@ -285,7 +285,7 @@ class Search {
 
   // The number of enemy men with a path to the king on `target` (counted up to two) and the
   // first of those paths.
-  int32_t count_checks(int32_t color, int32_t target, CheckPath& first) const {
+  int32_t count_checks(int32_t color, int32_t target, check_path& first) const {
     const int32_t enemy = other_color(color);
     int32_t count = 0;
     if (!lone_king_on(color, target)) {
@@ -301,13 +301,13 @@ class Search {
       if (square < 0 || (at(square) != queen && at(square) != (d < 4 ? rook : bishop))) continue;
       if (count++ == 0) {
         // The first check's path, the squares passed on the way to its man.
-        first = CheckPath{};
+        first = check_path{};
         first_man(target, d, &first);
         first.from = square;
       }
     }
     for (int8_t square : kGeometry.jump[target])
-      if (square >= 0 && at(square) == knight && count++ == 0) first = CheckPath{square};
+      if (square >= 0 && at(square) == knight && count++ == 0) first = check_path{square};
     if (count < 2) count += near_king(color, target, count == 0 ? &first : nullptr);
     return count;
   }
@@ -325,7 +325,7 @@ class Search {
     return escapes;
   }
 
-  bool is_checkmate(int32_t color, int32_t king, int32_t checks, const CheckPath& path) {
+  bool is_checkmate(int32_t color, int32_t king, int32_t checks, const check_path& path) {
     if (can_move_king(color, king)) return false;
     // Against two or more attackers only a king move helps.
     if (checks > 1) return true;
@@ -357,7 +357,7 @@ class Search {
     return false;
   }
 
-  bool can_block_checker(int32_t color, int32_t king, const CheckPath& path) {
+  bool can_block_checker(int32_t color, int32_t king, const check_path& path) {
     if (path.between_count == 0) return false;
     for (int32_t i = 0; i < 64; ++i) {
       if (color_of_letter(at(i)) != color || piece_of(at(i)) == 'K') continue;
@@ -397,7 +397,7 @@ class Search {
     const int32_t file = target % 8;
     const int32_t rank = target / 8;
     // White takes onto rank 6 from rank 5, Black onto rank 3 from rank 4.
-    const PawnWay& way = way_of(color);
+    const pawn_way& way = way_of(color);
     if (at(target) != ' ' || rank != way.ep_rank + way.step / 8) return false;
     const char own_pawn = letter_of('P', color), enemy_pawn = letter_of('P', other_color(color));
     const int32_t victim = way.ep_rank * 8 + file;
@@ -430,11 +430,11 @@ namespace rules_parts {
 // The search's answers, kept out of the callers' quick tests that mostly decide without it.
 [[gnu::noinline]] int32_t searched_king_status(const board_letters& letters, int32_t kingColor,
                                                int32_t moverColor, std::string_view epSquare) {
-  return Search(letters, kingColor).king_status(kingColor, moverColor, epSquare);
+  return king_search(letters, kingColor).king_status(kingColor, moverColor, epSquare);
 }
 
 [[gnu::noinline]] bool searched_in_check(const board_letters& letters, int32_t color) {
-  return Search(letters, color).in_check(color);
+  return king_search(letters, color).in_check(color);
 }
 
 }  // namespace rules_parts
@@ -444,7 +444,7 @@ int32_t king_status_on_letters(const board_letters& letters, int32_t kingColor, 
   // Mostly the side has one king, out of check, and a man free to move off the king's lines: the
   // status is then none, read off the letters without the search's copy of them.
   const int32_t color = kingColor == kColorWhite ? kColorWhite : kColorBlack;
-  const LoneKing king = lone_king<true>(letters, color);
+  const found_king king = lone_king<true>(letters, color);
   if (king.square == -1) return ksNone;
   if (king.square >= 0 && !king.attacked &&
       (color == moverColor || free_move_off_king_lines(letters, color, king.square, king.side)))
@@ -453,7 +453,7 @@ int32_t king_status_on_letters(const board_letters& letters, int32_t kingColor, 
 }
 
 bool king_in_check_on_letters(const board_letters& letters, int32_t color) {
-  const LoneKing king = lone_king(letters, color == kColorWhite ? kColorWhite : kColorBlack);
+  const found_king king = lone_king(letters, color == kColorWhite ? kColorWhite : kColorBlack);
   if (king.square == -1) return false;
   if (king.square >= 0) return king.attacked;
   return searched_in_check(letters, color);

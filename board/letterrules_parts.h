@@ -38,7 +38,7 @@ inline int32_t offset(int32_t from, int32_t fileStep, int32_t rankStep) {
 // The squares on a line through each square (its file, rank and diagonals, the square itself
 // among them), the squares of each ray out of it (the square itself left out), its knight's jumps
 // and its neighbours, one bit a square.
-struct Geometry {
+struct geometry {
   int8_t next[64][8];
   int8_t jump[64][8];
   uint64_t lines[64];
@@ -60,7 +60,7 @@ struct Geometry {
   // The squares a White and a Black pawn on each square takes on (diagonally ahead of it).
   uint64_t takes_up[64];
   uint64_t takes_down[64];
-  Geometry() {
+  geometry() {
     for (int32_t i = 0; i < 64; ++i) {
       jumps[i] = near[i] = straight[i] = diagonal[i] = pawn_up[i] = pawn_down[i] = 0;
       for (size_t d = 0; d < 8; ++d) {
@@ -106,7 +106,7 @@ struct Geometry {
       }
   }
 };
-extern const Geometry kGeometry;
+extern const geometry kGeometry;
 
 inline int32_t other_color(int32_t color) {
   return color == kColorWhite ? kColorBlack : kColorWhite;
@@ -126,15 +126,15 @@ inline char letter_of(char piece, int32_t color) {
 // The way a pawn of one colour goes: White up the board from rank 2, promoted on rank 8, taking en
 // passant from rank 5; Black (and a pawn of any other colour) down from rank 7 to rank 1, taking
 // en passant from rank 4. Ranks from 0.
-struct PawnWay {
+struct pawn_way {
   int32_t step;        // in squares: +8 up, -8 down
   int32_t start_rank;  // where the double step starts
   int32_t ep_rank;     // where it takes en passant from
   int32_t last_rank;   // where it is promoted
 };
-inline constexpr PawnWay kUp{8, 1, 4, 7};
-inline constexpr PawnWay kDown{-8, 6, 3, 0};
-inline const PawnWay& way_of(int32_t color) { return color == kColorWhite ? kUp : kDown; }
+inline constexpr pawn_way kUp{8, 1, 4, 7};
+inline constexpr pawn_way kDown{-8, 6, 3, 0};
+inline const pawn_way& way_of(int32_t color) { return color == kColorWhite ? kUp : kDown; }
 
 // The squares of the men of a colour (color_of_letter), one bit a square.
 uint64_t side_squares(const board_letters& at, int32_t color);
@@ -142,7 +142,7 @@ uint64_t side_squares(const board_letters& at, int32_t color);
 // The king of one colour as the check test finds it: the square of the side's only king, -1
 // without a king, -2 with more than one (whose test is the full search's); and whether an enemy man
 // has a path to an only king.
-struct LoneKing {
+struct found_king {
   int32_t square = -1;
   bool attacked = false;
   uint64_t side = 0;  // the squares of the side's men, when asked for
@@ -155,7 +155,7 @@ struct LoneKing {
 // square.
 // With `kSide`, the side's men (color_of_letter) are read in the same pass.
 template <bool kSide = false>
-inline LoneKing lone_king(const board_letters& at, int32_t color) {
+inline found_king lone_king(const board_letters& at, int32_t color) {
   const int32_t enemy = other_color(color);
   const char king = king_letter(color), knight = letter_of('N', enemy),
              enemy_king = king_letter(enemy);

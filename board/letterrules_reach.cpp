@@ -19,7 +19,7 @@ using namespace rules_parts;
 
 namespace rules_parts {
 
-const Geometry kGeometry;
+const geometry kGeometry;
 
 }  // namespace rules_parts
 
@@ -148,7 +148,7 @@ square_list eligible_on_letters(const board_letters& letters, int32_t from) {
         }
       break;
     case 'P': {
-      const PawnWay& way = way_of(color);
+      const pawn_way& way = way_of(color);
       const int32_t rank = from / 8, file = from % 8;
       const int32_t forward = from + way.step;
       const int32_t enemy = other_color(color);
@@ -183,7 +183,7 @@ bool is_eligible(const board_letters& letters, int32_t from, int32_t to) {
     case 'P': {
       // The squares eligible_on_letters names for a pawn, asked one by one.
       const int32_t color = color_of_letter(letter);
-      const PawnWay& way = way_of(color);
+      const pawn_way& way = way_of(color);
       const int32_t rank = from / 8, file = from % 8;
       if (rank == way.last_rank) return false;
       const int32_t forward = from + way.step;

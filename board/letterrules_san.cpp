@@ -88,7 +88,7 @@ judged_move judge_king(const board_letters& letters, int32_t from, int32_t to) {
 judged_move judge_pawn(const board_letters& letters, int32_t from, int32_t to) {
   judged_move out;
   const int32_t color = color_of_letter(letters[static_cast<size_t>(from)]);
-  const PawnWay& way = way_of(color);
+  const pawn_way& way = way_of(color);
   const int32_t step = way.step / 8;
   const int32_t fr = from / 8, ff = from % 8, tr = to / 8, tf = to % 8;
   auto letter_at = [&](int32_t file, int32_t rank) {

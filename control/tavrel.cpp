@@ -243,7 +243,7 @@ void tavrel::UserControl_Initialize() {
 
 void tavrel::init_debug() {
   Frame(false, kClass, "init_debug", {}, [&] {
-    ModuleState& m = Module();
+    module_state& m = Module();
     m.DevelopmentMode = UCase(Trim(plat::sys::ExecutableName())) == kProjectName;
     std::string folder =
         plat::sys::ModuleFolderOf(reinterpret_cast<const void*>(&BGenUtil::JoinPath));
@@ -368,7 +368,7 @@ void tavrel::ShrinkTable(float table_width, float table_height) {
 // ---- trace and release ----
 
 void tavrel::SetTraceLevel(int32_t level) {
-  ModuleState& m = Module();
+  module_state& m = Module();
   m.TraceLevel = level;
   if (m.TraceObject) m.TraceObject->ApplyLevel();
   if (game_) game_->SetTrace();

@@ -345,11 +345,11 @@ void cpgnload::chunks_to_objects() {
   Frame(false, kClass, "chunks_to_objects", {}, [&] {
     cgameline& line = Need(CurrentLine);
     const bool main_line = line.Get_Index() == 1;
-    for (const Chunk& chunk : Parser.Chunks) {
-      const std::string_view text = Parser.text(chunk);
+    for (const chunk& each : Parser.Chunks) {
+      const std::string_view text = Parser.text(each);
       // The main line's movetext ends with its result; only comments still belong to it.
-      if (ResultSeen && main_line && chunk.Kind != ckComment) continue;
-      switch (chunk.Kind) {
+      if (ResultSeen && main_line && each.Kind != ckComment) continue;
+      switch (each.Kind) {
         case ckNumber:
           if (!MoveSeen && main_line && line.Get_FirstMoveNumber() <= 1) {
             int64_t value = 0;

@@ -50,19 +50,20 @@ bool list_has(const std::string& list, std::string_view name) {
 
 // The characters that may stand in a move written plainly: the files, the ranks, the men's
 // letters and the capture mark x.
-struct PlainChars {
+struct plain_chars {
   bool plain[256] = {};
-  constexpr PlainChars() {
+  constexpr plain_chars() {
     for (const char c : std::string_view("abcdefgh12345678KQRBNx"))
       plain[static_cast<unsigned char>(c)] = true;
   }
 };
-constexpr PlainChars kPlainChars;
+constexpr plain_chars kPlainChars;
 
 bool plain_move_char(char c) { return kPlainChars.plain[static_cast<unsigned char>(c)]; }
 
 // The squares whose name holds the test, one bit a square: every square for an empty test, those
-// of a file or a rank for its letter, the square of a whole name; none for a longer test.
+// of a file or a rank for its letter, the square of a whole name; none for a longer test. A file
+// or a rank alone is no square name, so its letter is read here.
 uint64_t squares_named(std::string_view test) {
   constexpr uint64_t kFileA = 0x0101010101010101, kRank1 = 0xff;
   auto file_of = [&](char c) { return is_file(c) ? kFileA << (c - 'a') : 0; };
@@ -70,7 +71,10 @@ uint64_t squares_named(std::string_view test) {
   switch (test.size()) {
     case 0: return ~uint64_t{0};
     case 1: return file_of(test[0]) | rank_of(test[0]);
-    case 2: return file_of(test[0]) & rank_of(test[1]);
+    case 2: {
+      const int32_t square = square_index_of(test);
+      return square < 0 ? 0 : uint64_t{1} << square;
+    }
     default: return 0;
   }
 }

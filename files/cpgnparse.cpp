@@ -138,7 +138,7 @@ void cpgnparse::add_move(std::string_view text) {
     add_chunk(kind, text);
     return;
   }
-  Chunk& move = add_made(kind, text.substr(0, at));
+  chunk& move = add_made(kind, text.substr(0, at));
   extend(move, "=");
   extend(move, text.substr(at));
 }
@@ -147,55 +147,55 @@ void cpgnparse::add_move(std::string_view text) {
 // the move carries no annotation yet; otherwise it is dropped.
 void cpgnparse::add_nag(std::string_view digits) {
   if (nag_target_ >= Chunks.size()) return;
-  Chunk& move = Chunks[nag_target_];
+  chunk& move = Chunks[nag_target_];
   const std::string_view t = text(move);
   if (!t.empty() && (t.back() == '!' || t.back() == '?' || t.back() == '=')) return;
   extend(move, nag_glyph(digits));
 }
 
-Chunk& cpgnparse::add_chunk(int32_t kind, std::string_view text) {
+chunk& cpgnparse::add_chunk(int32_t kind, std::string_view text) {
   nag_target_ = kind == ckFirstMove || kind == ckSecondMove ? Chunks.size() : std::string::npos;
   comment_run_ = std::string::npos;
-  Chunk& chunk = Chunks.emplace_back();
-  chunk.Kind = kind;
+  chunk& added = Chunks.emplace_back();
+  added.Kind = kind;
   // A text from anywhere but the movetext is copied, so that a chunk never names a place outside
   // the texts it is read from.
   const auto at = reinterpret_cast<uintptr_t>(text.data());
   const auto begin = reinterpret_cast<uintptr_t>(source_.data());
   if (!text.empty() &&
       (at < begin || text.size() > source_.size() || at - begin > source_.size() - text.size())) {
-    set_made(chunk, text);
-    return chunk;
+    set_made(added, text);
+    return added;
   }
-  chunk.At = text.empty() ? 0 : static_cast<size_t>(at - begin);
-  chunk.Size = text.size();
-  return chunk;
+  added.At = text.empty() ? 0 : static_cast<size_t>(at - begin);
+  added.Size = text.size();
+  return added;
 }
 
-Chunk& cpgnparse::add_made(int32_t kind, std::string_view text) {
-  Chunk& chunk = add_chunk(kind);
-  set_made(chunk, text);
-  return chunk;
+chunk& cpgnparse::add_made(int32_t kind, std::string_view text) {
+  chunk& made = add_chunk(kind);
+  set_made(made, text);
+  return made;
 }
 
-void cpgnparse::set_made(Chunk& chunk, std::string_view text) {
-  chunk.Made = true;
-  chunk.At = made_.size();
-  chunk.Size = text.size();
+void cpgnparse::set_made(chunk& to, std::string_view text) {
+  to.Made = true;
+  to.At = made_.size();
+  to.Size = text.size();
   made_.append(text);
 }
 
-void cpgnparse::extend(Chunk& chunk, std::string_view tail) {
+void cpgnparse::extend(chunk& to, std::string_view tail) {
   if (tail.empty()) return;
   // A made text that ends the made ones grows where it is; any other is copied to their end.
-  if (!chunk.Made || chunk.At + chunk.Size != made_.size()) {
+  if (!to.Made || to.At + to.Size != made_.size()) {
     const size_t at = made_.size();
-    made_.append(chunk.Made ? made_ : source_, chunk.At, chunk.Size);
-    chunk.Made = true;
-    chunk.At = at;
+    made_.append(to.Made ? made_ : source_, to.At, to.Size);
+    to.Made = true;
+    to.At = at;
   }
   made_.append(tail);
-  chunk.Size += tail.size();
+  to.Size += tail.size();
 }
 
 void cpgnparse::add_comment(std::string_view text) {
@@ -210,7 +210,7 @@ void cpgnparse::add_comment(std::string_view text) {
     text = squeezed;
   }
   if (comment_run_ < Chunks.size()) {
-    Chunk& first = Chunks[comment_run_];
+    chunk& first = Chunks[comment_run_];
     extend(first, " ");
     extend(first, text);
     Chunks.emplace_back();
@@ -313,7 +313,7 @@ void cpgnparse::parse_line_buffer() {
         // Castling written with zeros, perhaps with the result against it ("0-0-0#*").
         const std::string_view result = cut_glued_result(token);
         add_move(token);
-        Chunk& move = Chunks.back();
+        chunk& move = Chunks.back();
         set_made(move, token);
         const size_t letters = starts_with(token, 0, "0-0-0") ? 5 : 3;
         for (size_t i = 0; i < letters; i += 2) made_[move.At + i] = 'O';
@@ -358,12 +358,12 @@ void cpgnparse::squeeze_blanks(std::string& t) {
 }
 
 void cpgnparse::comments_trim() {
-  for (Chunk& chunk : Chunks) {
-    if (chunk.Kind != ckComment) continue;
-    std::string t(text(chunk));
+  for (chunk& each : Chunks) {
+    if (each.Kind != ckComment) continue;
+    std::string t(text(each));
     if (t.find("  ") == std::string::npos) continue;
     squeeze_blanks(t);
-    set_made(chunk, t);
+    set_made(each, t);
   }
 }
 
@@ -382,7 +382,7 @@ void cpgnparse::comments_consolidate() {
       for (size_t k = i + 1; k < j; ++k) {
         joined += ' ';
         joined += text(Chunks[k]);
-        Chunks[k] = Chunk{};
+        Chunks[k] = chunk{};
       }
       set_made(Chunks[i], joined);
     }

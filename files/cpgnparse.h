@@ -35,7 +35,7 @@ inline constexpr const char* kPGNErrorTitle = "PGN File Error";
 
 // A chunk names its text by place in the parser that cut it (cpgnparse::text): most are read as
 // they stand in the movetext, so none is copied out of it.
-struct Chunk {
+struct chunk {
   int32_t Kind = ckEmpty;
   bool Made = false;  // its text is one the parser made, not the movetext's own
   size_t At = 0;      // where its text begins
@@ -73,13 +73,13 @@ class cpgnparse {
   void release_chunks();
   // The text of a chunk of this parser's; it holds until the next movetext is cut or the chunks
   // are let go.
-  std::string_view text(const Chunk& chunk) const {
-    const std::string& from = chunk.Made ? made_ : source_;
-    return {from.data() + chunk.At, chunk.Size};
+  std::string_view text(const chunk& of) const {
+    const std::string& from = of.Made ? made_ : source_;
+    return {from.data() + of.At, of.Size};
   }
 
   std::string LineBuffer;
-  std::vector<Chunk, plat::big_allocator<Chunk>> Chunks;
+  std::vector<chunk, plat::big_allocator<chunk>> Chunks;
   int32_t ColorToggle = kColorWhite;
   bool LoadAborted = false;
   // Who is told "Major error"; none when no one is (the load has shown it already).
@@ -91,13 +91,13 @@ class cpgnparse {
   void add_nag(std::string_view digits);
   // A new chunk of any kind but a comment, after the last one.
   // Its text a part of the movetext.
-  Chunk& add_chunk(int32_t kind, std::string_view text = {});
+  chunk& add_chunk(int32_t kind, std::string_view text = {});
   // Its text one made here, begun with `text` (not a view of made_).
-  Chunk& add_made(int32_t kind, std::string_view text);
+  chunk& add_made(int32_t kind, std::string_view text);
   // Adds `tail` (not a view of made_) to the text of the chunk, which becomes a made one.
-  void extend(Chunk& chunk, std::string_view tail);
+  void extend(chunk& to, std::string_view tail);
   // Gives the chunk the text given (not a view of made_).
-  void set_made(Chunk& chunk, std::string_view text);
+  void set_made(chunk& to, std::string_view text);
   void add_comment(std::string_view text);
   static void squeeze_blanks(std::string& text);
 

@@ -75,7 +75,7 @@ PlxDateTime stamp_of(int32_t year, int32_t month, int32_t day, int32_t hour, int
 }  // namespace
 
 cplxa::cplxa() {
-  const plxnative::Exports& n = Get();
+  const plxnative::exports& n = Get();
   // The library copies a version text of up to 199 characters and its terminator.
   std::string version(256, ' ');
   version.back() = '\0';
@@ -189,7 +189,7 @@ void cplxa::set_transfer(const PlxData& data, int32_t source_offset, int32_t cou
 // ---- information --------------------------------------------------------------------------------
 
 int32_t cplxa::RefreshInfo() {
-  const plxnative::Exports& n = Get();
+  const plxnative::exports& n = Get();
   int32_t status = 0;
   if (plx_ == 0) {
     info_type_.clear();
@@ -305,7 +305,7 @@ void cplxa::SetSegmentParms(int16_t record_size, int16_t block_size) {
 // ---- the three library calls of a pending transfer ------------------------------------------
 
 int32_t cplxa::DoRead() {
-  const plxnative::Exports& n = Get();
+  const plxnative::exports& n = Get();
   if (pending_kind_ == Kind::Address)
     return n.ReadData(plx_, password_key_, segment_, pending_source_offset_, pending_count_,
                       reinterpret_cast<void*>(pending_address_), pending_target_offset_);
@@ -418,7 +418,7 @@ void cplxa::GetDataString(std::string& text) {
 namespace {
 // Whole-segment replacement shared by PutData and xxxPutData2.
 template <class Cprs>
-int32_t put_data(const plxnative::Exports& n, int32_t plx, int32_t key, int16_t segment,
+int32_t put_data(const plxnative::exports& n, int32_t plx, int32_t key, int16_t segment,
                  const PlxData& data, int32_t count, bool compress, Cprs cprs) {
   const std::string* text = std::get_if<std::string>(&data);
   if (text && text->size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
@@ -438,7 +438,7 @@ int32_t put_data(const plxnative::Exports& n, int32_t plx, int32_t key, int16_t 
 }  // namespace
 
 void cplxa::PutData(const PlxData& data, int32_t count) {
-  const plxnative::Exports& n = Get();
+  const plxnative::exports& n = Get();
   set_pending(data);
   int32_t status =
       put_data(n, plx_, password_key_, segment_, data, count, compress_, n.SetDataCprs);
@@ -448,7 +448,7 @@ void cplxa::PutData(const PlxData& data, int32_t count) {
 }
 
 void cplxa::xxxPutData2(const PlxData& data, int32_t count) {
-  const plxnative::Exports& n = Get();
+  const plxnative::exports& n = Get();
   set_pending(data);
   int32_t status =
       put_data(n, plx_, password_key_, segment_, data, count, compress_, n.SetDataCprs2);
@@ -474,7 +474,7 @@ void cplxa::WriteBytes(const PlxByteArray& bytes, int32_t source_offset, int32_t
 }
 
 void cplxa::WriteDataHandle(intptr_t handle, int32_t target_offset, int32_t count) {
-  const plxnative::Exports& n = Get();
+  const plxnative::exports& n = Get();
   void* address = n.MemVarPtr(handle);
   if (!address) {
     RaiseError(plxeBadBuffer);
@@ -562,7 +562,7 @@ void cplxa::CreatePlx(const std::string& plx_type, int32_t segment_count) {
     RaiseError(plxeInvalidType);
     return;
   }
-  const plxnative::Exports& n = Get();
+  const plxnative::exports& n = Get();
   // A record held before is released, so that its slot in the library is not lost.
   if (plx_ != 0) {
     n.ReleasePlx(plx_);
@@ -620,7 +620,7 @@ PlxByteArray cplxa::Get_PlxBytes() {
 }
 
 int32_t cplxa::adopt(const uint8_t* bytes, int32_t count) {
-  const plxnative::Exports& n = Get();
+  const plxnative::exports& n = Get();
   intptr_t block = n.AllocateMemVar(count, 0);
   if (block && count > 0) n.VarCopy(n.MemVarPtr(block), 0, bytes, 0, count);
   // The library leaves the id as it was when it fails before taking a slot.

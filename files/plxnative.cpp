@@ -15,7 +15,7 @@ namespace {
 struct Bound {
   std::unique_ptr<plat::sys::SharedLibrary> plxrec;
   std::unique_ptr<plat::sys::SharedLibrary> vesklib;
-  Exports exports;
+  exports entries;
 };
 
 // Set once both libraries and every export were found; kept, never unloaded, for the life of the
@@ -50,7 +50,7 @@ void Load(const std::string& folder) {
   b->vesklib = open_library(folder, kVesklibFile);
   const plat::sys::SharedLibrary& p = *b->plxrec;
   const plat::sys::SharedLibrary& v = *b->vesklib;
-  Exports& e = b->exports;
+  exports& e = b->entries;
 #define PLX_EXPORT(member, name) look_up(p, kPlxrecFile, #name, e.member)
 #define VESK_EXPORT(member, name) look_up(v, kVesklibFile, #name, e.member)
   PLX_EXPORT(CreatePlx, plx_CreatePlx);
@@ -86,9 +86,9 @@ void Load(const std::string& folder) {
   if (!bound()) bound() = b.release();
 }
 
-const Exports& Get() {
+const exports& Get() {
   if (!bound()) Load(plat::sys::ModuleFolderOf(reinterpret_cast<const void*>(&Get)));
-  return bound()->exports;
+  return bound()->entries;
 }
 
 }  // namespace plxnative

@@ -19,7 +19,7 @@ inline constexpr int32_t kErrNoEntryPoint = 453;  // a library without an export
 namespace plxnative {
 
 // The exports of the two native libraries that the wrappers call.
-struct Exports {
+struct exports {
   decltype(&::plx_CreatePlx) CreatePlx = nullptr;
   decltype(&::plx_DeleteData) DeleteData = nullptr;
   decltype(&::plx_GetDllVersion) GetDllVersion = nullptr;
@@ -59,7 +59,7 @@ inline constexpr const char* kVesklibFile = "libvesklib.so";
 // exports stay bound for the life of the process, and a later failing call changes nothing.
 void Load(const std::string& folder);
 // The exports; the first call loads the libraries from the folder of the module holding this code.
-const Exports& Get();
+const exports& Get();
 
 }  // namespace plxnative
 

@@ -383,17 +383,17 @@ void CGame::SetStartingPosition() {
 
 // ---- board access through the current line ----
 
-std::string CGame::Get_Man(const SquareArg& square) {
+std::string CGame::Get_Man(const square_arg& square) {
   auto line = Get_CurrentGameLine();
   return line && line->Get_Board() ? line->Get_Board()->Get_Man(square) : std::string();
 }
 
-void CGame::Let_Man(const SquareArg& square, const std::string& man) {
+void CGame::Let_Man(const square_arg& square, const std::string& man) {
   auto line = Get_CurrentGameLine();
   if (line && line->Get_Board()) line->Get_Board()->Let_Man(square, man);
 }
 
-int32_t CGame::Get_ManColor(const SquareArg& square) {
+int32_t CGame::Get_ManColor(const square_arg& square) {
   auto line = Get_CurrentGameLine();
   return line && line->Get_Board() ? line->Get_Board()->Get_ManColor(square) : 0;
 }

@@ -108,9 +108,9 @@ class CGame {
   TableFactory Get_TableFactory() const { return make_table_; }
   tavrel* Get_AXControl() const { return Control; }
   tavrel* Get_tavrel() const { return Control; }
-  std::string Get_Man(const SquareArg& square);
-  void Let_Man(const SquareArg& square, const std::string& man);
-  int32_t Get_ManColor(const SquareArg& square);
+  std::string Get_Man(const square_arg& square);
+  void Let_Man(const square_arg& square, const std::string& man);
+  int32_t Get_ManColor(const square_arg& square);
   std::string Get_BoardImage();
   void Let_BoardImage(const std::string& image);
   int32_t Get_Orientation() const { return Orientation; }

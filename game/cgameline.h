@@ -96,9 +96,9 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   }
   // Clears one right ("K", "Q", "k" or "q") and rebuilds the text in the order K, Q, k, q.
   void StrikeCastlingFlag(const std::string& letter);
-  std::string Get_Man(const SquareArg& square);
-  void Let_Man(const SquareArg& square, const std::string& man);
-  int32_t Get_ManColor(const SquareArg& square);
+  std::string Get_Man(const square_arg& square);
+  void Let_Man(const square_arg& square, const std::string& man);
+  int32_t Get_ManColor(const square_arg& square);
   std::string Get_BoardImage();
   void Let_BoardImage(const std::string& image);
   void ChessFontChanged();
@@ -189,7 +189,7 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   // that stops it refuses the move, and takes back a move already played on the board (`played`
   // gets its record once it is there).
   template <class Play>
-  int32_t guard_move(std::initializer_list<TraceValue> values, Play&& play);
+  int32_t guard_move(std::initializer_list<trace_value> values, Play&& play);
   // The two halves of MovePiece. Set-up mode: the man goes to the target square without rules.
   // Play mode: the move is judged, played and recorded, 0 when taken and 1 when refused.
   void place_moved_man(const std::string& fromSquare, const std::string& toSquare);

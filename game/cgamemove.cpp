@@ -28,7 +28,7 @@ namespace {
 constexpr const char* kClass = "cgamemove";
 constexpr const char* kIllegalMove = "Illegal move";
 
-struct CastlingCase {
+struct castling_case {
   int32_t color;
   const char* target;
   const char* right;
@@ -37,7 +37,7 @@ struct CastlingCase {
   const char* king;
 };
 
-constexpr CastlingCase kCastlings[] = {
+constexpr castling_case kCastlings[] = {
     {1, "g1", "K", "e1", "f1", "K"},
     {1, "c1", "Q", "e1", "d1", "K"},
     {2, "g8", "k", "e8", "f8", "k"},
@@ -333,7 +333,7 @@ bool cgamemove::is_castling_ok(csquare& from, csquare& to) {
     cboard* scratch = own.get();
     const int32_t color = from.Get_ManColor();
     const std::string target = to.Get_ANSquare();
-    for (const CastlingCase& c : kCastlings) {
+    for (const castling_case& c : kCastlings) {
       if (c.color != color || target != c.target) continue;
       const int32_t other = BGenUtil::OtherColor(color);
       if (flags.find(c.right) == std::string::npos) result = false;

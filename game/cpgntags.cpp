@@ -17,7 +17,7 @@ constexpr const char* kCrLf = "\r\n";
 constexpr int32_t kRosterLast = 6;  // "Result"
 
 // A number that names an index in 0 to count - 1, or -1.
-int32_t number_index(const SquareArg& ref, size_t count) {
+int32_t number_index(const square_arg& ref, size_t count) {
   if (!ref.is_number() || !std::isfinite(ref.number())) return -1;
   double n = std::nearbyint(ref.number());
   if (n < 0 || n >= static_cast<double>(count)) return -1;
@@ -133,7 +133,7 @@ void cpgntags::reserve_more(size_t count) {
   keys_.reserve(tags_.size() + count);
 }
 
-bool cpgntags::id_exists(const SquareArg& ref, int32_t& index) const {
+bool cpgntags::id_exists(const square_arg& ref, int32_t& index) const {
   index = ref.is_text() ? lookup(ref.text()) : number_index(ref, tags_.size());
   return index >= 0;
 }
@@ -148,14 +148,14 @@ std::string cpgntags::Get_TagName(int32_t index) const {
   return tags_[static_cast<size_t>(index)].name;
 }
 
-std::string cpgntags::Get_TagValue(const SquareArg& ref) const {
+std::string cpgntags::Get_TagValue(const square_arg& ref) const {
   return Frame(false, kClass, "Get_TagValue", {}, std::string(), [&](std::string& result) {
     int32_t i = -1;
     if (id_exists(ref, i)) result = tags_[static_cast<size_t>(i)].value;
   });
 }
 
-void cpgntags::Let_TagValue(const SquareArg& ref, const std::string& value) {
+void cpgntags::Let_TagValue(const square_arg& ref, const std::string& value) {
   Frame(false, kClass, "Let_TagValue", {}, [&] {
     int32_t i = ref.is_text() ? id_index(ref.text()) : number_index(ref, tags_.size());
     if (i >= 0) assign_trimmed(tags_[static_cast<size_t>(i)].value, value);
@@ -174,7 +174,7 @@ void cpgntags::AddTag(const std::string& name, int32_t selected_index) {
   });
 }
 
-void cpgntags::DeleteTag(const SquareArg& ref) {
+void cpgntags::DeleteTag(const square_arg& ref) {
   Frame(false, kClass, "DeleteTag", {}, [&] {
     int32_t i = -1;
     if (!id_exists(ref, i)) return;

@@ -30,7 +30,7 @@ class cpgntags {
   // nothing when a tag of that name exists.
   void AddTag(const std::string& name, int32_t selected_index);
   // Removes the tag, if there is one.
-  void DeleteTag(const SquareArg& ref);
+  void DeleteTag(const square_arg& ref);
   // Asks the user to edit the tags (the "PGN Tags" dialog in edit mode), then takes its changed
   // flag.
   void EditTags(iuser& user);
@@ -45,9 +45,9 @@ class cpgntags {
   int32_t Get_TagIndex(const std::string& name) const;
   std::string Get_TagName(int32_t index) const;
   // A tag given by name (a text) or by index (a number); "" when it names no tag.
-  std::string Get_TagValue(const SquareArg& ref) const;
+  std::string Get_TagValue(const square_arg& ref) const;
   // Sets the value, blanks and enclosing quotes trimmed; a new name is appended first.
-  void Let_TagValue(const SquareArg& ref, const std::string& value);
+  void Let_TagValue(const square_arg& ref, const std::string& value);
   // Room for `count` more tags, so that as many new names are appended without moving the tags
   // held or rebuilding the index.
   void reserve_more(size_t count);
@@ -72,7 +72,7 @@ class cpgntags {
   static std::string read_value(const std::string& text);
   int32_t lookup(const std::string& name) const;
   int32_t id_index(const std::string& name);
-  bool id_exists(const SquareArg& ref, int32_t& index) const;
+  bool id_exists(const square_arg& ref, int32_t& index) const;
   std::string formatted_record(int32_t index) const;
   void reindex();
 

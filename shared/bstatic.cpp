@@ -24,13 +24,12 @@ int32_t digit_value(char c) { return (c >= '0' && c <= '9') ? c - '0' : 0; }
 
 namespace BStatic {
 
-void GetSquareIndexAndAN(const SquareArg& square, int32_t& index, std::string& name) {
+void GetSquareIndexAndAN(const square_arg& square, int32_t& index, std::string& name) {
   int32_t work_index = -1;
   std::string work_name;
   Frame(g_bstatic_trace, kModule, "GetSquareIndexAndAN", {}, [&] {
     if (square.is_text()) {
-      std::string t = LCase(Trim(square.text_view()));
-      if (t.size() == 2 && t[0] >= 'a' && t[0] <= 'h' && t.back() >= '1' && t.back() <= '8') {
+      if (square_index_of(Trim(square.text_view()), true) >= 0) {
         work_name = LCase(square.text_view());
         work_index = ANSquareIndex(work_name);
       }
@@ -46,7 +45,7 @@ void GetSquareIndexAndAN(const SquareArg& square, int32_t& index, std::string& n
   name = work_name;
 }
 
-int32_t SquareIndexOf(const SquareArg& square) {
+int32_t SquareIndexOf(const square_arg& square) {
   if (square.is_text()) {
     if (const int32_t index = square_index_of(square.text_view(), true); index >= 0) return index;
   } else if (square.is_number()) {
@@ -56,14 +55,15 @@ int32_t SquareIndexOf(const SquareArg& square) {
       if (r >= 0 && r <= 63) return static_cast<int32_t>(r);
     }
   }
-  // Anything else (blanks around a name, an odd number) takes the full road.
+  // Anything else names no square (blanks around a name included): the full road answers -1 too.
+  // It is still taken for the error its frame reports on a number too large to be a whole one.
   int32_t index = -1;
   std::string name;
   GetSquareIndexAndAN(square, index, name);
   return index;
 }
 
-bool ValidSquare(const SquareArg& square) {
+bool ValidSquare(const square_arg& square) {
   return Frame(g_bstatic_trace, kModule, "ValidSquare", {}, false, [&](bool& result) {
     int32_t index;
     std::string name;
@@ -81,14 +81,8 @@ bool IsValidMan(std::string_view man) {
 
 int32_t ANSquareIndex(std::string_view name) {
   return Frame(g_bstatic_trace, kModule, "ANSquareIndex", {}, int32_t{-1}, [&](int32_t& result) {
-    result = -1;
-    if (Trim(name).size() != 2) return;
-    char letter = LCase(name.substr(0, 1))[0];
-    int32_t digit = digit_value(name.back());
-    if (letter < 'a' || letter > 'h') return;
-    int32_t column = letter - 'a';
-    if (digit < 1 || digit > 8) return;
-    result = column + digit * 8 - 8;
+    // A blank before or after the name leaves it no square.
+    result = square_index_of(name, true);
   });
 }
 
@@ -102,6 +96,8 @@ void ANFileRank(std::string_view name, int32_t& file, int32_t& rank) {
   ANToFileRank(name, file, rank);
 }
 
+// The file and rank of any text, not only a square's name: its first letter counted from "a" ("z"
+// gives 26) and its last digit, so it reads the name by hand.
 void ANToFileRank(std::string_view name, int32_t& file, int32_t& rank) {
   std::string t = LCase(Trim(name));
   if (t.empty()) throw Error(errInvalidCall, "Invalid procedure call or argument");

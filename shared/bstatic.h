@@ -9,19 +9,19 @@
 
 namespace tav {
 
-// A square given by its name (a text) or by its index (a number); `Nothing` names no square.
-// An argument given as a text or a number. It keeps its own copy of a text (a square name fits the
-// string's inner buffer, so that copy allocates nothing).
-class SquareArg {
+// An argument given as a text or a number, or as nothing: a square by its name or its index, a
+// tag by its name or its number (cpgntags). It keeps its own copy of a text (a square name fits
+// the string's inner buffer, so that copy allocates nothing).
+class square_arg {
  public:
-  SquareArg() = default;
-  SquareArg(const std::string& name) : kind_(kText), text_(name) {}
-  SquareArg(std::string&& name) : kind_(kText), text_(std::move(name)) {}
-  SquareArg(std::string_view name) : kind_(kText), text_(name) {}
-  SquareArg(const char* name) : kind_(kText), text_(name ? name : "") {}
-  SquareArg(int32_t index) : kind_(kNumber), number_(index) {}
-  SquareArg(int64_t index) : kind_(kNumber), number_(static_cast<double>(index)) {}
-  SquareArg(double number) : kind_(kNumber), number_(number) {}
+  square_arg() = default;
+  square_arg(const std::string& name) : kind_(kText), text_(name) {}
+  square_arg(std::string&& name) : kind_(kText), text_(std::move(name)) {}
+  square_arg(std::string_view name) : kind_(kText), text_(name) {}
+  square_arg(const char* name) : kind_(kText), text_(name ? name : "") {}
+  square_arg(int32_t index) : kind_(kNumber), number_(index) {}
+  square_arg(int64_t index) : kind_(kNumber), number_(static_cast<double>(index)) {}
+  square_arg(double number) : kind_(kNumber), number_(number) {}
 
   bool is_text() const { return kind_ == kText; }
   bool is_number() const { return kind_ == kNumber; }
@@ -36,7 +36,11 @@ class SquareArg {
   double number_ = 0;
 };
 
-// A square's name and its index 0 (a1) to 63 (h8), each read into the other here alone.
+// A square's name and its index 0 (a1) to 63 (h8), each read into the other by the two below. A
+// text is read by hand elsewhere only where it is not read as a whole square name: the file and
+// rank of any text (BStatic::ANToFileRank), a file or a rank alone in a move (files/cpgnmove.cpp),
+// and the colour of any name by its file letter and last digit (cboard::norm_square_color).
+
 // The name of the square of an index 0 to 63 ("a1" to "h8"); the index is taken modulo 64.
 inline std::string_view square_name_of(int32_t index) {
   static constexpr char kNames[] =
@@ -54,8 +58,8 @@ constexpr int32_t square_index_of(std::string_view name, bool either_case = fals
 }
 
 namespace BStatic {
-void GetSquareIndexAndAN(const SquareArg& square, int32_t& index, std::string& name);
-bool ValidSquare(const SquareArg& square);
+void GetSquareIndexAndAN(const square_arg& square, int32_t& index, std::string& name);
+bool ValidSquare(const square_arg& square);
 bool IsValidMan(std::string_view man);
 int32_t ANSquareIndex(std::string_view name);
 // No frame: errors (an empty name) pass to the caller.
@@ -65,7 +69,7 @@ void ANToFileRank(std::string_view name, int32_t& file, int32_t& rank);
 std::string SquareAN(int32_t index);
 // The index 0 to 63 of a square argument, -1 when it names no square: GetSquareIndexAndAN without
 // the name, and without building any text for a plain name or index.
-int32_t SquareIndexOf(const SquareArg& square);
+int32_t SquareIndexOf(const square_arg& square);
 }  // namespace BStatic
 
 namespace BGenUtil {

@@ -13,10 +13,10 @@ namespace tav {
 namespace {
 constexpr int16_t kMaxDepth = 99;
 
-std::string render(std::initializer_list<TraceValue> values, size_t most) {
+std::string render(std::initializer_list<trace_value> values, size_t most) {
   std::string out;
   size_t n = 0;
-  for (const TraceValue& v : values) {
+  for (const trace_value& v : values) {
     if (n++ == most) break;
     out += v.rendered();
   }
@@ -60,14 +60,14 @@ void cdebug::Let_Prefix(std::string_view value) {
 void cdebug::ApplyLevel() { mode_ = Module().TraceLevel > 0 ? ModeFile : ModeOff; }
 
 void cdebug::TraceEnter(std::string_view cls, std::string_view proc,
-                        std::initializer_list<TraceValue> values) {
+                        std::initializer_list<trace_value> values) {
   std::string text = std::string(cls) + "." + std::string(proc) + render(values, 5);
   write_line(text);
   if (depth_ < kMaxDepth) ++depth_;
 }
 
 void cdebug::TraceExit(std::string_view cls, std::string_view proc,
-                       std::initializer_list<TraceValue> values) {
+                       std::initializer_list<trace_value> values) {
   std::string text = std::string(cls) + "." + std::string(proc) + " exits" + render(values, 4);
   if (depth_ > 0) --depth_;
   write_line(text);

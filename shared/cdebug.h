@@ -36,9 +36,9 @@ class cdebug {
   virtual ~cdebug() = default;
 
   virtual void TraceEnter(std::string_view cls, std::string_view proc,
-                          std::initializer_list<TraceValue> values = {});
+                          std::initializer_list<trace_value> values = {});
   virtual void TraceExit(std::string_view cls, std::string_view proc,
-                         std::initializer_list<TraceValue> values = {});
+                         std::initializer_list<trace_value> values = {});
   // Accepted and recorded nowhere.
   virtual void TraceError(std::string_view cls, std::string_view proc, int32_t number,
                           int32_t error_number, std::string_view description) {}

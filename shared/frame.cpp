@@ -10,11 +10,11 @@ namespace tav {
 
 namespace frame_detail {
 
-void enter(std::string_view cls, std::string_view proc, std::initializer_list<TraceValue> values) {
+void enter(std::string_view cls, std::string_view proc, std::initializer_list<trace_value> values) {
   if (auto& t = Module().TraceObject) t->TraceEnter(cls, proc, values);
 }
 
-void exit(std::string_view cls, std::string_view proc, const TraceValue& result) {
+void exit(std::string_view cls, std::string_view proc, const trace_value& result) {
   if (auto& t = Module().TraceObject) {
     if (result.missing())
       t->TraceExit(cls, proc);
@@ -66,8 +66,8 @@ void report_current_error(std::string_view cls, std::string_view proc) noexcept 
 
 }  // namespace frame_detail
 
-ModuleState& Module() {
-  thread_local ModuleState state;
+module_state& Module() {
+  thread_local module_state state;
   return state;
 }
 

@@ -24,8 +24,8 @@
 namespace tav {
 
 namespace frame_detail {
-void enter(std::string_view cls, std::string_view proc, std::initializer_list<TraceValue> values);
-void exit(std::string_view cls, std::string_view proc, const TraceValue& result);
+void enter(std::string_view cls, std::string_view proc, std::initializer_list<trace_value> values);
+void exit(std::string_view cls, std::string_view proc, const trace_value& result);
 // Called inside a catch block: hands the current exception to the trace object's error entry.
 void report_current_error(std::string_view cls, std::string_view proc) noexcept;
 // The same for an error of the system's own kind, caught as such (no second throw to inspect it).
@@ -39,7 +39,7 @@ void report_error(std::string_view cls, std::string_view proc, int32_t number,
 template <class Body>
 requires std::is_invocable_v<Body&>
 void Frame(bool traced, std::string_view cls, std::string_view proc,
-           std::initializer_list<TraceValue> values, Body&& body) {
+           std::initializer_list<trace_value> values, Body&& body) {
   if (traced) frame_detail::enter(cls, proc, values);
   try {
     body();
@@ -48,7 +48,7 @@ void Frame(bool traced, std::string_view cls, std::string_view proc,
   } catch (...) {
     frame_detail::report_current_error(cls, proc);
   }
-  if (traced) frame_detail::exit(cls, proc, TraceValue());
+  if (traced) frame_detail::exit(cls, proc, trace_value());
 }
 
 // A function or property reader: `result` starts as given; the body sets it; whatever it holds when
@@ -56,7 +56,7 @@ void Frame(bool traced, std::string_view cls, std::string_view proc,
 template <class R, class Body>
 requires std::is_invocable_v<Body&, R&> R Frame(bool traced, std::string_view cls,
                                                 std::string_view proc,
-                                                std::initializer_list<TraceValue> values, R result,
+                                                std::initializer_list<trace_value> values, R result,
                                                 Body&& body) {
   if (traced) frame_detail::enter(cls, proc, values);
   try {
@@ -67,10 +67,10 @@ requires std::is_invocable_v<Body&, R&> R Frame(bool traced, std::string_view cl
     frame_detail::report_current_error(cls, proc);
   }
   if (traced) {
-    if constexpr (std::is_constructible_v<TraceValue, const R&>)
-      frame_detail::exit(cls, proc, TraceValue(result));
+    if constexpr (std::is_constructible_v<trace_value, const R&>)
+      frame_detail::exit(cls, proc, trace_value(result));
     else
-      frame_detail::exit(cls, proc, TraceValue("Object"));
+      frame_detail::exit(cls, proc, trace_value("Object"));
   }
   return result;
 }

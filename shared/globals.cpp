@@ -4,7 +4,7 @@
 namespace tav::BGenUtil {
 
 void InitGlobals(float twips_per_pixel_x, float twips_per_pixel_y) {
-  ModuleState& m = Module();
+  module_state& m = Module();
   m.TwipsPerPixelX = twips_per_pixel_x;
   m.TwipsPerPixelY = twips_per_pixel_y;
   m.QuoteChar.assign(1, '"');

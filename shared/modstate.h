@@ -9,7 +9,7 @@
 
 namespace tav {
 
-struct ModuleState {
+struct module_state {
   std::shared_ptr<cdebug> TraceObject;
   bool DevelopmentMode = false;
   int32_t TraceLevel = 0;
@@ -20,7 +20,7 @@ struct ModuleState {
 };
 
 // The module state of the calling thread.
-ModuleState& Module();
+module_state& Module();
 
 // The trace flag of a newly created or refreshed traced object.
 inline bool TraceFlag() { return Module().TraceLevel > 0; }

@@ -13,7 +13,7 @@ std::string shortest(double v) {
 }
 }  // namespace
 
-std::string TraceValue::rendered() const {
+std::string trace_value::rendered() const {
   struct Render {
     std::string operator()(std::monostate) const { return {}; }
     std::string operator()(const std::string& s) const { return "[" + s + "]"; }

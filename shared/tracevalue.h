@@ -14,29 +14,29 @@
 
 namespace tav {
 
-class TraceValue {
+class trace_value {
  public:
-  TraceValue() = default;  // a missing value: adds nothing to the line
-  TraceValue(std::nullopt_t) {}
-  TraceValue(const std::string& s) : v_(std::string_view(s)) {}
-  TraceValue(std::string&& s) : v_(std::move(s)) {}
-  TraceValue(std::string_view s) : v_(s) {}
-  TraceValue(const char* s) : v_(std::string_view(s ? s : "")) {}
-  TraceValue(bool b) : v_(b) {}
+  trace_value() = default;  // a missing value: adds nothing to the line
+  trace_value(std::nullopt_t) {}
+  trace_value(const std::string& s) : v_(std::string_view(s)) {}
+  trace_value(std::string&& s) : v_(std::move(s)) {}
+  trace_value(std::string_view s) : v_(s) {}
+  trace_value(const char* s) : v_(std::string_view(s ? s : "")) {}
+  trace_value(bool b) : v_(b) {}
   template <class T>
-  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) TraceValue(T v) {
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) trace_value(T v) {
     if constexpr (std::is_signed_v<T>)
       v_ = static_cast<int64_t>(v);
     else
       v_ = static_cast<uint64_t>(v);
   }
   template <class T>
-  requires std::is_floating_point_v<T> TraceValue(T v) : v_(static_cast<double>(v)) {}
+  requires std::is_floating_point_v<T> trace_value(T v) : v_(static_cast<double>(v)) {}
   // Objects are shown by kind only.
   template <class T>
-  TraceValue(const std::shared_ptr<T>& p) : v_(std::string_view(p ? "Object" : "Nothing")) {}
+  trace_value(const std::shared_ptr<T>& p) : v_(std::string_view(p ? "Object" : "Nothing")) {}
   template <class T>
-  TraceValue(T* p) : v_(std::string_view(p ? "Object" : "Nothing")) {}
+  trace_value(T* p) : v_(std::string_view(p ? "Object" : "Nothing")) {}
 
   bool missing() const { return std::holds_alternative<std::monostate>(v_); }
   // "" for a missing value, "[text]" otherwise (numbers in decimal, Booleans as True or False).

@@ -36,8 +36,9 @@ using namespace tav;
 class ErrorLog : public cdebug {
  public:
   ErrorLog() : cdebug(std::string()) {}
-  void TraceEnter(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
-  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
+  void TraceEnter(std::string_view, std::string_view, std::initializer_list<trace_value>) override {
+  }
+  void TraceExit(std::string_view, std::string_view, std::initializer_list<trace_value>) override {}
   void TraceError(std::string_view cls, std::string_view proc, int32_t, int32_t number,
                   std::string_view description) override {
     errors.push_back(std::string(cls) + "." + std::string(proc) + " " + std::to_string(number) +
@@ -84,7 +85,7 @@ std::vector<std::string> State(CGame& game, cpgnfile& file, int32_t result) {
 // The bytes loaded on one road into a fresh game, made on that road: its state, then the messages
 // shown and the errors reported.
 std::vector<std::string> LoadOnRoad(const std::string& bytes, bool traced) {
-  const ModuleState saved = Module();
+  const module_state saved = Module();
   auto log = std::make_shared<ErrorLog>();
   Module().TraceObject = log;
   Module().TraceLevel = traced ? 1 : 0;

@@ -43,11 +43,6 @@ static int WorkAreaReady(const WorkArea* wa) {
   return wa && wa->CodedBuffer && wa->CoderTables && wa->PlainBuffer;
 }
 
-int16_t CodeBlock(WorkArea* wa, int32_t len) {
-  if (len <= 2) return -1;
-  return LzwEncode(wa->CoderTables, wa->PlainBuffer, len, wa->CodedBuffer);
-}
-
 static void PutEntry(uint8_t* table, int32_t k, int32_t value) { memcpy(table + 4 * k, &value, 4); }
 
 int CompressBlocks(const uint8_t* data, int32_t size, int32_t b, WorkArea* wa, nc_memvar* area_out,
@@ -185,18 +180,6 @@ int ExpandRangeArea(const uint8_t* area, int64_t stored, int32_t d, int32_t b, W
     k++;
   }
   return PLX_OK;
-}
-
-int ExpandAll(OpenRecord* r, uint8_t* dst) {
-  const SegmentDescriptor* d = &r->prefix.Segment[1];
-  return ExpandAllArea(SegmentArea(r, 1), d->StoredSize, (int32_t)d->DataSize, SegmentBlockSize(d),
-                       r->work, dst);
-}
-
-int ExpandRange(OpenRecord* r, int32_t offset, int32_t length, uint8_t* dst) {
-  const SegmentDescriptor* d = &r->prefix.Segment[1];
-  return ExpandRangeArea(SegmentArea(r, 1), d->StoredSize, (int32_t)d->DataSize,
-                         SegmentBlockSize(d), r->work, offset, length, dst);
 }
 
 /* Overwrites [o, o + length) inside the data of a compressed area by coding again only the blocks

@@ -106,7 +106,9 @@ typedef struct OpenRecord {
 int MakePrefix(RecordPrefix* prefix, const char* type_text, int segment_count);
 void SetStamp(RecordPrefix* prefix);
 void StampFromTime(RecordPrefix* prefix, int64_t unix_seconds);
-int WritePrefix(OpenRecord* r);
+int32_t SegmentBlockSize(const SegmentDescriptor* d); /* |BlockSize| */
+int SegmentIsCompressed(const SegmentDescriptor* d);
+int32_t RecordStart(const uint8_t* block, int64_t size); /* 0, 4, or -1 */
 /* Plain prefix of the record bytes in [bytes, bytes + size); *start_out gets 0 or 4. */
 int ReadPrefix(const uint8_t* bytes, int64_t size, RecordPrefix* out, int32_t* start_out);
 int64_t RecordTotalSize(const RecordPrefix* prefix);
@@ -117,12 +119,12 @@ void UnscramblePrefix(RecordPrefix* image);
 
 /* ---- open-record table ---- */
 uint8_t* RecordBase(const OpenRecord* r); /* address of the record start, NULL without a block */
-int32_t RecordStart(const uint8_t* block, int64_t size); /* 0, 4, or -1 */
 nc_memvar AllocRecordBlock(int64_t size);
 int ResizeRecordBlock(OpenRecord* r, int64_t new_size_from_start);
 void ShrinkRecordBlock(OpenRecord* r);
 void FreeRecordBlock(nc_memvar* block);
 void AttachBlock(OpenRecord* r, nc_memvar block, int32_t start);
+int WritePrefix(OpenRecord* r);
 int TakeFreeSlot(OpenRecord** out);
 int CreateRecord(OpenRecord* r, const char* type_text, uint32_t password_key, int segment_count);
 int ValidateRecordBlock(nc_memvar block, int mode);
@@ -149,7 +151,6 @@ int LzwDecode(uint8_t* tables, const uint8_t* coded, int32_t coded_len, int32_t 
 int32_t BlockCount(int32_t block_size, int32_t data_size);
 int AllocWorkArea(WorkArea* wa, uint16_t capacity);
 void FreeWorkArea(WorkArea* wa);
-int16_t CodeBlock(WorkArea* wa, int32_t len);
 int CompressBlocks(const uint8_t* data, int32_t size, int32_t block_size, WorkArea* wa,
                    nc_memvar* area_out, int32_t* length_out);
 /* Expansion of a compressed stored area [area, area + stored) of data_size bytes. */
@@ -162,13 +163,11 @@ int ExpandRangeArea(const uint8_t* area, int64_t stored, int32_t data_size, int3
 int RecodeRangeArea(const uint8_t* area, int64_t stored, int32_t data_size, int32_t block_size,
                     WorkArea* wa, const uint8_t* src, int32_t offset, int32_t length,
                     nc_memvar* area_out, int32_t* length_out);
-int ExpandAll(OpenRecord* r, uint8_t* dst);
-int ExpandRange(OpenRecord* r, int32_t offset, int32_t length, uint8_t* dst);
 
 /* ---- segment data ---- */
-int32_t SegmentBlockSize(const SegmentDescriptor* d); /* |BlockSize| */
-int SegmentIsCompressed(const SegmentDescriptor* d);
 uint8_t* SegmentArea(const OpenRecord* r, int segment);
+int ExpandAll(OpenRecord* r, uint8_t* dst);
+int ExpandRange(OpenRecord* r, int32_t offset, int32_t length, uint8_t* dst);
 int ReplaceSegmentData(OpenRecord* r, const uint8_t* data, int32_t size, int compress);
 int ReplaceSegment0(OpenRecord* r, const uint8_t* data, int32_t size);
 int WriteSegmentData(OpenRecord* r, const uint8_t* src, int32_t length, int32_t write_offset);

@@ -1,4 +1,5 @@
-/* The record format: making, stamping, writing (scrambled) and reading the 68-byte prefix. */
+/* The record format: making, stamping, scrambling and reading the 68-byte prefix, and the block
+ * size and compression mark of a segment's descriptor. */
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -133,31 +134,17 @@ void StampFromTime(RecordPrefix* prefix, int64_t unix_seconds) {
 
 void SetStamp(RecordPrefix* prefix) { StampFromTime(prefix, (int64_t)time(nullptr)); }
 
+int32_t SegmentBlockSize(const SegmentDescriptor* d) {
+  return d->BlockSize < 0 ? -(int32_t)d->BlockSize : (int32_t)d->BlockSize;
+}
+
+int SegmentIsCompressed(const SegmentDescriptor* d) { return d->BlockSize < 0; }
+
 int64_t RecordTotalSize(const RecordPrefix* p) {
   int64_t total = PLX_PREFIX_SIZE + PLX_TRAILER_SIZE;
   for (unsigned s = 0; s < p->SegmentCount && s < PLX_MAX_SEGMENTS; s++)
     total += p->Segment[s].StoredSize;
   return total;
-}
-
-static void RecomputeOffsets(RecordPrefix* p) {
-  uint32_t s0 = p->Segment[0].StoredSize, s1 = p->Segment[1].StoredSize;
-  p->Segment[0].StoredOffset = s0 > 0 ? PLX_PREFIX_SIZE : 0;
-  p->Segment[1].StoredOffset = s1 > 0 ? PLX_PREFIX_SIZE + s0 : 0;
-}
-
-int WritePrefix(OpenRecord* r) {
-  uint8_t* base = RecordBase(r);
-  if (!base) return PLX_OK;
-  RecomputeOffsets(&r->prefix);
-  RecordPrefix image = r->prefix;
-  ScramblePrefix(&image);
-  memcpy(base, &image, sizeof image);
-  /* The trailer goes behind the last stored area, when the block holds the whole record. */
-  int64_t total = RecordTotalSize(&r->prefix);
-  if (r->LoadState == 0 && r->start + total <= nc_memvar_size_trusted(r->block))
-    memcpy(base + total - PLX_TRAILER_SIZE, &r->prefix.HeaderKeyA, PLX_TRAILER_SIZE);
-  return PLX_OK;
 }
 
 int32_t RecordStart(const uint8_t* block, int64_t size) {

@@ -8,12 +8,6 @@
 
 using native::MemBlock;
 
-int32_t SegmentBlockSize(const SegmentDescriptor* d) {
-  return d->BlockSize < 0 ? -(int32_t)d->BlockSize : (int32_t)d->BlockSize;
-}
-
-int SegmentIsCompressed(const SegmentDescriptor* d) { return d->BlockSize < 0; }
-
 /* The block size used when data is written: a stored size outside 1..32767 falls back to 32000. */
 static int32_t WritingBlockSize(const SegmentDescriptor* d) {
   int32_t b = SegmentBlockSize(d);
@@ -137,6 +131,18 @@ int ReplaceSegment0(OpenRecord* r, const uint8_t* data, int32_t size) {
   d->BlockSize = (int16_t)b;
   SetStamp(&r->prefix);
   return PLX_OK;
+}
+
+int ExpandAll(OpenRecord* r, uint8_t* dst) {
+  const SegmentDescriptor* d = &r->prefix.Segment[1];
+  return ExpandAllArea(SegmentArea(r, 1), d->StoredSize, (int32_t)d->DataSize, SegmentBlockSize(d),
+                       r->work, dst);
+}
+
+int ExpandRange(OpenRecord* r, int32_t offset, int32_t length, uint8_t* dst) {
+  const SegmentDescriptor* d = &r->prefix.Segment[1];
+  return ExpandRangeArea(SegmentArea(r, 1), d->StoredSize, (int32_t)d->DataSize,
+                         SegmentBlockSize(d), r->work, offset, length, dst);
 }
 
 // A read of [offset, offset + length) of a segment's data: PLX_NEGATIVE, PLX_RANGE or PLX_OK.

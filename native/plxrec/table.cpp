@@ -1,4 +1,4 @@
-/* The open-record table and the life of a record in it. */
+/* The open-record table and the life of a record in it: its block, and its prefix written there. */
 #include <cstring>
 
 #include "native/plxrec/plxrec_internal.h"
@@ -47,6 +47,26 @@ void ShrinkRecordBlock(OpenRecord* r) {
 }
 
 void FreeRecordBlock(nc_memvar* block) { kovFreeBlock(block); }
+
+static void RecomputeOffsets(RecordPrefix* p) {
+  uint32_t s0 = p->Segment[0].StoredSize, s1 = p->Segment[1].StoredSize;
+  p->Segment[0].StoredOffset = s0 > 0 ? PLX_PREFIX_SIZE : 0;
+  p->Segment[1].StoredOffset = s1 > 0 ? PLX_PREFIX_SIZE + s0 : 0;
+}
+
+int WritePrefix(OpenRecord* r) {
+  uint8_t* base = RecordBase(r);
+  if (!base) return PLX_OK;
+  RecomputeOffsets(&r->prefix);
+  RecordPrefix image = r->prefix;
+  ScramblePrefix(&image);
+  memcpy(base, &image, sizeof image);
+  /* The trailer goes behind the last stored area, when the block holds the whole record. */
+  int64_t total = RecordTotalSize(&r->prefix);
+  if (r->LoadState == 0 && r->start + total <= nc_memvar_size_trusted(r->block))
+    memcpy(base + total - PLX_TRAILER_SIZE, &r->prefix.HeaderKeyA, PLX_TRAILER_SIZE);
+  return PLX_OK;
+}
 
 /* The next record id: 1..8388607, wrapping to 1, never an id that an open record still has. */
 static uint32_t NextRecordId(void) {

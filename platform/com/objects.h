@@ -175,7 +175,6 @@ class ConnectionPoint : public Object<IConnectionPoint> {
   void Fire(DISPID id, DispParams& params);
   // The owner is going: its sinks are let go and later calls find no owner.
   void Disconnect();
-  size_t SinkCount() const { return sinks_.size(); }
 
  private:
   IUnknown* owner_;

@@ -71,8 +71,6 @@ class ControlArray {
   }
 
   int32_t Count() const { return static_cast<int32_t>(elements_.size()); }
-  int16_t LBound() const { return elements_.empty() ? 0 : elements_.begin()->first; }
-  int16_t UBound() const { return elements_.empty() ? -1 : elements_.rbegin()->first; }
 
   // Wires an element's events with its index: runs now for every element and later for every
   // element that Load makes.

@@ -177,9 +177,7 @@ class CommandButton : public Control {
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
-  bool Default() const { return default_; }
   void SetDefault(bool value);
-  bool Cancel() const { return cancel_; }
   void SetCancel(bool value);
   bool Value() const { return false; }
   void SetValue(bool value);
@@ -190,8 +188,6 @@ class CommandButton : public Control {
  private:
   QPushButton* button_;
   std::string caption_;
-  bool default_ = false;
-  bool cancel_ = false;
 };
 
 // What a check box and an option button share: the caption beside the toolkit button's mark, and

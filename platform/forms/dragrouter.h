@@ -32,7 +32,6 @@ class DragRouter {
   void Cancel();
 
   bool Active() const { return active_; }
-  bool Dragging() const { return dragging_; }
 
   // The control under a global point within the window of `within`; null when none.
   static Control* ControlAt(const QWidget* within, QPoint global);

@@ -31,7 +31,7 @@ TEST(BoardSquares, GetSquareByNameAndIndex) {
   for (const char* none : {" e4", "e4 ", "e9", "i1", "12", "", "e", "e44", "a0"})
     EXPECT_EQ(board.Get_Square(none), nullptr) << "[" << none << "]";
   for (int32_t none : {64, -1, 1000}) EXPECT_EQ(board.Get_Square(none), nullptr) << none;
-  EXPECT_EQ(board.Get_Square(SquareArg()), nullptr);
+  EXPECT_EQ(board.Get_Square(square_arg()), nullptr);
   EXPECT_EQ(board.Get_Square(std::nan("")), nullptr);
 }
 
@@ -441,13 +441,13 @@ class RecordingTrace : public cdebug {
  public:
   std::vector<std::string> lines;
   void TraceEnter(std::string_view cls, std::string_view proc,
-                  std::initializer_list<TraceValue> values) override {
+                  std::initializer_list<trace_value> values) override {
     std::string line = "> " + std::string(cls) + "." + std::string(proc);
     for (const auto& v : values) line += v.rendered();
     lines.push_back(line);
   }
   void TraceExit(std::string_view cls, std::string_view proc,
-                 std::initializer_list<TraceValue> values) override {
+                 std::initializer_list<trace_value> values) override {
     std::string line = "< " + std::string(cls) + "." + std::string(proc);
     for (const auto& v : values) line += v.rendered();
     lines.push_back(line);
@@ -456,7 +456,7 @@ class RecordingTrace : public cdebug {
 
 TEST(BoardTrace, BoardSquaresAndMenTraceWhileTheLevelIsRaised) {
   auto trace = std::make_shared<RecordingTrace>();
-  ModuleState saved = Module();
+  module_state saved = Module();
   Module().TraceObject = trace;
   Module().TraceLevel = 1;
   {
@@ -508,7 +508,7 @@ TEST(BoardTrace, BoardSquaresAndMenTraceWhileTheLevelIsRaised) {
 // not before: a square not told keeps its men untraced.
 TEST(BoardTrace, MenSetUntracedTraceOnceTheirSquareIsTold) {
   auto trace = std::make_shared<RecordingTrace>();
-  ModuleState saved = Module();
+  module_state saved = Module();
   Module().TraceObject = trace;
   Module().TraceLevel = 0;
   {
@@ -588,7 +588,7 @@ TEST(BoardTrace, SquaresAndTheirBoardEachKeepTheirOwnRoad) {
                     board.Get_Square(i)->Get_EligibleSquares());
     return out;
   };
-  const ModuleState saved = Module();
+  const module_state saved = Module();
   Module().TraceLevel = 0;
   cboard plain;
   changes(plain);
@@ -628,7 +628,7 @@ TEST(BoardTrace, SquaresAndTheirBoardEachKeepTheirOwnRoad) {
 // With the trace level at 0 no procedure reaches the trace object.
 TEST(BoardTrace, NothingIsTracedWhileTheLevelIsZero) {
   auto trace = std::make_shared<RecordingTrace>();
-  ModuleState saved = Module();
+  module_state saved = Module();
   Module().TraceObject = trace;
   Module().TraceLevel = 0;
   {

@@ -321,15 +321,16 @@ namespace {
 // Drops every trace line.
 class QuietTrace : public cdebug {
  public:
-  void TraceEnter(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
-  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
+  void TraceEnter(std::string_view, std::string_view, std::initializer_list<trace_value>) override {
+  }
+  void TraceExit(std::string_view, std::string_view, std::initializer_list<trace_value>) override {}
 };
 
 // Every man's candidate squares and every move from each man to each square, judged on a board made
 // and judged with the trace level raised or at 0: the squares, and the text and type of each
 // move, one line per board.
 std::vector<std::string> judge_all(const std::vector<std::string>& images, bool traced) {
-  ModuleState saved = Module();
+  module_state saved = Module();
   Module().TraceObject = std::make_shared<QuietTrace>();
   Module().TraceLevel = traced ? 1 : 0;
   std::vector<std::string> judged;

@@ -127,7 +127,7 @@ TEST(PositionState, TheCheckerRunsOnTheRoadOfATracedLine) {
       {"made traced, told off", 1, 0, 0},
       {"made untraced, told on", 0, 1, 2},
   };
-  const ModuleState saved = Module();
+  const module_state saved = Module();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     auto trace = std::make_shared<testing_support::EntryCount>("cposition", "Get_PositionState");

@@ -123,7 +123,7 @@ class CorpusRoads : public ControlFixture {
 
   testing_support::TempDir dir;
   std::shared_ptr<CountingTrace> trace_ = std::make_shared<CountingTrace>();
-  ModuleState saved_ = Module();
+  module_state saved_ = Module();
   int files_ = 0;
 };
 

@@ -43,7 +43,7 @@ TEST_F(ControlFixture, AChildOfAForkingHostLoadsKelAndPgnFiles) {
 
   // A record of the host's own, its data compressed: reading it expands it under the record
   // library's lock, in the library's own work area.
-  const plxnative::Exports& records = plxnative::Get();
+  const plxnative::exports& records = plxnative::Get();
   const std::string text = KnightsGame(20000);
   const auto size = static_cast<int32_t>(text.size());
   int32_t held = 0;

@@ -26,10 +26,10 @@ class EntryCount : public cdebug {
  public:
   EntryCount() : cdebug(std::string()) {}
   void TraceEnter(std::string_view cls, std::string_view proc,
-                  std::initializer_list<TraceValue>) override {
+                  std::initializer_list<trace_value>) override {
     ++entries[std::string(cls) + "." + std::string(proc)];
   }
-  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
+  void TraceExit(std::string_view, std::string_view, std::initializer_list<trace_value>) override {}
   void TraceError(std::string_view cls, std::string_view proc, int32_t, int32_t number,
                   std::string_view description) override {
     errors.push_back(std::string(cls) + "." + std::string(proc) + " " + std::to_string(number) +

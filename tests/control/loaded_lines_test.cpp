@@ -100,7 +100,7 @@ TEST_F(ControlFixture, AnUntracedLoadFreesALineThatTracesStepByStep) {
   const std::string variations = dir.write("variations.pgn", kGame);
   ASSERT_EQ(LoadOnRoad(*game, variations, false).result, 0);
   const std::shared_ptr<cgameline> tracing = game->Get_GameLine(3);
-  const ModuleState saved = Module();
+  const module_state saved = Module();
   auto trace = std::make_shared<testing_support::EntryCount>("cgameline", "FreeObjects");
   Module().TraceObject = trace;
   Module().TraceLevel = 1;

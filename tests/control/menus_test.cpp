@@ -287,7 +287,7 @@ TEST_F(MenuTest, CapturedMenFollowEverySetUpStep) {
 // "Setup Complete" checks the set-up on the road of the line shown: traced, the position checker
 // runs and writes; untraced, the letters answer. Both accept the start and start play.
 TEST_F(MenuTest, SetupCompleteChecksOnTheRoadOfTheLineShown) {
-  const ModuleState saved = Module();
+  const module_state saved = Module();
   for (const bool traced : {false, true}) {
     SCOPED_TRACE(traced ? "traced" : "untraced");
     auto trace = std::make_shared<testing_support::EntryCount>("cposition", "Get_PositionState");

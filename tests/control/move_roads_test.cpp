@@ -40,10 +40,10 @@ using namespace tav;
 class SelectionCount : public cdebug {
  public:
   void TraceEnter(std::string_view cls, std::string_view proc,
-                  std::initializer_list<TraceValue>) override {
+                  std::initializer_list<trace_value>) override {
     if (cls == "cmovelist" && proc == "SelectCell") ++selections;
   }
-  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
+  void TraceExit(std::string_view, std::string_view, std::initializer_list<trace_value>) override {}
   void TraceError(std::string_view cls, std::string_view proc, int32_t, int32_t number,
                   std::string_view description) override {
     errors.push_back(std::string(cls) + "." + std::string(proc) + " " + std::to_string(number) +
@@ -229,7 +229,7 @@ class MoveRoads : public ::testing::TestWithParam<Session> {};
 TEST_P(MoveRoads, UntracedMovesShowWhatTracedMovesShow) {
   const Session& session = GetParam();
   plat::test::Script script;
-  const ModuleState saved = Module();
+  const module_state saved = Module();
   auto count = std::make_shared<SelectionCount>();
   {
     trace_road plain(false, session.height);
@@ -286,7 +286,7 @@ TEST(MixedRoads, ObjectsMadeOnOneRoadAndPlayedOnTheOtherShowWhatTheUntracedRoadS
   const Mixed kMixed[] = {{"made traced, played untraced", true, false},
                           {"made untraced, played traced", false, true}};
   plat::test::Script script;
-  const ModuleState saved = Module();
+  const module_state saved = Module();
   auto count = std::make_shared<SelectionCount>();
   Module().TraceObject = count;
   for (const Mixed& mixed : kMixed) {

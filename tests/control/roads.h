@@ -23,11 +23,11 @@ class CountingTrace : public cdebug {
   std::map<std::string, size_t, std::less<>> entered;
   std::vector<std::string> errors;
   void TraceEnter(std::string_view, std::string_view proc,
-                  std::initializer_list<TraceValue>) override {
+                  std::initializer_list<trace_value>) override {
     ++lines;
     ++entered[std::string(proc)];
   }
-  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {
+  void TraceExit(std::string_view, std::string_view, std::initializer_list<trace_value>) override {
     ++lines;
   }
   void TraceError(std::string_view cls, std::string_view proc, int32_t, int32_t number,
@@ -48,7 +48,7 @@ struct RoadLoad {
 
 inline RoadLoad LoadOnRoad(CGame& game, const std::string& path, bool traced) {
   auto trace = std::make_shared<CountingTrace>();
-  ModuleState saved = Module();
+  module_state saved = Module();
   Module().TraceObject = trace;
   Module().TraceLevel = traced ? 1 : 0;
   game.SetTrace();

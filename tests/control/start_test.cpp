@@ -14,7 +14,7 @@ TEST(ControlStartTest, SetsUpModuleStateAndTraceObject) {
   ASSERT_TRUE(plat::sys::AppendToFile(folder + "/kel_3.trc", "old"));
   {
     ::tav::tavrel control;
-    ModuleState& m = Module();
+    module_state& m = Module();
     EXPECT_EQ(m.QuoteChar, "\"");
     EXPECT_EQ(m.CrLf, "\r\n");
     EXPECT_GT(m.TwipsPerPixelX, 0);

@@ -45,17 +45,17 @@ class LoadTest : public ::testing::Test {
     struct CountingTrace : tav::cdebug {
       size_t lines = 0;
       void TraceEnter(std::string_view, std::string_view,
-                      std::initializer_list<tav::TraceValue>) override {
+                      std::initializer_list<tav::trace_value>) override {
         ++lines;
       }
       void TraceExit(std::string_view, std::string_view,
-                     std::initializer_list<tav::TraceValue>) override {
+                     std::initializer_list<tav::trace_value>) override {
         ++lines;
       }
     };
     const std::string path = Write(text);
     auto trace = std::make_shared<CountingTrace>();
-    const tav::ModuleState saved = tav::Module();
+    const tav::module_state saved = tav::Module();
     tav::Module().TraceObject = trace;
     tav::Module().TraceLevel = 1;
     game->SetTrace();

@@ -592,17 +592,17 @@ TEST_F(LoadTest, ATracedLoadWritesTheMakingAndHandingOverOfEachLine) {
   struct ProcedureCount : tav::cdebug {
     std::map<std::string, int> entered;
     void TraceEnter(std::string_view cls, std::string_view proc,
-                    std::initializer_list<tav::TraceValue>) override {
+                    std::initializer_list<tav::trace_value>) override {
       ++entered[std::string(cls) + "." + std::string(proc)];
     }
     void TraceExit(std::string_view, std::string_view,
-                   std::initializer_list<tav::TraceValue>) override {}
+                   std::initializer_list<tav::trace_value>) override {}
   };
   const std::string path = Write("1. e4 (1. d4 d5) 1... e5 (1... c5 2. Nf3) 2. Nf3 *\n");
   for (const bool traced : {true, false}) {
     SCOPED_TRACE(traced ? "traced" : "untraced");
     auto trace = std::make_shared<ProcedureCount>();
-    const tav::ModuleState saved = tav::Module();
+    const tav::module_state saved = tav::Module();
     tav::Module().TraceObject = trace;
     tav::Module().TraceLevel = traced ? 1 : 0;
     game->SetTrace();

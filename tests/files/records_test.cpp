@@ -548,7 +548,7 @@ TEST_F(Records, ALibraryWithoutTheExportsIsRefused) {
     EXPECT_EQ(e.number(), kErrNoEntryPoint);
     EXPECT_EQ(e.description(), c.message);
   }
-  const plxnative::Exports& bound = plxnative::Get();
+  const plxnative::exports& bound = plxnative::Get();
   EXPECT_EQ(bound.CreatePlx, NATIVE_EXPORT(plx, plx_CreatePlx));
   EXPECT_EQ(bound.AllocateMemVar, NATIVE_EXPORT(vesk, vesk_AllocateMemVar));
   cplxa w;

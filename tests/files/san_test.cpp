@@ -230,18 +230,18 @@ TEST(SanReader, ReadingOnLettersFindsTheSameMoves) {
 class CountingTrace : public cdebug {
  public:
   void TraceEnter(std::string_view, std::string_view proc,
-                  std::initializer_list<TraceValue>) override {
+                  std::initializer_list<trace_value>) override {
     ++entries;
     if (proc == "Get_EligibleSquares") ++squares_asked;
   }
-  void TraceExit(std::string_view, std::string_view, std::initializer_list<TraceValue>) override {}
+  void TraceExit(std::string_view, std::string_view, std::initializer_list<trace_value>) override {}
   uint64_t entries = 0;
   uint64_t squares_asked = 0;  // a square asked for the squares its man may go to
 };
 
 TEST(SanReader, TracedReadingFindsTheSameMoves) {
   auto trace = std::make_shared<CountingTrace>();
-  const ModuleState saved = Module();
+  const module_state saved = Module();
   Module().TraceObject = trace;
   Module().TraceLevel = 1;
   for (const SanCase& c : kCases) {

@@ -250,8 +250,8 @@ TEST(TagSet, DeleteTagByIndexOrNameOnlyWhenItExists) {
   EXPECT_EQ(tags.Get_TagIndex("ECO"), -1);
   EXPECT_EQ(tags.Get_TagIndex("Opening"), 7);
 
-  for (const tav::SquareArg& ref : {tav::SquareArg(std::string("Annotator")), tav::SquareArg(-1),
-                                    tav::SquareArg(8), tav::SquareArg(100)}) {
+  for (const tav::square_arg& ref : {tav::square_arg(std::string("Annotator")), tav::square_arg(-1),
+                                     tav::square_arg(8), tav::square_arg(100)}) {
     tags.DeleteTag(ref);
     EXPECT_EQ(tags.Get_Tags(), 8);
   }

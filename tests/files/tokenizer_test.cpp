@@ -12,7 +12,7 @@
 
 namespace {
 
-using tav::Chunk;
+using tav::chunk;
 using tav::cpgnparse;
 
 // The user a parser tells of a major error, as in the control.
@@ -35,7 +35,7 @@ std::string Tokens(const std::string& text, int toggle = 1, cpgnparse* out = nul
     p.comments_consolidate();
   }
   std::string result;
-  for (const Chunk& c : p.Chunks) {
+  for (const chunk& c : p.Chunks) {
     if (!result.empty()) result += " | ";
     result += std::to_string(c.Kind) + ":" + std::string(p.text(c));
   }

@@ -182,11 +182,11 @@ class EnteredTrace : public tav::cdebug {
  public:
   std::map<std::string, int, std::less<>> entered;
   void TraceEnter(std::string_view cls, std::string_view proc,
-                  std::initializer_list<tav::TraceValue>) override {
+                  std::initializer_list<tav::trace_value>) override {
     ++entered[std::string(cls) + "." + std::string(proc)];
   }
   void TraceExit(std::string_view, std::string_view,
-                 std::initializer_list<tav::TraceValue>) override {}
+                 std::initializer_list<tav::trace_value>) override {}
   void TraceError(std::string_view, std::string_view, int32_t, int32_t, std::string_view) override {
   }
 };
@@ -218,7 +218,7 @@ TEST(ExecutorRoad, AMoveTakesTheRoadOfItsLineMadeTracedAfterTheLevelFalls) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    const tav::ModuleState saved = tav::Module();
+    const tav::module_state saved = tav::Module();
     auto trace = std::make_shared<EnteredTrace>();
     tav::Module().TraceObject = trace;
     tav::Module().TraceLevel = c.made;
@@ -265,14 +265,14 @@ class LinkFailingTrace : public tav::cdebug {
  public:
   int links_before_failing = -1;  // -1: never fails
   void TraceEnter(std::string_view cls, std::string_view proc,
-                  std::initializer_list<tav::TraceValue>) override {
+                  std::initializer_list<tav::trace_value>) override {
     if (cls != "csquare" || proc != "Let_Board" || links_before_failing < 0) return;
     if (links_before_failing-- > 0) return;
     tav::Module().TraceLevel = 0;
     throw tav::Error(tav::errObjectMissing, "trace failed");
   }
   void TraceExit(std::string_view, std::string_view,
-                 std::initializer_list<tav::TraceValue>) override {}
+                 std::initializer_list<tav::trace_value>) override {}
   void TraceError(std::string_view, std::string_view, int32_t, int32_t, std::string_view) override {
   }
 };
@@ -283,7 +283,7 @@ class LinkFailingTrace : public tav::cdebug {
 // pinned to its king is refused, a pawn's double step and a rook's capture giving check are
 // taken, each record holding the letters before and after its move.
 TEST(ExecutorRoad, ABoardWhoseMakingStoppedHasItsMovesJudgedByTheLine) {
-  const tav::ModuleState saved = tav::Module();
+  const tav::module_state saved = tav::Module();
   {
     plat::test::Script script;
     auto game = testing_support::MakeGame();

@@ -42,7 +42,7 @@ TEST(GameLineState, TextsAreStoredAsTheRulesSay) {
   EXPECT_EQ(line.Get_PGNBuffer(), "\t1. d4");
 }
 
-struct CastlingCase {
+struct castling_case {
   const char* name;
   const char* set;
   const char* strikes;  // letters struck one after the other, blank-separated
@@ -50,10 +50,10 @@ struct CastlingCase {
   const char* after;    // text after the strikes
 };
 
-class CastlingText : public ::testing::TestWithParam<CastlingCase> {};
+class CastlingText : public ::testing::TestWithParam<castling_case> {};
 
 TEST_P(CastlingText, StrikesRebuildTheText) {
-  const CastlingCase& c = GetParam();
+  const castling_case& c = GetParam();
   cgameline line;
   line.Let_CastlingFlags(c.set);
   EXPECT_EQ(line.Get_CastlingFlags(), c.before);
@@ -65,15 +65,15 @@ TEST_P(CastlingText, StrikesRebuildTheText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CastlingText,
-    ::testing::Values(CastlingCase{"StrikeK", "KQkq", "K", "KQkq", "Qkq"},
-                      CastlingCase{"BlackOnly", "kq", "k", "kq", "q"},
-                      CastlingCase{"StrikeAll", "KQkq", "K Q k q", "KQkq", "-"},
-                      CastlingCase{"EmptyClearsAll", "", "K", "", "-"},
-                      CastlingCase{"DashClearsAll", "-", "", "-", "-"},
-                      CastlingCase{"OutOfOrderKeptUntilStrike", "qkQK", "Q", "qkQK", "Kkq"},
-                      CastlingCase{"OtherLetterOnlyReorders", "qK", "x", "qK", "Kq"},
-                      CastlingCase{"NoRightComesBack", "-", "K Q", "-", "-"}),
-    [](const ::testing::TestParamInfo<CastlingCase>& param) {
+    ::testing::Values(castling_case{"StrikeK", "KQkq", "K", "KQkq", "Qkq"},
+                      castling_case{"BlackOnly", "kq", "k", "kq", "q"},
+                      castling_case{"StrikeAll", "KQkq", "K Q k q", "KQkq", "-"},
+                      castling_case{"EmptyClearsAll", "", "K", "", "-"},
+                      castling_case{"DashClearsAll", "-", "", "-", "-"},
+                      castling_case{"OutOfOrderKeptUntilStrike", "qkQK", "Q", "qkQK", "Kkq"},
+                      castling_case{"OtherLetterOnlyReorders", "qK", "x", "qK", "Kq"},
+                      castling_case{"NoRightComesBack", "-", "K Q", "-", "-"}),
+    [](const ::testing::TestParamInfo<castling_case>& param) {
       return std::string(param.param.name);
     });
 

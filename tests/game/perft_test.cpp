@@ -47,18 +47,18 @@ class CountingTrace : public tav::cdebug {
  public:
   uint64_t entries = 0;
   void TraceEnter(std::string_view, std::string_view,
-                  std::initializer_list<tav::TraceValue>) override {
+                  std::initializer_list<tav::trace_value>) override {
     ++entries;
   }
   void TraceExit(std::string_view, std::string_view,
-                 std::initializer_list<tav::TraceValue>) override {}
+                 std::initializer_list<tav::trace_value>) override {}
 };
 
 // With tracing on the rules take their traced road (a scratch board per test, every square by its
 // name, every man asked): the counts are the published ones all the same.
 TEST_F(GameTest, TracedRulesCountThePublishedFigures) {
   auto trace = std::make_shared<CountingTrace>();
-  tav::ModuleState saved = tav::Module();
+  tav::module_state saved = tav::Module();
   tav::Module().TraceObject = trace;
   tav::Module().TraceLevel = 1;
   game->SetTrace();
@@ -107,7 +107,7 @@ std::string Try(tav::cgameline& line, const Candidate& c, bool undo) {
 // same outcome both ways.
 TEST_F(GameTest, TracedAndUntracedExecutorsPlayAlike) {
   auto trace = std::make_shared<CountingTrace>();
-  tav::ModuleState saved = tav::Module();
+  tav::module_state saved = tav::Module();
   tav::Module().TraceObject = trace;
   auto traced = [&](auto&& body) {
     tav::Module().TraceLevel = 1;

@@ -260,7 +260,7 @@ TEST_F(MoveListCells, RestoreWritesEveryCellAndCellsThatTraceWriteTheirLines) {
       {"nothing traces", 0, 0, 0},
       {"the module traces, the cells not", 0, 1, 0},
   };
-  const ModuleState saved = Module();
+  const module_state saved = Module();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     auto trace = std::make_shared<testing_support::EntryCount>("cmovecell", "Restore");
@@ -366,7 +366,7 @@ TEST_F(MoveListCells, ACellTakingAMoveTellsItsListAndACellTakesItsRoadsFlag) {
   black.take(kCellGap, "...", nullptr);
   EXPECT_EQ(list.Get_LastMoveCell(), list.Get_MoveCell(2, 1));
 
-  const ModuleState saved = Module();
+  const module_state saved = Module();
   Module().TraceObject = std::make_shared<testing_support::EntryCount>("cmovecell", "Restore");
   ASSERT_FALSE(list.cells_traced());
   Module().TraceLevel = 1;

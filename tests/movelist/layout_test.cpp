@@ -641,7 +641,7 @@ TEST_F(MoveListLayout, ClearedCellsThatTraceEndWithTheirLines) {
       {"nothing traces", 0, 0, 0},
       {"the module traces, the cells not", 0, 1, 0},
   };
-  const ModuleState saved = Module();
+  const module_state saved = Module();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     auto trace = std::make_shared<testing_support::EntryCount>("cmovecell", "Class_Terminate");
@@ -672,7 +672,7 @@ TEST_F(MoveListLayout, AClearedLineThatTracesMakesItsCellsAfresh) {
       {"told on", 1, 6},
       {"untraced", 0, 0},
   };
-  const ModuleState saved = Module();
+  const module_state saved = Module();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     auto trace = std::make_shared<testing_support::EntryCount>("cmovecell", "Class_Initialize");

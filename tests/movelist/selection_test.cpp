@@ -55,7 +55,7 @@ TEST_F(MoveListSelection, HomeResetsTheHighlightOfEachSquareOfATracedLine) {
       {"untraced line", 0, -1, 0},
       {"traced, then told off", 1, 0, 0},
   };
-  const ModuleState saved = Module();
+  const module_state saved = Module();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     auto trace = std::make_shared<testing_support::EntryCount>("csquare", "Let_HighlightSquare");
@@ -82,7 +82,7 @@ TEST_F(MoveListSelection, HomeResetsTheHighlightOfEachSquareOfATracedLine) {
 // A game built by hand on its line's road: traced, each move added is selected, as the traced road
 // does; untraced, the selections are spared. The list holds the same moves either way.
 TEST_F(MoveListSelection, ABuildOnATracedRoadSelectsEachMoveAdded) {
-  const ModuleState saved = Module();
+  const module_state saved = Module();
   for (const int32_t level : {1, 0}) {
     SCOPED_TRACE(level ? "traced" : "untraced");
     auto trace = std::make_shared<testing_support::EntryCount>("cmovelist", "SelectCell");

@@ -8,7 +8,7 @@ using namespace tav;
 namespace {
 
 struct SquareCase {
-  SquareArg input;
+  square_arg input;
   int32_t index;
   std::string name;
   bool valid;
@@ -16,11 +16,11 @@ struct SquareCase {
 
 TEST(BStaticTest, SquareArgumentsGiveIndexAndName) {
   const SquareCase cases[] = {
-      {"A1", 0, "a1", true},        {"e4", 28, "e4", true},      {" a1", -1, " a1", false},
-      {"a9", -1, "", false},        {"", -1, "", false},         {int32_t{64}, -1, "", false},
-      {int32_t{-1}, -1, "", false}, {int32_t{0}, 0, "a1", true}, {int32_t{63}, 63, "h8", true},
-      {"H8", 63, "h8", true},       {"i1", -1, "", false},       {"a0", -1, "", false},
-      {SquareArg(), -1, "", false}, {12.5, 12, "e2", true},      {1e12, -1, "", false},
+      {"A1", 0, "a1", true},         {"e4", 28, "e4", true},      {" a1", -1, " a1", false},
+      {"a9", -1, "", false},         {"", -1, "", false},         {int32_t{64}, -1, "", false},
+      {int32_t{-1}, -1, "", false},  {int32_t{0}, 0, "a1", true}, {int32_t{63}, 63, "h8", true},
+      {"H8", 63, "h8", true},        {"i1", -1, "", false},       {"a0", -1, "", false},
+      {square_arg(), -1, "", false}, {12.5, 12, "e2", true},      {1e12, -1, "", false},
   };
   for (const auto& c : cases) {
     int32_t index = 99;

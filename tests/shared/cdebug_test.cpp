@@ -60,8 +60,8 @@ class CdebugTest : public ::testing::Test {
 TEST_F(CdebugTest, LinesCarryTimeIndentationAndValues) {
   cdebug d = configured();
   d.TraceEnter("cking", "ExecuteMove", {"e1", "g1"});
-  d.TraceEnter("cboard", "Get_Man", {TraceValue(), std::string(), 7, true, 2.5});
-  d.TraceExit("cboard", "Get_Man", {"K", TraceValue(), false, 3, "dropped fifth"});
+  d.TraceEnter("cboard", "Get_Man", {trace_value(), std::string(), 7, true, 2.5});
+  d.TraceExit("cboard", "Get_Man", {"K", trace_value(), false, 3, "dropped fifth"});
   d.TraceExit("cking", "ExecuteMove");
   d.TraceExit("cking", "ExecuteMove");  // below depth 0 stays at 0
 

@@ -19,13 +19,13 @@ class RecordingTrace : public cdebug {
  public:
   RecordingTrace() : cdebug(std::string()) {}
   void TraceEnter(std::string_view cls, std::string_view proc,
-                  std::initializer_list<TraceValue> values) override {
+                  std::initializer_list<trace_value> values) override {
     std::string s = "enter " + std::string(cls) + "." + std::string(proc);
     for (const auto& v : values) s += v.rendered();
     log.push_back(s);
   }
   void TraceExit(std::string_view cls, std::string_view proc,
-                 std::initializer_list<TraceValue> values) override {
+                 std::initializer_list<trace_value> values) override {
     std::string s = "exit " + std::string(cls) + "." + std::string(proc);
     for (const auto& v : values) s += v.rendered();
     log.push_back(s);

@@ -16,11 +16,11 @@ class EntryCount : public tav::cdebug {
  public:
   EntryCount(std::string cls, std::string proc) : cls_(std::move(cls)), proc_(std::move(proc)) {}
   void TraceEnter(std::string_view cls, std::string_view proc,
-                  std::initializer_list<tav::TraceValue>) override {
+                  std::initializer_list<tav::trace_value>) override {
     if (cls == cls_ && proc == proc_) ++count;
   }
   void TraceExit(std::string_view, std::string_view,
-                 std::initializer_list<tav::TraceValue>) override {}
+                 std::initializer_list<tav::trace_value>) override {}
   size_t count = 0;
 
  private:

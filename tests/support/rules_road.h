@@ -50,7 +50,7 @@ inline std::string RoadParamName(const ::testing::TestParamInfo<RulesRoad>& info
 class ProcedureEntries : public tav::cdebug {
  public:
   void TraceEnter(std::string_view cls, std::string_view proc,
-                  std::initializer_list<tav::TraceValue>) override {
+                  std::initializer_list<tav::trace_value>) override {
     ++lines;
     std::string key;
     key.reserve(cls.size() + proc.size() + 1);
@@ -58,7 +58,7 @@ class ProcedureEntries : public tav::cdebug {
     ++entered[key];
   }
   void TraceExit(std::string_view, std::string_view,
-                 std::initializer_list<tav::TraceValue>) override {
+                 std::initializer_list<tav::trace_value>) override {
     ++lines;
   }
   void TraceError(std::string_view, std::string_view, int32_t, int32_t, std::string_view) override {
@@ -105,7 +105,7 @@ class RoadScope {
   }
 
  private:
-  tav::ModuleState saved_;
+  tav::module_state saved_;
   bool traced_;
   std::shared_ptr<ProcedureEntries> trace_;
 };

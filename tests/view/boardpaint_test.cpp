@@ -334,7 +334,7 @@ TEST(CapturedMenTrace, ATracedBoardIsAskedForTheMenOfEachColour) {
   };
   const Counted kCounted[] = {{"cboard", "Get_CapturedManString", &Case::asked},
                               {"cchessfont", "Get_FontCharacter", &Case::glyphs}};
-  const ModuleState saved = Module();
+  const module_state saved = Module();
   for (const Case& c : kCases) {
     for (const Counted& counted : kCounted) {
       SCOPED_TRACE(std::string(c.name) + ", " + counted.proc);
@@ -371,7 +371,7 @@ TEST(LabelLinksTrace, ATracedLinesSquaresEachLinkTheirLabel) {
       {"untraced line", 0, 0, 0},
       {"untraced line of a traced table", 1, 0, 0},
   };
-  const ModuleState saved = Module();
+  const module_state saved = Module();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     auto trace = std::make_shared<testing_support::EntryCount>("csquare", "Let_SquareControl");

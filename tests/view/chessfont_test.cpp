@@ -89,11 +89,11 @@ class ClassLines : public cdebug {
  public:
   ClassLines() : cdebug(std::string()) {}
   void TraceEnter(std::string_view cls, std::string_view,
-                  std::initializer_list<TraceValue>) override {
+                  std::initializer_list<trace_value>) override {
     ++lines[std::string(cls)];
   }
   void TraceExit(std::string_view cls, std::string_view,
-                 std::initializer_list<TraceValue>) override {
+                 std::initializer_list<trace_value>) override {
     ++lines[std::string(cls)];
   }
   std::map<std::string, size_t> lines;
@@ -115,7 +115,7 @@ TEST(ChessFontTrace, TheFontAndTheTablesAnswersFollowTheTablesFlag) {
       {"made traced, not told", 1, -1, true},
       {"made untraced, not told", 0, -1, false},
   };
-  const ModuleState saved = Module();
+  const module_state saved = Module();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     auto trace = std::make_shared<ClassLines>();

@@ -209,7 +209,7 @@ TEST_F(Table, AnUntracedLayoutPutsBackWhatChangedSinceTheLastOne) {
 
 // Traced, the table's layout places the board's squares every time, also where nothing moved.
 TEST_F(Table, ATracedLayoutPlacesTheSquaresEachTime) {
-  const tav::ModuleState saved = Module();
+  const tav::module_state saved = Module();
   auto trace = std::make_shared<testing_support::EntryCount>("CTblBoard", "draw_squares");
   Module().TraceObject = trace;
   Module().TraceLevel = 1;

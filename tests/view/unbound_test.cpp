@@ -24,11 +24,11 @@ class Recording : public cdebug {
  public:
   Recording() : cdebug(std::string()) {}
   void TraceEnter(std::string_view cls, std::string_view proc,
-                  std::initializer_list<TraceValue>) override {
+                  std::initializer_list<trace_value>) override {
     log.push_back("enter " + std::string(cls) + "." + std::string(proc));
   }
   void TraceExit(std::string_view cls, std::string_view proc,
-                 std::initializer_list<TraceValue>) override {
+                 std::initializer_list<trace_value>) override {
     log.push_back("exit " + std::string(cls) + "." + std::string(proc));
   }
   void TraceError(std::string_view cls, std::string_view proc, int32_t, int32_t error_number,
