@@ -1,18 +1,19 @@
-// A White man against his Black counterpart, each drawn alone on the same plain background that is
-// not white: the Black man's silhouette, the White man's pixels beyond it and the pixels of it he
-// leaves, the gaps between the Black man's points he takes, and how much of him is white. A pixel
-// is a man's where it differs from the background by more than 40 of 255 in some channel, so the
-// grey of a smoothed edge counts.
+// A White man against his Black counterpart, each drawn alone on the same plain background: the
+// Black man's silhouette, the White man's pixels beyond it and the pixels of it he leaves, the gaps
+// between the Black man's points he takes, and how much of him is white. A pixel is a man's where
+// it differs from the background by more than 40 of 255 in some channel, so the grey of a smoothed
+// edge counts.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QPoint>
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "support/edge_fill.h"
 
 namespace testing_support {
 
@@ -56,21 +57,7 @@ inline ManShape CompareMen(const QImage& w, const QImage& b) {
   };
   // What the background around a man reaches from the image's edge, four ways.
   const auto outside_of = [&](const QImage& image) {
-    std::vector<char> reached(static_cast<size_t>(width * height), 0);
-    std::vector<QPoint> todo;
-    for (int x = 0; x < width; ++x) todo.insert(todo.end(), {QPoint(x, 0), QPoint(x, height - 1)});
-    for (int y = 0; y < height; ++y) todo.insert(todo.end(), {QPoint(0, y), QPoint(width - 1, y)});
-    while (!todo.empty()) {
-      const QPoint q = todo.back();
-      todo.pop_back();
-      if (q.x() < 0 || q.y() < 0 || q.x() >= width || q.y() >= height) continue;
-      char& seen = reached[at(q.x(), q.y())];
-      if (seen || shows(image, q.x(), q.y())) continue;
-      seen = 1;
-      todo.insert(todo.end(),
-                  {q + QPoint(1, 0), q - QPoint(1, 0), q + QPoint(0, 1), q - QPoint(0, 1)});
-    }
-    return reached;
+    return ReachedFromEdge(width, height, [&](int x, int y) { return !shows(image, x, y); });
   };
   const std::vector<char> outside = outside_of(b), w_outside = outside_of(w);
   const auto w_out = [&](int x, int y) {

@@ -10,7 +10,7 @@
 
 #include "board/csquare.h"
 #include "dialogs/fpromote.h"
-#include "edge_fill.h"
+#include "support/edge_fill.h"
 #include "platform/testing/script.h"
 #include "tablerig.h"
 #include "view/cchessfont.h"
