@@ -31,9 +31,9 @@ uint64_t next_men_version() {
 }
 
 // Frees a scratch board when the king-status test ends, however it ends.
-struct ScratchGuard {
+struct scratch_guard {
   std::unique_ptr<cboard>& scratch;
-  ~ScratchGuard() {
+  ~scratch_guard() {
     if (scratch) scratch->FreeObjects();
     scratch.reset();
   }
@@ -206,7 +206,7 @@ bool cboard::Get_Locked() {
 int32_t cboard::Get_KingStatus(int32_t kingColor, int32_t moverColor, const std::string& epSquare) {
   return Frame(trace_, kCls, "Get_KingStatus", {kingColor, moverColor, epSquare}, int32_t{0},
                [&](int32_t& r) {
-                 ScratchGuard guard{scratch_};
+                 scratch_guard guard{scratch_};
                  scratch_ = std::make_unique<cboard>();
                  scratch_->Let_BoardImage(Get_BoardImage());
                  r = Need(position_).Get_KingStatus(scratch_.get(), kingColor, moverColor,

@@ -77,7 +77,7 @@ std::string clineman::box_the_compass() {
   });
 }
 
-std::string clineman::ray(const Step& step) {
+std::string clineman::ray(const line_step& step) {
   return Frame(trace_, cls(), step.name, {}, std::string(), [&](std::string& result) {
     int32_t file = File + step.file;
     int32_t rank = Rank + step.rank;
@@ -165,14 +165,14 @@ std::string clineman::Get_PathToKing(const std::string& szFromSquare,
 }
 
 namespace {
-constexpr clineman::Step kBishopSteps[] = {
+constexpr clineman::line_step kBishopSteps[] = {
     {1, 1, "squares_ne"}, {1, -1, "squares_se"}, {-1, -1, "squares_sw"}, {-1, 1, "squares_nw"}};
-constexpr clineman::Step kRookSteps[] = {
+constexpr clineman::line_step kRookSteps[] = {
     {0, 1, "squares_n"}, {1, 0, "squares_e"}, {0, -1, "squares_s"}, {-1, 0, "squares_w"}};
-constexpr clineman::Step kQueenSteps[] = {
+constexpr clineman::line_step kQueenSteps[] = {
     {0, 1, "squares_n"},  {1, 1, "squares_ne"},   {1, 0, "squares_e"},  {1, -1, "squares_se"},
     {0, -1, "squares_s"}, {-1, -1, "squares_sw"}, {-1, 0, "squares_w"}, {-1, 1, "squares_nw"}};
-constexpr clineman::Step kKnightSteps[] = {
+constexpr clineman::line_step kKnightSteps[] = {
     {1, 2, "square_ur"},   {2, 1, "square_ru"},   {2, -1, "square_rd"}, {1, -2, "square_dr"},
     {-1, -2, "square_dl"}, {-2, -1, "square_ld"}, {-2, 1, "square_lu"}, {-1, 2, "square_ul"}};
 }  // namespace

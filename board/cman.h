@@ -61,7 +61,7 @@ bool ListHasSquare(const std::string& list, const std::string& square);
 class clineman : public cman {
  public:
   // One direction of movement (a knight's jump for the knight), in files and ranks.
-  struct Step {
+  struct line_step {
     int32_t file;
     int32_t rank;
     const char* name;  // the procedure that draws this ray or jump, in trace lines
@@ -71,12 +71,12 @@ class clineman : public cman {
                              const std::string& szToSquare) override;
 
  protected:
-  clineman(const Step* steps, int32_t count, bool slides)
+  clineman(const line_step* steps, int32_t count, bool slides)
       : steps_(steps), count_(count), slides_(slides) {}
 
   std::string eligible_squares(csquare& square);
   std::string box_the_compass();
-  std::string ray(const Step& step);
+  std::string ray(const line_step& step);
   void execute_move(csquare& from, csquare& to) override;
   std::string dup_moves(csquare& from, csquare& to);
 
@@ -86,7 +86,7 @@ class clineman : public cman {
   int32_t EnemyColor = 0;
 
  private:
-  const Step* steps_;
+  const line_step* steps_;
   int32_t count_;
   bool slides_;
 };

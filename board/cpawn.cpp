@@ -16,14 +16,16 @@ std::string name_of(int32_t file, int32_t rank) { return BGenUtil::SquareName(fi
 
 // Colour, step, start rank, en passant rank, last rank, enemy pawn and king, traced names.
 // clang-format off
-constexpr cpawn::Direction kUp{kColorWhite, 1, 2, 5, 8, 'p', 'k',
+constexpr cpawn::pawn_direction kUp{kColorWhite, 1, 2, 5, 8, 'p', 'k',
                                "eligible_squares_w", "advance_w", "capture_w"};
-constexpr cpawn::Direction kDown{kColorBlack, -1, 7, 4, 1, 'P', 'K',
+constexpr cpawn::pawn_direction kDown{kColorBlack, -1, 7, 4, 1, 'P', 'K',
                                  "eligible_squares_b", "advance_b", "capture_b"};
 // clang-format on
 
 // White goes up the board; Black, and a pawn of any other colour, down.
-const cpawn::Direction& direction_of(int32_t color) { return color == kColorWhite ? kUp : kDown; }
+const cpawn::pawn_direction& direction_of(int32_t color) {
+  return color == kColorWhite ? kUp : kDown;
+}
 }  // namespace
 
 cpawn::cpawn() = default;
@@ -42,7 +44,7 @@ std::string cpawn::Get_PathToKing(const std::string& szFromSquare, const std::st
     int32_t f = square.Get_File();
     int32_t k = square.Get_Rank();
     // A pawn attacks the two squares diagonally ahead of it; beyond the edge no square is named.
-    const Direction& way = direction_of(square.Get_ManColor());
+    const pawn_direction& way = direction_of(square.Get_ManColor());
     const int32_t ahead = way.step;
     const std::string enemy_king(1, way.enemy_king);
     std::string found;
@@ -61,13 +63,13 @@ void cpawn::execute_move(csquare& from, csquare& to) {
     const int32_t color = from.Get_ManColor();
     // A square without a man of either colour moves nothing.
     if (color != kColorWhite && color != kColorBlack) return;
-    const Direction& way = direction_of(color);
+    const pawn_direction& way = direction_of(color);
     if (!advance(from, to, way)) capture(from, to, way);
   });
 }
 
 // The squares ahead: the push, the captures towards the a-file and the h-file, the double step.
-std::string cpawn::eligible_squares(csquare& square, const Direction& way) {
+std::string cpawn::eligible_squares(csquare& square, const pawn_direction& way) {
   return Frame(trace_, cls(), way.eligible_name, {}, std::string(), [&](std::string& r) {
     cboard& board = Need(Board);
     const int32_t enemy = BGenUtil::OtherColor(way.color);
@@ -93,7 +95,7 @@ std::string cpawn::eligible_squares(csquare& square, const Direction& way) {
 }
 
 // A push of one square, or of two from the start rank over an empty square.
-bool cpawn::advance(csquare& from, csquare& to, const Direction& way) {
+bool cpawn::advance(csquare& from, csquare& to, const pawn_direction& way) {
   return Frame(trace_, cls(), way.advance_name, {}, false, [&](bool& r) {
     ShortMove_.clear();
     int32_t fr = from.Get_Rank(), ff = from.Get_File(), tr = to.Get_Rank(), tf = to.Get_File();
@@ -111,7 +113,7 @@ bool cpawn::advance(csquare& from, csquare& to, const Direction& way) {
 }
 
 // A diagonal step forward onto an enemy man, or en passant past an enemy pawn beside it.
-bool cpawn::capture(csquare& from, csquare& to, const Direction& way) {
+bool cpawn::capture(csquare& from, csquare& to, const pawn_direction& way) {
   return Frame(trace_, cls(), way.capture_name, {}, false, [&](bool& r) {
     ShortMove_.clear();
     int32_t fr = from.Get_Rank(), ff = from.Get_File(), tr = to.Get_Rank(), tf = to.Get_File();

@@ -16,7 +16,7 @@ class cpawn : public cman {
 
   // The way a pawn of one colour goes: its step in ranks, its start, en passant and last ranks, the
   // enemy pawn and king letters, and the names its procedures trace under.
-  struct Direction {
+  struct pawn_direction {
     int32_t color;
     int32_t step;        // +1 up the board (White), -1 down (Black)
     int32_t start_rank;  // where the double step starts
@@ -34,9 +34,9 @@ class cpawn : public cman {
 
  private:
   void execute_move(csquare& from, csquare& to) override;
-  std::string eligible_squares(csquare& square, const Direction& way);
-  bool advance(csquare& from, csquare& to, const Direction& way);
-  bool capture(csquare& from, csquare& to, const Direction& way);
+  std::string eligible_squares(csquare& square, const pawn_direction& way);
+  bool advance(csquare& from, csquare& to, const pawn_direction& way);
+  bool capture(csquare& from, csquare& to, const pawn_direction& way);
 };
 
 }  // namespace tav

@@ -21,12 +21,12 @@ constexpr const char* kCls = "cposition";
 std::string king_letter(int32_t color) { return color == kColorWhite ? "K" : "k"; }
 
 // Puts a board back to the image it had when the guard was made, also when a test fails half-way.
-class ImageGuard {
+class image_guard {
  public:
-  explicit ImageGuard(cboard& board) : board_(board), image_(board.Get_BoardImage()) {}
-  ~ImageGuard() { board_.Let_BoardImage(image_); }
-  ImageGuard(const ImageGuard&) = delete;
-  ImageGuard& operator=(const ImageGuard&) = delete;
+  explicit image_guard(cboard& board) : board_(board), image_(board.Get_BoardImage()) {}
+  ~image_guard() { board_.Let_BoardImage(image_); }
+  image_guard(const image_guard&) = delete;
+  image_guard& operator=(const image_guard&) = delete;
 
  private:
   cboard& board_;
@@ -219,7 +219,7 @@ bool cposition::is_checkmate(cboard& board, int32_t color, const std::string& ki
 
 bool cposition::trial_escapes(cboard& board, int32_t color, const std::string& from,
                               const std::string& to, const std::string& checkSquare) {
-  ImageGuard guard(board);
+  image_guard guard(board);
   board.Let_Man(to, board.Get_Man(from));
   board.Let_Man(from, "");
   return king_check_paths(board, color, checkSquare).empty();
@@ -228,9 +228,9 @@ bool cposition::trial_escapes(cboard& board, int32_t color, const std::string& f
 bool cposition::can_move_king(cboard& board, int32_t color, const std::string& kingSquare) {
   return Frame(trace_, kCls, "can_move_king", {color, kingSquare}, false, [&](bool& r) {
     board.PushBoard();
-    struct Pop {
+    struct pop_guard {
       cboard& b;
-      ~Pop() { b.PopBoard(); }
+      ~pop_guard() { b.PopBoard(); }
     } pop{board};
     std::string squares = Need(board.Get_Square(kingSquare)).Get_EligibleSquares();
     board.Let_Man(kingSquare, "");
@@ -252,7 +252,7 @@ bool cposition::can_move_king(cboard& board, int32_t color, const std::string& k
 bool cposition::can_capture_checker(cboard& board, int32_t color, const std::string& kingSquare,
                                     const std::string& path) {
   return Frame(trace_, kCls, "can_capture_checker", {color, kingSquare, path}, false, [&](bool& r) {
-    ImageGuard guard(board);
+    image_guard guard(board);
     std::string attacker = Trim(path).substr(1, 2);
     for (int32_t i = 0; i < 64 && !r; ++i) {
       if (board.Get_ManColor(i) != color) continue;
@@ -268,7 +268,7 @@ bool cposition::can_capture_checker(cboard& board, int32_t color, const std::str
 bool cposition::can_block_checker(cboard& board, int32_t color, const std::string& kingSquare,
                                   const std::string& path) {
   return Frame(trace_, kCls, "can_block_checker", {color, kingSquare, path}, false, [&](bool& r) {
-    ImageGuard guard(board);
+    image_guard guard(board);
     if (path.size() <= 5) return;
     std::string between = path.substr(3, path.size() - 5);
     for (int32_t i = 0; i < 64 && !r; ++i) {
@@ -289,7 +289,7 @@ bool cposition::can_block_checker(cboard& board, int32_t color, const std::strin
 bool cposition::is_stalemate(cboard& board, int32_t color, const std::string& kingSquare) {
   return Frame(trace_, kCls, "is_stalemate", {color, kingSquare}, false, [&](bool& r) {
     r = true;
-    ImageGuard guard(board);
+    image_guard guard(board);
     for (int32_t i = 0; i < 64 && r; ++i) {
       if (board.Get_ManColor(i) != color) continue;
       std::string from = BStatic::SquareAN(i);
@@ -326,7 +326,7 @@ bool cposition::can_capture_en_passant(cboard& board, int32_t color, const std::
                    if (f < 1 || f > 8) continue;
                    std::string from = BGenUtil::SquareName(f, from_rank);
                    if (board.Get_Man(from) != own_pawn) continue;
-                   ImageGuard guard(board);
+                   image_guard guard(board);
                    board.Let_Man(target->Get_ANSquare(), own_pawn);
                    board.Let_Man(from, "");
                    board.Let_Man(victim, "");

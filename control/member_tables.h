@@ -31,10 +31,10 @@ namespace tav::tables {
 // enumeration or truth value by value, a text by reference to the caller's, an enumeration by
 // pointer (an optional argument) to a copy.
 template <class P>
-class In {
+class late_arg {
  public:
   static_assert(std::is_integral_v<P> || std::is_enum_v<P>);
-  explicit In(plat::com::Variant& arg) {
+  explicit late_arg(plat::com::Variant& arg) {
     if constexpr (std::is_same_v<P, plat::com::VARIANT_BOOL>)
       value_ = plat::com::ToVariantBool(arg.bool_value());
     else
@@ -47,9 +47,9 @@ class In {
 };
 
 template <>
-class In<std::string&> {
+class late_arg<std::string&> {
  public:
-  explicit In(plat::com::Variant& arg) : text_(arg.str_ref()) {}
+  explicit late_arg(plat::com::Variant& arg) : text_(arg.str_ref()) {}
   std::string& get() const { return text_; }
 
  private:
@@ -57,10 +57,10 @@ class In<std::string&> {
 };
 
 template <class E>
-class In<E*> {
+class late_arg<E*> {
  public:
   static_assert(std::is_enum_v<E>);
-  explicit In(plat::com::Variant& arg) : value_(static_cast<E>(arg.int_value())) {}
+  explicit late_arg(plat::com::Variant& arg) : value_(static_cast<E>(arg.int_value())) {}
   E* get() { return &value_; }
 
  private:
@@ -86,12 +86,12 @@ plat::com::Variant ToVariant(T& value) {
 template <bool kResult, class Self, class... Params>
 plat::com::HRESULT LateCall(Self& self, plat::com::HRESULT (Self::*member)(Params...),
                             plat::com::DispParams& args, plat::com::Variant& result) {
-  using All = std::tuple<Params...>;
+  using param_types = std::tuple<Params...>;
   constexpr size_t kInputs = sizeof...(Params) - (kResult ? 1 : 0);
   auto call = [&]<size_t... I>(std::index_sequence<I...>) {
-    std::tuple<In<std::tuple_element_t<I, All>>...> in{args[I]...};
+    std::tuple<late_arg<std::tuple_element_t<I, param_types>>...> in{args[I]...};
     if constexpr (kResult) {
-      std::remove_pointer_t<std::tuple_element_t<kInputs, All>> value{};
+      std::remove_pointer_t<std::tuple_element_t<kInputs, param_types>> value{};
       plat::com::HRESULT hr = (self.*member)(std::get<I>(in).get()..., &value);
       if (plat::com::Succeeded(hr)) result = ToVariant(value);
       return hr;
@@ -106,19 +106,19 @@ plat::com::HRESULT LateCall(Self& self, plat::com::HRESULT (Self::*member)(Param
 
 // A value of the object a class stands for as the table of functions gives it.
 template <class Type, class Model>
-typename Type::Value ToCom(Model&& model) {
-  if constexpr (std::is_same_v<Type, ptavrel::types::Bool>)
+typename Type::value_type ToCom(Model&& model) {
+  if constexpr (std::is_same_v<Type, ptavrel::types::truth>)
     return plat::com::ToVariantBool(model);
-  else if constexpr (std::is_same_v<Type, ptavrel::types::Font>)
+  else if constexpr (std::is_same_v<Type, ptavrel::types::font>)
     return model ? plat::com::MakeFontDisp(std::forward<Model>(model)).Detach() : nullptr;
   else
-    return static_cast<typename Type::Value>(std::forward<Model>(model));
+    return static_cast<typename Type::value_type>(std::forward<Model>(model));
 }
 
 // A value written through the table of functions as the object a class stands for takes it.
 template <class Type, class V>
 decltype(auto) FromCom(V& value) {
-  if constexpr (std::is_same_v<Type, ptavrel::types::Bool>)
+  if constexpr (std::is_same_v<Type, ptavrel::types::truth>)
     return value != 0;
   else
     return (value);
@@ -134,9 +134,9 @@ decltype(auto) FromCom(V& value) {
 #define TAV_OVERRIDE(kind, ...) TAV_OVERRIDE_##kind(__VA_ARGS__)
 #define TAV_OVERRIDE_Method(Name, id) plat::com::HRESULT Name() override;
 #define TAV_OVERRIDE_Get(Name, id, Type)                                                           \
-  plat::com::HRESULT Get_##Name(ptavrel::Type::Value* value) override;
+  plat::com::HRESULT Get_##Name(ptavrel::Type::value_type* value) override;
 #define TAV_OVERRIDE_Prop(Name, id, Type)                                                          \
-  TAV_OVERRIDE_Get(Name, id, Type) plat::com::HRESULT Let_##Name(ptavrel::Type::Let value) override;
+  TAV_OVERRIDE_Get(Name, id, Type) plat::com::HRESULT Let_##Name(ptavrel::Type::let_type value) override;
 #define TAV_OVERRIDE_Object(Name, id, Class)                                                       \
   plat::com::HRESULT Get_##Name(ptavrel::I##Class** value) override;
 #define TAV_OVERRIDE_Call(Name, id, Result, Params, Signature)                                     \
@@ -150,12 +150,12 @@ decltype(auto) FromCom(V& value) {
     return ForwardCall([](auto& target) { target.Name(); });                                       \
   }
 #define TAV_FORWARD_Get(Name, id, Type)                                                            \
-  plat::com::HRESULT TAV_SELF::Get_##Name(ptavrel::Type::Value* value) {                           \
+  plat::com::HRESULT TAV_SELF::Get_##Name(ptavrel::Type::value_type* value) {                           \
     return ForwardGet<ptavrel::Type>(value, [](auto& target) { return target.Get_##Name(); });     \
   }
 #define TAV_FORWARD_Prop(Name, id, Type)                                                           \
   TAV_FORWARD_Get(Name, id, Type)                                                                  \
-  plat::com::HRESULT TAV_SELF::Let_##Name(ptavrel::Type::Let value) {                              \
+  plat::com::HRESULT TAV_SELF::Let_##Name(ptavrel::Type::let_type value) {                              \
     return ForwardCall([&](auto& target) {                                                         \
       target.Let_##Name(tav::tables::FromCom<ptavrel::Type>(value));                               \
     });                                                                                            \

@@ -82,30 +82,31 @@ enum enumAbstractionType : int32_t { atCyber = 0, atVisual = 1 };
 // the namespace ptavrel.
 
 namespace types {
-// What a type reads as in the table of functions (Value), is written as (Let), and its row in the
-// type library.
+// What a type reads as in the table of functions (value_type), is written as (let_type), and its
+// row in the type library.
 template <plat::com::ParamType T, class V, class L = V>
-struct Of {
-  using Value = V;
-  using Let = L;
+struct param_of {
+  using value_type = V;
+  using let_type = L;
   static constexpr plat::com::ParamType kType = T;
   static constexpr const char* kName = "";
 };
-using Bool = Of<plat::com::ParamType::Bool, VARIANT_BOOL>;
-using Long = Of<plat::com::ParamType::I4, int32_t>;
-using Color = Of<plat::com::ParamType::Color, OLE_COLOR>;
-using Text = Of<plat::com::ParamType::String, std::string, std::string&>;  // written by reference
-using Font = Of<plat::com::ParamType::Font, IDispatch*>;        // the standard font object
-using Picture = Of<plat::com::ParamType::Picture, IDispatch*>;  // the standard picture object
+using truth = param_of<plat::com::ParamType::Bool, VARIANT_BOOL>;
+using number = param_of<plat::com::ParamType::I4, int32_t>;
+using color = param_of<plat::com::ParamType::Color, OLE_COLOR>;
+using text =
+    param_of<plat::com::ParamType::String, std::string, std::string&>;  // written by reference
+using font = param_of<plat::com::ParamType::Font, IDispatch*>;          // the standard font object
+using picture = param_of<plat::com::ParamType::Picture, IDispatch*>;  // the standard picture object
 
 // The enumerations, each with its name in the type library.
-struct GameMode : Of<plat::com::ParamType::Enum, enumGameMode> {
+struct game_mode : param_of<plat::com::ParamType::Enum, enumGameMode> {
   static constexpr const char* kName = "enumGameMode";
 };
-struct WBColor : Of<plat::com::ParamType::Enum, enumWBColor> {
+struct wb_color : param_of<plat::com::ParamType::Enum, enumWBColor> {
   static constexpr const char* kName = "enumWBColor";
 };
-struct CommentStyle : Of<plat::com::ParamType::Enum, enumCommentStyle> {
+struct comment_style : param_of<plat::com::ParamType::Enum, enumCommentStyle> {
   static constexpr const char* kName = "enumCommentStyle";
 };
 }  // namespace types
@@ -141,26 +142,26 @@ constexpr plat::com::ParamInfo BoardChanged[] = {
   X(Object, Game,            7,  CGame)                                                            \
   X(Object, Board,           8,  CTblBoard)                                                        \
   X(Object, Chessbox,        9,  CTblBox)                                                          \
-  X(Get,    Version,         10, types::Text)                                                      \
-  X(Prop,   ChessFontName,   11, types::Text)                                                      \
-  X(Prop,   ChessFontString, 12, types::Text)                                                      \
-  X(Get,    MinWidth,        13, types::Long)                                                      \
-  X(Get,    MinHeight,       14, types::Long)                                                      \
-  X(Prop,   Enabled,         15, types::Bool)                                                      \
-  X(Prop,   HighlightColor,  16, types::Color)                                                     \
-  X(Prop,   BoardColor,      17, types::Color)                                                     \
-  X(Prop,   LabelColor,      18, types::Color)                                                     \
-  X(Prop,   BackColor,       19, types::Color)
+  X(Get,    Version,         10, types::text)                                                      \
+  X(Prop,   ChessFontName,   11, types::text)                                                      \
+  X(Prop,   ChessFontString, 12, types::text)                                                      \
+  X(Get,    MinWidth,        13, types::number)                                                    \
+  X(Get,    MinHeight,       14, types::number)                                                    \
+  X(Prop,   Enabled,         15, types::truth)                                                     \
+  X(Prop,   HighlightColor,  16, types::color)                                                     \
+  X(Prop,   BoardColor,      17, types::color)                                                     \
+  X(Prop,   LabelColor,      18, types::color)                                                     \
+  X(Prop,   BackColor,       19, types::color)
 
 // _CGame: the game. SavePGNFile's format is optional, by reference: null means left out
 // (kelsfExport).
 #define PTAVREL_CGAME_MEMBERS(X)                                                                   \
-  X(Prop,   Locked,              1, types::Bool)                                                   \
-  X(Get,    Changed,             2, types::Bool)                                                   \
-  X(Prop,   GameMode,            3, types::GameMode)                                               \
-  X(Call,   LoadPGNFile,         4, types::Long, params_CGame::LoadPGNFile,                        \
+  X(Prop,   Locked,              1, types::truth)                                                  \
+  X(Get,    Changed,             2, types::truth)                                                  \
+  X(Prop,   GameMode,            3, types::game_mode)                                              \
+  X(Call,   LoadPGNFile,         4, types::number, params_CGame::LoadPGNFile,                      \
     (std::string& szPGNFile, int32_t* result))                                                     \
-  X(Call,   SavePGNFile,         5, types::Long, params_CGame::SavePGNFile,                        \
+  X(Call,   SavePGNFile,         5, types::number, params_CGame::SavePGNFile,                      \
     (std::string& szPGNFile, ptavrel::enumSaveFormat* eSaveFormat, int32_t* result))               \
   X(Method, ClearGame,           6)                                                                \
   X(Method, SetStartingPosition, 7)                                                                \
@@ -169,27 +170,27 @@ constexpr plat::com::ParamInfo BoardChanged[] = {
 // _CTblBoard: the board. Picture gives the picture object (IPictureDisp), null when no picture
 // was made.
 #define PTAVREL_CTBLBOARD_MEMBERS(X)                                                               \
-  X(Prop,   HighlightMoves, 1, types::Bool)                                                        \
-  X(Prop,   Orientation,    2, types::WBColor)                                                     \
-  X(Prop,   ShowLabels,     3, types::Bool)                                                        \
-  X(Call,   Picture,        4, types::Picture, params_CTblBoard::Picture,                          \
+  X(Prop,   HighlightMoves, 1, types::truth)                                                       \
+  X(Prop,   Orientation,    2, types::wb_color)                                                    \
+  X(Prop,   ShowLabels,     3, types::truth)                                                       \
+  X(Call,   Picture,        4, types::picture, params_CTblBoard::Picture,                          \
     (plat::com::VARIANT_BOOL bIncludeTakenMen, plat::com::IDispatch** picture))                    \
-  X(Prop,   ManSize,        5, types::Long)
+  X(Prop,   ManSize,        5, types::number)
 
 // _CTblBox: the chess box.
 #define PTAVREL_CTBLBOX_MEMBERS(X)                                                                 \
-  X(Prop,   ManSize,        1, types::Long)
+  X(Prop,   ManSize,        1, types::number)
 
 // _CTblCaptured: the captured men.
 #define PTAVREL_CTBLCAPTURED_MEMBERS(X)                                                            \
-  X(Prop,   Visible,        1, types::Bool)                                                        \
-  X(Prop,   ManSize,        2, types::Long)
+  X(Prop,   Visible,        1, types::truth)                                                       \
+  X(Prop,   ManSize,        2, types::number)
 
 // _CTblComments: the comments. Font is the standard font object (IFontDisp), null before the
 // comment box is bound.
 #define PTAVREL_CTBLCOMMENTS_MEMBERS(X)                                                            \
-  X(Get,    Font,           1, types::Font)                                                        \
-  X(Prop,   Style,          2, types::CommentStyle)
+  X(Get,    Font,           1, types::font)                                                        \
+  X(Prop,   Style,          2, types::comment_style)
 
 // _CTblGrid: the move list. No members: a host can hold the move list but call nothing on it.
 #define PTAVREL_CTBLGRID_MEMBERS(X)
@@ -228,9 +229,9 @@ PTAVREL_TAVRELEVENTS_MEMBERS(PTAVREL_DISPID)
 // The table of functions of an interface: one function a row, two for a property (read, write).
 #define PTAVREL_VIRTUAL(kind, ...) PTAVREL_VIRTUAL_##kind(__VA_ARGS__)
 #define PTAVREL_VIRTUAL_Method(Name, id) virtual HRESULT Name() = 0;
-#define PTAVREL_VIRTUAL_Get(Name, id, Type) virtual HRESULT Get_##Name(Type::Value* value) = 0;
+#define PTAVREL_VIRTUAL_Get(Name, id, Type) virtual HRESULT Get_##Name(Type::value_type* value) = 0;
 #define PTAVREL_VIRTUAL_Prop(Name, id, Type) \
-  PTAVREL_VIRTUAL_Get(Name, id, Type) virtual HRESULT Let_##Name(Type::Let value) = 0;
+  PTAVREL_VIRTUAL_Get(Name, id, Type) virtual HRESULT Let_##Name(Type::let_type value) = 0;
 #define PTAVREL_VIRTUAL_Object(Name, id, Class) virtual HRESULT Get_##Name(I##Class** value) = 0;
 #define PTAVREL_VIRTUAL_Call(Name, id, Result, Params, Signature) \
   virtual HRESULT Name Signature = 0;

@@ -19,7 +19,7 @@ using namespace plat::com;
 // ---- the game ----
 
 CGame_object::CGame_object(CGame* game, IUnknown* control)
-    : PublicObject(typelib::CGameInterface(), game, control) {}
+    : public_object(typelib::CGameInterface(), game, control) {}
 
 #define TAV_SELF CGame_object
 TAV_DEFINE_MEMBERS(PTAVREL_CGAME_MEMBERS)
@@ -45,7 +45,7 @@ HRESULT CGame_object::SavePGNFile(std::string& szPGNFile, ptavrel::enumSaveForma
 // ---- the board ----
 
 CTblBoard_object::CTblBoard_object(CTblBoard* board, IUnknown* control)
-    : PublicObject(typelib::CTblBoardInterface(), board, control) {}
+    : public_object(typelib::CTblBoardInterface(), board, control) {}
 
 #define TAV_SELF CTblBoard_object
 TAV_DEFINE_MEMBERS(PTAVREL_CTBLBOARD_MEMBERS)
@@ -65,7 +65,7 @@ HRESULT CTblBoard_object::Picture(VARIANT_BOOL bIncludeTakenMen, IDispatch** pic
 // ---- the chess box ----
 
 CTblBox_object::CTblBox_object(CTblBox* box, IUnknown* control)
-    : PublicObject(typelib::CTblBoxInterface(), box, control) {}
+    : public_object(typelib::CTblBoxInterface(), box, control) {}
 
 #define TAV_SELF CTblBox_object
 TAV_DEFINE_MEMBERS(PTAVREL_CTBLBOX_MEMBERS)
@@ -74,7 +74,7 @@ TAV_DEFINE_MEMBERS(PTAVREL_CTBLBOX_MEMBERS)
 // ---- the captured men ----
 
 CTblCaptured_object::CTblCaptured_object(CTblCaptured* captured, IUnknown* control)
-    : PublicObject(typelib::CTblCapturedInterface(), captured, control) {}
+    : public_object(typelib::CTblCapturedInterface(), captured, control) {}
 
 #define TAV_SELF CTblCaptured_object
 TAV_DEFINE_MEMBERS(PTAVREL_CTBLCAPTURED_MEMBERS)
@@ -84,7 +84,7 @@ TAV_DEFINE_MEMBERS(PTAVREL_CTBLCAPTURED_MEMBERS)
 
 // The font reads as the comment box's own font object; no box bound yet gives Nothing.
 CTblComments_object::CTblComments_object(CTblComments* comments, IUnknown* control)
-    : PublicObject(typelib::CTblCommentsInterface(), comments, control) {}
+    : public_object(typelib::CTblCommentsInterface(), comments, control) {}
 
 #define TAV_SELF CTblComments_object
 TAV_DEFINE_MEMBERS(PTAVREL_CTBLCOMMENTS_MEMBERS)
@@ -93,7 +93,7 @@ TAV_DEFINE_MEMBERS(PTAVREL_CTBLCOMMENTS_MEMBERS)
 // ---- the move list ----
 
 CTblGrid_object::CTblGrid_object(CTblGrid* grid, IUnknown* control)
-    : PublicObject(typelib::CTblGridInterface(), grid, control) {}
+    : public_object(typelib::CTblGridInterface(), grid, control) {}
 
 #define TAV_SELF CTblGrid_object
 TAV_DEFINE_MEMBERS(PTAVREL_CTBLGRID_MEMBERS)

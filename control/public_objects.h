@@ -24,9 +24,9 @@ class CTblGrid;
 // What every public object shares: the object it stands for and the control that holds it, until
 // the control lets it go.
 template <class Interface, class Target>
-class PublicObject : public plat::com::DispatchObject<Interface> {
+class public_object : public plat::com::DispatchObject<Interface> {
  public:
-  PublicObject(const plat::com::InterfaceInfo& info, Target* target, plat::com::IUnknown* control)
+  public_object(const plat::com::InterfaceInfo& info, Target* target, plat::com::IUnknown* control)
       : plat::com::DispatchObject<Interface>(info), target_(target), control_(control) {}
   void Disconnect() {
     target_ = nullptr;
@@ -49,9 +49,9 @@ class PublicObject : public plat::com::DispatchObject<Interface> {
   // The forwarding of the members (control/member_tables.h): a read checks its pointer first (an
   // object's pointer is cleared then), a write or a method runs the object's member.
   template <class Type, class Read>
-  plat::com::HRESULT ForwardGet(typename Type::Value* value, Read read) {
+  plat::com::HRESULT ForwardGet(typename Type::value_type* value, Read read) {
     if (!value) return plat::com::E_POINTER;
-    if constexpr (std::is_pointer_v<typename Type::Value>) *value = nullptr;
+    if constexpr (std::is_pointer_v<typename Type::value_type>) *value = nullptr;
     return Serve([&] {
       *value = tables::ToCom<Type>(read(*target_));
       return plat::com::S_OK;
@@ -72,7 +72,7 @@ class PublicObject : public plat::com::DispatchObject<Interface> {
 };
 
 // Each class declares the members of its interface's table (control/member_tables.h).
-class CGame_object : public PublicObject<ptavrel::ICGame, CGame> {
+class CGame_object : public public_object<ptavrel::ICGame, CGame> {
  public:
   CGame_object(CGame* game, plat::com::IUnknown* control);
   PTAVREL_CGAME_MEMBERS(TAV_OVERRIDE)
@@ -82,7 +82,7 @@ class CGame_object : public PublicObject<ptavrel::ICGame, CGame> {
                           plat::com::Variant& result) override;
 };
 
-class CTblBoard_object : public PublicObject<ptavrel::ICTblBoard, CTblBoard> {
+class CTblBoard_object : public public_object<ptavrel::ICTblBoard, CTblBoard> {
  public:
   CTblBoard_object(CTblBoard* board, plat::com::IUnknown* control);
   PTAVREL_CTBLBOARD_MEMBERS(TAV_OVERRIDE)
@@ -92,7 +92,7 @@ class CTblBoard_object : public PublicObject<ptavrel::ICTblBoard, CTblBoard> {
                           plat::com::Variant& result) override;
 };
 
-class CTblBox_object : public PublicObject<ptavrel::ICTblBox, CTblBox> {
+class CTblBox_object : public public_object<ptavrel::ICTblBox, CTblBox> {
  public:
   CTblBox_object(CTblBox* box, plat::com::IUnknown* control);
   PTAVREL_CTBLBOX_MEMBERS(TAV_OVERRIDE)
@@ -102,7 +102,7 @@ class CTblBox_object : public PublicObject<ptavrel::ICTblBox, CTblBox> {
                           plat::com::Variant& result) override;
 };
 
-class CTblCaptured_object : public PublicObject<ptavrel::ICTblCaptured, CTblCaptured> {
+class CTblCaptured_object : public public_object<ptavrel::ICTblCaptured, CTblCaptured> {
  public:
   CTblCaptured_object(CTblCaptured* captured, plat::com::IUnknown* control);
   PTAVREL_CTBLCAPTURED_MEMBERS(TAV_OVERRIDE)
@@ -112,7 +112,7 @@ class CTblCaptured_object : public PublicObject<ptavrel::ICTblCaptured, CTblCapt
                           plat::com::Variant& result) override;
 };
 
-class CTblComments_object : public PublicObject<ptavrel::ICTblComments, CTblComments> {
+class CTblComments_object : public public_object<ptavrel::ICTblComments, CTblComments> {
  public:
   CTblComments_object(CTblComments* comments, plat::com::IUnknown* control);
   PTAVREL_CTBLCOMMENTS_MEMBERS(TAV_OVERRIDE)
@@ -122,7 +122,7 @@ class CTblComments_object : public PublicObject<ptavrel::ICTblComments, CTblComm
                           plat::com::Variant& result) override;
 };
 
-class CTblGrid_object : public PublicObject<ptavrel::ICTblGrid, CTblGrid> {
+class CTblGrid_object : public public_object<ptavrel::ICTblGrid, CTblGrid> {
  public:
   CTblGrid_object(CTblGrid* grid, plat::com::IUnknown* control);
   PTAVREL_CTBLGRID_MEMBERS(TAV_OVERRIDE)

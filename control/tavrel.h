@@ -120,14 +120,14 @@ class tavrel {
 
   // The parts of the control's body that the public interface reaches; the body binds them when it
   // has made its game and child windows.
-  struct PublicParts {
+  struct public_parts {
     CGame* game = nullptr;
     plat::UserControl* surface = nullptr;  // the control's own surface
     plat::PictureBox* kTable = nullptr;
     plat::Label* kWorkLabel = nullptr;  // the hidden probe for font names
   };
-  void BindPublicParts(const PublicParts& parts) { public_ = parts; }
-  const PublicParts& Get_PublicParts() const { return public_; }
+  void BindPublicParts(const public_parts& parts) { public_ = parts; }
+  const public_parts& Get_PublicParts() const { return public_; }
 
   // The notice that a persisted property changed (the component object passes it to the
   // container).
@@ -146,7 +146,7 @@ class tavrel {
 
  private:
   void PropertyChanged(const std::string& name);
-  PublicParts public_;
+  public_parts public_;
   // The table picture box's size as the layout last published it (ShrinkTable).
   int32_t MinWidth = 0;
   int32_t MinHeight = 0;

@@ -107,10 +107,10 @@ void tavrel::Let_ChessFontName(std::string& name) {
     probe.Refresh();
     bool offered = UCase(Trim(probe_font->ActualName())) == UCase(wanted);
     // The probe gets its face back whether or not the name was taken.
-    struct Restore {
+    struct font_restorer {
       plat::FontPtr font;
       std::string name;
-      ~Restore() { font->SetName(name); }
+      ~font_restorer() { font->SetName(name); }
     } restore{probe_font, kept};
     if (!offered) return;
     Need(Need(table_of(public_.game).Get_ChessFont()).Get_Font()).SetName(name);

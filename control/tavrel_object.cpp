@@ -75,7 +75,7 @@ HRESULT tavrel_object::hand_out(ComPtr<T>& cache, Interface** out, void* target,
 // thread only, with the control held until the member returns.
 
 template <class Type, class Read>
-HRESULT tavrel_object::ForwardGet(typename Type::Value* value, Read read) {
+HRESULT tavrel_object::ForwardGet(typename Type::value_type* value, Read read) {
   return Serve([&] {
     if (!value) return E_POINTER;
     *value = tables::ToCom<Type>(read(*control_));

@@ -44,7 +44,7 @@ class tavrel_object : public plat::com::ControlObject<ptavrel::Itavrel> {
   // The forwarding of the members (control/member_tables.h), each inside Serve: a read checks its
   // pointer there, an Object row hands out its public object.
   template <class Type, class Read>
-  plat::com::HRESULT ForwardGet(typename Type::Value* value, Read read);
+  plat::com::HRESULT ForwardGet(typename Type::value_type* value, Read read);
   template <class Run>
   plat::com::HRESULT ForwardCall(Run run);
   template <class T, class Interface, class Read>

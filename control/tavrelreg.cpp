@@ -19,7 +19,7 @@
 
 namespace {
 
-using EntryPoint = int32_t();
+using entry_point = int32_t();
 
 int usage() {
   std::fprintf(stderr, "usage: tavrelreg [-u] [library]\n");
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const char* name = unregister ? "DllUnregisterServer" : "DllRegisterServer";
-  auto* entry = reinterpret_cast<EntryPoint*>(::dlsym(handle, name));
+  auto* entry = reinterpret_cast<entry_point*>(::dlsym(handle, name));
   if (!entry) {
     std::fprintf(stderr, "tavrelreg: %s is no component library (it has no %s)\n", library.c_str(),
                  name);

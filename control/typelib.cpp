@@ -42,7 +42,7 @@ constexpr uint32_t kPublicClass = kTypeNonCreatable;
 // A property write's one argument.
 template <class Type>
 constexpr ParamInfo kValue[] = {
-    {"Value", Type::kType, std::is_reference_v<typename Type::Let>, false, 0, Type::kName}};
+    {"Value", Type::kType, std::is_reference_v<typename Type::let_type>, false, 0, Type::kName}};
 
 // The rows of one table (which may have none).
 #define TYPELIB_MEMBERS(TABLE) \

@@ -11,14 +11,14 @@ namespace tav {
 namespace {
 constexpr const char* kClass = "fPromote";
 
-struct Choice {
+struct promote_choice {
   const char* white_caption;
   const char* white_tag;
   const char* black_caption;
   const char* black_tag;
 };
 // Queen, rook, bishop, knight: the letters with which the chess font draws them, and the men.
-constexpr Choice kChoices[4] = {
+constexpr promote_choice kChoices[4] = {
     {"q", "Q", "w", "q"}, {"r", "R", "t", "r"}, {"b", "B", "v", "b"}, {"n", "N", "m", "n"}};
 
 constexpr int16_t kCloseByUser = plat::vbFormControlMenu;  // the window system's close

@@ -185,10 +185,10 @@ int32_t cpgnload::load_bytes(std::string_view bytes) {
   CGame scratch(game.Get_TableFactory(), game.Get_SharedUser());
   scratch.Initialize(nullptr, std::make_unique<cpgnfile>());
   // Nothing of the scratch game outlives it, also when a step fails.
-  struct Done {
+  struct scratch_cleanup {
     cpgnload& loader;
     CGame& scratch;
-    ~Done() {
+    ~scratch_cleanup() {
       loader.release_build_state();
       // Handed over, the scratch game holds no line, and its tags go with it.
       if (scratch.Get_GameLines() > 0) scratch.ClearGame();
@@ -331,7 +331,7 @@ void cpgnload::do_gameline_buffers() {
 void cpgnload::apply_tag_section() {
   cpgntags& tags = Need(LoadTags);
   tags.reserve_more(Text.tags.size());
-  for (const TagPair& tag : Text.tags) {
+  for (const tag_pair& tag : Text.tags) {
     if (tag.name == "FEN")
       add_fen("[FEN \"" + tag.value + "\"]");
     else if (set_as_given(tag.value))

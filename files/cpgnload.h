@@ -56,19 +56,19 @@ class cpgnload {
   static std::string make_error_text(const std::string& move_text);
 
   // A tag pair of the file's tag section.
-  struct TagPair {
+  struct tag_pair {
     std::string name;
     std::string value;
   };
   // The file's text prepared: its tag pairs and its movetext, on one line, with ";" comments turned
   // into brace comments, "%" lines dropped and everything from a second game's tags on left out.
-  struct Prepared {
-    std::vector<TagPair> tags;
+  struct prepared_text {
+    std::vector<tag_pair> tags;
     std::string movetext;
   };
   // 0 and the prepared text, or 1 when the text is refused (empty, bytes not allowed, a tag pair
   // without its "]", which is told to the user; none is told when there is no user).
-  static int32_t prepare_text(std::string_view bytes, Prepared& out, iuser* user);
+  static int32_t prepare_text(std::string_view bytes, prepared_text& out, iuser* user);
   // Cuts the variations out of the movetext: buffer 0 is the main line, every further buffer one
   // variation, in key order. 1 when the file holds too many variations or nests them too deep.
   static int32_t build_gameline_buffers(const std::string& movetext,
@@ -77,7 +77,7 @@ class cpgnload {
   static std::string buffer_key(int32_t n);
   // A FEN tag must give a board of eight ranks of eight squares and the colour to move ("w" or
   // "b"); `first_color` is the colour of the main line's first move.
-  static bool check_fen(const Prepared& text, int32_t& first_color);
+  static bool check_fen(const prepared_text& text, int32_t& first_color);
   static int32_t fen_field_count(std::string_view value);
   // The PGN text a KEL file carries; empty when it carries none, or when its record claims more
   // data than the file's bytes can expand to.
@@ -127,7 +127,7 @@ class cpgnload {
   std::string SourceFile;
   int32_t DetectedType = 0;
   int32_t MainFirstColor = kColorWhite;
-  Prepared Text;
+  prepared_text Text;
   std::vector<std::string> Buffers;
   std::vector<bool> Reached;  // by line index: the line's variation mark has been read
 

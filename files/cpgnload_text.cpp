@@ -137,8 +137,8 @@ std::string cpgnload::make_error_text(const std::string& move_text) {
   return text;
 }
 
-int32_t cpgnload::prepare_text(std::string_view t, Prepared& out, iuser* user) {
-  out = Prepared{};
+int32_t cpgnload::prepare_text(std::string_view t, prepared_text& out, iuser* user) {
+  out = prepared_text{};
   if (t.substr(0, kBOM.size()) == kBOM) t.remove_prefix(kBOM.size());
   while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
   while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
@@ -185,7 +185,7 @@ int32_t cpgnload::prepare_text(std::string_view t, Prepared& out, iuser* user) {
     skip_blanks();
     const size_t name_start = p;
     while (p < n && !is_space(t[p]) && t[p] != '"' && t[p] != ']' && t[p] != '[') ++p;
-    TagPair pair{std::string(t.substr(name_start, p - name_start)), std::string()};
+    tag_pair pair{std::string(t.substr(name_start, p - name_start)), std::string()};
     skip_blanks();
     bool ok = false;
     if (!pair.name.empty() && p < n && t[p] == '"') {
@@ -225,7 +225,7 @@ int32_t cpgnload::prepare_text(std::string_view t, Prepared& out, iuser* user) {
       }
       const std::string inner = Trim(t.substr(pos + 1, close - pos - 1));
       const size_t blank = inner.find(' ');
-      pair = TagPair{};
+      pair = tag_pair{};
       if (blank != std::string::npos) {
         pair.name = Trim(std::string_view(inner).substr(0, blank));
         pair.value = trim_quotes(std::string_view(inner).substr(blank));
@@ -305,7 +305,7 @@ std::string cpgnload::buffer_key(int32_t n) {
 // keys follow the tree of variations level by level. A "(" without its ")" leaves the text from it
 // on as it is.
 int32_t cpgnload::build_gameline_buffers(const std::string& s, std::vector<std::string>& buffers) {
-  struct Node {
+  struct variation_node {
     std::vector<std::string_view> parts;  // the texts around the variations, parts = children + 1
     std::vector<int32_t> children;
     size_t open = 0;
@@ -318,7 +318,7 @@ int32_t cpgnload::build_gameline_buffers(const std::string& s, std::vector<std::
     buffers.emplace_back(TrimView(text));
     return 0;
   }
-  std::vector<Node> nodes(1);
+  std::vector<variation_node> nodes(1);
   std::vector<int32_t> stack{0};
   size_t seg = 0;
   bool brace = false;
@@ -331,7 +331,7 @@ int32_t cpgnload::build_gameline_buffers(const std::string& s, std::vector<std::
     } else if (!brace && c == '(') {
       const int32_t parent = stack.back();
       nodes[static_cast<size_t>(parent)].parts.push_back(text.substr(seg, i - seg));
-      Node node;
+      variation_node node;
       node.open = i;
       node.depth = nodes[static_cast<size_t>(parent)].depth + 1;
       nodes.push_back(std::move(node));
@@ -357,7 +357,7 @@ int32_t cpgnload::build_gameline_buffers(const std::string& s, std::vector<std::
   }
 
   if (static_cast<int64_t>(nodes.size()) - 1 > kMaxVariations) return 1;
-  for (const Node& node : nodes)
+  for (const variation_node& node : nodes)
     if (node.depth > kMaxDepth) return 1;
 
   // Buffer numbers level by level, children left to right.
@@ -369,7 +369,7 @@ int32_t cpgnload::build_gameline_buffers(const std::string& s, std::vector<std::
   }
   buffers.reserve(order.size());
   for (int32_t id : order) {
-    const Node& node = nodes[static_cast<size_t>(id)];
+    const variation_node& node = nodes[static_cast<size_t>(id)];
     std::string b(TrimView(node.parts[0]));
     for (size_t j = 0; j < node.children.size(); ++j) {
       b += " $[";
@@ -399,9 +399,9 @@ int32_t cpgnload::fen_field_count(std::string_view value) {
   return static_cast<int32_t>(fen_fields(value).size());
 }
 
-bool cpgnload::check_fen(const Prepared& text, int32_t& first_color) {
+bool cpgnload::check_fen(const prepared_text& text, int32_t& first_color) {
   first_color = kColorWhite;
-  for (const TagPair& tag : text.tags) {
+  for (const tag_pair& tag : text.tags) {
     if (tag.name != "FEN") continue;
     const std::vector<std::string> fields = fen_fields(tag.value);
     if (fields.size() < 2 || !fen_board_ok(fields[0])) return false;

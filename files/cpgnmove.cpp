@@ -264,15 +264,15 @@ void cpgnmove::put_man(int32_t index, const std::string& man) {
     Need(Board).Let_Man(index, man);
 }
 
-void cpgnmove::set_men(const std::vector<Change>& changes) {
-  for (const Change& c : changes) put_man(c.first, c.second);
+void cpgnmove::set_men(const std::vector<man_change>& changes) {
+  for (const man_change& c : changes) put_man(c.first, c.second);
 }
 
-bool cpgnmove::king_safe_after(const std::vector<Change>& changes) {
+bool cpgnmove::king_safe_after(const std::vector<man_change>& changes) {
   cboard& board = Need(Board);
-  std::vector<Change> undo;
+  std::vector<man_change> undo;
   undo.reserve(changes.size());
-  for (const Change& c : changes) undo.emplace_back(c.first, board.Get_Man(c.first));
+  for (const man_change& c : changes) undo.emplace_back(c.first, board.Get_Man(c.first));
   auto restore = [&] {
     for (auto it = undo.rbegin(); it != undo.rend(); ++it) board.Let_Man(it->first, it->second);
   };
@@ -302,7 +302,7 @@ int32_t cpgnmove::find_origin(std::string_view man, int32_t target, std::string_
     csquare& square = Need(board.Get_Square(i));
     if (!list_has(square.Get_EligibleSquares(), target_name)) continue;
     if (!test.empty() && square.Get_ANSquare().find(test) == std::string::npos) continue;
-    std::vector<Change> changes{{i, ""}, {target, std::string(target_man)}};
+    std::vector<man_change> changes{{i, ""}, {target, std::string(target_man)}};
     if (en_passant) changes.emplace_back(captured_square(i, target), "");
     if (!king_safe_after(changes)) continue;
     set_men(changes);

@@ -77,7 +77,7 @@ class cpgnmove {
 
  private:
   // One square and the man letter it gets ("" empties it).
-  using Change = std::pair<int32_t, std::string>;
+  using man_change = std::pair<int32_t, std::string>;
 
   // Reads PGNMove and plays it (Let_PGNMove).
   void read_move();
@@ -122,8 +122,8 @@ class cpgnmove {
   move_terms terms() const;
   // Whether the mover's king is out of check once `changes` are made, by the board's check test;
   // the board is put back.
-  bool king_safe_after(const std::vector<Change>& changes);
-  void set_men(const std::vector<Change>& changes);
+  bool king_safe_after(const std::vector<man_change>& changes);
+  void set_men(const std::vector<man_change>& changes);
 
   std::string PGNMove;
   cboard* Board = nullptr;

@@ -167,8 +167,8 @@ chunk& cpgnparse::add_chunk(int32_t kind, std::string_view text) {
     set_made(added, text);
     return added;
   }
-  added.At = text.empty() ? 0 : static_cast<size_t>(at - begin);
-  added.Size = text.size();
+  added.at = text.empty() ? 0 : static_cast<size_t>(at - begin);
+  added.size = text.size();
   return added;
 }
 
@@ -179,23 +179,23 @@ chunk& cpgnparse::add_made(int32_t kind, std::string_view text) {
 }
 
 void cpgnparse::set_made(chunk& to, std::string_view text) {
-  to.Made = true;
-  to.At = made_.size();
-  to.Size = text.size();
+  to.made = true;
+  to.at = made_.size();
+  to.size = text.size();
   made_.append(text);
 }
 
 void cpgnparse::extend(chunk& to, std::string_view tail) {
   if (tail.empty()) return;
   // A made text that ends the made ones grows where it is; any other is copied to their end.
-  if (!to.Made || to.At + to.Size != made_.size()) {
+  if (!to.made || to.at + to.size != made_.size()) {
     const size_t at = made_.size();
-    made_.append(to.Made ? made_ : source_, to.At, to.Size);
-    to.Made = true;
-    to.At = at;
+    made_.append(to.made ? made_ : source_, to.at, to.size);
+    to.made = true;
+    to.at = at;
   }
   made_.append(tail);
-  to.Size += tail.size();
+  to.size += tail.size();
 }
 
 void cpgnparse::add_comment(std::string_view text) {
@@ -316,7 +316,7 @@ void cpgnparse::parse_line_buffer() {
         chunk& move = Chunks.back();
         set_made(move, token);
         const size_t letters = starts_with(token, 0, "0-0-0") ? 5 : 3;
-        for (size_t i = 0; i < letters; i += 2) made_[move.At + i] = 'O';
+        for (size_t i = 0; i < letters; i += 2) made_[move.at + i] = 'O';
         if (!result.empty()) add_chunk(ckResult, result);
       } else if (number) {
         const size_t dot = token.find('.');

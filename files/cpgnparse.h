@@ -16,7 +16,7 @@ namespace tav {
 
 class iuser;
 
-enum ChunkKind : int32_t {
+enum chunk_kind : int32_t {
   ckEmpty = 0,       // a comment merged into the one before it
   ckTag = 1,         // "[" ... "]"
   ckFEN = 2,         // "[FEN" ... "]"
@@ -37,9 +37,9 @@ inline constexpr const char* kPGNErrorTitle = "PGN File Error";
 // they stand in the movetext, so none is copied out of it.
 struct chunk {
   int32_t Kind = ckEmpty;
-  bool Made = false;  // its text is one the parser made, not the movetext's own
-  size_t At = 0;      // where its text begins
-  size_t Size = 0;    // the length of its text, trimmed of blanks at both ends
+  bool made = false;  // its text is one the parser made, not the movetext's own
+  size_t at = 0;      // where its text begins
+  size_t size = 0;    // the length of its text, trimmed of blanks at both ends
 };
 
 class cpgnparse {
@@ -74,8 +74,8 @@ class cpgnparse {
   // The text of a chunk of this parser's; it holds until the next movetext is cut or the chunks
   // are let go.
   std::string_view text(const chunk& of) const {
-    const std::string& from = of.Made ? made_ : source_;
-    return {from.data() + of.At, of.Size};
+    const std::string& from = of.made ? made_ : source_;
+    return {from.data() + of.at, of.size};
   }
 
   std::string LineBuffer;

@@ -51,8 +51,8 @@ void civil_from_days(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
 int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 // The stamp fields moved by `hours`; months and days beyond their range roll over into the next.
-PlxDateTime stamp_of(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
-                     int32_t second, int32_t hours) {
+plx_date_time stamp_of(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
+                       int32_t second, int32_t hours) {
   const int64_t months = static_cast<int64_t>(year) * 12 + (month - 1);
   const int64_t days =
       days_from_civil(floor_div(months, 12), months - floor_div(months, 12) * 12 + 1, 1) + day - 1;
@@ -62,7 +62,7 @@ PlxDateTime stamp_of(int32_t year, int32_t month, int32_t day, int32_t hour, int
   const int64_t in_day = seconds - day_number * 86400;
   int64_t y, m, d;
   civil_from_days(day_number, y, m, d);
-  PlxDateTime t;
+  plx_date_time t;
   t.year = static_cast<int32_t>(y);
   t.month = static_cast<int32_t>(m);
   t.day = static_cast<int32_t>(d);
@@ -166,19 +166,19 @@ int32_t cplxa::check_range(int64_t size, int32_t offset, int32_t count) {
   return 0;
 }
 
-void cplxa::set_pending(const PlxData& data) {
+void cplxa::set_pending(const plx_data& data) {
   if (const intptr_t* address = std::get_if<intptr_t>(&data)) {
-    pending_kind_ = Kind::Address;
+    pending_kind_ = data_kind::kAddress;
     pending_address_ = *address;
     pending_text_.clear();
   } else {
-    pending_kind_ = Kind::Text;
+    pending_kind_ = data_kind::kText;
     pending_address_ = 0;
     pending_text_ = std::get<std::string>(data);
   }
 }
 
-void cplxa::set_transfer(const PlxData& data, int32_t source_offset, int32_t count,
+void cplxa::set_transfer(const plx_data& data, int32_t source_offset, int32_t count,
                          int32_t target_offset) {
   set_pending(data);
   pending_source_offset_ = source_offset;
@@ -194,7 +194,7 @@ int32_t cplxa::RefreshInfo() {
   if (plx_ == 0) {
     info_type_.clear();
     info_plx_size_ = 0;
-    info_stamp_ = PlxDateTime();
+    info_stamp_ = plx_date_time();
     info_segments_ = 0;
     info_data_size_ = info_segment_size_ = 0;
     info_record_size_ = info_block_size_ = 0;
@@ -230,7 +230,7 @@ int32_t cplxa::RefreshInfo() {
 }
 
 std::string cplxa::Get_PlxType() { return fresh(info_type_); }
-PlxDateTime cplxa::Get_PlxDateTime() { return fresh(info_stamp_); }
+plx_date_time cplxa::Get_PlxDateTime() { return fresh(info_stamp_); }
 int32_t cplxa::Get_DataSize() { return fresh(info_data_size_); }
 int32_t cplxa::Get_SegmentSize() { return fresh(info_segment_size_); }
 int16_t cplxa::Get_BlockSize() { return fresh(info_block_size_); }
@@ -238,7 +238,7 @@ int16_t cplxa::Get_RecordSize() { return fresh(info_record_size_); }
 int32_t cplxa::Get_PlxSize() { return fresh(info_plx_size_); }
 
 void cplxa::Let_PlxType(const std::string&) { RaiseError(plxeReadOnly); }
-void cplxa::Let_PlxDateTime(const PlxDateTime&) { RaiseError(plxeReadOnly); }
+void cplxa::Let_PlxDateTime(const plx_date_time&) { RaiseError(plxeReadOnly); }
 void cplxa::Let_SegmentSize(int32_t) { RaiseError(plxeReadOnly); }
 void cplxa::Let_BlockSize(int16_t) { RaiseError(plxeReadOnly); }
 void cplxa::Let_RecordSize(int16_t) { RaiseError(plxeReadOnly); }
@@ -306,7 +306,7 @@ void cplxa::SetSegmentParms(int16_t record_size, int16_t block_size) {
 
 int32_t cplxa::DoRead() {
   const plxnative::exports& n = Get();
-  if (pending_kind_ == Kind::Address)
+  if (pending_kind_ == data_kind::kAddress)
     return n.ReadData(plx_, password_key_, segment_, pending_source_offset_, pending_count_,
                       reinterpret_cast<void*>(pending_address_), pending_target_offset_);
   if (plx_ == 0) {
@@ -340,7 +340,7 @@ int32_t cplxa::DoRead() {
 
 int32_t cplxa::pending_source(const void*& source) const {
   source = reinterpret_cast<const void*>(pending_address_);
-  if (pending_kind_ != Kind::Text) return 0;
+  if (pending_kind_ != data_kind::kText) return 0;
   // The bytes are read from the text itself: the range must lie within it.
   source = pending_text_.data();
   return check_range(static_cast<int64_t>(pending_text_.size()), pending_source_offset_,
@@ -369,13 +369,13 @@ int32_t cplxa::DoInsert() {
 
 // ---- data operations ----------------------------------------------------------------------------
 
-void cplxa::WriteData(const PlxData& data, int32_t source_offset, int32_t count,
+void cplxa::WriteData(const plx_data& data, int32_t source_offset, int32_t count,
                       int32_t target_offset) {
   set_transfer(data, source_offset, count, target_offset);
   raise_status(DoWrite());
 }
 
-void cplxa::InsertData(const PlxData& data, int32_t source_offset, int32_t count,
+void cplxa::InsertData(const plx_data& data, int32_t source_offset, int32_t count,
                        int32_t target_offset) {
   set_transfer(data, source_offset, count, target_offset);
   raise_status(DoInsert());
@@ -383,7 +383,7 @@ void cplxa::InsertData(const PlxData& data, int32_t source_offset, int32_t count
 
 int16_t cplxa::ReadData(int32_t source_offset, int32_t count, std::string& target,
                         int32_t target_offset) {
-  set_transfer(PlxData(std::string()), source_offset, count, target_offset);
+  set_transfer(plx_data(std::string()), source_offset, count, target_offset);
   int32_t status = DoRead();
   target = pending_text_;
   return static_cast<int16_t>(status);
@@ -391,7 +391,7 @@ int16_t cplxa::ReadData(int32_t source_offset, int32_t count, std::string& targe
 
 int16_t cplxa::ReadData(int32_t source_offset, int32_t count, intptr_t target,
                         int32_t target_offset) {
-  set_transfer(PlxData(target), source_offset, count, target_offset);
+  set_transfer(plx_data(target), source_offset, count, target_offset);
   return static_cast<int16_t>(DoRead());
 }
 
@@ -419,7 +419,7 @@ namespace {
 // Whole-segment replacement shared by PutData and xxxPutData2.
 template <class Cprs>
 int32_t put_data(const plxnative::exports& n, int32_t plx, int32_t key, int16_t segment,
-                 const PlxData& data, int32_t count, bool compress, Cprs cprs) {
+                 const plx_data& data, int32_t count, bool compress, Cprs cprs) {
   const std::string* text = std::get_if<std::string>(&data);
   if (text && text->size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
     return plxeBadBuffer;
@@ -437,7 +437,7 @@ int32_t put_data(const plxnative::exports& n, int32_t plx, int32_t key, int16_t 
 }
 }  // namespace
 
-void cplxa::PutData(const PlxData& data, int32_t count) {
+void cplxa::PutData(const plx_data& data, int32_t count) {
   const plxnative::exports& n = Get();
   set_pending(data);
   int32_t status =
@@ -447,7 +447,7 @@ void cplxa::PutData(const PlxData& data, int32_t count) {
   raise_status(status);
 }
 
-void cplxa::xxxPutData2(const PlxData& data, int32_t count) {
+void cplxa::xxxPutData2(const plx_data& data, int32_t count) {
   const plxnative::exports& n = Get();
   set_pending(data);
   int32_t status =
@@ -456,7 +456,7 @@ void cplxa::xxxPutData2(const PlxData& data, int32_t count) {
   raise_status(status);
 }
 
-void cplxa::WriteBytes(const PlxByteArray& bytes, int32_t source_offset, int32_t count,
+void cplxa::WriteBytes(const plx_byte_array& bytes, int32_t source_offset, int32_t count,
                        int32_t target_offset) {
   // Element source_offset + 1 is the first byte written: with elements from 1, as PlxBytes gives
   // them, source offset 0 is the first byte.
@@ -469,7 +469,7 @@ void cplxa::WriteBytes(const PlxByteArray& bytes, int32_t source_offset, int32_t
     return;
   }
   const uint8_t* address = bytes.bytes.data() + (first - bytes.lower);
-  set_transfer(PlxData(reinterpret_cast<intptr_t>(address)), 0, count, target_offset);
+  set_transfer(plx_data(reinterpret_cast<intptr_t>(address)), 0, count, target_offset);
   raise_status(DoWrite());
 }
 
@@ -610,11 +610,11 @@ std::string cplxa::Get_PlxString() {
   return text;
 }
 
-PlxByteArray cplxa::Get_PlxBytes() {
+plx_byte_array cplxa::Get_PlxBytes() {
   intptr_t address = 0;
   int32_t size = 0;
-  if (!record_span(address, size)) return PlxByteArray{0, {0}};
-  PlxByteArray bytes{1, std::vector<uint8_t>(static_cast<size_t>(size))};
+  if (!record_span(address, size)) return plx_byte_array{0, {0}};
+  plx_byte_array bytes{1, std::vector<uint8_t>(static_cast<size_t>(size))};
   Get().VarCopy(bytes.bytes.data(), 0, reinterpret_cast<const void*>(address), 0, size);
   return bytes;
 }
@@ -651,7 +651,7 @@ int16_t cplxa::StringToPlx(const std::string& text) {
       adopt(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size())));
 }
 
-void cplxa::Let_PlxBytes(const PlxByteArray& value) {
+void cplxa::Let_PlxBytes(const plx_byte_array& value) {
   if (value.bytes.empty()) {
     int32_t id = plx_;
     int32_t status = Get().HPLXToPlx(0, password_key_, 0, &id);
@@ -667,7 +667,7 @@ void cplxa::Let_PlxBytes(const PlxByteArray& value) {
   raise_status(adopt(value.bytes.data(), static_cast<int32_t>(value.bytes.size())));
 }
 
-int16_t cplxa::BytesToPlx(const PlxByteArray& bytes, int32_t count) {
+int16_t cplxa::BytesToPlx(const plx_byte_array& bytes, int32_t count) {
   // The bytes are taken from the array's first element on: the count must lie within it.
   if (count < 0 || static_cast<size_t>(count) > bytes.bytes.size()) return plxeBadBuffer;
   return static_cast<int16_t>(adopt(bytes.bytes.data(), count));

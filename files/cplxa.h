@@ -49,24 +49,24 @@ inline constexpr int32_t kObjectErrorBase = -2147221504;
 
 // Data handed to the wrapper: an address in memory (the library reads there directly), or text of
 // one byte per character.
-using PlxData = std::variant<intptr_t, std::string>;
+using plx_data = std::variant<intptr_t, std::string>;
 
 // A byte array with its lower bound: the record bytes are handed out as elements 1 to size.
-struct PlxByteArray {
+struct plx_byte_array {
   int32_t lower = 0;
   std::vector<uint8_t> bytes;
   int32_t upper() const { return lower + static_cast<int32_t>(bytes.size()) - 1; }
 };
 
 // A local date and time; the zero date is 30 December 1899, 00:00:00.
-struct PlxDateTime {
+struct plx_date_time {
   int32_t year = 1899;
   int32_t month = 12;
   int32_t day = 30;
   int32_t hour = 0;
   int32_t minute = 0;
   int32_t second = 0;
-  bool operator==(const PlxDateTime&) const = default;
+  bool operator==(const plx_date_time&) const = default;
 };
 
 // The receiver of the wrapper's errors in place of raising them.
@@ -92,7 +92,7 @@ class cplxa {
   cplxa& operator=(const cplxa&) = delete;
 
   void GetDataString(std::string& text);
-  void xxxPutData2(const PlxData& data, int32_t count);
+  void xxxPutData2(const plx_data& data, int32_t count);
   std::string ReadDataString(int32_t source_offset, int32_t count);
   std::string ReadSegBStr(int32_t source_offset, int32_t count);
   int16_t LoadPlxFromFile(const std::string& file_name, int32_t memory_type);
@@ -107,10 +107,11 @@ class cplxa {
   void FreePlx(int32_t unused = 0);
   void GetData(std::string& target);
   void GetData(intptr_t target);
-  void InsertData(const PlxData& data, int32_t source_offset, int32_t count, int32_t target_offset);
+  void InsertData(const plx_data& data, int32_t source_offset, int32_t count,
+                  int32_t target_offset);
   void LoadDataFile(const std::string& file_name, int32_t source_offset, int32_t count,
                     int32_t target_offset);
-  void PutData(const PlxData& data, int32_t count);
+  void PutData(const plx_data& data, int32_t count);
   // A text target gets a new text of `count` characters; the range must fit it (131 otherwise).
   int16_t ReadData(int32_t source_offset, int32_t count, std::string& target,
                    int32_t target_offset);
@@ -125,14 +126,14 @@ class cplxa {
   void Let_Plx(int32_t value);
   int16_t Get_ErrNumBase() const { return err_num_base_; }
   void Let_ErrNumBase(int16_t value);
-  PlxDateTime Get_PlxDateTime();
-  void Let_PlxDateTime(const PlxDateTime& value);
+  plx_date_time Get_PlxDateTime();
+  void Let_PlxDateTime(const plx_date_time& value);
   int32_t Get_DataSize();
   void Let_DataSize(int32_t value);
   int32_t Get_SegmentSize();
   void Let_SegmentSize(int32_t value);
-  void WriteData(const PlxData& data, int32_t source_offset, int32_t count, int32_t target_offset);
-  void WriteBytes(const PlxByteArray& bytes, int32_t source_offset, int32_t count,
+  void WriteData(const plx_data& data, int32_t source_offset, int32_t count, int32_t target_offset);
+  void WriteBytes(const plx_byte_array& bytes, int32_t source_offset, int32_t count,
                   int32_t target_offset);
   void WriteDataHandle(intptr_t handle, int32_t target_offset, int32_t count);
   std::string Get_Password();
@@ -149,9 +150,9 @@ class cplxa {
   void Let_PlxSize(int32_t value);
   std::string Get_PlxString();
   void Let_PlxString(const std::string& value);
-  PlxByteArray Get_PlxBytes();
-  void Let_PlxBytes(const PlxByteArray& value);
-  int16_t BytesToPlx(const PlxByteArray& bytes, int32_t count);
+  plx_byte_array Get_PlxBytes();
+  void Let_PlxBytes(const plx_byte_array& value);
+  int16_t BytesToPlx(const plx_byte_array& bytes, int32_t count);
   int16_t StringToPlx(const std::string& text);
   std::string Get_DllVersion() const { return dll_version_; }
   void Let_DllVersion(const std::string& value);
@@ -168,7 +169,7 @@ class cplxa {
   static int32_t MakePasswordKey(const std::string& password);
 
  private:
-  enum class Kind { Address, Text };
+  enum class data_kind { kAddress, kText };
   int32_t RefreshInfo();
   void RaiseError(int32_t number);
   void raise_status(int32_t status) {
@@ -181,9 +182,9 @@ class cplxa {
   static int32_t CountBits(int32_t value);
   bool ValidRecordSize(int32_t value);
   bool ValidBlockSize(int32_t value);
-  void set_pending(const PlxData& data);
+  void set_pending(const plx_data& data);
   // The data and the range of the transfer about to run.
-  void set_transfer(const PlxData& data, int32_t source_offset, int32_t count,
+  void set_transfer(const plx_data& data, int32_t source_offset, int32_t count,
                     int32_t target_offset);
   // The bytes a pending write or insert takes, and 0 or the status of a text range that does not
   // fit.
@@ -222,7 +223,7 @@ class cplxa {
   // The information copy of the open record and its current segment.
   std::string info_type_;
   int32_t info_plx_size_ = 0;
-  PlxDateTime info_stamp_;
+  plx_date_time info_stamp_;
   int32_t info_segments_ = 0;
   int32_t info_data_size_ = 0;
   int32_t info_segment_size_ = 0;
@@ -231,7 +232,7 @@ class cplxa {
   bool stale_ = false;
 
   // The data operation under way.
-  Kind pending_kind_ = Kind::Text;
+  data_kind pending_kind_ = data_kind::kText;
   intptr_t pending_address_ = 0;
   std::string pending_text_;
   int32_t pending_source_offset_ = 0;

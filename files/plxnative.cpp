@@ -12,7 +12,7 @@ namespace plxnative {
 
 namespace {
 
-struct Bound {
+struct bound_libraries {
   std::unique_ptr<plat::sys::SharedLibrary> plxrec;
   std::unique_ptr<plat::sys::SharedLibrary> vesklib;
   exports entries;
@@ -20,8 +20,8 @@ struct Bound {
 
 // Set once both libraries and every export were found; kept, never unloaded, for the life of the
 // process, so that no call can outlive its library.
-Bound*& bound() {
-  static Bound* b = nullptr;
+bound_libraries*& bound() {
+  static bound_libraries* b = nullptr;
   return b;
 }
 
@@ -45,7 +45,7 @@ void look_up(const plat::sys::SharedLibrary& lib, const char* file, const char* 
 }  // namespace
 
 void Load(const std::string& folder) {
-  auto b = std::make_unique<Bound>();
+  auto b = std::make_unique<bound_libraries>();
   b->plxrec = open_library(folder, kPlxrecFile);
   b->vesklib = open_library(folder, kVesklibFile);
   const plat::sys::SharedLibrary& p = *b->plxrec;

@@ -22,7 +22,7 @@ constexpr const char* kClass = "CGame";
 constexpr int32_t kKeyRound = 10000;  // four-digit keys: 0000 to 9999
 }  // namespace
 
-CGame::CGame(TableFactory make_table, std::shared_ptr<iuser> user)
+CGame::CGame(table_factory make_table, std::shared_ptr<iuser> user)
     : user_(user ? std::move(user) : std::make_shared<quietuser>()), make_table_(make_table) {
   SetTrace();
   Frame(trace_, kClass, "Class_Initialize", {}, [&] {
@@ -187,10 +187,10 @@ void CGame::DeleteGameLine(cgameline* line) {
     // A line deleted leaves its place empty until the outermost deletion ends; then the lines
     // left close up once, in one pass, instead of all lines after each one moving down at every
     // deletion. Until then every line keeps its place and index, and the current line its own.
-    struct CloseUp {
+    struct close_up_guard {
       CGame& game;
       bool outermost;
-      ~CloseUp() {
+      ~close_up_guard() {
         if (!outermost) return;
         game.Deleting = false;
         game.close_up_lines();

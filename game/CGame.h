@@ -28,7 +28,7 @@ class CGame {
  public:
   // `make_table` makes the game's table at once (none: the game has no table); `user` answers the
   // game's questions (none: a quiet user that never blocks).
-  explicit CGame(TableFactory make_table = nullptr, std::shared_ptr<iuser> user = nullptr);
+  explicit CGame(table_factory make_table = nullptr, std::shared_ptr<iuser> user = nullptr);
   ~CGame();
   CGame(const CGame&) = delete;
   CGame& operator=(const CGame&) = delete;
@@ -105,7 +105,7 @@ class CGame {
   // The same user, to share with a game made like this one.
   const std::shared_ptr<iuser>& Get_SharedUser() const { return user_; }
   // The function that made this game's table (none: the game has no table).
-  TableFactory Get_TableFactory() const { return make_table_; }
+  table_factory Get_TableFactory() const { return make_table_; }
   tavrel* Get_AXControl() const { return Control; }
   tavrel* Get_tavrel() const { return Control; }
   std::string Get_Man(const square_arg& square);
@@ -167,7 +167,7 @@ class CGame {
 
   tavrel* Control = nullptr;
   std::shared_ptr<iuser> user_;  // never null
-  TableFactory make_table_ = nullptr;
+  table_factory make_table_ = nullptr;
   std::unique_ptr<itable> tbl_;
   int32_t LineCount = 0;
   std::vector<std::shared_ptr<cgameline>> Lines;  // position 0 never holds a line

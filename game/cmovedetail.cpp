@@ -34,36 +34,36 @@ constexpr std::array<uint8_t, 256> kImageCodes = [] {
 
 // A move's position after it is the next move's position before it: the thread's last image
 // packed is kept with its letters.
-struct cmovedetail::LastImage {
+struct cmovedetail::last_image_cache {
   std::array<char, 64> letters{};
-  Image codes{};
+  packed_image codes{};
   bool valid = false;
 };
-thread_local cmovedetail::LastImage cmovedetail::last_image;
+thread_local cmovedetail::last_image_cache cmovedetail::last_image;
 
-cmovedetail::Rare& cmovedetail::rare() {
-  if (!rare_) rare_ = std::make_unique<Rare>();
+cmovedetail::rare_part& cmovedetail::rare() {
+  if (!rare_) rare_ = std::make_unique<rare_part>();
   return *rare_;
 }
 
-std::string cmovedetail::get_rare(short_text Rare::*text) const {
+std::string cmovedetail::get_rare(short_text rare_part::*text) const {
   return rare_ ? (rare_.get()->*text).str() : std::string();
 }
 
-void cmovedetail::let_rare_text(short_text Rare::*text, std::string_view value) {
+void cmovedetail::let_rare_text(short_text rare_part::*text, std::string_view value) {
   rare().*text = value;
 }
 
 std::string cmovedetail::get_small(size_t slot) const {
-  const Small& small = small_[slot];
-  if (small.size == Small::kFar) return rare_->far[slot].str();
+  const small_text& small = small_[slot];
+  if (small.size == small_text::kFar) return rare_->far[slot].str();
   return std::string(small.chars.data(), small.size);
 }
 
 // A move sets six small texts: inline where they are set.
 inline void cmovedetail::let_small(size_t slot, std::string_view value) {
-  Small& small = small_[slot];
-  if (value.size() > Small::kInside || small.size == Small::kFar) {
+  small_text& small = small_[slot];
+  if (value.size() > small_text::kInside || small.size == small_text::kFar) {
     let_small_far(slot, value);
     return;
   }
@@ -83,10 +83,10 @@ inline void cmovedetail::let_small(size_t slot, std::string_view value) {
 }
 
 void cmovedetail::let_small_far(size_t slot, std::string_view value) {
-  Small& small = small_[slot];
-  if (value.size() > Small::kInside) {
+  small_text& small = small_[slot];
+  if (value.size() > small_text::kInside) {
     rare().far[slot] = value;
-    small.size = Small::kFar;
+    small.size = small_text::kFar;
     return;
   }
   rare_->far[slot] = std::string_view();
@@ -95,7 +95,7 @@ void cmovedetail::let_small_far(size_t slot, std::string_view value) {
 }
 
 std::string cmovedetail::get_image(size_t index) const {
-  const Image& packed = before_image_[index];
+  const packed_image& packed = before_image_[index];
   if (packed[0] == kNoImage) return std::string();
   if (packed[0] == kFarImage) return rare_->image[index].str();
   std::string r(64, ' ');
@@ -107,10 +107,10 @@ std::string cmovedetail::get_image(size_t index) const {
 }
 
 void cmovedetail::let_image(size_t index, std::string_view value) {
-  Image& packed = before_image_[index];
+  packed_image& packed = before_image_[index];
   if (packed[0] == kFarImage) rare_->image[index] = std::string_view();
   if (value.size() == 64) {
-    LastImage& last = last_image;
+    last_image_cache& last = last_image;
     // Eight letters a word: the words equal to the last image's keep its codes, so a ply packs
     // only the words its move wrote.
     uint32_t changed = 0xFF;
@@ -133,7 +133,7 @@ void cmovedetail::let_image(size_t index, std::string_view value) {
         return;
       }
     }
-    Image codes = last.codes;
+    packed_image codes = last.codes;
     uint32_t bad = 0;
     for (; changed != 0; changed &= changed - 1) {
       const size_t first = 4 * static_cast<size_t>(std::countr_zero(changed));
@@ -174,14 +174,15 @@ cmovedetail::~cmovedetail() {
 
 void cmovedetail::SetTrace() { trace_ = TraceFlag(); }
 
-std::string cmovedetail::get_pair(Slot first, const char* proc, int32_t index) const {
+std::string cmovedetail::get_pair(pair_slot first, const char* proc, int32_t index) const {
   return Frame(trace_, kClass, proc, {index}, std::string(), [&](std::string& result) {
     check_index(index);
     result = get_small(first + static_cast<size_t>(index));
   });
 }
 
-void cmovedetail::let_pair(Slot first, const char* proc, int32_t index, const std::string& value) {
+void cmovedetail::let_pair(pair_slot first, const char* proc, int32_t index,
+                           const std::string& value) {
   Frame(trace_, kClass, proc, {index, value}, [&] {
     check_index(index);
     let_small(first + static_cast<size_t>(index), value);
@@ -190,10 +191,12 @@ void cmovedetail::let_pair(Slot first, const char* proc, int32_t index, const st
 
 int32_t cmovedetail::Get_KingStatus() const { return king_status_; }
 void cmovedetail::Let_KingStatus(int32_t value) { king_status_ = value; }
-std::string cmovedetail::Get_Opinion() const { return get_rare(&Rare::opinion); }
-void cmovedetail::Let_Opinion(const std::string& value) { let_rare(&Rare::opinion, value); }
-std::string cmovedetail::Get_PromoteTo() const { return get_rare(&Rare::promote_to); }
-void cmovedetail::Let_PromoteTo(const std::string& value) { let_rare(&Rare::promote_to, value); }
+std::string cmovedetail::Get_Opinion() const { return get_rare(&rare_part::opinion); }
+void cmovedetail::Let_Opinion(const std::string& value) { let_rare(&rare_part::opinion, value); }
+std::string cmovedetail::Get_PromoteTo() const { return get_rare(&rare_part::promote_to); }
+void cmovedetail::Let_PromoteTo(const std::string& value) {
+  let_rare(&rare_part::promote_to, value);
+}
 
 std::string cmovedetail::Get_CastlingFlags(int32_t index) const {
   return get_pair(kCastling, "Get_CastlingFlags", index);
@@ -207,9 +210,9 @@ std::string cmovedetail::Get_EPSquare(int32_t index) const {
 void cmovedetail::Let_EPSquare(int32_t index, const std::string& value) {
   let_pair(kEnPassant, "Let_EPSquare", index, value.empty() ? std::string("-") : value);
 }
-std::string cmovedetail::Get_VaryLineKey() const { return get_rare(&Rare::vary_line_key); }
+std::string cmovedetail::Get_VaryLineKey() const { return get_rare(&rare_part::vary_line_key); }
 void cmovedetail::Let_VaryLineKey(const std::string& value) {
-  let_rare(&Rare::vary_line_key, value);
+  let_rare(&rare_part::vary_line_key, value);
 }
 
 void cmovedetail::CopyFrom(const cmovedetail* source) {
@@ -299,12 +302,12 @@ void cmovedetail::begin_played(std::string_view from, std::string_view to, std::
                                std::string_view opinion) {
   let_small(kSquare, from);
   let_small(kSquare + 1, to);
-  let_rare(&Rare::promote_to, promote);
+  let_rare(&rare_part::promote_to, promote);
   let_image(0, letters);
   let_small(kCastling, castling);
   let_small(kEnPassant, ep.empty() ? std::string_view("-") : ep);
-  let_rare(&Rare::opinion, opinion);
-  let_rare(&Rare::comment, comment);
+  let_rare(&rare_part::opinion, opinion);
+  let_rare(&rare_part::comment, comment);
 }
 
 void cmovedetail::end_played(int32_t color, std::string_view text, int32_t king_status,
@@ -321,8 +324,8 @@ void cmovedetail::end_played(int32_t color, std::string_view text, int32_t king_
 std::string_view cmovedetail::castling_view(int32_t index) const {
   check_index(index);
   const size_t slot = kCastling + static_cast<size_t>(index);
-  const Small& small = small_[slot];
-  if (small.size == Small::kFar) return rare_->far[slot].view();
+  const small_text& small = small_[slot];
+  if (small.size == small_text::kFar) return rare_->far[slot].view();
   return std::string_view(small.chars.data(), small.size);
 }
 
@@ -331,7 +334,7 @@ void cmovedetail::renew() {
   king_status_ = 0;
   pgn_move_ = std::string_view();
   small_ = {};
-  before_image_ = {Image{kNoImage}, Image{kNoImage}};
+  before_image_ = {packed_image{kNoImage}, packed_image{kNoImage}};
   rare_.reset();
 }
 
@@ -341,12 +344,12 @@ void cmovedetail::let_before_image(int32_t index, std::string_view value) {
 }
 
 void cmovedetail::let_after_image(std::string_view letters, uint64_t changed) {
-  const Image& before = before_image_[0];
+  const packed_image& before = before_image_[0];
   if (letters.size() != 64 || before[0] == kNoImage || before[0] == kFarImage) {
     let_image(1, letters);
     return;
   }
-  Image codes = before;
+  packed_image codes = before;
   uint32_t bad = 0;
   for (; changed != 0; changed &= changed - 1) {
     const size_t i = static_cast<size_t>(std::countr_zero(changed));
@@ -360,7 +363,7 @@ void cmovedetail::let_after_image(std::string_view letters, uint64_t changed) {
     let_image(1, letters);
     return;
   }
-  Image& packed = before_image_[1];
+  packed_image& packed = before_image_[1];
   if (packed[0] == kFarImage) rare_->image[1] = std::string_view();
   packed = codes;
   std::memcpy(last_image.letters.data(), letters.data(), 64);
@@ -371,8 +374,8 @@ void cmovedetail::let_after_image(std::string_view letters, uint64_t changed) {
 bool cmovedetail::same_image(int32_t index, const cmovedetail& other, int32_t other_index) const {
   check_index(index);
   check_index(other_index);
-  const Image& a = before_image_[static_cast<size_t>(index)];
-  const Image& b = other.before_image_[static_cast<size_t>(other_index)];
+  const packed_image& a = before_image_[static_cast<size_t>(index)];
+  const packed_image& b = other.before_image_[static_cast<size_t>(other_index)];
   if (a[0] == kFarImage || b[0] == kFarImage)
     return get_image(static_cast<size_t>(index)) ==
            other.get_image(static_cast<size_t>(other_index));
@@ -384,19 +387,19 @@ bool cmovedetail::same_image(int32_t index, const cmovedetail& other, int32_t ot
 void cmovedetail::copy_image(int32_t index, const cmovedetail& other, int32_t other_index) {
   check_index(index);
   check_index(other_index);
-  const Image& from = other.before_image_[static_cast<size_t>(other_index)];
+  const packed_image& from = other.before_image_[static_cast<size_t>(other_index)];
   if (from[0] == kFarImage) {
     let_image(static_cast<size_t>(index), other.get_image(static_cast<size_t>(other_index)));
     return;
   }
-  Image& to = before_image_[static_cast<size_t>(index)];
+  packed_image& to = before_image_[static_cast<size_t>(index)];
   if (to[0] == kFarImage) rare_->image[static_cast<size_t>(index)] = std::string_view();
   to = from;
 }
 
 std::string cmovedetail::Get_PGNMove() const { return pgn_move_.str(); }
 void cmovedetail::Let_PGNMove(std::string_view value) { pgn_move_ = value; }
-std::string cmovedetail::Get_Comment() const { return get_rare(&Rare::comment); }
-void cmovedetail::Let_Comment(const std::string& value) { let_rare(&Rare::comment, value); }
+std::string cmovedetail::Get_Comment() const { return get_rare(&rare_part::comment); }
+void cmovedetail::Let_Comment(const std::string& value) { let_rare(&rare_part::comment, value); }
 
 }  // namespace tav

@@ -107,11 +107,11 @@ class cmovedetail {
 
  private:
   // The small texts: the two move squares, castling texts and en passant squares, by slot.
-  enum Slot : size_t { kSquare = 0, kCastling = 2, kEnPassant = 4, kSlots = 6 };
+  enum pair_slot : size_t { kSquare = 0, kCastling = 2, kEnPassant = 4, kSlots = 6 };
   // A small text in 5 bytes: up to 4 characters here (every square, castling text and en passant
   // square a game line writes fits). A longer text is kept in the rare part; its size here is
   // then kFar.
-  struct Small {
+  struct small_text {
     static constexpr uint8_t kInside = 4;
     static constexpr uint8_t kFar = 255;
     std::array<char, kInside> chars{};
@@ -120,13 +120,13 @@ class cmovedetail {
   // A board image in 32 bytes, two letter codes a byte, square 0 first, when it is 64 man letters
   // and blanks (as every image a game line stores is). A first byte that no two letter codes make
   // marks the empty image (kNoImage) or an image whose text is kept in the rare part (kFarImage).
-  using Image = std::array<uint8_t, 32>;
+  using packed_image = std::array<uint8_t, 32>;
   static constexpr uint8_t kNoImage = 0xFF;
   static constexpr uint8_t kFarImage = 0xFE;
-  struct LastImage;
-  static thread_local LastImage last_image;
+  struct last_image_cache;
+  static thread_local last_image_cache last_image;
   // The parts that few records use, made on the first text or line given to one of them.
-  struct Rare {
+  struct rare_part {
     short_text promote_to;
     short_text comment;
     short_text opinion;
@@ -136,29 +136,29 @@ class cmovedetail {
     std::array<short_text, kSlots> far;  // a small text of more than 4 characters
   };
 
-  Rare& rare();
-  std::string get_rare(short_text Rare::*text) const;
+  rare_part& rare();
+  std::string get_rare(short_text rare_part::*text) const;
   // Mostly a record has no rare part and the text is empty: nothing to set, seen without a call.
-  void let_rare(short_text Rare::*text, std::string_view value) {
+  void let_rare(short_text rare_part::*text, std::string_view value) {
     if (rare_ || !value.empty()) let_rare_text(text, value);
   }
-  void let_rare_text(short_text Rare::*text, std::string_view value);
+  void let_rare_text(short_text rare_part::*text, std::string_view value);
   std::string get_small(size_t slot) const;
   void let_small(size_t slot, std::string_view value);
   void let_small_far(size_t slot, std::string_view value);
   std::string get_image(size_t index) const;
   void let_image(size_t index, std::string_view value);
-  std::string get_pair(Slot first, const char* proc, int32_t index) const;
-  void let_pair(Slot first, const char* proc, int32_t index, const std::string& value);
+  std::string get_pair(pair_slot first, const char* proc, int32_t index) const;
+  void let_pair(pair_slot first, const char* proc, int32_t index, const std::string& value);
 
   // In this order a record takes 128 bytes: a long game holds one a ply.
   int32_t move_color_ = 0;
   int32_t king_status_ = 0;
   short_text pgn_move_;
-  std::array<Small, kSlots> small_;
-  std::array<Image, 2> before_image_{Image{kNoImage}, Image{kNoImage}};
+  std::array<small_text, kSlots> small_;
+  std::array<packed_image, 2> before_image_{packed_image{kNoImage}, packed_image{kNoImage}};
   bool trace_ = false;
-  std::unique_ptr<Rare> rare_;
+  std::unique_ptr<rare_part> rare_;
 };
 
 }  // namespace tav

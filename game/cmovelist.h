@@ -104,7 +104,7 @@ class cmovelist {
   std::string Get_Result() const { return mvarResult; }
 
  private:
-  using Row = std::array<std::unique_ptr<cmovecell>, 3>;
+  using cell_row = std::array<std::unique_ptr<cmovecell>, 3>;
 
   // Cells.
   void cell_create(int32_t row, int32_t col);
@@ -205,7 +205,7 @@ class cmovelist {
   bool has_result_cell() const;
 
  private:
-  std::vector<Row, plat::big_allocator<Row>> mvarCells;
+  std::vector<cell_row, plat::big_allocator<cell_row>> mvarCells;
   // The rows below this one hold all three of their cells.
   int32_t mvarFullRows = 0;
   int32_t mvarGridRows = 0;

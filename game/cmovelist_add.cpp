@@ -189,7 +189,7 @@ bool cmovelist::append_white_row(const std::shared_ptr<cmovedetail>& record, tra
     if (slot) return false;
   plat::reserve_big(mvarCells, static_cast<size_t>(rows) + 2);
   mvarCells.emplace_back();
-  Row& row = mvarCells[static_cast<size_t>(rows)];
+  cell_row& row = mvarCells[static_cast<size_t>(rows)];
   // The number and White's cells are made with their text, type and record: what the steps give
   // them after they were made, as nothing else reads them meanwhile.
   row[0] = std::make_unique<cmovecell>(this, rows, 0, road, kCellNumber,

@@ -59,6 +59,6 @@ class itable : public iboardview {
 };
 
 // Makes the table of a new game; the game's maker hands it to the game (CGame's constructor).
-using TableFactory = std::unique_ptr<itable> (*)(CGame* game);
+using table_factory = std::unique_ptr<itable> (*)(CGame* game);
 
 }  // namespace tav

@@ -47,10 +47,10 @@ void unlock_after_fork() noexcept { g_pools_lock.unlock(); }
 // begins with the address of this header (the first segment with the header itself, whose first
 // member is that address), so a slot's block is found from the slot's address; no slot crosses a
 // segment's start.
-struct slot_pool::Block {
-  Block* self = this;
-  Block* prev = nullptr;  // in the list of blocks with room
-  Block* next = nullptr;
+struct slot_pool::pool_block {
+  pool_block* self = this;
+  pool_block* prev = nullptr;  // in the list of blocks with room
+  pool_block* next = nullptr;
   bool in_avail = false;
   size_t bytes = 0;
   size_t live = 0;
@@ -63,22 +63,22 @@ slot_pool::~slot_pool() {
   // Slots still in use keep their blocks: a pool ends only when its objects have.
   std::lock_guard<slot_lock> lock(g_pools_lock);
   while (avail_) {
-    Block* b = avail_;
+    pool_block* b = avail_;
     unlink_avail(b);
     if (b->live == 0) release(b);
   }
 }
 
-slot_pool::Block* slot_pool::owner(void* slot) {
+slot_pool::pool_block* slot_pool::owner(void* slot) {
   const auto at = reinterpret_cast<uintptr_t>(slot) / kSegment * kSegment;
-  Block** segment = reinterpret_cast<Block**>(at);
-  POOL_UNPOISON(segment, sizeof(Block*));
-  Block* b = *segment;
-  POOL_POISON(segment, sizeof(Block*));
+  pool_block** segment = reinterpret_cast<pool_block**>(at);
+  POOL_UNPOISON(segment, sizeof(pool_block*));
+  pool_block* b = *segment;
+  POOL_POISON(segment, sizeof(pool_block*));
   return b;
 }
 
-void slot_pool::advance(Block* b) {
+void slot_pool::advance(pool_block* b) {
   char* next = align_up(b->bump + slot_, align_);
   char* segment_end = align_up(b->bump + 1, kSegment);
   if (next + slot_ > segment_end) {
@@ -87,43 +87,43 @@ void slot_pool::advance(Block* b) {
       b->bump = b->end;
       return;
     }
-    POOL_UNPOISON(segment_end, sizeof(Block*));
-    *reinterpret_cast<Block**>(segment_end) = b;
-    POOL_POISON(segment_end, sizeof(Block*));
-    next = align_up(segment_end + sizeof(Block*), align_);
+    POOL_UNPOISON(segment_end, sizeof(pool_block*));
+    *reinterpret_cast<pool_block**>(segment_end) = b;
+    POOL_POISON(segment_end, sizeof(pool_block*));
+    next = align_up(segment_end + sizeof(pool_block*), align_);
   }
   b->bump = next;
 }
 
-slot_pool::Block* slot_pool::new_block() {
+slot_pool::pool_block* slot_pool::new_block() {
   // Smaller than 1 MiB (which would take a whole large page) until the pool holds one.
   size_t bytes =
       held_ >= kMaxBlock ? kMaxBlock : std::clamp(held_, kMinBlock, plat::kLargeFrom / 2);
   bytes = plat::block_bytes(bytes);
   void* memory = plat::map_block(bytes);
   char* base = static_cast<char*>(memory);
-  Block* b = new (memory) Block();
+  pool_block* b = new (memory) pool_block();
   b->bytes = bytes;
   b->end = base + bytes;
-  b->bump = align_up(base + sizeof(Block), align_);
-  POOL_POISON(base + sizeof(Block), bytes - sizeof(Block));
+  b->bump = align_up(base + sizeof(pool_block), align_);
+  POOL_POISON(base + sizeof(pool_block), bytes - sizeof(pool_block));
   held_ += bytes;
   ++blocks_;
   push_avail(b);
   return b;
 }
 
-void slot_pool::release(Block* block) noexcept {
+void slot_pool::release(pool_block* block) noexcept {
   if (block->in_avail) unlink_avail(block);
   const size_t bytes = block->bytes;
   held_ -= bytes;
   --blocks_;
   POOL_UNPOISON(reinterpret_cast<char*>(block), bytes);
-  block->~Block();
+  block->~pool_block();
   plat::unmap_block(block, bytes);
 }
 
-void slot_pool::unlink_avail(Block* block) noexcept {
+void slot_pool::unlink_avail(pool_block* block) noexcept {
   if (block->prev)
     block->prev->next = block->next;
   else
@@ -133,7 +133,7 @@ void slot_pool::unlink_avail(Block* block) noexcept {
   block->in_avail = false;
 }
 
-void slot_pool::push_avail(Block* block) noexcept {
+void slot_pool::push_avail(pool_block* block) noexcept {
   block->prev = nullptr;
   block->next = avail_;
   if (avail_) avail_->prev = block;
@@ -143,7 +143,7 @@ void slot_pool::push_avail(Block* block) noexcept {
 
 void* slot_pool::allocate() {
   std::lock_guard<slot_lock> lock(g_pools_lock);
-  Block* b = avail_ ? avail_ : new_block();
+  pool_block* b = avail_ ? avail_ : new_block();
   char* slot = nullptr;
   if (b->free) {
     slot = static_cast<char*>(b->free);
@@ -163,7 +163,7 @@ void* slot_pool::allocate() {
 void slot_pool::deallocate(void* p) noexcept {
   if (!p) return;
   std::lock_guard<slot_lock> lock(g_pools_lock);
-  Block* b = owner(p);
+  pool_block* b = owner(p);
   *reinterpret_cast<void**>(p) = b->free;
   b->free = p;
   POOL_POISON(p, slot_);

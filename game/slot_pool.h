@@ -70,19 +70,19 @@ class slot_pool {
   size_t live() const;
 
  private:
-  struct Block;
-  Block* new_block();
-  static Block* owner(void* slot);
+  struct pool_block;
+  pool_block* new_block();
+  static pool_block* owner(void* slot);
   // Moves the block's next never-used slot on by one.
-  void advance(Block* block);
-  void release(Block* block) noexcept;
-  void unlink_avail(Block* block) noexcept;
-  void push_avail(Block* block) noexcept;
+  void advance(pool_block* block);
+  void release(pool_block* block) noexcept;
+  void unlink_avail(pool_block* block) noexcept;
+  void push_avail(pool_block* block) noexcept;
   static constexpr size_t round_to(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
   const size_t align_;
-  const size_t slot_;       // the object's bytes, rounded up to the alignment
-  Block* avail_ = nullptr;  // blocks with a free slot or room at their end
+  const size_t slot_;            // the object's bytes, rounded up to the alignment
+  pool_block* avail_ = nullptr;  // blocks with a free slot or room at their end
   size_t held_ = 0;
   size_t blocks_ = 0;
   size_t live_ = 0;

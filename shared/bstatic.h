@@ -30,8 +30,8 @@ class square_arg {
   double number() const { return number_; }
 
  private:
-  enum Kind : uint8_t { kNothing, kText, kNumber };
-  Kind kind_ = kNothing;
+  enum held_kind : uint8_t { kNothing, kText, kNumber };
+  held_kind kind_ = kNothing;
   std::string text_;
   double number_ = 0;
 };

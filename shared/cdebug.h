@@ -13,7 +13,7 @@ namespace tav {
 
 class cdebug {
  public:
-  enum Mode : int32_t { ModeOff = 0, ModeFile = 3 };
+  enum trace_mode : int32_t { ModeOff = 0, ModeFile = 3 };
 
   // Trace files live in the control library's own folder.
   cdebug();

@@ -12,7 +12,7 @@
 namespace tav {
 
 // Error numbers used by the library's own checks.
-enum ErrorNumber : int32_t {
+enum library_error : int32_t {
   errInvalidCall = 5,  // invalid procedure call or argument
   errOverflow = 6,     // a value does not fit its type
   errOutOfMemory = 7,

@@ -14,7 +14,7 @@ std::string shortest(double v) {
 }  // namespace
 
 std::string trace_value::rendered() const {
-  struct Render {
+  struct renderer {
     std::string operator()(std::monostate) const { return {}; }
     std::string operator()(const std::string& s) const { return "[" + s + "]"; }
     std::string operator()(std::string_view s) const { return "[" + std::string(s) + "]"; }
@@ -23,7 +23,7 @@ std::string trace_value::rendered() const {
     std::string operator()(double v) const { return "[" + shortest(v) + "]"; }
     std::string operator()(bool b) const { return b ? "[True]" : "[False]"; }
   };
-  return std::visit(Render{}, v_);
+  return std::visit(renderer{}, v_);
 }
 
 }  // namespace tav

@@ -76,7 +76,7 @@ class ctblmodel final : public itable {
   std::vector<std::unique_ptr<ctblgridview>> grid_views_;
 };
 
-// Makes the table and its views for `game` (a TableFactory).
+// Makes the table and its views for `game` (a table_factory).
 std::unique_ptr<itable> MakeViewTable(CGame* game);
 
 }  // namespace tav

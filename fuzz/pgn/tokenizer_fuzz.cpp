@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     p.comments_trim();
     p.comments_consolidate();
   }
-  tav::cpgnload::Prepared prepared;
+  tav::cpgnload::prepared_text prepared;
   if (tav::cpgnload::prepare_text(text, prepared, nullptr) == 0) {
     std::vector<std::string> buffers;
     tav::cpgnload::build_gameline_buffers(prepared.movetext, buffers);

@@ -19,20 +19,20 @@ namespace {
 constexpr uintptr_t kPage = 4096;  // the smallest page: probing more often than needed is harmless
 constexpr int kBatch = 64;         // pages probed by one call
 
-enum class Probe { ok, fault, unavailable };
+enum class probe_result { ok, fault, unavailable };
 
-Probe Transfer(bool write, void* local, size_t n, void* remote) {
+probe_result Transfer(bool write, void* local, size_t n, void* remote) {
   iovec mine{local, n};
   iovec theirs{remote, n};
   ssize_t done = write ? process_vm_writev(getpid(), &mine, 1, &theirs, 1, 0)
                        : process_vm_readv(getpid(), &mine, 1, &theirs, 1, 0);
-  if (done == static_cast<ssize_t>(n)) return Probe::ok;
-  if (done < 0 && (errno == ENOSYS || errno == EPERM)) return Probe::unavailable;
-  return Probe::fault;
+  if (done == static_cast<ssize_t>(n)) return probe_result::ok;
+  if (done < 0 && (errno == ENOSYS || errno == EPERM)) return probe_result::unavailable;
+  return probe_result::fault;
 }
 
 // Reads one byte of each of up to kBatch pages starting at the page of `first` into `bytes`.
-Probe ProbePages(bool write, uintptr_t first, uintptr_t last) {
+probe_result ProbePages(bool write, uintptr_t first, uintptr_t last) {
   iovec theirs[kBatch];
   unsigned char bytes[kBatch];
   int count = 0;
@@ -44,13 +44,13 @@ Probe ProbePages(bool write, uintptr_t first, uintptr_t last) {
   }
   iovec mine{bytes, static_cast<size_t>(count)};
   ssize_t got = process_vm_readv(getpid(), &mine, 1, theirs, static_cast<unsigned long>(count), 0);
-  if (got < 0 && (errno == ENOSYS || errno == EPERM)) return Probe::unavailable;
-  if (got != count) return Probe::fault;
-  if (!write) return Probe::ok;
+  if (got < 0 && (errno == ENOSYS || errno == EPERM)) return probe_result::unavailable;
+  if (got != count) return probe_result::fault;
+  if (!write) return probe_result::ok;
   // The same bytes go back: a page that is mapped read-only refuses them.
   got = process_vm_writev(getpid(), &mine, 1, theirs, static_cast<unsigned long>(count), 0);
-  if (got < 0 && (errno == ENOSYS || errno == EPERM)) return Probe::unavailable;
-  return got == count ? Probe::ok : Probe::fault;
+  if (got < 0 && (errno == ENOSYS || errno == EPERM)) return probe_result::unavailable;
+  return got == count ? probe_result::ok : probe_result::fault;
 }
 
 // Where the kernel refuses the calls above: /proc/self/maps, read once per check.
@@ -85,10 +85,10 @@ bool RangeUsable(const void* p, int64_t n, bool write) {
   if (begin == 0 || static_cast<uint64_t>(n) > UINTPTR_MAX - begin) return false;
   uintptr_t last = begin + static_cast<uintptr_t>(n) - 1;
   for (uintptr_t at = begin;;) {
-    Probe probe = ProbePages(write, at, last);
-    if (probe == Probe::unavailable)
+    probe_result probe = ProbePages(write, at, last);
+    if (probe == probe_result::unavailable)
       return MappedByList(begin, last + 1, write ? 'w' : 'r', write ? 1 : 0);
-    if (probe == Probe::fault) return false;
+    if (probe == probe_result::fault) return false;
     uintptr_t next_page = (at & ~(kPage - 1)) + kBatch * kPage;
     if (next_page > last || next_page < at) return true;
     at = next_page;
@@ -105,13 +105,13 @@ int nc_read_checked(const void* p, void* out, int64_t n) {
   if (n < 0) return 0;
   if (n == 0) return 1;
   if (!p) return 0;
-  Probe probe = Transfer(false, out, static_cast<size_t>(n), const_cast<void*>(p));
-  if (probe == Probe::unavailable) {
+  probe_result probe = Transfer(false, out, static_cast<size_t>(n), const_cast<void*>(p));
+  if (probe == probe_result::unavailable) {
     if (!nc_range_readable(p, n)) return 0;
     std::memcpy(out, p, static_cast<size_t>(n));
     return 1;
   }
-  return probe == Probe::ok ? 1 : 0;
+  return probe == probe_result::ok ? 1 : 0;
 }
 
 int64_t nc_text_length(const char* text) {

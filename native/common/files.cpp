@@ -27,7 +27,7 @@ static int take_share_lock(int fd, int exclusive) {
 
 int kovCreateFile(const char* name) {
   if (!name || !*name) return NC_INVALID_FILE;
-  native::FileHandle file(open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  native::file_handle file(open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0666));
   if (!file) return NC_INVALID_FILE;
   struct stat st;
   if (fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || take_share_lock(file.get(), 1) != 0 ||
@@ -76,7 +76,7 @@ int16_t kovOpenFile(const char* name, int16_t access, int16_t share, int* fd) {
     default: flags = -1; break;
   }
   int exclusive = !(share == 0 || share == 32 || share == 48 || share == 64);
-  native::FileHandle file;
+  native::file_handle file;
   /* Opened without waiting: a FIFO would otherwise block until another process opens its other
    * end. A FIFO is refused, as is a folder; the descriptor then blocks again as usual. */
   if (name && *name && flags >= 0) file.reset(open(name, flags | O_CLOEXEC | O_NONBLOCK));

@@ -13,15 +13,15 @@
 namespace native {
 
 // A zero-filled block of the library's own (freed as kovFreeBlock does).
-class MemBlock {
+class mem_block {
  public:
-  MemBlock() = default;
-  explicit MemBlock(int64_t size) {
+  mem_block() = default;
+  explicit mem_block(int64_t size) {
     if (size >= 0 && size <= INT32_MAX) kovAllocFixed(&handle_, static_cast<int32_t>(size));
   }
-  MemBlock(const MemBlock&) = delete;
-  MemBlock& operator=(const MemBlock&) = delete;
-  ~MemBlock() { kovFreeBlock(&handle_); }
+  mem_block(const mem_block&) = delete;
+  mem_block& operator=(const mem_block&) = delete;
+  ~mem_block() { kovFreeBlock(&handle_); }
 
   explicit operator bool() const { return handle_ != 0; }
   uint8_t* data() const { return reinterpret_cast<uint8_t*>(handle_); }
@@ -34,13 +34,13 @@ class MemBlock {
 };
 
 // An open file descriptor (kovCloseFile when it goes).
-class FileHandle {
+class file_handle {
  public:
-  FileHandle() = default;
-  explicit FileHandle(int fd) : fd_(fd) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() { reset(); }
+  file_handle() = default;
+  explicit file_handle(int fd) : fd_(fd) {}
+  file_handle(const file_handle&) = delete;
+  file_handle& operator=(const file_handle&) = delete;
+  ~file_handle() { reset(); }
 
   int get() const { return fd_; }
   explicit operator bool() const { return fd_ >= 0; }

@@ -184,7 +184,7 @@ int nc_version_read(const char* path, nc_version_info* info) {
   if (!path || nc_text_length(path) < 1) return -1; /* no name, or one that cannot be read */
   /* Opened without waiting (a FIFO would block until a writer came); only a regular file is read.
    */
-  native::FileHandle file(open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  native::file_handle file(open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!file) return -1;
   struct stat st;
   int rc = fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode) ? find_note(file.get(), info) : -1;

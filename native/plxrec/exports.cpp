@@ -15,7 +15,7 @@
 #include "native/plxrec/plxrec_internal.h"
 
 using native::AtBoundary;
-using native::MemBlock;
+using native::mem_block;
 
 namespace {
 
@@ -24,9 +24,9 @@ std::mutex g_lock;
 [[maybe_unused]] const int g_fork_handlers = native::HoldAcrossFork<g_lock>();
 
 // The library's lock for one export, with the start-up on first use.
-class RecordLock {
+class record_lock {
  public:
-  RecordLock() {
+  record_lock() {
     if (!LibraryStarted()) LibraryStartUp();
   }
 
@@ -64,7 +64,7 @@ int Prelude(int32_t id, int32_t password, int segment, int checks, OpenRecord** 
 // A source handed in (already checked readable); one that lies in the record's own block is copied
 // first, since the change may move or cut that block.
 int StableSource(const OpenRecord* r, const void* src, int32_t n, bool readable,
-                 const uint8_t** out, MemBlock& copy) {
+                 const uint8_t** out, mem_block& copy) {
   *out = (const uint8_t*)src;
   if (n < 0) return PLX_NEGATIVE;
   if (n == 0) return PLX_OK;
@@ -89,7 +89,7 @@ int32_t Export(Body&& body) noexcept {
 template <class Body>
 int32_t OnRecord(int32_t id, int32_t password, int segment, int checks, Body&& body) noexcept {
   return Export([&] {
-    RecordLock lock;
+    record_lock lock;
     OpenRecord* r;
     int status = Prelude(id, password, segment, checks, &r);
     return status == PLX_OK ? body(r) : status;
@@ -115,7 +115,7 @@ int32_t OnSegment1(int32_t id, int32_t password, int32_t segment, Body&& body) n
 template <class Body>
 int32_t OnNewRecord(int32_t* id_out, Body&& body) noexcept {
   return Export([&] {
-    RecordLock lock;
+    record_lock lock;
     OpenRecord* r = nullptr;
     int status = TakeFreeSlot(&r);
     if (status != PLX_OK) return status;
@@ -147,7 +147,7 @@ void plx_GetDllVersion(char* text200) {
   char version[PLX_VERSION_TEXT];
   size_t n = 0;
   Export([&] {
-    RecordLock lock;
+    record_lock lock;
     const char* v = LibraryVersionText();
     n = strnlen(v, sizeof version - 1);
     memcpy(version, v, n);
@@ -170,21 +170,21 @@ int32_t plx_GetOSVersionInfo(int32_t* platform, int32_t* major, int32_t* minor, 
 
 int32_t plx_PlxCount(void) {
   return AtBoundary<int32_t>(0, [] {
-    RecordLock lock;
+    record_lock lock;
     return RecordCount();
   });
 }
 
 int32_t plx_OsType(void) {
   return AtBoundary<int32_t>(0, [] {
-    RecordLock lock;
+    record_lock lock;
     return (int32_t)LibraryOsType();
   });
 }
 
 int32_t plx_ZuluDif(void) {
   return AtBoundary<int32_t>(0, [] {
-    RecordLock lock;
+    record_lock lock;
     return (int32_t)LibraryZuluDif();
   });
 }
@@ -259,7 +259,7 @@ int32_t plx_SavePlxFile(int32_t id, int32_t password, const char* file) {
 
 int32_t plx_ReleasePlx(int32_t id) {
   return Export([&] {
-    RecordLock lock;
+    record_lock lock;
     OpenRecord* r;
     int status = LookupRecord(id, &r);
     if (status == PLX_OK && r) ReleaseRecord(id);
@@ -376,7 +376,7 @@ int32_t plx_WriteData(int32_t id, int32_t password, int32_t segment, const void*
   return OnSegment(id, password, s, [&](OpenRecord* r) -> int {
     if (count >= 0 && source_offset < 0) return PLX_RANGE;
     const uint8_t* src = nullptr;
-    MemBlock copy;
+    mem_block copy;
     int status = StableSource(r, from, count, readable, &src, copy);
     if (status != PLX_OK) return status;
     return s == 0 ? ReplaceSegment0(r, src, count) : WriteSegmentData(r, src, count, write_offset);
@@ -391,7 +391,7 @@ int32_t plx_InsertData(int32_t id, int32_t password, const void* buffer, int32_t
   return OnSegment(id, password, s, [&](OpenRecord* r) -> int {
     if (count >= 0 && (source_offset < 0 || insert_offset < 0)) return PLX_RANGE;
     const uint8_t* src = nullptr;
-    MemBlock copy;
+    mem_block copy;
     int status = StableSource(r, from, count, readable, &src, copy);
     if (status != PLX_OK) return status;
     return InsertSegmentData(r, s, src, count, insert_offset);
@@ -411,7 +411,7 @@ int32_t plx_ReplaceData(int32_t id, int32_t password, const void* buffer, int32_
   int s = Low16(segment);
   return OnSegment(id, password, s, [&](OpenRecord* r) -> int {
     const uint8_t* src = nullptr;
-    MemBlock copy;
+    mem_block copy;
     int status = StableSource(r, buffer, count, readable, &src, copy);
     if (status != PLX_OK) return status;
     return s == 0 ? ReplaceSegment0(r, src, count)

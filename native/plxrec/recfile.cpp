@@ -4,11 +4,11 @@
 #include "native/common/guards.h"
 #include "native/plxrec/plxrec_internal.h"
 
-using native::FileHandle;
-using native::MemBlock;
+using native::file_handle;
+using native::mem_block;
 
 // Reads the first n bytes of the open file into a new record block.
-static int ReadHead(int fd, int64_t n, MemBlock& block) {
+static int ReadHead(int fd, int64_t n, mem_block& block) {
   *block.out() = AllocRecordBlock(n);
   if (!block) return PLX_NO_MEMORY;
   if (kovSeekFile(fd, 0) != 0 || kovReadFile(fd, block.data(), (int32_t)n) != 0)
@@ -19,7 +19,7 @@ static int ReadHead(int fd, int64_t n, MemBlock& block) {
 static int LoadWholeFile(OpenRecord* r, int fd, int64_t size) {
   r->LoadState = 0;
   if (size < PLX_PREFIX_SIZE) return PLX_IO_FAILED;
-  MemBlock block;
+  mem_block block;
   int status = ReadHead(fd, size, block);
   if (status != PLX_OK) return status;
   int32_t start = 0;
@@ -38,7 +38,7 @@ static int LoadPart(OpenRecord* r, int fd, int64_t size, int mode) {
   RecordPrefix prefix;
   int32_t start = 0;
   {
-    MemBlock head;
+    mem_block head;
     int status = ReadHead(fd, first, head);
     if (status != PLX_OK) return status;
     start = RecordStart(head.data(), first);
@@ -49,7 +49,7 @@ static int LoadPart(OpenRecord* r, int fd, int64_t size, int mode) {
   }
   int64_t need = start + PLX_PREFIX_SIZE + (mode == 1 ? (int64_t)prefix.Segment[0].StoredSize : 0);
   if (need > size) return PLX_IO_FAILED;
-  MemBlock block;
+  mem_block block;
   int status = ReadHead(fd, need, block);
   if (status != PLX_OK) return status;
   status = ReadPrefix(block.data(), need, &r->prefix, &start);
@@ -68,7 +68,7 @@ int LoadRecordFile(OpenRecord* r, const char* name, int mode) {
   if (size >= NC_FILE_TOO_BIG) return PLX_IO_FAILED;
   int opened = 0;
   if (kovOpenFile(name, 0, 32, &opened) != 0) return PLX_OPEN_FAILED;
-  FileHandle file(opened);
+  file_handle file(opened);
   int fd = file.get();
   int64_t open_size = nc_file_size64(fd);
   int status = PLX_OK;

@@ -6,7 +6,7 @@
 #include "native/common/guards.h"
 #include "native/plxrec/plxrec_internal.h"
 
-using native::MemBlock;
+using native::mem_block;
 
 /* The block size used when data is written: a stored size outside 1..32767 falls back to 32000. */
 static int32_t WritingBlockSize(const SegmentDescriptor* d) {
@@ -77,7 +77,7 @@ int ReplaceSegmentData(OpenRecord* r, const uint8_t* data, int32_t size, int com
     SetStamp(&r->prefix);
     return PLX_OK;
   }
-  MemBlock area;
+  mem_block area;
   int32_t area_len = 0;
   int64_t stored;
   if (compress) {
@@ -188,9 +188,9 @@ static int ReplaceSegment(OpenRecord* r, int segment, const uint8_t* data, int32
 }
 
 /* A zero-filled working buffer, empty when it cannot be had. */
-static MemBlock WorkBuffer(int64_t size) {
-  if (size < 0 || size > PLX_MAX_RECORD) return MemBlock();
-  return MemBlock(size);
+static mem_block WorkBuffer(int64_t size) {
+  if (size < 0 || size > PLX_MAX_RECORD) return mem_block();
+  return mem_block(size);
 }
 
 /* Makes sure the block holds `total` bytes from the record start (growing it, zero-filled). */
@@ -222,7 +222,7 @@ int SetSegmentDataSize(OpenRecord* r, int32_t size) {
   if (!SegmentFits(r, 1)) return PLX_INVALID;
   int32_t keep = (uint32_t)size < d->DataSize ? size : (int32_t)d->DataSize;
   if (SegmentIsCompressed(d)) {
-    MemBlock work = WorkBuffer(size);
+    mem_block work = WorkBuffer(size);
     uint8_t* buf = work.data();
     if (!buf) return PLX_NO_MEMORY;
     int status = ReadSegmentData(r, 0, keep, buf);
@@ -243,7 +243,7 @@ int SetSegmentDataSize(OpenRecord* r, int32_t size) {
 /* A write inside the data of a compressed segment: only the blocks it touches are coded again. */
 static int RecodeSegmentRange(OpenRecord* r, const uint8_t* src, int32_t length, int32_t offset) {
   SegmentDescriptor* d = &r->prefix.Segment[1];
-  MemBlock area;
+  mem_block area;
   int32_t area_len = 0;
   int status =
       RecodeRangeArea(SegmentArea(r, 1), d->StoredSize, (int32_t)d->DataSize, SegmentBlockSize(d),
@@ -287,7 +287,7 @@ int WriteSegmentData(OpenRecord* r, const uint8_t* src, int32_t length, int32_t 
   }
   if (end <= d->DataSize && SegmentBlockSize(d) == WritingBlockSize(d))
     return RecodeSegmentRange(r, src, length, write_offset);
-  MemBlock work = WorkBuffer(new_size);
+  mem_block work = WorkBuffer(new_size);
   uint8_t* buf = work.data();
   if (!buf) return PLX_NO_MEMORY;
   int status = ReadSegmentData(r, 0, (int32_t)d->DataSize, buf);
@@ -307,7 +307,7 @@ int InsertSegmentData(OpenRecord* r, int segment, const uint8_t* src, int32_t le
   int64_t ds = d->DataSize;
   int64_t new_size = ds + length > (int64_t)ins + length ? ds + length : (int64_t)ins + length;
   if (new_size > PLX_MAX_RECORD - PLX_PREFIX_SIZE) return PLX_NO_MEMORY;
-  MemBlock work = WorkBuffer(new_size);
+  mem_block work = WorkBuffer(new_size);
   uint8_t* buf = work.data();
   if (!buf) return PLX_NO_MEMORY;
   int status;
@@ -352,7 +352,7 @@ int DeleteSegmentData(OpenRecord* r, int segment, int32_t offset, int32_t length
     SetRawSegment1(r, new_size, stored, b);
     return PLX_OK;
   }
-  MemBlock work = WorkBuffer(new_size);
+  mem_block work = WorkBuffer(new_size);
   uint8_t* buf = work.data();
   if (!buf) return PLX_NO_MEMORY;
   int status = ReadSegment(r, segment, 0, offset, buf);
@@ -372,7 +372,7 @@ int SegmentDataToBlock(OpenRecord* r, nc_memvar* handle_out, int32_t* size_out) 
   *handle_out = 0;
   *size_out = 0;
   int32_t size = (int32_t)r->prefix.Segment[1].DataSize;
-  MemBlock work = WorkBuffer(size);
+  mem_block work = WorkBuffer(size);
   uint8_t* buf = work.data();
   if (!buf) return PLX_NO_MEMORY;
   int status = CopySegmentData(r, buf);

@@ -3,8 +3,8 @@
 #include "native/common/guards.h"
 #include "native/plxrec/plxrec_internal.h"
 
-using native::FileHandle;
-using native::MemBlock;
+using native::file_handle;
+using native::mem_block;
 
 int ReadDataToBlock(OpenRecord* r, int32_t offset, int32_t length, nc_memvar* handle_out) {
   *handle_out = 0;
@@ -14,7 +14,7 @@ int ReadDataToBlock(OpenRecord* r, int32_t offset, int32_t length, nc_memvar* ha
   if (n < 1) n = ds - offset;
   if ((int64_t)offset + n > ds) n = ds - offset;
   if (n < 0 || n > PLX_MAX_RECORD) return PLX_NO_MEMORY;
-  MemBlock buf(n);
+  mem_block buf(n);
   if (!buf) return PLX_NO_MEMORY;
   int status = ReadSegmentData(r, offset, (int32_t)n, buf.data());
   if (status != PLX_OK) return status;
@@ -39,10 +39,10 @@ int LoadSegmentFromFile(OpenRecord* r, int segment, const char* name, int32_t fi
   if (n <= 0) return PLX_OK;
   int opened = 0;
   if (kovOpenFile(name, 0, 64, &opened) != 0) return PLX_OPEN_FAILED;
-  MemBlock buf;
+  mem_block buf;
   {
-    FileHandle file(opened);
-    MemBlock read(n);
+    file_handle file(opened);
+    mem_block read(n);
     if (!read) return PLX_NO_MEMORY;
     if (kovSeekFile(file.get(), file_offset) != 0 ||
         kovReadFile(file.get(), read.data(), (int32_t)n) != 0)
@@ -57,20 +57,20 @@ int SaveSegmentToFile(OpenRecord* r, int segment, const char* name, int32_t file
                       int32_t length) {
   if (!name || !*name) return PLX_OPEN_FAILED;
   if (!r) {
-    FileHandle file(kovCreateFile(name));
+    file_handle file(kovCreateFile(name));
     return file ? PLX_OK : PLX_OPEN_FAILED;
   }
   if (length < -1) return PLX_NEGATIVE;
   if (file_offset < 0) return PLX_RANGE;
   int32_t n = (int32_t)r->prefix.Segment[segment].DataSize;
   if (length != -1 && length < n) n = length;
-  MemBlock buf;
+  mem_block buf;
   if (n > 0) {
     if (!kovAllocFixed(buf.out(), n)) return PLX_NO_MEMORY;
     int status = ReadSegment(r, segment, 0, n, buf.data());
     if (status != PLX_OK) return status;
   }
-  FileHandle file;
+  file_handle file;
   if (kovFileExists(name)) {
     int opened = 0;
     if (kovOpenFile(name, 2, 16, &opened) == 0) file.reset(opened);
@@ -88,7 +88,7 @@ int SetSegmentCompression(OpenRecord* r, int flag) {
   const SegmentDescriptor* d = &r->prefix.Segment[1];
   int marked = SegmentIsCompressed(d);
   if ((marked && !flag) || (!marked && d->DataSize > 0 && flag)) {
-    MemBlock data;
+    mem_block data;
     int32_t size = 0;
     int status = SegmentDataToBlock(r, data.out(), &size);
     if (status == PLX_OK) status = ReplaceSegmentData(r, data.data(), size, flag != 0);

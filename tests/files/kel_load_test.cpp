@@ -26,12 +26,12 @@ std::string KelFile(const std::string& pgn, int n = 23, int m = 77, int segments
   record.CreatePlx("KELPGN", segments);
   record.Let_Segment(0);
   record.Let_Compress(false);
-  record.WriteData(tav::PlxData(std::string("\r\n")), 0, 2, 0);
+  record.WriteData(tav::plx_data(std::string("\r\n")), 0, 2, 0);
   if (segments > 1) {
     const std::string data = KelHeader(n, m) + pgn;
     record.Let_Segment(1);
     record.Let_Compress(false);
-    record.WriteData(tav::PlxData(data), 0, static_cast<int32_t>(data.size()), 0);
+    record.WriteData(tav::plx_data(data), 0, static_cast<int32_t>(data.size()), 0);
     record.Let_Compress(true);
   }
   std::string bytes = record.Get_PlxString();

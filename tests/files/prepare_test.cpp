@@ -14,8 +14,8 @@ namespace {
 
 using tav::cpgnload;
 
-cpgnload::Prepared Prepare(const std::string& text, int expect = 0) {
-  cpgnload::Prepared out;
+cpgnload::prepared_text Prepare(const std::string& text, int expect = 0) {
+  cpgnload::prepared_text out;
   EXPECT_EQ(cpgnload::prepare_text(text, out, nullptr), expect) << text;
   return out;
 }
@@ -104,7 +104,7 @@ TEST(Prepare, EveryByteIsJudgedWhereverItStands) {
 TEST(Prepare, TagPairWithoutItsBracketShowsMajorError) {
   plat::test::Script script;
   tav::cdialogs user;
-  cpgnload::Prepared out;
+  cpgnload::prepared_text out;
   EXPECT_EQ(cpgnload::prepare_text("[Event \"x\"]\n[Site \"y\n1. e4 *", out, &user), 1);
   ASSERT_EQ(script.MsgBoxes().size(), 1u);
   EXPECT_EQ(script.MsgBoxes()[0].text, "Major error");
@@ -230,7 +230,7 @@ TEST(Fen, TagIsCheckedBeforeTheGameIsReplaced) {
         Case{"4k3/8/8/8/8/8/8/4K2p b - - 0 1", true, 2},
         Case{"4k3/80/8/8/8/8/8/4K3 w - - 0 1", false, 1},
         Case{"4k3/8/8/8/8/8/8/4K3/ w - - 0 1", false, 1}}) {
-    cpgnload::Prepared p;
+    cpgnload::prepared_text p;
     p.tags.push_back({"FEN", c.fen});
     int32_t color = 0;
     EXPECT_EQ(cpgnload::check_fen(p, color), c.ok) << c.fen;

@@ -114,7 +114,7 @@ TEST_F(Records, NewWrapperHoldsNothing) {
   cplxa w;
   EXPECT_EQ(w.Get_Plx(), 0);
   EXPECT_EQ(w.Get_PlxString(), "");
-  PlxByteArray bytes = w.Get_PlxBytes();
+  plx_byte_array bytes = w.Get_PlxBytes();
   EXPECT_EQ(bytes.lower, 0);
   EXPECT_EQ(bytes.bytes, std::vector<uint8_t>{0});
   EXPECT_EQ(w.Get_DataSize(), 0);
@@ -123,7 +123,7 @@ TEST_F(Records, NewWrapperHoldsNothing) {
   EXPECT_EQ(w.Get_BlockSize(), 0);
   EXPECT_EQ(w.Get_PlxSize(), 0);
   EXPECT_EQ(w.Get_PlxType(), "");
-  EXPECT_EQ(w.Get_PlxDateTime(), PlxDateTime());
+  EXPECT_EQ(w.Get_PlxDateTime(), plx_date_time());
   EXPECT_EQ(w.Get_ErrNumBase(), 21000);
   EXPECT_EQ(w.Get_Segment(), 0);
   EXPECT_FALSE(w.Get_Compress());
@@ -159,7 +159,7 @@ TEST_F(Records, ErrorsAreRaisedWithNumberAndDescription) {
   };
   const Case cases[] = {
       {"PlxType Let", 102, [&] { w.Let_PlxType("X"); }},
-      {"PlxDateTime Let", 102, [&] { w.Let_PlxDateTime(PlxDateTime()); }},
+      {"PlxDateTime Let", 102, [&] { w.Let_PlxDateTime(plx_date_time()); }},
       {"SegmentSize Let", 102, [&] { w.Let_SegmentSize(1); }},
       {"BlockSize Let", 102, [&] { w.Let_BlockSize(1); }},
       {"RecordSize Let", 102, [&] { w.Let_RecordSize(1); }},
@@ -327,12 +327,12 @@ TEST_F(Records, ReadDataAndWriteDataStayInsideTheirBuffers) {
   EXPECT_EQ(std::string(buffer, 8), "..6789..");
 
   // Byte arrays: elements from source offset + 1 on, never past the last one.
-  PlxByteArray bytes{1, {'A', 'B', 'C', 'D'}};
+  plx_byte_array bytes{1, {'A', 'B', 'C', 'D'}};
   w.WriteBytes(bytes, 1, 3, 0);
   EXPECT_EQ(Segment1(w), "BCD3456789");
   EXPECT_EQ(Raised([&] { w.WriteBytes(bytes, 1, 4, 0); }).number(), kObjectErrorBase + 21131);
-  w.WriteBytes(bytes, 4, 2, 0);                   // no element 5: nothing written
-  w.WriteBytes(PlxByteArray{0, {'Z'}}, 0, 1, 0);  // no element above 0
+  w.WriteBytes(bytes, 4, 2, 0);                     // no element 5: nothing written
+  w.WriteBytes(plx_byte_array{0, {'Z'}}, 0, 1, 0);  // no element above 0
   EXPECT_EQ(Segment1(w), "BCD3456789");
   EXPECT_EQ(w.BytesToPlx(bytes, 5), 131);
   EXPECT_EQ(w.BytesToPlx(bytes, -1), 131);
@@ -395,7 +395,7 @@ TEST_F(Records, RecordMadeCompressedAndReadBack) {
   EXPECT_EQ(first, "\r\n");
 
   // The same bytes as an array, elements 1 to size.
-  PlxByteArray bytes = r.Get_PlxBytes();
+  plx_byte_array bytes = r.Get_PlxBytes();
   EXPECT_EQ(bytes.lower, 1);
   EXPECT_EQ(std::string(bytes.bytes.begin(), bytes.bytes.end()), record);
   cplxa b;
@@ -426,8 +426,8 @@ TEST_F(Records, RefusedBytesLeaveNoRecordAndNoBlock) {
   EXPECT_EQ(w.StringToPlx("PLXA but nothing a record needs"), 122);
   EXPECT_EQ(w.Get_Plx(), 0);
   EXPECT_EQ(w.StringToPlx(""), 122);
-  EXPECT_NE(Raised([&] { w.Let_PlxBytes(PlxByteArray{1, {'P', 'L', 'X'}}); }).number(), 0);
-  EXPECT_NE(Raised([&] { w.Let_PlxBytes(PlxByteArray{}); }).number(), 0);
+  EXPECT_NE(Raised([&] { w.Let_PlxBytes(plx_byte_array{1, {'P', 'L', 'X'}}); }).number(), 0);
+  EXPECT_NE(Raised([&] { w.Let_PlxBytes(plx_byte_array{}); }).number(), 0);
   EXPECT_EQ(w.Get_Plx(), 0);
   // Leaks of the refused blocks would be reported by the leak checker at exit.
 }
@@ -489,7 +489,7 @@ TEST_F(Records, RecordFileControlOfTheClient) {
 TEST_F(Records, StampShowsLocalTimeByTheLibrarysZoneDifference) {
   cplxa w;
   w.CreatePlx("KELPGN", 1);
-  const PlxDateTime t = w.Get_PlxDateTime();
+  const plx_date_time t = w.Get_PlxDateTime();
   w.FreePlx();
   // UTC now, moved by local time minus UTC as the library found it.
   const int32_t local_minus_utc = -NATIVE_EXPORT(plx, plx_ZuluDif)();
