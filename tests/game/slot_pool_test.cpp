@@ -449,6 +449,34 @@ TEST(SlotPool, AChildOfAForkTakesAndGivesBackSlots) {
   EXPECT_EQ(churn.live(), 0u);
 }
 
+// The fork waits for a thread inside a pool's work: while a thread of the test holds the pools'
+// lock, as a pool's call does, the fork goes through only once the thread has let it go, and the
+// child takes and gives back slots over a new block of a pool the parent holds slots of, and of the
+// move cells' pool.
+TEST(SlotPool, AForkWaitsForAThreadThatHoldsThePoolsLock) {
+  constexpr size_t kSlot = 144;
+  slot_pool pool(kSlot, 8);
+  std::vector<void*> held;
+  while (pool.blocks() < 2) held.push_back(pool.allocate());
+  const size_t live = pool.live(), blocks = pool.blocks();
+  const std::string failed = testing_support::ForkWhileHeld(
+      [] { tav::pools_lock().lock(); }, [] { tav::pools_lock().unlock(); },
+      [&] {
+        std::vector<void*> mine;
+        while (pool.blocks() == blocks) mine.push_back(pool.allocate());
+        if (pool.live() != live + mine.size()) return 2;
+        for (void* p : mine) pool.deallocate(p);
+        if (pool.live() != live || pool.blocks() != blocks) return 3;
+        tav::slot_pool& cells = tav::pool_of<tav::cmovecell>();
+        const size_t cells_live = cells.live();
+        cells.deallocate(cells.allocate());
+        return cells.live() == cells_live ? 0 : 4;
+      });
+  EXPECT_EQ(failed, "");
+  EXPECT_EQ(pool.live(), live);
+  for (void* p : held) pool.deallocate(p);
+}
+
 #if !defined(PLAT_ASAN) && defined(MADV_POPULATE_WRITE)
 // The pages of [block, block + bytes) in memory.
 size_t PagesInMemory(void* block, size_t bytes) {
