@@ -518,6 +518,32 @@ TEST(BigBlocks, RoomNeverWrittenTakesNoMemory) {
   plat::unmap_block(small, k192K);
   plat::release_cached();
 }
+
+// The system's answer on large pages holds for every block after the one that asked: two fresh
+// blocks of whole large pages, held at once, have none of their pages in memory before they are
+// written, the second as the first, and each takes the pages written and no more.
+TEST(BigBlocks, FreshBlocksAfterTheFirstAlsoLeaveTheirLargePagesUnwritten) {
+  std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string modes;
+  std::getline(setting, modes);
+  if (modes.find("[always]") == std::string::npos && modes.find("[madvise]") == std::string::npos)
+    GTEST_SKIP() << "the system gives no large pages on request (transparent huge pages: \""
+                 << modes << "\")";
+  constexpr size_t kPage2M = size_t{2} << 20, k8M = size_t{8} << 20;
+  plat::release_cached();
+  ASSERT_EQ(plat::cached_bytes(), 0u);
+  auto* first = static_cast<unsigned char*>(plat::map_block(k8M));
+  auto* second = static_cast<unsigned char*>(plat::map_block(k8M));
+  EXPECT_EQ(PagesInMemory(first, k8M), 0u);
+  EXPECT_EQ(PagesInMemory(second, k8M), 0u);
+  std::memset(first, 0x11, kPage2M);
+  std::memset(second + 3 * kPage2M, 0x22, kPage2M);
+  EXPECT_EQ(PagesInMemory(first, k8M), kPage2M / 4096);
+  EXPECT_EQ(PagesInMemory(second, k8M), kPage2M / 4096);
+  plat::unmap_block(first, k8M);
+  plat::unmap_block(second, k8M);
+  plat::release_cached();
+}
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)
