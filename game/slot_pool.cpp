@@ -1,11 +1,10 @@
 #include "game/slot_pool.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <mutex>
 
 #include "platform/sys/big_blocks.h"
+#include "platform/sys/fork_lock.h"
 
 #ifdef PLAT_ASAN
 #include <sanitizer/asan_interface.h>
@@ -33,15 +32,14 @@ char* align_up(char* p, size_t to) {
 // finds the lock free and every pool whole.
 constinit slot_lock g_pools_lock;
 
-void lock_for_fork() noexcept { g_pools_lock.lock(); }
-void unlock_after_fork() noexcept { g_pools_lock.unlock(); }
-
 // Registered as the program or library is loaded.
 [[maybe_unused]] const int g_fork_handlers = [] {
   plat::hold_blocks_across_fork();
-  return pthread_atfork(lock_for_fork, unlock_after_fork, unlock_after_fork);
+  return plat::hold_across_fork<pools_lock>();
 }();
 }  // namespace
+
+slot_lock& pools_lock() { return g_pools_lock; }
 
 // A block mapped from the system, in segments of kSegment bytes aligned to their size. Each segment
 // begins with the address of this header (the first segment with the header itself, whose first

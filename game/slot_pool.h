@@ -36,6 +36,10 @@ class slot_lock {
   std::atomic<bool> held_{false};
 };
 
+// The lock all pools share: taken by every call on a pool, and held across a fork; a test holds it
+// as such a call does.
+slot_lock& pools_lock();
+
 class slot_pool {
  public:
   static constexpr size_t kMinBlock = size_t{64} << 10;

@@ -14,6 +14,7 @@
 #include "native/common/forklock.h"
 #include "native/common/ncommon.h"
 #include "native/common/version_note.h"
+#include "native/vesklib/version_lock.h"
 
 NC_VERSION_NOTE(vesklib_version_note, VESKLIB_VERSION_1, VESKLIB_VERSION_2, VESKLIB_VERSION_3,
                 VESKLIB_VERSION_4, "Brevalt", "Copyright (C) 2026 Brevalt");
@@ -25,6 +26,9 @@ enum { VERSION_BLOCK = 200 };
  * a process that forks while another thread reads the version finds it free. */
 static std::mutex version_lock;
 static nc_memvar version_block; /* 0 when there is none */
+
+/* Test hook: a test program built with this file holds the lock as an export does. */
+std::mutex& VersionLock(void) { return version_lock; }
 static int16_t os_type;
 static int16_t zulu_dif;
 

@@ -1,6 +1,5 @@
 #include "platform/com/server.h"
 
-#include <pthread.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -8,6 +7,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/sys/fork_lock.h"
 #include "platform/sys/sysfiles.h"
 
 namespace plat::com {
@@ -97,12 +97,8 @@ Cache& cache() {
 // writes the registrations finds it free and the cache whole.
 constinit std::mutex g_cache_lock;
 
-void lock_for_fork() noexcept { g_cache_lock.lock(); }
-void unlock_after_fork() noexcept { g_cache_lock.unlock(); }
-
 // Registered as the program or library is loaded.
-[[maybe_unused]] const int g_fork_handlers =
-    pthread_atfork(lock_for_fork, unlock_after_fork, unlock_after_fork);
+[[maybe_unused]] const int g_fork_handlers = plat::hold_across_fork<registrations_lock>();
 
 // The lines of the registration file; none when it is missing. False when it is there but cannot
 // be read or is too long, so that no write replaces what it holds.
@@ -163,6 +159,8 @@ bool same(const Registration& a, const Registration& b) {
 }
 
 }  // namespace
+
+std::mutex& registrations_lock() { return g_cache_lock; }
 
 std::string RegistrationFile() {
   const char* config = std::getenv("XDG_CONFIG_HOME");

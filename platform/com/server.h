@@ -10,6 +10,7 @@
 // longer than 1 MiB is not read (it holds no registration, and is not replaced by a write).
 #pragma once
 
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ HRESULT RemoveRegistrations(const std::vector<Registration>& entries);
 // The registered class of a program id (letter case ignored) or of a class id.
 bool FindRegisteredClass(const std::string& prog_id, Registration& found);
 bool FindRegisteredClass(const CLSID& clsid, Registration& found);
+// The lock of the registration file as last read: taken by every read and write of the
+// registrations, and held across a fork; a test holds it as such a call does.
+std::mutex& registrations_lock();
 
 // A class a library serves.
 struct ServerClass {

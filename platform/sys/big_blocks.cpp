@@ -1,7 +1,6 @@
 #include "platform/sys/big_blocks.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -10,6 +9,8 @@
 #include <cstring>
 #include <mutex>
 #include <vector>
+
+#include "platform/sys/fork_lock.h"
 
 namespace plat {
 
@@ -48,11 +49,6 @@ union KeptCache {
 constinit KeptCache g_kept{};
 
 Cache& cache() { return g_kept.cache; }
-
-// A process that forks while another of its threads holds the lock would have a child whose next
-// block waits for ever: the lock is taken before the fork and let go after it on both sides.
-void lock_for_fork() noexcept { cache().lock.lock(); }
-void unlock_after_fork() noexcept { cache().lock.unlock(); }
 
 // Registered as the program or library is loaded.
 [[maybe_unused]] const bool g_held_across_fork = (hold_blocks_across_fork(), true);
@@ -242,10 +238,14 @@ void* map_fresh(size_t size) {
 }
 }  // namespace
 
+// A process that forks while another of its threads holds the lock would have a child whose next
+// block waits for ever: the lock is taken before the fork and let go after it on both sides.
 void hold_blocks_across_fork() {
-  static const int registered = pthread_atfork(lock_for_fork, unlock_after_fork, unlock_after_fork);
+  static const int registered = hold_across_fork<blocks_lock>();
   (void)registered;
 }
+
+std::mutex& blocks_lock() { return cache().lock; }
 
 size_t block_bytes(size_t bytes) {
   return on_large_pages(bytes) ? round_up(bytes, kLargePage) : round_up(bytes, kPage);

@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <new>
 
 // Defined where the address sanitizer checks the build: what a block holds is then taken from
@@ -74,6 +75,9 @@ void release_expired(std::chrono::steady_clock::time_point now) noexcept;
 // reverse order of their registration, so its lock is then taken before the cache's, in the order
 // a thread takes the two, and the fork cannot wait on a thread that waits on it.
 void hold_blocks_across_fork();
+// The cache's lock: taken by every call that reads or changes the cached blocks or their counts,
+// and by the fork handlers; a test holds it as such a call does.
+std::mutex& blocks_lock();
 
 // A standard allocator that takes an array of 64 KiB or more from map_block, and a smaller one
 // from the heap: a vector that holds a long game's rows is backed by large pages from 1 MiB on, and

@@ -41,4 +41,29 @@ TEST(RegistrationsAcrossFork, AChildOfAForkReadsAndWritesTheRegistrations) {
   EXPECT_EQ(ReadRegistrations().size(), 2u) << "the parent reads what its children wrote";
 }
 
+// The fork waits for a thread inside the registrations' work: while a thread of the test holds
+// their lock, as a read or a write does, the fork goes through only once the thread has let it
+// go, and the child finds the parent's class and adds one of its own.
+TEST(RegistrationsAcrossFork, AForkWaitsForAThreadThatHoldsTheRegistrationsLock) {
+  testing_support::TempDir config;
+  testing_support::ScopedEnv config_home{"XDG_CONFIG_HOME", config.path()};
+  GUID parents{}, childs{};
+  ASSERT_TRUE(GuidFromString("{5A0C0D1E-6B2F-4C3D-8E4F-A5B6C7D8E9F0}", parents));
+  ASSERT_TRUE(GuidFromString("{0F9E8D7C-6B5A-4948-B7A6-958473625140}", childs));
+  ASSERT_EQ(AddRegistrations({{"class", parents, "Forks.Parent", "/opt/forks/libparent.so"}}),
+            S_OK);
+  const std::string failed = testing_support::ForkWhileHeld(
+      [] { registrations_lock().lock(); }, [] { registrations_lock().unlock(); },
+      [&] {
+        Registration found;
+        if (!FindRegisteredClass("forks.parent", found) || found.path != "/opt/forks/libparent.so")
+          return 2;
+        if (AddRegistrations({{"class", childs, "Forks.Child", "/opt/forks/libchild.so"}}) != S_OK)
+          return 3;
+        return FindRegisteredClass(childs, found) && ReadRegistrations().size() == 2 ? 0 : 4;
+      });
+  EXPECT_EQ(failed, "");
+  EXPECT_EQ(ReadRegistrations().size(), 2u) << "the parent reads what its child wrote";
+}
+
 }  // namespace

@@ -121,6 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"e8Q {a  b} $1 e5", 1, "5:e8=Q! | 10:a b | 6:e5"},
         Case{"0-0 {a  b} $1 0-0-0 $2", 2, "6:O-O! | 10:a b | 5:O-O-O?"},
         Case{"e4! $2 e5 $1 $2 Nf3 $19 $6 1. $1", 1, "5:e4! | 6:e5! | 5:Nf3?! | 4:1."},
+        // A move marked already, by hand or by an earlier annotation, keeps its mark: "?" as "!",
+        // for both colours, whichever annotation follows.
+        Case{"e4? $1 e5? $2 Nf3? $5 Nc6? $6 Bb5? $3 a6? $10", 1,
+             "5:e4? | 6:e5? | 5:Nf3? | 6:Nc6? | 5:Bb5? | 6:a6?"},
+        Case{"e4! $2 e5! $1 Nf3!? $4 Nc6?! $5 Bb5!! $6 a6?? $3", 1,
+             "5:e4! | 6:e5! | 5:Nf3!? | 6:Nc6?! | 5:Bb5!! | 6:a6??"},
+        Case{"e4 $2 $1 e5 $2 $5 Nf3 $4 $6 Nc6 $6 $1 Bb5 $10 $2 a6 $1 $4", 1,
+             "5:e4? | 6:e5? | 5:Nf3?? | 6:Nc6?! | 5:Bb5= | 6:a6!"},
         // The loader's variation mark, and "$" text that is no mark.
         Case{"e4 $[0002]$ e5", 1, "5:e4 | 7:$[0002]$ | 6:e5"},
         Case{"e4 $[02]$ e5 $ Nf3", 1, "5:e4 | 1:[02] | 6:e5 | 5:Nf3"},

@@ -449,6 +449,34 @@ TEST(SlotPool, AChildOfAForkTakesAndGivesBackSlots) {
   EXPECT_EQ(churn.live(), 0u);
 }
 
+// The fork waits for a thread inside a pool's work: while a thread of the test holds the pools'
+// lock, as a pool's call does, the fork goes through only once the thread has let it go, and the
+// child takes and gives back slots over a new block of a pool the parent holds slots of, and of the
+// move cells' pool.
+TEST(SlotPool, AForkWaitsForAThreadThatHoldsThePoolsLock) {
+  constexpr size_t kSlot = 144;
+  slot_pool pool(kSlot, 8);
+  std::vector<void*> held;
+  while (pool.blocks() < 2) held.push_back(pool.allocate());
+  const size_t live = pool.live(), blocks = pool.blocks();
+  const std::string failed = testing_support::ForkWhileHeld(
+      [] { tav::pools_lock().lock(); }, [] { tav::pools_lock().unlock(); },
+      [&] {
+        std::vector<void*> mine;
+        while (pool.blocks() == blocks) mine.push_back(pool.allocate());
+        if (pool.live() != live + mine.size()) return 2;
+        for (void* p : mine) pool.deallocate(p);
+        if (pool.live() != live || pool.blocks() != blocks) return 3;
+        tav::slot_pool& cells = tav::pool_of<tav::cmovecell>();
+        const size_t cells_live = cells.live();
+        cells.deallocate(cells.allocate());
+        return cells.live() == cells_live ? 0 : 4;
+      });
+  EXPECT_EQ(failed, "");
+  EXPECT_EQ(pool.live(), live);
+  for (void* p : held) pool.deallocate(p);
+}
+
 #if !defined(PLAT_ASAN) && defined(MADV_POPULATE_WRITE)
 // The pages of [block, block + bytes) in memory.
 size_t PagesInMemory(void* block, size_t bytes) {
@@ -488,6 +516,32 @@ TEST(BigBlocks, RoomNeverWrittenTakesNoMemory) {
   void* small = plat::map_block(k192K);
   EXPECT_EQ(PagesInMemory(small, k192K), k192K / 4096);
   plat::unmap_block(small, k192K);
+  plat::release_cached();
+}
+
+// The system's answer on large pages holds for every block after the one that asked: two fresh
+// blocks of whole large pages, held at once, have none of their pages in memory before they are
+// written, the second as the first, and each takes the pages written and no more.
+TEST(BigBlocks, FreshBlocksAfterTheFirstAlsoLeaveTheirLargePagesUnwritten) {
+  std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string modes;
+  std::getline(setting, modes);
+  if (modes.find("[always]") == std::string::npos && modes.find("[madvise]") == std::string::npos)
+    GTEST_SKIP() << "the system gives no large pages on request (transparent huge pages: \""
+                 << modes << "\")";
+  constexpr size_t kPage2M = size_t{2} << 20, k8M = size_t{8} << 20;
+  plat::release_cached();
+  ASSERT_EQ(plat::cached_bytes(), 0u);
+  auto* first = static_cast<unsigned char*>(plat::map_block(k8M));
+  auto* second = static_cast<unsigned char*>(plat::map_block(k8M));
+  EXPECT_EQ(PagesInMemory(first, k8M), 0u);
+  EXPECT_EQ(PagesInMemory(second, k8M), 0u);
+  std::memset(first, 0x11, kPage2M);
+  std::memset(second + 3 * kPage2M, 0x22, kPage2M);
+  EXPECT_EQ(PagesInMemory(first, k8M), kPage2M / 4096);
+  EXPECT_EQ(PagesInMemory(second, k8M), kPage2M / 4096);
+  plat::unmap_block(first, k8M);
+  plat::unmap_block(second, k8M);
   plat::release_cached();
 }
 #endif

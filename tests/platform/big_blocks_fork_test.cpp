@@ -49,4 +49,29 @@ TEST(BigBlocks, AChildOfAForkMapsAndGivesBackBlocks) {
   plat::release_cached();
 }
 
+// The fork waits for a thread inside the cache's work: while a thread of the test holds the cache's
+// lock, as a call that maps or gives back a block does, the fork goes through only once the thread
+// has let it go, and the child takes the cached block, zeroed, and gives it back to the cache.
+TEST(BigBlocks, AForkWaitsForAThreadThatHoldsTheBlocksLock) {
+  constexpr size_t kPage2M = size_t{2} << 20;
+  plat::release_cached();
+  void* block = plat::map_block(kPage2M);
+  std::memset(block, 0x5A, kPage2M);
+  plat::unmap_block(block, kPage2M);
+  ASSERT_EQ(plat::cached_bytes(), kPage2M);
+  const size_t in_use = plat::mapped_bytes();
+  const std::string failed = testing_support::ForkWhileHeld(
+      [] { plat::blocks_lock().lock(); }, [] { plat::blocks_lock().unlock(); },
+      [block, in_use] {
+        auto* again = static_cast<unsigned char*>(plat::map_block(kPage2M));
+        if (again != block || plat::cached_bytes() != 0) return 2;
+        if (again[0] != 0 || again[kPage2M - 1] != 0) return 3;
+        plat::unmap_block(again, kPage2M);
+        return plat::cached_bytes() == kPage2M && plat::mapped_bytes() == in_use ? 0 : 4;
+      });
+  EXPECT_EQ(failed, "");
+  EXPECT_EQ(plat::cached_bytes(), kPage2M);
+  plat::release_cached();
+}
+
 }  // namespace

@@ -251,6 +251,39 @@ TEST(CaptionButtons, ShowTheirCaptionsAndLoadedElementsCopyThem) {
   EXPECT_EQ(shown(loaded_option), "White");
 }
 
+// A check box or an option button grows to the height its caption needs in its font, the
+// toolkit's own size hint, whether the font grew before it was placed or after: it keeps its width
+// and grows evenly above and below the rectangle it was given. A font made small again takes it
+// back to that rectangle.
+TEST(CaptionButtons, GrowToTheirCaptionWhenTheFontGrowsBeforeOrAfterPlacing) {
+  Form form("fTest");
+  const int left = TwipsToPixelsX(600), top = TwipsToPixelsY(900);
+  const int width = TwipsToPixelsX(3000), height = TwipsToPixelsY(200);
+  for (const bool option : {false, true}) {
+    for (const bool font_first : {true, false}) {
+      SCOPED_TRACE(std::string(option ? "option button" : "check box") +
+                   (font_first ? ", font first" : ", placed first"));
+      std::unique_ptr<CaptionButton> button;
+      if (option)
+        button = std::make_unique<OptionButton>(form, "kOption");
+      else
+        button = std::make_unique<CheckBox>(form, "kCheck");
+      button->SetCaption("Flip board");
+      if (font_first) button->Font()->SetSize(28);
+      button->Move(600, 900, 3000, 200);
+      if (!font_first) button->Font()->SetSize(28);
+      const QWidget* w = button->Widget();
+      EXPECT_EQ(w->font().pointSizeF(), 28);
+      const int need = w->sizeHint().height();
+      ASSERT_GT(need, QFontMetrics(w->font()).height());
+      EXPECT_EQ(w->geometry(), QRect(left, top - (need - height) / 2, width, need));
+      button->Font()->SetSize(1);
+      const int small = std::max(height, w->sizeHint().height());
+      EXPECT_EQ(w->geometry(), QRect(left, top - (small - height) / 2, width, small));
+    }
+  }
+}
+
 // A form on screen with two labels and a text box in a picture box, for the drag router.
 struct DragBoard : ::testing::Test {
   Form form{"fDrag"};

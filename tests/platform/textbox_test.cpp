@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextLayout>
 #include <functional>
 #include <memory>
@@ -669,6 +670,46 @@ TEST_F(Lines, ATextSetALockOrACaretMovedEndsAComposition) {
     EXPECT_EQ(changes - before, w.text == "new" ? 1 : 0) << w.what;
     for (QTextBlock b = edit().document()->begin(); b.isValid(); b = b.next())
       EXPECT_TRUE(b.layout()->preeditAreaText().isEmpty()) << w.what;
+  }
+}
+
+// An input method formats what it composes (here an underline); a composition ended by code takes
+// that formatting off the line with it: no character of the text keeps the underline, whichever
+// way it ended.
+TEST_F(Lines, ACompositionEndedByCodeTakesItsFormattingAlong) {
+  const auto underlined = [this] {
+    std::vector<int> places;
+    for (QTextBlock b = edit().document()->begin(); b.isValid(); b = b.next())
+      for (const QTextLayout::FormatRange& r : b.layout()->formats())
+        if (r.format.underlineStyle() != QTextCharFormat::NoUnderline)
+          for (int i = 0; i < r.length; ++i) places.push_back(b.position() + r.start + i);
+    return places;
+  };
+  const struct Way {
+    const char* what;
+    std::function<void(TextBox&)> act;
+  } ways[] = {
+      {"the caret moved", [](TextBox& b) { b.SetSelStart(0); }},
+      {"a selection made", [](TextBox& b) { b.SetSelLength(2); }},
+      {"locked", [](TextBox& b) { b.SetLocked(true); }},
+      {"the same text set", [](TextBox& b) { b.SetText("hello"); }},
+      {"another text set", [](TextBox& b) { b.SetText("world"); }},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.what);
+    box.SetLocked(false);
+    box.SetText("hello");
+    box.SetSelStart(2);
+    QTextCharFormat format;
+    format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    QInputMethodEvent e(QStringLiteral("ka"), {{QInputMethodEvent::TextFormat, 0, 2, format},
+                                               {QInputMethodEvent::Cursor, 2, 1, QVariant()}});
+    QApplication::sendEvent(&edit(), &e);
+    ASSERT_EQ(edit().document()->firstBlock().layout()->preeditAreaText(), "ka");
+    ASSERT_EQ(underlined(), (std::vector<int>{2, 3}));
+    w.act(box);
+    EXPECT_TRUE(edit().document()->firstBlock().layout()->preeditAreaText().isEmpty());
+    EXPECT_EQ(underlined(), std::vector<int>());
   }
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -135,5 +136,53 @@ class ForkLoop {
   std::atomic<size_t> running_{0};
   std::vector<std::thread> threads_;
 };
+
+// Forks while a thread of the test holds a lock: the thread takes it with `take`, and lets it go
+// with `let_go` as soon as the fork has returned, or after a second while the fork waits for it, as
+// it should where the lock's handlers take it before the fork. Answers "" when the fork waited
+// for the thread to let go (in the parent and in the child) and the child, run under alarm(30),
+// answered 0 from `child`; else what went wrong. The thread takes nothing but the lock while the
+// process forks, so the child may also allocate where the sanitizer's heap serves.
+inline std::string ForkWhileHeld(const std::function<void()>& take,
+                                 const std::function<void()>& let_go,
+                                 const std::function<int()>& child) {
+  std::atomic<bool> held{false}, forked{false}, released{false};
+  std::thread holder([&] {
+    take();
+    held = true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!forked && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    released = true;
+    let_go();
+  });
+  while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const pid_t pid = fork();
+  if (pid == 0) {
+    alarm(30);
+    int result = released ? 99 : 90;
+    if (released) {
+      try {
+        result = child();
+      } catch (...) {
+      }
+    }
+    _exit(result);
+  }
+  const bool waited = released;
+  forked = true;
+  holder.join();
+  if (pid < 0) return std::string("fork failed: ") + std::strerror(errno);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return "the child was lost";
+  if (!waited) return "the fork went through while the thread held the lock";
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 90)
+    return "the child was copied while the thread held the lock";
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+    return "the child hung: ended by its alarm";
+  if (WIFSIGNALED(status)) return "the child ended by signal " + std::to_string(WTERMSIG(status));
+  return "the child ended with " + std::to_string(WEXITSTATUS(status));
+}
 
 }  // namespace testing_support
