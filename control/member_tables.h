@@ -69,7 +69,7 @@ class late_arg<E*> {
 
 // A result of the table of functions as a late-bound result; an object's reference passes to it.
 template <class T>
-plat::com::Variant ToVariant(T& value) {
+plat::com::Variant to_variant(T& value) {
   if constexpr (std::is_same_v<T, plat::com::VARIANT_BOOL>)
     return plat::com::Variant::Bool(value != 0);
   else if constexpr (std::is_same_v<T, std::string>)
@@ -84,8 +84,8 @@ plat::com::Variant ToVariant(T& value) {
 // member with a result (kResult) gives it through its last parameter; it becomes `result` when the
 // call succeeds.
 template <bool kResult, class Self, class... Params>
-plat::com::HRESULT LateCall(Self& self, plat::com::HRESULT (Self::*member)(Params...),
-                            plat::com::DispParams& args, plat::com::Variant& result) {
+plat::com::HRESULT late_call(Self& self, plat::com::HRESULT (Self::*member)(Params...),
+                             plat::com::DispParams& args, plat::com::Variant& result) {
   using param_types = std::tuple<Params...>;
   constexpr size_t kInputs = sizeof...(Params) - (kResult ? 1 : 0);
   auto call = [&]<size_t... I>(std::index_sequence<I...>) {
@@ -93,7 +93,7 @@ plat::com::HRESULT LateCall(Self& self, plat::com::HRESULT (Self::*member)(Param
     if constexpr (kResult) {
       std::remove_pointer_t<std::tuple_element_t<kInputs, param_types>> value{};
       plat::com::HRESULT hr = (self.*member)(std::get<I>(in).get()..., &value);
-      if (plat::com::Succeeded(hr)) result = ToVariant(value);
+      if (plat::com::Succeeded(hr)) result = to_variant(value);
       return hr;
     } else {
       return (self.*member)(std::get<I>(in).get()...);
@@ -106,7 +106,7 @@ plat::com::HRESULT LateCall(Self& self, plat::com::HRESULT (Self::*member)(Param
 
 // A value of the object a class stands for as the table of functions gives it.
 template <class Type, class Model>
-typename Type::value_type ToCom(Model&& model) {
+typename Type::value_type to_com(Model&& model) {
   if constexpr (std::is_same_v<Type, ptavrel::types::truth>)
     return plat::com::ToVariantBool(model);
   else if constexpr (std::is_same_v<Type, ptavrel::types::font>)
@@ -117,7 +117,7 @@ typename Type::value_type ToCom(Model&& model) {
 
 // A value written through the table of functions as the object a class stands for takes it.
 template <class Type, class V>
-decltype(auto) FromCom(V& value) {
+decltype(auto) from_com(V& value) {
   if constexpr (std::is_same_v<Type, ptavrel::types::truth>)
     return value != 0;
   else
@@ -157,7 +157,7 @@ decltype(auto) FromCom(V& value) {
   TAV_FORWARD_Get(Name, id, Type)                                                                  \
   plat::com::HRESULT TAV_SELF::Let_##Name(ptavrel::Type::let_type value) {                              \
     return ForwardCall([&](auto& target) {                                                         \
-      target.Let_##Name(tav::tables::FromCom<ptavrel::Type>(value));                               \
+      target.Let_##Name(tav::tables::from_com<ptavrel::Type>(value));                               \
     });                                                                                            \
   }
 #define TAV_FORWARD_Object(Name, id, Class)                                                        \
@@ -170,17 +170,17 @@ decltype(auto) FromCom(V& value) {
 // The late-bound call of each row through the table of functions.
 #define TAV_LATE_CASE(kind, ...) TAV_LATE_CASE_##kind(__VA_ARGS__)
 #define TAV_LATE_CASE_Method(Name, id)                                                             \
-  case id: return tav::tables::LateCall<false>(*this, &TAV_SELF::Name, args, result);
+  case id: return tav::tables::late_call<false>(*this, &TAV_SELF::Name, args, result);
 #define TAV_LATE_CASE_Get(Name, id, Type)                                                          \
-  case id: return tav::tables::LateCall<true>(*this, &TAV_SELF::Get_##Name, args, result);
+  case id: return tav::tables::late_call<true>(*this, &TAV_SELF::Get_##Name, args, result);
 #define TAV_LATE_CASE_Prop(Name, id, Type)                                                         \
   case id:                                                                                         \
     return member.kind == plat::com::DISPATCH_PROPERTYGET                                          \
-               ? tav::tables::LateCall<true>(*this, &TAV_SELF::Get_##Name, args, result)           \
-               : tav::tables::LateCall<false>(*this, &TAV_SELF::Let_##Name, args, result);
+               ? tav::tables::late_call<true>(*this, &TAV_SELF::Get_##Name, args, result)           \
+               : tav::tables::late_call<false>(*this, &TAV_SELF::Let_##Name, args, result);
 #define TAV_LATE_CASE_Object(Name, id, Class) TAV_LATE_CASE_Get(Name, id, Class)
 #define TAV_LATE_CASE_Call(Name, id, Result, Params, Signature)                                    \
-  case id: return tav::tables::LateCall<true>(*this, &TAV_SELF::Name, args, result);
+  case id: return tav::tables::late_call<true>(*this, &TAV_SELF::Name, args, result);
 #define TAV_LATE_CASE_Event(Name, id, Params)
 
 // Every forwarding member of a table and Call, in TAV_SELF.

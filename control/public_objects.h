@@ -53,7 +53,7 @@ class public_object : public plat::com::DispatchObject<Interface> {
     if (!value) return plat::com::E_POINTER;
     if constexpr (std::is_pointer_v<typename Type::value_type>) *value = nullptr;
     return Serve([&] {
-      *value = tables::ToCom<Type>(read(*target_));
+      *value = tables::to_com<Type>(read(*target_));
       return plat::com::S_OK;
     });
   }

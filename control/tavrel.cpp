@@ -238,7 +238,7 @@ void tavrel::UserControl_Initialize() {
   game_ = std::make_unique<CGame>(&MakeViewTable, std::make_shared<cdialogs>());
   init_game_table();
   init_game();
-  BindPublicParts({game_.get(), surface_.get(), kTable.get(), kWorkLabel.get()});
+  bind_parts({game_.get(), surface_.get(), kTable.get(), kWorkLabel.get()});
 }
 
 void tavrel::init_debug() {

@@ -126,8 +126,8 @@ class tavrel {
     plat::PictureBox* kTable = nullptr;
     plat::Label* kWorkLabel = nullptr;  // the hidden probe for font names
   };
-  void BindPublicParts(const public_parts& parts) { public_ = parts; }
-  const public_parts& Get_PublicParts() const { return public_; }
+  void bind_parts(const public_parts& parts) { public_ = parts; }
+  const public_parts& bound_parts() const { return public_; }
 
   // The notice that a persisted property changed (the component object passes it to the
   // container).

@@ -59,7 +59,7 @@ tavrel_object::~tavrel_object() {
   owned_.reset();
 }
 
-plat::UserControl* tavrel_object::Surface() { return control_->Get_PublicParts().surface; }
+plat::UserControl* tavrel_object::Surface() { return control_->bound_parts().surface; }
 
 template <class T, class Interface, class... Args>
 HRESULT tavrel_object::hand_out(ComPtr<T>& cache, Interface** out, void* target, Args... args) {
@@ -78,7 +78,7 @@ template <class Type, class Read>
 HRESULT tavrel_object::ForwardGet(typename Type::value_type* value, Read read) {
   return Serve([&] {
     if (!value) return E_POINTER;
-    *value = tables::ToCom<Type>(read(*control_));
+    *value = tables::to_com<Type>(read(*control_));
     return S_OK;
   });
 }

@@ -21,7 +21,7 @@ constexpr int kBatch = 64;         // pages probed by one call
 
 enum class probe_result { ok, fault, unavailable };
 
-probe_result Transfer(bool write, void* local, size_t n, void* remote) {
+probe_result transfer(bool write, void* local, size_t n, void* remote) {
   iovec mine{local, n};
   iovec theirs{remote, n};
   ssize_t done = write ? process_vm_writev(getpid(), &mine, 1, &theirs, 1, 0)
@@ -32,7 +32,7 @@ probe_result Transfer(bool write, void* local, size_t n, void* remote) {
 }
 
 // Reads one byte of each of up to kBatch pages starting at the page of `first` into `bytes`.
-probe_result ProbePages(bool write, uintptr_t first, uintptr_t last) {
+probe_result probe_pages(bool write, uintptr_t first, uintptr_t last) {
   iovec theirs[kBatch];
   unsigned char bytes[kBatch];
   int count = 0;
@@ -85,7 +85,7 @@ bool RangeUsable(const void* p, int64_t n, bool write) {
   if (begin == 0 || static_cast<uint64_t>(n) > UINTPTR_MAX - begin) return false;
   uintptr_t last = begin + static_cast<uintptr_t>(n) - 1;
   for (uintptr_t at = begin;;) {
-    probe_result probe = ProbePages(write, at, last);
+    probe_result probe = probe_pages(write, at, last);
     if (probe == probe_result::unavailable)
       return MappedByList(begin, last + 1, write ? 'w' : 'r', write ? 1 : 0);
     if (probe == probe_result::fault) return false;
@@ -105,7 +105,7 @@ int nc_read_checked(const void* p, void* out, int64_t n) {
   if (n < 0) return 0;
   if (n == 0) return 1;
   if (!p) return 0;
-  probe_result probe = Transfer(false, out, static_cast<size_t>(n), const_cast<void*>(p));
+  probe_result probe = transfer(false, out, static_cast<size_t>(n), const_cast<void*>(p));
   if (probe == probe_result::unavailable) {
     if (!nc_range_readable(p, n)) return 0;
     std::memcpy(out, p, static_cast<size_t>(n));

@@ -47,7 +47,7 @@ struct Held {
     game->Get_tbl()->Let_kTable(kTable.get());
     game->Get_tbl()->Get_TblBoard()->Let_kBoard(kBoard.get());
     game->Get_tbl()->Get_TblComments()->Let_kCommentText(kComment.get());
-    control.BindPublicParts({game.get(), surface.get(), kTable.get(), kWorkLabel.get()});
+    control.bind_parts({game.get(), surface.get(), kTable.get(), kWorkLabel.get()});
     object = ComPtr<IDispatch>(static_cast<ptavrel::Itavrel*>(new tav::tavrel_object(control)));
     iface = object.As<ptavrel::Itavrel>();
   }

@@ -76,10 +76,10 @@ TEST_F(LifeCycleTest, TheWindowsReachEveryViewThatGivesThemBack) {
   ASSERT_EQ(plat::Screen::TwipsPerPixelX(), 15.0f);
   expect_bound(*ctl, *table);
   // The public interface reaches the body's game and windows.
-  EXPECT_EQ(ctl->Get_PublicParts().game, table->Get_Game());
-  EXPECT_EQ(ctl->Get_PublicParts().surface, &ctl->Surface());
-  EXPECT_EQ(ctl->Get_PublicParts().kTable, &ctl->Get_kTable());
-  EXPECT_EQ(ctl->Get_PublicParts().kWorkLabel, &ctl->Get_kWorkLabel());
+  EXPECT_EQ(ctl->bound_parts().game, table->Get_Game());
+  EXPECT_EQ(ctl->bound_parts().surface, &ctl->Surface());
+  EXPECT_EQ(ctl->bound_parts().kTable, &ctl->Get_kTable());
+  EXPECT_EQ(ctl->bound_parts().kWorkLabel, &ctl->Get_kWorkLabel());
 }
 
 TEST_F(LifeCycleTest, FirstShowLaysOutTwiceAndLaterShowsOnceWhenTheBoardIsVisual) {
