@@ -6,6 +6,6 @@
 
 #include <mutex>
 
-std::mutex& VersionLock(void);
+std::mutex& held_version_lock(void);
 
 #endif

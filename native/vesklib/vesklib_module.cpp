@@ -28,7 +28,7 @@ static std::mutex version_lock;
 static nc_memvar version_block; /* 0 when there is none */
 
 /* Test hook: a test program built with this file holds the lock as an export does. */
-std::mutex& VersionLock(void) { return version_lock; }
+std::mutex& held_version_lock(void) { return version_lock; }
 static int16_t os_type;
 static int16_t zulu_dif;
 

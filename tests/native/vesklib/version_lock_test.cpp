@@ -24,13 +24,13 @@ std::string Version() {
 TEST(VersionLockAcrossFork, AForkWaitsForAThreadThatHoldsTheVersionLock) {
   const std::string version = Version();
   ASSERT_EQ(version, "1.2.3.4");
-  const std::string failed =
-      testing_support::ForkWhileHeld([] { VersionLock().lock(); }, [] { VersionLock().unlock(); },
-                                     [&version] {
-                                       if (Version() != version) return 2;
-                                       if (WEP(0) != 1) return 3;
-                                       return Version().empty() ? 0 : 4;
-                                     });
+  const std::string failed = testing_support::ForkWhileHeld([] { held_version_lock().lock(); },
+                                                            [] { held_version_lock().unlock(); },
+                                                            [&version] {
+                                                              if (Version() != version) return 2;
+                                                              if (WEP(0) != 1) return 3;
+                                                              return Version().empty() ? 0 : 4;
+                                                            });
   EXPECT_EQ(failed, "");
   EXPECT_EQ(Version(), version) << "the parent keeps its version";
 }
