@@ -180,8 +180,10 @@ int32_t cpgnload::load_bytes(std::string_view bytes) {
   if (!check_fen(Text, MainFirstColor)) return 1;
 
   // The whole game is built once, on a game of the loader's own that no view shows: a file that
-  // does not load leaves the game shown as it was, and a half-built game is never shown.
-  // It has a table like the game shown, with nothing bound, and asks the same user.
+  // is refused leaves the game shown as it was, and a half-built game is never shown. A file whose
+  // reading stops (a move that cannot be played, a bracket or brace without its closer) is handed
+  // over with what was read before the stop. The build game has a table like the game shown, with
+  // nothing bound, and asks the same user.
   CGame scratch(game.Get_TableFactory(), game.Get_SharedUser());
   scratch.Initialize(nullptr, std::make_unique<cpgnfile>());
   // Nothing of the scratch game outlives it, also when a step fails.
@@ -230,7 +232,10 @@ bool cpgnload::run(CGame& game, cpgntags& tags) {
   Target = &game;
   LoadTags = &tags;
   Parser = cpgnparse{};
-  Parser.User = &Need(Game).Get_User();
+  // The tokenizer tells no one of a bracket or brace without its closer: the loader does, once the
+  // chunks read before it are applied (do_gameline_buffers).
+  Parser.User = nullptr;
+  refused_ = false;
   MoveReader = std::make_unique<cpgnmove>();
   terms_given_ = false;
   // The road of the load, as its caller chose it: the objects the load makes (its board, the game
@@ -256,17 +261,18 @@ bool cpgnload::run(CGame& game, cpgntags& tags) {
     const std::string key = buffer_key(static_cast<int32_t>(i) + 1);
     auto line = load_traced_ ? game.CreateGameLine(key) : game.create_built_line(key);
     if (!line) {
-      Parser.LoadAborted = true;
-      break;
+      refused_ = true;
+      return false;
     }
     line->Let_PGNBuffer(std::move(Buffers[i]));
   }
-  if (!Parser.LoadAborted) {
-    do_gameline_buffers();
-    do_vary_cells();
-    select_first_move();
-  }
-  return !Parser.LoadAborted;
+  // A stop leaves the lines read so far whole and the rest empty: their cells are still linked
+  // and the first moves selected, as after a whole load.
+  do_gameline_buffers();
+  if (refused_) return false;
+  do_vary_cells();
+  select_first_move();
+  return true;
 }
 
 void cpgnload::release_build_state() {
@@ -307,6 +313,10 @@ void cpgnload::do_gameline_buffers() {
       if (i == 1) Parser.ColorToggle = MainFirstColor;
       Parser.LineBuffer = line.Get_PGNBuffer();
       Parser.parse_line_buffer();
+      // A "[" or "{" without its closer cuts the buffer there: the chunks read whole before it are
+      // applied, the move read last played too, and then the reading stops.
+      const bool cut = Parser.LoadAborted;
+      Parser.LoadAborted = false;
       if (i > 1) CurrentImage = line.Get_BoardImage();
       CurrentCastling = line.Get_CastlingFlags();
       CurrentEPSquare = line.Get_EPSquare();
@@ -319,10 +329,16 @@ void cpgnload::do_gameline_buffers() {
         // The main line's first row takes its number and colour; a FEN tag sets them again.
         Need(line.Get_MoveList()).InitFirstRow();
         apply_tag_section();
+        if (refused_) return;
       }
-      if (!Parser.LoadAborted) chunks_to_objects();
+      chunks_to_objects();
       // The line's chunks and the text they name are done with.
       Parser.release_chunks();
+      // A move that stopped the reading has told the user already.
+      if (cut && !Parser.LoadAborted) {
+        Parser.LoadAborted = true;
+        cpgnparse::show_major_error(&Need(Game).Get_User());
+      }
       if (Parser.LoadAborted) return;
     }
   });
@@ -404,6 +420,7 @@ void cpgnload::add_fen(const std::string& value) {
     cboard& board = Need(line.Get_Board());
     const int32_t state = board.Get_PositionState(line.road());
     if (state != 0) {
+      refused_ = true;
       Parser.LoadAborted = true;
       ErrorText = board.WhyInvalid(state);
       Need(Game).Get_User().MsgBox(ErrorText, plat::vbOKOnly, std::string(kPGNErrorTitle));

@@ -1,9 +1,10 @@
 // The PGN loader: reads one game file into a game. It prepares the file's text (tag section,
 // movetext, line ends, comments), cuts every variation into a buffer of its own and builds the
 // whole game once, on a game of its own that no view shows; only then does the game shown take the
-// finished lines and tags, and draw them once. A file that cannot be read, is refused or holds an
-// illegal move leaves the old game, its tags and its changed mark as they were. A loader serves one
-// load.
+// finished lines and tags, and draw them once. A file that cannot be read or is refused leaves the
+// old game, its tags and its changed mark as they were. A file whose reading stops (a move that
+// cannot be played, a bracket or brace without its closer) is handed over with all that was read
+// before the stop, after its one message. A loader serves one load.
 #pragma once
 
 #include <cstdint>
@@ -43,8 +44,9 @@ class cpgnload {
 
   void Let_Game(CGame* game) { Game = game; }
   CGame* Get_Game() const { return Game; }
-  // 0 when the game now holds the file's game, 1 when the file cannot be read or is refused. The
-  // load takes the road its caller chose as the load began.
+  // 0 when the game now holds the file's game, or what was read of it before the reading stopped;
+  // 1 when the file cannot be read or is refused. The load takes the road its caller chose as the
+  // load began.
   int32_t LoadPGNFile(const std::string& file_name, cpgnfile* facade, trace_road road);
   // The same for the bytes of a file already read (a KEL file's too).
   int32_t LoadPGNText(const std::string& bytes, cpgnfile* facade, trace_road road);
@@ -157,6 +159,9 @@ class cpgnload {
   std::shared_ptr<cmovedetail> spare_move_;  // untraced, the last move completed, made new again
   std::vector<std::shared_ptr<cmovedetail>> VaryQueue;
   std::shared_ptr<cmovedetail> LastMove;  // the record of the line's last move played
+  // The file is refused: the load answers 1 and the game shown keeps what it had (too many lines to
+  // make, a start position the set-up check refuses). A stop alone is no refusal.
+  bool refused_ = false;
   bool MoveSeen = false;
   bool ResultSeen = false;  // the main line's result has been read: its movetext ends there
   std::string ErrorText;

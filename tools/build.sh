@@ -41,14 +41,15 @@ build_fuzzers() {
   cmake --build "$dir" -j "$jobs" --target fuzzers
 }
 
-# The roads fuzz target run for a while on the sample games and the tests' game file: each input,
-# and each it derives, loaded on both roads and compared (a difference aborts it). The seed is fixed,
+# The roads fuzz target run for a while on the sample games, the tests' game file and files whose
+# reading stops (fuzz/roads/seeds): each input, and each it derives, loaded on both roads and
+# compared (a difference aborts it). The seed is fixed,
 # so a run derives the same inputs; they are kept in a folder of the build.
 run_roads_fuzzer() {
   local work="$root/build/fuzz-check/roads-inputs"
   rm -rf "$work"
   mkdir -p "$work"
-  cp "$root/tests/host/game.pgn" "$work/"
+  cp "$root/tests/host/game.pgn" "$root"/fuzz/roads/seeds/*.pgn "$work/"
   if [ -d "$BREVALT_CORPUS_DIR" ]; then
     find "$BREVALT_CORPUS_DIR" -maxdepth 1 -type f \( -iname '*.pgn' -o -iname '*.kel' \) \
       -exec cp {} "$work/" \;

@@ -1,6 +1,6 @@
 // Loading game files: time per ply for each sample game, and series that double the size of one
-// part of a file (plies, variations, a comment, ";" comments, numeric annotations): each step of a
-// series may take at most twice the time of the step before.
+// part of a file (plies, plies before a stop, variations, a comment, ";" comments, numeric
+// annotations): each step of a series may take at most twice the time of the step before.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -77,6 +77,18 @@ void BM_Plies(benchmark::State& state) {
   Report(state, plies);
 }
 BENCHMARK(BM_Plies)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same plies followed by a move that cannot be played: the load stops there and keeps them,
+// at no more than the cost of the plies read whole (BM_Plies).
+void BM_StoppedPlies(benchmark::State& state) {
+  std::string text;
+  for (int64_t i = 0; i < state.range(0) / 4; ++i) text += "Nf3 Nf6 Ng1 Ng8\n";
+  const std::string path = WriteFile("stopped.pgn", text + "Ke3 *\n");
+  int64_t plies = 0;
+  for (auto _ : state) plies = LoadOnce(state, path);
+  Report(state, plies);
+}
+BENCHMARK(BM_StoppedPlies)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // n variations, one under every fourth ply.
 void BM_Variations(benchmark::State& state) {

@@ -247,6 +247,25 @@ TEST_F(ControlFixture, GamesOfEveryShapeLoadAlikeTracedAndUntraced) {
   ExpectLoadAlike(*game, *ctl, kShapedGames);
 }
 
+// Files whose reading stops: an illegal move in the main line, in a variation (the lines after it
+// stay empty) and in a nested one; a pawn reaching the last rank without its man; a brace and a
+// bracket without their closers, after a move with variations.
+// clang-format off
+constexpr const char* kStoppedGames[] = {
+    "[Event \"x\"]\r\n\r\n1. e4 e5 2. Nf3 Nc6 3. Ke3 Nf6 *\r\n",
+    "1. e4 (1. d4 d5 (1... Nf6 2. c4) 2. Kd3 Nf6) e5 (1... c5 2. Nf3) 2. Nf3 (2. f4 exf4) Nc6 *\r\n",
+    "1. e4 e5 (1... c5 2. Nf3 (2. c3 d5 3. exd5 Qxd5 4. Qb7) d6) 2. Nf3 *\r\n",
+    "[SetUp \"1\"]\r\n[FEN \"7k/4P3/8/8/8/8/8/K7 w - - 0 1\"]\r\n\r\n1. Kb2 Kg7 2. e8 *\r\n",
+    "1. e4 (1. d4) e5 {never closed 2. Nf3 *\r\n",
+    "1. e4 e5 (1... c5) 2. Nf3 [%clk 0:59:58 Nc6 *\r\n",
+};
+// clang-format on
+
+TEST_F(ControlFixture, StoppedFilesLoadAlikeTracedAndUntraced) {
+  show();
+  ExpectLoadAlike(*game, *ctl, kStoppedGames);
+}
+
 // A new game's line lets the window events waiting run while it is half made: first when it has
 // its board and move list but no move executor yet, and again once it is cleared.
 TEST_F(ControlFixture, ANewLineLetsWaitingEventsRunWhileItIsHalfMade) {

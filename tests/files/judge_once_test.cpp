@@ -111,7 +111,8 @@ TEST_P(JudgeOnce, IllegalMovesAreRefusedWithTheLoadersWords) {
   }) {
     // clang-format on
     plat::test::Script local;
-    EXPECT_EQ(LoadOnRoad(c.text), 1) << c.text;
+    // The load stops at the move, keeps what it read before it and answers 0.
+    EXPECT_EQ(LoadOnRoad(c.text), 0) << c.text;
     ASSERT_EQ(local.MsgBoxes().size(), 1u) << c.text;
     EXPECT_EQ(local.MsgBoxes().back().text, c.message);
     EXPECT_EQ(local.MsgBoxes().back().title, "PGN File Error");

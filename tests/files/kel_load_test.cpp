@@ -7,6 +7,7 @@
 #include "files/cpgnload.h"
 #include "files/cplxa.h"
 #include "load_fixture.h"
+#include "roundtrip.h"
 
 namespace loadtest {
 
@@ -126,6 +127,30 @@ TEST_F(LoadTest, KelFileLoadsLikeItsPgnText) {
   for (auto [n, m] : {std::pair{10, 20}, std::pair{50, 200}}) {
     ASSERT_EQ(Load(KelFile(kGame, n, m)), 0) << n << " " << m;
     EXPECT_EQ(MainMoves().size(), 4u);
+  }
+}
+
+// A KEL file whose game stops at an illegal move, in a variation or in the main line, keeps what
+// was read before it, as its PGN text does.
+TEST_F(LoadTest, AStoppedKelFileKeepsWhatWasReadBeforeTheStop) {
+  struct Case {
+    const char* pgn;
+    const char* game;
+    const char* message;
+  };
+  for (const Case& c :
+       {Case{"[Event \"K\"]{start} e4 e5 (c5 Nf3 Kd3 Nc6) Nf3 (f4) Nc6 *",
+             "1w: {start} e4 e5 (c5 Nf3) Nf3 () Nc6 *", "Black's move 'Kd3' is illegal."},
+        Case{"[Event \"K\"]{start} e4 e5 Nf3 Ke6 Bc4 *", "1w: {start} e4 e5 Nf3",
+             "Black's move 'Ke6' is illegal."}}) {
+    SCOPED_TRACE(c.pgn);
+    plat::test::Script local;
+    ASSERT_EQ(Load(KelFile(c.pgn)), 0);
+    ASSERT_EQ(local.MsgBoxes().size(), 1u);
+    EXPECT_EQ(local.MsgBoxes()[0].text, c.message);
+    EXPECT_EQ(GameText(*game), c.game);
+    EXPECT_EQ(Tag("Event"), "K");
+    EXPECT_EQ(game->Get_PGNFile()->Get_FileType(), tav::kelsfKEL);
   }
 }
 

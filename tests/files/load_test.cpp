@@ -1,5 +1,5 @@
 // Loading PGN files into a game: line ends, bytes, comments, variations, results, set-up positions,
-// illegal moves and refused files (the old game stays), limits, and a load that runs alone.
+// illegal moves, refused files (the old game stays), limits, and a load that runs alone.
 #include <QTimer>
 #include <map>
 #include <sys/stat.h>
@@ -400,11 +400,12 @@ TEST_F(LoadTest, PromotionWithoutItsManIsIllegalAndOpensNoDialog) {
         Case{"[FEN \"k7/8/8/8/8/8/3p4/7K b - - 0 1\"]\n1... d1 *",
              "Black's move 'd1' is illegal."}}) {
     plat::test::Script local;
-    EXPECT_EQ(Load(c.text), 1) << c.text;
+    EXPECT_EQ(Load(c.text), 0) << c.text;
     ASSERT_EQ(local.MsgBoxes().size(), 1u) << c.text;
     EXPECT_EQ(local.MsgBoxes().back().text, c.message);
     EXPECT_TRUE(local.ModalForms().empty());
-    EXPECT_EQ(game->Get_GameLines(), 0);
+    EXPECT_EQ(game->Get_GameLines(), 1);
+    EXPECT_TRUE(MainMoves().empty());
   }
 }
 
@@ -431,7 +432,7 @@ TEST_F(LoadTest, IllegalMoveIsReportedOnceNamingTheSideAndTheMove) {
                         Case{"[FEN \"4k3/4n3/8/8/8/8/4R3/4K3 b - - 0 1\"]\n1... Nc6 *",
                              "Black's move 'Nc6' is illegal."}}) {
     plat::test::Script local;
-    EXPECT_EQ(Load(c.text), 1) << c.text;
+    EXPECT_EQ(Load(c.text), 0) << c.text;
     ASSERT_EQ(local.MsgBoxes().size(), 1u) << c.text << ": " << local.MsgBoxes().front().text;
     EXPECT_EQ(local.MsgBoxes().back().text, c.message);
     EXPECT_EQ(local.MsgBoxes().back().title, "PGN File Error");
@@ -455,8 +456,6 @@ TEST_F(LoadTest, FailedLoadKeepsTheOldGameItsTagsAndItsChangedMark) {
       Write(""),
       Write("   \r\n\r\n"),
       Write("[Event \"New\"]\n1. e4 \x01 e5 *"),
-      Write("[Event \"New\"]\n1. e4 e5 2. Ke3 *"),
-      Write("[Event \"New\"]\n1. e4 {never closed e5 *"),
       Write("[Event \"New\"]\n[FEN \"8/8/8 w - - 0 1\"]\n1. e4 *"),
       Write("[Event \"New\"]\n[FEN \"4k3/8/8/8/8/8/8/4K3 x - - 0 1\"]\n1. Kd2 *"),
       Write("PLXA\x01\x02\x03"),

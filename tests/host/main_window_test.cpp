@@ -266,7 +266,9 @@ TEST_F(HostTest, AFileThatDoesNotLoadIsReportedAndLeavesTheList) {
   EXPECT_TRUE(w.mnuGSL.Visible());
 }
 
-TEST_F(HostTest, AnIllegalMoveGivesTheLoadersMessageThenTheHosts) {
+// A file whose reading stops at an illegal move loads what was read before it: the loader's
+// message is the only one, and the file is named and listed as after any good load.
+TEST_F(HostTest, AnIllegalMoveGivesTheLoadersMessageAndTheMovesBeforeIt) {
   // From the start position no king reaches e3 in one move.
   const std::string bad = GameFile("illegal.pgn", "[Event \"x\"]\n\n1. e4 e5 2. Ke3 *\n");
   const std::string good = GameFile("good.pgn");
@@ -275,25 +277,19 @@ TEST_F(HostTest, AnIllegalMoveGivesTheLoadersMessageThenTheHosts) {
   Pick(w.mnuGL);
   ASSERT_EQ(w.Caption(), "good.pgn");
   host_test::RealMessageBoxes loader;
-  script.AnswerMsgBox(plat::vbOK);
   script.AnswerOpen(bad);
   Pick(w.mnuGL);
   ASSERT_EQ(loader.seen.size(), 1u);
   EXPECT_EQ(loader.seen[0].first, "PGN File Error");
   EXPECT_EQ(loader.seen[0].second, "White's move 'Ke3' is illegal.");
-  ASSERT_EQ(script.MsgBoxes().size(), 1u);
-  EXPECT_EQ(script.MsgBoxes()[0].text, bad + " is not a valid PGN file.");
-  EXPECT_EQ(script.MsgBoxes()[0].title, "Brevalt");
-  EXPECT_EQ(script.MsgBoxes()[0].buttons, plat::vbOKOnly);
-  // The old game stays on screen, and its file name with it.
-  EXPECT_EQ(w.CurrentFile(), good);
-  EXPECT_EQ(w.RecentFiles()[0], good);
-  EXPECT_EQ(w.RecentFiles()[1], "");
-  EXPECT_FALSE(w.mnuMF[2].Visible());
-  EXPECT_EQ(w.Caption(), "good.pgn");
+  EXPECT_TRUE(script.MsgBoxes().empty());
+  EXPECT_EQ(w.CurrentFile(), bad);
+  EXPECT_EQ(w.RecentFiles()[0], bad);
+  EXPECT_EQ(w.RecentFiles()[1], good);
+  EXPECT_TRUE(w.mnuMF[2].Visible());
+  EXPECT_EQ(w.Caption(), "illegal.pgn");
   w.Redraw();
-  EXPECT_EQ(w.Caption(), "good.pgn");
-  EXPECT_TRUE(w.Control().GameLocked());
+  EXPECT_EQ(w.Caption(), "illegal.pgn");
 }
 
 // A message box of the control that names no title of its own carries the program's name as

@@ -498,18 +498,27 @@ TEST_F(LoadedIntoTheGrid, TheFinishedGameIsShownFromItsStart) {
   EXPECT_EQ(grid.Col(), 1);
 }
 
-// A file that holds an illegal move changes nothing shown, and says so once.
-TEST_F(LoadedIntoTheGrid, AFailedLoadLeavesTheGameAndTheGridAndSaysSoOnce) {
+// A file whose reading stops at an illegal move is shown as the same moves read whole are, from
+// its start, after one message; the old game and a comment typed for it are gone.
+TEST_F(LoadedIntoTheGrid, AStoppedLoadShowsTheMovesReadBeforeTheStopAndSaysSoOnce) {
+  ASSERT_EQ(load("{start} 1. d4 d5 *\n"), 0);
+  const Rows whole = grid_rows();
+  ASSERT_EQ(cells(main_list()), whole);
+
+  game->NewGame();
   play_all("e2e4 e7e5");
-  const Rows shown = grid_rows();
-  const std::string before = image();
+  type_comment("typed for the old game");
   const size_t messages = script.MsgBoxes().size();
-  EXPECT_EQ(load("1. d4 d5 2. Ke3 *\n"), 1);
+  EXPECT_EQ(load("{start} 1. d4 d5 2. Ke3 *\n"), 0);
   EXPECT_EQ(script.MsgBoxes().size(), messages + 1);
-  EXPECT_EQ(grid_rows(), shown);
-  EXPECT_EQ(cells(main_list()), shown);
-  EXPECT_EQ(image(), before);
+  EXPECT_EQ(grid_rows(), whole);
+  EXPECT_EQ(cells(main_list()), whole);
+  EXPECT_EQ(grid.Row(), 0);
+  EXPECT_EQ(grid.Col(), 0);
+  EXPECT_EQ(image(), kStart);
+  EXPECT_EQ(comment_box(), "start");
   EXPECT_EQ(game->Get_GameLines(), 1);
+  EXPECT_FALSE(game->Get_Changed());
 }
 
 }  // namespace
