@@ -45,8 +45,9 @@ int main(int argc, char** argv) {
   auto game = ComPtr<ptavrel::ICGame>::Attach(raw_game);
   auto board = ComPtr<ptavrel::ICTblBoard>::Attach(raw_board);
 
-  // A file the loader refuses opens a modal "PGN File Error" box inside LoadPGNFile; with no one
-  // at the screen, this timer answers it.
+  // The loader tells of a file it stops reading (an illegal move) or refuses (a start position
+  // without kings) in a modal "PGN File Error" box inside LoadPGNFile; with no one at the
+  // screen, this timer answers it.
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [] {
     for (QWidget* w : QApplication::topLevelWidgets())

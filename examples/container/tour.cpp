@@ -8,8 +8,8 @@
 //   container_tour GAME.pgn SAVED.pgn BOARD.png a tour: load GAME, save it as SAVED, draw the
 //                                               board into BOARD, set up a position, save the
 //                                               properties, release; each step is printed (a
-//                                               file that does not load: its message answered,
-//                                               status 1)
+//                                               message of the loader answered; a file that does
+//                                               not load: status 1)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -159,8 +159,9 @@ int main(int argc, char** argv) {
     game->Let_GameMode(ptavrel::kelgmSetup);
     app.exec();
   } else {
-    // A file the loader refuses opens its modal "PGN File Error" box inside LoadPGNFile, which
-    // waits for a user. The load runs the event loop meanwhile, so a timer of ours answers it.
+    // A file whose reading stops, or whose start position the loader refuses, opens its modal
+    // "PGN File Error" box inside LoadPGNFile, which waits for a user. The load runs the event loop
+    // meanwhile, so a timer of ours answers it.
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [] {
       for (QWidget* w : QApplication::topLevelWidgets())

@@ -59,8 +59,9 @@ constexpr const char* kShortGame =
 constexpr const char* kBlackToMove =
     "[FEN \"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 20\"]\n\n20... O-O 21. O-O-O {both castled} *\n";
 // Refused before any move is read: a character a game file may not hold.
-constexpr const char* kRefused = "<html> 1. e4 e5 *\n";
-// Refused at its third move, with a message.
+constexpr const char* kRefused = "1. e4 \x01 e5 *\n";
+// Stopped at its first move, and at its third, with a message: the moves before are kept.
+constexpr const char* kStoppedAtFirst = "<html> 1. e4 e5 *\n";
 constexpr const char* kBadMove = "1. e4 e5 2. Ke3 *\n";
 
 struct Case {
@@ -212,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(Actions, LoadLayoutTest, ::testing::Values(
     Case{"LoadFromSetUp",                true,  kShortGame,   0,     4,             1},
     Case{"LoadBlackToMove",              false, kBlackToMove, 0,     4,             0},
     Case{"RefusedAtTheStart",            true,  kRefused,     1,     1,             0},
-    Case{"RefusedAtAMove",               false, kBadMove,     1,     1,             0},
+    Case{"StoppedAtTheFirstMove",        true,  kStoppedAtFirst, 0,  4,             1},
+    Case{"StoppedAtAMove",               false, kBadMove,     0,     4,             0},
     Case{"ModeChangedToSetUpAndBack",    false, nullptr,      0,     6,             1}),
     [](const ::testing::TestParamInfo<Case>& c) { return std::string(c.param.name); });
 // clang-format on

@@ -37,16 +37,27 @@ figure_rows=$(sed -n 's/^rows with a White man drawn as a figure on a dark squar
 grep -qxF "properties: BackColor BoardColor ChessFontName ChessFontString HighlightColor LabelColor" \
   "$work/output" || fail "the property bag was not written"
 grep -qxF "released" "$work/output" || fail "the control was not released"
-# A file the loader refuses: its "PGN File Error" box, which waits for a user, is answered by the
-# container's timer, and the load reports the failure in its result.
+# A file whose reading stops at an illegal move: its "PGN File Error" box, which waits for a user,
+# is answered by the container's timer, and the moves read before it are loaded and saved.
 printf '[Event "Bad"]\n\n1. e4 Nf3 *\n' >"$work/bad.pgn"
 status=0
 timeout 120 "$container" "$work/bad.pgn" "$work/out2.pgn" "$work/board2.png" >"$work/output" 2>"$work/errors" ||
   status=$?
-[ "$status" = 1 ] || { cat "$work/output" "$work/errors"; fail "a refused file ended the container with $status"; }
+[ "$status" = 0 ] || { cat "$work/output" "$work/errors"; fail "a stopped file ended the container with $status"; }
 grep -qxF "answered PGN File Error: Black's move 'Nf3' is illegal." "$work/output" ||
   fail "the loader's message was not shown"
-grep -qxF "loaded $work/bad.pgn: 1" "$work/output" || fail "the refused file was not reported in the result"
-[ ! -e "$work/out2.pgn" ] || fail "a game was saved after a failed load"
+grep -qxF "loaded $work/bad.pgn: 0" "$work/output" || fail "the stopped file was not loaded"
+tr -d '\r\n' <"$work/out2.pgn" | grep -q '"Bad".*e4' || fail "the moves before the stop were not saved"
+! grep -q 'Nf3' "$work/out2.pgn" || fail "the illegal move was saved"
+# A file the loader refuses, with its box (a start position without kings): the load reports the
+# failure in its result, and nothing is saved.
+printf '[Event "Bad"]\n[FEN "8/8/8/8/8/8/8/8 w - - 0 1"]\n\n1. e4 *\n' >"$work/refused.pgn"
+status=0
+timeout 120 "$container" "$work/refused.pgn" "$work/out3.pgn" "$work/board3.png" >"$work/output" \
+  2>"$work/errors" || status=$?
+[ "$status" = 1 ] || { cat "$work/output" "$work/errors"; fail "a refused file ended the container with $status"; }
+grep -q "^answered PGN File Error: " "$work/output" || fail "the loader's message was not shown"
+grep -qxF "loaded $work/refused.pgn: 1" "$work/output" || fail "the refused file was not reported in the result"
+[ ! -e "$work/out3.pgn" ] || fail "a game was saved after a failed load"
 grep -qxF "released" "$work/output" || fail "the control was not released after a failed load"
 echo "example container: every step passed"
