@@ -113,10 +113,12 @@ TEST(Figures, AtTheLargerSizesTheWhiteKingShowsTheBlackKingsLinesInFullDark) {
 
 // At ratio 2 a man is drawn in the device's own pixels, as finely as the screen shows him: not as
 // a man drawn for a screen of ratio 1 and scaled up, whose every pixel is one of a square of four
-// alike. Every man of both colours, at every size.
+// alike. Every man of both colours, at every size, each drawn at ratio 1 first, as in a window
+// moved from one screen to a finer one.
 TEST(Figures, AtRatioTwoAManIsDrawnInTheDevicesOwnPixels) {
   for (int pixels = 8; pixels <= 40; ++pixels)
     for (int kind = 0; kind < 12; ++kind) {
+      DrawMan(static_cast<char16_t>(kFirstWhite + kind), pixels, 1.0);
       const QImage m = DrawMan(static_cast<char16_t>(kFirstWhite + kind), pixels, 2.0);
       // However the squares of four lie on the image's pixels, some of them hold two colours.
       for (int dx = 0; dx < 2; ++dx)

@@ -109,8 +109,8 @@ inline QImage ShootInBox(TableRig& rig, char man) {
 inline QImage ShootCaptured(TableRig& rig, char man) {
   plat::Label& taken = rig.kTakenLabel[0];
   taken.SetCaption(std::string(1, man));
-  return rig.kTable.CaptureImage(taken.Widget()->x(), taken.Widget()->y(),
-                                 taken.Widget()->height(), taken.Widget()->height());
+  return rig.kTable.CaptureImage(taken.Widget()->x(), taken.Widget()->y(), taken.Widget()->height(),
+                                 taken.Widget()->height());
 }
 
 // Each man on the board's light and dark square and on its highlight, at every board size.

@@ -64,7 +64,8 @@ TEST_P(FiguresAtRatio, EveryManReadsInTheBoxAndAmongTheCapturedAtEverySize) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, FiguresAtRatio, ::testing::Values(2.0, 1.5),
                          [](const ::testing::TestParamInfo<qreal>& shown) {
-                           return shown.param == 2.0 ? std::string("Ratio2") : std::string("Ratio1_5");
+                           return shown.param == 2.0 ? std::string("Ratio2")
+                                                     : std::string("Ratio1_5");
                          });
 
 // Where a man stands in a shot taken at `ratio`, in logical pixels from the shot's corner: the box
@@ -104,8 +105,7 @@ TEST(FiguresAcrossRatios, EveryManStandsInOnePlaceAtOneSizeAtEveryRatio) {
       const QRectF box = ManBox(shot, ratio);
       const auto key = std::make_tuple(place, size, man);
       SCOPED_TRACE(place + " at " + std::to_string(size) + ", " + std::string(1, man) + ", " +
-                   RatioText(ratio) + ": " + BoxText(box) + ", at ratio 1 " +
-                   BoxText(at_one[key]));
+                   RatioText(ratio) + ": " + BoxText(box) + ", at ratio 1 " + BoxText(at_one[key]));
       ASSERT_FALSE(box.isEmpty());
       if (ratio == 1.0) {
         at_one[key] = box;
