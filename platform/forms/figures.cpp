@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -39,7 +40,7 @@ constexpr qsizetype kMaxKept = 256;
 // One man drawn on a transparent image in the ink colour, a White man white inside.
 struct Figure {
   QImage image;
-  QPoint offset;  // of the image's top left corner from the glyph's origin, logical pixels
+  QPointF offset;  // of the image's top left corner from the glyph's origin, logical pixels
 };
 
 // The coverage (alpha, 0 to 255) of a glyph drawn at `origin` on a w x h image at the ratio dpr.
@@ -84,22 +85,28 @@ QRgb paint(QColor ink, int line, int white) {
                (ink.blue() * line) / 255 + paper, a);
 }
 
-// The image's frame around the glyphs: whole logical pixels with a margin of two, so that the
-// outside surrounds the man.
+// The image's frame around the glyphs: whole device pixels with a margin of two logical pixels,
+// so that the outside surrounds the man. The glyph's origin lies on a corner of a device pixel in
+// every frame, so that at any ratio (1.5 too) a White man's image and his Black counterpart's
+// hold the glyph at one place in the pixels, and are drawn over the same pixels.
 struct Canvas {
-  QRect logical;
-  int w, h;
-  QPointF origin;
+  QPointF corner;  // the image's top left corner from the glyph's origin, logical pixels
+  int w, h;        // device pixels
+  QPointF origin;  // the glyph's origin in the image, logical pixels
 };
 
 Canvas frame_of(const QRawFont& font, quint32 a, quint32 b, qreal dpr) {
   QRectF box = font.boundingRect(a);
   if (b) box |= font.boundingRect(b);
+  const int margin = static_cast<int>(std::ceil(2 * dpr));
+  const QRect device = QRectF(box.topLeft() * dpr, box.size() * dpr)
+                           .toAlignedRect()
+                           .adjusted(-margin, -margin, margin, margin);
   Canvas f;
-  f.logical = box.toAlignedRect().adjusted(-2, -2, 2, 2);
-  f.w = std::max(1, static_cast<int>(std::ceil(f.logical.width() * dpr)));
-  f.h = std::max(1, static_cast<int>(std::ceil(f.logical.height() * dpr)));
-  f.origin = QPointF(-f.logical.left(), -f.logical.top());
+  f.corner = QPointF(device.left() / dpr, device.top() / dpr);
+  f.w = std::max(1, device.width());
+  f.h = std::max(1, device.height());
+  f.origin = -f.corner;
   return f;
 }
 
@@ -108,7 +115,7 @@ Figure make_black(const QRawFont& font, quint32 glyph, QColor ink, qreal dpr) {
   const Canvas fr = frame_of(font, glyph, 0, dpr);
   const std::vector<int> line = inked(coverage(font, glyph, fr.origin, fr.w, fr.h, dpr));
   Figure f;
-  f.offset = fr.logical.topLeft();
+  f.offset = fr.corner;
   f.image = QImage(fr.w, fr.h, QImage::Format_ARGB32_Premultiplied);
   f.image.setDevicePixelRatio(dpr);
   for (int y = 0; y < fr.h; ++y) {
@@ -204,7 +211,7 @@ Figure make_white(const QRawFont& font, quint32 outline_glyph, quint32 filled_gl
     if (!reads_white(line, white)) line = edge_line;
   }
   Figure f;
-  f.offset = fr.logical.topLeft();
+  f.offset = fr.corner;
   f.image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
   f.image.setDevicePixelRatio(dpr);
   for (int y = 0; y < h; ++y) {
@@ -232,6 +239,17 @@ const Figure& figure(const QRawFont& font, quint32 glyph, bool white, quint32 fi
   if (kept.size() >= kMaxKept) kept.clear();
   return *kept.insert(key, white ? make_white(font, glyph, filled_glyph, ink, dpr)
                                  : make_black(font, glyph, ink, dpr));
+}
+
+// A man's origin moved to the nearest corner of a device pixel, so that his image is copied onto
+// the device pixel for pixel, at every ratio and wherever the painter stands; a painter turned or
+// sheared takes the nearest whole logical pixel.
+QPointF on_device_pixel(const QPainter& p, QPointF origin) {
+  const QTransform t = p.deviceTransform();
+  if (t.type() > QTransform::TxScale || !t.isInvertible())
+    return QPointF(std::round(origin.x()), std::round(origin.y()));
+  const QPointF device = t.map(origin);
+  return t.inverted().map(QPointF(std::round(device.x()), std::round(device.y())));
 }
 
 }  // namespace
@@ -277,9 +295,7 @@ void DrawChessLine(QPainter& p, const QTextLine& line, const QPointF& at) {
         continue;
       }
       const Figure& f = figure(font, glyphs[i], man >= 0, filled, ink, dpr);
-      p.drawImage(
-          QPointF(std::round(origin.x()) + f.offset.x(), std::round(origin.y()) + f.offset.y()),
-          f.image);
+      p.drawImage(on_device_pixel(p, origin) + f.offset, f.image);
     }
     if (other_glyphs.isEmpty()) continue;
     QGlyphRun rest = run;

@@ -14,7 +14,8 @@ namespace plat {
 // white inside an edge as dark as the pen (what is thinner than the edge stays dark), with as much
 // of the Black figure's white lines in dark as keeps them white; Black figures
 // (U+265A..U+265F) have their half covered pixels fully dark; every other glyph is drawn as the
-// font draws it.
+// font draws it. A man is drawn in the device's own pixels at its pixel ratio, his origin moved to
+// the nearest corner of one.
 void DrawChessLine(QPainter& p, const QTextLine& line, const QPointF& at);
 
 }  // namespace plat

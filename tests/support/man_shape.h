@@ -1,8 +1,9 @@
 // A White man against his Black counterpart, each drawn alone on the same plain background: the
 // Black man's silhouette, the White man's pixels beyond it and the pixels of it he leaves, the gaps
-// between the Black man's points he takes, and how much of him is white. A pixel is a man's where
-// it differs from the background by more than 40 of 255 in some channel, so the grey of a smoothed
-// edge counts.
+// between the Black man's points he takes, how much of him is white, and how dark he draws the
+// Black man's white lines. A pixel is a man's where it differs from the background by more than 40
+// of 255 in some channel, so the grey of a smoothed edge counts. The pen's full dark is the Black
+// man's darkest pixel: he is drawn fully dark wherever the font's figure covers half a pixel.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,25 +24,33 @@ inline bool ShowsOn(QRgb c, QRgb background) {
          std::abs(qBlue(c) - qBlue(background)) > 40;
 }
 inline bool WhitePixel(QRgb c) { return std::min({qRed(c), qGreen(c), qBlue(c)}) >= 224; }
+// Of one colour but for a difference of at most 8 of 255 in each channel.
+inline bool SameColour(QRgb a, QRgb b) {
+  return std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 &&
+         std::abs(qBlue(a) - qBlue(b)) <= 8;
+}
 
 struct ManShape {
-  int black = 0;       // the Black man's silhouette: what the background around him leaves
-  int beyond = 0;      // the White man's pixels outside it
-  int uncovered = 0;   // pixels of the silhouette that are not the White man's
-  int rim_left = 0;    // those of them on its rim, beside the background around him
-  int lines = 0;       // the Black man's white lines: background inside his silhouette
-  int lines_dark = 0;  // those of them where the White man is not white
-  int gaps = 0;        // background between the Black man's points, in his upper third
-  int gaps_taken = 0;  // those of them that are the White man's
-  int white = 0;       // the White man's white pixels
-  int white_edge = 0;  // white pixels of his beside the background around him
+  int black = 0;            // the Black man's silhouette: what the background around him leaves
+  int beyond = 0;           // the White man's pixels outside it
+  int uncovered = 0;        // pixels of the silhouette that are not the White man's
+  int rim_left = 0;         // those of them on its rim, beside the background around him
+  int lines = 0;            // the Black man's white lines: background inside his silhouette
+  int lines_dark = 0;       // those of them where the White man is not white
+  int lines_clear = 0;      // those of them where the Black man leaves the background untouched
+  int lines_full_dark = 0;  // those of them where the White man is in the pen's full dark
+  int gaps = 0;             // background between the Black man's points, in his upper third
+  int gaps_taken = 0;       // those of them that are the White man's
+  int white = 0;            // the White man's white pixels
+  int white_edge = 0;       // white pixels of his beside the background around him
 
   std::string Text() const {
     return "Black man " + std::to_string(black) + ", beyond " + std::to_string(beyond) +
            ", uncovered " + std::to_string(uncovered) + " (" + std::to_string(rim_left) +
            " on the rim), lines dark " + std::to_string(lines_dark) + " of " +
-           std::to_string(lines) + ", gaps taken " + std::to_string(gaps_taken) + " of " +
-           std::to_string(gaps) + ", white " + std::to_string(white) +
+           std::to_string(lines) + " (full dark " + std::to_string(lines_full_dark) + " of " +
+           std::to_string(lines_clear) + " clear), gaps taken " + std::to_string(gaps_taken) +
+           " of " + std::to_string(gaps) + ", white " + std::to_string(white) +
            ", white beside the background " + std::to_string(white_edge);
   }
 };
@@ -71,6 +80,10 @@ inline ManShape CompareMen(const QImage& w, const QImage& b) {
     for (int x = 0; x < width; ++x)
       if (!outside[at(x, y)]) top = std::min(top, y), bottom = std::max(bottom, y);
   const int third = top + (bottom - top + 1) / 3;
+  QRgb pen = bg;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (qGray(b.pixel(x, y)) < qGray(pen)) pen = b.pixel(x, y);
 
   ManShape s;
   for (int y = 0; y < height; ++y) {
@@ -85,6 +98,10 @@ inline ManShape CompareMen(const QImage& w, const QImage& b) {
         if (!shows(b, x, y)) {
           ++s.lines;
           s.lines_dark += !WhitePixel(w.pixel(x, y));
+          if (b.pixel(x, y) == bg) {
+            ++s.lines_clear;
+            s.lines_full_dark += SameColour(w.pixel(x, y), pen);
+          }
         }
         s.rim_left +=
             !his && (b_out(x - 1, y) || b_out(x + 1, y) || b_out(x, y - 1) || b_out(x, y + 1));
