@@ -332,22 +332,6 @@ void cboard::SetTrace() {
     if (csquare* square = square_at(i)) square->SetTrace();
 }
 
-// The colour of any name, not only a square's, by its file letter and the parity of its last
-// digit: so it is read by hand, not through square_index_of.
-uint32_t cboard::norm_square_color(const std::string& squareName) {
-  return Frame(trace_, kCls, "norm_square_color", {}, uint32_t{0}, [&](uint32_t& r) {
-    if (squareName.empty()) return;
-    char file = UCase(squareName.substr(0, 1))[0];
-    char last = squareName.back();
-    int32_t rank = (last >= '0' && last <= '9') ? last - '0' : 0;
-    bool odd_rank = rank % 2 == 1;
-    if (file == 'A' || file == 'C' || file == 'E' || file == 'G')
-      r = odd_rank ? kDarkSquareColor : kLightSquareColor;
-    else if (file == 'B' || file == 'D' || file == 'F' || file == 'H')
-      r = odd_rank ? kLightSquareColor : kDarkSquareColor;
-  });
-}
-
 std::string cboard::Get_BoardImage() {
   return Frame(trace_, kCls, "Get_BoardImage", {}, std::string(), [&](std::string& r) {
     // The squares are opened and closed all together, each keeping its letter (a man letter or

@@ -129,7 +129,6 @@ class cboard final : public icapturedmen {
   }
 
  private:
-  uint32_t norm_square_color(const std::string& squareName);
   // InitControls for a table that tells how it shows all squares at once (kSquaresShownNone or
   // kSquaresShownAll), on its untraced road (no square has traced); false, with nothing done,
   // when the squares are not all open.

@@ -38,8 +38,8 @@ class square_arg {
 
 // A square's name and its index 0 (a1) to 63 (h8), each read into the other by the two below. A
 // text is read by hand elsewhere only where it is not read as a whole square name: the file and
-// rank of any text (BStatic::ANToFileRank), a file or a rank alone in a move (files/cpgnmove.cpp),
-// and the colour of any name by its file letter and last digit (cboard::norm_square_color).
+// rank of any text (BStatic::ANToFileRank) and a file or a rank alone in a move
+// (files/cpgnmove.cpp).
 
 // The name of the square of an index 0 to 63 ("a1" to "h8"); the index is taken modulo 64.
 inline std::string_view square_name_of(int32_t index) {

@@ -260,6 +260,17 @@ class LinesEdit : public QPlainTextEdit {
     // line would leave it shown in the line before. The event's own composition, if any, is shown
     // anew.
     unshow_composition();
+    // The editor shows the composition of a commit that ends with a line break in the line before,
+    // at a place past its end: such a commit goes in first, and the composition comes after it.
+    if (kept.endsWith(u'\n') && !e->preeditString().isEmpty()) {
+      QInputMethodEvent commit_first;
+      commit_first.setCommitString(kept, a - s0, b - a);
+      QPlainTextEdit::inputMethodEvent(&commit_first);
+      QInputMethodEvent composition(e->preeditString(), e->attributes());
+      QPlainTextEdit::inputMethodEvent(&composition);
+      e->setAccepted(composition.isAccepted());
+      return;
+    }
     QPlainTextEdit::inputMethodEvent(&fitted_event);
     e->setAccepted(fitted_event.isAccepted());
   }

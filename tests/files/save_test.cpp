@@ -280,7 +280,7 @@ TEST_F(Save, CommentBeingEditedIsWritten) {
 }
 
 // Refused before anything is written: an unknown format, a game without lines, a game whose
-// movetext cannot be written whole.
+// movetext cannot be written whole (a variation whose line is gone, or that names its own line).
 TEST_F(Save, RefusedSavesWriteNothingAndKeepTheOldFile) {
   Play({{"e2", "e4"}});
   const std::string old_file = dir.file("old.pgn");
@@ -315,6 +315,18 @@ TEST_F(Save, RefusedSavesWriteNothingAndKeepTheOldFile) {
     EXPECT_EQ(SaveAs(old_file, format), 1) << format;
     unchanged("incomplete");
   }
+  // A variation whose key names the line it stands in (a damaged key): the line cannot be written
+  // inside itself, so neither can the game.
+  record->Let_VaryLineKey(line->Get_GamelineKey());
+  record->Let_VaryLine(line);
+  for (int32_t format : {kelsfImport, kelsfExport, kelsfKEL}) {
+    EXPECT_EQ(SaveAs(old_file, format), 1) << format;
+    EXPECT_EQ(SaveAs(dir.file("new.pgn"), format), 1) << format;
+    unchanged("its own line");
+  }
+  // Taken away before the game is cleared: deleting a line whose variation names it would delete
+  // it again without end.
+  record->Let_VaryLine(nullptr);
 
   game->ClearGame();
   line.reset();

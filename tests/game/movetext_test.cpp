@@ -121,6 +121,51 @@ TEST_F(MovetextTest, DeletedVariationLineIsReportedMissing) {
   EXPECT_FALSE(complete);
 }
 
+// A variation whose key names the line it stands in (a damaged key): the line is never written
+// inside itself. The variation is left out as a missing one is, the rest is written, and the text
+// says it is incomplete; so for the main line and for a variation line, in every format.
+TEST_F(MovetextTest, AVariationNamingItsOwnLineIsLeftOutAndReported) {
+  const std::string without_variation[] = {
+      "\r\n1. e4 e5\r\n2. Qh5 {early queen} Nc6\r\n3. Bc4! Nf6\r\n4. Qxf7# \r\n1-0",
+      "e4 e5 Qh5 {early queen} Nc6 Bc4! Nf6 Qxf7 1-0"};
+  const std::string with_variation[] = {
+      "\r\n1. e4 e5\r\n2. Qh5 {early queen} Nc6\r\n3. Bc4! Nf6\r\n( \r\n3. ... g6\r\n"
+      "4. Qf3\r\n)\r\n4. Qxf7# \r\n1-0",
+      "e4 e5 Qh5 {early queen} Nc6 Bc4! Nf6 (g6 Qf3) Qxf7 1-0"};
+  for (const bool in_main : {true, false}) {
+    SCOPED_TRACE(in_main ? "the main line" : "a variation line");
+    WorkedExample();
+    std::shared_ptr<cmovedetail> record;
+    if (in_main) {
+      // Black's third move: its variation names the main line.
+      record = main->Get_MoveList()->Get_MoveCell(4, 2)->Get_MoveDetail();
+      record->Let_VaryLineKey(main->Get_GamelineKey());
+      record->Let_VaryLine(main);
+    } else {
+      // White's fourth move of the variation gets a variation of its own that names its line.
+      cmovelist& vlist = *vary->Get_MoveList();
+      vlist.Let_GridRows(4);
+      record = Record("Qe2");
+      record->Let_VaryLineKey(vary->Get_GamelineKey());
+      record->Let_VaryLine(vary);
+      Cell(vlist, 3, 0, tav::kCellNumber, "--->4.");
+      Cell(vlist, 3, 1, tav::kCellVariation, "Qe2", record);
+    }
+    const std::string* expected = in_main ? without_variation : with_variation;
+    for (int format : {0, 1, 2}) {
+      bool complete = true;
+      EXPECT_EQ(main->Get_SaveBuffer(0, 0, format, &complete), expected[format == 0 ? 0 : 1])
+          << format;
+      EXPECT_FALSE(complete) << format;
+    }
+    // Taken away before the game is cleared: deleting a line whose variation names it would
+    // delete it again without end.
+    record->Let_VaryLine(nullptr);
+    game.ClearGame();
+    main = game.CreateGameLine("MAIN");
+  }
+}
+
 TEST_F(MovetextTest, ClosingBraceInACommentIsWrittenSafely) {
   WorkedExample();
   main->Let_Comment("{opening} line");

@@ -59,6 +59,15 @@ struct Lines : ::testing::Test {
     if (!commit.isEmpty() || length > 0) e.setCommitString(commit, start, length);
     QApplication::sendEvent(&edit(), &e);
   }
+  // The places in the editor's text of the characters shown underlined, the composition's too.
+  std::vector<int> underlined() {
+    std::vector<int> places;
+    for (QTextBlock b = edit().document()->begin(); b.isValid(); b = b.next())
+      for (const QTextLayout::FormatRange& r : b.layout()->formats())
+        if (r.format.underlineStyle() != QTextCharFormat::NoUnderline)
+          for (int i = 0; i < r.length; ++i) places.push_back(b.position() + r.start + i);
+    return places;
+  }
   // The box as drawn.
   QImage picture() {
     QApplication::processEvents();
@@ -566,6 +575,42 @@ TEST_F(Lines, AnInputMethodCommitIsFittedToMaxLengthAsTypedTextIs) {
   }
 }
 
+// An input method's commit holding a CR LF or a lone CR breaks the line once, and the break takes
+// two characters of MaxLength (the text gives it back as CR LF), as a typed or pasted one does:
+// near MaxLength the commit is cut where a paste of the same text is, the break whole or not at
+// all, and the caret follows what went in.
+TEST_F(Lines, ACommitsCarriageReturnIsOneLineBreakAsTypedOrPasted) {
+  // What goes in of "a", a line break and "b" with room for 0 to 5 characters.
+  const std::string fits[] = {"", "a", "a", "a\r\n", "a\r\nb", "a\r\nb"};
+  for (const std::string commit : {"a\r\nb", "a\rb"})
+    for (int32_t room = 0; room <= 5; ++room) {
+      SCOPED_TRACE(testing::PrintToString(commit) + " with room for " + std::to_string(room));
+      const std::string expected = "x" + fits[room] + "y";
+      const auto start = [&] {
+        box.SetMaxLength(0);
+        box.SetText("xy");
+        box.SetMaxLength(2 + room);
+        box.SetSelStart(1);
+      };
+      start();
+      compose("", QString::fromStdString(commit));
+      EXPECT_EQ(box.Text(), expected);
+      EXPECT_EQ(edit().document()->blockCount(), room >= 3 ? 2 : 1);
+      EXPECT_EQ(box.SelStart(), static_cast<int32_t>(1 + fits[room].size()));
+      start();
+      paste(commit);
+      EXPECT_EQ(box.Text(), expected);
+      // Typed: "a", Enter and "b" each go in while there is room for them.
+      if (room >= 3) {
+        start();
+        test::TypeText(box, "a");
+        key(Qt::Key_Return, Qt::NoModifier, "\r");
+        test::TypeText(box, "b");
+        EXPECT_EQ(box.Text(), expected);
+      }
+    }
+}
+
 // A key that reaches the box while an input method shows what it composes commits that text
 // first, then acts: the caret stays in the text, and the next event of the input method finds it
 // there. (With the composition still shown, Down took the caret past the end of the text.)
@@ -677,14 +722,6 @@ TEST_F(Lines, ATextSetALockOrACaretMovedEndsAComposition) {
 // that formatting off the line with it: no character of the text keeps the underline, whichever
 // way it ended.
 TEST_F(Lines, ACompositionEndedByCodeTakesItsFormattingAlong) {
-  const auto underlined = [this] {
-    std::vector<int> places;
-    for (QTextBlock b = edit().document()->begin(); b.isValid(); b = b.next())
-      for (const QTextLayout::FormatRange& r : b.layout()->formats())
-        if (r.format.underlineStyle() != QTextCharFormat::NoUnderline)
-          for (int i = 0; i < r.length; ++i) places.push_back(b.position() + r.start + i);
-    return places;
-  };
   const struct Way {
     const char* what;
     std::function<void(TextBox&)> act;
@@ -710,6 +747,68 @@ TEST_F(Lines, ACompositionEndedByCodeTakesItsFormattingAlong) {
     w.act(box);
     EXPECT_TRUE(edit().document()->firstBlock().layout()->preeditAreaText().isEmpty());
     EXPECT_EQ(underlined(), std::vector<int>());
+  }
+}
+
+// An input method that commits and goes on composing in one event: the commit goes in as any
+// commit does (fitted to MaxLength, over the selection and the range it names), and the new
+// composition is shown at the caret after it with its own formatting and its caret where the input
+// method puts it, as when the same composition comes alone after the commit. Here "kana" with
+// "an" underlined and the caret after "k".
+TEST_F(Lines, ACommitThatGoesOnComposingKeepsTheNewCompositionsFormatAndCaret) {
+  QTextCharFormat format;
+  format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+  const auto composing = [&](int caret) {
+    return QList<QInputMethodEvent::Attribute>{{QInputMethodEvent::TextFormat, 1, 2, format},
+                                               {QInputMethodEvent::Cursor, caret, 1, QVariant()}};
+  };
+  const struct Case {
+    const char* what;
+    int32_t max;
+    int32_t sel_start, sel_length;
+    QString commit;
+    int start, length;
+    std::string expected;
+    int32_t place;  // the composition's place in the text with CR LF
+  } cases[] = {
+      {"a letter", 0, 2, 0, "X", 0, 0, "abXcd", 3},
+      {"over a selection", 0, 1, 2, "X", 0, 0, "aXd", 2},
+      {"over a range", 0, 2, 0, "X", -1, 2, "aXd", 2},
+      {"a line broken", 0, 2, 0, "y\r\nz", 0, 0, "aby\r\nzcd", 6},
+      {"a line broken last", 0, 2, 0, "y\r\n", 0, 0, "aby\r\ncd", 5},
+      {"cut to MaxLength", 5, 2, 0, "XY", 0, 0, "abXcd", 3},
+      {"no room", 4, 2, 0, "X", 0, 0, "abcd", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    box.SetMaxLength(0);
+    box.SetText("abcd");
+    box.SetMaxLength(c.max);
+    box.SetSelStart(c.sel_start);
+    box.SetSelLength(c.sel_length);
+    const int before = changes;
+    QInputMethodEvent e(QStringLiteral("kana"), composing(1));
+    e.setCommitString(c.commit, c.start, c.length);
+    QApplication::sendEvent(&edit(), &e);
+    EXPECT_EQ(box.Text(), c.expected);
+    EXPECT_EQ(changes - before, c.expected == "abcd" ? 0 : 1);
+    const QTextBlock line = edit().textCursor().block();
+    const int at = edit().textCursor().position();
+    EXPECT_EQ(box.SelStart(), c.place);
+    EXPECT_EQ(line.layout()->preeditAreaText(), "kana");
+    EXPECT_EQ(line.layout()->preeditAreaPosition(), at - line.position());
+    EXPECT_EQ(underlined(), (std::vector<int>{at + 1, at + 2}));
+    const QRect caret = edit().inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    // The same composition alone at the same place, with its caret after "k" and at its end.
+    box.SetMaxLength(0);
+    box.SetText(c.expected);
+    box.SetSelStart(c.place);
+    QInputMethodEvent after_k(QStringLiteral("kana"), composing(1));
+    QApplication::sendEvent(&edit(), &after_k);
+    EXPECT_EQ(edit().inputMethodQuery(Qt::ImCursorRectangle).toRect(), caret);
+    QInputMethodEvent at_end(QStringLiteral("kana"), composing(4));
+    QApplication::sendEvent(&edit(), &at_end);
+    EXPECT_GT(edit().inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), caret.left());
   }
 }
 

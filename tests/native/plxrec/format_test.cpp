@@ -129,6 +129,56 @@ TEST_F(RecordLayout, OffsetsAndTrailerFollowTheStoredSizes) {
   EXPECT_EQ(ReadAll(id, 1), data);
 }
 
+// A segment whose stored area is empty has offset 0 beside one that holds data, whichever of the
+// two holds it and whether the other was never filled or emptied later; a stored area lies at 68
+// plus the stored areas before it, and the trailer follows the last. Raw data of n bytes stores
+// n + 4 * (blocks + 1): 2 bytes store 10, 484 bytes 492. The prefix is read back from the record's
+// bytes as well as from the open record.
+TEST_F(RecordLayout, AnEmptySegmentHasOffsetZeroBesideAStoredOne) {
+  const Bytes data[2] = {plxtest::Noise(2, 5), plxtest::Noise(484)};
+  const struct Case {
+    const char* what;
+    bool filled[2];  // segments given data
+    int emptied;     // a segment emptied afterwards; -1: none
+    uint32_t offset[2];
+    size_t size;  // of the whole record
+  } cases[] = {
+      {"segment 0 alone", {true, false}, -1, {68, 0}, 68 + 10 + 4},
+      {"segment 1 alone", {false, true}, -1, {0, 68}, 68 + 492 + 4},
+      {"both", {true, true}, -1, {68, 78}, 68 + 10 + 492 + 4},
+      {"segment 1 emptied", {true, true}, 1, {68, 0}, 68 + 10 + 4},
+      {"segment 0 emptied", {true, true}, 0, {0, 68}, 68 + 492 + 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t id = Create();
+    for (int s : {0, 1})
+      if (c.filled[s])
+        ASSERT_EQ(
+            plx_ReplaceData(id, 0, data[s].data(), static_cast<int32_t>(data[s].size()), s, 0), 0);
+    if (c.emptied >= 0) ASSERT_EQ(plx_ReplaceData(id, 0, data[0].data(), 0, c.emptied, 0), 0);
+    // The record's bytes are handed out with the prefix written, its offsets made anew.
+    const Bytes b = RecordBytes(id);
+    ASSERT_EQ(b.size(), c.size);
+    RecordPrefix open{};
+    ASSERT_EQ(plx_GetPlxPfx(id, 0, &open), 0);
+    RecordPrefix stored{};
+    ASSERT_EQ(ReadPrefix(b.data(), static_cast<int64_t>(b.size()), &stored, nullptr), 0);
+    for (int s : {0, 1}) {
+      EXPECT_EQ(open.Segment[s].StoredOffset, c.offset[s]) << s;
+      EXPECT_EQ(stored.Segment[s].StoredOffset, c.offset[s]) << s;
+      EXPECT_EQ(stored.Segment[s].StoredSize, open.Segment[s].StoredSize) << s;
+      const bool holds = c.filled[s] && c.emptied != s;
+      if (holds)
+        EXPECT_EQ(ReadAll(id, s), data[s]) << s;
+      else
+        EXPECT_EQ(stored.Segment[s].DataSize, 0u) << s;
+    }
+    EXPECT_EQ(std::memcmp(b.data() + c.size - 4, b.data() + 8, 4), 0);  // the trailer
+    ASSERT_EQ(plx_ReleasePlx(id), 0);
+  }
+}
+
 TEST_F(RecordLayout, RecordFourBytesIntoItsBlock) {
   int32_t id = Create();
   Bytes data = plxtest::PgnLike(3000);
