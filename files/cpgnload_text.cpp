@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/cgameline.h"
 #include "game/cpgntags.h"
 #include "shared/text.h"
 
@@ -296,8 +297,7 @@ int32_t cpgnload::prepare_text(std::string_view t, prepared_text& out, iuser* us
 
 std::string cpgnload::buffer_key(int32_t n) {
   if (n == 1) return "MAIN";
-  std::string digits = "0000" + std::to_string(n);
-  return digits.substr(digits.size() - 4);
+  return four_digit_key(n);
 }
 
 // One pass over the text with a stack of open variations. The buffers and their keys are those of

@@ -84,10 +84,8 @@ std::string cpgnsave::make_pgn_buffer(bool& complete) {
 
 std::string cpgnsave::gameline_buffer(cgameline& line, bool& complete) {
   std::string mark;
-  if (line.Get_Index() != 1) {
-    std::string digits = "0000" + std::to_string(line.Get_Index());
-    mark = std::string(kCrLf) + "[Gameline: " + digits.substr(digits.size() - 4) + "]" + kCrLf;
-  }
+  if (line.Get_Index() != 1)
+    mark = std::string(kCrLf) + "[Gameline: " + four_digit_key(line.Get_Index()) + "]" + kCrLf;
   return mark + line.Get_SaveBuffer(0, 0, Format, &complete);
 }
 
