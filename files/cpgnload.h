@@ -15,6 +15,7 @@
 #include "board/colors.h"
 #include "board/letterrules.h"
 #include "files/cpgnparse.h"
+#include "files/kel.h"
 #include "shared/road.h"
 
 namespace tav {
@@ -33,8 +34,8 @@ class cpgnload {
   static constexpr int32_t kMaxVariations = 9999;
   static constexpr int32_t kMaxDepth = 256;
   // The largest game file, and game text of a KEL file, that is read: a larger one is refused
-  // before it is read.
-  static constexpr uint64_t kMaxFileBytes = uint64_t{64} << 20;
+  // before it is read. The KEL reader keeps to the same bound (files/kel.h).
+  static constexpr uint64_t kMaxFileBytes = kel::kMaxTextBytes;
 
   cpgnload();
   ~cpgnload();
@@ -79,13 +80,6 @@ class cpgnload {
   // "b"); `first_color` is the colour of the main line's first move.
   static bool check_fen(const prepared_text& text, int32_t& first_color);
   static int32_t fen_field_count(std::string_view value);
-  // The PGN text a KEL file carries; empty when it carries none, or when its record claims more
-  // data than the file's bytes can expand to.
-  static std::string kel_to_pgn(const std::string& bytes);
-  // The most data a record of that many bytes can hold once expanded.
-  static uint64_t kel_size_limit(uint64_t file_size);
-  // The data of a KEL record's segment 1 without its header.
-  static std::string do_kel_header(const std::string& data);
 
  private:
   int32_t load_file_bytes(const std::string& bytes);

@@ -383,18 +383,6 @@ int32_t cpgnload::build_gameline_buffers(const std::string& s, std::vector<std::
   return 0;
 }
 
-// The KEL header: its first byte n, at position n + 1 the count m of its five-byte patterns; the
-// PGN text follows the 5m + 1 bytes of the header.
-std::string cpgnload::do_kel_header(const std::string& data) {
-  if (data.empty()) return std::string();
-  const auto n = static_cast<size_t>(static_cast<unsigned char>(data[0]));
-  if (n + 7 > data.size()) return std::string();
-  const auto m = static_cast<size_t>(static_cast<unsigned char>(data[n]));
-  const size_t start = 5 * m + 1;
-  if (start >= data.size()) return std::string();
-  return data.substr(start);
-}
-
 int32_t cpgnload::fen_field_count(std::string_view value) {
   return static_cast<int32_t>(fen_fields(value).size());
 }
