@@ -469,6 +469,16 @@ cboard& cpgnload::load_board() {
   return *LoadBoard;
 }
 
+std::string cpgnload::make_error_text(const std::string& move_text) {
+  std::string text;
+  if (!move_text.empty() && move_text[0] == 'W') text = "White's";
+  if (!move_text.empty() && move_text[0] == 'B') text = "Black's";
+  text += " move '";
+  if (move_text.size() > 1) text += move_text.substr(1);
+  text += "' is illegal.";
+  return text;
+}
+
 void cpgnload::fail_move(const std::string& move_text) {
   Parser.LoadAborted = true;
   ErrorText = make_error_text(move_text);

@@ -50,12 +50,14 @@ class cpgnload {
   // The same for the bytes of a file already read (a KEL file's too).
   int32_t LoadPGNText(const std::string& bytes, cpgnfile* facade, trace_road road);
 
+  // The message of an illegal move, "W..." or "B..." as the loader read it.
+  static std::string make_error_text(const std::string& move_text);
+
+  // The text prepared (files/cpgnload_text.cpp).
   // 1 (one line) when the text has no CR LF before its closing one, else 0 (several lines).
   static int32_t file_type(std::string_view text);
   // True when every byte is a printing character (any byte above 127 too), TAB, CR or LF.
   static bool is_text_file(std::string_view sample);
-  static std::string make_error_text(const std::string& move_text);
-
   // A tag pair of the file's tag section.
   struct tag_pair {
     std::string name;
@@ -70,15 +72,20 @@ class cpgnload {
   // 0 and the prepared text, or 1 when the text is refused (empty, bytes not allowed, a tag pair
   // without its "]", which is told to the user; none is told when there is no user).
   static int32_t prepare_text(std::string_view bytes, prepared_text& out, iuser* user);
+
+  // The variation buffers (files/cpgnload_buffers.cpp).
   // Cuts the variations out of the movetext: buffer 0 is the main line, every further buffer one
   // variation, in key order. 1 when the file holds too many variations or nests them too deep.
   static int32_t build_gameline_buffers(const std::string& movetext,
                                         std::vector<std::string>& buffers);
   // The game-line key of buffer n (1 for the main line).
   static std::string buffer_key(int32_t n);
+
+  // The FEN tag checked (files/cpgnload_fen.cpp).
   // A FEN tag must give a board of eight ranks of eight squares and the colour to move ("w" or
   // "b"); `first_color` is the colour of the main line's first move.
   static bool check_fen(const prepared_text& text, int32_t& first_color);
+  // The count of blank-separated fields in a FEN.
   static int32_t fen_field_count(std::string_view value);
 
  private:
