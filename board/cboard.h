@@ -1,6 +1,12 @@
 // The board of one game line (or a scratch board): 64 squares with their men, the board image, the
 // captured men, the link to the table's square labels (through its owner, board/iboardview.h), and
 // the rule services built on them.
+// The board and its squares are one object in two types, friends both ways: the board holds the 64
+// squares in one block and the man objects standing on them, and each square writes its man letter
+// into the board's letters, so that the image and the rules on letters read 64 bytes without a
+// visit to any square. The position checker (cposition) is the board's own, made with it; traced,
+// it tries moves through the board's, the squares' and the men's own procedures, so that the trace
+// shows each step. An interface between them would carry that whole surface, so none is put there.
 #pragma once
 
 #include <array>

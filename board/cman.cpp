@@ -131,7 +131,8 @@ std::string clineman::dup_moves(csquare& from, csquare& to) {
       std::string name = BStatic::SquareAN(i);
       if (name == from_name) continue;
       ManColor = from.Get_ManColor();
-      BStatic::ANFileRank(name, File, Rank);
+      File = i % 8 + 1;
+      Rank = i / 8 + 1;
       EnemyColor = BGenUtil::OtherColor(ManColor);
       if (ListHasSquare(LCase(box_the_compass()), to_name)) r += name;
     }

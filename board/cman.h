@@ -52,7 +52,8 @@ class cman : public ichessman {
   bool trace_ = false;
 };
 
-// Whether a list of two-character square names holds `square`.
+// Whether `list`, square names of two characters written one after another (as a man's eligible
+// squares are), holds `square`; a text of any other length is in no list.
 bool ListHasSquare(const std::string& list, const std::string& square);
 
 // The bishop, rook, queen and knight: men that move along fixed directions, as far as the first

@@ -7,8 +7,8 @@
 #include "board/csquare.h"
 #include "board/letterrules.h"
 #include "files/cpgnfile.h"
-#include "files/cplxa.h"
 #include "files/cpgnmove.h"
+#include "files/kel.h"
 #include "game/cpgntags.h"
 #include "game/CGame.h"
 #include "game/cfen.h"
@@ -129,40 +129,10 @@ int32_t cpgnload::load_file_bytes(const std::string& bytes) {
   // A file that begins with the record signature is a KEL file: its record carries the PGN text.
   if (bytes.compare(0, 4, "PLXA") == 0) {
     DetectedType = kelsfKEL;
-    return load_bytes(kel_to_pgn(bytes));
+    return load_bytes(kel::kel_to_pgn(bytes));
   }
   DetectedType = -1;
   return load_bytes(bytes);
-}
-
-// A KEL file is a record whose segment 1 holds the KEL header and the PGN text. The record is
-// released on every path; a file that is no such record carries no text.
-std::string cpgnload::kel_to_pgn(const std::string& bytes) {
-  std::string data;
-  try {
-    cplxa record;
-    cplxa_release release(record);
-    record.Let_PlxString(bytes);
-    record.Let_Segment(1);
-    const int32_t size = record.Get_DataSize();
-    // The size is the record's own claim: no more is read than the file's bytes can expand to.
-    if (size > 0 && static_cast<uint64_t>(size) <= kel_size_limit(bytes.size()) &&
-        static_cast<uint64_t>(size) <= kMaxFileBytes) {
-      std::string buffer;
-      if (record.ReadData(0, size, buffer, 0) == 0) data = std::move(buffer);
-    }
-  } catch (...) {
-    data.clear();
-  }
-  return do_kel_header(data);
-}
-
-uint64_t cpgnload::kel_size_limit(uint64_t file_size) {
-  // The record's coder writes codes of at least 9 bits, and the n-th code of a block names at most
-  // n bytes: a block of 32767 bytes needs some 256 codes, 288 stored bytes, so no stored byte
-  // expands to more than 115. A stored block is as long as its data.
-  constexpr uint64_t kMaxExpansion = 128;
-  return file_size * kMaxExpansion;
 }
 
 int32_t cpgnload::load_bytes(std::string_view bytes) {
@@ -514,6 +484,16 @@ cboard& cpgnload::load_board() {
     LoadBoard->SetStartingPosition();
   }
   return *LoadBoard;
+}
+
+std::string cpgnload::make_error_text(const std::string& move_text) {
+  std::string text;
+  if (!move_text.empty() && move_text[0] == 'W') text = "White's";
+  if (!move_text.empty() && move_text[0] == 'B') text = "Black's";
+  text += " move '";
+  if (move_text.size() > 1) text += move_text.substr(1);
+  text += "' is illegal.";
+  return text;
 }
 
 void cpgnload::fail_move(const std::string& move_text) {

@@ -16,6 +16,7 @@
 #include "board/colors.h"
 #include "board/letterrules.h"
 #include "files/cpgnparse.h"
+#include "files/kel.h"
 #include "shared/road.h"
 
 namespace tav {
@@ -34,8 +35,8 @@ class cpgnload {
   static constexpr int32_t kMaxVariations = 9999;
   static constexpr int32_t kMaxDepth = 256;
   // The largest game file, and game text of a KEL file, that is read: a larger one is refused
-  // before it is read.
-  static constexpr uint64_t kMaxFileBytes = uint64_t{64} << 20;
+  // before it is read. The KEL reader keeps to the same bound (files/kel.h).
+  static constexpr uint64_t kMaxFileBytes = kel::kMaxTextBytes;
 
   cpgnload();
   ~cpgnload();
@@ -51,12 +52,14 @@ class cpgnload {
   // The same for the bytes of a file already read (a KEL file's too).
   int32_t LoadPGNText(const std::string& bytes, cpgnfile* facade, trace_road road);
 
+  // The message of an illegal move, "W..." or "B..." as the loader read it.
+  static std::string make_error_text(const std::string& move_text);
+
+  // The text prepared (files/cpgnload_text.cpp).
   // 1 (one line) when the text has no CR LF before its closing one, else 0 (several lines).
   static int32_t file_type(std::string_view text);
   // True when every byte is a printing character (any byte above 127 too), TAB, CR or LF.
   static bool is_text_file(std::string_view sample);
-  static std::string make_error_text(const std::string& move_text);
-
   // A tag pair of the file's tag section.
   struct tag_pair {
     std::string name;
@@ -71,23 +74,21 @@ class cpgnload {
   // 0 and the prepared text, or 1 when the text is refused (empty, bytes not allowed, a tag pair
   // without its "]", which is told to the user; none is told when there is no user).
   static int32_t prepare_text(std::string_view bytes, prepared_text& out, iuser* user);
+
+  // The variation buffers (files/cpgnload_buffers.cpp).
   // Cuts the variations out of the movetext: buffer 0 is the main line, every further buffer one
   // variation, in key order. 1 when the file holds too many variations or nests them too deep.
   static int32_t build_gameline_buffers(const std::string& movetext,
                                         std::vector<std::string>& buffers);
   // The game-line key of buffer n (1 for the main line).
   static std::string buffer_key(int32_t n);
+
+  // The FEN tag checked (files/cpgnload_fen.cpp).
   // A FEN tag must give a board of eight ranks of eight squares and the colour to move ("w" or
   // "b"); `first_color` is the colour of the main line's first move.
   static bool check_fen(const prepared_text& text, int32_t& first_color);
+  // The count of blank-separated fields in a FEN.
   static int32_t fen_field_count(std::string_view value);
-  // The PGN text a KEL file carries; empty when it carries none, or when its record claims more
-  // data than the file's bytes can expand to.
-  static std::string kel_to_pgn(const std::string& bytes);
-  // The most data a record of that many bytes can hold once expanded.
-  static uint64_t kel_size_limit(uint64_t file_size);
-  // The data of a KEL record's segment 1 without its header.
-  static std::string do_kel_header(const std::string& data);
 
  private:
   int32_t load_file_bytes(const std::string& bytes);

@@ -1,3 +1,5 @@
+// The PGN loader's text preparation: whether the bytes are text, the file's line ends, and the
+// file's tag pairs and movetext taken apart, comments and escapes read.
 #include "files/cpgnload.h"
 
 #include <array>
@@ -58,42 +60,7 @@ std::string trim_quotes(std::string_view text) {
   return s;
 }
 
-// A FEN board of eight ranks of eight squares each, of man letters and the digits 1 to 8.
-bool fen_board_ok(std::string_view board) {
-  int ranks = 1, squares = 0;
-  for (char c : board) {
-    if (c == '/') {
-      if (squares != 8) return false;
-      ++ranks;
-      squares = 0;
-    } else if (c >= '1' && c <= '8') {
-      squares += c - '0';
-    } else if (std::string_view("KQRBNPkqrbnp").find(c) != std::string_view::npos) {
-      ++squares;
-    } else {
-      return false;
-    }
-    if (squares > 8) return false;
-  }
-  return ranks == 8 && squares == 8;
-}
-
-std::vector<std::string> fen_fields(std::string_view value) {
-  std::vector<std::string> fields;
-  size_t i = 0;
-  while (i < value.size()) {
-    while (i < value.size() && value[i] == ' ') ++i;
-    size_t j = i;
-    while (j < value.size() && value[j] != ' ') ++j;
-    if (j > i) fields.emplace_back(value.substr(i, j - i));
-    i = j;
-  }
-  return fields;
-}
-
 }  // namespace
-
-// ---- text preparation ----
 
 int32_t cpgnload::file_type(std::string_view text) {
   const size_t p = text.find("\r\n");
@@ -125,16 +92,6 @@ bool cpgnload::is_text_file(std::string_view sample) {
   for (; i < sample.size(); ++i)
     if (!allowed(sample[i])) return false;
   return true;
-}
-
-std::string cpgnload::make_error_text(const std::string& move_text) {
-  std::string text;
-  if (!move_text.empty() && move_text[0] == 'W') text = "White's";
-  if (!move_text.empty() && move_text[0] == 'B') text = "Black's";
-  text += " move '";
-  if (move_text.size() > 1) text += move_text.substr(1);
-  text += "' is illegal.";
-  return text;
 }
 
 int32_t cpgnload::prepare_text(std::string_view t, prepared_text& out, iuser* user) {
@@ -290,125 +247,6 @@ int32_t cpgnload::prepare_text(std::string_view t, prepared_text& out, iuser* us
   TrimInPlace(m);
   if (m.empty() && out.tags.empty()) return 1;
   return 0;
-}
-
-// ---- variations ----
-
-std::string cpgnload::buffer_key(int32_t n) {
-  if (n == 1) return "MAIN";
-  std::string digits = "0000" + std::to_string(n);
-  return digits.substr(digits.size() - 4);
-}
-
-// One pass over the text with a stack of open variations. The buffers and their keys are those of
-// cutting the outermost variations of each buffer from left to right, buffer after buffer: the
-// keys follow the tree of variations level by level. A "(" without its ")" leaves the text from it
-// on as it is.
-int32_t cpgnload::build_gameline_buffers(const std::string& s, std::vector<std::string>& buffers) {
-  struct variation_node {
-    std::vector<std::string_view> parts;  // the texts around the variations, parts = children + 1
-    std::vector<int32_t> children;
-    size_t open = 0;
-    int32_t depth = 0;
-  };
-  buffers.clear();
-  const std::string_view text(s);
-  // Without a "(" the text is the main line's alone.
-  if (text.find('(') == std::string_view::npos) {
-    buffers.emplace_back(TrimView(text));
-    return 0;
-  }
-  std::vector<variation_node> nodes(1);
-  std::vector<int32_t> stack{0};
-  size_t seg = 0;
-  bool brace = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '{') {
-      brace = true;
-    } else if (c == '}') {
-      brace = false;
-    } else if (!brace && c == '(') {
-      const int32_t parent = stack.back();
-      nodes[static_cast<size_t>(parent)].parts.push_back(text.substr(seg, i - seg));
-      variation_node node;
-      node.open = i;
-      node.depth = nodes[static_cast<size_t>(parent)].depth + 1;
-      nodes.push_back(std::move(node));
-      stack.push_back(static_cast<int32_t>(nodes.size()) - 1);
-      seg = i + 1;
-    } else if (!brace && c == ')' && stack.size() > 1) {
-      const int32_t id = stack.back();
-      nodes[static_cast<size_t>(id)].parts.push_back(text.substr(seg, i - seg));
-      stack.pop_back();
-      nodes[static_cast<size_t>(stack.back())].children.push_back(id);
-      seg = i + 1;
-    }
-  }
-  if (stack.size() > 1) {
-    // The first "(" left open keeps its place in the main line's text with all that follows it;
-    // every variation opened after it lies inside it.
-    const auto open = static_cast<size_t>(stack[1]);
-    std::string_view& last = nodes[0].parts.back();
-    last = text.substr(static_cast<size_t>(last.data() - text.data()));
-    nodes.resize(open);
-  } else {
-    nodes[0].parts.push_back(text.substr(seg));
-  }
-
-  if (static_cast<int64_t>(nodes.size()) - 1 > kMaxVariations) return 1;
-  for (const variation_node& node : nodes)
-    if (node.depth > kMaxDepth) return 1;
-
-  // Buffer numbers level by level, children left to right.
-  std::vector<int32_t> order{0};
-  std::vector<int32_t> number(nodes.size(), 0);
-  for (size_t k = 0; k < order.size(); ++k) {
-    number[static_cast<size_t>(order[k])] = static_cast<int32_t>(k) + 1;
-    for (int32_t child : nodes[static_cast<size_t>(order[k])].children) order.push_back(child);
-  }
-  buffers.reserve(order.size());
-  for (int32_t id : order) {
-    const variation_node& node = nodes[static_cast<size_t>(id)];
-    std::string b(TrimView(node.parts[0]));
-    for (size_t j = 0; j < node.children.size(); ++j) {
-      b += " $[";
-      b += buffer_key(number[static_cast<size_t>(node.children[j])]);
-      b += "]$ ";
-      b += TrimView(node.parts[j + 1]);
-    }
-    TrimInPlace(b);
-    buffers.push_back(std::move(b));
-  }
-  return 0;
-}
-
-// The KEL header: its first byte n, at position n + 1 the count m of its five-byte patterns; the
-// PGN text follows the 5m + 1 bytes of the header.
-std::string cpgnload::do_kel_header(const std::string& data) {
-  if (data.empty()) return std::string();
-  const auto n = static_cast<size_t>(static_cast<unsigned char>(data[0]));
-  if (n + 7 > data.size()) return std::string();
-  const auto m = static_cast<size_t>(static_cast<unsigned char>(data[n]));
-  const size_t start = 5 * m + 1;
-  if (start >= data.size()) return std::string();
-  return data.substr(start);
-}
-
-int32_t cpgnload::fen_field_count(std::string_view value) {
-  return static_cast<int32_t>(fen_fields(value).size());
-}
-
-bool cpgnload::check_fen(const prepared_text& text, int32_t& first_color) {
-  first_color = kColorWhite;
-  for (const tag_pair& tag : text.tags) {
-    if (tag.name != "FEN") continue;
-    const std::vector<std::string> fields = fen_fields(tag.value);
-    if (fields.size() < 2 || !fen_board_ok(fields[0])) return false;
-    if (fields[1] != "w" && fields[1] != "b") return false;
-    first_color = fields[1] == "b" ? kColorBlack : kColorWhite;
-  }
-  return true;
 }
 
 }  // namespace tav

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "board/cboard.h"
+#include "board/cman.h"
 #include "board/colors.h"
 #include "board/csquare.h"
 #include "board/letterrules.h"
@@ -39,13 +40,6 @@ std::string_view last_square(std::string_view move) {
 // exactly, else none (' ').
 char letter_of_text(std::string_view man) {
   return man.size() == 1 && is_man_letter(man[0]) ? man[0] : ' ';
-}
-
-// Whether `list`, square names of two characters written one after another, holds `name`.
-bool list_has(const std::string& list, std::string_view name) {
-  for (size_t i = 0; i + 1 < list.size(); i += 2)
-    if (list[i] == name[0] && list[i + 1] == name[1]) return true;
-  return false;
 }
 
 // The characters that may stand in a move written plainly: the files, the ranks, the men's
@@ -300,7 +294,7 @@ int32_t cpgnmove::find_origin(std::string_view man, int32_t target, std::string_
   for (int32_t i = 0; i < 64; ++i) {
     if (board.Get_Man(i) != man) continue;
     csquare& square = Need(board.Get_Square(i));
-    if (!list_has(square.Get_EligibleSquares(), target_name)) continue;
+    if (!ListHasSquare(square.Get_EligibleSquares(), target_name)) continue;
     if (!test.empty() && square.Get_ANSquare().find(test) == std::string::npos) continue;
     std::vector<man_change> changes{{i, ""}, {target, std::string(target_man)}};
     if (en_passant) changes.emplace_back(captured_square(i, target), "");

@@ -134,7 +134,7 @@ class cpgnmove {
     return blank;
   }();
   // On the reader's own letters, by colour (kColorWhite, kColorBlack): the square of the side's
-  // only king where it is known to stand out of check (safe_king_square), else -1.
+  // only king where it is known to stand out of check (for move_terms::safe_king), else -1.
   int32_t safe_king_[3] = {-1, -1, -1};
   bool traced_road_ = false;
   std::string rights_;

@@ -1,12 +1,11 @@
 #include "files/cpgnsave.h"
 
-#include <climits>
 #include <utility>
 
 #include "board/colors.h"
 #include "files/cpgnfile.h"
 #include "game/cpgntags.h"
-#include "files/cplxa.h"
+#include "files/kel.h"
 #include "game/CGame.h"
 #include "game/cfen.h"
 #include "game/cgameline.h"
@@ -84,10 +83,8 @@ std::string cpgnsave::make_pgn_buffer(bool& complete) {
 
 std::string cpgnsave::gameline_buffer(cgameline& line, bool& complete) {
   std::string mark;
-  if (line.Get_Index() != 1) {
-    std::string digits = "0000" + std::to_string(line.Get_Index());
-    mark = std::string(kCrLf) + "[Gameline: " + digits.substr(digits.size() - 4) + "]" + kCrLf;
-  }
+  if (line.Get_Index() != 1)
+    mark = std::string(kCrLf) + "[Gameline: " + four_digit_key(line.Get_Index()) + "]" + kCrLf;
   return mark + line.Get_SaveBuffer(0, 0, Format, &complete);
 }
 
@@ -133,36 +130,15 @@ int32_t cpgnsave::random_integer(int32_t lowest, int32_t highest) {
 
 std::string cpgnsave::kel_header() {
   return Frame(false, kClass, "kel_header", {}, std::string(), [&](std::string& result) {
-    const int32_t n = random_integer(10, 50);
-    std::string pattern;
-    for (int i = 0; i < 5; ++i) pattern += static_cast<char>(random_integer(1, 255));
-    const int32_t m = random_integer(20, 200);
-    std::string body;
-    body.reserve(static_cast<size_t>(5 * m));
-    for (int32_t i = 0; i < m; ++i) body += pattern;
-    body[static_cast<size_t>(n - 1)] = static_cast<char>(m);
-    result = static_cast<char>(n) + body;
+    result = kel::make_kel_header(
+        [this](int32_t lowest, int32_t highest) { return random_integer(lowest, highest); });
   });
 }
 
 std::string cpgnsave::pgn_to_kel(const std::string& text) {
   return Frame(false, kClass, "pgn_to_kel", {}, std::string(), [&](std::string& result) {
     set_copyright_text();
-    const std::string data = kel_header() + text;
-    if (data.size() > static_cast<size_t>(INT32_MAX) ||
-        CopyrightText.size() > static_cast<size_t>(INT32_MAX))
-      throw Error(errOverflow, "Game too large for a KEL record");
-    cplxa record;
-    cplxa_release release(record);
-    record.CreatePlx("KELPGN", 2);
-    record.Let_Segment(0);
-    record.Let_Compress(false);
-    record.WriteData(CopyrightText, 0, static_cast<int32_t>(CopyrightText.size()), 0);
-    record.Let_Segment(1);
-    record.Let_Compress(false);
-    record.WriteData(data, 0, static_cast<int32_t>(data.size()), 0);
-    record.Let_Compress(true);
-    result = record.Get_PlxString();
+    result = kel::kel_record(CopyrightText, kel_header() + text);
   });
 }
 

@@ -32,13 +32,13 @@ class cpgnsave {
   // more than 80 characters without a blank is cut at 80.
   static std::string add_crlfs(const std::string& text);
 
-  // The KEL conversion: the bytes of a KEL record holding the text, or "" when none can be made.
+  // The KEL conversion (the format: files/kel.h): the bytes of a KEL record holding the text, or
+  // "" when none can be made.
   std::string pgn_to_kel(const std::string& text);
   // The game's copyright text with CR LF made sure at its beginning and at its end.
   void set_copyright_text();
   const std::string& Get_CopyrightText() const { return CopyrightText; }
-  // A new KEL header: n (10 to 50), then a pattern of five bytes (1 to 255) repeated m times
-  // (m 20 to 200), the byte at header position n + 1 replaced by m. 101 to 1001 bytes, none 0.
+  // A new KEL header (kel::make_kel_header), drawn by random_integer.
   std::string kel_header();
   // A random whole number from lowest to highest, both included.
   int32_t random_integer(int32_t lowest, int32_t highest);

@@ -85,8 +85,7 @@ std::string CGame::Get_UniqueKey() {
     // One round over every four-digit key at most: when all are in use there is none to give.
     for (int32_t tries = 0; tries < kKeyRound; ++tries) {
       KeyCounter = KeyCounter == 2147483647 ? 1 : KeyCounter + 1;
-      std::string digits = "0000" + std::to_string(KeyCounter);
-      std::string key = digits.substr(digits.size() - 4);
+      std::string key = four_digit_key(KeyCounter);
       if (!used.count(key)) {
         result = key;
         return;

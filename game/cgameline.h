@@ -37,6 +37,14 @@ inline bool same_text(std::string_view text, std::string_view value) {
   return true;
 }
 
+// The four-digit key of a number, its last four digits with leading zeros ("0002"; 10000 gives
+// "0000"): the key of a variation line in the game (CGame::Get_UniqueKey), in the loader's buffers
+// and in a saved file's line marks.
+inline std::string four_digit_key(int32_t number) {
+  std::string digits = "0000" + std::to_string(number);
+  return digits.substr(digits.size() - 4);
+}
+
 // The line is its board's owner: it answers for its game's loading flag and table.
 class cgameline final : public std::enable_shared_from_this<cgameline>, public iboardowner {
  public:

@@ -194,12 +194,7 @@ void cmovelist::get_last_move_rc(int32_t& row, int32_t& col) const {
       mvarLastMoveCol = c;
       return;
     }
-    if (c == 2) {
-      c = 1;
-    } else {
-      c = 2;
-      --r;
-    }
+    step_back_over_moves(r, c);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "game/CGame.h"
 #include "game/cgameline.h"
 #include "game/cmovelist_parts.h"
+#include "game/grid_walk.h"
 #include "game/igridview.h"
 #include "game/itable.h"
 #include "game/line_position.h"
@@ -290,12 +291,7 @@ void cmovelist::MovePrevious() {
       return;
     }
     while (true) {
-      if (c == 2) {
-        c = 1;
-      } else {
-        c = 2;
-        --r;
-      }
+      step_back_over_moves(r, c);
       if (r < 1) return;
       const cmovecell* cell = Get_MoveCell(r, c);
       if (is_move_or_variation(cell)) {

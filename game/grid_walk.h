@@ -1,4 +1,4 @@
-// The one walk over a move list's cells: reading order, row by row, columns 0 to 2.
+// The walks over a move list's cells: reading order, row by row, columns 0 to 2.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,17 @@ void walk_grid(int32_t row, int32_t col, int32_t last_row, int32_t last_col, Vis
       c = 0;
       ++r;
     }
+  }
+}
+
+// The move place before (row, col), columns 1 and 2 read in reading order: column 1 of the same
+// row after column 2, else column 2 of the row above (row 0 or less above the first).
+inline void step_back_over_moves(int32_t& row, int32_t& col) {
+  if (col == 2) {
+    col = 1;
+  } else {
+    col = 2;
+    --row;
   }
 }
 

@@ -20,6 +20,16 @@ constexpr std::string_view kManLetters = "KQRBNPkqrbnp";
 
 int32_t digit_value(char c) { return (c >= '0' && c <= '9') ? c - '0' : 0; }
 
+// The index 0 to 63 of a square argument, -1 when it names none: a text read as a square's name
+// (square_index_of, either case), a number by its whole value. A number no whole number holds
+// raises WholeNumber's error.
+int32_t index_of_argument(const square_arg& square) {
+  if (square.is_text()) return square_index_of(square.text_view(), true);
+  if (!square.is_number()) return -1;
+  const int32_t whole = plat::sys::WholeNumber(square.number());
+  return whole >= 0 && whole <= 63 ? whole : -1;
+}
+
 }  // namespace
 
 namespace BStatic {
@@ -28,17 +38,14 @@ void GetSquareIndexAndAN(const square_arg& square, int32_t& index, std::string& 
   int32_t work_index = -1;
   std::string work_name;
   Frame(g_bstatic_trace, kModule, "GetSquareIndexAndAN", {}, [&] {
+    work_index = index_of_argument(square);
     if (square.is_text()) {
-      if (square_index_of(Trim(square.text_view()), true) >= 0) {
+      // The text is the name given back, in lower case, where it names a square with or without
+      // blanks around it (with them, its index stays -1).
+      if (square_index_of(Trim(square.text_view()), true) >= 0)
         work_name = LCase(square.text_view());
-        work_index = ANSquareIndex(work_name);
-      }
-    } else if (square.is_number()) {
-      int32_t n = plat::sys::WholeNumber(square.number());
-      if (n >= 0 && n <= 63) {
-        work_index = n;
-        work_name = SquareAN(n);
-      }
+    } else if (work_index >= 0) {
+      work_name = SquareAN(work_index);
     }
   });
   index = work_index;
@@ -46,21 +53,15 @@ void GetSquareIndexAndAN(const square_arg& square, int32_t& index, std::string& 
 }
 
 int32_t SquareIndexOf(const square_arg& square) {
-  if (square.is_text()) {
-    if (const int32_t index = square_index_of(square.text_view(), true); index >= 0) return index;
-  } else if (square.is_number()) {
-    const double n = square.number();
-    if (n >= -0.5 && n <= 63.5) {
-      const double r = std::nearbyint(n);
-      if (r >= 0 && r <= 63) return static_cast<int32_t>(r);
-    }
+  // A number far from the board's indexes may be too large to be whole: it takes the full road for
+  // the error its frame reports, and names no square either way. Nothing else raises an error.
+  if (square.is_number() && !(square.number() >= -0.5 && square.number() <= 63.5)) {
+    int32_t index = -1;
+    std::string name;
+    GetSquareIndexAndAN(square, index, name);
+    return index;
   }
-  // Anything else names no square (blanks around a name included): the full road answers -1 too.
-  // It is still taken for the error its frame reports on a number too large to be a whole one.
-  int32_t index = -1;
-  std::string name;
-  GetSquareIndexAndAN(square, index, name);
-  return index;
+  return index_of_argument(square);
 }
 
 bool ValidSquare(const square_arg& square) {
@@ -96,8 +97,7 @@ void ANFileRank(std::string_view name, int32_t& file, int32_t& rank) {
   ANToFileRank(name, file, rank);
 }
 
-// The file and rank of any text, not only a square's name: its first letter counted from "a" ("z"
-// gives 26) and its last digit, so it reads the name by hand.
+// Any text, not only a square's name: read by hand (shared/bstatic.h).
 void ANToFileRank(std::string_view name, int32_t& file, int32_t& rank) {
   std::string t = LCase(Trim(name));
   if (t.empty()) throw Error(errInvalidCall, "Invalid procedure call or argument");

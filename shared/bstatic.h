@@ -36,10 +36,11 @@ class square_arg {
   double number_ = 0;
 };
 
-// A square's name and its index 0 (a1) to 63 (h8), each read into the other by the two below. A
-// text is read by hand elsewhere only where it is not read as a whole square name: the file and
-// rank of any text (BStatic::ANToFileRank) and a file or a rank alone in a move
-// (files/cpgnmove.cpp).
+// A square's name and its index 0 (a1) to 63 (h8), each read into the other by the two below:
+// square_index_of is the one reading of a name. BStatic's readings of a square argument
+// (GetSquareIndexAndAN, SquareIndexOf, ANSquareIndex) read a text through it. A text is read by
+// hand elsewhere only where it is not read as a whole square's name: the file and rank of any text
+// (BStatic::ANToFileRank) and a file or a rank alone in a move (files/cpgnmove.cpp).
 
 // The name of the square of an index 0 to 63 ("a1" to "h8"); the index is taken modulo 64.
 inline std::string_view square_name_of(int32_t index) {
@@ -65,10 +66,13 @@ int32_t ANSquareIndex(std::string_view name);
 // No frame: errors (an empty name) pass to the caller.
 int32_t ANRank(std::string_view name);
 void ANFileRank(std::string_view name, int32_t& file, int32_t& rank);
+// The file and rank of any text, not only of a square's name, so it cannot read through
+// square_index_of: blanks around it aside, its first letter counted from "a" ("A" gives 1, "z"
+// 26) and the digit its last character is (0 when that is no digit). An empty text is an error.
 void ANToFileRank(std::string_view name, int32_t& file, int32_t& rank);
 std::string SquareAN(int32_t index);
 // The index 0 to 63 of a square argument, -1 when it names no square: GetSquareIndexAndAN without
-// the name, and without building any text for a plain name or index.
+// the name, and without building any text.
 int32_t SquareIndexOf(const square_arg& square);
 }  // namespace BStatic
 

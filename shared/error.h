@@ -1,4 +1,4 @@
-// The one error type of the control library: a number and a description, as the procedures of the
+// The control library's own error type: a number and a description, as the procedures of the
 // library raise and catch them. Code checks first and throws this; it never relies on undefined
 // behaviour to fail.
 #pragma once
@@ -21,7 +21,7 @@ enum library_error : int32_t {
   errObjectMissing = 91,  // an object that is not there
 };
 
-// The product's one error type, shared with the platform layer.
+// The product's own error type, shared with the platform layer.
 using Error = plat::Error;
 
 // Throws errObjectMissing when `p` is null; returns the object otherwise.

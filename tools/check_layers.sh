@@ -2,7 +2,9 @@
 # Checks that the source folders depend on each other in one direction only:
 #   platform/sys, platform/ini, native < shared < board < game < files < dialogs, view < control
 # A folder may include headers of, and link, only the folders below it (dialogs and view not each
-# other). shared, board, game and files include no Qt header and nothing of platform/forms,
+# other). The Qt parts of platform/ (forms, services, com, testing) stand beside this chain, above
+# platform/sys: dialogs, view, control and the host use them, shared and the model never do.
+# shared, board, game and files include no Qt header and nothing of platform/forms,
 # platform/services, platform/com or platform/testing, and link none of them nor Qt; platform/sys,
 # platform/ini and native include and link only each other. The host program reaches the control
 # only through the component layer: it includes and links only the platform layer.

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Counts the places in the model, the view and the control that test a trace flag (`TraceFlag()`,
-# `Traced()`, `trace_`, a board's `squares_traced_` and `squares_trace_`, a move list's
-# `cells_traced_`) to choose between the
+# `trace_`, a board's `squares_traced_`, a move list's `cells_traced_`) to choose between the
 # traced and the untraced road. The road chosen by `road_of` (shared/road.h) counts at each use: a
 # line that calls it is one place.
 #   bash tools/count_trace_tests.sh        prints the count
@@ -14,13 +13,13 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-flags='TraceFlag\(\)|Traced\(\)|\btrace_\b|\bsquares_trace(d)?_\b|\bcells_traced_\b|\broad_of\('
+flags='TraceFlag\(\)|\btrace_\b|\bsquares_traced_\b|\bcells_traced_\b|\broad_of\('
 places=$(grep -rnE --include='*.cpp' --include='*.h' "$flags" board game files view control |
   # drop the part of a line after a line comment, then the forms that are no test
   sed -E 's#//.*$##' |
   grep -E "$flags" |
   grep -vE 'Frame\(trace_,|^[^:]+:[0-9]+:\s*trace_, kCls' |
-  grep -vE '^[^:]+:[0-9]+:\s*([A-Za-z_]+ = TraceFlag\(\)|trace_ = (false|on)|(squares|cells)_traced_ = true|squares_trace_ = on);\s*$' |
+  grep -vE '^[^:]+:[0-9]+:\s*([A-Za-z_]+ = TraceFlag\(\)|trace_ = (false|on)|(squares|cells)_traced_ = true);\s*$' |
   grep -vE '::SetTrace\(\) \{ trace_ = TraceFlag\(\); \}|\(\) \{ trace_ = TraceFlag\(\); \}' |
   grep -vE '^[^:]+:[0-9]+:\s*bool (squares_|cells_)?trace(d)?_( : 1)? = false;' |
   grep -vE 'bool Traced\(\) const( override)? \{ return trace_; \}|virtual bool Traced\(\) const = 0;|bool cells_traced\(\) const \{ return cells_traced_; \}' \

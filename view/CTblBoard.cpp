@@ -231,41 +231,40 @@ bool CTblBoard::stands_laid_out() const {
 // Rank labels down the left edge, centred on their rows: "8" at the top with White at the bottom,
 // "1" with Black at the bottom.
 void CTblBoard::draw_rank_labels() {
-  Frame(trace_, kCls, "draw_rank_labels", {}, [&] {
-    const float side = Need(kRankLabel[0]).Height();
-    const float square = Need(square_view(0).Get_kBoardSquare()).Width();
-    const ctbl& table = Need(table_);
-    const int32_t orientation = table.Get_Orientation();
-    if (orientation != kColorWhite && orientation != kColorBlack) {
-      for (plat::Label* label : kRankLabel) Need(label).SetVisible(false);
-      return;
-    }
-    for (int32_t k = 0; k < 8; ++k) {
-      plat::Label& label =
-          Need(kRankLabel[static_cast<size_t>(orientation == kColorWhite ? k : 7 - k)]);
-      label.SetVisible(table.Get_ShowBoardLabels());
-      label.Move(0, rank_top(k, side, square), side);
-    }
-  });
+  draw_labels("draw_rank_labels", kRankLabel,
+              [](plat::Label& label, int32_t k, float side, float square) {
+                label.Move(0, rank_top(k, side, square), side);
+              });
 }
 
 // File labels under the bottom row: "a" to "h" from the left with White at the bottom, "h" to "a"
 // with Black at the bottom.
 void CTblBoard::draw_file_labels() {
-  Frame(trace_, kCls, "draw_file_labels", {}, [&] {
+  draw_labels("draw_file_labels", kFileLabel,
+              [](plat::Label& label, int32_t k, float side, float square) {
+                label.Move(file_left(k, side, square), files_top(side, square), square, side);
+              });
+}
+
+// One row of labels, shown as the table says, or all hidden when the orientation is neither
+// colour: the k-th place (from the top or from the left) holds label k with White at the bottom,
+// label 7 - k with Black at the bottom.
+void CTblBoard::draw_labels(std::string_view proc, const std::array<plat::Label*, 8>& labels,
+                            place_label place) {
+  Frame(trace_, kCls, proc, {}, [&] {
     const float side = Need(kRankLabel[0]).Height();
     const float square = Need(square_view(0).Get_kBoardSquare()).Width();
     const ctbl& table = Need(table_);
     const int32_t orientation = table.Get_Orientation();
     if (orientation != kColorWhite && orientation != kColorBlack) {
-      for (plat::Label* label : kFileLabel) Need(label).SetVisible(false);
+      for (plat::Label* label : labels) Need(label).SetVisible(false);
       return;
     }
     for (int32_t k = 0; k < 8; ++k) {
       plat::Label& label =
-          Need(kFileLabel[static_cast<size_t>(orientation == kColorWhite ? k : 7 - k)]);
+          Need(labels[static_cast<size_t>(orientation == kColorWhite ? k : 7 - k)]);
       label.SetVisible(table.Get_ShowBoardLabels());
-      label.Move(file_left(k, side, square), files_top(side, square), square, side);
+      place(label, k, side, square);
     }
   });
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "shared/error.h"
 #include "shared/road.h"
@@ -114,6 +115,11 @@ class CTblBoard {
   void refresh_highlight();
   void draw_rank_labels();
   void draw_file_labels();
+  // Moves label k of a row of labels (counted from the top or from the left) to its place, for
+  // label side `side` and square side `square`.
+  using place_label = void (*)(plat::Label& label, int32_t k, float side, float square);
+  void draw_labels(std::string_view proc, const std::array<plat::Label*, 8>& labels,
+                   place_label place);
   void draw_squares();
   void size_board();
   void size_board_squares();

@@ -24,7 +24,6 @@
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +44,7 @@
 #include "platform/sys/big_blocks.h"
 #include "platform/testing/script.h"
 #include "bench/support/bench_support.h"
+#include "bench/support/qt_main.h"
 #include "support/tempdir.h"
 #include "view/CTblBoard.h"
 #include "view/CTblBox.h"
@@ -88,6 +88,11 @@ Control& TheControl(bool shown) {
   if (!ControlHolder(shown)) ControlHolder(shown) = std::make_unique<Control>(shown);
   return *ControlHolder(shown);
 }
+
+[[maybe_unused]] const bool controls_let_go = benchsupport::add_last_step([] {
+  ControlHolder(true).reset();
+  ControlHolder(false).reset();
+});
 
 using benchsupport::CorpusGames;
 using benchsupport::Report;
@@ -339,6 +344,8 @@ int FirstLoadChild(const char* path) {
   std::printf("%.9f\n", seconds);
   return 0;
 }
+[[maybe_unused]] const bool first_load_mode =
+    benchsupport::add_child_mode(kFirstLoadArg, FirstLoadChild);
 
 void BM_FirstLoad(benchmark::State& state) {
   const std::string path = WriteFile("first.pgn", KnightMoves(state.range(0)));
@@ -391,6 +398,8 @@ int PeakLoadChild(const char* path) {
   std::printf("%.0f\n", extra);
   return 0;
 }
+[[maybe_unused]] const bool peak_load_mode =
+    benchsupport::add_child_mode(kPeakLoadArg, PeakLoadChild);
 
 void BM_LoadPeak(benchmark::State& state) {
   const std::string path = WriteFile("peak.pgn", KnightMoves(state.range(0)));
@@ -823,15 +832,3 @@ void BM_Perft4(benchmark::State& state) {
 BENCHMARK(BM_Perft4)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  if (argc == 3 && std::strcmp(argv[1], kFirstLoadArg) == 0) return FirstLoadChild(argv[2]);
-  if (argc == 3 && std::strcmp(argv[1], kPeakLoadArg) == 0) return PeakLoadChild(argv[2]);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  ControlHolder(true).reset();
-  ControlHolder(false).reset();
-  return 0;
-}

@@ -2,7 +2,6 @@
 // ply, at three lengths, so that a cost growing faster than the game shows as a rising figure.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <map>
 #include <memory>
 #include <string>
@@ -104,11 +103,3 @@ BENCHMARK(BM_SaveText)->Apply(Lengths);
 BENCHMARK(BM_SaveFile)->Apply(Lengths);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -2,7 +2,6 @@
 // position through the move executor.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,11 +80,3 @@ void BM_PerftStart4(benchmark::State& state) {
 BENCHMARK(BM_PerftStart4)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -7,13 +7,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "files/kel.h"
 #include "fuzz/support/load_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
   if (bytes.compare(0, 4, "PLXA") != 0) bytes.insert(0, "PLXA");
-  const std::string text = tav::cpgnload::kel_to_pgn(bytes);
-  if (text.size() > tav::cpgnload::kel_size_limit(bytes.size())) std::abort();
+  const std::string text = tav::kel::kel_to_pgn(bytes);
+  if (text.size() > tav::kel::kel_size_limit(bytes.size())) std::abort();
   // A record that carries no text fails the load before a game is touched: only the others are
   // loaded into a game.
   if (text.empty()) return 0;

@@ -350,24 +350,23 @@ void CommandButton::SetCaption(const std::string& caption) {
   if (Widget()) button_->setText(ToQString(caption));
 }
 
+namespace {
+// One of the buttons a form keeps (its default or its cancel button) in `slot`: `value` makes
+// `button` that one; false lets it go only while it is that one.
+void keep_form_button(CommandButton*& slot, CommandButton* button, bool value) {
+  if (value)
+    slot = button;
+  else if (slot == button)
+    slot = nullptr;
+}
+}  // namespace
+
 void CommandButton::SetDefault(bool value) {
-  Form* f = ParentForm();
-  if (f) {
-    if (value)
-      f->default_button_ = this;
-    else if (f->default_button_ == this)
-      f->default_button_ = nullptr;
-  }
+  if (Form* f = ParentForm()) keep_form_button(f->default_button_, this, value);
 }
 
 void CommandButton::SetCancel(bool value) {
-  Form* f = ParentForm();
-  if (f) {
-    if (value)
-      f->cancel_button_ = this;
-    else if (f->cancel_button_ == this)
-      f->cancel_button_ = nullptr;
-  }
+  if (Form* f = ParentForm()) keep_form_button(f->cancel_button_, this, value);
 }
 
 void CommandButton::SetValue(bool value) {

@@ -5,14 +5,13 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include "platform/forms/gridscrollbar.h"
 #include "platform/forms/pictures.h"
 #include "platform/services/screen.h"
 
@@ -76,107 +75,6 @@ Qt::Alignment qt_alignment(int16_t a) {
   return h | v;
 }
 }  // namespace
-
-// The grid's scroll bar. A change of its range and value asks for a paint of the slider's old and
-// new places only. While neither the mouse is over it nor a button presses it, the bar shows a
-// picture of its look, drawn once for each place of the slider: the toolkit hands the fills of a
-// paint this tall to worker threads, and waking them costs far more than the fills.
-class GridScrollBar : public QScrollBar {
- public:
-  explicit GridScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {}
-
-  // Sets the range, the value and the page, asking for one paint of what they changed. Changed
-  // again before the bar painted, it asks for a paint of the whole bar, once, rather than work out
-  // the slider's places for every change of a caller stepping the value.
-  void set_range_value(int min, int max, int value, int page, bool again) {
-    if (min == minimum() && max == maximum() && value == this->value() && page == pageStep())
-      return;
-    const bool whole = again || whole_asked_;
-    const QRect before = whole ? QRect() : slider();
-    quiet_ = true;
-    setRange(min, max);
-    setPageStep(page);
-    setValue(value);
-    quiet_ = false;
-    if (whole) {
-      if (!whole_asked_) update();
-      whole_asked_ = true;
-      return;
-    }
-    const QRect after = slider();
-    if (after != before) {
-      // The slider's outline reaches a pixel beyond its rectangle.
-      const QRect moved = after.united(before);
-      update(QRect(0, moved.top() - 2, width(), moved.height() + 4));
-    }
-  }
-
-  void sliderChange(SliderChange change) override {
-    if (!quiet_) QScrollBar::sliderChange(change);
-  }
-  // Shows the bar within a paint of the whole grid already asked for: the toolkit's own later
-  // paint of the bar that comes would paint it, and the cells beneath it, a second time.
-  void show_within_grid_paint() {
-    show();
-    drawn_with_grid_ = true;
-  }
-
- protected:
-  bool event(QEvent* e) override {
-    if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverMove) hovered_ = true;
-    if (e->type() == QEvent::HoverLeave) hovered_ = false;
-    if (e->type() == QEvent::UpdateLater && drawn_with_grid_) {
-      drawn_with_grid_ = false;
-      return true;
-    }
-    return QScrollBar::event(e);
-  }
-  void mousePressEvent(QMouseEvent* e) override {
-    pressed_ = true;
-    QScrollBar::mousePressEvent(e);
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    QScrollBar::mouseReleaseEvent(e);
-    pressed_ = e->buttons() != Qt::NoButton;
-  }
-  void paintEvent(QPaintEvent* e) override {
-    whole_asked_ = false;
-    if (!hovered_ && !pressed_) {
-      // As the toolkit paints the bar with no part under the mouse.
-      QStyleOptionSlider opt;
-      initStyleOption(&opt);
-      opt.subControls = QStyle::SC_All;
-      opt.activeSubControls = QStyle::SC_None;
-      const QRect place = slider();
-      // The colours and the style draw the look, the slider's place and the state vary it.
-      const PictureKey key{QString::number(palette().cacheKey()) + QLatin1Char('/') +
-                               QString::number(reinterpret_cast<quintptr>(style())),
-                           QFont(), static_cast<uint32_t>(place.top()),
-                           static_cast<uint32_t>(place.height()), static_cast<uint32_t>(opt.state)};
-      QPainter p(this);
-      if (PaintPicture(p, QPoint(0, 0), size(), key, [&](QPainter& q) {
-            style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &q, this);
-          }))
-        return;
-    }
-    QScrollBar::paintEvent(e);
-  }
-
- private:
-  // The slider's place: all that a change of range or value moves (the style draws the arrows
-  // and the groove from the bar's size and state alone).
-  QRect slider() const {
-    QStyleOptionSlider opt;
-    initStyleOption(&opt);
-    return style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
-  }
-
-  bool quiet_ = false;
-  bool drawn_with_grid_ = false;
-  bool whole_asked_ = false;  // a paint of the whole bar is asked for and still to come
-  bool hovered_ = false;
-  bool pressed_ = false;
-};
 
 class FlexGridWidget : public QWidget {
  public:

@@ -1,4 +1,4 @@
-// The one error type of the product: a number and a description. The layer raises it for its own
+// The product's own error type: a number and a description. The layer raises it for its own
 // failures, the control library for its checks; the procedure frame catches it and keeps the
 // number.
 #pragma once

@@ -6,6 +6,7 @@
 
 #include "files/cpgnload.h"
 #include "files/cplxa.h"
+#include "files/kel.h"
 #include "load_fixture.h"
 #include "roundtrip.h"
 
@@ -242,7 +243,7 @@ TEST_F(LoadTest, KelFileClaimingGigabytesAllocatesNothingOfIt) {
     EXPECT_EQ(static_cast<uint32_t>(record.Get_DataSize()), huge);
     record.FreePlx();
   }
-  EXPECT_LT(tav::cpgnload::kel_size_limit(full_table.size()), huge);
+  EXPECT_LT(tav::kel::kel_size_limit(full_table.size()), huge);
   for (const std::string* bytes : {&short_table, &full_table}) {
     const std::string path = Write(*bytes);
     int result = -1;
@@ -261,9 +262,9 @@ TEST_F(LoadTest, KelSizeLimitHoldsWhatTheWriterStores) {
   for (int length : {1000, 32767, 200000}) {
     const std::string pgn = "{" + std::string(static_cast<size_t>(length), 'a') + "} e4 *";
     const std::string bytes = KelFile(pgn);
-    EXPECT_EQ(tav::cpgnload::kel_to_pgn(bytes), pgn) << length;
+    EXPECT_EQ(tav::kel::kel_to_pgn(bytes), pgn) << length;
     EXPECT_LE(static_cast<uint64_t>(KelHeader(23, 77).size() + pgn.size()),
-              tav::cpgnload::kel_size_limit(bytes.size()));
+              tav::kel::kel_size_limit(bytes.size()));
   }
 }
 
@@ -351,9 +352,9 @@ TEST_F(LoadTest, SavedGamesLoadBackAsTheSameGame) {
     ASSERT_EQ(game->SavePGNFile(second, format), 0);
     if (format == tav::kelsfKEL) {
       // The header's bytes are drawn anew for every file: the game text they carry is the same.
-      const std::string text = tav::cpgnload::kel_to_pgn(bytes(first));
+      const std::string text = tav::kel::kel_to_pgn(bytes(first));
       EXPECT_FALSE(text.empty());
-      EXPECT_EQ(tav::cpgnload::kel_to_pgn(bytes(second)), text);
+      EXPECT_EQ(tav::kel::kel_to_pgn(bytes(second)), text);
       // It is the one-line text of the export format.
       const std::string exported = dir.file("exported");
       ASSERT_EQ(game->SavePGNFile(exported, tav::kelsfExport), 0);

@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogs/cdialogs.h"
 #include "files/cpgnload.h"
+#include "files/kel.h"
 #include "platform/services/msgbox.h"
 #include "platform/testing/script.h"
 
 namespace {
 
 using tav::cpgnload;
+namespace kel = tav::kel;
 
 cpgnload::prepared_text Prepare(const std::string& text, int expect = 0) {
   cpgnload::prepared_text out;
@@ -202,14 +205,37 @@ TEST(Kel, HeaderIsSkipped) {
        {std::pair{10, 20}, std::pair{50, 200}, std::pair{50, 20}, std::pair{10, 200}}) {
     const std::string header = KelHeader(n, m, "\x01\xFFxyz");
     ASSERT_EQ(header.size(), static_cast<size_t>(5 * m + 1));
-    EXPECT_EQ(cpgnload::do_kel_header(header + "[Event \"K\"] 1. e4 *"), "[Event \"K\"] 1. e4 *")
+    EXPECT_EQ(kel::do_kel_header(header + "[Event \"K\"] 1. e4 *"), "[Event \"K\"] 1. e4 *")
         << n << " " << m;
-    EXPECT_EQ(cpgnload::do_kel_header(header), "");
+    EXPECT_EQ(kel::do_kel_header(header), "");
     // A header cut short, or pointing past the data, gives nothing.
-    EXPECT_EQ(cpgnload::do_kel_header(header.substr(0, header.size() - 1)), "");
+    EXPECT_EQ(kel::do_kel_header(header.substr(0, header.size() - 1)), "");
   }
-  EXPECT_EQ(cpgnload::do_kel_header(""), "");
-  EXPECT_EQ(cpgnload::do_kel_header(std::string(1, '\x40') + "short"), "");
+  EXPECT_EQ(kel::do_kel_header(""), "");
+  EXPECT_EQ(kel::do_kel_header(std::string(1, '\x40') + "short"), "");
+}
+
+// The writer's header for given draws, at each edge of n and m: the bytes made by hand above, so
+// that the header written is the header the reader skips.
+TEST(Kel, HeaderWrittenIsTheHeaderRead) {
+  for (auto [n, m] :
+       {std::pair{10, 20}, std::pair{50, 200}, std::pair{50, 20}, std::pair{10, 200}}) {
+    const std::string pattern = "\x01\xFFxyz";
+    std::vector<int32_t> draws{n};
+    for (char c : pattern) draws.push_back(static_cast<unsigned char>(c));
+    draws.push_back(m);
+    std::vector<std::pair<int32_t, int32_t>> asked;
+    const std::string header = kel::make_kel_header([&](int32_t lowest, int32_t highest) {
+      asked.emplace_back(lowest, highest);
+      return draws[asked.size() - 1];
+    });
+    EXPECT_EQ(header, KelHeader(n, m, pattern)) << n << " " << m;
+    // n from 10 to 50, the five pattern bytes from 1 to 255 (none 0), then m from 20 to 200.
+    const std::vector<std::pair<int32_t, int32_t>> ranges{{10, 50}, {1, 255}, {1, 255}, {1, 255},
+                                                          {1, 255}, {1, 255}, {20, 200}};
+    EXPECT_EQ(asked, ranges);
+    EXPECT_EQ(kel::do_kel_header(header + "1. d4 *"), "1. d4 *") << n << " " << m;
+  }
 }
 
 TEST(Fen, TagIsCheckedBeforeTheGameIsReplaced) {

@@ -129,9 +129,7 @@ TEST_F(MoveListLayout, ResultAfterBlackMoveGetsARow) {
 // after Black's move in a row of its own, after White's in a row that continues the move's row.
 TEST_F(MoveListLayout, ResultAfterTheVariationsOfTheLastBlackMove) {
   play_all("e2e4 e7e5");
-  list().InsertVariation();
-  play_all("c7c5");
-  game->SelectGameLine(1);
+  add_variation("c7c5");
   main().Let_Result("1-0");
   EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|c5", "|1-0|"}));
   EXPECT_EQ(main().Get_SaveBuffer(0, 0, 1), "e4 e5 (c5) 1-0");
@@ -141,13 +139,8 @@ TEST_F(MoveListLayout, ResultAfterTheVariationsOfTheLastBlackMove) {
 
 TEST_F(MoveListLayout, ResultAfterTheVariationsOfTheLastWhiteMove) {
   play_all("e2e4 e7e5 g1f3");
-  list().InsertVariation();
-  play_all("b1c3");
-  game->SelectGameLine(1);
-  main_list().SelectCell(3, 1);
-  main_list().InsertVariation();
-  play_all("f1c4");
-  game->SelectGameLine(1);
+  add_variation("b1c3");
+  add_variation(3, 1, "f1c4");
   main().Let_Result("1-0");
   const Rows with_result{"[Home]|White|Black", "1.|e4|e5",       "2.|Nf3|...",
                          "--->2.|Nc3|...",     "--->2.|Bc4|...", "2.|...|1-0"};
@@ -172,13 +165,8 @@ TEST_F(MoveListLayout, ResultAfterTheVariationsOfTheLastWhiteMove) {
 
 TEST_F(MoveListLayout, ResultUnderTwoBlackVariationRowsLosesNoRow) {
   play_all("e2e4 e7e5");
-  list().InsertVariation();
-  play_all("c7c5");
-  game->SelectGameLine(1);
-  main_list().SelectCell(1, 2);
-  main_list().InsertVariation();
-  play_all("e7e6");
-  game->SelectGameLine(1);
+  add_variation("c7c5");
+  add_variation(1, 2, "e7e6");
   main().Let_Result("1-0");
   EXPECT_EQ(cells(main_list()),
             (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|e6", "--->1.|...|c5", "|1-0|"}));
@@ -273,10 +261,7 @@ TEST_F(MoveListLayout, InsertOnLastWhiteMoveOpensOneRow) {
 
 TEST_F(MoveListLayout, InsertOnSplitRowPutsTheNewVariationFirst) {
   play_all("e2e4 e7e5");
-  list().SelectCell(1, 1);
-  list().InsertVariation();
-  play_all("d2d4");
-  game->SelectGameLine(1);
+  add_variation(1, 1, "d2d4");
   main_list().SelectCell(1, 1);
   main_list().InsertVariation();
   EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|???|...",
@@ -349,9 +334,7 @@ TEST_F(MoveListLayout, DeleteOnlyWhiteVariationRejoinsTheRow) {
 
 TEST_F(MoveListLayout, DeleteWhiteVariationInTheLastRow) {
   play_all("e2e4");
-  list().InsertVariation();
-  play_all("d2d4");
-  game->SelectGameLine(1);
+  add_variation("d2d4");
   main_list().DeleteVariation(2, 1);
   EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|..."}));
   EXPECT_EQ(selected_text(), "e4");
@@ -361,14 +344,8 @@ TEST_F(MoveListLayout, DeleteWhiteVariationInTheLastRow) {
 
 TEST_F(MoveListLayout, DeleteOneOfTwoWhiteVariations) {
   play_all("e2e4 e7e5");
-  list().SelectCell(1, 1);
-  list().InsertVariation();
-  play_all("d2d4");
-  game->SelectGameLine(1);
-  main_list().SelectCell(2, 1);
-  main_list().InsertVariation();
-  play_all("c2c4");
-  game->SelectGameLine(1);
+  add_variation(1, 1, "d2d4");
+  add_variation(2, 1, "c2c4");
   EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|d4|...",
                                       "--->1.|c4|...", "1.|...|e5"}));
   main_list().SelectCell(2, 1);
@@ -382,10 +359,7 @@ TEST_F(MoveListLayout, DeleteOneOfTwoWhiteVariations) {
 
 TEST_F(MoveListLayout, DeleteBlackVariation) {
   play_all("e2e4 e7e5 g1f3");
-  list().SelectCell(1, 2);
-  list().InsertVariation();
-  play_all("c7c5");
-  game->SelectGameLine(1);
+  add_variation(1, 2, "c7c5");
   EXPECT_EQ(cells(main_list()),
             (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|c5", "2.|Nf3|"}));
   main_list().DeleteVariation(2, 2);
@@ -400,10 +374,7 @@ TEST_F(MoveListLayout, DeleteBlackVariation) {
 // move left is selected and shown, and play goes on from it.
 TEST_F(MoveListLayout, DeletingTheSelectedVariationShowsAMoveThatIsLeft) {
   play_all("e2e4 e7e5 g1f3");
-  list().SelectCell(1, 2);
-  list().InsertVariation();
-  play_all("c7c5");
-  game->SelectGameLine(1);
+  add_variation(1, 2, "c7c5");
   main_list().SelectCell(2, 2);
   main_list().DeleteVariation(2, 2);
   EXPECT_EQ(selected_text(), "Nf3");
@@ -418,9 +389,7 @@ TEST_F(MoveListLayout, DeletingTheSelectedVariationShowsAMoveThatIsLeft) {
 // the menu agree.
 TEST_F(MoveListLayout, DeletingTheVariationAboveTheResultKeepsTheResult) {
   play_all("e2e4 e7e5");
-  list().InsertVariation();
-  play_all("c7c5");
-  game->SelectGameLine(1);
+  add_variation("c7c5");
   main().Let_Result("1-0");
   ASSERT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|c5", "|1-0|"}));
   main_list().SelectCell(2, 2);
@@ -442,14 +411,8 @@ TEST_F(MoveListLayout, DeletingTheVariationAboveTheResultKeepsTheResult) {
 // continuation row takes its place, so the selection stays there and the board keeps its position.
 TEST_F(MoveListLayout, DeletingTheLowerOfTwoWhiteVariationsKeepsTheSelection) {
   play_all("e2e4 e7e5");
-  list().SelectCell(1, 1);
-  list().InsertVariation();
-  play_all("d2d4");
-  game->SelectGameLine(1);
-  main_list().SelectCell(2, 1);
-  main_list().InsertVariation();
-  play_all("c2c4");
-  game->SelectGameLine(1);
+  add_variation(1, 1, "d2d4");
+  add_variation(2, 1, "c2c4");
   ASSERT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|d4|...",
                                       "--->1.|c4|...", "1.|...|e5"}));
   main_list().SelectCell(3, 1);
@@ -552,9 +515,7 @@ TEST_F(MoveListLayout, DeleteToEndOnAResultRemovesOnlyTheResult) {
 
 TEST_F(MoveListLayout, DeleteToEndOnAResultKeepsTheVariationsOfTheLastMove) {
   play_all("e2e4");
-  list().InsertVariation();
-  play_all("d2d4");
-  game->SelectGameLine(1);
+  add_variation("d2d4");
   main().Let_Result("1-0");
   EXPECT_EQ(cells(main_list()),
             (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|d4|...", "1.|...|1-0"}));
@@ -565,10 +526,7 @@ TEST_F(MoveListLayout, DeleteToEndOnAResultKeepsTheVariationsOfTheLastMove) {
 
 TEST_F(MoveListLayout, DeleteToEndOnVariationCell) {
   play_all("e2e4 e7e5 g1f3");
-  list().SelectCell(1, 1);
-  list().InsertVariation();
-  play_all("d2d4");
-  game->SelectGameLine(1);
+  add_variation(1, 1, "d2d4");
   main_list().SelectCell(2, 1);
   main_list().DeleteToEnd(2, 1);
   EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|..."}));
@@ -580,10 +538,7 @@ TEST_F(MoveListLayout, DeleteToEndOnVariationCell) {
 
 TEST_F(MoveListLayout, DeleteToEndOnBlackMoveInContinuationRow) {
   play_all("e2e4 e7e5 g1f3");
-  list().SelectCell(1, 1);
-  list().InsertVariation();
-  play_all("d2d4");
-  game->SelectGameLine(1);
+  add_variation(1, 1, "d2d4");
   main_list().SelectCell(3, 2);
   main_list().DeleteToEnd(3, 2);
   EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|d4|..."}));
@@ -611,9 +566,7 @@ TEST_F(MoveListLayout, DeletionsOutsideTheirCellsChangeNothing) {
 
 TEST_F(MoveListLayout, ClearMovelistResetsFully) {
   play_all("e2e4 e7e5");
-  list().InsertVariation();
-  play_all("c7c5");
-  game->SelectGameLine(1);
+  add_variation("c7c5");
   main().Let_Result("1-0");
   main_list().ClearMovelist();
   EXPECT_EQ(game->Get_GameLines(), 1);

@@ -74,6 +74,19 @@ class MoveListFixture : public ::testing::Test {
     }
   }
 
+  // A variation of the current list's selected cell, or of the cell at row, col when one is
+  // given: the cell is selected, the variation inserted, `moves` played in it (each must be taken),
+  // and the main line made current again.
+  void add_variation(const std::string& moves) {
+    list().InsertVariation();
+    play_all(moves);
+    game->SelectGameLine(1);
+  }
+  void add_variation(int32_t row, int32_t col, const std::string& moves) {
+    list().SelectCell(row, col);
+    add_variation(moves);
+  }
+
   // The list's rows in use as "number|White|Black" texts of its cells.
   static Rows cells(const cmovelist& l) {
     Rows rows;

@@ -128,10 +128,7 @@ TEST_F(MoveListSelection, DownUpAndEndWalkTheMoves) {
   list().MoveNext();
   EXPECT_EQ(selected_text(), "Nf3") << "Down at the last move changes nothing";
   // Down steps over gaps and onto variation cells.
-  list().SelectCell(1, 1);
-  list().InsertVariation();
-  play_all("d2d4");
-  game->SelectGameLine(1);
+  add_variation(1, 1, "d2d4");
   main_list().SelectCell(1, 1);
   main_list().MoveNext();
   EXPECT_EQ(selected_text(), "d4");

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "shared/bstatic.h"
 #include "shared/error.h"
 
@@ -29,6 +32,27 @@ TEST(BStaticTest, SquareArgumentsGiveIndexAndName) {
     EXPECT_EQ(index, c.index) << c.name;
     EXPECT_EQ(name, c.name);
     EXPECT_EQ(BStatic::ValidSquare(c.input), c.valid) << c.name;
+  }
+}
+
+// A square argument's index without its name: a text read as a square's name in either case,
+// nothing around it; a number by its nearest whole number, a half going to the even one, within 0
+// to 63. A number no whole number holds names no square and raises nothing to the caller.
+TEST(BStaticTest, SquareIndexOfAnArgument) {
+  const struct {
+    square_arg input;
+    int32_t index;
+  } cases[] = {
+      {"a1", 0},         {"H8", 63},        {"e4", 28},         {" e4", -1},     {"e4 ", -1},
+      {"i1", -1},        {"", -1},          {square_arg(), -1}, {int32_t{0}, 0}, {int32_t{63}, 63},
+      {int32_t{64}, -1}, {int32_t{-1}, -1}, {-0.5, 0},          {-0.51, -1},     {62.5, 62},
+      {63.49, 63},       {63.5, -1},        {1e12, -1},         {-1e12, -1},     {std::nan(""), -1},
+  };
+  for (const auto& c : cases) {
+    int32_t index = 99;
+    EXPECT_NO_THROW(index = BStatic::SquareIndexOf(c.input));
+    EXPECT_EQ(index, c.index) << (c.input.is_text() ? c.input.text()
+                                                    : std::to_string(c.input.number()));
   }
 }
 

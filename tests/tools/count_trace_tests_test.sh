@@ -1,8 +1,8 @@
 #!/bin/bash
 # tools/count_trace_tests.sh on a copy of the folders it reads: every call of road_of in them is
 # listed as a place; with calls planted in a model folder, each call is listed and counted, and a
-# call in a comment, a longer name ending in road_of, a frame's flag and a flag's declaration are
-# not.
+# call in a comment, a longer name ending in road_of, a frame's flag, a flag's declaration and the
+# setting of a flag are not.
 #   count_trace_tests_test.sh SOURCE_DIR
 set -uo pipefail
 source=$1
@@ -34,6 +34,9 @@ cat >"$work/game/planted.cpp" <<'CODE'
   const int other = my_road_of(3);
   return Frame(trace_, kCls, "Planted", [&] {});
   bool trace_ = false;
+    squares_traced_ = true;
+    cells_traced_ = true;
+  trace_ = TraceFlag();
 CODE
 
 bash "$work/tools/count_trace_tests.sh" -v >"$work/after" 2>&1 || { cat "$work/after"; fail "the script fails on the planted calls"; }
@@ -42,7 +45,7 @@ for place in "game/planted.cpp:2:  const trace_road planted_road = road_of({});"
              "game/planted.cpp:3:  return tav::road_of({line_is_traced});"; do
   grep -qxF "$place" "$work/after" || fail "not listed: $place"
 done
-for line in 1 4 5 6; do
+for line in 1 4 5 6 7 8 9; do
   grep -q "^game/planted.cpp:$line:" "$work/after" && fail "listed, though no place: game/planted.cpp:$line"
 done
 [ "$(tail -n 1 "$work/after")" -eq $((before + 2)) ] || fail "the count did not grow by the two planted calls"
