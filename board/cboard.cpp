@@ -78,12 +78,12 @@ cboard::~cboard() {
 }
 
 // Only a board with an owner paints: a scratch board keeps its version.
-void cboard::MenChanged() {
+void cboard::men_changed() {
   if (owner_) men_version_ = next_men_version();
 }
 
-bool cboard::KingInCheck(int32_t color) {
-  return position_ && position_->KingInCheck(*this, color);
+bool cboard::king_in_check(int32_t color) {
+  return position_ && position_->king_in_check(*this, color);
 }
 
 csquare* cboard::square_at(int32_t index) {
@@ -203,21 +203,22 @@ bool cboard::Get_Locked() {
   return Frame(trace_, kCls, "Get_Locked", {}, false, [&](bool& r) { r = locked_; });
 }
 
-int32_t cboard::Get_KingStatus(int32_t kingColor, int32_t moverColor, const std::string& epSquare) {
-  return Frame(trace_, kCls, "Get_KingStatus", {kingColor, moverColor, epSquare}, int32_t{0},
+int32_t cboard::Get_KingStatus(int32_t king_color, int32_t mover_color,
+                               const std::string& ep_square) {
+  return Frame(trace_, kCls, "Get_KingStatus", {king_color, mover_color, ep_square}, int32_t{0},
                [&](int32_t& r) {
                  scratch_guard guard{scratch_};
                  scratch_ = std::make_unique<cboard>();
                  scratch_->Let_BoardImage(Get_BoardImage());
-                 r = Need(position_).Get_KingStatus(scratch_.get(), kingColor, moverColor,
-                                                    epSquare);
+                 r = Need(position_).Get_KingStatus(scratch_.get(), king_color, mover_color,
+                                                    ep_square);
                });
 }
 
-std::string cboard::MoveQualifier(const std::string& fromSquare, const std::string&,
-                                  const std::string& otherSquares) {
+std::string cboard::MoveQualifier(const std::string& from_square, const std::string&,
+                                  const std::string& other_squares) {
   return Frame(trace_, kCls, "MoveQualifier", {}, std::string(),
-               [&](std::string& r) { r = move_qualifier_of(fromSquare, otherSquares); });
+               [&](std::string& r) { r = move_qualifier_of(from_square, other_squares); });
 }
 
 void cboard::PushBoard() {
@@ -241,7 +242,7 @@ void cboard::Let_AbstractionType(int32_t value) {
   Frame(trace_, kCls, "Let_AbstractionType", {}, [&] { abstraction_type_ = value; });
 }
 
-bool cboard::Get_MenCounts(men_counts& counts) const {
+bool cboard::fill_men_counts(men_counts& counts) const {
   if (!squares_open_) return false;
   static constexpr std::string_view kLetters = "KQRBNPkqrbnp";
   counts.fill(0);
@@ -277,11 +278,11 @@ std::string cboard::Get_CapturedManString(int32_t color) {
 
 // The same strike-out by counting the board's letters: the first free letter of the set goes for
 // each man on the board, so what remains keeps its order.
-std::string cboard::CapturedOnLetters(int32_t color) {
+std::string cboard::captured_on_letters(int32_t color) {
   std::string r;
   uint8_t count[128] = {};
   for (int32_t i = 0; i < 64; ++i) {
-    const char man = LetterAt(i);
+    const char man = letter_at(i);
     if (man != ' ') ++count[static_cast<unsigned char>(man) & 127];
   }
   for (char c : full_set(color)) {
@@ -318,14 +319,14 @@ int32_t cboard::Get_ManColor(const square_arg& square) {
     if (!s) return;
     std::string man = s->Get_Man();
     if (man.empty()) return;
-    r = (man == UCase(man)) ? kColorWhite : kColorBlack;
+    r = (man == upper_case(man)) ? kColorWhite : kColorBlack;
   });
 }
 
 trace_road cboard::road() const { return road_of({trace_, squares_traced_}); }
 
 void cboard::SetTrace() {
-  trace_ = TraceFlag();
+  trace_ = trace_flag();
   if (position_) position_->SetTrace();
   if (!controls_ready_) return;
   for (int32_t i = 0; i < 64; ++i)
@@ -348,7 +349,7 @@ std::string cboard::Get_BoardImage() {
 // table is asked once for all labels. False when that gives no answer for all labels (or there is
 // no table or a square is missing, when nothing is done).
 bool cboard::take_image_untraced(const std::string& image) {
-  iboardview* view = owner_ ? owner_->Get_BoardView() : nullptr;
+  iboardview* view = owner_ ? owner_->board_view() : nullptr;
   if (!view) return false;
   std::array<char, 64> letters;
   std::array<csquare*, 64> squares;
@@ -362,25 +363,24 @@ bool cboard::take_image_untraced(const std::string& image) {
   const bool shown = labels_show_men_still(view);
   for (size_t i = 0; i < 64; ++i) {
     csquare& square = *squares[i];
-    if (!square.RenewSameLetter(letters[i], trace_road::untraced_road(), nullptr, true))
+    if (!square.renew_same_letter(letters[i], trace_road::untraced_road(), nullptr, true))
       square.Let_Man(letters[i] == ' ' ? std::string() : std::string(1, letters[i]),
                      trace_road::untraced_road());
   }
-  if (!shown && !view->Get_LabelsShow(std::string_view(letters.data(), letters.size())))
-    return false;
+  if (!shown && !view->labels_show(std::string_view(letters.data(), letters.size()))) return false;
   labels_show_men(view);
   return true;
 }
 
 // Every labelled square shows its man on the table's labels now.
 bool cboard::labels_show_men_still(iboardview* view) const {
-  return shown_stamp_ != 0 && view && view == shown_view_ &&
-         shown_stamp_ == view->Get_LabelsStamp() && shown_men_ == men_version_;
+  return shown_stamp_ != 0 && view && view == shown_view_ && shown_stamp_ == view->labels_stamp() &&
+         shown_men_ == men_version_;
 }
 
 void cboard::labels_show_men(iboardview* view) {
   shown_view_ = view;
-  shown_stamp_ = view->Get_LabelsStamp();
+  shown_stamp_ = view->labels_stamp();
   shown_men_ = men_version_;
 }
 
@@ -407,11 +407,11 @@ void cboard::Let_BoardImage(const std::string& image) {
       csquare& square = block ? block[i] : need_square(i);
       if (unpainted && square.man_place_ < 0 && square.letter_ == (man ? c : ' ')) continue;
       // A square that keeps its letter only starts its man afresh and shows its glyph.
-      if (square.RenewSameLetter(man ? c : ' ', road, glyphs ? &*glyphs : nullptr, building))
+      if (square.renew_same_letter(man ? c : ' ', road, glyphs ? &*glyphs : nullptr, building))
         continue;
       square.Let_Man(man ? std::string(1, c) : std::string(), road);
     }
-    iboardview* view = owner_ ? owner_->Get_BoardView() : nullptr;
+    iboardview* view = owner_ ? owner_->board_view() : nullptr;
     if (!traced && !building && view) labels_show_men(view);
   });
 }
@@ -431,7 +431,7 @@ bool cboard::take_image_on_letters(const std::string& image, bool building) {
     block[i].store_letter_only(c);
     changed = true;
   }
-  if (changed) MenChanged();
+  if (changed) men_changed();
   return true;
 }
 
@@ -450,7 +450,7 @@ bool cboard::write_while_building(const letter_writes& writes, const csquare& fr
     changed = changed || square.letter_ != c;
     square.store_letter_only(c);
   }
-  if (changed) MenChanged();
+  if (changed) men_changed();
   return true;
 }
 
@@ -482,7 +482,7 @@ std::string cboard::Get_Module() {
 csquare* cboard::Get_Square(const square_arg& square) {
   csquare* r = nullptr;
   Frame(trace_, kCls, "Get_Square", {shown(square)}, [&] {
-    const int32_t index = BStatic::SquareIndexOf(square);
+    const int32_t index = BStatic::square_index_of_arg(square);
     if (index >= 0 && index <= 63) r = square_at(index);
   });
   return r;
@@ -498,7 +498,7 @@ csquare* cboard::square_named(std::string_view name) {
 void cboard::Let_Locked(bool value) {
   Frame(trace_, kCls, "Let_Locked", {value}, [&] {
     locked_ = value;
-    Need(Need(owner_).Get_BoardView()).Let_LineLocked(value);
+    Need(Need(owner_).board_view()).Let_LineLocked(value);
   });
 }
 
@@ -506,7 +506,7 @@ void cboard::InitControls(trace_road road) {
   Frame(trace_, kCls, "InitControls", {}, [&] {
     // A square the table has no view of is left without a label; the others are linked, to no
     // label while their view has none.
-    iboardview* view = owner_ ? owner_->Get_BoardView() : nullptr;
+    iboardview* view = owner_ ? owner_->board_view() : nullptr;
     // Untraced, the table is read once for all squares. While the line's game is built from a
     // file, the letter set again on a square without a man object changes nothing and paints
     // nothing: an untraced square is not asked to.
@@ -515,7 +515,7 @@ void cboard::InitControls(trace_road road) {
     // Asked once for all squares where the table can tell: a table that shows no square (the
     // game a file is built on) leaves every square without a label; one that shows all of them
     // gives square i label i, its colours set together.
-    const int32_t shown_all = untraced ? view->Get_SquaresShown() : kSquaresShownMixed;
+    const int32_t shown_all = untraced ? view->squares_shown() : kSquaresShownMixed;
     if (shown_all != kSquaresShownMixed && link_all_squares(*view, shown_all, loading)) {
       controls_ready_ = true;
       return;
@@ -523,7 +523,7 @@ void cboard::InitControls(trace_road road) {
     for (int32_t i = 0; view && i < 64; ++i) {
       bool shown = false;
       csquare* square = square_at(i);
-      if (!view->Get_SquareView(i, shown) || !square) continue;
+      if (!view->square_view(i, shown) || !square) continue;
       const int32_t label = shown ? i : kNoSquareLabel;
       if (road.untraced())
         square->link_label_untraced(label, *view, loading);
@@ -559,11 +559,11 @@ bool cboard::link_all_squares(iboardview& view, int32_t shown, bool loading) {
       highlight = view.Get_HighlightColor();
       highlight_asked = true;
     }
-    colors[static_cast<size_t>(i)] = square.HighlightSquare ? highlight : square.Get_NormalColor();
+    colors[static_cast<size_t>(i)] = square.HighlightSquare ? highlight : square.normal_color();
     if (square.man_place_ >= 0 || !loading) written_again |= uint64_t{1} << i;
   }
   labels_linked_ = true;
-  view.Let_SquareBackColors(colors);
+  view.set_square_back_colors(colors);
   for (int32_t i = 0; written_again != 0 && i < 64; ++i)
     if (written_again & (uint64_t{1} << i))
       block[i].Let_Man(block[i].man_text(), trace_road::untraced_road());
@@ -573,12 +573,12 @@ bool cboard::link_all_squares(iboardview& view, int32_t shown, bool loading) {
 void cboard::ChessFontChanged() {
   Frame(trace_, kCls, "ChessFontChanged", {}, [&] {
     if (!controls_ready_) return;
-    iboardview& view = Need(Need(owner_).Get_BoardView());
+    iboardview& view = Need(Need(owner_).board_view());
     for (int32_t i = 0; i < 64; ++i) {
       csquare& square = need_square(i);
       const int32_t label = square.Get_SquareControl();
       if (label != kNoSquareLabel)
-        view.Let_SquareGlyph(label, view.Get_FontCharacter(square.Get_Man()));
+        view.set_square_glyph(label, view.Get_FontCharacter(square.Get_Man()));
     }
   });
 }

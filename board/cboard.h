@@ -54,18 +54,20 @@ class cboard final : public icapturedmen {
   void ResetHighlight(trace_road road);
   bool Get_Locked();
   void Let_Locked(bool value);
-  // King status (0 none, 1 check, 2 mate, 3 stalemate) of the king of kingColor, moverColor having
-  // just moved. epSquare is the line's en passant square ("" or "-" for none): an en passant
-  // capture onto it counts as a reply. Worked out on a scratch copy; this board stays untouched.
-  int32_t Get_KingStatus(int32_t kingColor, int32_t moverColor, const std::string& epSquare = "");
-  std::string MoveQualifier(const std::string& fromSquare, const std::string& toSquare,
-                            const std::string& otherSquares);
+  // King status (0 none, 1 check, 2 mate, 3 stalemate) of the king of king_color, mover_color
+  // having just moved. ep_square is the line's en passant square ("" or "-" for none): an en
+  // passant capture onto it counts as a reply. Worked out on a scratch copy; this board stays
+  // untouched.
+  int32_t Get_KingStatus(int32_t king_color, int32_t mover_color,
+                         const std::string& ep_square = "");
+  std::string MoveQualifier(const std::string& from_square, const std::string& to_square,
+                            const std::string& other_squares);
   void PushBoard();
   void PopBoard();
   int32_t Get_AbstractionType();
   void Let_AbstractionType(int32_t value);
   std::string Get_CapturedManString(int32_t color) override;
-  std::string CapturedOnLetters(int32_t color) override;
+  std::string captured_on_letters(int32_t color) override;
   // Links each square to its label on the road its caller chose, one for the board and its
   // squares (its line's: a line's board and squares take their flag with the line).
   void InitControls(trace_road road);
@@ -103,7 +105,7 @@ class cboard final : public icapturedmen {
   // position checker's procedures: whether the king of the colour (any colour but White is Black)
   // stands in check on this board; False without that king. The traced SAN reader asks it (the
   // untraced road asks king_in_check_on_letters, board/letterrules.h).
-  bool KingInCheck(int32_t color);
+  bool king_in_check(int32_t color);
   // The road of a call on the board or on any of its squares, chosen here for all of them:
   // untraced when neither the module, nor the board, nor any of its squares since it was made
   // traces. The board's making, an image put on a board (Let_BoardImage: a line's, a scratch
@@ -113,20 +115,20 @@ class cboard final : public icapturedmen {
   trace_road road() const override;
   // Whether this board traces (its own flag), and the letter (' ' for none) and colour of the man
   // on a square given by index 0 to 63, without a frame or a text.
-  bool Traced() const { return trace_; }
-  char LetterAt(int32_t index) const { return letters_[static_cast<size_t>(index)]; }
+  bool traced() const { return trace_; }
+  char letter_at(int32_t index) const { return letters_[static_cast<size_t>(index)]; }
   // The 64 man letters by index (board/letterrules.h reads them).
-  const std::array<char, 64>& Letters() const { return letters_; }
+  const std::array<char, 64>& letters() const { return letters_; }
   // The 64 man letters (' ' for an empty square) as Get_BoardImage gives them untraced; empty
   // once the squares are freed.
-  std::string_view LettersView() const {
+  std::string_view letters_view() const {
     return squares_open_ ? std::string_view(letters_.data(), letters_.size()) : std::string_view();
   }
-  int32_t ColorAt(int32_t index) const { return color_of_letter(LetterAt(index)); }
-  uint64_t Get_MenVersion() const override { return owner_ ? men_version_ : 0; }
-  bool Get_MenCounts(men_counts& counts) const override;
+  int32_t color_at(int32_t index) const { return color_of_letter(letter_at(index)); }
+  uint64_t men_version() const override { return owner_ ? men_version_ : 0; }
+  bool fill_men_counts(men_counts& counts) const override;
   // Told by a square whose man letter changes.
-  void MenChanged();
+  void men_changed();
   // Told by its squares as they take a trace flag: all 64 take the same one, together (as the
   // board is made, and by SetTrace). The board's road notes that they traced.
   void squares_take_trace(bool on) {
@@ -193,6 +195,6 @@ class cboard final : public icapturedmen {
 
 // The board's letters, read in place (all ' ' once its squares are freed), for the rules on
 // letters (board/letterrules.h).
-inline const std::array<char, 64>& letters_of(const cboard& board) { return board.Letters(); }
+inline const std::array<char, 64>& letters_of(const cboard& board) { return board.letters(); }
 
 }  // namespace tav

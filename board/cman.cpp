@@ -17,7 +17,7 @@
 
 namespace tav {
 
-bool ListHasSquare(const std::string& list, const std::string& square) {
+bool list_has_square(const std::string& list, const std::string& square) {
   if (square.size() != 2) return false;
   for (size_t i = 0; i + 1 < list.size(); i += 2)
     if (list.compare(i, 2, square) == 0) return true;
@@ -26,7 +26,7 @@ bool ListHasSquare(const std::string& list, const std::string& square) {
 
 cman::cman() { SetTrace(); }
 
-void cman::SetTrace() { trace_ = TraceFlag(); }
+void cman::SetTrace() { trace_ = trace_flag(); }
 
 std::string cman::Get_ShortMove() {
   return Frame(trace_, cls(), "Get_ShortMove", {}, std::string(),
@@ -102,19 +102,19 @@ void clineman::execute_move(csquare& from, csquare& to) {
     std::string from_name = from.Get_ANSquare();
     std::string to_name = to.Get_ANSquare();
     if (from_name == to_name) return;
-    std::string list = LCase(eligible_squares(from));
-    if (!ListHasSquare(list, to_name)) return;
+    std::string list = lower_case(eligible_squares(from));
+    if (!list_has_square(list, to_name)) return;
     std::string candidates = dup_moves(from, to);
     std::string qualifier;
     if (!candidates.empty())
-      qualifier = LCase(Need(Board).MoveQualifier(from_name, to_name, candidates));
+      qualifier = lower_case(Need(Board).MoveQualifier(from_name, to_name, candidates));
     if (to.Get_Man().empty()) {
-      ShortMove_ = from.Get_Piece() + qualifier + LCase(to_name);
+      ShortMove_ = from.Get_Piece() + qualifier + lower_case(to_name);
       MoveType_ = mtNormal;
     } else if (to.Get_ManColor() == from.Get_ManColor()) {
       return;
     } else {
-      ShortMove_ = from.Get_Piece() + qualifier + "x" + LCase(to_name);
+      ShortMove_ = from.Get_Piece() + qualifier + "x" + lower_case(to_name);
       MoveType_ = mtNormal;
     }
   });
@@ -134,7 +134,7 @@ std::string clineman::dup_moves(csquare& from, csquare& to) {
       File = i % 8 + 1;
       Rank = i / 8 + 1;
       EnemyColor = BGenUtil::OtherColor(ManColor);
-      if (ListHasSquare(LCase(box_the_compass()), to_name)) r += name;
+      if (list_has_square(lower_case(box_the_compass()), to_name)) r += name;
     }
   });
 }
@@ -156,7 +156,7 @@ std::string clineman::Get_PathToKing(const std::string& szFromSquare,
       std::string line = ray(steps_[i]);
       if (line.empty()) continue;
       bool passes = target.empty() ? board.Get_Man(line.substr(line.size() - 2)) == king
-                                   : ListHasSquare(line, target);
+                                   : list_has_square(line, target);
       if (passes) {
         r = man + from.Get_ANSquare() + line;
         return;

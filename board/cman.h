@@ -34,7 +34,7 @@ class cman : public ichessman {
     return Get_PathToKing(szFromSquare, szToSquare);
   }
   std::string ShortMove() override { return Get_ShortMove(); }
-  void Renew() override {
+  void renew() override {
     ShortMove_.clear();
     MoveType_ = 0;
   }
@@ -54,7 +54,7 @@ class cman : public ichessman {
 
 // Whether `list`, square names of two characters written one after another (as a man's eligible
 // squares are), holds `square`; a text of any other length is in no list.
-bool ListHasSquare(const std::string& list, const std::string& square);
+bool list_has_square(const std::string& list, const std::string& square);
 
 // The bishop, rook, queen and knight: men that move along fixed directions, as far as the first
 // occupied square (or one jump for the knight). They share the judgement of a move, the search for

@@ -49,7 +49,7 @@ cposition::~cposition() {
   Frame(trace_, kCls, "Class_Terminate", {}, [] {});
 }
 
-void cposition::SetTrace() { trace_ = TraceFlag(); }
+void cposition::SetTrace() { trace_ = trace_flag(); }
 
 std::string cposition::Get_Module() { return "cposition"; }
 
@@ -67,25 +67,25 @@ void cposition::FreeObjects() {
   });
 }
 
-int32_t cposition::Get_PositionState(cboard* board, int32_t firstMoveColor,
-                                     const std::string& epSquare) {
-  return Frame(trace_, kCls, "Get_PositionState", {firstMoveColor}, int32_t{0}, [&](int32_t& r) {
+int32_t cposition::Get_PositionState(cboard* board, int32_t first_move_color,
+                                     const std::string& ep_square) {
+  return Frame(trace_, kCls, "Get_PositionState", {first_move_color}, int32_t{0}, [&](int32_t& r) {
     cboard& b = Need(board);
     std::string image = b.Get_BoardImage();
     r = count_kings(image);
     if (r == 0) r = count_pawns(image);
     if (r == 0) r = count_men(image);
     if (r == 0) r = count_pawns_X1(image);
-    int32_t last_mover = BGenUtil::OtherColor(firstMoveColor);
+    int32_t last_mover = BGenUtil::OtherColor(first_move_color);
     if (r == 0) {
       int32_t status =
-          Get_KingStatus(&b, kColorWhite, last_mover, last_mover == kColorWhite ? "" : epSquare);
+          Get_KingStatus(&b, kColorWhite, last_mover, last_mover == kColorWhite ? "" : ep_square);
       if (status == ksCheckmate) r = psWhiteCheckmated;
       if (status == ksStalemate) r = psWhiteStalemated;
     }
     if (r == 0) {
       int32_t status =
-          Get_KingStatus(&b, kColorBlack, last_mover, last_mover == kColorBlack ? "" : epSquare);
+          Get_KingStatus(&b, kColorBlack, last_mover, last_mover == kColorBlack ? "" : ep_square);
       if (status == ksCheckmate) r = psBlackCheckmated;
       if (status == ksStalemate) r = psBlackStalemated;
     }
@@ -124,7 +124,7 @@ int32_t cposition::count_men(const std::string& image) {
     for (char c : image) {
       if (c == ' ') continue;
       std::string one(1, c);
-      (one == UCase(one) ? white : black)++;
+      (one == upper_case(one) ? white : black)++;
     }
     if (black > 16) r = psTooManyBlackMen;
     if (white > 16) r = psTooManyWhiteMen;
@@ -145,23 +145,23 @@ int32_t cposition::count_pawns_X1(const std::string& image) {
   });
 }
 
-int32_t cposition::Get_KingStatus(cboard* board, int32_t kingColor, int32_t moverColor,
-                                  const std::string& epSquare) {
-  return Frame(trace_, kCls, "Get_KingStatus", {kingColor, moverColor, epSquare}, int32_t{0},
+int32_t cposition::Get_KingStatus(cboard* board, int32_t king_color, int32_t mover_color,
+                                  const std::string& ep_square) {
+  return Frame(trace_, kCls, "Get_KingStatus", {king_color, mover_color, ep_square}, int32_t{0},
                [&](int32_t& r) {
                  cboard& b = Need(board);
                  // Any colour but White is Black.
-                 kingColor = (kingColor == kColorWhite) ? kColorWhite : kColorBlack;
-                 std::string king = king_square(kingColor, b);
+                 king_color = (king_color == kColorWhite) ? kColorWhite : kColorBlack;
+                 std::string king = king_square(king_color, b);
                  if (king.empty()) return;
-                 std::string paths = king_check_paths(b, kingColor, king);
+                 std::string paths = king_check_paths(b, king_color, king);
                  if (!paths.empty()) {
                    r = ksCheck;
-                   if (is_checkmate(b, kingColor, king, paths) &&
-                       !can_capture_en_passant(b, kingColor, king, epSquare))
+                   if (is_checkmate(b, king_color, king, paths) &&
+                       !can_capture_en_passant(b, king_color, king, ep_square))
                      r = ksCheckmate;
-                 } else if (kingColor != moverColor && is_stalemate(b, kingColor, king) &&
-                            !can_capture_en_passant(b, kingColor, king, epSquare)) {
+                 } else if (king_color != mover_color && is_stalemate(b, king_color, king) &&
+                            !can_capture_en_passant(b, king_color, king, ep_square)) {
                    r = ksStalemate;
                  }
                });
@@ -179,14 +179,14 @@ std::string cposition::king_square(int32_t color, cboard& board) {
 }
 
 std::string cposition::king_check_paths(cboard& board, int32_t color,
-                                        const std::string& kingSquare) {
-  return Frame(trace_, kCls, "king_check_paths", {color, kingSquare}, std::string(),
+                                        const std::string& king_square) {
+  return Frame(trace_, kCls, "king_check_paths", {color, king_square}, std::string(),
                [&](std::string& r) {
                  int32_t enemy = BGenUtil::OtherColor(color);
                  for (int32_t i = 0; i < 64; ++i) {
                    if (board.Get_ManColor(i) != enemy) continue;
                    std::string path =
-                       Need(board.Get_Square(BStatic::SquareAN(i))).Get_PathToKing(kingSquare);
+                       Need(board.Get_Square(BStatic::SquareAN(i))).Get_PathToKing(king_square);
                    if (path.empty()) continue;
                    if (!r.empty()) r += ",";
                    r += path;
@@ -194,46 +194,46 @@ std::string cposition::king_check_paths(cboard& board, int32_t color,
                });
 }
 
-bool cposition::KingInCheck(cboard& board, int32_t color) {
+bool cposition::king_in_check(cboard& board, int32_t color) {
   const int32_t side = color == kColorWhite ? kColorWhite : kColorBlack;
   const std::string king = king_square(side, board);
   return !king.empty() && !king_check_paths(board, side, king).empty();
 }
 
-bool cposition::is_check(cboard& board, int32_t color, const std::string& kingSquare) {
-  return Frame(trace_, kCls, "is_check", {color, kingSquare}, false,
-               [&](bool& r) { r = !king_check_paths(board, color, kingSquare).empty(); });
+bool cposition::is_check(cboard& board, int32_t color, const std::string& king_square) {
+  return Frame(trace_, kCls, "is_check", {color, king_square}, false,
+               [&](bool& r) { r = !king_check_paths(board, color, king_square).empty(); });
 }
 
-bool cposition::is_checkmate(cboard& board, int32_t color, const std::string& kingSquare,
+bool cposition::is_checkmate(cboard& board, int32_t color, const std::string& king_square,
                              const std::string& paths) {
-  return Frame(trace_, kCls, "is_checkmate", {color, kingSquare, paths}, false, [&](bool& r) {
+  return Frame(trace_, kCls, "is_checkmate", {color, king_square, paths}, false, [&](bool& r) {
     r = true;
-    if (can_move_king(board, color, kingSquare)) r = false;
+    if (can_move_king(board, color, king_square)) r = false;
     // Against two or more attackers only a king move helps.
     if (paths.find(',') != std::string::npos) return;
-    if (r && can_capture_checker(board, color, kingSquare, paths)) r = false;
-    if (r && can_block_checker(board, color, kingSquare, paths)) r = false;
+    if (r && can_capture_checker(board, color, king_square, paths)) r = false;
+    if (r && can_block_checker(board, color, king_square, paths)) r = false;
   });
 }
 
 bool cposition::trial_escapes(cboard& board, int32_t color, const std::string& from,
-                              const std::string& to, const std::string& checkSquare) {
+                              const std::string& to, const std::string& check_square) {
   image_guard guard(board);
   board.Let_Man(to, board.Get_Man(from));
   board.Let_Man(from, "");
-  return king_check_paths(board, color, checkSquare).empty();
+  return king_check_paths(board, color, check_square).empty();
 }
 
-bool cposition::can_move_king(cboard& board, int32_t color, const std::string& kingSquare) {
-  return Frame(trace_, kCls, "can_move_king", {color, kingSquare}, false, [&](bool& r) {
+bool cposition::can_move_king(cboard& board, int32_t color, const std::string& king_square) {
+  return Frame(trace_, kCls, "can_move_king", {color, king_square}, false, [&](bool& r) {
     board.PushBoard();
     struct pop_guard {
       cboard& b;
       ~pop_guard() { b.PopBoard(); }
     } pop{board};
-    std::string squares = Need(board.Get_Square(kingSquare)).Get_EligibleSquares();
-    board.Let_Man(kingSquare, "");
+    std::string squares = Need(board.Get_Square(king_square)).Get_EligibleSquares();
+    board.Let_Man(king_square, "");
     std::string king = king_letter(color);
     for (size_t i = 0; i + 1 < squares.size(); i += 2) {
       std::string square = squares.substr(i, 2);
@@ -249,25 +249,26 @@ bool cposition::can_move_king(cboard& board, int32_t color, const std::string& k
   });
 }
 
-bool cposition::can_capture_checker(cboard& board, int32_t color, const std::string& kingSquare,
+bool cposition::can_capture_checker(cboard& board, int32_t color, const std::string& king_square,
                                     const std::string& path) {
-  return Frame(trace_, kCls, "can_capture_checker", {color, kingSquare, path}, false, [&](bool& r) {
-    image_guard guard(board);
-    std::string attacker = Trim(path).substr(1, 2);
-    for (int32_t i = 0; i < 64 && !r; ++i) {
-      if (board.Get_ManColor(i) != color) continue;
-      std::string from = BStatic::SquareAN(i);
-      std::string squares = Need(board.Get_Square(from)).Get_EligibleSquares();
-      if (!ListHasSquare(squares, attacker)) continue;
-      bool is_king = board.Get_Piece(from) == "K";
-      r = trial_escapes(board, color, from, attacker, is_king ? attacker : kingSquare);
-    }
-  });
+  return Frame(
+      trace_, kCls, "can_capture_checker", {color, king_square, path}, false, [&](bool& r) {
+        image_guard guard(board);
+        std::string attacker = Trim(path).substr(1, 2);
+        for (int32_t i = 0; i < 64 && !r; ++i) {
+          if (board.Get_ManColor(i) != color) continue;
+          std::string from = BStatic::SquareAN(i);
+          std::string squares = Need(board.Get_Square(from)).Get_EligibleSquares();
+          if (!list_has_square(squares, attacker)) continue;
+          bool is_king = board.Get_Piece(from) == "K";
+          r = trial_escapes(board, color, from, attacker, is_king ? attacker : king_square);
+        }
+      });
 }
 
-bool cposition::can_block_checker(cboard& board, int32_t color, const std::string& kingSquare,
+bool cposition::can_block_checker(cboard& board, int32_t color, const std::string& king_square,
                                   const std::string& path) {
-  return Frame(trace_, kCls, "can_block_checker", {color, kingSquare, path}, false, [&](bool& r) {
+  return Frame(trace_, kCls, "can_block_checker", {color, king_square, path}, false, [&](bool& r) {
     image_guard guard(board);
     if (path.size() <= 5) return;
     std::string between = path.substr(3, path.size() - 5);
@@ -279,15 +280,15 @@ bool cposition::can_block_checker(cboard& board, int32_t color, const std::strin
       if (squares.empty()) continue;
       for (size_t j = 0; j + 1 < between.size() && !r; j += 2) {
         std::string square = between.substr(j, 2);
-        if (ListHasSquare(squares, square))
-          r = trial_escapes(board, color, from, square, kingSquare);
+        if (list_has_square(squares, square))
+          r = trial_escapes(board, color, from, square, king_square);
       }
     }
   });
 }
 
-bool cposition::is_stalemate(cboard& board, int32_t color, const std::string& kingSquare) {
-  return Frame(trace_, kCls, "is_stalemate", {color, kingSquare}, false, [&](bool& r) {
+bool cposition::is_stalemate(cboard& board, int32_t color, const std::string& king_square) {
+  return Frame(trace_, kCls, "is_stalemate", {color, king_square}, false, [&](bool& r) {
     r = true;
     image_guard guard(board);
     for (int32_t i = 0; i < 64 && r; ++i) {
@@ -298,7 +299,7 @@ bool cposition::is_stalemate(cboard& board, int32_t color, const std::string& ki
       for (size_t j = 0; j + 1 < squares.size() && r; j += 2) {
         std::string to = squares.substr(j, 2);
         if (board.Get_ManColor(to) == color) continue;
-        if (trial_escapes(board, color, from, to, is_king ? to : kingSquare)) r = false;
+        if (trial_escapes(board, color, from, to, is_king ? to : king_square)) r = false;
       }
     }
   });
@@ -306,11 +307,11 @@ bool cposition::is_stalemate(cboard& board, int32_t color, const std::string& ki
 
 // An en passant capture onto the line's en passant square, tried like any other reply: the pawn
 // moves diagonally onto the empty square and the enemy pawn beside it is taken.
-bool cposition::can_capture_en_passant(cboard& board, int32_t color, const std::string& kingSquare,
-                                       const std::string& epSquare) {
-  return Frame(trace_, kCls, "can_capture_en_passant", {color, kingSquare, epSquare}, false,
+bool cposition::can_capture_en_passant(cboard& board, int32_t color, const std::string& king_square,
+                                       const std::string& ep_square) {
+  return Frame(trace_, kCls, "can_capture_en_passant", {color, king_square, ep_square}, false,
                [&](bool& r) {
-                 csquare* target = board.Get_Square(Trim(epSquare));
+                 csquare* target = board.Get_Square(Trim(ep_square));
                  if (!target || !target->Get_Man().empty()) return;
                  int32_t file = target->Get_File();
                  int32_t rank = target->Get_Rank();
@@ -330,7 +331,7 @@ bool cposition::can_capture_en_passant(cboard& board, int32_t color, const std::
                    board.Let_Man(target->Get_ANSquare(), own_pawn);
                    board.Let_Man(from, "");
                    board.Let_Man(victim, "");
-                   if (king_check_paths(board, color, kingSquare).empty()) {
+                   if (king_check_paths(board, color, king_square).empty()) {
                      r = true;
                      return;
                    }

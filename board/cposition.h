@@ -19,15 +19,15 @@ class cposition {
   // Binds the checker to the game line and its board.
   void Setup(iboardowner* line);
   void FreeObjects();
-  // 0 for a position that may be played with firstMoveColor to move, else the first defect found.
-  // epSquare ("" or "-" for none) lets an en passant capture count as a move of the side to move.
-  int32_t Get_PositionState(cboard* board, int32_t firstMoveColor,
-                            const std::string& epSquare = "");
-  // Status of the king of kingColor on `board`; moverColor moved last (stalemate is looked for only
-  // when the two differ). epSquare ("" or "-" for none) lets an en passant capture count as a
+  // 0 for a position that may be played with first_move_color to move, else the first defect found.
+  // ep_square ("" or "-" for none) lets an en passant capture count as a move of the side to move.
+  int32_t Get_PositionState(cboard* board, int32_t first_move_color,
+                            const std::string& ep_square = "");
+  // Status of the king of king_color on `board`; mover_color moved last (stalemate is looked for
+  // only when the two differ). ep_square ("" or "-" for none) lets an en passant capture count as a
   // reply.
-  int32_t Get_KingStatus(cboard* board, int32_t kingColor, int32_t moverColor,
-                         const std::string& epSquare = "");
+  int32_t Get_KingStatus(cboard* board, int32_t king_color, int32_t mover_color,
+                         const std::string& ep_square = "");
   std::string Get_Module();
   void SetTrace();
 
@@ -37,27 +37,27 @@ class cposition {
   int32_t count_men(const std::string& image);
   int32_t count_pawns_X1(const std::string& image);
   std::string king_square(int32_t color, cboard& board);
-  std::string king_check_paths(cboard& board, int32_t color, const std::string& kingSquare);
-  bool is_check(cboard& board, int32_t color, const std::string& kingSquare);
+  std::string king_check_paths(cboard& board, int32_t color, const std::string& king_square);
+  bool is_check(cboard& board, int32_t color, const std::string& king_square);
 
  public:
   // Whether the king of the colour stands in check on the board (which is not changed); False
   // without that king. For the untraced move executor.
-  bool KingInCheck(cboard& board, int32_t color);
+  bool king_in_check(cboard& board, int32_t color);
 
  private:
-  bool is_checkmate(cboard& board, int32_t color, const std::string& kingSquare,
+  bool is_checkmate(cboard& board, int32_t color, const std::string& king_square,
                     const std::string& paths);
-  bool can_move_king(cboard& board, int32_t color, const std::string& kingSquare);
-  bool can_capture_checker(cboard& board, int32_t color, const std::string& kingSquare,
+  bool can_move_king(cboard& board, int32_t color, const std::string& king_square);
+  bool can_capture_checker(cboard& board, int32_t color, const std::string& king_square,
                            const std::string& path);
-  bool can_block_checker(cboard& board, int32_t color, const std::string& kingSquare,
+  bool can_block_checker(cboard& board, int32_t color, const std::string& king_square,
                          const std::string& path);
-  bool is_stalemate(cboard& board, int32_t color, const std::string& kingSquare);
-  bool can_capture_en_passant(cboard& board, int32_t color, const std::string& kingSquare,
-                              const std::string& epSquare);
+  bool is_stalemate(cboard& board, int32_t color, const std::string& king_square);
+  bool can_capture_en_passant(cboard& board, int32_t color, const std::string& king_square,
+                              const std::string& ep_square);
   bool trial_escapes(cboard& board, int32_t color, const std::string& from, const std::string& to,
-                     const std::string& checkSquare);
+                     const std::string& check_square);
 
   iboardowner* gameline_ = nullptr;
   cboard* board_ = nullptr;

@@ -115,7 +115,7 @@ ichessman* csquare::man() {
 ichessman* csquare::make_man() {
   // The man gets the trace flag it would have had, made when its letter was set: off. The level
   // may have been raised since without this square being told (SetTrace makes every waiting man).
-  module_state& module = Module();
+  module_state& module = current_module();
   const int32_t level = module.TraceLevel;
   plat::sys::OnExit restore([&module, level] { module.TraceLevel = level; });
   if (!man_traced_) module.TraceLevel = 0;
@@ -149,16 +149,16 @@ std::string csquare::Get_EligibleSquares() {
   });
 }
 
-std::string csquare::Get_PathToKing(const std::string& kingSquare) {
-  return Frame(trace_, kCls, "Get_PathToKing", {kingSquare}, std::string(),
+std::string csquare::Get_PathToKing(const std::string& king_square) {
+  return Frame(trace_, kCls, "Get_PathToKing", {king_square}, std::string(),
                [&](std::string& result) {
-                 if (ichessman* m = man()) result = m->PathToKing(square_name(), kingSquare);
+                 if (ichessman* m = man()) result = m->PathToKing(square_name(), king_square);
                });
 }
 
-void csquare::ExecuteMove(const std::string& toSquare) {
-  Frame(trace_, kCls, "ExecuteMove", {toSquare}, [&] {
-    if (ichessman* m = man()) m->ExecuteMove(square_name(), toSquare);
+void csquare::ExecuteMove(const std::string& to_square) {
+  Frame(trace_, kCls, "ExecuteMove", {to_square}, [&] {
+    if (ichessman* m = man()) m->ExecuteMove(square_name(), to_square);
   });
 }
 
@@ -242,10 +242,10 @@ void csquare::Let_Man(const std::string& man, trace_road road) {
     if (linked && road.untraced() && SquareControl == name_index_ && linked->shown_stamp_ != 0 &&
         linked->shown_men_ == linked->men_version_) {
       iboardowner* line = owner();
-      view = line ? line->Get_BoardView() : nullptr;
+      view = line ? line->board_view() : nullptr;
       shown_before = view && linked->labels_show_men_still(view);
     }
-    if (linked && letter_ != (letter ? letter : ' ')) linked->MenChanged();
+    if (linked && letter_ != (letter ? letter : ' ')) linked->men_changed();
     letter_ = letter ? letter : ' ';
     if (linked && name_index_ >= 0) linked->letters_[static_cast<size_t>(name_index_)] = letter_;
     if (!letter) {
@@ -255,7 +255,7 @@ void csquare::Let_Man(const std::string& man, trace_road road) {
       // Untraced, the man object waits until it is asked for (man()); one of the same kind that
       // stands here already starts afresh.
       if (same_kind) {
-        standing->Renew();
+        standing->renew();
         standing->SetTrace();
       } else {
         keep_man(nullptr);
@@ -266,7 +266,7 @@ void csquare::Let_Man(const std::string& man, trace_road road) {
       if (same_kind && !road.objects_traced()) {
         // The same kind again on a square whose frames write nothing: the man starts afresh
         // without a new object (its board is the same).
-        standing->Renew();
+        standing->renew();
       } else {
         keep_man(get_man_object(piece));
       }
@@ -317,7 +317,7 @@ void csquare::Let_HighlightSquare(bool value) {
     HighlightSquare = value;
     if (home_) home_->highlighted_ += value ? 1 : -1;
     if (SquareControl == kNoSquareLabel || !owner()) return;
-    paint_back_color(value ? highlight_color() : Get_NormalColor(), true);
+    paint_back_color(value ? highlight_color() : normal_color(), true);
   });
 }
 
@@ -331,7 +331,7 @@ void csquare::Let_SquareControl(int32_t label) {
     SquareIndex = SquareControl;
     if (HighlightSquare && !owner()) return;
     // Every line's board takes the same labels: a label keeps a colour it has already.
-    paint_back_color(HighlightSquare ? highlight_color() : Get_NormalColor(), true);
+    paint_back_color(HighlightSquare ? highlight_color() : normal_color(), true);
     Let_Man(man_text());
   });
 }
@@ -341,9 +341,9 @@ void csquare::link_label_untraced(int32_t label, iboardview& view, bool loading)
     SquareControl = static_cast<int8_t>(label >= 0 && label <= 63 ? label : kNoSquareLabel);
     if (SquareControl == kNoSquareLabel) return;
     SquareIndex = SquareControl;
-    const uint32_t color = HighlightSquare ? view.Get_HighlightColor() : Get_NormalColor();
-    if (view.Get_SquareBackColor(SquareControl) != color)
-      view.Let_SquareBackColor(SquareControl, color);
+    const uint32_t color = HighlightSquare ? view.Get_HighlightColor() : normal_color();
+    if (view.square_back_color(SquareControl) != color)
+      view.set_square_back_color(SquareControl, color);
     if (man_place_ < 0 && loading) return;
     Let_Man(man_text(), trace_road::untraced_road());
   });
@@ -354,12 +354,12 @@ bool csquare::paint_caption(glyph_memo* glyphs) {
   iboardowner* line = owner();
   if (SquareControl == kNoSquareLabel || !line) return false;
   if (line->Get_PGNLoading()) return false;
-  iboardview& view = Need(line->Get_BoardView());
+  iboardview& view = Need(line->board_view());
   const std::string* known = glyphs ? glyphs->find(letter_) : nullptr;
   const std::string glyph = known ? *known : view.Get_FontCharacter(man_text());
   if (glyphs && !known) glyphs->keep(letter_, glyph);
   // A label that shows the glyph already is left alone: most squares keep their man on a move.
-  if (view.Get_SquareGlyph(SquareControl) != glyph) view.Let_SquareGlyph(SquareControl, glyph);
+  if (view.square_glyph(SquareControl) != glyph) view.set_square_glyph(SquareControl, glyph);
   return true;
 }
 
@@ -371,13 +371,13 @@ void csquare::repaint_caption(glyph_memo* glyphs) {
 void csquare::paint_back_color(uint32_t color, bool only_when_different) {
   iboardowner* line = owner();
   if (SquareControl == kNoSquareLabel || !line) return;
-  iboardview& view = Need(line->Get_BoardView());
-  if (only_when_different && view.Get_SquareBackColor(SquareControl) == color) return;
-  view.Let_SquareBackColor(SquareControl, color);
+  iboardview& view = Need(line->board_view());
+  if (only_when_different && view.square_back_color(SquareControl) == color) return;
+  view.set_square_back_color(SquareControl, color);
 }
 
 uint32_t csquare::highlight_color() {
-  return Need(Need(owner()).Get_BoardView()).Get_HighlightColor();
+  return Need(Need(owner()).board_view()).Get_HighlightColor();
 }
 
 }  // namespace tav

@@ -59,8 +59,8 @@ class csquare {
   int32_t Get_MoveType();
   std::string Get_ShortMove();
   std::string Get_EligibleSquares();
-  std::string Get_PathToKing(const std::string& kingSquare);
-  void ExecuteMove(const std::string& toSquare);
+  std::string Get_PathToKing(const std::string& king_square);
+  void ExecuteMove(const std::string& to_square);
   int32_t Get_File();
   std::string Get_ANFile();
   int32_t Get_Rank();
@@ -73,19 +73,19 @@ class csquare {
   void Let_SquareControl(int32_t label);
   std::string Get_Man();
   // The man letter as one character, ' ' on an empty square; no frame, for the board's image.
-  char Letter() const { return letter_; }
+  char letter() const { return letter_; }
   // Sets a letter equal to the one standing here on an untraced square, as Let_Man does: the man
   // starts afresh and a label shows the man's glyph. False (and nothing done) in any other case.
   // `road` is the road of the board's squares, chosen once by the caller for all of them: the man
   // takes the module's flag it was chosen with. `glyphs`, when given, keeps the glyphs asked of
   // the table for the squares that follow.
   // `building` says the square's game is being built from a file, when no glyph is painted.
-  bool RenewSameLetter(char letter, trace_road road, glyph_memo* glyphs = nullptr,
-                       bool building = false) {
+  bool renew_same_letter(char letter, trace_road road, glyph_memo* glyphs = nullptr,
+                         bool building = false) {
     if (road.objects_traced() || letter_ != letter) return false;
     const bool traced = road.module_traced();
     if (ichessman* standing = man_object()) {
-      standing->Renew();
+      standing->renew();
       if (man_traced_ != traced) {
         standing->SetTrace();
         man_traced_ = traced;
@@ -111,7 +111,7 @@ class csquare {
   int32_t Get_SquareIndex() const { return SquareIndex; }
   std::string Get_Module();
   // The square's own back colour: dark or light.
-  uint32_t Get_NormalColor() const {
+  uint32_t normal_color() const {
     // a1 is dark: a square is dark when its file and rank are both odd or both even.
     if (name_index_ < 0) return kDarkSquareColor;
     return (name_index_ % 8) % 2 == (name_index_ / 8) % 2 ? kDarkSquareColor : kLightSquareColor;

@@ -32,16 +32,16 @@ class icapturedmen {
   // colour.
   virtual std::string Get_CapturedManString(int32_t color) = 0;
   // The same letters for the untraced road of a drawing, without the board's traced calls.
-  virtual std::string CapturedOnLetters(int32_t color) { return Get_CapturedManString(color); }
+  virtual std::string captured_on_letters(int32_t color) { return Get_CapturedManString(color); }
   // The road of a call on the board: traced when working them out may write trace lines.
   virtual trace_road road() const = 0;
   // A number that changes whenever a man of the board changes, and that no other board has had:
   // the same number means the same men. 0 when the board cannot tell.
-  virtual uint64_t Get_MenVersion() const { return 0; }
+  virtual uint64_t men_version() const { return 0; }
   // The number of men of each letter on the board (K Q R B N P k q r b n p), which alone decide
   // the captured men, for the untraced road of a drawing; false when the board cannot tell.
   using men_counts = std::array<uint8_t, 12>;
-  virtual bool Get_MenCounts(men_counts& counts) const {
+  virtual bool fill_men_counts(men_counts& counts) const {
     (void)counts;
     return false;
   }
@@ -56,31 +56,31 @@ class iboardview {
  public:
   // Whether the table has a view of square `index`; `shown` tells whether that view has its label
   // (a view without a label takes nothing).
-  virtual bool Get_SquareView(int32_t index, bool& shown) = 0;
+  virtual bool square_view(int32_t index, bool& shown) = 0;
   // How the table shows the 64 squares, asked once, untraced, for all of them (see kSquaresShown).
-  virtual int32_t Get_SquaresShown() { return kSquaresShownMixed; }
+  virtual int32_t squares_shown() { return kSquaresShownMixed; }
   // Gives label i the back colour colors[i] where it shows another, for all 64 labels; asked
   // untraced, by a board whose every square has its label (kSquaresShownAll).
-  virtual void Let_SquareBackColors(const std::array<uint32_t, 64>& colors) {
+  virtual void set_square_back_colors(const std::array<uint32_t, 64>& colors) {
     for (int32_t i = 0; i < 64; ++i)
-      if (Get_SquareBackColor(i) != colors[static_cast<size_t>(i)])
-        Let_SquareBackColor(i, colors[static_cast<size_t>(i)]);
+      if (square_back_color(i) != colors[static_cast<size_t>(i)])
+        set_square_back_color(i, colors[static_cast<size_t>(i)]);
   }
   // The glyph and the back colour (0x00BBGGRR) that the label of square `index` shows.
-  virtual std::string Get_SquareGlyph(int32_t index) = 0;
-  virtual void Let_SquareGlyph(int32_t index, const std::string& glyph) = 0;
+  virtual std::string square_glyph(int32_t index) = 0;
+  virtual void set_square_glyph(int32_t index, const std::string& glyph) = 0;
   // Whether painting the 64 man letters of `letters` (' ' for an empty square), each on its
   // square's label, would leave every label as it is; asked once, untraced, by a board that keeps
   // its men. False when the table cannot tell without being asked square by square.
-  virtual bool Get_LabelsShow(std::string_view letters) {
+  virtual bool labels_show(std::string_view letters) {
     (void)letters;
     return false;
   }
   // A number that changes whenever what a square label shows may have changed: any label written,
   // the glyphs changed. 0 when the table cannot tell (and then the board asks every time).
-  virtual uint64_t Get_LabelsStamp() { return 0; }
-  virtual uint32_t Get_SquareBackColor(int32_t index) = 0;
-  virtual void Let_SquareBackColor(int32_t index, uint32_t color) = 0;
+  virtual uint64_t labels_stamp() { return 0; }
+  virtual uint32_t square_back_color(int32_t index) = 0;
+  virtual void set_square_back_color(int32_t index, uint32_t color) = 0;
   // The chess font's glyph for a man letter ("" for an empty square).
   virtual std::string Get_FontCharacter(const std::string& man) = 0;
   // The back colour of a highlighted square, and whether moves are highlighted.
@@ -106,7 +106,7 @@ class iboardowner {
   // Whether a file is being loaded into the game: the squares leave their labels alone then.
   virtual bool Get_PGNLoading() = 0;
   // The table the board shows on; none for a game without one.
-  virtual iboardview* Get_BoardView() = 0;
+  virtual iboardview* board_view() = 0;
 
  protected:
   ~iboardowner() = default;

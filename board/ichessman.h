@@ -28,7 +28,7 @@ class ichessman {
   virtual void SetTrace() = 0;
   virtual std::string ShortMove() = 0;
   // Forgets the last judged move, as a new man of the same kind on the same board starts.
-  virtual void Renew() = 0;
+  virtual void renew() = 0;
 };
 
 }  // namespace tav

@@ -66,12 +66,12 @@ inline constexpr uint64_t kReachUnknown = ~uint64_t{0};
 // ahead of it, a king on its neighbours. False for any other man and an empty square.
 bool attacks_enemy_king(const board_letters& letters, int32_t from);
 
-// The qualifier of a man's move written from `fromSquare` when the men on `otherSquares` (names
+// The qualifier of a man's move written from `from_square` when the men on `other_squares` (names
 // of two characters one after another) could make it too: the origin's file when no other man
 // stands on it, else its rank when no other stands on that, else the whole square; lower case.
-std::string move_qualifier_of(const std::string& fromSquare, const std::string& otherSquares);
+std::string move_qualifier_of(const std::string& from_square, const std::string& other_squares);
 
-// A judged move: its kind (enumMoveType, board/rule_values.h) and its short text, as the man's
+// A judged move: its kind (move_kind, board/rule_values.h) and its short text, as the man's
 // class writes it ("Nbd2", "Kxe2", "O-O", "exd6 e.p.", "e8"); mtRefused with no text for a move the
 // man cannot make.
 struct judged_move {
@@ -80,21 +80,22 @@ struct judged_move {
 };
 judged_move judge_on_letters(const board_letters& letters, int32_t from, int32_t to);
 
-// King statuses (enumKingStatus, board/rule_values.h) as cposition::Get_KingStatus gives them: 0
-// none, 1 check, 2 checkmate, 3 stalemate for the king of kingColor (any colour but White is
-// Black), moverColor having moved last; epSquare ("" or "-" for none) lets an en passant capture
+// King statuses (king_status_value, board/rule_values.h) as cposition::Get_KingStatus gives them: 0
+// none, 1 check, 2 checkmate, 3 stalemate for the king of king_color (any colour but White is
+// Black), mover_color having moved last; ep_square ("" or "-" for none) lets an en passant capture
 // count as a reply. 0 without that king.
-int32_t king_status_on_letters(const board_letters& letters, int32_t kingColor, int32_t moverColor,
-                               std::string_view epSquare);
+int32_t king_status_on_letters(const board_letters& letters, int32_t king_color,
+                               int32_t mover_color, std::string_view ep_square);
 
 // Whether the king of the colour (any colour but White is Black) stands in check; false without
 // that king.
 bool king_in_check_on_letters(const board_letters& letters, int32_t color);
 
-// The position state (enumPositionState, board/rule_values.h) as cposition::Get_PositionState gives
-// it for firstMoveColor to move: 0 for a position that may be played, else the first defect found.
-int32_t position_state_on_letters(const board_letters& letters, int32_t firstMoveColor,
-                                  std::string_view epSquare);
+// The position state (position_state, board/rule_values.h) as cposition::Get_PositionState gives
+// it for first_move_color to move: 0 for a position that may be played, else the first defect
+// found.
+int32_t position_state_on_letters(const board_letters& letters, int32_t first_move_color,
+                                  std::string_view ep_square);
 
 // Whether the king on `from` may castle onto `to` with the castling rights `rights` ("KQkq" or
 // part of it): the right is there, and the king stands in check neither on its home square nor on

@@ -145,10 +145,10 @@ struct check_path {
 // colour (any colour but White is Black), the one the search is made for.
 class king_search {
  public:
-  king_search(const board_letters& letters, int32_t kingColor) : at_(letters) {
+  king_search(const board_letters& letters, int32_t king_color) : at_(letters) {
     // The side's first king from a1, and whether it has a second one (the searches ask only
     // whether a king is the side's only one).
-    const int32_t color = kingColor == kColorWhite ? kColorWhite : kColorBlack;
+    const int32_t color = king_color == kColorWhite ? kColorWhite : kColorBlack;
     const size_t side = king_search::side(color);
     const char king = king_letter(color);
     const char* first = find_letter(at_.data(), at_.data() + 64, king);
@@ -157,26 +157,26 @@ class king_search {
     kings_[side] = find_letter(first + 1, at_.data() + 64, king) ? 2 : 1;
   }
 
-  int32_t king_status(int32_t kingColor, int32_t moverColor, std::string_view epSquare) {
-    const int32_t color = kingColor == kColorWhite ? kColorWhite : kColorBlack;
+  int32_t king_status(int32_t king_color, int32_t mover_color, std::string_view ep_square) {
+    const int32_t color = king_color == kColorWhite ? kColorWhite : kColorBlack;
     const int32_t king = first_king_[side(color)];
     if (king < 0) return ksNone;
     check_path first;
     const int32_t checks = count_checks(color, king, first);
     if (checks > 0) {
       if (is_checkmate(color, king, checks, first) &&
-          !can_capture_en_passant(color, king, epSquare))
+          !can_capture_en_passant(color, king, ep_square))
         return ksCheckmate;
       return ksCheck;
     }
-    if (color != moverColor && is_stalemate(color, king) &&
-        !can_capture_en_passant(color, king, epSquare))
+    if (color != mover_color && is_stalemate(color, king) &&
+        !can_capture_en_passant(color, king, ep_square))
       return ksStalemate;
     return ksNone;
   }
 
-  bool in_check(int32_t kingColor) {
-    const int32_t color = kingColor == kColorWhite ? kColorWhite : kColorBlack;
+  bool in_check(int32_t king_color) {
+    const int32_t color = king_color == kColorWhite ? kColorWhite : kColorBlack;
     const int32_t king = first_king_[side(color)];
     return king >= 0 && checked(color, king);
   }
@@ -312,14 +312,14 @@ class king_search {
     return count;
   }
 
-  // Moves the man on `from` to `to` for a moment: whether the king of `color` on `checkSquare` is
+  // Moves the man on `from` to `to` for a moment: whether the king of `color` on `check_square` is
   // then out of every path.
-  bool trial_escapes(int32_t color, int32_t from, int32_t to, int32_t checkSquare) {
+  bool trial_escapes(int32_t color, int32_t from, int32_t to, int32_t check_square) {
     const char was_from = at(from);
     const char was_to = at(to);
     at(to) = was_from;
     at(from) = ' ';
-    const bool escapes = !checked(color, checkSquare);
+    const bool escapes = !checked(color, check_square);
     at(to) = was_to;
     at(from) = was_from;
     return escapes;
@@ -391,8 +391,8 @@ class king_search {
   // An en passant capture onto the square named (blanks around it aside, either case), tried like
   // any other reply: the pawn moves diagonally onto the empty square and the enemy pawn beside it
   // is taken.
-  bool can_capture_en_passant(int32_t color, int32_t king, std::string_view epSquare) {
-    const int32_t target = square_index_of(plat::sys::TrimView(epSquare), true);
+  bool can_capture_en_passant(int32_t color, int32_t king, std::string_view ep_square) {
+    const int32_t target = square_index_of(plat::sys::TrimView(ep_square), true);
     if (target < 0) return false;
     const int32_t file = target % 8;
     const int32_t rank = target / 8;
@@ -428,9 +428,9 @@ class king_search {
 namespace rules_parts {
 
 // The search's answers, kept out of the callers' quick tests that mostly decide without it.
-[[gnu::noinline]] int32_t searched_king_status(const board_letters& letters, int32_t kingColor,
-                                               int32_t moverColor, std::string_view epSquare) {
-  return king_search(letters, kingColor).king_status(kingColor, moverColor, epSquare);
+[[gnu::noinline]] int32_t searched_king_status(const board_letters& letters, int32_t king_color,
+                                               int32_t mover_color, std::string_view ep_square) {
+  return king_search(letters, king_color).king_status(king_color, mover_color, ep_square);
 }
 
 [[gnu::noinline]] bool searched_in_check(const board_letters& letters, int32_t color) {
@@ -439,17 +439,17 @@ namespace rules_parts {
 
 }  // namespace rules_parts
 
-int32_t king_status_on_letters(const board_letters& letters, int32_t kingColor, int32_t moverColor,
-                               std::string_view epSquare) {
+int32_t king_status_on_letters(const board_letters& letters, int32_t king_color,
+                               int32_t mover_color, std::string_view ep_square) {
   // Mostly the side has one king, out of check, and a man free to move off the king's lines: the
   // status is then none, read off the letters without the search's copy of them.
-  const int32_t color = kingColor == kColorWhite ? kColorWhite : kColorBlack;
+  const int32_t color = king_color == kColorWhite ? kColorWhite : kColorBlack;
   const found_king king = lone_king<true>(letters, color);
   if (king.square == -1) return ksNone;
   if (king.square >= 0 && !king.attacked &&
-      (color == moverColor || free_move_off_king_lines(letters, color, king.square, king.side)))
+      (color == mover_color || free_move_off_king_lines(letters, color, king.square, king.side)))
     return ksNone;
-  return searched_king_status(letters, kingColor, moverColor, epSquare);
+  return searched_king_status(letters, king_color, mover_color, ep_square);
 }
 
 bool king_in_check_on_letters(const board_letters& letters, int32_t color) {
@@ -466,8 +466,8 @@ bool king_checked_by_writes(const board_letters& after, int32_t king, const lett
   return false;
 }
 
-int32_t position_state_on_letters(const board_letters& letters, int32_t firstMoveColor,
-                                  std::string_view epSquare) {
+int32_t position_state_on_letters(const board_letters& letters, int32_t first_move_color,
+                                  std::string_view ep_square) {
   int32_t kings[3] = {}, pawns[3] = {}, men[3] = {};
   for (const char letter : letters) {
     const int32_t color = color_of_letter(letter);
@@ -490,13 +490,13 @@ int32_t position_state_on_letters(const board_letters& letters, int32_t firstMov
     if (piece_of(letters[static_cast<size_t>(i)]) == 'P' ||
         piece_of(letters[static_cast<size_t>(56 + i)]) == 'P')
       return psPawnOnBackRank;
-  const int32_t last_mover = BGenUtil::OtherColor(firstMoveColor);
+  const int32_t last_mover = BGenUtil::OtherColor(first_move_color);
   const int32_t white = king_status_on_letters(letters, kColorWhite, last_mover,
-                                               last_mover == kColorWhite ? "" : epSquare);
+                                               last_mover == kColorWhite ? "" : ep_square);
   if (white == ksCheckmate) return psWhiteCheckmated;
   if (white == ksStalemate) return psWhiteStalemated;
   const int32_t black = king_status_on_letters(letters, kColorBlack, last_mover,
-                                               last_mover == kColorBlack ? "" : epSquare);
+                                               last_mover == kColorBlack ? "" : ep_square);
   if (black == ksCheckmate) return psBlackCheckmated;
   if (black == ksStalemate) return psBlackStalemated;
   // The side that does not move first may not stand in check: its king could be taken.

@@ -29,8 +29,8 @@ inline constexpr size_t kNorthEast = 4, kSouthEast = 5, kSouthWest = 6, kNorthWe
 
 // The square a step of files and ranks leads to from a square; -1 off the board (no wrap-around
 // from the h-file to the a-file or from rank 8 to rank 1).
-inline int32_t offset(int32_t from, int32_t fileStep, int32_t rankStep) {
-  const int32_t file = from % 8 + fileStep, rank = from / 8 + rankStep;
+inline int32_t offset(int32_t from, int32_t file_step, int32_t rank_step) {
+  const int32_t file = from % 8 + file_step, rank = from / 8 + rank_step;
   return file >= 0 && file < 8 && rank >= 0 && rank < 8 ? rank * 8 + file : -1;
 }
 
@@ -262,8 +262,8 @@ bool free_move_off_king_lines(const board_letters& at, int32_t color, int32_t ki
 
 // The king status search's answers, kept out of the callers' quick tests that mostly decide
 // without it (king_status_on_letters, king_in_check_on_letters).
-int32_t searched_king_status(const board_letters& letters, int32_t kingColor, int32_t moverColor,
-                             std::string_view epSquare);
+int32_t searched_king_status(const board_letters& letters, int32_t king_color, int32_t mover_color,
+                             std::string_view ep_square);
 bool searched_in_check(const board_letters& letters, int32_t color);
 
 // judge_on_letters, the men of the letter reaching `to` given when known (kReachUnknown else).

@@ -126,9 +126,9 @@ judged_move judge_pawn(const board_letters& letters, int32_t from, int32_t to) {
 
 }  // namespace
 
-std::string move_qualifier_of(const std::string& fromSquare, const std::string& otherSquares) {
-  const std::string from = LCase(fromSquare);
-  const std::string others = LCase(otherSquares);
+std::string move_qualifier_of(const std::string& from_square, const std::string& other_squares) {
+  const std::string from = lower_case(from_square);
+  const std::string others = lower_case(other_squares);
   if (from.empty()) return std::string();
   std::string files, ranks;
   for (size_t i = 0; i < others.size(); ++i) (i % 2 == 0 ? files : ranks) += others[i];

@@ -8,7 +8,7 @@
 namespace tav {
 
 // Kinds of a judged move (ichessman::MoveType).
-enum enumMoveType : int32_t {
+enum move_kind : int32_t {
   mtRefused = 0,    // refused, or nothing judged yet
   mtNormal = 1,     // ordinary move or capture
   mtCastling = 2,   // king's castling
@@ -17,7 +17,7 @@ enum enumMoveType : int32_t {
 };
 
 // Position-state codes (cboard::WhyInvalid gives their texts).
-enum enumPositionState : int32_t {
+enum position_state : int32_t {
   psValid = 0,
   psNoWhiteKing = 1,
   psNoBlackKing = 2,
@@ -36,6 +36,6 @@ enum enumPositionState : int32_t {
 };
 
 // King statuses.
-enum enumKingStatus : int32_t { ksNone = 0, ksCheck = 1, ksCheckmate = 2, ksStalemate = 3 };
+enum king_status_value : int32_t { ksNone = 0, ksCheck = 1, ksCheckmate = 2, ksStalemate = 3 };
 
 }  // namespace tav

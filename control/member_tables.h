@@ -8,9 +8,9 @@
 // TAV_DEFINE_MEMBERS(PTAVREL_CGAME_MEMBERS) defines them and Call (the late-bound calls); only the
 // members of Call rows (methods with arguments) are written by hand. A member forwards to the
 // member of the same name of the object the class stands for (Get_Name, Let_Name, Name) through
-// the class's own ForwardGet, ForwardCall and, for an Object row, ForwardObject. So a new property
-// is one row in its table and its Get_Name and Let_Name on the object the class stands for; a new
-// method with arguments also has its forwarding member written by hand.
+// the class's own forward_get, forward_call and, for an Object row, forward_object. So a new
+// property is one row in its table and its Get_Name and Let_Name on the object the class stands
+// for; a new method with arguments also has its forwarding member written by hand.
 #pragma once
 
 #include <cstddef>
@@ -36,9 +36,9 @@ class late_arg {
   static_assert(std::is_integral_v<P> || std::is_enum_v<P>);
   explicit late_arg(plat::com::Variant& arg) {
     if constexpr (std::is_same_v<P, plat::com::VARIANT_BOOL>)
-      value_ = plat::com::ToVariantBool(arg.bool_value());
+      value_ = plat::com::ToVariantBool(arg.BoolValue());
     else
-      value_ = static_cast<P>(arg.int_value());
+      value_ = static_cast<P>(arg.IntValue());
   }
   P get() const { return value_; }
 
@@ -49,7 +49,7 @@ class late_arg {
 template <>
 class late_arg<std::string&> {
  public:
-  explicit late_arg(plat::com::Variant& arg) : text_(arg.str_ref()) {}
+  explicit late_arg(plat::com::Variant& arg) : text_(arg.StrRef()) {}
   std::string& get() const { return text_; }
 
  private:
@@ -60,7 +60,7 @@ template <class E>
 class late_arg<E*> {
  public:
   static_assert(std::is_enum_v<E>);
-  explicit late_arg(plat::com::Variant& arg) : value_(static_cast<E>(arg.int_value())) {}
+  explicit late_arg(plat::com::Variant& arg) : value_(static_cast<E>(arg.IntValue())) {}
   E* get() { return &value_; }
 
  private:
@@ -147,22 +147,22 @@ decltype(auto) from_com(V& value) {
 #define TAV_FORWARD(kind, ...) TAV_FORWARD_##kind(__VA_ARGS__)
 #define TAV_FORWARD_Method(Name, id)                                                               \
   plat::com::HRESULT TAV_SELF::Name() {                                                            \
-    return ForwardCall([](auto& target) { target.Name(); });                                       \
+    return forward_call([](auto& target) { target.Name(); });                                       \
   }
 #define TAV_FORWARD_Get(Name, id, Type)                                                            \
   plat::com::HRESULT TAV_SELF::Get_##Name(ptavrel::Type::value_type* value) {                           \
-    return ForwardGet<ptavrel::Type>(value, [](auto& target) { return target.Get_##Name(); });     \
+    return forward_get<ptavrel::Type>(value, [](auto& target) { return target.Get_##Name(); });     \
   }
 #define TAV_FORWARD_Prop(Name, id, Type)                                                           \
   TAV_FORWARD_Get(Name, id, Type)                                                                  \
   plat::com::HRESULT TAV_SELF::Let_##Name(ptavrel::Type::let_type value) {                              \
-    return ForwardCall([&](auto& target) {                                                         \
+    return forward_call([&](auto& target) {                                                         \
       target.Let_##Name(tav::tables::from_com<ptavrel::Type>(value));                               \
     });                                                                                            \
   }
 #define TAV_FORWARD_Object(Name, id, Class)                                                        \
   plat::com::HRESULT TAV_SELF::Get_##Name(ptavrel::I##Class** value) {                             \
-    return ForwardObject(Name##_object_, value, [](auto& target) { return target.Get_##Name(); }); \
+    return forward_object(Name##_object_, value, [](auto& target) { return target.Get_##Name(); }); \
   }
 #define TAV_FORWARD_Call(Name, id, Result, Params, Signature)
 #define TAV_FORWARD_Event(Name, id, Params)

@@ -19,7 +19,7 @@ using namespace plat::com;
 // ---- the game ----
 
 CGame_object::CGame_object(CGame* game, IUnknown* control)
-    : public_object(typelib::CGameInterface(), game, control) {}
+    : public_object(typelib::CGame_interface(), game, control) {}
 
 #define TAV_SELF CGame_object
 TAV_DEFINE_MEMBERS(PTAVREL_CGAME_MEMBERS)
@@ -27,7 +27,7 @@ TAV_DEFINE_MEMBERS(PTAVREL_CGAME_MEMBERS)
 
 HRESULT CGame_object::LoadPGNFile(std::string& szPGNFile, int32_t* result) {
   if (!result) return E_POINTER;
-  return Serve([&] {
+  return serve([&] {
     *result = target_->LoadPGNFile(szPGNFile);
     return S_OK;
   });
@@ -36,7 +36,7 @@ HRESULT CGame_object::LoadPGNFile(std::string& szPGNFile, int32_t* result) {
 HRESULT CGame_object::SavePGNFile(std::string& szPGNFile, ptavrel::enumSaveFormat* eSaveFormat,
                                   int32_t* result) {
   if (!result) return E_POINTER;
-  return Serve([&] {
+  return serve([&] {
     *result = target_->SavePGNFile(szPGNFile, eSaveFormat ? *eSaveFormat : ptavrel::kelsfExport);
     return S_OK;
   });
@@ -45,7 +45,7 @@ HRESULT CGame_object::SavePGNFile(std::string& szPGNFile, ptavrel::enumSaveForma
 // ---- the board ----
 
 CTblBoard_object::CTblBoard_object(CTblBoard* board, IUnknown* control)
-    : public_object(typelib::CTblBoardInterface(), board, control) {}
+    : public_object(typelib::CTblBoard_interface(), board, control) {}
 
 #define TAV_SELF CTblBoard_object
 TAV_DEFINE_MEMBERS(PTAVREL_CTBLBOARD_MEMBERS)
@@ -55,7 +55,7 @@ TAV_DEFINE_MEMBERS(PTAVREL_CTBLBOARD_MEMBERS)
 HRESULT CTblBoard_object::Picture(VARIANT_BOOL bIncludeTakenMen, IDispatch** picture) {
   if (!picture) return E_POINTER;
   *picture = nullptr;
-  return Serve([&] {
+  return serve([&] {
     StdPicture taken = target_->Picture(bIncludeTakenMen != 0);
     if (!taken.IsNull()) *picture = MakePicture(taken.Image()).Detach();
     return S_OK;
@@ -65,7 +65,7 @@ HRESULT CTblBoard_object::Picture(VARIANT_BOOL bIncludeTakenMen, IDispatch** pic
 // ---- the chess box ----
 
 CTblBox_object::CTblBox_object(CTblBox* box, IUnknown* control)
-    : public_object(typelib::CTblBoxInterface(), box, control) {}
+    : public_object(typelib::CTblBox_interface(), box, control) {}
 
 #define TAV_SELF CTblBox_object
 TAV_DEFINE_MEMBERS(PTAVREL_CTBLBOX_MEMBERS)
@@ -74,7 +74,7 @@ TAV_DEFINE_MEMBERS(PTAVREL_CTBLBOX_MEMBERS)
 // ---- the captured men ----
 
 CTblCaptured_object::CTblCaptured_object(CTblCaptured* captured, IUnknown* control)
-    : public_object(typelib::CTblCapturedInterface(), captured, control) {}
+    : public_object(typelib::CTblCaptured_interface(), captured, control) {}
 
 #define TAV_SELF CTblCaptured_object
 TAV_DEFINE_MEMBERS(PTAVREL_CTBLCAPTURED_MEMBERS)
@@ -84,7 +84,7 @@ TAV_DEFINE_MEMBERS(PTAVREL_CTBLCAPTURED_MEMBERS)
 
 // The font reads as the comment box's own font object; no box bound yet gives Nothing.
 CTblComments_object::CTblComments_object(CTblComments* comments, IUnknown* control)
-    : public_object(typelib::CTblCommentsInterface(), comments, control) {}
+    : public_object(typelib::CTblComments_interface(), comments, control) {}
 
 #define TAV_SELF CTblComments_object
 TAV_DEFINE_MEMBERS(PTAVREL_CTBLCOMMENTS_MEMBERS)
@@ -93,7 +93,7 @@ TAV_DEFINE_MEMBERS(PTAVREL_CTBLCOMMENTS_MEMBERS)
 // ---- the move list ----
 
 CTblGrid_object::CTblGrid_object(CTblGrid* grid, IUnknown* control)
-    : public_object(typelib::CTblGridInterface(), grid, control) {}
+    : public_object(typelib::CTblGrid_interface(), grid, control) {}
 
 #define TAV_SELF CTblGrid_object
 TAV_DEFINE_MEMBERS(PTAVREL_CTBLGRID_MEMBERS)

@@ -28,7 +28,7 @@ class public_object : public plat::com::DispatchObject<Interface> {
  public:
   public_object(const plat::com::InterfaceInfo& info, Target* target, plat::com::IUnknown* control)
       : plat::com::DispatchObject<Interface>(info), target_(target), control_(control) {}
-  void Disconnect() {
+  void disconnect() {
     target_ = nullptr;
     control_ = nullptr;
   }
@@ -38,7 +38,7 @@ class public_object : public plat::com::DispatchObject<Interface> {
   // the control has let the object go; otherwise this object and the control are held until `body`
   // returns (the control is let go first).
   template <class Body>
-  plat::com::HRESULT Serve(Body&& body) {
+  plat::com::HRESULT serve(Body&& body) {
     if (!this->OnHomeThread()) return plat::com::RPC_E_WRONG_THREAD;
     if (!target_ || !control_) return plat::com::CO_E_OBJNOTCONNECTED;
     plat::com::ComPtr<plat::com::IUnknown> self(static_cast<Interface*>(this));
@@ -49,17 +49,17 @@ class public_object : public plat::com::DispatchObject<Interface> {
   // The forwarding of the members (control/member_tables.h): a read checks its pointer first (an
   // object's pointer is cleared then), a write or a method runs the object's member.
   template <class Type, class Read>
-  plat::com::HRESULT ForwardGet(typename Type::value_type* value, Read read) {
+  plat::com::HRESULT forward_get(typename Type::value_type* value, Read read) {
     if (!value) return plat::com::E_POINTER;
     if constexpr (std::is_pointer_v<typename Type::value_type>) *value = nullptr;
-    return Serve([&] {
+    return serve([&] {
       *value = tables::to_com<Type>(read(*target_));
       return plat::com::S_OK;
     });
   }
   template <class Run>
-  plat::com::HRESULT ForwardCall(Run run) {
-    return Serve([&] {
+  plat::com::HRESULT forward_call(Run run) {
+    return serve([&] {
       run(*target_);
       return plat::com::S_OK;
     });

@@ -223,8 +223,8 @@ void tavrel::wire_events() {
 // object), so that a host that lets the control go while the handler runs the event loop (a modal
 // form, a menu, DoEvents) ends it only after the handler.
 void tavrel::run_held(const std::function<void()>& handler) {
-  if (Hold)
-    Hold(handler);
+  if (hold_hook)
+    hold_hook(handler);
   else
     handler();
 }
@@ -235,7 +235,7 @@ void tavrel::UserControl_Initialize() {
   BGenUtil::InitGlobals(plat::Screen::TwipsPerPixelX(), plat::Screen::TwipsPerPixelY());
   init_debug();
   // The game's table is the view's, and the dialogs answer its questions.
-  game_ = std::make_unique<CGame>(&MakeViewTable, std::make_shared<cdialogs>());
+  game_ = std::make_unique<CGame>(&make_view_table, std::make_shared<cdialogs>());
   init_game_table();
   init_game();
   bind_parts({game_.get(), surface_.get(), kTable.get(), kWorkLabel.get()});
@@ -243,8 +243,8 @@ void tavrel::UserControl_Initialize() {
 
 void tavrel::init_debug() {
   Frame(false, kClass, "init_debug", {}, [&] {
-    module_state& m = Module();
-    m.DevelopmentMode = UCase(Trim(plat::sys::ExecutableName())) == kProjectName;
+    module_state& m = current_module();
+    m.DevelopmentMode = upper_case(Trim(plat::sys::ExecutableName())) == kProjectName;
     std::string folder =
         plat::sys::ModuleFolderOf(reinterpret_cast<const void*>(&BGenUtil::JoinPath));
     help_file_ = BGenUtil::JoinPath(folder, kHelpFileName);
@@ -262,7 +262,7 @@ void tavrel::init_game_table() {
   Frame(false, kClass, "init_game_table", {}, [&] {
     ctbl& tbl = table();
     owner_link_ = std::make_unique<owner_link>(*this);
-    tbl.Let_Owner(owner_link_.get());
+    tbl.set_owner(owner_link_.get());
     tbl.Let_kTable(kTable.get());
     CTblBoard& board = Need(tbl.Get_TblBoard());
     board.Let_kBoard(kBoard.get());
@@ -368,14 +368,14 @@ void tavrel::ShrinkTable(float table_width, float table_height) {
 // ---- trace and release ----
 
 void tavrel::SetTraceLevel(int32_t level) {
-  module_state& m = Module();
+  module_state& m = current_module();
   m.TraceLevel = level;
   if (m.TraceObject) m.TraceObject->ApplyLevel();
   if (game_) game_->SetTrace();
 }
 
 void tavrel::UserControl_Terminate() {
-  Module().TraceLevel = 0;
+  current_module().TraceLevel = 0;
   if (!game_) return;
   game_->SetTrace();
   Let_abstraction_type(atCyber);

@@ -65,7 +65,7 @@ class tavrel {
   int32_t Get_MenuCol() const { return MenuCol; }
 
   // ---- The child windows ----
-  plat::UserControl& Surface() { return *surface_; }
+  plat::UserControl& surface() { return *surface_; }
   plat::TextBox& Get_kComment() { return *kComment; }
   plat::FlexGrid& Get_kMoveGrid() { return *kMoveGrid; }
   plat::PictureBox& Get_kTable() { return *kTable; }
@@ -131,7 +131,7 @@ class tavrel {
 
   // The notice that a persisted property changed (the component object passes it to the
   // container).
-  std::function<void(const std::string& name)> PropertyNotice;
+  std::function<void(const std::string& name)> property_hook;
   // The event BoardChanged with its four texts by reference; the drag and drop of men raises it,
   // the component object passes it to the hosts' sinks.
   std::function<void(std::string& szSourceSquare, std::string& szSourceMan,
@@ -141,8 +141,8 @@ class tavrel {
   // with the control held until it returns (a control that is ending runs none), and tells whether
   // the control's last reference has gone meanwhile. A control without them runs its handlers
   // directly.
-  std::function<void(const std::function<void()>& handler)> Hold;
-  std::function<bool()> Released;
+  std::function<void(const std::function<void()>& handler)> hold_hook;
+  std::function<bool()> released_hook;
 
  private:
   void PropertyChanged(const std::string& name);
@@ -169,7 +169,7 @@ class tavrel {
   void run_held(const std::function<void()>& handler);
   // Whether the control's last reference went while its handler ran the event loop: the handler
   // stops there and touches the game no more.
-  bool released() const { return Released && Released(); }
+  bool released() const { return released_hook && released_hook(); }
   void UserControl_Show();
   void UserControl_Resize();
   void UserControl_GotFocus();

@@ -47,12 +47,12 @@ ctbl& table_of(CGame* game) { return Need(Need(game).Get_tbl()); }
 
 }  // namespace
 
-std::string VersionText(int32_t major, int32_t minor, int32_t revision) {
+std::string version_text(int32_t major, int32_t minor, int32_t revision) {
   return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(revision);
 }
 
 void tavrel::PropertyChanged(const std::string& name) {
-  if (PropertyNotice) PropertyNotice(name);
+  if (property_hook) property_hook(name);
 }
 
 void tavrel::Test1() {}
@@ -87,7 +87,7 @@ CTblBox* tavrel::Get_Chessbox() {
 }
 
 std::string tavrel::Get_Version() {
-  return VersionText(kVersionMajor, kVersionMinor, kVersionRevision);
+  return version_text(kVersionMajor, kVersionMinor, kVersionRevision);
 }
 
 std::string tavrel::Get_ChessFontName() {
@@ -105,7 +105,7 @@ void tavrel::Let_ChessFontName(std::string& name) {
     std::string kept = Trim(probe_font->Name());
     probe_font->SetName(name);
     probe.Refresh();
-    bool offered = UCase(Trim(probe_font->ActualName())) == UCase(wanted);
+    bool offered = upper_case(Trim(probe_font->ActualName())) == upper_case(wanted);
     // The probe gets its face back whether or not the name was taken.
     struct font_restorer {
       plat::FontPtr font;
@@ -221,20 +221,20 @@ void tavrel::ReadProperties(plat::com::IPropertyBag& bag) {
     return stored_as(stored, type, name);
   };
   Let_BackColor(static_cast<uint32_t>(
-      read("BackColor", colour_value(kInitBackColor), plat::com::VT_I4).int_value()));
+      read("BackColor", colour_value(kInitBackColor), plat::com::VT_I4).IntValue()));
   Let_BoardColor(static_cast<uint32_t>(
-      read("BoardColor", colour_value(kInitBoardColor), plat::com::VT_I4).int_value()));
+      read("BoardColor", colour_value(kInitBoardColor), plat::com::VT_I4).IntValue()));
   std::string name =
-      read("ChessFontName", Variant::Str(kInitChessFontName), plat::com::VT_BSTR).str_value();
+      read("ChessFontName", Variant::Str(kInitChessFontName), plat::com::VT_BSTR).StrValue();
   Let_ChessFontName(name);
   std::string glyphs =
-      read("ChessFontString", Variant::Str(kInitChessFontString), plat::com::VT_BSTR).str_value();
+      read("ChessFontString", Variant::Str(kInitChessFontString), plat::com::VT_BSTR).StrValue();
   Let_ChessFontString(glyphs);
-  Let_Enabled(read("Enabled", Variant::Bool(true), plat::com::VT_BOOL).bool_value());
+  Let_Enabled(read("Enabled", Variant::Bool(true), plat::com::VT_BOOL).BoolValue());
   Let_HighlightColor(static_cast<uint32_t>(
-      read("HighlightColor", colour_value(kInitHighlightColor), plat::com::VT_I4).int_value()));
+      read("HighlightColor", colour_value(kInitHighlightColor), plat::com::VT_I4).IntValue()));
   Let_LabelColor(static_cast<uint32_t>(
-      read("LabelColor", colour_value(kInitLabelColor), plat::com::VT_I4).int_value()));
+      read("LabelColor", colour_value(kInitLabelColor), plat::com::VT_I4).IntValue()));
   // The comment box becomes editable.
   if (public_.game && public_.game->Get_tbl() && public_.game->Get_tbl()->Get_TblComments())
     if (plat::TextBox* box = public_.game->Get_tbl()->Get_TblComments()->Get_kComment())

@@ -146,9 +146,9 @@ void tavrel::popG1ET_Click() {
     CGame& game = Need(game_);
     cpgntags& tags = Need(Need(game.Get_PGNFile()).Get_PGNTags());
     if (game.Get_Locked()) {
-      tags.ViewTags(game.Get_User());
+      tags.ViewTags(game.user());
     } else {
-      tags.EditTags(game.Get_User());
+      tags.EditTags(game.user());
       if (released()) return;
       if (tags.Get_Changed()) game.Let_Changed(true);
     }

@@ -11,21 +11,21 @@ namespace tav {
 using namespace plat::com;
 
 tavrel_object::tavrel_object(std::unique_ptr<tavrel> control)
-    : ControlObject(typelib::tavrelInterface(), ptavrel::DIID_tavrelEvents),
+    : ControlObject(typelib::tavrel_interface(), ptavrel::DIID_tavrelEvents),
       owned_(std::move(control)),
       control_(owned_.get()) {
   connect();
 }
 
 tavrel_object::tavrel_object(tavrel& control)
-    : ControlObject(typelib::tavrelInterface(), ptavrel::DIID_tavrelEvents), control_(&control) {
+    : ControlObject(typelib::tavrel_interface(), ptavrel::DIID_tavrelEvents), control_(&control) {
   connect();
 }
 
 void tavrel_object::connect() {
-  control_->Hold = [this](const std::function<void()>& handler) { Handle(handler); };
-  control_->Released = [this] { return Dying(); };
-  control_->PropertyNotice = [this](const std::string& name) { NotifyChanged(name); };
+  control_->hold_hook = [this](const std::function<void()>& handler) { Handle(handler); };
+  control_->released_hook = [this] { return Dying(); };
+  control_->property_hook = [this](const std::string& name) { NotifyChanged(name); };
   control_->BoardChanged = [this](std::string& source_square, std::string& source_man,
                                   std::string& target_square, std::string& target_man) {
     Variant texts[4] = {Variant::Str(source_square), Variant::Str(source_man),
@@ -34,10 +34,10 @@ void tavrel_object::connect() {
                       Variant::Ref(texts[3])};
     RaiseEvent(ptavrel::dispid_tavrelEvents::BoardChanged, params);
     // A sink may change the texts: they go back to the raiser.
-    source_square = texts[0].str_value();
-    source_man = texts[1].str_value();
-    target_square = texts[2].str_value();
-    target_man = texts[3].str_value();
+    source_square = texts[0].StrValue();
+    source_man = texts[1].StrValue();
+    target_square = texts[2].StrValue();
+    target_man = texts[3].StrValue();
   };
 }
 
@@ -45,16 +45,16 @@ void tavrel_object::connect() {
 // the event it raises).
 void tavrel_object::Ending() {
 #define TAV_OBJECT_ROW(Name, Class) \
-  if (Name##_object_) Name##_object_->Disconnect();
+  if (Name##_object_) Name##_object_->disconnect();
   PTAVREL_TAVREL_MEMBERS(TAV_OBJECT_ROWS)
 #undef TAV_OBJECT_ROW
 }
 
 tavrel_object::~tavrel_object() {
   Ending();
-  control_->Hold = nullptr;
-  control_->Released = nullptr;
-  control_->PropertyNotice = nullptr;
+  control_->hold_hook = nullptr;
+  control_->released_hook = nullptr;
+  control_->property_hook = nullptr;
   control_->BoardChanged = nullptr;
   owned_.reset();
 }
@@ -75,7 +75,7 @@ HRESULT tavrel_object::hand_out(ComPtr<T>& cache, Interface** out, void* target,
 // thread only, with the control held until the member returns.
 
 template <class Type, class Read>
-HRESULT tavrel_object::ForwardGet(typename Type::value_type* value, Read read) {
+HRESULT tavrel_object::forward_get(typename Type::value_type* value, Read read) {
   return Serve([&] {
     if (!value) return E_POINTER;
     *value = tables::to_com<Type>(read(*control_));
@@ -84,7 +84,7 @@ HRESULT tavrel_object::ForwardGet(typename Type::value_type* value, Read read) {
 }
 
 template <class Run>
-HRESULT tavrel_object::ForwardCall(Run run) {
+HRESULT tavrel_object::forward_call(Run run) {
   return Serve([&] {
     run(*control_);
     return S_OK;
@@ -92,7 +92,7 @@ HRESULT tavrel_object::ForwardCall(Run run) {
 }
 
 template <class T, class Interface, class Read>
-HRESULT tavrel_object::ForwardObject(ComPtr<T>& cache, Interface** out, Read read) {
+HRESULT tavrel_object::forward_object(ComPtr<T>& cache, Interface** out, Read read) {
   return Serve([&] {
     auto* target = read(*control_);
     return hand_out(cache, out, target, target);
@@ -136,7 +136,7 @@ HRESULT tavrel_object::Save(IPropertyBag* bag) {
   });
 }
 
-ComPtr<IUnknown> MakeControlObject() {
+ComPtr<IUnknown> make_control_object() {
   auto* object = new tavrel_object(std::make_unique<tavrel>());
   return ComPtr<IUnknown>(static_cast<IControl*>(object));
 }
@@ -147,7 +147,7 @@ ComPtr<IUnknown> MakeControlObject() {
 
 namespace {
 const plat::com::ServerClass kServerClasses[] = {
-    {&tav::typelib::tavrelClass(), &tav::MakeControlObject}};
+    {&tav::typelib::tavrel_class(), &tav::make_control_object}};
 }
 
 extern "C" {
@@ -162,12 +162,12 @@ __attribute__((visibility("default"))) plat::com::HRESULT DllCanUnloadNow() {
 }
 
 __attribute__((visibility("default"))) plat::com::HRESULT DllRegisterServer() {
-  return plat::com::ServerRegister(tav::typelib::Library(),
+  return plat::com::ServerRegister(tav::typelib::library(),
                                    reinterpret_cast<const void*>(&DllRegisterServer));
 }
 
 __attribute__((visibility("default"))) plat::com::HRESULT DllUnregisterServer() {
-  return plat::com::ServerUnregister(tav::typelib::Library());
+  return plat::com::ServerUnregister(tav::typelib::library());
 }
 
 }  // extern "C"

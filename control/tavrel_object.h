@@ -44,11 +44,11 @@ class tavrel_object : public plat::com::ControlObject<ptavrel::Itavrel> {
   // The forwarding of the members (control/member_tables.h), each inside Serve: a read checks its
   // pointer there, an Object row hands out its public object.
   template <class Type, class Read>
-  plat::com::HRESULT ForwardGet(typename Type::value_type* value, Read read);
+  plat::com::HRESULT forward_get(typename Type::value_type* value, Read read);
   template <class Run>
-  plat::com::HRESULT ForwardCall(Run run);
+  plat::com::HRESULT forward_call(Run run);
   template <class T, class Interface, class Read>
-  plat::com::HRESULT ForwardObject(plat::com::ComPtr<T>& cache, Interface** out, Read read);
+  plat::com::HRESULT forward_object(plat::com::ComPtr<T>& cache, Interface** out, Read read);
 
   std::unique_ptr<tavrel> owned_;
   tavrel* control_;
@@ -59,6 +59,6 @@ class tavrel_object : public plat::com::ControlObject<ptavrel::Itavrel> {
 };
 
 // A new control component holding its first reference.
-plat::com::ComPtr<plat::com::IUnknown> MakeControlObject();
+plat::com::ComPtr<plat::com::IUnknown> make_control_object();
 
 }  // namespace tav

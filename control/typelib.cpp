@@ -116,20 +116,20 @@ constexpr LibraryInfo kLibrary{"PTavrel",    LIBID_PTavrel, 1,        0,        
 
 }  // namespace
 
-const LibraryInfo& Library() { return kLibrary; }
-const InterfaceInfo& tavrelInterface() { return ktavrel; }
-const InterfaceInfo& CGameInterface() { return kCGame; }
-const InterfaceInfo& CTblBoardInterface() { return kCTblBoard; }
-const InterfaceInfo& CTblBoxInterface() { return kCTblBox; }
-const InterfaceInfo& CTblCapturedInterface() { return kCTblCaptured; }
-const InterfaceInfo& CTblCommentsInterface() { return kCTblComments; }
-const InterfaceInfo& CTblGridInterface() { return kCTblGrid; }
-const InterfaceInfo& EventInterface() { return kEvents; }
-const ClassInfo& tavrelClass() { return ktavrelClass; }
+const LibraryInfo& library() { return kLibrary; }
+const InterfaceInfo& tavrel_interface() { return ktavrel; }
+const InterfaceInfo& CGame_interface() { return kCGame; }
+const InterfaceInfo& CTblBoard_interface() { return kCTblBoard; }
+const InterfaceInfo& CTblBox_interface() { return kCTblBox; }
+const InterfaceInfo& CTblCaptured_interface() { return kCTblCaptured; }
+const InterfaceInfo& CTblComments_interface() { return kCTblComments; }
+const InterfaceInfo& CTblGrid_interface() { return kCTblGrid; }
+const InterfaceInfo& event_interface() { return kEvents; }
+const ClassInfo& tavrel_class() { return ktavrelClass; }
 
 // A small board of 4 x 4 squares of 3 x 3 pixels inside a black frame, in the 16 colours of
 // the standard palette.
-QImage ToolboxPicture() {
+QImage toolbox_picture() {
   static const QRgb kPalette[16] = {0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000,
                                     0xFF000080, 0xFF800080, 0xFF008080, 0xFFC0C0C0,
                                     0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00,

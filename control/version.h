@@ -21,6 +21,6 @@ constexpr int32_t kVersionMinor = TAVREL_VERSION_MINOR;
 constexpr int32_t kVersionRevision = TAVREL_VERSION_REVISION;
 
 // The three numbers in decimal without leading zeros, joined by ".": 1, 0, 1 give "1.0.1".
-std::string VersionText(int32_t major, int32_t minor, int32_t revision);
+std::string version_text(int32_t major, int32_t minor, int32_t revision);
 
 }  // namespace tav

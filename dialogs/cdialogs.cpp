@@ -10,12 +10,12 @@
 
 namespace tav {
 
-std::string cdialogs::AskPromotion(int32_t color) {
+std::string cdialogs::ask_promotion(int32_t color) {
   auto dialog = std::make_unique<fpromote>();
   return color == kColorWhite ? dialog->AskWhitePiece() : dialog->AskBlackPiece();
 }
 
-bool cdialogs::EditFen(cfen& fen) {
+bool cdialogs::edit_fen(cfen& fen) {
   auto dialog = std::make_unique<feditfen>();
   dialog->Edit(&fen);
   return !dialog->Get_Cancelled();
@@ -32,8 +32,8 @@ void cdialogs::ViewTags(cpgntags& tags) {
   dialog.View(&tags);
 }
 
-int32_t cdialogs::MsgBox(const std::string& text, int32_t buttons,
-                         const std::optional<std::string>& title) {
+int32_t cdialogs::message_box(const std::string& text, int32_t buttons,
+                              const std::optional<std::string>& title) {
   return plat::MsgBox(text, buttons, title);
 }
 

@@ -13,12 +13,12 @@ namespace tav {
 
 class cdialogs final : public iuser {
  public:
-  std::string AskPromotion(int32_t color) override;
-  bool EditFen(cfen& fen) override;
+  std::string ask_promotion(int32_t color) override;
+  bool edit_fen(cfen& fen) override;
   bool EditTags(cpgntags& tags) override;
   void ViewTags(cpgntags& tags) override;
-  int32_t MsgBox(const std::string& text, int32_t buttons,
-                 const std::optional<std::string>& title) override;
+  int32_t message_box(const std::string& text, int32_t buttons,
+                      const std::optional<std::string>& title) override;
 };
 
 }  // namespace tav

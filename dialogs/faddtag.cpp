@@ -51,11 +51,11 @@ faddtag::~faddtag() {
   kTagName.Change = nullptr;
 }
 
-bool faddtag::ValidTagName(const std::string& name) { return cpgntags::IsTagName(name); }
+bool faddtag::valid_tag_name(const std::string& name) { return cpgntags::is_tag_name(name); }
 
 std::string faddtag::GetTagname(cpgntags* tags) {
   return Frame(trace_, kClass, "GetTagname", {}, std::string(), [&](std::string& result) {
-    Tags = &Need(tags);
+    tags_ = &Need(tags);
     Result.clear();
     Show(plat::vbModal);  // loads the form first (Form_Load)
     Unload();
@@ -82,9 +82,9 @@ void faddtag::kOKButton_Click() {
   Frame(trace_, kClass, "kOKButton_Click", {}, [&] {
     Result = Trim(kTagName.Text());
     std::string refusal;
-    if (Need(Tags).Get_TagIndex(Result) >= 0)
+    if (Need(tags_).Get_TagIndex(Result) >= 0)
       refusal = "Tag name '" + Result + "' already exists.";
-    else if (!Result.empty() && !ValidTagName(Result))
+    else if (!Result.empty() && !valid_tag_name(Result))
       refusal = "Tag name '" + Result + "' is not valid: use only letters, digits and '_'.";
     if (!refusal.empty()) {
       plat::MsgBox(refusal, plat::vbOKOnly);

@@ -21,7 +21,7 @@ class faddtag : public plat::Form {
   std::string Get_Module() const { return "faddtag"; }
 
   // True for a name made only of letters, digits and "_" (a PGN symbol), at least one of them.
-  static bool ValidTagName(const std::string& name);
+  static bool valid_tag_name(const std::string& name);
 
  private:
   void Form_Load();
@@ -31,7 +31,7 @@ class faddtag : public plat::Form {
 
   bool trace_ = false;  // never set
 
-  cpgntags* Tags = nullptr;  // not owned
+  cpgntags* tags_ = nullptr;  // not owned
   std::string Result;
 
   plat::Label kTagLabel;

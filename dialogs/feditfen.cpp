@@ -207,9 +207,9 @@ void feditfen::m2k() {
     load_ep_list();
     mvarEPSquare = Trim(mvarEPSquare);
     if (!mvarEPSquare.empty()) {
-      const std::string wanted = LCase(mvarEPSquare);
+      const std::string wanted = lower_case(mvarEPSquare);
       for (int32_t i = 1; i <= 8 && i < kEPSquare.ListCount(); ++i) {
-        if (LCase(kEPSquare.List(i)) == wanted) {
+        if (lower_case(kEPSquare.List(i)) == wanted) {
           kEPSquare.SetListIndex(i);
           break;
         }
@@ -277,8 +277,8 @@ void feditfen::k2m() {
     mvarBlackCanOO = kBlackCanOO.Value() != plat::vbUnchecked;
     mvarBlackCanOOO = kBlackCanOOO.Value() != plat::vbUnchecked;
     set_castling_flags();
-    mvarFullMoves = FenNumber(kFullMoves.Text());
-    mvarFiftyMoveClock = FenNumber(kFiftyMoveClock.Text());
+    mvarFullMoves = fen_number(kFullMoves.Text());
+    mvarFiftyMoveClock = fen_number(kFiftyMoveClock.Text());
   });
 }
 
@@ -325,7 +325,7 @@ void feditfen::number_box_key_press(plat::TextBox& box, const int32_t& member, i
 
 void feditfen::kFullMoves_LostFocus() {
   Frame(trace_, kClass, "kFullMoves_LostFocus", {}, [&] {
-    const int32_t value = FenNumber(kFullMoves.Text());
+    const int32_t value = fen_number(kFullMoves.Text());
     if (value < 1) {
       mvarFullMoves = 1;
       kFullMoves.SetText("1");
@@ -337,7 +337,7 @@ void feditfen::kFullMoves_LostFocus() {
 
 void feditfen::kFiftyMoveClock_LostFocus() {
   Frame(trace_, kClass, "kFiftyMoveClock_LostFocus", {}, [&] {
-    const int32_t value = FenNumber(kFiftyMoveClock.Text());
+    const int32_t value = fen_number(kFiftyMoveClock.Text());
     if (value < 1) {
       mvarFiftyMoveClock = 0;
       kFiftyMoveClock.SetText("0");

@@ -94,7 +94,7 @@ void fedittags::View(cpgntags* tags) {
 void fedittags::show_with(cpgntags* tags, bool view_only) {
   Changed = false;
   ViewOnly = view_only;
-  Tags = &Need(tags);
+  tags_ = &Need(tags);
   Show(plat::vbModal);  // loads the form first (Form_Load)
   Unload();
 }
@@ -117,7 +117,7 @@ void fedittags::Form_Load() {
 
 void fedittags::load_list() {
   Frame(trace_, kClass, "load_list", {}, [&] {
-    cpgntags& tags = Need(Tags);
+    cpgntags& tags = Need(tags_);
     kTagList.Clear();
     for (int32_t i = 0; i < tags.Get_Tags(); ++i) kTagList.AddItem(tags.Get_TagName(i));
     if (kTagList.ListCount() > 0) kTagList.SetListIndex(0);
@@ -135,7 +135,7 @@ void fedittags::say_changed(bool changed) {
 void fedittags::kTagList_Click() {
   Frame(trace_, kClass, "kTagList_Click", {}, [&] {
     CurrentIndex = kTagList.ListIndex();
-    kTagValue.SetText(Need(Tags).Get_TagValue(kTagList.Text()));
+    kTagValue.SetText(Need(tags_).Get_TagValue(kTagList.Text()));
     kTagValue.SetEnabled(CurrentIndex != kResultIndex);
     kDeleteButton.SetEnabled(CurrentIndex > kResultIndex);
   });
@@ -143,12 +143,12 @@ void fedittags::kTagList_Click() {
 
 void fedittags::kTagValue_Change() {
   Frame(trace_, kClass, "kTagValue_Change", {},
-        [&] { say_changed(kTagValue.Text() != Need(Tags).Get_TagValue(CurrentIndex)); });
+        [&] { say_changed(kTagValue.Text() != Need(tags_).Get_TagValue(CurrentIndex)); });
 }
 
 void fedittags::kSaveButton_Click() {
   Frame(trace_, kClass, "kSaveButton_Click", {}, [&] {
-    cpgntags& tags = Need(Tags);
+    cpgntags& tags = Need(tags_);
     tags.Let_TagValue(kTagList.List(CurrentIndex), kTagValue.Text());
     kTagValue.SetText(tags.Get_TagValue(CurrentIndex));
     say_changed(false);
@@ -158,12 +158,12 @@ void fedittags::kSaveButton_Click() {
 
 void fedittags::kCancelButton_Click() {
   Frame(trace_, kClass, "kCancelButton_Click", {},
-        [&] { kTagValue.SetText(Need(Tags).Get_TagValue(CurrentIndex)); });
+        [&] { kTagValue.SetText(Need(tags_).Get_TagValue(CurrentIndex)); });
 }
 
 void fedittags::kAddButton_Click() {
   Frame(trace_, kClass, "kAddButton_Click", {}, [&] {
-    cpgntags& tags = Need(Tags);
+    cpgntags& tags = Need(tags_);
     std::string name;
     {
       faddtag ask;
@@ -187,7 +187,7 @@ void fedittags::kDeleteButton_Click() {
     const std::string question =
         "Delete the '" + kTagList.Text() + "' tag?" + "\r\n" + "Are you sure?";
     if (plat::MsgBox(question, plat::vbYesNo, std::string("Delete Tag?")) != plat::vbYes) return;
-    Need(Tags).DeleteTag(index);
+    Need(tags_).DeleteTag(index);
     load_list();
     const int32_t last = kTagList.ListCount() - 1;
     kTagList.SetListIndex(index <= last ? index : last);

@@ -40,7 +40,7 @@ class fedittags : public plat::Form {
 
   bool trace_ = false;  // never set
 
-  cpgntags* Tags = nullptr;  // not owned
+  cpgntags* tags_ = nullptr;  // not owned
   bool ViewOnly = false;
   int32_t CurrentIndex = -1;
   bool Changed = false;

@@ -15,7 +15,7 @@ constexpr float kClientHeight = 1440;
 bool is_mark(int32_t code) { return code == '!' || code == '?' || code == '='; }
 }  // namespace
 
-std::string OpinionMarks(const std::string& text) {
+std::string opinion_marks(const std::string& text) {
   std::string marks;
   for (char c : text) {
     if (marks.size() == kMaxMarks) break;
@@ -76,7 +76,7 @@ std::string fopinion::GetOpinionString(const std::string& text) {
     kOpinion.SetText(old_text_);
     Show(plat::vbModal);
     // Whatever reached the field (a paste included), only the marks count.
-    if (!cancelled_) result = OpinionMarks(kOpinion.Text());
+    if (!cancelled_) result = opinion_marks(kOpinion.Text());
     Unload();
   });
   return result;

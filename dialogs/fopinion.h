@@ -35,6 +35,6 @@ class fopinion : public plat::Form {
 };
 
 // The marks of an annotation in a text: its "!", "?" and "=" characters in order, at most 5.
-std::string OpinionMarks(const std::string& text);
+std::string opinion_marks(const std::string& text);
 
 }  // namespace tav

@@ -55,7 +55,7 @@ fpromote::fpromote() : plat::Form("fpromote") {
 
 fpromote::~fpromote() = default;
 
-void fpromote::SetTrace() { trace_ = TraceFlag(); }
+void fpromote::SetTrace() { trace_ = trace_flag(); }
 
 void fpromote::form_load() {
   Frame(trace_, kClass, "Form_Load", {}, [&] {

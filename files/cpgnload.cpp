@@ -115,8 +115,8 @@ int32_t cpgnload::LoadPGNFile(const std::string& file_name, cpgnfile* facade, tr
   });
 }
 
-int32_t cpgnload::LoadPGNText(const std::string& bytes, cpgnfile* facade, trace_road road) {
-  return Frame(false, kClass, "LoadPGNText", {}, int32_t{1}, [&](int32_t& result) {
+int32_t cpgnload::load_pgn_text(const std::string& bytes, cpgnfile* facade, trace_road road) {
+  return Frame(false, kClass, "load_pgn_text", {}, int32_t{1}, [&](int32_t& result) {
     PGNFile = facade;
     load_road_ = road;
     if (bytes.empty()) return;
@@ -128,33 +128,33 @@ int32_t cpgnload::load_file_bytes(const std::string& bytes) {
   if (bytes.size() > kMaxFileBytes) return 1;
   // A file that begins with the record signature is a KEL file: its record carries the PGN text.
   if (bytes.compare(0, 4, "PLXA") == 0) {
-    DetectedType = kelsfKEL;
+    detected_type_ = kelsfKEL;
     return load_bytes(kel::kel_to_pgn(bytes));
   }
-  DetectedType = -1;
+  detected_type_ = -1;
   return load_bytes(bytes);
 }
 
 int32_t cpgnload::load_bytes(std::string_view bytes) {
   CGame& game = Need(Game);
   cpgnfile& facade = Need(PGNFile);
-  if (DetectedType < 0) {
+  if (detected_type_ < 0) {
     std::string_view t = bytes;
     if (t.substr(0, 3) == "\xEF\xBB\xBF") t.remove_prefix(3);
-    DetectedType = file_type(t);
+    detected_type_ = file_type(t);
   }
-  if (prepare_text(bytes, Text, &game.Get_User()) != 0) return 1;
+  if (prepare_text(bytes, Text, &game.user()) != 0) return 1;
   if (build_gameline_buffers(Text.movetext, Buffers) != 0) return 1;
   // The buffers hold the movetext now; its memory serves the copies the build makes of them.
   std::string().swap(Text.movetext);
-  if (!check_fen(Text, MainFirstColor)) return 1;
+  if (!check_fen(Text, main_first_color_)) return 1;
 
   // The whole game is built once, on a game of the loader's own that no view shows: a file that
   // is refused leaves the game shown as it was, and a half-built game is never shown. A file whose
   // reading stops (a move that cannot be played, a bracket or brace without its closer) is handed
   // over with what was read before the stop. The build game has a table like the game shown, with
   // nothing bound, and asks the same user.
-  CGame scratch(game.Get_TableFactory(), game.Get_SharedUser());
+  CGame scratch(game.table_maker(), game.shared_user());
   scratch.Initialize(nullptr, std::make_unique<cpgnfile>());
   // Nothing of the scratch game outlives it, also when a step fails.
   struct scratch_cleanup {
@@ -170,7 +170,7 @@ int32_t cpgnload::load_bytes(std::string_view bytes) {
   release_build_state();
 
   hand_over(scratch, game, Need(facade.Get_PGNTags()));
-  facade.Let_FileType(DetectedType);
+  facade.Let_FileType(detected_type_);
   game.SelectGameLine(1);
   game.Let_GameMode(kelgmPlay);
   return 0;
@@ -183,7 +183,7 @@ void cpgnload::hand_over(CGame& built, CGame& game, cpgntags& tags) {
     // are drawn once, when the main line is shown.
     const CGame::pgn_build building(game, !load_traced_);
     // A comment typed into the box belongs to the game that goes.
-    if (itable* table = game.Get_Table()) table->Let_CommentChanged(false);
+    if (itable* table = game.table()) table->Let_CommentChanged(false);
     // Untraced, the lines that go are let go at once: none of them is shown again, and their
     // parts end with them. The old tags are not set back to the roster first: the swap below
     // hands them to the built game, which ends with them.
@@ -199,12 +199,12 @@ void cpgnload::hand_over(CGame& built, CGame& game, cpgntags& tags) {
 }
 
 bool cpgnload::run(CGame& game, cpgntags& tags) {
-  Target = &game;
+  target_ = &game;
   LoadTags = &tags;
-  Parser = cpgnparse{};
+  parser_ = cpgnparse{};
   // The tokenizer tells no one of a bracket or brace without its closer: the loader does, once the
   // chunks read before it are applied (do_gameline_buffers).
-  Parser.User = nullptr;
+  parser_.user = nullptr;
   refused_ = false;
   MoveReader = std::make_unique<cpgnmove>();
   terms_given_ = false;
@@ -220,10 +220,10 @@ bool cpgnload::run(CGame& game, cpgntags& tags) {
     CurrentImage = kStartImage;
   }
   MoveSeen = false;
-  ResultSeen = false;
+  result_seen_ = false;
   release_build_state();
 
-  Reached.assign(Buffers.size() + 1, false);
+  reached_.assign(Buffers.size() + 1, false);
   // The build state goes with the build, however it ends. The road of the build is chosen here,
   // once: untraced, the moves added are not selected one by one.
   const CGame::pgn_build building(game, !load_traced_);
@@ -248,12 +248,12 @@ bool cpgnload::run(CGame& game, cpgntags& tags) {
 void cpgnload::release_build_state() {
   // The chunks of the last line read: as many as its plies, they go before the game is handed over
   // and its grid laid out, rather than with the loader.
-  decltype(Parser.Chunks)().swap(Parser.Chunks);
+  decltype(parser_.Chunks)().swap(parser_.Chunks);
   CurrentLine.reset();
   PendingMove.reset();
   spare_move_.reset();
   VaryQueue.clear();
-  LastMove.reset();
+  last_move_.reset();
 }
 
 std::shared_ptr<cgameline> cpgnload::line_by_key(const std::string& key) {
@@ -262,39 +262,39 @@ std::shared_ptr<cgameline> cpgnload::line_by_key(const std::string& key) {
     if (!is_digit(c)) return nullptr;
   int32_t n = std::stoi(key);
   if (n < 2) n += 10000;
-  auto line = Need(Target).Get_GameLine(n);
+  auto line = Need(target_).Get_GameLine(n);
   if (line && line->Get_GamelineKey() == key) return line;
   return nullptr;
 }
 
 void cpgnload::do_gameline_buffers() {
   Frame(false, kClass, "do_gameline_buffers", {}, [&] {
-    CGame& game = Need(Target);
+    CGame& game = Need(target_);
     const int32_t count = game.Get_GameLines();
     for (int32_t i = 1; i <= count; ++i) {
       // A variation whose mark was never read (it stood after the main line's result) is not built.
-      if (i > 1 && (static_cast<size_t>(i) >= Reached.size() || !Reached[static_cast<size_t>(i)]))
+      if (i > 1 && (static_cast<size_t>(i) >= reached_.size() || !reached_[static_cast<size_t>(i)]))
         continue;
       CurrentLine = game.Get_GameLine(i);
       cgameline& line = Need(CurrentLine);
       game.SelectGameLine(i);
-      Parser.ColorToggle = line.Get_FirstMoveColor();
+      parser_.ColorToggle = line.Get_FirstMoveColor();
       // The main line's first colour is the FEN's, known before its movetext is read.
-      if (i == 1) Parser.ColorToggle = MainFirstColor;
-      Parser.LineBuffer = line.Get_PGNBuffer();
-      Parser.parse_line_buffer();
+      if (i == 1) parser_.ColorToggle = main_first_color_;
+      parser_.LineBuffer = line.Get_PGNBuffer();
+      parser_.parse_line_buffer();
       // A "[" or "{" without its closer cuts the buffer there: the chunks read whole before it are
       // applied, the move read last played too, and then the reading stops.
-      const bool cut = Parser.LoadAborted;
-      Parser.LoadAborted = false;
+      const bool cut = parser_.LoadAborted;
+      parser_.LoadAborted = false;
       if (i > 1) CurrentImage = line.Get_BoardImage();
       CurrentCastling = line.Get_CastlingFlags();
       CurrentEPSquare = line.Get_EPSquare();
       terms_given_ = false;
       PendingMove.reset();
       VaryQueue.clear();
-      LastMove.reset();
-      ResultSeen = false;
+      last_move_.reset();
+      result_seen_ = false;
       if (i == 1) {
         // The main line's first row takes its number and colour; a FEN tag sets them again.
         Need(line.Get_MoveList()).InitFirstRow();
@@ -303,13 +303,13 @@ void cpgnload::do_gameline_buffers() {
       }
       chunks_to_objects();
       // The line's chunks and the text they name are done with.
-      Parser.release_chunks();
+      parser_.release_chunks();
       // A move that stopped the reading has told the user already.
-      if (cut && !Parser.LoadAborted) {
-        Parser.LoadAborted = true;
-        cpgnparse::show_major_error(&Need(Game).Get_User());
+      if (cut && !parser_.LoadAborted) {
+        parser_.LoadAborted = true;
+        cpgnparse::show_major_error(&Need(Game).user());
       }
-      if (Parser.LoadAborted) return;
+      if (parser_.LoadAborted) return;
     }
   });
 }
@@ -323,7 +323,7 @@ void cpgnload::apply_tag_section() {
     else if (set_as_given(tag.value))
       tags.Let_TagValue(tag.name, tag.value);
     else
-      tags.StoreFormattedRecord("[" + tag.name + " \"" + cpgntags::EscapeValue(tag.value) + "\"]");
+      tags.StoreFormattedRecord("[" + tag.name + " \"" + cpgntags::escape_value(tag.value) + "\"]");
   }
 }
 
@@ -331,10 +331,10 @@ void cpgnload::chunks_to_objects() {
   Frame(false, kClass, "chunks_to_objects", {}, [&] {
     cgameline& line = Need(CurrentLine);
     const bool main_line = line.Get_Index() == 1;
-    for (const chunk& each : Parser.Chunks) {
-      const std::string_view text = Parser.text(each);
+    for (const chunk& each : parser_.Chunks) {
+      const std::string_view text = parser_.text(each);
       // The main line's movetext ends with its result; only comments still belong to it.
-      if (ResultSeen && main_line && each.Kind != ckComment) continue;
+      if (result_seen_ && main_line && each.Kind != ckComment) continue;
       switch (each.Kind) {
         case ckNumber:
           if (!MoveSeen && main_line && line.Get_FirstMoveNumber() <= 1) {
@@ -359,9 +359,9 @@ void cpgnload::chunks_to_objects() {
           // Tag pairs are read from the tag section; the loader's own marks never come from text.
           break;
       }
-      if (Parser.LoadAborted) break;
+      if (parser_.LoadAborted) break;
     }
-    if (!Parser.LoadAborted) complete_pending_move();
+    if (!parser_.LoadAborted) complete_pending_move();
   });
 }
 
@@ -391,9 +391,9 @@ void cpgnload::add_fen(const std::string& value) {
     const int32_t state = board.Get_PositionState(line.road());
     if (state != 0) {
       refused_ = true;
-      Parser.LoadAborted = true;
+      parser_.LoadAborted = true;
       ErrorText = board.WhyInvalid(state);
-      Need(Game).Get_User().MsgBox(ErrorText, plat::vbOKOnly, std::string(kPGNErrorTitle));
+      Need(Game).user().message_box(ErrorText, plat::vbOKOnly, std::string(kPGNErrorTitle));
     }
   });
 }
@@ -417,7 +417,7 @@ void cpgnload::add_variation(const std::string& text) {
     const std::string key = text.substr(2, 4);
     auto line = line_by_key(key);
     if (!line) return;
-    Reached[static_cast<size_t>(line->Get_Index())] = true;
+    reached_[static_cast<size_t>(line->Get_Index())] = true;
     line->Let_BoardImage(CurrentImage);
     if (!PendingMove) return;
     auto v = cmovedetail::make();
@@ -431,9 +431,9 @@ void cpgnload::add_comment(const std::string& text) {
   Frame(false, kClass, "add_comment", {}, [&] {
     if (PendingMove) {
       PendingMove->Let_Comment(joined(PendingMove->Get_Comment(), text));
-    } else if (LastMove) {
+    } else if (last_move_) {
       // A comment after the result belongs to the last move.
-      LastMove->Let_Comment(joined(LastMove->Get_Comment(), text));
+      last_move_->Let_Comment(joined(last_move_->Get_Comment(), text));
     } else {
       cgameline& line = Need(CurrentLine);
       line.Let_Comment(joined(line.Get_Comment(), text));
@@ -447,7 +447,7 @@ void cpgnload::add_result(const std::string& text) {
     complete_pending_move();
     cgameline& line = Need(CurrentLine);
     line.Let_Result(result);
-    if (line.Get_Index() == 1) ResultSeen = true;
+    if (line.Get_Index() == 1) result_seen_ = true;
   });
 }
 
@@ -466,9 +466,9 @@ void cpgnload::read_move(const std::string& image, int32_t color, std::string_vi
   cpgnmove& reader = Need(MoveReader);
   // Untraced, an image of 64 man letters and blanks is read on letters alone (the reader's board
   // would take and give back the same letters).
-  if (!load_traced_ && reader.Let_Image(image)) {
+  if (!load_traced_ && reader.set_image(image)) {
     if (color == kColorWhite || color == kColorBlack) reader.Let_PGNMove(color, move);
-    after.assign(reader.Get_Letters().data(), reader.Get_Letters().size());
+    after.assign(reader.letters().data(), reader.letters().size());
     return;
   }
   cboard& board = load_board();
@@ -497,9 +497,9 @@ std::string cpgnload::make_error_text(const std::string& move_text) {
 }
 
 void cpgnload::fail_move(const std::string& move_text) {
-  Parser.LoadAborted = true;
+  parser_.LoadAborted = true;
   ErrorText = make_error_text(move_text);
-  Need(Game).Get_User().MsgBox(ErrorText, plat::vbOKOnly, std::string(kPGNErrorTitle));
+  Need(Game).user().message_box(ErrorText, plat::vbOKOnly, std::string(kPGNErrorTitle));
 }
 
 void cpgnload::complete_pending_move() {
@@ -525,7 +525,7 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
     // Untraced, the reader judges the move it finds by the rules, under the rights and en passant
     // square the line plays it with; no one is asked for a promotion's man while a file loads.
     if (!load_traced_ && !terms_given_) {
-      reader.Let_Terms(castling_before, ep_before, false);
+      reader.set_terms(castling_before, ep_before, false);
       terms_given_ = true;
     }
     read_move(CurrentImage, d->Get_MoveColor(), d->pgn_move_view(), AfterImage);
@@ -555,7 +555,7 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
       d->Let_PromoteTo(promote);
       d->Let_Opinion(reader.Get_Opinion());
     }
-    CGame& game = Need(Target);
+    CGame& game = Need(target_);
     if (game.Get_GameMode() != kelgmPlay) game.Let_GameMode(kelgmPlay);
     set_image(Need(line.Get_Board()), CurrentImage, load_traced_);
     line.Let_CastlingFlags(castling_before);
@@ -565,7 +565,7 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
     int32_t r = 1;
     if (load_traced_)
       r = line.MovePiece(from, to, promote, d->Get_Comment(), d->Get_Opinion());
-    else if (const ruled_move& judged = reader.Get_Judged(); judged.legal())
+    else if (const ruled_move& judged = reader.judged(); judged.legal())
       r = line.play_judged_move(judged, index, target, promote, d->comment_view(),
                                 reader.Get_Opinion());
     if (r != 0) {
@@ -583,7 +583,7 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
     }
     cmovelist& list = Need(line.Get_MoveList());
     cmovecell* played = list.Get_LastMoveCell();
-    LastMove = played ? played->Get_MoveDetail() : nullptr;
+    last_move_ = played ? played->Get_MoveDetail() : nullptr;
 
     // The variations that replace this move, in the file's order: each insertion leaves its new
     // variation cell selected, so the next one goes below it.
@@ -636,7 +636,7 @@ void cpgnload::complete_vary_move(cmovedetail& v) {
 
 template <class Visit>
 void cpgnload::for_each_move_list(Visit&& visit) {
-  CGame& game = Need(Target);
+  CGame& game = Need(target_);
   const int32_t count = game.Get_GameLines();
   for (int32_t i = 1; i <= count; ++i) {
     auto line = game.Get_GameLine(i);

@@ -50,7 +50,7 @@ class cpgnload {
   // load began.
   int32_t LoadPGNFile(const std::string& file_name, cpgnfile* facade, trace_road road);
   // The same for the bytes of a file already read (a KEL file's too).
-  int32_t LoadPGNText(const std::string& bytes, cpgnfile* facade, trace_road road);
+  int32_t load_pgn_text(const std::string& bytes, cpgnfile* facade, trace_road road);
 
   // The message of an illegal move, "W..." or "B..." as the loader read it.
   static std::string make_error_text(const std::string& move_text);
@@ -128,14 +128,14 @@ class cpgnload {
   CGame* Game = nullptr;
   cpgnfile* PGNFile = nullptr;
   std::string SourceFile;
-  int32_t DetectedType = 0;
-  int32_t MainFirstColor = kColorWhite;
+  int32_t detected_type_ = 0;
+  int32_t main_first_color_ = kColorWhite;
   prepared_text Text;
   std::vector<std::string> Buffers;
-  std::vector<bool> Reached;  // by line index: the line's variation mark has been read
+  std::vector<bool> reached_;  // by line index: the line's variation mark has been read
 
   // State of the build.
-  CGame* Target = nullptr;
+  CGame* target_ = nullptr;
   cpgntags* LoadTags = nullptr;
   // The road the caller chose as the load began.
   trace_road load_road_ = trace_road::untraced_road();
@@ -143,7 +143,7 @@ class cpgnload {
   // move already read is read again where the load needs its squares or position, so that the
   // trace shows every reading, and the game built selects each move it adds.
   bool load_traced_ = false;
-  cpgnparse Parser;
+  cpgnparse parser_;
   std::unique_ptr<cpgnmove> MoveReader;
   std::unique_ptr<cboard> LoadBoard;  // made by load_board, when a move is first read on it
   cboard& load_board();
@@ -159,12 +159,12 @@ class cpgnload {
   std::shared_ptr<cmovedetail> PendingMove;
   std::shared_ptr<cmovedetail> spare_move_;  // untraced, the last move completed, made new again
   std::vector<std::shared_ptr<cmovedetail>> VaryQueue;
-  std::shared_ptr<cmovedetail> LastMove;  // the record of the line's last move played
+  std::shared_ptr<cmovedetail> last_move_;  // the record of the line's last move played
   // The file is refused: the load answers 1 and the game shown keeps what it had (too many lines to
   // make, a start position the set-up check refuses). A stop alone is no refusal.
   bool refused_ = false;
   bool MoveSeen = false;
-  bool ResultSeen = false;  // the main line's result has been read: its movetext ends there
+  bool result_seen_ = false;  // the main line's result has been read: its movetext ends there
   std::string ErrorText;
 };
 

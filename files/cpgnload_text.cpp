@@ -191,7 +191,7 @@ int32_t cpgnload::prepare_text(std::string_view t, prepared_text& out, iuser* us
     }
     // A name that is not a symbol (letters, digits and "_") is no tag other readers know: the
     // pair is skipped.
-    if (cpgntags::IsTagName(pair.name)) out.tags.push_back(std::move(pair));
+    if (cpgntags::is_tag_name(pair.name)) out.tags.push_back(std::move(pair));
   }
 
   // The movetext, on one line: ";" comments become brace comments (braces inside them blanked),

@@ -75,7 +75,7 @@ uint64_t squares_named(std::string_view test) {
 
 }  // namespace
 
-bool cpgnmove::Let_Image(std::string_view image) {
+bool cpgnmove::set_image(std::string_view image) {
   if (image.size() != own_letters_.size()) return false;
   if (std::memcmp(image.data(), own_letters_.data(), own_letters_.size()) != 0) {
     for (const char c : image)
@@ -84,14 +84,14 @@ bool cpgnmove::Let_Image(std::string_view image) {
     forget_kings();
   }
   Board = nullptr;
-  Letters = &own_letters_;
+  letters_ = &own_letters_;
   traced_road_ = false;
   return true;
 }
 
 move_terms cpgnmove::terms() const {
   // On its own letters the reader mostly knows where each side's king stands out of check.
-  if (Letters != &own_letters_) return {rights_, ep_terms_, may_ask_promotion_};
+  if (letters_ != &own_letters_) return {rights_, ep_terms_, may_ask_promotion_};
   const bool white = color_ == kColorWhite;
   return {rights_, ep_terms_, may_ask_promotion_, safe_king_[white ? kColorWhite : kColorBlack],
           safe_king_[white ? kColorBlack : kColorWhite]};
@@ -246,14 +246,14 @@ void cpgnmove::set_move_qualifier() {
 }
 
 std::string cpgnmove::man_on(int32_t index) {
-  if (!Letters) return Need(Board).Get_Man(index);
-  const char letter = (*Letters)[static_cast<size_t>(index)];
+  if (!letters_) return Need(Board).Get_Man(index);
+  const char letter = (*letters_)[static_cast<size_t>(index)];
   return letter == ' ' ? std::string() : std::string(1, letter);
 }
 
 void cpgnmove::put_man(int32_t index, const std::string& man) {
-  if (Letters)
-    (*Letters)[static_cast<size_t>(index)] = letter_of_text(man);
+  if (letters_)
+    (*letters_)[static_cast<size_t>(index)] = letter_of_text(man);
   else
     Need(Board).Let_Man(index, man);
 }
@@ -274,7 +274,7 @@ bool cpgnmove::king_safe_after(const std::vector<man_change>& changes) {
   bool safe = true;
   try {
     // A board without the mover's king has no check to look for.
-    safe = !board.KingInCheck(color_);
+    safe = !board.king_in_check(color_);
   } catch (...) {
     restore();
     throw;
@@ -294,7 +294,7 @@ int32_t cpgnmove::find_origin(std::string_view man, int32_t target, std::string_
   for (int32_t i = 0; i < 64; ++i) {
     if (board.Get_Man(i) != man) continue;
     csquare& square = Need(board.Get_Square(i));
-    if (!ListHasSquare(square.Get_EligibleSquares(), target_name)) continue;
+    if (!list_has_square(square.Get_EligibleSquares(), target_name)) continue;
     if (!test.empty() && square.Get_ANSquare().find(test) == std::string::npos) continue;
     std::vector<man_change> changes{{i, ""}, {target, std::string(target_man)}};
     if (en_passant) changes.emplace_back(captured_square(i, target), "");
@@ -311,7 +311,7 @@ int32_t cpgnmove::find_origin_on_letters(std::string_view man, int32_t target,
   // Only the men that could reach the target by their kind of move are judged, by the rules on
   // the letters before the move (board/letterrules.h); the move found is then made on the letters
   // bound or the board.
-  const board_letters& letters = Letters ? *Letters : letters_of(Need(Board));
+  const board_letters& letters = letters_ ? *letters_ : letters_of(Need(Board));
   if (man.size() != 1) return -1;
   // An en passant scan stands a pawn on the target: the rules see the man it covers, on a copy.
   if (en_passant) {
@@ -321,7 +321,7 @@ int32_t cpgnmove::find_origin_on_letters(std::string_view man, int32_t target,
   const board_letters& before = en_passant ? before_ : letters;
   const char letter = man[0];
   const char put = letter_of_text(target_man);
-  const bool own_letters = Letters == &own_letters_;
+  const bool own_letters = letters_ == &own_letters_;
   const move_terms terms = this->terms();
   // The men of the letter that could make the move by their kind and path, in index order, those
   // whose square's name holds the test (its file or rank letter, or its whole name) only.
@@ -349,8 +349,8 @@ int32_t cpgnmove::find_origin_on_letters(std::string_view man, int32_t target,
     if (!safe) continue;
     // The letters bound take the reader's letters as they are (each a man letter or ' ').
     for (int32_t w = 0; w < mine.count; ++w) {
-      if (Letters)
-        (*Letters)[static_cast<size_t>(mine.at[w].square)] = mine.at[w].letter;
+      if (letters_)
+        (*letters_)[static_cast<size_t>(mine.at[w].square)] = mine.at[w].letter;
       else
         put_man(mine.at[w].square,
                 mine.at[w].letter == ' ' ? std::string() : std::string(1, mine.at[w].letter));
@@ -428,7 +428,7 @@ void cpgnmove::do_castle() {
     const int32_t e = base + 4;
     // Untraced, the rules judge the castling from the letters before it.
     if (!traced_road_) {
-      before_ = Letters ? *Letters : letters_of(Need(Board));
+      before_ = letters_ ? *letters_ : letters_of(Need(Board));
       judged_ = rule_move(before_, e, base + (king_side ? 6 : 2), PromoteTo, terms());
     }
     if (king_side) {
@@ -440,7 +440,7 @@ void cpgnmove::do_castle() {
     }
     FromSquare = square_name(e);
     // The letters took the writes the rules judged, when they judged it legal.
-    if (Letters == &own_letters_) learn_kings(true);
+    if (letters_ == &own_letters_) learn_kings(true);
   });
 }
 

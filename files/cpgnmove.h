@@ -30,27 +30,27 @@ class cpgnmove {
   // are judged on the board's letters.
   void Let_Board(cboard* board, bool traced_road) {
     Board = board;
-    Letters = nullptr;
+    letters_ = nullptr;
     traced_road_ = traced_road;
   }
   // The untraced road without a board: the move is read and played on the caller's letters, held
-  // until the next Let_Board, Let_Letters or Let_Image.
-  void Let_Letters(board_letters* letters) {
+  // until the next Let_Board, set_letters or set_image.
+  void set_letters(board_letters* letters) {
     Board = nullptr;
-    Letters = letters;
+    letters_ = letters;
     traced_road_ = false;
   }
   // The untraced road on the reader's own letters, which take the image (64 man letters and
   // blanks), or keep it when they hold it already (mostly the position the move read last
   // reached): false, and nothing bound, when the image is no such text. What the reader learns
   // of the kings on its own letters from move to move is forgotten when they take another image.
-  bool Let_Image(std::string_view image);
-  const board_letters& Get_Letters() const { return own_letters_; }
+  bool set_image(std::string_view image);
+  const board_letters& letters() const { return own_letters_; }
   cboard* Get_Board() const { return Board; }
   // Untraced, what the moves read are judged under besides the men (their line's rights and en
-  // passant square, and whether a promotion may be asked), until the next Let_Terms. The reader
+  // passant square, and whether a promotion may be asked), until the next set_terms. The reader
   // keeps its own copies.
-  void Let_Terms(const std::string& rights, const std::string& ep_square, bool may_ask_promotion) {
+  void set_terms(const std::string& rights, const std::string& ep_square, bool may_ask_promotion) {
     rights_ = rights;
     ep_terms_ = ep_square;
     may_ask_promotion_ = may_ask_promotion;
@@ -58,7 +58,7 @@ class cpgnmove {
   // Untraced, the rules' judgement of the move read last, from the squares found, under the
   // terms (rule_move): refused when no move was found. Traced, always refused: the caller's game
   // line judges the move.
-  const ruled_move& Get_Judged() const { return judged_; }
+  const ruled_move& judged() const { return judged_; }
   // The en passant target square of the position before the move ("-" when none).
   void Let_EPSquare(const std::string& square) { EPSquare = square; }
   const std::string& Get_EPSquare() const { return EPSquare; }
@@ -127,7 +127,7 @@ class cpgnmove {
 
   std::string PGNMove;
   cboard* Board = nullptr;
-  board_letters* Letters = nullptr;
+  board_letters* letters_ = nullptr;
   board_letters own_letters_ = [] {
     board_letters blank;
     blank.fill(' ');
@@ -147,7 +147,7 @@ class cpgnmove {
   char ep_covered_ = ' ';  // the man an en passant scan's pawn covers
   std::string EPSquare;
   int32_t color_ = 0;
-  // The kind the move's text shows (enumMoveType, board/rule_values.h): mtNormal for a standard
+  // The kind the move's text shows (move_kind, board/rule_values.h): mtNormal for a standard
   // move, mtCastling, mtEnPassant, mtPromotion; mtRefused while it is not known.
   int32_t move_kind_ = mtRefused;
   std::string bare_move_;

@@ -118,11 +118,11 @@ std::string cpgnparse::nag_glyph(std::string_view digits) {
 }
 
 void cpgnparse::show_major_error(iuser* user) {
-  if (user) user->MsgBox("Major error", plat::vbOKOnly, std::string(kPGNErrorTitle));
+  if (user) user->message_box("Major error", plat::vbOKOnly, std::string(kPGNErrorTitle));
 }
 
 void cpgnparse::major_error() {
-  show_major_error(User);
+  show_major_error(user);
   LoadAborted = true;
 }
 

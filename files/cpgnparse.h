@@ -79,11 +79,11 @@ class cpgnparse {
   }
 
   std::string LineBuffer;
-  std::vector<chunk, plat::big_allocator<chunk>> Chunks;
+  std::vector<chunk, plat::BigAllocator<chunk>> Chunks;
   int32_t ColorToggle = kColorWhite;
   bool LoadAborted = false;
   // Who is told "Major error"; none when no one is (the load has shown it already).
-  iuser* User = nullptr;
+  iuser* user = nullptr;
 
  private:
   void major_error();

@@ -32,7 +32,7 @@ int32_t cpgnsave::SavePGNFile(std::string& file_name, cpgnfile* file, int32_t fo
     // A comment still open in the comment box belongs to the game before it is written.
     Need(current->Get_MoveList()).FlushComments();
     File = &Need(file);
-    Format = format;
+    format_ = format;
     bool complete = true;
     std::string text = make_pgn_buffer(complete);
     if (!complete) return;
@@ -53,11 +53,11 @@ std::string cpgnsave::make_pgn_buffer(bool& complete) {
   complete = false;
   Frame(false, kClass, "make_pgn_buffer", {}, [&] {
     const cpgntags& tags = Need(Need(File).Get_PGNTags());
-    text = tags.Get_TagsBuffer(Format);
+    text = tags.Get_TagsBuffer(format_);
     cgameline& main = Need(Need(Game).Get_GameLine(1));
     const std::string kept_fen = main.Get_FENString();
     const bool set_up = main.Get_BoardSetup() == 1;
-    const std::string separator = Format == kelsfImport ? kCrLf : "";
+    const std::string separator = format_ == kelsfImport ? kCrLf : "";
     // A line that starts from the initial position at another move number than 1 (or with Black)
     // states its start in a FEN tag: the export layout carries no move numbers.
     std::string start_fen;
@@ -85,7 +85,7 @@ std::string cpgnsave::gameline_buffer(cgameline& line, bool& complete) {
   std::string mark;
   if (line.Get_Index() != 1)
     mark = std::string(kCrLf) + "[Gameline: " + four_digit_key(line.Get_Index()) + "]" + kCrLf;
-  return mark + line.Get_SaveBuffer(0, 0, Format, &complete);
+  return mark + line.Get_SaveBuffer(0, 0, format_, &complete);
 }
 
 std::string cpgnsave::add_crlfs(const std::string& text) {
@@ -119,13 +119,13 @@ void cpgnsave::set_copyright_text() {
     std::string text = Need(Game).Get_Copyright();
     if (text.compare(0, 2, kCrLf) != 0) text = kCrLf + text;
     if (text.compare(text.size() - 2, 2, kCrLf) != 0) text += kCrLf;
-    CopyrightText = text;
+    copyright_text_ = text;
   });
 }
 
 int32_t cpgnsave::random_integer(int32_t lowest, int32_t highest) {
   if (highest < lowest) std::swap(lowest, highest);
-  return std::uniform_int_distribution<int32_t>(lowest, highest)(Random);
+  return std::uniform_int_distribution<int32_t>(lowest, highest)(random_);
 }
 
 std::string cpgnsave::kel_header() {
@@ -138,7 +138,7 @@ std::string cpgnsave::kel_header() {
 std::string cpgnsave::pgn_to_kel(const std::string& text) {
   return Frame(false, kClass, "pgn_to_kel", {}, std::string(), [&](std::string& result) {
     set_copyright_text();
-    result = kel::kel_record(CopyrightText, kel_header() + text);
+    result = kel::kel_record(copyright_text_, kel_header() + text);
   });
 }
 

@@ -37,7 +37,7 @@ class cpgnsave {
   std::string pgn_to_kel(const std::string& text);
   // The game's copyright text with CR LF made sure at its beginning and at its end.
   void set_copyright_text();
-  const std::string& Get_CopyrightText() const { return CopyrightText; }
+  const std::string& copyright_text() const { return copyright_text_; }
   // A new KEL header (kel::make_kel_header), drawn by random_integer.
   std::string kel_header();
   // A random whole number from lowest to highest, both included.
@@ -48,11 +48,11 @@ class cpgnsave {
  private:
   CGame* Game = nullptr;
   cpgnfile* File = nullptr;
-  int32_t Format = 0;
-  std::string CopyrightText;
+  int32_t format_ = 0;
+  std::string copyright_text_;
   // Seeded once per writer: drawing every byte of a header from a clock reseeded each time would
   // repeat the same value within a second.
-  std::mt19937 Random{std::random_device{}()};
+  std::mt19937 random_{std::random_device{}()};
 };
 
 }  // namespace tav

@@ -13,7 +13,7 @@ namespace tav {
 
 namespace {
 
-using plxnative::Get;
+using plxnative::libraries;
 
 constexpr const char* kDefaultSource = "Mirel1Svr";
 
@@ -75,7 +75,7 @@ plx_date_time stamp_of(int32_t year, int32_t month, int32_t day, int32_t hour, i
 }  // namespace
 
 cplxa::cplxa() {
-  const plxnative::exports& n = Get();
+  const plxnative::exports& n = libraries();
   // The library copies a version text of up to 199 characters and its terminator.
   std::string version(256, ' ');
   version.back() = '\0';
@@ -189,7 +189,7 @@ void cplxa::set_transfer(const plx_data& data, int32_t source_offset, int32_t co
 // ---- information --------------------------------------------------------------------------------
 
 int32_t cplxa::RefreshInfo() {
-  const plxnative::exports& n = Get();
+  const plxnative::exports& n = libraries();
   int32_t status = 0;
   if (plx_ == 0) {
     info_type_.clear();
@@ -250,7 +250,7 @@ void cplxa::Let_DllVersion(const std::string&) { RaiseError(plxeReadOnly); }
 void cplxa::Let_Compress(bool value) {
   compress_ = value;
   if (plx_ >= 1) {
-    int32_t status = Get().SetDataCprs(plx_, password_key_, segment_, value ? -1 : 0);
+    int32_t status = libraries().SetDataCprs(plx_, password_key_, segment_, value ? -1 : 0);
     if (status == 0) stale_ = true;
     raise_status(status);
   }
@@ -271,7 +271,7 @@ void cplxa::Let_ErrNumBase(int16_t value) {
 }
 
 void cplxa::Let_DataSize(int32_t value) {
-  int32_t status = Get().SetDataSize(plx_, password_key_, segment_, value);
+  int32_t status = libraries().SetDataSize(plx_, password_key_, segment_, value);
   if (status == 0) stale_ = true;
   raise_status(status);
 }
@@ -305,7 +305,7 @@ void cplxa::SetSegmentParms(int16_t record_size, int16_t block_size) {
 // ---- the three library calls of a pending transfer ------------------------------------------
 
 int32_t cplxa::DoRead() {
-  const plxnative::exports& n = Get();
+  const plxnative::exports& n = libraries();
   if (pending_kind_ == data_kind::kAddress)
     return n.ReadData(plx_, password_key_, segment_, pending_source_offset_, pending_count_,
                       reinterpret_cast<void*>(pending_address_), pending_target_offset_);
@@ -351,8 +351,8 @@ int32_t cplxa::DoWrite() {
   const void* source = nullptr;
   int32_t status = pending_source(source);
   if (status != 0) return status;
-  status = Get().WriteData(plx_, password_key_, segment_, source, pending_source_offset_,
-                           pending_count_, pending_target_offset_);
+  status = libraries().WriteData(plx_, password_key_, segment_, source, pending_source_offset_,
+                                 pending_count_, pending_target_offset_);
   if (status == 0) stale_ = true;
   return status;
 }
@@ -361,8 +361,8 @@ int32_t cplxa::DoInsert() {
   const void* source = nullptr;
   int32_t status = pending_source(source);
   if (status != 0) return status;
-  status = Get().InsertData(plx_, password_key_, source, pending_source_offset_, pending_count_,
-                            segment_, pending_target_offset_);
+  status = libraries().InsertData(plx_, password_key_, source, pending_source_offset_,
+                                  pending_count_, segment_, pending_target_offset_);
   if (status == 0) stale_ = true;
   return status;
 }
@@ -412,7 +412,8 @@ void cplxa::GetDataString(std::string& text) {
     return;
   }
   text.assign(static_cast<size_t>(info_data_size_), ' ');
-  raise_status(Get().ReadData(plx_, password_key_, segment_, 0, info_data_size_, text.data(), 0));
+  raise_status(
+      libraries().ReadData(plx_, password_key_, segment_, 0, info_data_size_, text.data(), 0));
 }
 
 namespace {
@@ -438,7 +439,7 @@ int32_t put_data(const plxnative::exports& n, int32_t plx, int32_t key, int16_t 
 }  // namespace
 
 void cplxa::PutData(const plx_data& data, int32_t count) {
-  const plxnative::exports& n = Get();
+  const plxnative::exports& n = libraries();
   set_pending(data);
   int32_t status =
       put_data(n, plx_, password_key_, segment_, data, count, compress_, n.SetDataCprs);
@@ -448,7 +449,7 @@ void cplxa::PutData(const plx_data& data, int32_t count) {
 }
 
 void cplxa::xxxPutData2(const plx_data& data, int32_t count) {
-  const plxnative::exports& n = Get();
+  const plxnative::exports& n = libraries();
   set_pending(data);
   int32_t status =
       put_data(n, plx_, password_key_, segment_, data, count, compress_, n.SetDataCprs2);
@@ -474,7 +475,7 @@ void cplxa::WriteBytes(const plx_byte_array& bytes, int32_t source_offset, int32
 }
 
 void cplxa::WriteDataHandle(intptr_t handle, int32_t target_offset, int32_t count) {
-  const plxnative::exports& n = Get();
+  const plxnative::exports& n = libraries();
   void* address = n.MemVarPtr(handle);
   if (!address) {
     RaiseError(plxeBadBuffer);
@@ -490,7 +491,7 @@ void cplxa::WriteDataHandle(intptr_t handle, int32_t target_offset, int32_t coun
 intptr_t cplxa::ReadDataHandle(int32_t source_offset, int32_t count) {
   intptr_t handle = 0;
   int32_t status =
-      Get().ReadDataHandle(plx_, password_key_, segment_, source_offset, count, &handle);
+      libraries().ReadDataHandle(plx_, password_key_, segment_, source_offset, count, &handle);
   return status == 0 ? handle : 0;
 }
 
@@ -501,13 +502,14 @@ std::string cplxa::ReadDataString(int32_t source_offset, int32_t count) {
 std::string cplxa::ReadSegBStr(int32_t source_offset, int32_t count) {
   // The library gives no text for any segment: the out argument is a pointer it leaves empty.
   char* text = nullptr;
-  int32_t status = Get().ReadSegBStr(plx_, password_key_, segment_, source_offset, count, &text);
+  int32_t status =
+      libraries().ReadSegBStr(plx_, password_key_, segment_, source_offset, count, &text);
   raise_status(status);
   return std::string();
 }
 
 void cplxa::DeleteData(int32_t target_offset, int32_t count) {
-  int32_t status = Get().DeleteData(plx_, password_key_, segment_, target_offset, count);
+  int32_t status = libraries().DeleteData(plx_, password_key_, segment_, target_offset, count);
   if (status == 0) stale_ = true;
   raise_status(status);
 }
@@ -557,12 +559,12 @@ void cplxa::SavePlxToPxf(std::string& text1, std::string& text2) {
 // ---- records ------------------------------------------------------------------------------------
 
 void cplxa::CreatePlx(const std::string& plx_type, int32_t segment_count) {
-  const std::string checked = UCase(Trim(plx_type));
+  const std::string checked = upper_case(Trim(plx_type));
   if (checked.empty() || checked.size() > 8) {
     RaiseError(plxeInvalidType);
     return;
   }
-  const plxnative::exports& n = Get();
+  const plxnative::exports& n = libraries();
   // A record held before is released, so that its slot in the library is not lost.
   if (plx_ != 0) {
     n.ReleasePlx(plx_);
@@ -581,7 +583,7 @@ void cplxa::CreatePlx(const std::string& plx_type, int32_t segment_count) {
 
 void cplxa::FreePlx(int32_t) {
   if (plx_ == 0) return;
-  int32_t status = Get().ReleasePlx(plx_);
+  int32_t status = libraries().ReleasePlx(plx_);
   plx_ = 0;
   stale_ = true;
   raise_status(status);
@@ -598,7 +600,8 @@ bool cplxa::record_span(intptr_t& address, int32_t& size) {
   if (plx_ == 0) return false;
   address = 0;
   size = 0;
-  return Get().PlxPtrAndSize(plx_, password_key_, &address, &size) == 0 && size > 0 && address;
+  return libraries().PlxPtrAndSize(plx_, password_key_, &address, &size) == 0 && size > 0 &&
+         address;
 }
 
 std::string cplxa::Get_PlxString() {
@@ -606,7 +609,7 @@ std::string cplxa::Get_PlxString() {
   int32_t size = 0;
   if (!record_span(address, size)) return std::string();
   std::string text(static_cast<size_t>(size), '\0');
-  Get().VarCopy(text.data(), 0, reinterpret_cast<const void*>(address), 0, size);
+  libraries().VarCopy(text.data(), 0, reinterpret_cast<const void*>(address), 0, size);
   return text;
 }
 
@@ -615,12 +618,12 @@ plx_byte_array cplxa::Get_PlxBytes() {
   int32_t size = 0;
   if (!record_span(address, size)) return plx_byte_array{0, {0}};
   plx_byte_array bytes{1, std::vector<uint8_t>(static_cast<size_t>(size))};
-  Get().VarCopy(bytes.bytes.data(), 0, reinterpret_cast<const void*>(address), 0, size);
+  libraries().VarCopy(bytes.bytes.data(), 0, reinterpret_cast<const void*>(address), 0, size);
   return bytes;
 }
 
 int32_t cplxa::adopt(const uint8_t* bytes, int32_t count) {
-  const plxnative::exports& n = Get();
+  const plxnative::exports& n = libraries();
   intptr_t block = n.AllocateMemVar(count, 0);
   if (block && count > 0) n.VarCopy(n.MemVarPtr(block), 0, bytes, 0, count);
   // The library leaves the id as it was when it fails before taking a slot.
@@ -654,7 +657,7 @@ int16_t cplxa::StringToPlx(const std::string& text) {
 void cplxa::Let_PlxBytes(const plx_byte_array& value) {
   if (value.bytes.empty()) {
     int32_t id = plx_;
-    int32_t status = Get().HPLXToPlx(0, password_key_, 0, &id);
+    int32_t status = libraries().HPLXToPlx(0, password_key_, 0, &id);
     plx_ = id;
     if (status == 0) stale_ = true;
     raise_status(status);

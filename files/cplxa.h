@@ -21,7 +21,7 @@ class cplxa;
 class cplxafile;
 
 // Error numbers of the wrapper and the record library (cplxa::ErrorString gives their texts).
-enum enumPlxError : int16_t {
+enum plx_error : int16_t {
   plxeReadOnly = 102,
   plxeWriteOnly = 103,
   plxeErrNumBase = 104,

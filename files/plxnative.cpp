@@ -44,7 +44,7 @@ void look_up(const plat::sys::SharedLibrary& lib, const char* file, const char* 
 
 }  // namespace
 
-void Load(const std::string& folder) {
+void load_libraries(const std::string& folder) {
   auto b = std::make_unique<bound_libraries>();
   b->plxrec = open_library(folder, kPlxrecFile);
   b->vesklib = open_library(folder, kVesklibFile);
@@ -86,8 +86,9 @@ void Load(const std::string& folder) {
   if (!bound()) bound() = b.release();
 }
 
-const exports& Get() {
-  if (!bound()) Load(plat::sys::ModuleFolderOf(reinterpret_cast<const void*>(&Get)));
+const exports& libraries() {
+  if (!bound())
+    load_libraries(plat::sys::ModuleFolderOf(reinterpret_cast<const void*>(&libraries)));
   return bound()->entries;
 }
 

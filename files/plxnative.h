@@ -57,9 +57,9 @@ inline constexpr const char* kVesklibFile = "libvesklib.so";
 // Loads both libraries from `folder` and looks up every export above; throws plat::Error
 // (kErrFileNotFound, kErrNoEntryPoint) naming the file when that fails. Once it has succeeded the
 // exports stay bound for the life of the process, and a later failing call changes nothing.
-void Load(const std::string& folder);
+void load_libraries(const std::string& folder);
 // The exports; the first call loads the libraries from the folder of the module holding this code.
-const exports& Get();
+const exports& libraries();
 
 }  // namespace plxnative
 

@@ -27,8 +27,8 @@ CGame::CGame(table_factory make_table, std::shared_ptr<iuser> user)
   SetTrace();
   Frame(trace_, kClass, "Class_Initialize", {}, [&] {
     if (make_table) tbl_ = make_table(this);
-    LineCount = 0;
-    Lines.assign(1, nullptr);
+    line_count_ = 0;
+    lines_.assign(1, nullptr);
     CurrentIndex = 0;
     Orientation = 1;
   });
@@ -41,8 +41,8 @@ CGame::~CGame() {
 
 void CGame::Initialize(tavrel* control, std::unique_ptr<igamefile> file) {
   Frame(trace_, kClass, "Initialize", {}, [&] {
-    Control = control;
-    Lines.resize(static_cast<size_t>(LineCount) + 1);
+    control_ = control;
+    lines_.resize(static_cast<size_t>(line_count_) + 1);
     PGNFile = std::move(file);
     if (PGNFile) PGNFile->Let_Game(this);
     Initialized = true;
@@ -50,11 +50,11 @@ void CGame::Initialize(tavrel* control, std::unique_ptr<igamefile> file) {
 }
 
 void CGame::SetTrace() {
-  trace_ = TraceFlag();
+  trace_ = trace_flag();
   if (!Initialized) return;
   if (tbl_) tbl_->SetTrace();
-  for (int32_t i = 1; i <= LineCount; ++i)
-    if (Lines[static_cast<size_t>(i)]) Lines[static_cast<size_t>(i)]->SetTrace();
+  for (int32_t i = 1; i <= line_count_; ++i)
+    if (lines_[static_cast<size_t>(i)]) lines_[static_cast<size_t>(i)]->SetTrace();
 }
 
 trace_road CGame::road() const { return road_of({trace_}); }
@@ -84,8 +84,8 @@ std::string CGame::Get_UniqueKey() {
     const auto& used = key_index();
     // One round over every four-digit key at most: when all are in use there is none to give.
     for (int32_t tries = 0; tries < kKeyRound; ++tries) {
-      KeyCounter = KeyCounter == 2147483647 ? 1 : KeyCounter + 1;
-      std::string key = four_digit_key(KeyCounter);
+      key_counter_ = key_counter_ == 2147483647 ? 1 : key_counter_ + 1;
+      std::string key = four_digit_key(key_counter_);
       if (!used.count(key)) {
         result = key;
         return;
@@ -96,36 +96,36 @@ std::string CGame::Get_UniqueKey() {
 }
 
 const std::unordered_map<std::string, int32_t>& CGame::key_index() {
-  if (!KeyIndexValid) {
-    KeyIndex.clear();
-    for (int32_t i = 1; i <= LineCount; ++i)
-      if (const auto& line = Lines[static_cast<size_t>(i)])
-        KeyIndex.emplace(line->Get_GamelineKey(), i);
-    KeyIndexValid = true;
+  if (!key_index_valid_) {
+    key_index_.clear();
+    for (int32_t i = 1; i <= line_count_; ++i)
+      if (const auto& line = lines_[static_cast<size_t>(i)])
+        key_index_.emplace(line->Get_GamelineKey(), i);
+    key_index_valid_ = true;
   }
-  return KeyIndex;
+  return key_index_;
 }
 
 std::shared_ptr<cgameline> CGame::GamelineKeyToObject(const std::string& key) {
   const auto& index = key_index();
   auto found = index.find(key);
   if (found == index.end()) return nullptr;
-  if (found->second <= LineCount) {
-    const auto& line = Lines[static_cast<size_t>(found->second)];
+  if (found->second <= line_count_) {
+    const auto& line = lines_[static_cast<size_t>(found->second)];
     if (line && line->Get_GamelineKey() == key) return line;
   }
   // Not as kept: the lines are asked one by one.
-  KeyIndexValid = false;
-  for (int32_t i = 1; i <= LineCount; ++i) {
-    auto& line = Lines[static_cast<size_t>(i)];
+  key_index_valid_ = false;
+  for (int32_t i = 1; i <= line_count_; ++i) {
+    auto& line = lines_[static_cast<size_t>(i)];
     if (line && line->Get_GamelineKey() == key) return line;
   }
   return nullptr;
 }
 
 std::shared_ptr<cgameline> CGame::Get_GameLine(int32_t index) {
-  if (index < 1 || index > LineCount) return nullptr;
-  return Lines[static_cast<size_t>(index)];
+  if (index < 1 || index > line_count_) return nullptr;
+  return lines_[static_cast<size_t>(index)];
 }
 
 std::shared_ptr<cgameline> CGame::Get_CurrentGameLine() { return Get_GameLine(CurrentIndex); }
@@ -136,9 +136,9 @@ void CGame::SelectGameLine(int32_t index) {
       auto current = Get_CurrentGameLine();
       if (current && current->Get_Board()) current->Get_Board()->ResetHighlight(current->road());
     }
-    if (index >= 1 && index <= LineCount) {
+    if (index >= 1 && index <= line_count_) {
       CurrentIndex = index;
-      Lines[static_cast<size_t>(index)]->ShowGameLine();
+      lines_[static_cast<size_t>(index)]->ShowGameLine();
     }
   });
 }
@@ -154,15 +154,15 @@ std::shared_ptr<cgameline> CGame::create_built_line(const std::string& key) {
 std::shared_ptr<cgameline> CGame::create_line(const std::string& key, bool built) {
   return Frame(trace_, kClass, "CreateGameLine", {key}, std::shared_ptr<cgameline>(),
                [&](std::shared_ptr<cgameline>& result) {
-                 ++LineCount;
-                 Lines.resize(static_cast<size_t>(LineCount) + 1);
+                 ++line_count_;
+                 lines_.resize(static_cast<size_t>(line_count_) + 1);
                  auto line = std::make_shared<cgameline>();
-                 Lines[static_cast<size_t>(LineCount)] = line;
-                 if (LineCount == 1) CurrentIndex = 1;
-                 line->Let_Index(LineCount);
+                 lines_[static_cast<size_t>(line_count_)] = line;
+                 if (line_count_ == 1) CurrentIndex = 1;
+                 line->Let_Index(line_count_);
                  line->Let_GamelineKey(key);
                  // Later lines never come before an earlier one of the same key.
-                 if (KeyIndexValid) KeyIndex.emplace(key, LineCount);
+                 if (key_index_valid_) key_index_.emplace(key, line_count_);
                  if (built)
                    line->initialize_built(this);
                  else
@@ -174,9 +174,10 @@ std::shared_ptr<cgameline> CGame::create_line(const std::string& key, bool built
 // A line's place is its index while the game holds it; a line the game does not hold has none (0).
 int32_t CGame::find_line(const cgameline* line) const {
   const int32_t hint = line->Get_Index();
-  if (hint >= 1 && hint <= LineCount && Lines[static_cast<size_t>(hint)].get() == line) return hint;
-  for (int32_t i = 1; i <= LineCount; ++i)
-    if (Lines[static_cast<size_t>(i)].get() == line) return i;
+  if (hint >= 1 && hint <= line_count_ && lines_[static_cast<size_t>(hint)].get() == line)
+    return hint;
+  for (int32_t i = 1; i <= line_count_; ++i)
+    if (lines_[static_cast<size_t>(i)].get() == line) return i;
   return 0;
 }
 
@@ -191,55 +192,55 @@ void CGame::DeleteGameLine(cgameline* line) {
       bool outermost;
       ~close_up_guard() {
         if (!outermost) return;
-        game.Deleting = false;
+        game.deleting_ = false;
         game.close_up_lines();
       }
-    } close_up{*this, !Deleting};
-    Deleting = true;
+    } close_up{*this, !deleting_};
+    deleting_ = true;
     // Keeps the line alive while its variations go and it is taken out.
     std::shared_ptr<cgameline> keep;
     int32_t position = find_line(line);
-    if (position > 0) keep = Lines[static_cast<size_t>(position)];
+    if (position > 0) keep = lines_[static_cast<size_t>(position)];
     if (line->Get_MoveList()) line->Get_MoveList()->ClearMovelist();
     position = find_line(line);
     if (position == 0) return;
     line->FreeObjects();
-    KeyIndexValid = false;
-    Lines[static_cast<size_t>(position)] = nullptr;
+    key_index_valid_ = false;
+    lines_[static_cast<size_t>(position)] = nullptr;
     if (CurrentIndex == position) CurrentIndex = 0;
   });
 }
 
 void CGame::close_up_lines() {
   int32_t kept = 0;
-  for (int32_t i = 1; i <= LineCount; ++i) {
-    auto& line = Lines[static_cast<size_t>(i)];
+  for (int32_t i = 1; i <= line_count_; ++i) {
+    auto& line = lines_[static_cast<size_t>(i)];
     if (!line) continue;
     ++kept;
     if (CurrentIndex == i) CurrentIndex = kept;
     if (kept == i) continue;
     line->Let_Index(kept);
-    Lines[static_cast<size_t>(kept)] = std::move(line);
+    lines_[static_cast<size_t>(kept)] = std::move(line);
   }
-  LineCount = kept;
-  Lines.resize(static_cast<size_t>(LineCount) + 1);
+  line_count_ = kept;
+  lines_.resize(static_cast<size_t>(line_count_) + 1);
 }
 
 void CGame::ClearGame() {
   Frame(trace_, kClass, "ClearGame", {}, [&] {
-    if (LoadRunning) return;
+    if (load_running_) return;
     clear_lines();
   });
 }
 
 void CGame::clear_lines() {
   Frame(trace_, kClass, "clear_lines", {}, [&] {
-    if (LineCount > 0) DeleteGameLine(Lines[1].get());
-    for (auto& line : Lines)
+    if (line_count_ > 0) DeleteGameLine(lines_[1].get());
+    for (auto& line : lines_)
       if (line) line->FreeObjects();
-    LineCount = 0;
-    Lines.assign(1, nullptr);
-    KeyIndexValid = false;
+    line_count_ = 0;
+    lines_.assign(1, nullptr);
+    key_index_valid_ = false;
     CurrentIndex = 0;
     // The tags belong to the game that went: a new or loaded game starts from the bare roster.
     if (PGNFile) Need(PGNFile->Get_PGNTags()).Reset();
@@ -248,17 +249,17 @@ void CGame::clear_lines() {
 
 trace_road CGame::lines_road() const {
   trace_road result = road();
-  for (int32_t i = 1; i <= LineCount; ++i)
-    if (const auto& line = Lines[static_cast<size_t>(i)]) result = result.with(line->parts_road());
+  for (int32_t i = 1; i <= line_count_; ++i)
+    if (const auto& line = lines_[static_cast<size_t>(i)]) result = result.with(line->parts_road());
   return result;
 }
 
 void CGame::drop_lines() {
   std::vector<std::shared_ptr<cgameline>> going;
-  going.swap(Lines);
-  LineCount = 0;
-  Lines.assign(1, nullptr);
-  KeyIndexValid = false;
+  going.swap(lines_);
+  line_count_ = 0;
+  lines_.assign(1, nullptr);
+  key_index_valid_ = false;
   CurrentIndex = 0;
   for (auto& line : going)
     if (line) line->drop_parts();
@@ -266,18 +267,18 @@ void CGame::drop_lines() {
 
 void CGame::adopt_lines(CGame& source, trace_road road) {
   Frame(trace_, kClass, "adopt_lines", {}, [&] {
-    if (&source == this || LineCount > 0)
+    if (&source == this || line_count_ > 0)
       throw Error(errInvalidCall, "Invalid procedure call or argument");
-    Lines = std::move(source.Lines);
-    LineCount = source.LineCount;
+    lines_ = std::move(source.lines_);
+    line_count_ = source.line_count_;
     CurrentIndex = source.CurrentIndex;
-    source.Lines.assign(1, nullptr);
-    source.LineCount = 0;
+    source.lines_.assign(1, nullptr);
+    source.line_count_ = 0;
     source.CurrentIndex = 0;
-    source.KeyIndexValid = false;
-    KeyIndexValid = false;
-    for (int32_t i = 1; i <= LineCount; ++i) {
-      cgameline& line = Need(Lines[static_cast<size_t>(i)]);
+    source.key_index_valid_ = false;
+    key_index_valid_ = false;
+    for (int32_t i = 1; i <= line_count_; ++i) {
+      cgameline& line = Need(lines_[static_cast<size_t>(i)]);
       line.move_to_game(this, road.with(line.parts_road()));
     }
   });
@@ -289,7 +290,7 @@ void CGame::Let_Locked(bool value) {
   Frame(trace_, kClass, "Let_Locked", {value}, [&] {
     Locked = value;
     Need(tbl_).Let_GameLocked(value);
-    Need(tbl_).Let_CommentLocked(value);
+    Need(tbl_).set_comment_locked(value);
   });
 }
 
@@ -331,8 +332,8 @@ void CGame::Let_GameMode(int32_t mode) {
 
 int32_t CGame::LoadPGNFile(const std::string& szPGNFile) {
   // One load at a time: a load asked for while one runs is refused.
-  if (LoadRunning) return 1;
-  LoadRunning = true;
+  if (load_running_) return 1;
+  load_running_ = true;
   int32_t result = Frame(trace_, kClass, "LoadPGNFile", {szPGNFile}, int32_t{1}, [&](int32_t& res) {
     itable& table = Need(tbl_);
     // The road of the load, chosen once here and handed to the loader. Untraced, the table is
@@ -341,25 +342,25 @@ int32_t CGame::LoadPGNFile(const std::string& szPGNFile) {
     const trace_road load = road();
     const bool traced = load.traced();
     if (traced) table.DrawControl();
-    const int32_t layouts = table.Get_DrawCount();
+    const int32_t layouts = table.draw_count();
     res = Need(PGNFile).LoadFile(szPGNFile, load);
-    if (!traced && table.Get_DrawCount() == layouts) table.DrawControl();
+    if (!traced && table.draw_count() == layouts) table.DrawControl();
   });
-  LoadRunning = false;
+  load_running_ = false;
   // A failed load leaves the game as it was, its changed mark too.
   if (result == 0) Changed = false;
   return result;
 }
 
 int32_t CGame::SavePGNFile(const std::string& szPGNFile, int32_t eSaveFormat) {
-  if (LoadRunning) return 1;
+  if (load_running_) return 1;
   return Frame(trace_, kClass, "SavePGNFile", {szPGNFile, eSaveFormat}, int32_t{1},
                [&](int32_t& res) { res = Need(PGNFile).SaveFile(szPGNFile, eSaveFormat); });
 }
 
 void CGame::NewGame() {
   Frame(trace_, kClass, "NewGame", {}, [&] {
-    if (LoadRunning) return;
+    if (load_running_) return;
     ClearGame();
     auto line = CreateGameLine("MAIN");
     Changed = false;
@@ -369,9 +370,9 @@ void CGame::NewGame() {
 
 void CGame::SetStartingPosition() {
   Frame(trace_, kClass, "SetStartingPosition", {}, [&] {
-    if (LoadRunning) return;
+    if (load_running_) return;
     // The main line must be line 1: lines held before go first.
-    if (LineCount > 0) ClearGame();
+    if (line_count_ > 0) ClearGame();
     auto line = CreateGameLine("MAIN");
     if (line) {
       line->ClearLine();
@@ -424,12 +425,12 @@ void CGame::Let_AbstractionType(int32_t value) {
   if (line && line->Get_Board()) line->Get_Board()->Let_AbstractionType(value);
 }
 
-void CGame::ManMoved(const std::string& sourceSquare, const std::string& sourceMan,
-                     const std::string& targetSquare, const std::string& targetMan) {
+void CGame::ManMoved(const std::string& source_square, const std::string& source_man,
+                     const std::string& target_square, const std::string& target_man) {
   Frame(trace_, kClass, "ManMoved", {}, [&] {
-    if (LoadRunning) return;
+    if (load_running_) return;
     auto line = Get_CurrentGameLine();
-    if (line) line->ManMoved(sourceSquare, sourceMan, targetSquare, targetMan);
+    if (line) line->ManMoved(source_square, source_man, target_square, target_man);
   });
 }
 

@@ -54,14 +54,14 @@ class CGame {
   // A key no line holds; "" (and no key) when every four-digit key is in use.
   std::string Get_UniqueKey();
   std::shared_ptr<cgameline> GamelineKeyToObject(const std::string& key);
-  int32_t Get_GameLines() const { return LineCount; }
+  int32_t Get_GameLines() const { return line_count_; }
   std::shared_ptr<cgameline> Get_GameLine(int32_t index);
   std::shared_ptr<cgameline> Get_CurrentGameLine();
   // Whether the game has a current line (Get_CurrentGameLine gives one), asked without a copy of
   // it.
   bool has_current_line() const {
-    return CurrentIndex >= 1 && CurrentIndex <= LineCount &&
-           Lines[static_cast<size_t>(CurrentIndex)] != nullptr;
+    return CurrentIndex >= 1 && CurrentIndex <= line_count_ &&
+           lines_[static_cast<size_t>(CurrentIndex)] != nullptr;
   }
   void SelectGameLine(int32_t index);
   std::shared_ptr<cgameline> CreateGameLine(const std::string& key);
@@ -91,7 +91,7 @@ class CGame {
   bool spares_selections() const { return PGNLoading && spares_selections_; }
   // True while a file loads: a second load, a save, a new game, clearing the game and board
   // changes are refused meanwhile.
-  bool Get_LoadRunning() const { return LoadRunning; }
+  bool load_running() const { return load_running_; }
   std::string Get_Copyright() const { return Copyright; }
   igamefile* Get_PGNFile() const { return PGNFile.get(); }
 
@@ -99,15 +99,15 @@ class CGame {
   void Let_Changed(bool value) { Changed = value; }
   ctbl* Get_tbl();
   // The table as the model uses it; none when the game was made without one.
-  itable* Get_Table() { return tbl_.get(); }
+  itable* table() { return tbl_.get(); }
   // Who the game, its lines and its files ask: the user the game was made with.
-  iuser& Get_User() const { return *user_; }
+  iuser& user() const { return *user_; }
   // The same user, to share with a game made like this one.
-  const std::shared_ptr<iuser>& Get_SharedUser() const { return user_; }
+  const std::shared_ptr<iuser>& shared_user() const { return user_; }
   // The function that made this game's table (none: the game has no table).
-  table_factory Get_TableFactory() const { return make_table_; }
-  tavrel* Get_AXControl() const { return Control; }
-  tavrel* Get_tavrel() const { return Control; }
+  table_factory table_maker() const { return make_table_; }
+  tavrel* Get_AXControl() const { return control_; }
+  tavrel* Get_tavrel() const { return control_; }
   std::string Get_Man(const square_arg& square);
   void Let_Man(const square_arg& square, const std::string& man);
   int32_t Get_ManColor(const square_arg& square);
@@ -119,8 +119,8 @@ class CGame {
   void Let_AbstractionType(int32_t value);
   int32_t Get_MoveMode() const { return MoveMode; }
   void Let_MoveMode(int32_t value) { MoveMode = value; }
-  void ManMoved(const std::string& sourceSquare, const std::string& sourceMan,
-                const std::string& targetSquare, const std::string& targetMan);
+  void ManMoved(const std::string& source_square, const std::string& source_man,
+                const std::string& target_square, const std::string& target_man);
   void SetTrace();
   // The road of a call that enters the game, chosen from its own flag and the module's: a load
   // (LoadPGNFile, handed to igamefile::LoadFile and cpgnload::LoadPGNFile) and a mode change
@@ -135,10 +135,10 @@ class CGame {
   std::string Get_Module() const { return "CGame"; }
 
   // A line's key changed: the lines are looked up by key afresh.
-  void key_changed() { KeyIndexValid = false; }
+  void key_changed() { key_index_valid_ = false; }
 
   // The key counter (the last number tried for a key).
-  int32_t key_counter() const { return KeyCounter; }
+  int32_t key_counter() const { return key_counter_; }
 
  private:
   friend class cpgnload;
@@ -165,12 +165,12 @@ class CGame {
   // down, in their order, and take their new places as index.
   void close_up_lines();
 
-  tavrel* Control = nullptr;
+  tavrel* control_ = nullptr;
   std::shared_ptr<iuser> user_;  // never null
   table_factory make_table_ = nullptr;
   std::unique_ptr<itable> tbl_;
-  int32_t LineCount = 0;
-  std::vector<std::shared_ptr<cgameline>> Lines;  // position 0 never holds a line
+  int32_t line_count_ = 0;
+  std::vector<std::shared_ptr<cgameline>> lines_;  // position 0 never holds a line
   std::unique_ptr<igamefile> PGNFile;
   bool Changed = false;
   int32_t CurrentIndex = 0;
@@ -179,17 +179,17 @@ class CGame {
   std::string Copyright;
   bool PGNLoading = false;
   bool spares_selections_ = false;
-  bool LoadRunning = false;
+  bool load_running_ = false;
   int32_t MoveMode = 0;
   int32_t Orientation = 1;
   bool Initialized = false;
-  int32_t KeyCounter = 0;
+  int32_t key_counter_ = 0;
   // The index of the first line holding each key, for GamelineKeyToObject; built again after a
   // line goes or a key changes.
-  std::unordered_map<std::string, int32_t> KeyIndex;
-  bool KeyIndexValid = false;
+  std::unordered_map<std::string, int32_t> key_index_;
+  bool key_index_valid_ = false;
   // A deletion of a line runs (with those of its variations inside it).
-  bool Deleting = false;
+  bool deleting_ = false;
   bool trace_ = false;
 };
 

@@ -61,7 +61,7 @@ void cfen::ClearBoard() {
   Frame(trace_, "cfen", "ClearBoard", {}, [&] { clear_mvars(); });
 }
 
-void cfen::Let_EPSquare(const std::string& value) { mvarEPSquare = LCase(value); }
+void cfen::Let_EPSquare(const std::string& value) { mvarEPSquare = lower_case(value); }
 
 std::string cfen::Get_FENString() {
   return Frame(trace_, "cfen", "Get_FENString", {}, std::string(), [&](std::string& result) {
@@ -117,17 +117,17 @@ void cfen::fen_string_parse() {
     if (mvarCastlingFlags == "-") mvarCastlingFlags.clear();
 
     if (rest.empty()) return;
-    mvarEPSquare = LCase(take_field(rest));
+    mvarEPSquare = lower_case(take_field(rest));
     if (mvarEPSquare == "-") mvarEPSquare.clear();
 
     if (rest.empty()) return;
     std::string clock = take_field(rest);
     if (clock == "-") clock = "0";
-    mvarFiftyMoveClock = FenNumber(clock);
+    mvarFiftyMoveClock = fen_number(clock);
 
     if (rest.empty()) return;
     if (rest == "-") rest = "1";
-    mvarFullMoves = FenNumber(rest);
+    mvarFullMoves = fen_number(rest);
   });
 }
 
@@ -138,7 +138,7 @@ std::string cfen::wbc_to_wb(int32_t color) {
 }
 
 int32_t cfen::wb_to_wbc(const std::string& text) {
-  const std::string t = LCase(Trim(text));
+  const std::string t = lower_case(Trim(text));
   if (t.empty()) return 0;
   if (t[0] == 'w') return 1;
   if (t[0] == 'b') return 2;

@@ -18,7 +18,7 @@ void cfen::Edit(cgameline* line) {
     mvarEPSquare = l.Get_EPSquare();
     mvarFullMoves = l.Get_FirstMoveNumber();
     // The line's user answers; "Done" writes the dialog's values into this object.
-    UserOf(l.Get_Game()).EditFen(*this);
+    user_of(l.Get_Game()).edit_fen(*this);
   });
 }
 

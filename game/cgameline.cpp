@@ -63,7 +63,7 @@ cgameline::~cgameline() {
 }
 
 void cgameline::SetTrace() {
-  trace_ = TraceFlag();
+  trace_ = trace_flag();
   // The line's parts take its flag with it, also while the line is being made, so that a call on
   // the line chooses one road for all of them (road).
   if (Board) Board->SetTrace();
@@ -79,7 +79,7 @@ void cgameline::Let_GamelineKey(const std::string& value) {
 }
 cboard* cgameline::Get_Board() { return Board.get(); }
 bool cgameline::Get_PGNLoading() { return Game && Game->Get_PGNLoading(); }
-iboardview* cgameline::Get_BoardView() { return Game ? Game->Get_Table() : nullptr; }
+iboardview* cgameline::board_view() { return Game ? Game->table() : nullptr; }
 cmovelist* cgameline::Get_MoveList() { return MoveList.get(); }
 
 void cgameline::Initialize(CGame* game) {
@@ -154,24 +154,23 @@ void cgameline::drop_parts() {
 // line each, and the window answers as well with events handled every few milliseconds.
 void cgameline::do_events() {
   CGame& game = Need(Game);
-  itable* table = game.Get_Table();
+  itable* table = game.table();
   if (!table) return;
   using clock = std::chrono::steady_clock;
   static thread_local clock::time_point last_events;
   const clock::time_point now = clock::now();
   if (Index > 1 && game.Get_PGNLoading() && now - last_events < kLoadEventsInterval) return;
   last_events = now;
-  table->DoEvents();
+  table->do_events();
 }
 
 void cgameline::redraw_captured() {
   Frame(trace_, kClass, "redraw_captured", {},
-        [&] { Need(Need(Game).Get_Table()).DrawCapturedMen(Board.get()); });
+        [&] { Need(Need(Game).table()).DrawCapturedMen(Board.get()); });
 }
 
 void cgameline::show_comment(const std::string& text) {
-  Frame(trace_, kClass, "show_comment", {},
-        [&] { Need(Need(Game).Get_Table()).Let_Comment(text); });
+  Frame(trace_, kClass, "show_comment", {}, [&] { Need(Need(Game).table()).Let_Comment(text); });
 }
 
 void cgameline::ClearLine() {
@@ -311,16 +310,16 @@ void cgameline::Let_AbstractionType(int32_t value) {
 
 // ---- playing and placing men ----
 
-void cgameline::ManMoved(const std::string& sourceSquare, const std::string& sourceMan,
-                         const std::string& targetSquare, const std::string& targetMan) {
-  Frame(trace_, kClass, "ManMoved", {sourceSquare, sourceMan, targetSquare, targetMan}, [&] {
-    if (!(sourceMan.empty() && targetMan.empty())) {
-      if (!sourceSquare.empty() && targetSquare.empty()) {
-        RemovePiece(sourceSquare);
-      } else if (!sourceSquare.empty() && !targetSquare.empty()) {
-        MovePiece(sourceSquare, targetSquare, "", "", "");
-      } else if (sourceSquare.empty() && !targetSquare.empty()) {
-        PlacePiece(sourceMan, targetSquare);
+void cgameline::ManMoved(const std::string& source_square, const std::string& source_man,
+                         const std::string& target_square, const std::string& target_man) {
+  Frame(trace_, kClass, "ManMoved", {source_square, source_man, target_square, target_man}, [&] {
+    if (!(source_man.empty() && target_man.empty())) {
+      if (!source_square.empty() && target_square.empty()) {
+        RemovePiece(source_square);
+      } else if (!source_square.empty() && !target_square.empty()) {
+        MovePiece(source_square, target_square, "", "", "");
+      } else if (source_square.empty() && !target_square.empty()) {
+        PlacePiece(source_man, target_square);
       }
     }
     redraw_captured();
@@ -343,52 +342,53 @@ int32_t cgameline::guard_move(std::initializer_list<trace_value> values, Play&& 
   return 1;
 }
 
-int32_t cgameline::MovePiece(const std::string& fromSquare, const std::string& toSquare,
-                             const std::string& promoteTo, const std::string& comment,
+int32_t cgameline::MovePiece(const std::string& from_square, const std::string& to_square,
+                             const std::string& promote_to, const std::string& comment,
                              const std::string& opinion) {
-  return guard_move({fromSquare, toSquare, promoteTo}, [&](std::shared_ptr<cmovedetail>& played) {
-    if (Need(Game).Get_GameMode() != kelgmPlay) {
-      place_moved_man(fromSquare, toSquare);
-      return 0;
-    }
-    return play_move(fromSquare, toSquare, promoteTo, comment, opinion, road(), played);
-  });
+  return guard_move(
+      {from_square, to_square, promote_to}, [&](std::shared_ptr<cmovedetail>& played) {
+        if (Need(Game).Get_GameMode() != kelgmPlay) {
+          place_moved_man(from_square, to_square);
+          return 0;
+        }
+        return play_move(from_square, to_square, promote_to, comment, opinion, road(), played);
+      });
 }
 
-int32_t cgameline::play_judged_move(const ruled_move& judged, int32_t fromSquare, int32_t toSquare,
-                                    std::string_view promoteTo, std::string_view comment,
-                                    std::string_view opinion) {
+int32_t cgameline::play_judged_move(const ruled_move& judged, int32_t from_square,
+                                    int32_t to_square, std::string_view promote_to,
+                                    std::string_view comment, std::string_view opinion) {
   const trace_road way = road();
   cboard* board = Board.get();
-  csquare* from = board ? board->square_by_index(fromSquare) : nullptr;
-  csquare* to = board ? board->square_by_index(toSquare) : nullptr;
+  csquare* from = board ? board->square_by_index(from_square) : nullptr;
+  csquare* to = board ? board->square_by_index(to_square) : nullptr;
   // A traced line, squares it does not have (a square of no index is named by none), or a board
   // whose squares are not all open (its traced making stopped by an error, so that its letters
   // need not be those the reader judged on) take MovePiece's own road, which judges the move
   // again.
-  if (way.traced() || !from || !to || board->LettersView().empty())
-    return MovePiece(std::string(from ? square_name_of(fromSquare) : std::string_view()),
-                     std::string(to ? square_name_of(toSquare) : std::string_view()),
-                     std::string(promoteTo), std::string(comment), std::string(opinion));
-  const std::string_view from_name = square_name_of(fromSquare);
-  const std::string_view to_name = square_name_of(toSquare);
+  if (way.traced() || !from || !to || board->letters_view().empty())
+    return MovePiece(std::string(from ? square_name_of(from_square) : std::string_view()),
+                     std::string(to ? square_name_of(to_square) : std::string_view()),
+                     std::string(promote_to), std::string(comment), std::string(opinion));
+  const std::string_view from_name = square_name_of(from_square);
+  const std::string_view to_name = square_name_of(to_square);
   return guard_move({}, [&](std::shared_ptr<cmovedetail>& played) {
     if (Need(Game).Get_GameMode() != kelgmPlay) {
       place_moved_man(std::string(from_name), std::string(to_name));
       return 0;
     }
-    return play_judged(judged, *from, *to, from_name, to_name, promoteTo, comment, opinion, way,
+    return play_judged(judged, *from, *to, from_name, to_name, promote_to, comment, opinion, way,
                        played);
   });
 }
 
-void cgameline::place_moved_man(const std::string& fromSquare, const std::string& toSquare) {
+void cgameline::place_moved_man(const std::string& from_square, const std::string& to_square) {
   // A man put back on its own square stays there.
-  csquare* same = Need(Board).Get_Square(Trim(fromSquare));
-  if (same && same == Board->Get_Square(Trim(toSquare))) return;
-  std::string man = Get_Man(Trim(fromSquare));
-  PlacePiece(man, toSquare);
-  RemovePiece(fromSquare);
+  csquare* same = Need(Board).Get_Square(Trim(from_square));
+  if (same && same == Board->Get_Square(Trim(to_square))) return;
+  std::string man = Get_Man(Trim(from_square));
+  PlacePiece(man, to_square);
+  RemovePiece(from_square);
 }
 
 // The line's flag stands for its parts': they are made with it and told with it (SetTrace). Its
@@ -397,34 +397,34 @@ trace_road cgameline::road() const {
   return road_of({trace_, MoveList && MoveList->cells_traced()});
 }
 
-int32_t cgameline::play_move(const std::string& fromSquare, const std::string& toSquare,
-                             const std::string& promoteTo, const std::string& comment,
+int32_t cgameline::play_move(const std::string& from_square, const std::string& to_square,
+                             const std::string& promote_to, const std::string& comment,
                              const std::string& opinion, trace_road road,
                              std::shared_ptr<cmovedetail>& played) {
   cboard& board = Need(Board);
   if (road.untraced()) {
     // Untraced, the move is judged here, once, on the board's letters with the line's rights and
     // en passant square, and the executor plays that judgement.
-    csquare& from = Need(board.square_named(fromSquare));
-    csquare& to = Need(board.square_named(toSquare));
+    csquare& from = Need(board.square_named(from_square));
+    csquare& to = Need(board.square_named(to_square));
     const ruled_move judged =
-        rule_move(letters_of(board), from.Get_SquareIndex(), to.Get_SquareIndex(), promoteTo,
+        rule_move(letters_of(board), from.Get_SquareIndex(), to.Get_SquareIndex(), promote_to,
                   {CastlingFlags, EPSquare, true});
-    return play_judged(judged, from, to, fromSquare, toSquare, promoteTo, comment, opinion, road,
+    return play_judged(judged, from, to, from_square, to_square, promote_to, comment, opinion, road,
                        played);
   }
   auto record = cmovedetail::make();
-  record->set_squares(road, fromSquare, toSquare);
-  record->Let_PromoteTo(promoteTo);
+  record->set_squares(road, from_square, to_square);
+  record->Let_PromoteTo(promote_to);
   record->Let_BeforeImage(0, Get_BoardImage());
   record->set_rights(road, 0, CastlingFlags, EPSquare);
   record->Let_Opinion(opinion);
   record->Let_Comment(comment);
-  csquare* from = board.Get_Square(fromSquare);
-  csquare* to = board.Get_Square(toSquare);
+  csquare* from = board.Get_Square(from_square);
+  csquare* to = board.Get_Square(to_square);
   int32_t color = Need(from).Get_ManColor();
   Need(to);
-  Need(MoveExecutor).Move(from, to, promoteTo, road);
+  Need(MoveExecutor).Move(from, to, promote_to, road);
   const std::string& text = MoveExecutor->pgn_move();
   if (text.empty()) return 1;
   played = record;
@@ -441,19 +441,19 @@ int32_t cgameline::play_move(const std::string& fromSquare, const std::string& t
 }
 
 int32_t cgameline::play_judged(const ruled_move& judged, csquare& from, csquare& to,
-                               std::string_view fromName, std::string_view toName,
-                               std::string_view promoteTo, std::string_view comment,
+                               std::string_view from_name, std::string_view to_name,
+                               std::string_view promote_to, std::string_view comment,
                                std::string_view opinion, trace_road road,
                                std::shared_ptr<cmovedetail>& played) {
   cboard& board = Need(Board);
   auto record = cmovedetail::make();
   // The record, just made, traces as the module does: untraced, its texts are set without trace
   // values and its images packed straight from the board's letters.
-  record->begin_played(fromName, toName, letters_text(board), CastlingFlags, EPSquare, promoteTo,
+  record->begin_played(from_name, to_name, letters_text(board), CastlingFlags, EPSquare, promote_to,
                        comment, opinion);
   const int32_t color = from.Get_ManColor();
   cgamemove& executor = Need(MoveExecutor);
-  executor.play_judged(from, to, judged, promoteTo, road);
+  executor.play_judged(from, to, judged, promote_to, road);
   const std::string& text = executor.pgn_move();
   if (text.empty()) return 1;
   played = record;

@@ -115,13 +115,13 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   void Let_AbstractionType(int32_t value);
   tavrel* Get_tavrel() const { return AXControl; }
   // The control's board-changed notification: removes, moves or places a man.
-  void ManMoved(const std::string& sourceSquare, const std::string& sourceMan,
-                const std::string& targetSquare, const std::string& targetMan);
+  void ManMoved(const std::string& source_square, const std::string& source_man,
+                const std::string& target_square, const std::string& target_man);
   void SetTrace();
   cmovelist* Get_MoveList();
   cboard* Get_Board() override;
   bool Get_PGNLoading() override;
-  iboardview* Get_BoardView() override;
+  iboardview* board_view() override;
   int32_t Get_BoardSetup() const { return BoardSetup; }
   cfen* Get_SetupFEN() const { return SetupFEN.get(); }
   cgamemove* Get_MoveExecutor() const { return MoveExecutor.get(); }
@@ -136,15 +136,15 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   void move_to_game(CGame* game, trace_road road);
   // Play mode: 0 when the move was played and recorded, 1 when it was refused. Set-up mode: moves
   // the man without rules and answers 0.
-  int32_t MovePiece(const std::string& fromSquare, const std::string& toSquare,
-                    const std::string& promoteTo, const std::string& comment,
+  int32_t MovePiece(const std::string& from_square, const std::string& to_square,
+                    const std::string& promote_to, const std::string& comment,
                     const std::string& opinion);
   // MovePiece in play mode for a move the rules judged already on this line's letters, rights and
   // en passant square (rule_move, board/letterrules.h, as a load reads it), its squares given by
   // index 0 to 63: played and recorded as MovePiece plays it untraced, without judging it again
   // nor looking its squares up by name. A traced line judges it again.
-  int32_t play_judged_move(const ruled_move& judged, int32_t fromSquare, int32_t toSquare,
-                           std::string_view promoteTo, std::string_view comment,
+  int32_t play_judged_move(const ruled_move& judged, int32_t from_square, int32_t to_square,
+                           std::string_view promote_to, std::string_view comment,
                            std::string_view opinion);
   // The castling rights and en passant square, read in place until the line's next move.
   const std::string& castling_flags() const { return CastlingFlags; }
@@ -200,18 +200,18 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   int32_t guard_move(std::initializer_list<trace_value> values, Play&& play);
   // The two halves of MovePiece. Set-up mode: the man goes to the target square without rules.
   // Play mode: the move is judged, played and recorded, 0 when taken and 1 when refused.
-  void place_moved_man(const std::string& fromSquare, const std::string& toSquare);
+  void place_moved_man(const std::string& from_square, const std::string& to_square);
   // Play mode on the road of the line's objects: traced, through the squares named as its trace
   // shows; untraced, judged on the board's letters and played as judged (play_judged).
-  int32_t play_move(const std::string& fromSquare, const std::string& toSquare,
-                    const std::string& promoteTo, const std::string& comment,
+  int32_t play_move(const std::string& from_square, const std::string& to_square,
+                    const std::string& promote_to, const std::string& comment,
                     const std::string& opinion, trace_road road,
                     std::shared_ptr<cmovedetail>& played);
-  // The untraced play of a judged move between two squares of the line's board, named `fromName`
-  // and `toName` in its record, and its record filled in one call before and one after it.
+  // The untraced play of a judged move between two squares of the line's board, named `from_name`
+  // and `to_name` in its record, and its record filled in one call before and one after it.
   int32_t play_judged(const ruled_move& judged, csquare& from, csquare& to,
-                      std::string_view fromName, std::string_view toName,
-                      std::string_view promoteTo, std::string_view comment,
+                      std::string_view from_name, std::string_view to_name,
+                      std::string_view promote_to, std::string_view comment,
                       std::string_view opinion, trace_road road,
                       std::shared_ptr<cmovedetail>& played);
 

@@ -54,7 +54,7 @@ cgamemove::~cgamemove() {
   Frame(trace_, kClass, "Class_Terminate", {}, [] {});
 }
 
-void cgamemove::SetTrace() { trace_ = TraceFlag(); }
+void cgamemove::SetTrace() { trace_ = trace_flag(); }
 
 void cgamemove::Initialize(cgameline* line) {
   Frame(trace_, kClass, "Initialize", {}, [&] {
@@ -75,29 +75,29 @@ bool cgamemove::loading() {
   return game && game->Get_PGNLoading();
 }
 
-void cgamemove::Move(csquare* fromSquare, csquare* toSquare, const std::string& promoteTo,
+void cgamemove::Move(csquare* from_square, csquare* to_square, const std::string& promote_to,
                      trace_road road) {
   std::string text;
-  Frame(trace_, kClass, "Move", {promoteTo}, [&] {
+  Frame(trace_, kClass, "Move", {promote_to}, [&] {
     // The traced road's play, the man on the source square judging the move: the mover's check is
     // asked of the board's procedures when the line's objects trace, else (the module alone
     // traces) of its letters.
-    move_by_names(Need(board_), Need(fromSquare), Need(toSquare), promoteTo, road.objects_traced(),
-                  text);
+    move_by_names(Need(board_), Need(from_square), Need(to_square), promote_to,
+                  road.objects_traced(), text);
   });
   pgn_move_ = std::move(text);
 }
 
 // A refused move leaves no text; while a file loads, the loader reports it itself.
 void cgamemove::refuse(std::string& text) {
-  if (!loading()) ShowMessage(Need(line_).Get_Game(), kIllegalMove);
+  if (!loading()) show_message(Need(line_).Get_Game(), kIllegalMove);
   text.clear();
 }
 
 // Plays a castling, an en passant capture or a promotion (its suffix added to the text) when its
 // own test allows it; false for a refused one and for any other kind.
-bool cgamemove::play_special(int32_t type, csquare& from, csquare& to, const std::string& promoteTo,
-                             int32_t mover, std::string& text) {
+bool cgamemove::play_special(int32_t type, csquare& from, csquare& to,
+                             const std::string& promote_to, int32_t mover, std::string& text) {
   switch (type) {
     case mtCastling:
       if (!is_castling_ok(from, to)) return false;
@@ -109,8 +109,8 @@ bool cgamemove::play_special(int32_t type, csquare& from, csquare& to, const std
       do_ep_capture(from, to);
       return true;
     case mtPromotion: {
-      if (!promotion_letter_ok(promoteTo, mover) || !is_promotion_ok(from, to)) return false;
-      const std::string suffix = do_pawn_promotion(from, to, promoteTo);
+      if (!promotion_letter_ok(promote_to, mover) || !is_promotion_ok(from, to)) return false;
+      const std::string suffix = do_pawn_promotion(from, to, promote_to);
       if (suffix.empty()) return false;
       text += suffix;
       return true;
@@ -121,7 +121,7 @@ bool cgamemove::play_special(int32_t type, csquare& from, csquare& to, const std
 
 void cgamemove::play_on_index(cboard& board, csquare& from, csquare& to,
                               const board_letters& before, const ruled_move& judged,
-                              std::string_view promoteTo, trace_road road, std::string& text) {
+                              std::string_view promote_to, trace_road road, std::string& text) {
   text = judged.text;
   if (text.empty()) {
     refuse(text);
@@ -153,7 +153,7 @@ void cgamemove::play_on_index(cboard& board, csquare& from, csquare& to,
   }
   const board_letters* after = &judged.after;
   if (judged.type == mtPromotion) {
-    const std::string suffix = promote_on(to, std::string(promoteTo));
+    const std::string suffix = promote_on(to, std::string(promote_to));
     if (suffix.empty()) {
       refuse(text);
       board.Let_BoardImage(std::string(before.begin(), before.end()));
@@ -174,18 +174,19 @@ void cgamemove::play_on_index(cboard& board, csquare& from, csquare& to,
 
 // The text is written in place: Move's text, when the play stops on an error, is what was
 // written of it so far.
-void cgamemove::play_judged(csquare& fromSquare, csquare& toSquare, const ruled_move& judged,
-                            std::string_view promoteTo, trace_road road) {
+void cgamemove::play_judged(csquare& from_square, csquare& to_square, const ruled_move& judged,
+                            std::string_view promote_to, trace_road road) {
   pgn_move_.clear();
-  Frame(trace_, kClass, "Move", {promoteTo}, [&] {
+  Frame(trace_, kClass, "Move", {promote_to}, [&] {
     cboard& board = Need(board_);
     const board_letters before = letters_of(board);
-    play_on_index(board, fromSquare, toSquare, before, judged, promoteTo, road, pgn_move_);
+    play_on_index(board, from_square, to_square, before, judged, promote_to, road, pgn_move_);
   });
 }
 
 void cgamemove::move_by_names(cboard& board, csquare& from, csquare& to,
-                              const std::string& promoteTo, bool checks_traced, std::string& text) {
+                              const std::string& promote_to, bool checks_traced,
+                              std::string& text) {
   const std::string image = board.Get_BoardImage();
   const int32_t mover = from.Get_ManColor();
   const int32_t opponent = BGenUtil::OtherColor(mover);
@@ -193,7 +194,7 @@ void cgamemove::move_by_names(cboard& board, csquare& from, csquare& to,
   from.ExecuteMove(to.Get_ANSquare());
   text = from.Get_ShortMove();
   if (text.empty()) {
-    if (!loading()) ShowMessage(Need(line_).Get_Game(), kIllegalMove);
+    if (!loading()) show_message(Need(line_).Get_Game(), kIllegalMove);
     return;
   }
 
@@ -202,7 +203,7 @@ void cgamemove::move_by_names(cboard& board, csquare& from, csquare& to,
   const int32_t type = refused ? mtRefused : from.Get_MoveType();
   if (type == mtNormal)
     do_stock_move(from, to);
-  else if (!play_special(type, from, to, promoteTo, mover, text))
+  else if (!play_special(type, from, to, promote_to, mover, text))
     refused = true;
 
   // The mover's own king: any status but 0 is check (a stalemate is only the other side's).
@@ -214,7 +215,7 @@ void cgamemove::move_by_names(cboard& board, csquare& from, csquare& to,
 
   if (refused) {
     // While a file loads, the loader reports the refused move itself.
-    if (!loading()) ShowMessage(Need(line_).Get_Game(), kIllegalMove);
+    if (!loading()) show_message(Need(line_).Get_Game(), kIllegalMove);
     text.clear();
     board.Let_BoardImage(image);
     return;
@@ -270,25 +271,26 @@ void cgamemove::do_ep_capture(csquare& from, csquare& to) {
 bool cgamemove::promotion_letter_ok(const std::string& letter, int32_t color) {
   if (letter.empty()) return true;
   if (letter.size() != 1) return false;
-  std::string upper = UCase(letter);
+  std::string upper = upper_case(letter);
   if (upper != "Q" && upper != "R" && upper != "B" && upper != "N") return false;
   return color == kColorWhite || color == kColorBlack;
 }
 
-std::string cgamemove::do_pawn_promotion(csquare& from, csquare& to, const std::string& promoteTo) {
+std::string cgamemove::do_pawn_promotion(csquare& from, csquare& to,
+                                         const std::string& promote_to) {
   do_stock_move(from, to);
-  return promote_on(to, promoteTo);
+  return promote_on(to, promote_to);
 }
 
-std::string cgamemove::promote_on(csquare& to, const std::string& promoteTo) {
+std::string cgamemove::promote_on(csquare& to, const std::string& promote_to) {
   int32_t color = to.Get_ManColor();
-  std::string letter = promoteTo;
-  if (letter.empty()) letter = UserOf(Need(line_).Get_Game()).AskPromotion(color);
+  std::string letter = promote_to;
+  if (letter.empty()) letter = user_of(Need(line_).Get_Game()).ask_promotion(color);
   // The new man takes the mover's colour whatever the case of the letter.
   if (!promotion_letter_ok(letter, color) || letter.empty()) return std::string();
-  letter = color == kColorWhite ? UCase(letter) : LCase(letter);
+  letter = color == kColorWhite ? upper_case(letter) : lower_case(letter);
   to.Let_Man(letter);
-  return "=" + UCase(letter);
+  return "=" + upper_case(letter);
 }
 
 void cgamemove::set_ep_square(csquare& from, csquare& to) {
@@ -318,7 +320,7 @@ void cgamemove::strike_captured_rook(csquare& to) {
 
 bool cgamemove::is_ep_capture_ok(csquare& to) {
   std::string ep = Need(line_).Get_EPSquare();
-  return !ep.empty() && ep != "-" && LCase(Trim(ep)) == to.Get_ANSquare();
+  return !ep.empty() && ep != "-" && lower_case(Trim(ep)) == to.Get_ANSquare();
 }
 
 bool cgamemove::is_castling_ok(csquare& from, csquare& to) {

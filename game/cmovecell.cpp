@@ -56,7 +56,7 @@ void cmovecell::FreeObjects() { move_list_ = nullptr; }
 
 void cmovecell::Restore(igridview* grid) {
   Frame(trace_, "cmovecell", "Restore", {row_, Get_Col()}, [&] {
-    Need(grid).WriteCell(row_, col_, cell_alignment(), bold_, text_.str());
+    Need(grid).write_cell(row_, col_, cell_alignment(), bold_, text_.str());
     changed_ = false;
   });
 }

@@ -172,7 +172,7 @@ cmovedetail::~cmovedetail() {
   Frame(trace_, kClass, "Class_Terminate", {}, [] {});
 }
 
-void cmovedetail::SetTrace() { trace_ = TraceFlag(); }
+void cmovedetail::SetTrace() { trace_ = trace_flag(); }
 
 std::string cmovedetail::get_pair(pair_slot first, const char* proc, int32_t index) const {
   return Frame(trace_, kClass, proc, {index}, std::string(), [&](std::string& result) {

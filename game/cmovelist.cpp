@@ -44,14 +44,14 @@ cmovelist::~cmovelist() {
   Frame(trace_, kClass, "Class_Terminate", {}, [] {});
 }
 
-void cmovelist::SetTrace() { trace_ = TraceFlag(); }
+void cmovelist::SetTrace() { trace_ = trace_flag(); }
 
 void cmovelist::Initialize(cgameline* gameline) {
   Frame(trace_, kClass, "Initialize", {}, [&] {
     mvarGameline = gameline;
     mvarGame = Need(gameline).Get_Game();
     cell_at(0, 0)->Let_Text(is_main_line() ? "[Home]" : "[Back]");
-    mvarMoveGrid = Need(Need(mvarGame).Get_Table()).Get_MoveGrid();
+    mvarMoveGrid = Need(Need(mvarGame).table()).move_grid();
     UpdateGrid();
     mvarFirstRowSet = false;
   });
@@ -60,7 +60,7 @@ void cmovelist::Initialize(cgameline* gameline) {
 void cmovelist::bind_table() {
   Frame(trace_, kClass, "bind_table", {}, [&] {
     mvarGame = Need(mvarGameline).Get_Game();
-    mvarMoveGrid = Need(Need(mvarGame).Get_Table()).Get_MoveGrid();
+    mvarMoveGrid = Need(Need(mvarGame).table()).move_grid();
   });
 }
 
@@ -85,29 +85,29 @@ void cmovelist::Let_GridRows(int32_t n) {
     if (n != old_highest) {
       for (int32_t r = n + 1; r <= old_highest; ++r)
         for (int32_t c = 0; c < 3; ++c) cell_destroy(r, c);
-      plat::reserve_big(mvarCells, static_cast<size_t>(n) + 1);
+      plat::ReserveBig(mvarCells, static_cast<size_t>(n) + 1);
       mvarCells.resize(static_cast<size_t>(n) + 1);
       if (n > old_highest) {
-        // Every row above n gets its missing cells; the rows below mvarFullRows hold all theirs
+        // Every row above n gets its missing cells; the rows below full_rows_ hold all theirs
         // already, so a list that grows one row at a time does not look at every row again.
-        for (int32_t r = mvarFullRows; r < n; ++r)
+        for (int32_t r = full_rows_; r < n; ++r)
           for (int32_t c = 0; c < 3; ++c)
             if (!mvarCells[r][c]) cell_create(r, c);
-        mvarFullRows = n;
+        full_rows_ = n;
       } else {
-        mvarFullRows = std::min(mvarFullRows, n + 1);
+        full_rows_ = std::min(full_rows_, n + 1);
       }
     }
     // The last move cell found stays the last unless it left the grid or a row that came into the
     // grid holds a move.
-    if (mvarLastMoveRow >= 0) {
-      if (mvarLastMoveRow > n - 1) {
-        mvarLastMoveRow = -1;
+    if (last_move_row_ >= 0) {
+      if (last_move_row_ > n - 1) {
+        last_move_row_ = -1;
       } else {
-        for (int32_t r = std::max(mvarGridRows, 1); r <= n - 1 && mvarLastMoveRow >= 0; ++r)
+        for (int32_t r = std::max(mvarGridRows, 1); r <= n - 1 && last_move_row_ >= 0; ++r)
           for (int32_t c = 1; c <= 2; ++c) {
             const cmovecell* cell = Get_MoveCell(r, c);
-            if (cell && cell->Get_CellType() == kCellMove) mvarLastMoveRow = -1;
+            if (cell && cell->Get_CellType() == kCellMove) last_move_row_ = -1;
           }
       }
     }
@@ -153,27 +153,27 @@ void cmovelist::cell_destroy(int32_t row, int32_t col) {
   if (row < 0 || row > highest_row() || col < 0 || col > 2) return;
   auto& slot = mvarCells[row][col];
   if (!slot) return;
-  mvarFullRows = std::min(mvarFullRows, row);
-  if (row == mvarLastMoveRow && col == mvarLastMoveCol) mvarLastMoveRow = -1;
+  full_rows_ = std::min(full_rows_, row);
+  if (row == last_move_row_ && col == last_move_col_) last_move_row_ = -1;
   slot->Let_MoveList(nullptr);
   slot->Let_MoveDetail(nullptr);
   slot.reset();
 }
 
 void cmovelist::cell_type_changed(int32_t row, int32_t col, int32_t type) {
-  if (mvarLastMoveRow < 0 || col < 1 || col > 2) return;
-  if (row == mvarLastMoveRow && col == mvarLastMoveCol) {
-    if (type != kCellMove) mvarLastMoveRow = -1;
+  if (last_move_row_ < 0 || col < 1 || col > 2) return;
+  if (row == last_move_row_ && col == last_move_col_) {
+    if (type != kCellMove) last_move_row_ = -1;
   } else if (type == kCellMove &&
-             (row > mvarLastMoveRow || (row == mvarLastMoveRow && col > mvarLastMoveCol))) {
-    mvarLastMoveRow = -1;
+             (row > last_move_row_ || (row == last_move_row_ && col > last_move_col_))) {
+    last_move_row_ = -1;
   }
 }
 
 void cmovelist::get_last_move_rc(int32_t& row, int32_t& col) const {
-  if (mvarLastMoveRow >= 0) {
-    row = mvarLastMoveRow;
-    col = mvarLastMoveCol;
+  if (last_move_row_ >= 0) {
+    row = last_move_row_;
+    col = last_move_col_;
     return;
   }
   int32_t r = Get_LastGridRow();
@@ -182,16 +182,16 @@ void cmovelist::get_last_move_rc(int32_t& row, int32_t& col) const {
     if (r <= 0) {
       row = 0;
       col = 0;
-      mvarLastMoveRow = 0;
-      mvarLastMoveCol = 0;
+      last_move_row_ = 0;
+      last_move_col_ = 0;
       return;
     }
     const cmovecell* cell = Get_MoveCell(r, c);
     if (cell && cell->Get_CellType() == kCellMove) {
       row = r;
       col = c;
-      mvarLastMoveRow = r;
-      mvarLastMoveCol = c;
+      last_move_row_ = r;
+      last_move_col_ = c;
       return;
     }
     step_back_over_moves(r, c);
@@ -324,7 +324,7 @@ void cmovelist::UpdateGrid() {
     // Only the rows from the first changed one on can hold a changed cell; a cell left changed
     // (a failed write, a cell past the grid's last one) is walked again next time.
     int32_t still_changed = last_col < 2 ? last_row : last_row + 1;
-    walk_grid(std::min(mvarChangedFrom, last_row + 1), 0, last_row, last_col,
+    walk_grid(std::min(changed_from_, last_row + 1), 0, last_row, last_col,
               [&](int32_t r, int32_t c) {
                 cmovecell* cell = Get_MoveCell(r, c);
                 if (cell && cell->Get_Changed()) {
@@ -332,7 +332,7 @@ void cmovelist::UpdateGrid() {
                   if (cell->Get_Changed()) still_changed = std::min(still_changed, r);
                 }
               });
-    mvarChangedFrom = std::min(still_changed, std::max(mvarChangedFrom, last_row + 1));
+    changed_from_ = std::min(still_changed, std::max(changed_from_, last_row + 1));
     if (select_once_) {
       refresh_deferred_ = true;
       defer_selection();
@@ -370,7 +370,7 @@ void cmovelist::TestTheGrid() {
         }
       }
     }
-    ShowMessage(mvarGame, answer);
+    show_message(mvarGame, answer);
   });
 }
 

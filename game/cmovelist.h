@@ -84,7 +84,7 @@ class cmovelist {
   void TestTheGrid();
   int32_t Get_PlyCount() const;
   // A cell of this row was changed: the next grid update writes from there on.
-  void cell_changed(int32_t row) { mvarChangedFrom = std::min(mvarChangedFrom, std::max(row, 0)); }
+  void cell_changed(int32_t row) { changed_from_ = std::min(changed_from_, std::max(row, 0)); }
   // Told by a cell as it takes its trace flag (as it is made): the line's road notes that a cell
   // of the list traced, whose own frames then write.
   void cells_take_trace(bool on) {
@@ -99,8 +99,8 @@ class cmovelist {
   bool is_empty_variation(int32_t row, int32_t col) const;
 
   // Readers of the selection and the result, for the control shell and tests.
-  int32_t Get_SelectedRow() const { return mvarSelectedRow; }
-  int32_t Get_SelectedCol() const { return mvarSelectedCol; }
+  int32_t selected_row() const { return mvarSelectedRow; }
+  int32_t selected_col() const { return mvarSelectedCol; }
   std::string Get_Result() const { return mvarResult; }
 
  private:
@@ -205,17 +205,17 @@ class cmovelist {
   bool has_result_cell() const;
 
  private:
-  std::vector<cell_row, plat::big_allocator<cell_row>> mvarCells;
+  std::vector<cell_row, plat::BigAllocator<cell_row>> mvarCells;
   // The rows below this one hold all three of their cells.
-  int32_t mvarFullRows = 0;
+  int32_t full_rows_ = 0;
   int32_t mvarGridRows = 0;
   // No cell above this row is changed: UpdateGrid walks the grid from here.
-  int32_t mvarChangedFrom = 0;
+  int32_t changed_from_ = 0;
   // The last move cell as get_last_move_rc found it; -1 when not known. It is the first move
   // cell of the walk from the last grid row up (columns 2, then 1), so it stays exact while no
   // cell before it in that walk becomes a move and it stays a move in its place.
-  mutable int32_t mvarLastMoveRow = -1;
-  mutable int32_t mvarLastMoveCol = 0;
+  mutable int32_t last_move_row_ = -1;
+  mutable int32_t last_move_col_ = 0;
   cgameline* mvarGameline = nullptr;
   CGame* mvarGame = nullptr;
   igridview* mvarMoveGrid = nullptr;

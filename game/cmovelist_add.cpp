@@ -76,7 +76,7 @@ int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record, trace_r
       result = 1;
       // The position before the move goes back on the list's own line.
       undo_move(rec);
-      ShowMessage(mvarGame, refused + " to move.");
+      show_message(mvarGame, refused + " to move.");
     } else {
       Need(mvarGame).Let_Changed(true);
     }
@@ -170,7 +170,7 @@ void cmovelist::put_move_cell(int32_t row, int32_t col, const cmovedetail& rec) 
 // The list's first move goes the steps' way: it sets the first row.
 bool cmovelist::builds_unselected(trace_road road) const {
   return road.untraced() && mvarFirstMoveAdded && mvarFirstRowSet && mvarGameline && mvarGame &&
-         mvarGame->spares_selections() && mvarGame->Get_Table() && mvarGame->has_current_line();
+         mvarGame->spares_selections() && mvarGame->table() && mvarGame->has_current_line();
 }
 
 // As add_move_white when the selected row's Black cell holds a text and every row of the grid
@@ -180,14 +180,14 @@ bool cmovelist::builds_unselected(trace_road road) const {
 bool cmovelist::append_white_row(const std::shared_ptr<cmovedetail>& record, trace_road road) {
   const int32_t rows = mvarGridRows;
   const int32_t selected = mvarSelectedRow;
-  if (selected < 0 || selected >= rows || mvarFullRows != rows ||
+  if (selected < 0 || selected >= rows || full_rows_ != rows ||
       mvarCells.size() != static_cast<size_t>(rows) + 1)
     return false;
   const cmovecell* black = mvarCells[static_cast<size_t>(selected)][2].get();
   if (!black || black->text_view().empty()) return false;
   for (const auto& slot : mvarCells[static_cast<size_t>(rows)])
     if (slot) return false;
-  plat::reserve_big(mvarCells, static_cast<size_t>(rows) + 2);
+  plat::ReserveBig(mvarCells, static_cast<size_t>(rows) + 2);
   mvarCells.emplace_back();
   cell_row& row = mvarCells[static_cast<size_t>(rows)];
   // The number and White's cells are made with their text, type and record: what the steps give
@@ -197,14 +197,14 @@ bool cmovelist::append_white_row(const std::shared_ptr<cmovedetail>& record, tra
   row[1] = std::make_unique<cmovecell>(this, rows, 1, road, kCellMove, move_chars(*record).view(),
                                        record);
   row[2] = std::make_unique<cmovecell>(this, rows, 2, road);
-  mvarFullRows = rows + 1;
+  full_rows_ = rows + 1;
   mvarGridRows = rows + 1;
   // The new move selected stores an edited comment into its record.
   mvarSelectedRow = rows;
   mvarSelectedCol = 1;
   FlushComments();
-  mvarLastMoveRow = rows;
-  mvarLastMoveCol = 1;
+  last_move_row_ = rows;
+  last_move_col_ = 1;
   return true;
 }
 
@@ -225,8 +225,8 @@ bool cmovelist::fill_black_cell(const std::shared_ptr<cmovedetail>& record) {
   FlushComments();
   mvarSelectedCol = 2;
   black->take(kCellMove, move_chars(*record).view(), record);
-  mvarLastMoveRow = r;
-  mvarLastMoveCol = 2;
+  last_move_row_ = r;
+  last_move_col_ = 2;
   return true;
 }
 

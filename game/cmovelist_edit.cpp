@@ -204,12 +204,12 @@ void cmovelist::move_rows_up(int32_t row, int32_t k) {
   Frame(trace_, kClass, "move_rows_up", {row, k}, [&] {
     const int32_t g = mvarGridRows;
     if (row < 1 || row + k > g) throw Error(errSubscript, "Subscript out of range");
-    mvarLastMoveRow = -1;  // cells change places below
+    last_move_row_ = -1;  // cells change places below
     for (int32_t i = row; i <= g - 1 - k; ++i) {
       for (int32_t c = 0; c < 3; ++c) {
         cell_destroy(i, c);
         mvarCells[i][c] = std::move(mvarCells[i + k][c]);
-        mvarFullRows = std::min(mvarFullRows, i);
+        full_rows_ = std::min(full_rows_, i);
         if (cmovecell* cell = mvarCells[i][c].get()) {
           cell->Let_Row(i);
           cell->Let_Col(c);
@@ -242,10 +242,10 @@ void cmovelist::delete_variation_white(int32_t row, int32_t col) {
     // The only White variation of its move: Black's move (or the result) of the continuation row
     // goes back into the split move row, and both rows below it leave the list.
     if (!mvarCells[row + 1][2]) throw Error(errObjectMissing, "Object variable not set");
-    mvarLastMoveRow = -1;  // a cell changes places below
+    last_move_row_ = -1;  // a cell changes places below
     cell_destroy(row - 1, 2);
     mvarCells[row - 1][2] = std::move(mvarCells[row + 1][2]);
-    mvarFullRows = std::min(mvarFullRows, row + 1);
+    full_rows_ = std::min(full_rows_, row + 1);
     mvarCells[row - 1][2]->Let_Row(row - 1);
     mvarCells[row - 1][2]->Let_Col(2);
     cell_create(row + 1, 2);
@@ -259,7 +259,7 @@ void cmovelist::DeleteToEnd(int32_t row, int32_t col) {
     // Only a cell of the moves' columns in a row in use marks where the end starts.
     if (row < 1 || row > Get_LastGridRow() || (col != 1 && col != 2)) return;
     MovePrevious();
-    if (mvarMoveGrid) mvarMoveGrid->DoEvents();
+    if (mvarMoveGrid) mvarMoveGrid->do_events();
     // The line's start, kept by its first move, for a deletion that leaves no move.
     const std::shared_ptr<cmovedetail> first = first_move_record(*this);
     const cmovecell* chosen = Get_MoveCell(row, col);
@@ -362,8 +362,8 @@ void cmovelist::ClearMovelist() {
     for (int32_t r = 0; r <= highest_row(); ++r)
       for (int32_t c = 0; c < 3; ++c) cell_destroy(r, c);
     mvarCells.clear();
-    mvarFullRows = 0;
-    mvarLastMoveRow = -1;
+    full_rows_ = 0;
+    last_move_row_ = -1;
     Let_GridRows(2);
     mvarSelectedRow = 0;
     mvarSelectedCol = 0;

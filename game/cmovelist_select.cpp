@@ -124,7 +124,7 @@ void cmovelist::make_deferred_selection() {
 }
 
 void cmovelist::show_comment(const std::string& text) {
-  Need(Need(mvarGame).Get_Table()).Let_Comment(text);
+  Need(Need(mvarGame).table()).Let_Comment(text);
 }
 
 void cmovelist::select_cell_move(int32_t row, int32_t col) {
@@ -184,7 +184,7 @@ void cmovelist::HighlightCurrentMove(trace_road road) {
   Frame(trace_, kClass, "HighlightCurrentMove", {}, [&] {
     CGame& game = Need(mvarGame);
     if (game.Get_PGNLoading()) return;
-    if (!Need(game.Get_Table()).Get_HighlightMoves()) return;
+    if (!Need(game.table()).Get_HighlightMoves()) return;
     const cmovecell* cell = Get_SelectedCell();
     if (!is_move_or_variation(cell)) return;
     cboard& board = Need(Need(mvarGameline).Get_Board());
@@ -230,7 +230,7 @@ void cmovelist::make_row_visible() {
 
 void cmovelist::FlushComments() {
   Frame(trace_, kClass, "FlushComments", {}, [&] {
-    itable& view = Need(Need(mvarGame).Get_Table());
+    itable& view = Need(Need(mvarGame).table());
     if (!view.Get_CommentChanged()) return;
     const std::string text = Trim(view.Get_Comment());
     Frame(trace_, kClass, "FlushComments", {}, [&] {

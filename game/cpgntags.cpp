@@ -63,7 +63,7 @@ void cpgntags::assign_trimmed(std::string& out, std::string_view text) {
   out.assign(s.data(), s.size());
 }
 
-bool cpgntags::IsTagName(const std::string& name) {
+bool cpgntags::is_tag_name(const std::string& name) {
   if (name.empty()) return false;
   for (unsigned char ch : name) {
     const bool ok = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
@@ -73,7 +73,7 @@ bool cpgntags::IsTagName(const std::string& name) {
   return true;
 }
 
-std::string cpgntags::EscapeValue(const std::string& value) {
+std::string cpgntags::escape_value(const std::string& value) {
   std::string out;
   out.reserve(value.size() + 8);
   for (char ch : value) {
@@ -114,13 +114,13 @@ void cpgntags::reindex() {
 }
 
 int32_t cpgntags::lookup(const std::string& name) const {
-  auto it = keys_.find(UCase(TrimView(name)));
+  auto it = keys_.find(upper_case(TrimView(name)));
   return it == keys_.end() ? -1 : it->second;
 }
 
 int32_t cpgntags::id_index(const std::string& name) {
   const std::string_view trimmed = TrimView(name);
-  std::string key = UCase(trimmed);
+  std::string key = upper_case(trimmed);
   if (auto it = keys_.find(key); it != keys_.end()) return it->second;
   const auto i = static_cast<int32_t>(tags_.size());
   tags_.push_back({std::string(trimmed), key, std::string()});
@@ -169,7 +169,7 @@ void cpgntags::AddTag(const std::string& name, int32_t selected_index) {
     int32_t p = (selected_index > kRosterLast ? selected_index : kRosterLast) + 1;
     // A selection beyond the set appends: nothing is ever left between the tags.
     if (p > Get_Tags()) p = Get_Tags();
-    tags_.insert(tags_.begin() + p, TagRecord{n, UCase(n), std::string()});
+    tags_.insert(tags_.begin() + p, TagRecord{n, upper_case(n), std::string()});
     reindex();
   });
 }
@@ -201,14 +201,14 @@ void cpgntags::StoreFormattedRecord(const std::string& record) {
 std::string cpgntags::formatted_record(int32_t index) const {
   if (index < 0 || index >= Get_Tags()) return std::string();
   const TagRecord& tag = tags_[static_cast<size_t>(index)];
-  return "[" + tag.name + " " + kQuote + EscapeValue(tag.value) + kQuote + "]";
+  return "[" + tag.name + " " + kQuote + escape_value(tag.value) + kQuote + "]";
 }
 
 std::string cpgntags::Get_TagsBuffer(int32_t format) const {
   return Frame(false, kClass, "Get_TagsBuffer", {format}, std::string(), [&](std::string& result) {
     if (format < 0 || format > 2) return;
     for (int32_t i = 0; i < Get_Tags(); ++i) {
-      if (!IsTagName(tags_[static_cast<size_t>(i)].name)) continue;
+      if (!is_tag_name(tags_[static_cast<size_t>(i)].name)) continue;
       result += formatted_record(i);
       if (format == 0) result += kCrLf;
     }

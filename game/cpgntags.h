@@ -54,9 +54,9 @@ class cpgntags {
   std::string Get_Module() const { return "cpgntags"; }
 
   // True for a name that a tag pair may carry: letters, digits and "_", at least one.
-  static bool IsTagName(const std::string& name);
+  static bool is_tag_name(const std::string& name);
   // A value as the inside of a PGN string: '\' and '"' escaped with a backslash.
-  static std::string EscapeValue(const std::string& value);
+  static std::string escape_value(const std::string& value);
 
  private:
   struct TagRecord {

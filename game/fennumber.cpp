@@ -10,7 +10,7 @@
 
 namespace tav {
 
-int32_t FenNumber(std::string_view text) {
+int32_t fen_number(std::string_view text) {
   size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   const size_t digits_from = i;

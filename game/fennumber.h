@@ -9,6 +9,6 @@
 namespace tav {
 
 // Throws errOverflow when the rounded number does not fit 32 bits.
-int32_t FenNumber(std::string_view text);
+int32_t fen_number(std::string_view text);
 
 }  // namespace tav

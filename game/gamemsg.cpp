@@ -5,14 +5,14 @@
 
 namespace tav {
 
-iuser& UserOf(CGame* game) {
+iuser& user_of(CGame* game) {
   // Holds nothing: one serves every caller without a game.
   static quietuser quiet;
-  return game ? game->Get_User() : quiet;
+  return game ? game->user() : quiet;
 }
 
-void ShowMessage(CGame* game, const std::string& text) {
-  UserOf(game).MsgBox(text, plat::vbOKOnly, std::nullopt);
+void show_message(CGame* game, const std::string& text) {
+  user_of(game).message_box(text, plat::vbOKOnly, std::nullopt);
 }
 
 }  // namespace tav

@@ -10,8 +10,8 @@ class CGame;
 class iuser;
 
 // The user the game was given; the quiet user when there is no game.
-iuser& UserOf(CGame* game);
+iuser& user_of(CGame* game);
 
-void ShowMessage(CGame* game, const std::string& text);
+void show_message(CGame* game, const std::string& text);
 
 }  // namespace tav

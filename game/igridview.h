@@ -30,8 +30,8 @@ class igridview {
   // Writes one cell, in this order: it becomes the current cell (row, then column), then takes
   // its alignment (0 left and top, 1 left, 4 centred, 7 right), its boldness and its text. A step
   // that fails ends the write there.
-  virtual void WriteCell(int32_t row, int32_t col, int32_t alignment, bool bold,
-                         const std::string& text) = 0;
+  virtual void write_cell(int32_t row, int32_t col, int32_t alignment, bool bold,
+                          const std::string& text) = 0;
   // The values of one cell for write_cells.
   struct cell_values {
     int32_t row;
@@ -40,7 +40,7 @@ class igridview {
     bool bold;
     std::string_view text;
   };
-  // WriteCell for each cell in turn, in one step, to the same grid, when every write would succeed
+  // write_cell for each cell in turn, in one step, to the same grid, when every write would succeed
   // in one step (no change of boldness either); false, with nothing written, when the view cannot
   // tell (the cells are then written one by one).
   virtual bool write_cells(std::span<const cell_values> cells) = 0;
@@ -53,7 +53,7 @@ class igridview {
   // Repaints the grid after a batch of writes.
   virtual void Refresh() = 0;
   // Lets the window events that wait run.
-  virtual void DoEvents() = 0;
+  virtual void do_events() = 0;
 };
 
 }  // namespace tav

@@ -28,7 +28,7 @@ class itable : public iboardview {
   // Locking the board: the game's lock (the line's lock is the board's); the game's lock also
   // locks the comment box.
   virtual void Let_GameLocked(bool value) = 0;
-  virtual void Let_CommentLocked(bool value) = 0;
+  virtual void set_comment_locked(bool value) = 0;
 
   // The comment box.
   virtual std::string Get_Comment() = 0;
@@ -38,12 +38,12 @@ class itable : public iboardview {
 
   // The move grid as values; none while the table has no grid bound. The view stays valid as long
   // as the table.
-  virtual igridview* Get_MoveGrid() = 0;
+  virtual igridview* move_grid() = 0;
 
   // Layout.
   virtual void DrawControl() = 0;
   // How many layouts the table has started.
-  virtual int32_t Get_DrawCount() = 0;
+  virtual int32_t draw_count() = 0;
   virtual void Let_Orientation(int32_t value) = 0;
   virtual bool Get_ShowMoveGrid() = 0;
   virtual void Let_ShowMoveGrid(bool value) = 0;
@@ -55,7 +55,7 @@ class itable : public iboardview {
 
   // Lets the window system handle its pending events, so that the table stays drawn during long
   // work.
-  virtual void DoEvents() = 0;
+  virtual void do_events() = 0;
 };
 
 // Makes the table of a new game; the game's maker hands it to the game (CGame's constructor).

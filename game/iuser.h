@@ -20,18 +20,18 @@ class iuser {
 
   // The promotion dialog: "Q", "R", "B" or "N" for White (`kColorWhite`), "q", "r", "b" or "n"
   // for any other colour.
-  virtual std::string AskPromotion(int32_t color) = 0;
+  virtual std::string ask_promotion(int32_t color) = 0;
   // The "Game Startup" dialog on the FEN object: on "Done" its values are written into the object.
   // True when it was closed with "Done".
-  virtual bool EditFen(cfen& fen) = 0;
+  virtual bool edit_fen(cfen& fen) = 0;
   // The "PGN Tags" dialog on the tag set in edit mode: true when a value was stored.
   virtual bool EditTags(cpgntags& tags) = 0;
   // The "PGN Tags" dialog view-only.
   virtual void ViewTags(cpgntags& tags) = 0;
   // A message box with the buttons (plat::vbOKOnly ...) and the title (none: the application's
   // title); the answer (plat::vbOK ...).
-  virtual int32_t MsgBox(const std::string& text, int32_t buttons,
-                         const std::optional<std::string>& title) = 0;
+  virtual int32_t message_box(const std::string& text, int32_t buttons,
+                              const std::optional<std::string>& title) = 0;
 };
 
 // The user of a game that was given none: answers at once and never shows a window. A queen is the
@@ -39,12 +39,12 @@ class iuser {
 // other Cancel.
 class quietuser final : public iuser {
  public:
-  std::string AskPromotion(int32_t color) override;
-  bool EditFen(cfen& fen) override;
+  std::string ask_promotion(int32_t color) override;
+  bool edit_fen(cfen& fen) override;
   bool EditTags(cpgntags& tags) override;
   void ViewTags(cpgntags& tags) override;
-  int32_t MsgBox(const std::string& text, int32_t buttons,
-                 const std::optional<std::string>& title) override;
+  int32_t message_box(const std::string& text, int32_t buttons,
+                      const std::optional<std::string>& title) override;
 };
 
 }  // namespace tav

@@ -34,8 +34,8 @@ constinit slot_lock g_pools_lock;
 
 // Registered as the program or library is loaded.
 [[maybe_unused]] const int g_fork_handlers = [] {
-  plat::hold_blocks_across_fork();
-  return plat::hold_across_fork<pools_lock>();
+  plat::HoldBlocksAcrossFork();
+  return plat::HoldAcrossFork<pools_lock>();
 }();
 }  // namespace
 
@@ -97,8 +97,8 @@ slot_pool::pool_block* slot_pool::new_block() {
   // Smaller than 1 MiB (which would take a whole large page) until the pool holds one.
   size_t bytes =
       held_ >= kMaxBlock ? kMaxBlock : std::clamp(held_, kMinBlock, plat::kLargeFrom / 2);
-  bytes = plat::block_bytes(bytes);
-  void* memory = plat::map_block(bytes);
+  bytes = plat::BlockBytes(bytes);
+  void* memory = plat::MapBlock(bytes);
   char* base = static_cast<char*>(memory);
   pool_block* b = new (memory) pool_block();
   b->bytes = bytes;
@@ -118,7 +118,7 @@ void slot_pool::release(pool_block* block) noexcept {
   --blocks_;
   POOL_UNPOISON(reinterpret_cast<char*>(block), bytes);
   block->~pool_block();
-  plat::unmap_block(block, bytes);
+  plat::UnmapBlock(block, bytes);
 }
 
 void slot_pool::unlink_avail(pool_block* block) noexcept {

@@ -18,12 +18,12 @@
 
 namespace brevalt {
 
-ProgramPaths& Paths() {
-  static ProgramPaths paths;
+program_paths& paths() {
+  static program_paths paths;
   return paths;
 }
 
-bool FolderTakesFiles(const std::string& folder) {
+bool folder_takes_files(const std::string& folder) {
   if (folder.empty()) return false;
   std::string probe = JoinPath(folder, ".brevalt-XXXXXX");
   int fd = ::mkstemp(probe.data());
@@ -45,15 +45,15 @@ std::string user_config_folder() {
 
 }  // namespace
 
-ProgramPaths FindProgramPaths(const std::string& exe_folder, const std::string& exe_name) {
-  ProgramPaths p;
+program_paths find_program_paths(const std::string& exe_folder, const std::string& exe_name) {
+  program_paths p;
   p.HelpFolder = exe_folder;
-  std::string upper = Trim(exe_name);
+  std::string upper = trim(exe_name);
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   // Run from the development tree under the project's own name, the settings never go beside it.
   bool development = upper == "PBREVALT";
   const std::string beside = JoinPath(exe_folder, std::string("brevalt") + ".ini");
-  if (!development && FolderTakesFiles(exe_folder)) {
+  if (!development && folder_takes_files(exe_folder)) {
     p.ProgramFolder = exe_folder;
     p.IniFile = beside;
   } else {
@@ -78,7 +78,7 @@ ProgramPaths FindProgramPaths(const std::string& exe_folder, const std::string& 
 }
 
 void SplitPath(const std::string& path, std::string& folder, std::string& name) {
-  std::string p = Trim(path);
+  std::string p = trim(path);
   size_t cut = p.find_last_of("/\\");
   if (cut == std::string::npos) {
     folder.clear();
@@ -92,13 +92,13 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
 std::string ReadIni(const std::string& section, const std::string& key,
                     const std::string& default_value) {
   std::string value =
-      Trim(plat::ini::GetPrivateProfileString(section, key, default_value, Paths().IniFile));
+      trim(plat::ini::GetPrivateProfileString(section, key, default_value, paths().IniFile));
   return value.empty() ? default_value : value;
 }
 
 void WriteIni(const std::string& section, const std::string& key, const std::string& value) {
   // A write that fails is lost, as the settings file has always done.
-  plat::ini::WritePrivateProfileString(section, key, value, Paths().IniFile);
+  plat::ini::WritePrivateProfileString(section, key, value, paths().IniFile);
 }
 void WriteIni(const std::string& section, const std::string& key, int32_t value) {
   WriteIni(section, key, std::to_string(value));
@@ -130,51 +130,52 @@ size_t number_prefix(const std::string& s, size_t pos, double& value) {
 
 }  // namespace
 
-std::optional<double> ParseNumber(const std::string& text) {
-  std::string t = Trim(text);
+std::optional<double> parse_number(const std::string& text) {
+  std::string t = trim(text);
   double v = 0;
   size_t n = number_prefix(t, 0, v);
   if (n == 0 || n != t.size() || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 
-double LeadingNumber(const std::string& text) {
-  std::string t = Trim(text);
+double leading_number(const std::string& text) {
+  std::string t = trim(text);
   double v = 0;
   if (number_prefix(t, 0, v) == 0 || !std::isfinite(v)) return 0;
   return v;
 }
 
-std::optional<bool> ParseTruth(const std::string& text) {
-  std::string t = Trim(text);
+std::optional<bool> parse_truth(const std::string& text) {
+  std::string t = trim(text);
   std::string upper = t;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (upper == "TRUE") return true;
   if (upper == "FALSE") return false;
-  if (auto n = ParseNumber(t)) return *n != 0;
+  if (auto n = parse_number(t)) return *n != 0;
   return std::nullopt;
 }
 
-std::optional<int32_t> RoundedInRange(double value, int32_t lo, int32_t hi) {
+std::optional<int32_t> rounded_in_range(double value, int32_t lo, int32_t hi) {
   if (!std::isfinite(value)) return std::nullopt;
   double r = std::nearbyint(value);
   if (r < lo || r > hi) return std::nullopt;
   return static_cast<int32_t>(r);
 }
 
-int32_t ReadIniWhole(const std::string& section, const std::string& key, int32_t default_value,
-                     int32_t lo, int32_t hi) {
-  auto n = ParseNumber(ReadIni(section, key, std::to_string(default_value)));
+int32_t read_ini_whole(const std::string& section, const std::string& key, int32_t default_value,
+                       int32_t lo, int32_t hi) {
+  auto n = parse_number(ReadIni(section, key, std::to_string(default_value)));
   if (!n) return default_value;
-  return RoundedInRange(*n, lo, hi).value_or(default_value);
+  return rounded_in_range(*n, lo, hi).value_or(default_value);
 }
 
-bool ReadIniTruth(const std::string& section, const std::string& key, bool default_value) {
-  return ParseTruth(ReadIni(section, key, default_value ? "-1" : "0")).value_or(default_value);
+bool read_ini_truth(const std::string& section, const std::string& key, bool default_value) {
+  return parse_truth(ReadIni(section, key, default_value ? "-1" : "0")).value_or(default_value);
 }
 
-uint32_t ReadIniColor(const std::string& section, const std::string& key, uint32_t default_value) {
-  auto n = ParseNumber(ReadIni(section, key, std::to_string(static_cast<int32_t>(default_value))));
+uint32_t read_ini_color(const std::string& section, const std::string& key,
+                        uint32_t default_value) {
+  auto n = parse_number(ReadIni(section, key, std::to_string(static_cast<int32_t>(default_value))));
   if (!n || *n != std::nearbyint(*n)) return default_value;
   double v = *n;
   if (v < 0) v += 4294967296.0;  // a system colour written as a signed whole number
@@ -183,8 +184,8 @@ uint32_t ReadIniColor(const std::string& section, const std::string& key, uint32
   return default_value;
 }
 
-ScreenInfo CurrentScreen() {
-  ScreenInfo info;
+screen_info current_screen() {
+  screen_info info;
   info.width = plat::Screen::Width();
   info.height = plat::Screen::Height();
   const float tx = plat::Screen::TwipsPerPixelX();
@@ -199,8 +200,8 @@ ScreenInfo CurrentScreen() {
   return info;
 }
 
-Placement DefaultPlacement(const ScreenInfo& screen) {
-  Placement p;
+placement default_placement(const screen_info& screen) {
+  placement p;
   p.state = 0;
   p.left = static_cast<float>(std::nearbyint(0.1 * screen.width));
   p.top = static_cast<float>(std::nearbyint(0.1 * screen.height));
@@ -211,8 +212,8 @@ Placement DefaultPlacement(const ScreenInfo& screen) {
 
 namespace {
 
-bool on_some_screen(const Placement& p, const ScreenInfo& screen) {
-  for (const ScreenRect& s : screen.screens) {
+bool on_some_screen(const placement& p, const screen_info& screen) {
+  for (const screen_rect& s : screen.screens) {
     double l = std::max<double>(p.left, s.left);
     double t = std::max<double>(p.top, s.top);
     double r = std::min<double>(double(p.left) + p.width, double(s.left) + s.width);
@@ -226,7 +227,7 @@ bool on_some_screen(const Placement& p, const ScreenInfo& screen) {
 // numbers.
 constexpr double kMaxTwips = 1.0e7;
 
-std::optional<Placement> parse_placement(const std::string& text) {
+std::optional<placement> parse_placement(const std::string& text) {
   size_t commas[4];
   size_t from = 0;
   for (size_t& c : commas) {
@@ -238,16 +239,16 @@ std::optional<Placement> parse_placement(const std::string& text) {
     size_t b = i == 0 ? 0 : commas[i - 1] + 1;
     return text.substr(b, commas[i] - b);
   };
-  Placement p;
-  auto state = RoundedInRange(LeadingNumber(field(0)), 0, 2);
+  placement p;
+  auto state = rounded_in_range(leading_number(field(0)), 0, 2);
   if (!state) return std::nullopt;
   p.state = static_cast<int16_t>(*state);
   double values[3];
   for (int i = 0; i < 3; ++i) {
-    values[i] = LeadingNumber(field(i + 1));
+    values[i] = leading_number(field(i + 1));
     if (std::fabs(values[i]) > kMaxTwips) return std::nullopt;
   }
-  auto height = ParseNumber(text.substr(commas[3] + 1));
+  auto height = parse_number(text.substr(commas[3] + 1));
   if (!height || std::fabs(*height) > kMaxTwips) return std::nullopt;
   p.left = static_cast<float>(values[0]);
   p.top = static_cast<float>(values[1]);
@@ -258,8 +259,8 @@ std::optional<Placement> parse_placement(const std::string& text) {
 
 }  // namespace
 
-Placement ReadWindowPlacement(const std::string& section, const ScreenInfo& screen) {
-  auto saved_width = ParseNumber(ReadIni(section, "ScreenWidth", "0"));
+placement ReadWindowPlacement(const std::string& section, const screen_info& screen) {
+  auto saved_width = parse_number(ReadIni(section, "ScreenWidth", "0"));
   if (saved_width && *saved_width == std::nearbyint(screen.width)) {
     std::string text = ReadIni(section, "WindowState", "*");
     if (text != "*") {
@@ -267,11 +268,11 @@ Placement ReadWindowPlacement(const std::string& section, const ScreenInfo& scre
       if (p && p->width > 0 && p->height > 0 && on_some_screen(*p, screen)) return *p;
     }
   }
-  return DefaultPlacement(screen);
+  return default_placement(screen);
 }
 
 void SaveWindowPlacement(const std::string& section, int16_t state, int32_t left, int32_t top,
-                         int32_t width, int32_t height, const ScreenInfo& screen) {
+                         int32_t width, int32_t height, const screen_info& screen) {
   WriteIni(section, "WindowState",
            std::to_string(state) + "," + std::to_string(left) + "," + std::to_string(top) + "," +
                std::to_string(width) + "," + std::to_string(height));

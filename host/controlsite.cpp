@@ -18,7 +18,7 @@ namespace com = plat::com;
 
 // The control on its site in the window, and the objects of its public interface that the host
 // uses.
-struct ControlSite::Dispatch {
+struct tavrel_site::dispatch_parts {
   com::ControlSite site;
   com::ComPtr<com::IDispatch> board, box, captured, comments, game;
 
@@ -51,15 +51,15 @@ void put(com::IDispatch* object, const char* name, com::Variant value) {
 
 int32_t as_int(const com::Variant& v) {
   com::Variant out;
-  return com::Succeeded(v.ChangeType(com::VT_I4, out)) ? out.int_value() : 0;
+  return com::Succeeded(v.ChangeType(com::VT_I4, out)) ? out.IntValue() : 0;
 }
 bool as_bool(const com::Variant& v) {
   com::Variant out;
-  return com::Succeeded(v.ChangeType(com::VT_BOOL, out)) && out.bool_value();
+  return com::Succeeded(v.ChangeType(com::VT_BOOL, out)) && out.BoolValue();
 }
 std::string as_text(const com::Variant& v) {
   com::Variant out;
-  return com::Succeeded(v.ChangeType(com::VT_BSTR, out)) ? out.str_value() : std::string();
+  return com::Succeeded(v.ChangeType(com::VT_BSTR, out)) ? out.StrValue() : std::string();
 }
 
 int32_t get_int(com::IDispatch* object, const char* name) { return as_int(get(object, name)); }
@@ -91,9 +91,9 @@ com::ComPtr<com::IPropertyBag> stored_properties() {
 std::string creation_failure(const std::string& prog_id, com::HRESULT hr) {
   const std::string folder = plat::sys::ExecutableFolder();
   const std::string library =
-      folder + (folder.empty() || folder.back() != '/' ? "/" : "") + ControlSite::kLibrary;
+      folder + (folder.empty() || folder.back() != '/' ? "/" : "") + tavrel_site::kLibrary;
   if (hr == com::REGDB_E_CLASSNOTREG && !plat::sys::FileExists(library))
-    return "The chess game control (" + prog_id + ") cannot be found: " + ControlSite::kLibrary +
+    return "The chess game control (" + prog_id + ") cannot be found: " + tavrel_site::kLibrary +
            " is not beside the program in " + folder + ".";
   if (hr == com::REGDB_E_CLASSNOTREG)
     return "The chess game control (" + prog_id + ") cannot be made: " + library +
@@ -105,13 +105,13 @@ std::string creation_failure(const std::string& prog_id, com::HRESULT hr) {
 
 }  // namespace
 
-ControlSite::ControlSite(plat::Container& container, const std::string& prog_id)
-    : dispatch_(std::make_unique<Dispatch>()) {
-  Dispatch& d = *dispatch_;
+tavrel_site::tavrel_site(plat::Container& container, const std::string& prog_id)
+    : dispatch_(std::make_unique<dispatch_parts>()) {
+  dispatch_parts& d = *dispatch_;
   auto bag = stored_properties();
   const com::HRESULT hr = d.site.Create(prog_id, container.ClientWidget(), bag.get(), 0, 0, 0, 0);
   if (com::Failed(hr) || !d.control())
-    throw ControlUnavailable(creation_failure(prog_id, com::Failed(hr) ? hr : com::E_FAIL));
+    throw control_unavailable(creation_failure(prog_id, com::Failed(hr) ? hr : com::E_FAIL));
   struct {
     const char* name;
     com::ComPtr<com::IDispatch>& object;
@@ -121,17 +121,17 @@ ControlSite::ControlSite(plat::Container& container, const std::string& prog_id)
                {"Comments", d.comments},
                {"Game", d.game}};
   for (auto& part : parts) {
-    part.object = get(d.control(), part.name).object_value();
+    part.object = get(d.control(), part.name).ObjectValue();
     if (!part.object) {
       std::string what =
           "The chess game control (" + prog_id + ") hands out no " + part.name + " object.";
       dispatch_.reset();  // the site closes the control
-      throw ControlUnavailable(what);
+      throw control_unavailable(what);
     }
   }
 }
 
-ControlSite::~ControlSite() {
+tavrel_site::~tavrel_site() {
   if (!dispatch_) return;
   // The objects go before the control they belong to.
   dispatch_->board = dispatch_->box = dispatch_->captured = dispatch_->comments = dispatch_->game =
@@ -139,105 +139,109 @@ ControlSite::~ControlSite() {
   dispatch_->site.Close();
 }
 
-std::string ControlSite::ChessFontName() const {
+std::string tavrel_site::chess_font_name() const {
   return get_text(dispatch_->control(), "ChessFontName");
 }
-void ControlSite::SetChessFontName(const std::string& name) {
+void tavrel_site::set_chess_font_name(const std::string& name) {
   put(dispatch_->control(), "ChessFontName", com::Variant::Str(name));
 }
-std::string ControlSite::ChessFontString() const {
+std::string tavrel_site::chess_font_string() const {
   return get_text(dispatch_->control(), "ChessFontString");
 }
-void ControlSite::SetChessFontString(const std::string& glyphs) {
+void tavrel_site::set_chess_font_string(const std::string& glyphs) {
   put(dispatch_->control(), "ChessFontString", com::Variant::Str(glyphs));
 }
 
-plat::OleColor ControlSite::BackColor() const {
+plat::OleColor tavrel_site::back_color() const {
   return get_colour(dispatch_->control(), "BackColor");
 }
-void ControlSite::SetBackColor(plat::OleColor colour) {
+void tavrel_site::set_back_color(plat::OleColor colour) {
   put_colour(dispatch_->control(), "BackColor", colour);
 }
-plat::OleColor ControlSite::BoardColor() const {
+plat::OleColor tavrel_site::board_color() const {
   return get_colour(dispatch_->control(), "BoardColor");
 }
-void ControlSite::SetBoardColor(plat::OleColor colour) {
+void tavrel_site::set_board_color(plat::OleColor colour) {
   put_colour(dispatch_->control(), "BoardColor", colour);
 }
-plat::OleColor ControlSite::LabelColor() const {
+plat::OleColor tavrel_site::label_color() const {
   return get_colour(dispatch_->control(), "LabelColor");
 }
-void ControlSite::SetLabelColor(plat::OleColor colour) {
+void tavrel_site::set_label_color(plat::OleColor colour) {
   put_colour(dispatch_->control(), "LabelColor", colour);
 }
-plat::OleColor ControlSite::HighlightColor() const {
+plat::OleColor tavrel_site::highlight_color() const {
   return get_colour(dispatch_->control(), "HighlightColor");
 }
-void ControlSite::SetHighlightColor(plat::OleColor colour) {
+void tavrel_site::set_highlight_color(plat::OleColor colour) {
   put_colour(dispatch_->control(), "HighlightColor", colour);
 }
-int32_t ControlSite::MinWidth() const { return get_int(dispatch_->control(), "MinWidth"); }
-int32_t ControlSite::MinHeight() const { return get_int(dispatch_->control(), "MinHeight"); }
+int32_t tavrel_site::min_width() const { return get_int(dispatch_->control(), "MinWidth"); }
+int32_t tavrel_site::min_height() const { return get_int(dispatch_->control(), "MinHeight"); }
 
-int32_t ControlSite::BoardManSize() const { return get_int(dispatch_->board.get(), "ManSize"); }
-void ControlSite::SetBoardManSize(int32_t points) {
+int32_t tavrel_site::board_man_size() const { return get_int(dispatch_->board.get(), "ManSize"); }
+void tavrel_site::set_board_man_size(int32_t points) {
   put(dispatch_->board.get(), "ManSize", com::Variant::I4(points));
 }
-bool ControlSite::BoardShowLabels() const { return get_bool(dispatch_->board.get(), "ShowLabels"); }
-void ControlSite::SetBoardShowLabels(bool value) {
+bool tavrel_site::board_show_labels() const {
+  return get_bool(dispatch_->board.get(), "ShowLabels");
+}
+void tavrel_site::set_board_show_labels(bool value) {
   put(dispatch_->board.get(), "ShowLabels", com::Variant::Bool(value));
 }
-bool ControlSite::BoardHighlightMoves() const {
+bool tavrel_site::board_highlight_moves() const {
   return get_bool(dispatch_->board.get(), "HighlightMoves");
 }
-void ControlSite::SetBoardHighlightMoves(bool value) {
+void tavrel_site::set_board_highlight_moves(bool value) {
   put(dispatch_->board.get(), "HighlightMoves", com::Variant::Bool(value));
 }
-int32_t ControlSite::BoardOrientation() const {
+int32_t tavrel_site::board_orientation() const {
   return get_int(dispatch_->board.get(), "Orientation");
 }
-void ControlSite::SetBoardOrientation(int32_t orientation) {
+void tavrel_site::set_board_orientation(int32_t orientation) {
   put(dispatch_->board.get(), "Orientation", com::Variant::I4(orientation));
 }
-int32_t ControlSite::ChessboxManSize() const { return get_int(dispatch_->box.get(), "ManSize"); }
-void ControlSite::SetChessboxManSize(int32_t points) {
+int32_t tavrel_site::chessbox_man_size() const { return get_int(dispatch_->box.get(), "ManSize"); }
+void tavrel_site::set_chessbox_man_size(int32_t points) {
   put(dispatch_->box.get(), "ManSize", com::Variant::I4(points));
 }
-int32_t ControlSite::CapturedManSize() const {
+int32_t tavrel_site::captured_man_size() const {
   return get_int(dispatch_->captured.get(), "ManSize");
 }
-void ControlSite::SetCapturedManSize(int32_t points) {
+void tavrel_site::set_captured_man_size(int32_t points) {
   put(dispatch_->captured.get(), "ManSize", com::Variant::I4(points));
 }
-bool ControlSite::CapturedVisible() const { return get_bool(dispatch_->captured.get(), "Visible"); }
-void ControlSite::SetCapturedVisible(bool value) {
+bool tavrel_site::captured_visible() const {
+  return get_bool(dispatch_->captured.get(), "Visible");
+}
+void tavrel_site::set_captured_visible(bool value) {
   put(dispatch_->captured.get(), "Visible", com::Variant::Bool(value));
 }
-int32_t ControlSite::CommentsStyle() const { return get_int(dispatch_->comments.get(), "Style"); }
-void ControlSite::SetCommentsStyle(int32_t style) {
+int32_t tavrel_site::comments_style() const { return get_int(dispatch_->comments.get(), "Style"); }
+void tavrel_site::set_comments_style(int32_t style) {
   put(dispatch_->comments.get(), "Style", com::Variant::I4(style));
 }
 
-int32_t ControlSite::GameLoadPGNFile(const std::string& path) {
+int32_t tavrel_site::game_load_pgn_file(const std::string& path) {
   com::Variant file = com::Variant::Str(path);
   com::DispParams args{com::Variant::Ref(file)};
   com::Variant result = invoke(dispatch_->game.get(), "LoadPGNFile", com::DISPATCH_METHOD, args);
   // No answer at all is a failure.
   return result.vt() == com::VT_EMPTY ? 1 : as_int(result);
 }
-bool ControlSite::GameLocked() const { return get_bool(dispatch_->game.get(), "Locked"); }
-void ControlSite::SetGameLocked(bool value) {
+bool tavrel_site::game_locked() const { return get_bool(dispatch_->game.get(), "Locked"); }
+void tavrel_site::set_game_locked(bool value) {
   put(dispatch_->game.get(), "Locked", com::Variant::Bool(value));
 }
 
-void ControlSite::Move(float left, float top, float width, float height) {
+void tavrel_site::move(float left, float top, float width, float height) {
   dispatch_->site.Move(plat::sys::WholeNumber(left), plat::sys::WholeNumber(top),
                        std::max(0, plat::sys::WholeNumber(width)),
                        std::max(0, plat::sys::WholeNumber(height)));
 }
-float ControlSite::Left() const { return static_cast<float>(dispatch_->site.Left()); }
-float ControlSite::Top() const { return static_cast<float>(dispatch_->site.Top()); }
-float ControlSite::Width() const { return static_cast<float>(dispatch_->site.Width()); }
-float ControlSite::Height() const { return static_cast<float>(dispatch_->site.Height()); }
+float tavrel_site::left() const { return static_cast<float>(dispatch_->site.Left()); }
+float tavrel_site::top() const { return static_cast<float>(dispatch_->site.Top()); }
+float tavrel_site::width() const { return static_cast<float>(dispatch_->site.Width()); }
+float tavrel_site::height() const { return static_cast<float>(dispatch_->site.Height()); }
 
 }  // namespace brevalt

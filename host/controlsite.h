@@ -23,74 +23,74 @@ class Container;
 namespace brevalt {
 
 // The control could not be made; what() names what failed, in words for the user.
-class ControlUnavailable : public std::runtime_error {
+class control_unavailable : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-class ControlSite {
+class tavrel_site {
  public:
   static constexpr const char* kProgId = "PTavrel.tavrel";
   static constexpr const char* kLibrary = "libtavrel.so";
 
   // Creates the control on the container with the values stored for it in the main window.
-  // Throws ControlUnavailable when the control cannot be made or lacks one of its objects.
-  explicit ControlSite(plat::Container& container, const std::string& prog_id = kProgId);
-  ~ControlSite();
-  ControlSite(const ControlSite&) = delete;
-  ControlSite& operator=(const ControlSite&) = delete;
+  // Throws control_unavailable when the control cannot be made or lacks one of its objects.
+  explicit tavrel_site(plat::Container& container, const std::string& prog_id = kProgId);
+  ~tavrel_site();
+  tavrel_site(const tavrel_site&) = delete;
+  tavrel_site& operator=(const tavrel_site&) = delete;
 
   // The control's own properties.
-  std::string ChessFontName() const;
-  void SetChessFontName(const std::string& name);
-  std::string ChessFontString() const;
-  void SetChessFontString(const std::string& glyphs);
-  plat::OleColor BackColor() const;
-  void SetBackColor(plat::OleColor colour);
-  plat::OleColor BoardColor() const;
-  void SetBoardColor(plat::OleColor colour);
-  plat::OleColor LabelColor() const;
-  void SetLabelColor(plat::OleColor colour);
-  plat::OleColor HighlightColor() const;
-  void SetHighlightColor(plat::OleColor colour);
-  int32_t MinWidth() const;
-  int32_t MinHeight() const;
+  std::string chess_font_name() const;
+  void set_chess_font_name(const std::string& name);
+  std::string chess_font_string() const;
+  void set_chess_font_string(const std::string& glyphs);
+  plat::OleColor back_color() const;
+  void set_back_color(plat::OleColor colour);
+  plat::OleColor board_color() const;
+  void set_board_color(plat::OleColor colour);
+  plat::OleColor label_color() const;
+  void set_label_color(plat::OleColor colour);
+  plat::OleColor highlight_color() const;
+  void set_highlight_color(plat::OleColor colour);
+  int32_t min_width() const;
+  int32_t min_height() const;
 
   // Board
-  int32_t BoardManSize() const;
-  void SetBoardManSize(int32_t points);
-  bool BoardShowLabels() const;
-  void SetBoardShowLabels(bool value);
-  bool BoardHighlightMoves() const;
-  void SetBoardHighlightMoves(bool value);
-  int32_t BoardOrientation() const;
-  void SetBoardOrientation(int32_t orientation);
+  int32_t board_man_size() const;
+  void set_board_man_size(int32_t points);
+  bool board_show_labels() const;
+  void set_board_show_labels(bool value);
+  bool board_highlight_moves() const;
+  void set_board_highlight_moves(bool value);
+  int32_t board_orientation() const;
+  void set_board_orientation(int32_t orientation);
   // Chessbox
-  int32_t ChessboxManSize() const;
-  void SetChessboxManSize(int32_t points);
+  int32_t chessbox_man_size() const;
+  void set_chessbox_man_size(int32_t points);
   // Captured
-  int32_t CapturedManSize() const;
-  void SetCapturedManSize(int32_t points);
-  bool CapturedVisible() const;
-  void SetCapturedVisible(bool value);
+  int32_t captured_man_size() const;
+  void set_captured_man_size(int32_t points);
+  bool captured_visible() const;
+  void set_captured_visible(bool value);
   // Comments
-  int32_t CommentsStyle() const;
-  void SetCommentsStyle(int32_t style);
+  int32_t comments_style() const;
+  void set_comments_style(int32_t style);
   // Game
-  int32_t GameLoadPGNFile(const std::string& path);
-  bool GameLocked() const;
-  void SetGameLocked(bool value);
+  int32_t game_load_pgn_file(const std::string& path);
+  bool game_locked() const;
+  void set_game_locked(bool value);
 
   // The container's extender: place and size in twips.
-  void Move(float left, float top, float width, float height);
-  float Left() const;
-  float Top() const;
-  float Width() const;
-  float Height() const;
+  void move(float left, float top, float width, float height);
+  float left() const;
+  float top() const;
+  float width() const;
+  float height() const;
 
  private:
-  struct Dispatch;
-  std::unique_ptr<Dispatch> dispatch_;
+  struct dispatch_parts;
+  std::unique_ptr<dispatch_parts> dispatch_;
 };
 
 }  // namespace brevalt

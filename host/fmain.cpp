@@ -27,7 +27,7 @@ fMain::fMain() : plat::Form("fMain") {
   SetBackColor(0x00E0E0E0);
   plat::Control::Move(0, 0, 3450, 2700);
   mnuMF1_.SetCaption("1");
-  kKel = std::make_unique<ControlSite>(*this);
+  kKel = std::make_unique<tavrel_site>(*this);
 
   FormLoad = [this] { Form_Load(); };
   Resize = [this] { Form_Resize(); };
@@ -39,7 +39,7 @@ fMain::fMain() : plat::Form("fMain") {
   mnuO.Click = [this] { mnuO_Click(); };
   mnuHR.Click = [this] { mnuHR_Click(); };
   mnuHC.Click = [this] { mnuHC_Click(); };
-  EndProgram = [] { QCoreApplication::quit(); };
+  end_program = [] { QCoreApplication::quit(); };
 }
 
 fMain::~fMain() {
@@ -49,10 +49,10 @@ fMain::~fMain() {
 }
 
 void fMain::Form_Load() {
-  // Placement: the one saved, or on the first run the middle 80% of the screen.
+  // placement: the one saved, or on the first run the middle 80% of the screen.
   int16_t state = 0;
   if (!ReadIni("MainWindow", "WindowState", "").empty()) {
-    Placement p = ReadWindowPlacement("MainWindow");
+    placement p = ReadWindowPlacement("MainWindow");
     state = p.state;
     kept_left_ = p.left;
     kept_top_ = p.top;
@@ -70,20 +70,20 @@ void fMain::Form_Load() {
   LoadSettings();
   // The count shows at most the ten slots there are; none at 0 or less.
   const double count =
-      std::clamp(LeadingNumber(ReadIni("Files", "Files", "10")), 0.0, double(kRecentSlots));
+      std::clamp(leading_number(ReadIni("Files", "Files", "10")), 0.0, double(kRecentSlots));
   RecentCount_ = static_cast<int32_t>(std::nearbyint(count));
   // The window takes its place, then its state.
   const float left = kept_left_, top = kept_top_, width = kept_width_, height = kept_height_;
   plat::Control::Move(left, top, width, height);
   SetWindowState(state);
   // The font and the sizes once more; the chess box always at 18 points.
-  kKel->SetChessFontName(ReadIni("ChessFont", "FontName", "Chess Cases"));
-  kKel->SetChessFontString(ReadIni("ChessFont", "FontString", "kqrbnplwtvmo"));
-  kKel->SetBoardManSize(
-      RoundedInRange(LeadingNumber(ReadIni("ManSizes", "Board", "18")), kMinManSize, kMaxManSize)
+  kKel->set_chess_font_name(ReadIni("ChessFont", "FontName", "Chess Cases"));
+  kKel->set_chess_font_string(ReadIni("ChessFont", "FontString", "kqrbnplwtvmo"));
+  kKel->set_board_man_size(
+      rounded_in_range(leading_number(ReadIni("ManSizes", "Board", "18")), kMinManSize, kMaxManSize)
           .value_or(18));
-  kKel->SetChessboxManSize(18);
-  kKel->SetCapturedManSize(ReadIniWhole("ManSizes", "Captured", 14, kMinManSize, kMaxManSize));
+  kKel->set_chessbox_man_size(18);
+  kKel->set_captured_man_size(read_ini_whole("ManSizes", "Captured", 14, kMinManSize, kMaxManSize));
   // The recent-file menu and list.
   for (int16_t i = 1; i <= RecentCount_; ++i) {
     if (i >= 2) mnuMF.Load(i);
@@ -95,19 +95,19 @@ void fMain::Form_Load() {
 }
 
 void fMain::LoadSettings() {
-  kKel->SetChessFontName(ReadIni("ChessFont", "FontName", "Chess Cases"));
-  kKel->SetChessFontString(ReadIni("ChessFont", "FontString", "kqrbnplwtvmo"));
-  kKel->SetBoardShowLabels(ReadIniTruth("Board", "Labels", true));
-  kKel->SetBoardHighlightMoves(ReadIniTruth("Board", "Highlight", true));
-  kKel->SetBoardManSize(ReadIniWhole("ManSizes", "Board", 18, kMinManSize, kMaxManSize));
-  kKel->SetCapturedManSize(ReadIniWhole("ManSizes", "Captured", 18, kMinManSize, kMaxManSize));
-  kKel->SetChessboxManSize(ReadIniWhole("ManSizes", "Box", 18, kMinManSize, kMaxManSize));
-  kKel->SetBackColor(ReadIniColor("Colors", "Table", kKel->BackColor()));
-  kKel->SetBoardColor(ReadIniColor("Colors", "Board", kKel->BoardColor()));
-  kKel->SetLabelColor(ReadIniColor("Colors", "Labels", kKel->LabelColor()));
-  kKel->SetHighlightColor(ReadIniColor("Colors", "Highlight", kKel->HighlightColor()));
-  kKel->SetCapturedVisible(ReadIniTruth("Options", "ShowCaptured", true));
-  kKel->SetCommentsStyle(ReadIniWhole("Options", "CommentStyle", 1, 0, 2));
+  kKel->set_chess_font_name(ReadIni("ChessFont", "FontName", "Chess Cases"));
+  kKel->set_chess_font_string(ReadIni("ChessFont", "FontString", "kqrbnplwtvmo"));
+  kKel->set_board_show_labels(read_ini_truth("Board", "Labels", true));
+  kKel->set_board_highlight_moves(read_ini_truth("Board", "Highlight", true));
+  kKel->set_board_man_size(read_ini_whole("ManSizes", "Board", 18, kMinManSize, kMaxManSize));
+  kKel->set_captured_man_size(read_ini_whole("ManSizes", "Captured", 18, kMinManSize, kMaxManSize));
+  kKel->set_chessbox_man_size(read_ini_whole("ManSizes", "Box", 18, kMinManSize, kMaxManSize));
+  kKel->set_back_color(read_ini_color("Colors", "Table", kKel->back_color()));
+  kKel->set_board_color(read_ini_color("Colors", "Board", kKel->board_color()));
+  kKel->set_label_color(read_ini_color("Colors", "Labels", kKel->label_color()));
+  kKel->set_highlight_color(read_ini_color("Colors", "Highlight", kKel->highlight_color()));
+  kKel->set_captured_visible(read_ini_truth("Options", "ShowCaptured", true));
+  kKel->set_comments_style(read_ini_whole("Options", "CommentStyle", 1, 0, 2));
 }
 
 void fMain::keep_rectangle() {
@@ -121,12 +121,12 @@ void fMain::keep_rectangle() {
 void fMain::Form_Resize() {
   keep_rectangle();
   const float width = ScaleWidth(), height = ScaleHeight();
-  kKel->Move(0, 0, width, height);
+  kKel->move(0, 0, width, height);
   // The control lays its table out at this size and publishes the table's size with a margin of
   // 3 pixels: a table that needs more than the inner area gets the room it needs, and the inner
   // area scrolls to it.
-  const float need_width = static_cast<float>(kKel->MinWidth());
-  const float need_height = static_cast<float>(kKel->MinHeight());
+  const float need_width = static_cast<float>(kKel->min_width());
+  const float need_height = static_cast<float>(kKel->min_height());
   const bool wider = need_width > width + 3 * plat::Screen::TwipsPerPixelX();
   const bool higher = need_height > height + 3 * plat::Screen::TwipsPerPixelY();
   if (wider || higher) {
@@ -134,7 +134,7 @@ void fMain::Form_Resize() {
     const float bar = ScrollBarSize();
     const float w = wider ? need_width : width - bar;
     const float h = higher ? need_height : height - bar;
-    kKel->Move(0, 0, w, h);
+    kKel->move(0, 0, w, h);
     SetScrollArea(w, h);
   } else {
     SetScrollArea(0, 0);
@@ -145,8 +145,8 @@ void fMain::Form_Resize() {
 void fMain::Redraw() { Form_Resize(); }
 
 void fMain::ResizeTable() {
-  const int32_t w = kKel->MinWidth(), h = kKel->MinHeight();
-  if (w > 5 && h > 5) kKel->Move(0, 0, static_cast<float>(w), static_cast<float>(h));
+  const int32_t w = kKel->min_width(), h = kKel->min_height();
+  if (w > 5 && h > 5) kKel->move(0, 0, static_cast<float>(w), static_cast<float>(h));
 }
 
 void fMain::UpdateCaption() {
@@ -162,7 +162,7 @@ void fMain::UpdateCaption() {
 void fMain::mnuGL_Click() {
   // A load runs with pending events processed; no second load starts inside it.
   if (loading_) return;
-  const std::string folder = ReadIni("Paths", "PGNLoad", Paths().ProgramFolder);
+  const std::string folder = ReadIni("Paths", "PGNLoad", paths().ProgramFolder);
   try {
     kDlg.DialogTitle = "Load PGN File";
     kDlg.InitDir = folder;
@@ -195,7 +195,7 @@ void fMain::OpenGame(std::string file) {
   for (auto& [i, entry] : mnuMF) entry->SetEnabled(false);
   SetMousePointer(plat::vbHourglass);
   plat::DoEvents();
-  const int32_t result = kKel->GameLoadPGNFile(file);
+  const int32_t result = kKel->game_load_pgn_file(file);
   SetMousePointer(plat::vbDefault);
   plat::DoEvents();
   loading_ = false;
@@ -209,7 +209,7 @@ void fMain::OpenGame(std::string file) {
     UpdateRecentMenu();
   } else {
     CurrentFile_ = file;
-    kKel->SetGameLocked(true);
+    kKel->set_game_locked(true);
     AddRecentFile(CurrentFile_);
     UpdateCaption();
   }
@@ -224,10 +224,10 @@ void fMain::AddRecentFile(const std::string& file) {
 
 void fMain::RemoveRecentFile(const std::string& file) {
   // Paths are told apart exactly: on this system two names that differ in case are two files.
-  const std::string wanted = Trim(file);
+  const std::string wanted = trim(file);
   size_t found = kRecentSlots;
   for (size_t i = 0; i < kRecentSlots; ++i) {
-    if (Trim(RecentFiles_[i]) == wanted) {
+    if (trim(RecentFiles_[i]) == wanted) {
       found = i;
       break;
     }
@@ -266,16 +266,16 @@ void fMain::LoadRecentFiles() {
 void fMain::SaveRecentFiles() {
   WriteIni("Files", "Files", RecentCount_);
   for (int i = 1; i <= RecentCount_; ++i)
-    WriteIni("Files", slot_key(i), Trim(RecentFiles_[static_cast<size_t>(i - 1)]));
+    WriteIni("Files", slot_key(i), trim(RecentFiles_[static_cast<size_t>(i - 1)]));
 }
 
 std::unique_ptr<fMain> Main(const std::string& exe_folder, const std::string& exe_name) {
-  Paths() = FindProgramPaths(exe_folder, exe_name);
+  paths() = find_program_paths(exe_folder, exe_name);
   plat::SetAppTitle("Brevalt");
   std::unique_ptr<fMain> main;
   try {
     main = std::make_unique<fMain>();
-  } catch (const ControlUnavailable& e) {
+  } catch (const control_unavailable& e) {
     // Without its control the window would stand dead: say what failed and end.
     plat::MsgBox(std::string(e.what()) + "\n\nBrevalt cannot run without it.", plat::vbOKOnly,
                  std::string("Brevalt"));
@@ -285,7 +285,7 @@ std::unique_ptr<fMain> Main(const std::string& exe_folder, const std::string& ex
   return main;
 }
 
-void fMain::mnuBF_Click() { kKel->SetBoardOrientation(kKel->BoardOrientation() == 1 ? 2 : 1); }
+void fMain::mnuBF_Click() { kKel->set_board_orientation(kKel->board_orientation() == 1 ? 2 : 1); }
 
 void fMain::mnuO_Click() {
   // A dialog that was closed is made anew, as every opening loads it afresh.
@@ -294,21 +294,21 @@ void fMain::mnuO_Click() {
   Redraw();
 }
 
-void fMain::mnuHR_Click() { plat::WinHelp(Paths().HelpFile, plat::HELP_CONTEXT, 1); }
+void fMain::mnuHR_Click() { plat::WinHelp(paths().HelpFile, plat::HELP_CONTEXT, 1); }
 
-void fMain::mnuHC_Click() { plat::WinHelp(Paths().HelpFile, plat::HELP_CONTENTS, 0); }
+void fMain::mnuHC_Click() { plat::WinHelp(paths().HelpFile, plat::HELP_CONTENTS, 0); }
 
 void fMain::Form_QueryUnload() {
   keep_rectangle();
   SaveWindowPlacement("MainWindow", WindowState(), plat::sys::WholeNumber(kept_left_),
                       plat::sys::WholeNumber(kept_top_), plat::sys::WholeNumber(kept_width_),
                       plat::sys::WholeNumber(kept_height_));
-  WriteIni("ChessFont", "FontName", kKel->ChessFontName());
-  WriteIni("ChessFont", "FontString", kKel->ChessFontString());
-  WriteIni("ManSizes", "Board", kKel->BoardManSize());
-  WriteIni("ManSizes", "Captured", kKel->CapturedManSize());
+  WriteIni("ChessFont", "FontName", kKel->chess_font_name());
+  WriteIni("ChessFont", "FontString", kKel->chess_font_string());
+  WriteIni("ManSizes", "Board", kKel->board_man_size());
+  WriteIni("ManSizes", "Captured", kKel->captured_man_size());
   SaveRecentFiles();
-  if (EndProgram) EndProgram();
+  if (end_program) end_program();
 }
 
 }  // namespace brevalt

@@ -43,7 +43,7 @@ class fMain : public plat::Form {
   // Applies the ini file's display settings to the control.
   void LoadSettings();
 
-  ControlSite& Control() { return *kKel; }
+  tavrel_site& control() { return *kKel; }
   fOptions* Options() const { return options_.get(); }
   const std::string& CurrentFile() const { return CurrentFile_; }
   const std::array<std::string, kRecentSlots>& RecentFiles() const { return RecentFiles_; }
@@ -51,7 +51,7 @@ class fMain : public plat::Form {
   bool Loading() const { return loading_; }
 
   // What closing does last: ends the program (a test may replace it).
-  std::function<void()> EndProgram;
+  std::function<void()> end_program;
 
   plat::Menu mnuG{*this, "mnuG", "&Game"};
   plat::Menu mnuGL{mnuG, "mnuGL", "&Load"};
@@ -85,7 +85,7 @@ class fMain : public plat::Form {
   void mnuHC_Click();
   void keep_rectangle();
 
-  std::unique_ptr<ControlSite> kKel;
+  std::unique_ptr<tavrel_site> kKel;
   std::unique_ptr<fOptions> options_;
   float kept_left_ = 0, kept_top_ = 0, kept_width_ = 0, kept_height_ = 0;
   std::string CurrentFile_;

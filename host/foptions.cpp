@@ -92,19 +92,19 @@ fOptions::fOptions(fMain& main) : plat::Form("fOptions"), main_(main) {
   FormLoad = [this] { Form_Load(); };
   Resize = [this] { Form_Resize(); };
   QueryUnload = [this](int16_t&, int16_t) { Form_QueryUnload(); };
-  kBoardSize.Click = [this] { size_click(kBoardSize, &ControlSite::SetBoardManSize); };
-  kCapturedSize.Click = [this] { size_click(kCapturedSize, &ControlSite::SetCapturedManSize); };
-  kBoxSize.Click = [this] { size_click(kBoxSize, &ControlSite::SetChessboxManSize); };
+  kBoardSize.Click = [this] { size_click(kBoardSize, &tavrel_site::set_board_man_size); };
+  kCapturedSize.Click = [this] { size_click(kCapturedSize, &tavrel_site::set_captured_man_size); };
+  kBoxSize.Click = [this] { size_click(kBoxSize, &tavrel_site::set_chessbox_man_size); };
   kShowBoardLabels.Click = [this] { kShowBoardLabels_Click(); };
   kShowCapturedMen.Click = [this] { kShowCapturedMen_Click(); };
   kHighlightMoves.Click = [this] { kHighlightMoves_Click(); };
   kComments.Wire(
       [this](plat::OptionButton& b, int16_t i) { b.Click = [this, i] { kComments_Click(i); }; });
-  kTableColorButton.Click = [this] { color_click("Table Color", &ControlSite::SetBackColor); };
-  kBoardColorButton.Click = [this] { color_click("Board Color", &ControlSite::SetBoardColor); };
-  kLabelColorButton.Click = [this] { color_click("Label Color", &ControlSite::SetLabelColor); };
+  kTableColorButton.Click = [this] { color_click("Table Color", &tavrel_site::set_back_color); };
+  kBoardColorButton.Click = [this] { color_click("Board Color", &tavrel_site::set_board_color); };
+  kLabelColorButton.Click = [this] { color_click("Label Color", &tavrel_site::set_label_color); };
   kHighlightColorButton.Click = [this] {
-    color_click("Highlight Color", &ControlSite::SetHighlightColor);
+    color_click("Highlight Color", &tavrel_site::set_highlight_color);
   };
   kDoneButton.Click = [this] { Unload(); };
   kSaveSettingsButton.Click = [this] { SaveDefaults(); };
@@ -113,7 +113,7 @@ fOptions::fOptions(fMain& main) : plat::Form("fOptions"), main_(main) {
 fOptions::~fOptions() = default;
 
 void fOptions::ShowOptions() {
-  kKel = &main_.Control();
+  kKel = &main_.control();
   Load();
   SyncSizes();
   SyncChecks();
@@ -124,7 +124,7 @@ void fOptions::Form_Load() {
   int16_t state = 0;
   float left = 0, top = 0;
   if (!ReadIni("OptionsWindow", "WindowState", "").empty()) {
-    Placement p = ReadWindowPlacement("OptionsWindow");
+    placement p = ReadWindowPlacement("OptionsWindow");
     state = p.state;
     left = p.left;
     top = p.top;
@@ -151,29 +151,29 @@ void fOptions::Form_Load() {
 void fOptions::SyncSizes() {
   auto sync = [](plat::ComboBox& list, int32_t size) {
     for (int32_t i = 0; i < list.ListCount(); ++i) {
-      if (LeadingNumber(list.List(i)) >= size) {
+      if (leading_number(list.List(i)) >= size) {
         list.SetListIndex(i);
         return;
       }
     }
   };
-  sync(kBoardSize, kKel->BoardManSize());
-  sync(kCapturedSize, kKel->CapturedManSize());
-  sync(kBoxSize, kKel->ChessboxManSize());
+  sync(kBoardSize, kKel->board_man_size());
+  sync(kCapturedSize, kKel->captured_man_size());
+  sync(kBoxSize, kKel->chessbox_man_size());
 }
 
 void fOptions::SyncChecks() {
-  kShowBoardLabels.SetValue(kKel->BoardShowLabels() ? plat::vbChecked : plat::vbUnchecked);
-  kShowCapturedMen.SetValue(kKel->CapturedVisible() ? plat::vbChecked : plat::vbUnchecked);
-  kHighlightMoves.SetValue(kKel->BoardHighlightMoves() ? plat::vbChecked : plat::vbUnchecked);
+  kShowBoardLabels.SetValue(kKel->board_show_labels() ? plat::vbChecked : plat::vbUnchecked);
+  kShowCapturedMen.SetValue(kKel->captured_visible() ? plat::vbChecked : plat::vbUnchecked);
+  kHighlightMoves.SetValue(kKel->board_highlight_moves() ? plat::vbChecked : plat::vbUnchecked);
   // A style that has no button (only an ini file can give one) selects none.
-  int32_t style = kKel->CommentsStyle();
+  int32_t style = kKel->comments_style();
   if (style >= 0 && style <= 2) kComments[static_cast<int16_t>(style)].SetValue(true);
 }
 
-void fOptions::size_click(plat::ComboBox& list, void (ControlSite::*set)(int32_t)) {
+void fOptions::size_click(plat::ComboBox& list, void (tavrel_site::*set)(int32_t)) {
   if (!kKel || list.ListIndex() < 0) return;
-  auto size = RoundedInRange(LeadingNumber(list.Text()), kMinManSize, kMaxManSize);
+  auto size = rounded_in_range(leading_number(list.Text()), kMinManSize, kMaxManSize);
   if (!size) return;
   (kKel->*set)(*size);
   main_.ResizeTable();
@@ -182,32 +182,32 @@ void fOptions::size_click(plat::ComboBox& list, void (ControlSite::*set)(int32_t
 
 void fOptions::kShowBoardLabels_Click() {
   if (!kKel) return;
-  kKel->SetBoardShowLabels(kShowBoardLabels.Value() != plat::vbUnchecked);
-  kLabelColorButton.SetEnabled(kKel->BoardShowLabels());
+  kKel->set_board_show_labels(kShowBoardLabels.Value() != plat::vbUnchecked);
+  kLabelColorButton.SetEnabled(kKel->board_show_labels());
 }
 
 void fOptions::kShowCapturedMen_Click() {
   if (!kKel) return;
-  kKel->SetCapturedVisible(kShowCapturedMen.Value() != plat::vbUnchecked);
+  kKel->set_captured_visible(kShowCapturedMen.Value() != plat::vbUnchecked);
   main_.ResizeTable();
-  kCapturedSize.SetEnabled(kKel->CapturedVisible());
+  kCapturedSize.SetEnabled(kKel->captured_visible());
   main_.Redraw();
 }
 
 void fOptions::kHighlightMoves_Click() {
   if (!kKel) return;
-  kKel->SetBoardHighlightMoves(kHighlightMoves.Value() != plat::vbUnchecked);
-  kHighlightColorButton.SetEnabled(kKel->BoardHighlightMoves());
+  kKel->set_board_highlight_moves(kHighlightMoves.Value() != plat::vbUnchecked);
+  kHighlightColorButton.SetEnabled(kKel->board_highlight_moves());
 }
 
 void fOptions::kComments_Click(int16_t index) {
   CommentIndex_ = index;
   if (!kKel) return;
-  kKel->SetCommentsStyle(index);
+  kKel->set_comments_style(index);
   main_.Redraw();
 }
 
-void fOptions::color_click(const char* title, void (ControlSite::*set)(plat::OleColor)) {
+void fOptions::color_click(const char* title, void (tavrel_site::*set)(plat::OleColor)) {
   if (!kKel) return;
   // A cancelled or failed dialog changes nothing.
   try {
@@ -221,15 +221,15 @@ void fOptions::color_click(const char* title, void (ControlSite::*set)(plat::Ole
 
 void fOptions::SaveDefaults() {
   if (!kKel) return;
-  WriteIni("Board", "Labels", kKel->BoardShowLabels());
-  WriteIni("Board", "Highlight", kKel->BoardHighlightMoves());
-  WriteIni("ManSizes", "Board", kKel->BoardManSize());
-  WriteIni("ManSizes", "Captured", kKel->CapturedManSize());
-  WriteIni("Colors", "Table", static_cast<int32_t>(kKel->BackColor()));
-  WriteIni("Colors", "Board", static_cast<int32_t>(kKel->BoardColor()));
-  WriteIni("Colors", "Labels", static_cast<int32_t>(kKel->LabelColor()));
-  WriteIni("Colors", "Highlight", static_cast<int32_t>(kKel->HighlightColor()));
-  WriteIni("Options", "ShowCaptured", std::string(kKel->CapturedVisible() ? "1" : "0"));
+  WriteIni("Board", "Labels", kKel->board_show_labels());
+  WriteIni("Board", "Highlight", kKel->board_highlight_moves());
+  WriteIni("ManSizes", "Board", kKel->board_man_size());
+  WriteIni("ManSizes", "Captured", kKel->captured_man_size());
+  WriteIni("Colors", "Table", static_cast<int32_t>(kKel->back_color()));
+  WriteIni("Colors", "Board", static_cast<int32_t>(kKel->board_color()));
+  WriteIni("Colors", "Labels", static_cast<int32_t>(kKel->label_color()));
+  WriteIni("Colors", "Highlight", static_cast<int32_t>(kKel->highlight_color()));
+  WriteIni("Options", "ShowCaptured", std::string(kKel->captured_visible() ? "1" : "0"));
   WriteIni("Options", "CommentStyle", CommentIndex_);
 }
 

@@ -13,7 +13,7 @@
 namespace brevalt {
 
 class fMain;
-class ControlSite;
+class tavrel_site;
 
 class fOptions : public plat::Form {
  public:
@@ -55,16 +55,16 @@ class fOptions : public plat::Form {
   void Form_Load();
   void Form_Resize();
   void Form_QueryUnload();
-  void size_click(plat::ComboBox& list, void (ControlSite::*set)(int32_t));
+  void size_click(plat::ComboBox& list, void (tavrel_site::*set)(int32_t));
   void kShowBoardLabels_Click();
   void kShowCapturedMen_Click();
   void kHighlightMoves_Click();
   void kComments_Click(int16_t index);
-  void color_click(const char* title, void (ControlSite::*set)(plat::OleColor));
+  void color_click(const char* title, void (tavrel_site::*set)(plat::OleColor));
   void keep_rectangle();
 
   fMain& main_;
-  ControlSite* kKel = nullptr;
+  tavrel_site* kKel = nullptr;
   int32_t CommentIndex_ = 0;
   float kept_left_ = 0, kept_top_ = 0, kept_width_ = 0, kept_height_ = 0;
 };

@@ -43,7 +43,7 @@ void GetSquareIndexAndAN(const square_arg& square, int32_t& index, std::string& 
       // The text is the name given back, in lower case, where it names a square with or without
       // blanks around it (with them, its index stays -1).
       if (square_index_of(Trim(square.text_view()), true) >= 0)
-        work_name = LCase(square.text_view());
+        work_name = lower_case(square.text_view());
     } else if (work_index >= 0) {
       work_name = SquareAN(work_index);
     }
@@ -52,7 +52,7 @@ void GetSquareIndexAndAN(const square_arg& square, int32_t& index, std::string& 
   name = work_name;
 }
 
-int32_t SquareIndexOf(const square_arg& square) {
+int32_t square_index_of_arg(const square_arg& square) {
   // A number far from the board's indexes may be too large to be whole: it takes the full road for
   // the error its frame reports, and names no square either way. Nothing else raises an error.
   if (square.is_number() && !(square.number() >= -0.5 && square.number() <= 63.5)) {
@@ -99,7 +99,7 @@ void ANFileRank(std::string_view name, int32_t& file, int32_t& rank) {
 
 // Any text, not only a square's name: read by hand (shared/bstatic.h).
 void ANToFileRank(std::string_view name, int32_t& file, int32_t& rank) {
-  std::string t = LCase(Trim(name));
+  std::string t = lower_case(Trim(name));
   if (t.empty()) throw Error(errInvalidCall, "Invalid procedure call or argument");
   file = static_cast<unsigned char>(t[0]) - 'a' + 1;
   rank = digit_value(t.back());
@@ -111,7 +111,7 @@ std::string SquareAN(int32_t index) {
     int32_t file = index % 8 + 1;
     int32_t code = 'a' + file - 1;
     result = std::string(1, static_cast<char>(code)) + std::to_string(rank);
-    result = LCase(result);
+    result = lower_case(result);
   });
 }
 

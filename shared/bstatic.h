@@ -38,9 +38,9 @@ class square_arg {
 
 // A square's name and its index 0 (a1) to 63 (h8), each read into the other by the two below:
 // square_index_of is the one reading of a name. BStatic's readings of a square argument
-// (GetSquareIndexAndAN, SquareIndexOf, ANSquareIndex) read a text through it. A text is read by
-// hand elsewhere only where it is not read as a whole square's name: the file and rank of any text
-// (BStatic::ANToFileRank) and a file or a rank alone in a move (files/cpgnmove.cpp).
+// (GetSquareIndexAndAN, square_index_of_arg, ANSquareIndex) read a text through it. A text is read
+// by hand elsewhere only where it is not read as a whole square's name: the file and rank of any
+// text (BStatic::ANToFileRank) and a file or a rank alone in a move (files/cpgnmove.cpp).
 
 // The name of the square of an index 0 to 63 ("a1" to "h8"); the index is taken modulo 64.
 inline std::string_view square_name_of(int32_t index) {
@@ -73,7 +73,7 @@ void ANToFileRank(std::string_view name, int32_t& file, int32_t& rank);
 std::string SquareAN(int32_t index);
 // The index 0 to 63 of a square argument, -1 when it names no square: GetSquareIndexAndAN without
 // the name, and without building any text.
-int32_t SquareIndexOf(const square_arg& square);
+int32_t square_index_of_arg(const square_arg& square);
 }  // namespace BStatic
 
 namespace BGenUtil {

@@ -57,7 +57,7 @@ void cdebug::Let_Prefix(std::string_view value) {
   Reset();
 }
 
-void cdebug::ApplyLevel() { mode_ = Module().TraceLevel > 0 ? ModeFile : ModeOff; }
+void cdebug::ApplyLevel() { mode_ = current_module().TraceLevel > 0 ? ModeFile : ModeOff; }
 
 void cdebug::TraceEnter(std::string_view cls, std::string_view proc,
                         std::initializer_list<trace_value> values) {

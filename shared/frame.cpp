@@ -11,11 +11,11 @@ namespace tav {
 namespace frame_detail {
 
 void enter(std::string_view cls, std::string_view proc, std::initializer_list<trace_value> values) {
-  if (auto& t = Module().TraceObject) t->TraceEnter(cls, proc, values);
+  if (auto& t = current_module().TraceObject) t->TraceEnter(cls, proc, values);
 }
 
 void exit(std::string_view cls, std::string_view proc, const trace_value& result) {
-  if (auto& t = Module().TraceObject) {
+  if (auto& t = current_module().TraceObject) {
     if (result.missing())
       t->TraceExit(cls, proc);
     else
@@ -25,7 +25,7 @@ void exit(std::string_view cls, std::string_view proc, const trace_value& result
 
 void report_error(std::string_view cls, std::string_view proc, const Error& error) noexcept {
   try {
-    if (auto& t = Module().TraceObject)
+    if (auto& t = current_module().TraceObject)
       t->TraceError(cls, proc, 0, error.number(), error.description());
   } catch (...) {
   }
@@ -34,7 +34,7 @@ void report_error(std::string_view cls, std::string_view proc, const Error& erro
 void report_error(std::string_view cls, std::string_view proc, int32_t number,
                   std::string_view description) noexcept {
   try {
-    if (auto& t = Module().TraceObject) t->TraceError(cls, proc, 0, number, description);
+    if (auto& t = current_module().TraceObject) t->TraceError(cls, proc, 0, number, description);
   } catch (...) {
   }
 }
@@ -59,14 +59,14 @@ void report_current_error(std::string_view cls, std::string_view proc) noexcept 
     description = "Unknown error";
   }
   try {
-    if (auto& t = Module().TraceObject) t->TraceError(cls, proc, 0, number, description);
+    if (auto& t = current_module().TraceObject) t->TraceError(cls, proc, 0, number, description);
   } catch (...) {
   }
 }
 
 }  // namespace frame_detail
 
-module_state& Module() {
+module_state& current_module() {
   thread_local module_state state;
   return state;
 }

@@ -20,9 +20,9 @@ struct module_state {
 };
 
 // The module state of the calling thread.
-module_state& Module();
+module_state& current_module();
 
 // The trace flag of a newly created or refreshed traced object.
-inline bool TraceFlag() { return Module().TraceLevel > 0; }
+inline bool trace_flag() { return current_module().TraceLevel > 0; }
 
 }  // namespace tav

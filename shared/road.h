@@ -41,7 +41,7 @@ class trace_road {
 inline trace_road road_of(std::initializer_list<bool> objects_traced) {
   bool objects = false;
   for (const bool traced : objects_traced) objects = objects || traced;
-  return trace_road(TraceFlag(), objects);
+  return trace_road(trace_flag(), objects);
 }
 
 }  // namespace tav

@@ -12,7 +12,7 @@ namespace tav {
 using plat::sys::Trim;         // leading and trailing blanks removed
 using plat::sys::TrimInPlace;  // the same, without a copy
 using plat::sys::TrimView;
-std::string LCase(std::string_view s);
-std::string UCase(std::string_view s);
+std::string lower_case(std::string_view s);
+std::string upper_case(std::string_view s);
 
 }  // namespace tav

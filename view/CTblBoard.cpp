@@ -48,7 +48,7 @@ void CTblBoard::Setup(ctbl* table) {
   });
 }
 
-void CTblBoard::SetTrace() { trace_ = TraceFlag(); }
+void CTblBoard::SetTrace() { trace_ = trace_flag(); }
 
 // ---- public interface ----
 
@@ -89,7 +89,7 @@ StdPicture CTblBoard::Picture(bool bIncludeTakenMen) {
 void CTblBoard::Let_ManSize(int32_t value) {
   Frame(trace_, kCls, "Let_ManSize", {value}, [&] {
     // A size the font cannot take would leave the board without its squares' size: ignored.
-    if (!viewsizes::UsableManSize(value)) return;
+    if (!viewsizes::usable_man_size(value)) return;
     ctbl& table = Need(table_);
     // Hidden while the squares change, so that the board is repainted once.
     if (kBoard) kBoard->SetVisible(false);
@@ -134,7 +134,7 @@ void CTblBoard::Let_LineLocked(bool value) {
       // file loads has no window by design; the lock reaches the board shown when the load
       // selects the game's first move.
       CGame* game = table_ ? table_->Get_Game() : nullptr;
-      if (Module().TraceObject && !(game && game->Get_PGNLoading()))
+      if (current_module().TraceObject && !(game && game->Get_PGNLoading()))
         frame_detail::report_error(kCls, "Let_LineLocked", errObjectMissing,
                                    "Object variable not set");
       return;
@@ -187,7 +187,7 @@ float CTblBoard::square_left(int32_t c, float side, float square) {
 float CTblBoard::square_top(int32_t r, float side, float square) {
   return side + static_cast<float>(r) * square;
 }
-float CTblBoard::board_margin() { return 4 * Module().TwipsPerPixelX; }
+float CTblBoard::board_margin() { return 4 * current_module().TwipsPerPixelX; }
 
 bool CTblBoard::stands_laid_out() const {
   // Only after a layout of these same labels, at the screen scale and board offsets it applied:
@@ -216,7 +216,7 @@ bool CTblBoard::stands_laid_out() const {
   for (int32_t r = 0; r < 8; ++r) {
     for (int32_t c = 0; c < 8; ++c) {
       const int32_t index = orientation == kColorWhite ? (7 - r) * 8 + c : r * 8 + (7 - c);
-      const ctblsquare* view = TblSquareAt(index);
+      const ctblsquare* view = tbl_square_at(index);
       const plat::Label* label = view ? view->bound_label() : nullptr;
       if (!label || !label->Visible() || label->Left() != square_left(c, side, square) ||
           label->Top() != square_top(r, side, square))
@@ -329,7 +329,7 @@ ctblsquare* CTblBoard::Get_TblSquare(int32_t index) {
   return Frame(trace_, kCls, "Get_TblSquare", {index}, static_cast<ctblsquare*>(nullptr),
                [&](ctblsquare*& r) {
                  if (index < 0 || index > 63) return;
-                 r = TblSquareAt(index);
+                 r = tbl_square_at(index);
                });
 }
 

@@ -76,7 +76,7 @@ class CTblBoard {
   // The square view of a square index 0 to 63; nullptr for any other index.
   ctblsquare* Get_TblSquare(int32_t index);
   // The same without a frame, for painting the squares.
-  ctblsquare* TblSquareAt(int32_t index) const {
+  ctblsquare* tbl_square_at(int32_t index) const {
     return squares_made_ && index >= 0 && index <= 63 ? &TblSquare[static_cast<size_t>(index)]
                                                       : nullptr;
   }
@@ -111,7 +111,7 @@ class CTblBoard {
   static float square_top(int32_t r, float side, float square);
   static float board_margin();
   // Square view `index` (0 to 63); errObjectMissing before the board is set up.
-  ctblsquare& square_view(int32_t index) const { return Need(TblSquareAt(index)); }
+  ctblsquare& square_view(int32_t index) const { return Need(tbl_square_at(index)); }
   void refresh_highlight();
   void draw_rank_labels();
   void draw_file_labels();

@@ -20,7 +20,7 @@ constexpr const char* kCls = "CTblBox";
 
 CTblBox::CTblBox() { SetTrace(); }
 
-void CTblBox::SetTrace() { trace_ = TraceFlag(); }
+void CTblBox::SetTrace() { trace_ = trace_flag(); }
 
 void CTblBox::Setup(ctbl* table) {
   Frame(trace_, kCls, "Setup", {}, [&] { table_ = table; });
@@ -29,7 +29,7 @@ void CTblBox::Setup(ctbl* table) {
 void CTblBox::Let_ManSize(int32_t value) {
   Frame(trace_, kCls, "Let_ManSize", {value}, [&] {
     // A size the font cannot take is ignored: the box keeps its last good drawing.
-    if (!viewsizes::UsableManSize(value)) return;
+    if (!viewsizes::usable_man_size(value)) return;
     ManSize = value;
     do_resize();
     Need(table_).DrawControl();

@@ -25,7 +25,7 @@ constexpr const char* kLargestLoss = "kqrrbbnn\r\npppppppp";
 
 CTblCaptured::CTblCaptured() { SetTrace(); }
 
-void CTblCaptured::SetTrace() { trace_ = TraceFlag(); }
+void CTblCaptured::SetTrace() { trace_ = trace_flag(); }
 
 void CTblCaptured::Setup(ctbl* table) { table_ = table; }
 
@@ -41,7 +41,7 @@ void CTblCaptured::Let_Visible(bool value) {
 void CTblCaptured::Let_ManSize(int32_t value) {
   Frame(trace_, kCls, "Let_ManSize", {value}, [&] {
     // A size the font cannot take is ignored: the labels keep their last good size.
-    if (!viewsizes::UsableManSize(value)) return;
+    if (!viewsizes::usable_man_size(value)) return;
     ManSize = value;
     do_resize();
     Need(table_).DrawControl();
@@ -107,7 +107,7 @@ void CTblCaptured::Let_kTakenLabel(int32_t index, plat::Label* label) {
   if (index == 1 && kTakenLabel[0] && kTakenLabel[1] && table_) do_resize();
 }
 
-std::string CTblCaptured::Get_CapturedText(int32_t color) const {
+std::string CTblCaptured::captured_text(int32_t color) const {
   return color == kColorWhite || color == kColorBlack
              ? text_[static_cast<size_t>(color - kColorWhite)]
              : std::string();
@@ -124,7 +124,7 @@ bool CTblCaptured::nothing_to_draw() const {
 // The board has the men and the font the glyphs of the last drawing, and both labels still show
 // it, so drawing again would change nothing.
 bool CTblCaptured::shows_already(const icapturedmen& board) const {
-  if (drawn_men_ == 0 || board.Get_MenVersion() != drawn_men_) return false;
+  if (drawn_men_ == 0 || board.men_version() != drawn_men_) return false;
   return labels_show_drawing();
 }
 
@@ -146,10 +146,10 @@ void CTblCaptured::DrawCapturedMen(icapturedmen* board) {
   // Untraced, a board whose men changed but not their number of each letter (a move without a
   // capture or promotion) has the captured men of the last drawing.
   icapturedmen::men_counts counts{};
-  const bool counted = untraced && board->Get_MenCounts(counts);
-  if (counted && drawn_men_ != 0 && counts_known_ && board->Get_MenVersion() != 0 &&
+  const bool counted = untraced && board->fill_men_counts(counts);
+  if (counted && drawn_men_ != 0 && counts_known_ && board->men_version() != 0 &&
       counts == drawn_counts_ && labels_show_drawing()) {
-    drawn_men_ = board->Get_MenVersion();
+    drawn_men_ = board->men_version();
     return;
   }
   drawn_men_ = 0;
@@ -160,7 +160,7 @@ void CTblCaptured::DrawCapturedMen(icapturedmen* board) {
     Frame(trace_, kCls, "DrawCapturedMen", {color}, [&] {
       std::string text;
       const std::string men =
-          untraced ? board->CapturedOnLetters(color) : Need(board).Get_CapturedManString(color);
+          untraced ? board->captured_on_letters(color) : Need(board).Get_CapturedManString(color);
       if (!men.empty()) {
         // The pieces, then the pawns on a line of their own, each man in its glyph.
         const size_t pawns = men.find(color == kColorWhite ? 'P' : 'p');
@@ -171,7 +171,7 @@ void CTblCaptured::DrawCapturedMen(icapturedmen* board) {
           if (kManLetters.find(c) == std::string_view::npos)
             text += c;
           else if (untraced)
-            text += font.GlyphOf(c);
+            text += font.glyph_of(c);
           else
             text += font.Get_FontCharacter(std::string(1, c));
         }
@@ -188,7 +188,7 @@ void CTblCaptured::DrawCapturedMen(icapturedmen* board) {
     });
   }
   if (written == 2 && untraced) {
-    drawn_men_ = board->Get_MenVersion();
+    drawn_men_ = board->men_version();
     drawn_glyphs_ = shown_font->glyph_string();
     drawn_counts_ = counts;
     counts_known_ = counted;

@@ -36,7 +36,7 @@ class CTblCaptured {
   // Writes both captions from the men a board misses; nothing while a game file loads.
   void DrawCapturedMen(icapturedmen* board);
   // The caption text of a colour (1 White, 2 Black) as last built from a board.
-  std::string Get_CapturedText(int32_t color) const;
+  std::string captured_text(int32_t color) const;
   void SetTrace();
   std::string Get_Module() const { return "CTblCaptured"; }
 

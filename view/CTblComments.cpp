@@ -18,7 +18,7 @@ CTblComments::CTblComments() { SetTrace(); }
 
 CTblComments::~CTblComments() = default;
 
-void CTblComments::SetTrace() { trace_ = TraceFlag(); }
+void CTblComments::SetTrace() { trace_ = trace_flag(); }
 
 void CTblComments::Setup(ctbl* table) {
   Frame(trace_, kCls, "Setup", {}, [&] { table_ = table; });
@@ -61,7 +61,7 @@ void CTblComments::Let_Comment(const std::string& text) {
       // No comment box bound: the error of a missing object, reported without raising it, as the
       // comment is shown on every selection; not for a game being built while a file loads,
       // which has no box by design.
-      if (Module().TraceObject && !loading)
+      if (current_module().TraceObject && !loading)
         frame_detail::report_error(kCls, "Let_Comment", errObjectMissing,
                                    "Object variable not set");
       return;

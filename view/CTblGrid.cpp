@@ -28,7 +28,7 @@ float board_right(ctbl& table) {
 }
 }  // namespace
 
-CTblGrid::CTblGrid() { trace_ = TraceFlag(); }
+CTblGrid::CTblGrid() { trace_ = trace_flag(); }
 
 CTblGrid::~CTblGrid() = default;
 
@@ -66,7 +66,7 @@ void CTblGrid::DrawGrid() {
     // As wide as the three columns and 20 pixels for the scroll bar and the lines.
     const int64_t columns = int64_t{grid.ColWidth(0)} + grid.ColWidth(1) + grid.ColWidth(2);
     if (columns > INT32_MAX || columns < INT32_MIN) throw Error(errOverflow, "Overflow");
-    grid.SetWidth(static_cast<float>(columns) + 20 * Module().TwipsPerPixelX);
+    grid.SetWidth(static_cast<float>(columns) + 20 * current_module().TwipsPerPixelX);
 
     if (!table.Get_ShowMoveGrid()) {
       grid.SetVisible(false);
@@ -74,7 +74,7 @@ void CTblGrid::DrawGrid() {
     }
     grid.SetVisible(true);
 
-    ctblowner& owner = Need(table.Get_Owner());
+    ctblowner& owner = Need(table.owner());
     const float width = grid.Width();
     // At the control's right edge, but never over the board: in a control narrower than the board
     // and the grid, the grid reaches beyond the control's right edge, and the table's width (the

@@ -84,11 +84,11 @@ char coded_character(const std::string& code_text, bool& blank) {
 }  // namespace
 
 cchessfont::cchessfont() {
-  trace_ = TraceFlag();
+  trace_ = trace_flag();
   Font = plat::Font::New("Courier New");
 }
 
-void cchessfont::SetTrace() { trace_ = TraceFlag(); }
+void cchessfont::SetTrace() { trace_ = trace_flag(); }
 
 plat::FontPtr cchessfont::Get_Font() { return Font; }
 

@@ -25,7 +25,7 @@ class cchessfont {
   std::string Get_FontCharacter(const std::string& man);
   // The same for one man letter (' ' for an empty square), without a frame or a copy, for the
   // untraced painting of many squares.
-  std::string_view GlyphOf(char letter) const {
+  std::string_view glyph_of(char letter) const {
     const size_t p = letter == ' ' ? std::string::npos : ManString.find(letter);
     if (p == std::string::npos || p >= FontString.size()) return {};
     return std::string_view(FontString).substr(p, 1);

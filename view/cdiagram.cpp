@@ -46,7 +46,7 @@ StdPicture cdiagram::GetBoardPicture(bool bIncludeTakenMen) {
 StdPicture cdiagram::draw_without_taken() {
   return Frame(trace_, kCls, "draw_without_taken", {}, StdPicture(), [&](StdPicture& r) {
     const plat::PictureBox& board = Need(kBoard);
-    const module_state& m = Module();
+    const module_state& m = current_module();
     r = capture_window(
         Need(kTable), pixels(board.Left(), m.TwipsPerPixelX), pixels(board.Top(), m.TwipsPerPixelY),
         pixels(board.Width(), m.TwipsPerPixelX), pixels(board.Height(), m.TwipsPerPixelY));
@@ -57,7 +57,7 @@ StdPicture cdiagram::draw_with_taken() {
   return Frame(trace_, kCls, "draw_with_taken", {}, StdPicture(), [&](StdPicture& r) {
     const plat::PictureBox& board = Need(kBoard);
     const plat::PictureBox& table = Need(kTable);
-    const module_state& m = Module();
+    const module_state& m = current_module();
     r = capture_window(table, pixels(board.Left(), m.TwipsPerPixelX), 0,
                        pixels(board.Width(), m.TwipsPerPixelX),
                        pixels(table.Height(), m.TwipsPerPixelY));

@@ -61,7 +61,7 @@ CTblGrid* ctbl::Get_TblGrid() { return TblGrid.get(); }
 trace_road ctbl::road() const { return road_of({trace_}); }
 
 void ctbl::SetTrace() {
-  trace_ = TraceFlag();
+  trace_ = trace_flag();
   if (ChessFont) ChessFont->SetTrace();
   if (!initialised_) return;
   if (TblBoard) TblBoard->SetTrace();
@@ -130,7 +130,7 @@ void ctbl::draw_control(trace_road road) {
   CGame& game = Need(Game);
   CTblBoard& board = Need(TblBoard);
   CTblCaptured& taken = Need(TblTaken);
-  const float tppx = Module().TwipsPerPixelX;
+  const float tppx = current_module().TwipsPerPixelX;
 
   const int32_t style = game.Get_GameMode() == kelgmSetup ? 0 : CommentFormat;
 

@@ -45,19 +45,20 @@ class ctbl {
   void SetTrace();
   // The road of a call on the table, its font or its views, chosen here for all of them: traced
   // when the module or the table traces (objects_traced: the table's flag alone). The table's
-  // answers for all labels at once (ctblmodel::untraced: Get_SquaresShown, Get_LabelsShow,
-  // Get_LabelsStamp) and a drawing of the captured men (CTblCaptured::DrawCapturedMen, joined with
+  // answers for all labels at once (ctblmodel::untraced: squares_shown, labels_show,
+  // labels_stamp) and a drawing of the captured men (CTblCaptured::DrawCapturedMen, joined with
   // the board's road) look at the objects' flags only, the module aside. Untraced, they answer for
   // the 64 labels in one call, work the captured men out on the board's letters
-  // (icapturedmen::CapturedOnLetters, Get_MenCounts) and take the font's glyphs without its frames.
+  // (icapturedmen::captured_on_letters, fill_men_counts) and take the font's glyphs without its
+  // frames.
   trace_road road() const;
 
   // The table's picture box, which holds the board, the chess box and the captured-men labels.
   plat::PictureBox* Get_kTable() const { return kTable; }
   void Let_kTable(plat::PictureBox* box) { kTable = box; }
   // The control that owns the table: gives its size and fits kTable after each layout.
-  ctblowner* Get_Owner() const { return owner_; }
-  void Let_Owner(ctblowner* owner) { owner_ = owner; }
+  ctblowner* owner() const { return owner_; }
+  void set_owner(ctblowner* owner) { owner_ = owner; }
 
   // The layout flags. Each setter stores the value and lays the table out, also when the value
   // is unchanged.
@@ -86,7 +87,7 @@ class ctbl {
   // Lays the table out and has the owner fit the table picture box to it.
   void DrawControl();
   // How many layouts were started.
-  int32_t Get_DrawCount() const { return draw_count_; }
+  int32_t draw_count() const { return draw_count_; }
 
  private:
   // The layout, on the road DrawControl chose: untraced, the board is laid out again only where

@@ -38,14 +38,14 @@ void ctblgridview::Let_Col(int32_t col) {
   grid_.SetCol(col);
 }
 
-void ctblgridview::WriteCell(int32_t row, int32_t col, int32_t alignment, bool bold,
-                             const std::string& text) {
+void ctblgridview::write_cell(int32_t row, int32_t col, int32_t alignment, bool bold,
+                              const std::string& text) {
   painted_ = false;
   // The grid's font applies to the whole grid: set again to what it holds, it changes nothing
   // but would lay the grid's font out again for every cell. Holding it already, the cell is
   // written in one step.
   if (const auto& held = grid_.Font(); held && held->Bold() == bold) {
-    grid_.WriteCell(row, col, static_cast<int16_t>(alignment), text);
+    grid_.write_cell(row, col, static_cast<int16_t>(alignment), text);
     return;
   }
   grid_.SetRow(row);
@@ -57,7 +57,7 @@ void ctblgridview::WriteCell(int32_t row, int32_t col, int32_t alignment, bool b
 }
 
 // The cells go to the grid in one pass when the grid's font holds the boldness of each already:
-// WriteCell would write each of them in one step.
+// write_cell would write each of them in one step.
 bool ctblgridview::write_cells(std::span<const cell_values> cells) {
   const auto& held = grid_.Font();
   if (!held) return false;
@@ -91,6 +91,6 @@ void ctblgridview::Refresh() {
   painted_ = true;
 }
 
-void ctblgridview::DoEvents() { plat::DoEvents(); }
+void ctblgridview::do_events() { plat::DoEvents(); }
 
 }  // namespace tav

@@ -15,7 +15,7 @@ class ctblgridview final : public igridview {
  public:
   explicit ctblgridview(plat::FlexGrid& grid) : grid_(grid) {}
 
-  plat::FlexGrid& Get_Grid() const { return grid_; }
+  plat::FlexGrid& grid() const { return grid_; }
 
   int32_t Get_Rows() override;
   void Let_Rows(int32_t rows) override;
@@ -23,14 +23,14 @@ class ctblgridview final : public igridview {
   int32_t Get_Row() override;
   void Let_Row(int32_t row) override;
   void Let_Col(int32_t col) override;
-  void WriteCell(int32_t row, int32_t col, int32_t alignment, bool bold,
-                 const std::string& text) override;
+  void write_cell(int32_t row, int32_t col, int32_t alignment, bool bold,
+                  const std::string& text) override;
   bool write_cells(std::span<const cell_values> cells) override;
   int32_t Get_TopRow() override;
   void Let_TopRow(int32_t row) override;
   bool Get_RowIsVisible(int32_t row) override;
   void Refresh() override;
-  void DoEvents() override;
+  void do_events() override;
 
  private:
   plat::FlexGrid& grid_;

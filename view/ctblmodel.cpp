@@ -28,7 +28,7 @@ void ctblmodel::Let_LineLocked(bool value) { Need(tbl_->Get_TblBoard()).Let_Line
 
 void ctblmodel::Let_GameLocked(bool value) { Need(tbl_->Get_TblBoard()).Let_GameLocked(value); }
 
-void ctblmodel::Let_CommentLocked(bool value) {
+void ctblmodel::set_comment_locked(bool value) {
   Need(Need(tbl_->Get_TblComments()).Get_kComment()).SetLocked(value);
 }
 
@@ -40,7 +40,7 @@ uint32_t ctblmodel::Get_HighlightColor() { return Need(tbl_->Get_TblBoard()).Get
 
 bool ctblmodel::Get_HighlightMoves() { return Need(tbl_->Get_TblBoard()).Get_HighlightMoves(); }
 
-bool ctblmodel::Get_SquareView(int32_t index, bool& shown) {
+bool ctblmodel::square_view(int32_t index, bool& shown) {
   CTblBoard* view = tbl_->Get_TblBoard();
   ctblsquare* square = view ? view->Get_TblSquare(index) : nullptr;
   if (!square) return false;
@@ -49,19 +49,19 @@ bool ctblmodel::Get_SquareView(int32_t index, bool& shown) {
 }
 
 // Untraced: the board that asks it would otherwise ask each square through its traced calls.
-int32_t ctblmodel::Get_SquaresShown() {
+int32_t ctblmodel::squares_shown() {
   const CTblBoard* view = tbl_->Get_TblBoard();
   if (!view || !untraced()) return kSquaresShownMixed;
   int32_t shown = 0;
   for (int32_t i = 0; i < 64; ++i) {
-    const ctblsquare* square = view->TblSquareAt(i);
+    const ctblsquare* square = view->tbl_square_at(i);
     if (!square) return kSquaresShownMixed;
     if (square->bound_label()) ++shown;
   }
   return shown == kSquaresShownNone || shown == kSquaresShownAll ? shown : kSquaresShownMixed;
 }
 
-void ctblmodel::Let_SquareBackColors(const std::array<uint32_t, 64>& colors) {
+void ctblmodel::set_square_back_colors(const std::array<uint32_t, 64>& colors) {
   for (int32_t i = 0; i < 64; ++i) {
     ctblsquare& square = Need(square_view(i));
     if (square.Get_BackColor() != colors[static_cast<size_t>(i)])
@@ -71,15 +71,13 @@ void ctblmodel::Let_SquareBackColors(const std::array<uint32_t, 64>& colors) {
 
 ctblsquare* ctblmodel::square_view(int32_t index) const {
   const CTblBoard* view = tbl_->Get_TblBoard();
-  return view ? view->TblSquareAt(index) : nullptr;
+  return view ? view->tbl_square_at(index) : nullptr;
 }
 
-std::string ctblmodel::Get_SquareGlyph(int32_t index) {
-  return Need(square_view(index)).Get_Glyph();
-}
+std::string ctblmodel::square_glyph(int32_t index) { return Need(square_view(index)).glyph(); }
 
-void ctblmodel::Let_SquareGlyph(int32_t index, const std::string& glyph) {
-  Need(square_view(index)).Let_Glyph(glyph);
+void ctblmodel::set_square_glyph(int32_t index, const std::string& glyph) {
+  Need(square_view(index)).set_glyph(glyph);
 }
 
 namespace {
@@ -88,7 +86,7 @@ namespace {
 class letter_glyphs {
  public:
   explicit letter_glyphs(const cchessfont& font) {
-    for (size_t i = 0; i < kLetters.size(); ++i) glyphs_[i + 1] = font.GlyphOf(kLetters[i]);
+    for (size_t i = 0; i < kLetters.size(); ++i) glyphs_[i + 1] = font.glyph_of(kLetters[i]);
   }
   std::string_view operator()(char letter) const {
     return glyphs_[static_cast<size_t>(letter_slots()[static_cast<unsigned char>(letter)])];
@@ -116,14 +114,14 @@ const cchessfont* ctblmodel::untraced_font() const {
   return untraced() ? tbl_->Get_ChessFont() : nullptr;
 }
 
-bool ctblmodel::Get_LabelsShow(std::string_view letters) {
+bool ctblmodel::labels_show(std::string_view letters) {
   const cchessfont* font = untraced_font();
   const CTblBoard* view = tbl_->Get_TblBoard();
   if (!font || !view || letters.size() != 64) return false;
   const letter_glyphs glyph_of(*font);
   for (int32_t i = 0; i < 64; ++i) {
     // A square without a label shows nothing that painting could change.
-    const ctblsquare* square = view->TblSquareAt(i);
+    const ctblsquare* square = view->tbl_square_at(i);
     const plat::Label* label = square ? square->bound_label() : nullptr;
     if (label && label->Caption() != glyph_of(letters[static_cast<size_t>(i)])) return false;
   }
@@ -131,18 +129,18 @@ bool ctblmodel::Get_LabelsShow(std::string_view letters) {
 }
 
 // The writes of every label's caption and of the glyph string both only grow, so their sum changes
-// with either. Untraced only, as for Get_LabelsShow.
-uint64_t ctblmodel::Get_LabelsStamp() {
+// with either. Untraced only, as for labels_show.
+uint64_t ctblmodel::labels_stamp() {
   const cchessfont* font = untraced_font();
   if (!font) return 0;
   return plat::Label::CaptionWrites() + font->glyph_writes();
 }
 
-uint32_t ctblmodel::Get_SquareBackColor(int32_t index) {
+uint32_t ctblmodel::square_back_color(int32_t index) {
   return Need(square_view(index)).Get_BackColor();
 }
 
-void ctblmodel::Let_SquareBackColor(int32_t index, uint32_t color) {
+void ctblmodel::set_square_back_color(int32_t index, uint32_t color) {
   Need(square_view(index)).Let_BackColor(color);
 }
 
@@ -162,18 +160,18 @@ void ctblmodel::Let_CommentChanged(bool value) {
   Need(tbl_->Get_TblComments()).Let_CommentChanged(value);
 }
 
-igridview* ctblmodel::Get_MoveGrid() {
+igridview* ctblmodel::move_grid() {
   plat::FlexGrid* grid = Need(tbl_->Get_TblGrid()).Get_kMoveGrid();
   if (!grid) return nullptr;
   for (const auto& view : grid_views_)
-    if (&view->Get_Grid() == grid) return view.get();
+    if (&view->grid() == grid) return view.get();
   grid_views_.push_back(std::make_unique<ctblgridview>(*grid));
   return grid_views_.back().get();
 }
 
 void ctblmodel::DrawControl() { tbl_->DrawControl(); }
 
-int32_t ctblmodel::Get_DrawCount() { return tbl_->Get_DrawCount(); }
+int32_t ctblmodel::draw_count() { return tbl_->draw_count(); }
 
 void ctblmodel::Let_Orientation(int32_t value) { tbl_->Let_Orientation(value); }
 
@@ -189,8 +187,8 @@ void ctblmodel::show_parts(bool move_grid, bool chess_box) {
   tbl_->show_parts(move_grid, chess_box);
 }
 
-void ctblmodel::DoEvents() { plat::DoEvents(); }
+void ctblmodel::do_events() { plat::DoEvents(); }
 
-std::unique_ptr<itable> MakeViewTable(CGame* game) { return std::make_unique<ctblmodel>(game); }
+std::unique_ptr<itable> make_view_table(CGame* game) { return std::make_unique<ctblmodel>(game); }
 
 }  // namespace tav

@@ -1,5 +1,5 @@
 // The table as the model sees it: owns the chess table and answers the model's calls through the
-// table's views. MakeViewTable makes it for a game; the game's maker hands that function to the
+// table's views. make_view_table makes it for a game; the game's maker hands that function to the
 // game.
 #pragma once
 
@@ -25,17 +25,17 @@ class ctblmodel final : public itable {
 
   void Let_LineLocked(bool value) override;
   void Let_GameLocked(bool value) override;
-  void Let_CommentLocked(bool value) override;
+  void set_comment_locked(bool value) override;
 
-  bool Get_SquareView(int32_t index, bool& shown) override;
-  int32_t Get_SquaresShown() override;
-  void Let_SquareBackColors(const std::array<uint32_t, 64>& colors) override;
-  std::string Get_SquareGlyph(int32_t index) override;
-  void Let_SquareGlyph(int32_t index, const std::string& glyph) override;
-  bool Get_LabelsShow(std::string_view letters) override;
-  uint64_t Get_LabelsStamp() override;
-  uint32_t Get_SquareBackColor(int32_t index) override;
-  void Let_SquareBackColor(int32_t index, uint32_t color) override;
+  bool square_view(int32_t index, bool& shown) override;
+  int32_t squares_shown() override;
+  void set_square_back_colors(const std::array<uint32_t, 64>& colors) override;
+  std::string square_glyph(int32_t index) override;
+  void set_square_glyph(int32_t index, const std::string& glyph) override;
+  bool labels_show(std::string_view letters) override;
+  uint64_t labels_stamp() override;
+  uint32_t square_back_color(int32_t index) override;
+  void set_square_back_color(int32_t index, uint32_t color) override;
   std::string Get_FontCharacter(const std::string& man) override;
   uint32_t Get_HighlightColor() override;
   bool Get_HighlightMoves() override;
@@ -47,10 +47,10 @@ class ctblmodel final : public itable {
   bool Get_CommentChanged() override;
   void Let_CommentChanged(bool value) override;
 
-  igridview* Get_MoveGrid() override;
+  igridview* move_grid() override;
 
   void DrawControl() override;
-  int32_t Get_DrawCount() override;
+  int32_t draw_count() override;
   void Let_Orientation(int32_t value) override;
   bool Get_ShowMoveGrid() override;
   void Let_ShowMoveGrid(bool value) override;
@@ -58,7 +58,7 @@ class ctblmodel final : public itable {
   void Let_ShowChessBox(bool value) override;
   void show_parts(bool move_grid, bool chess_box) override;
 
-  void DoEvents() override;
+  void do_events() override;
 
  private:
   // The view of square `index`, without a frame; nullptr when there is none.
@@ -77,6 +77,6 @@ class ctblmodel final : public itable {
 };
 
 // Makes the table and its views for `game` (a table_factory).
-std::unique_ptr<itable> MakeViewTable(CGame* game);
+std::unique_ptr<itable> make_view_table(CGame* game);
 
 }  // namespace tav

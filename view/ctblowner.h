@@ -1,5 +1,5 @@
 // What the chess table asks of the control that owns it. The control shell implements it and binds
-// itself to the table (ctbl::Let_Owner) when it wires the table's windows; tests use an owner of
+// itself to the table (ctbl::set_owner) when it wires the table's windows; tests use an owner of
 // their own, so view/ never depends on control/.
 #pragma once
 

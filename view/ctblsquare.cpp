@@ -29,13 +29,13 @@ void ctblsquare::Setup(ctbl* table) {
   Frame(trace_, kCls, "Setup", {}, [&] { table_ = table; });
 }
 
-void ctblsquare::SetTrace() { trace_ = TraceFlag(); }
+void ctblsquare::SetTrace() { trace_ = trace_flag(); }
 
-std::string ctblsquare::Get_Glyph() const {
+std::string ctblsquare::glyph() const {
   return kBoardSquare ? kBoardSquare->Caption() : std::string();
 }
 
-void ctblsquare::Let_Glyph(const std::string& glyph) {
+void ctblsquare::set_glyph(const std::string& glyph) {
   if (kBoardSquare) kBoardSquare->SetCaption(glyph);
 }
 

@@ -24,8 +24,8 @@ class ctblsquare {
   void SetTrace();
   // The glyph (the label's caption) and the back colour the square shows; "" and 0 while no label
   // is bound, when a write changes nothing.
-  std::string Get_Glyph() const;
-  void Let_Glyph(const std::string& glyph);
+  std::string glyph() const;
+  void set_glyph(const std::string& glyph);
   // The bound label without a frame, for comparing many squares at once; nullptr for none.
   const plat::Label* bound_label() const { return kBoardSquare; }
   uint32_t Get_BackColor() const;

@@ -9,6 +9,8 @@ namespace tav::viewsizes {
 constexpr int32_t kMinManSize = 1;
 constexpr int32_t kMaxManSize = 2048;
 
-inline bool UsableManSize(int32_t points) { return points >= kMinManSize && points <= kMaxManSize; }
+inline bool usable_man_size(int32_t points) {
+  return points >= kMinManSize && points <= kMaxManSize;
+}
 
 }  // namespace tav::viewsizes

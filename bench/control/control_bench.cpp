@@ -65,8 +65,8 @@ struct Control {
     table.Get_TblBox()->Let_ManSize(18);
     table.Get_TblTaken()->Let_ManSize(14);
     table.Get_TblComments()->Let_Style(1);
-    ctl->Surface().Move(0, 0.0f, 9600, 6600);
-    ctl->Surface().SetVisible(shown);
+    ctl->surface().Move(0, 0.0f, 9600, 6600);
+    ctl->surface().SetVisible(shown);
     QApplication::processEvents();
   }
   ~Control() {
@@ -266,7 +266,7 @@ void BM_LoadPlies(benchmark::State& state) {
       plies > 0 && loaded > empty ? static_cast<double>(loaded - empty) / static_cast<double>(plies)
                                   : 0.0;
   // Held beyond that by the process after the new game: the blocks cached for the next load.
-  state.counters["cached_MB"] = static_cast<double>(plat::cached_bytes()) / 1e6;
+  state.counters["cached_MB"] = static_cast<double>(plat::CachedBytes()) / 1e6;
 }
 BENCHMARK(BM_LoadPlies)
     ->ArgNames({"n", "shown"})
@@ -728,7 +728,7 @@ void BM_Navigate(benchmark::State& state) {
     times.push_back(seconds);
     cpu_times.push_back(cpu_seconds() - cpu_start);
     // Each step must have done what a user sees it do.
-    const int32_t row = list->Get_SelectedRow(), col = list->Get_SelectedCol();
+    const int32_t row = list->selected_row(), col = list->selected_col();
     const bool done = step == kEnd    ? row == last_row && col == last_col && grid.RowIsVisible(row)
                       : step == kHome ? row == 0 && grid.TopRow() == 1
                       : step == kFarClick ? row == click_row && col == 1 && grid.TopRow() == 1
@@ -787,7 +787,7 @@ bool ResetPeak() {
 size_t HeldBytes() {
   malloc_trim(0);
   const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd + plat::mapped_bytes();
+  return info.uordblks + info.hblkhd + plat::MappedBytes();
 }
 
 // The memory a loaded game holds beyond a new game: n plies on the main line, v variations of two

@@ -148,7 +148,7 @@ namespace {
 size_t HeldBytes() {
   malloc_trim(0);
   const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd + plat::mapped_bytes();
+  return info.uordblks + info.hblkhd + plat::MappedBytes();
 }
 
 // A game of n plies on its main line with v variations of two plies spread over it: the memory

@@ -124,7 +124,7 @@ void BM_Compress(benchmark::State& state) {
   Work work;
   int32_t stored = 0;
   for (auto _ : state) {
-    nc_memvar area = 0;
+    nc_MemVar area = 0;
     CompressBlocks(text.data(), static_cast<int32_t>(text.size()), PLX_DEFAULT_BLOCK, &work.area,
                    &area, &stored);
     benchmark::DoNotOptimize(area);
@@ -139,7 +139,7 @@ BENCHMARK(BM_Compress)->Unit(benchmark::kMillisecond);
 void BM_ExpandAll(benchmark::State& state) {
   const auto& text = Text();
   Work work;
-  nc_memvar area = 0;
+  nc_MemVar area = 0;
   int32_t stored = 0;
   CompressBlocks(text.data(), static_cast<int32_t>(text.size()), PLX_DEFAULT_BLOCK, &work.area,
                  &area, &stored);

@@ -98,9 +98,8 @@ int main(int argc, char** argv) {
   // The event: a sink on the control's event interface. The texts come by reference.
   auto sink = Make<EventSink>([](DISPID id, DispParams& args) {
     if (id != ptavrel::dispid_tavrelEvents::BoardChanged || args.size() != 4) return;
-    std::printf("BoardChanged: %s %s -> %s %s\n", args[0].str_value().c_str(),
-                args[1].str_value().c_str(), args[2].str_value().c_str(),
-                args[3].str_value().c_str());
+    std::printf("BoardChanged: %s %s -> %s %s\n", args[0].StrValue().c_str(),
+                args[1].StrValue().c_str(), args[2].StrValue().c_str(), args[3].StrValue().c_str());
     std::fflush(stdout);
   });
   uint32_t cookie = 0;
@@ -198,7 +197,7 @@ int main(int argc, char** argv) {
               CallByName(board.get(), "Picture", DISPATCH_METHOD, {Variant::Bool(true)}, &picture),
               "Picture"))
         return 1;
-      ComPtr<IPicture> image = picture.object_value().As<IPicture>();
+      ComPtr<IPicture> image = picture.ObjectValue().As<IPicture>();
       if (!image || !image->Image().save(QString::fromStdString(argv[3]), "PNG")) {
         std::fprintf(stderr, "the board picture could not be saved\n");
         return 1;

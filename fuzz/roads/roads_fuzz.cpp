@@ -61,8 +61,8 @@ std::vector<std::string> State(CGame& game, cpgnfile& file, int32_t result) {
     cmovelist& list = *line.Get_MoveList();
     out.push_back(
         line.Get_GamelineKey() + " [" + board.Get_BoardImage() + "] " +
-        (board.Get_Locked() ? "locked" : "open") + " at " + std::to_string(list.Get_SelectedRow()) +
-        "," + std::to_string(list.Get_SelectedCol()) + " {" + line.Get_Comment() + "} taken " +
+        (board.Get_Locked() ? "locked" : "open") + " at " + std::to_string(list.selected_row()) +
+        "," + std::to_string(list.selected_col()) + " {" + line.Get_Comment() + "} taken " +
         board.Get_CapturedManString(kColorWhite) + "/" + board.Get_CapturedManString(kColorBlack) +
         " castling " + line.Get_CastlingFlags() + " ep " + line.Get_EPSquare() + " result " +
         list.Get_Result());
@@ -85,20 +85,20 @@ std::vector<std::string> State(CGame& game, cpgnfile& file, int32_t result) {
 // The bytes loaded on one road into a fresh game, made on that road: its state, then the messages
 // shown and the errors reported.
 std::vector<std::string> LoadOnRoad(const std::string& bytes, bool traced) {
-  const module_state saved = Module();
+  const module_state saved = current_module();
   auto log = std::make_shared<ErrorLog>();
-  Module().TraceObject = log;
-  Module().TraceLevel = traced ? 1 : 0;
+  current_module().TraceObject = log;
+  current_module().TraceLevel = traced ? 1 : 0;
   std::vector<std::string> out;
   {
     plat::test::Script script;  // answers every message box and dialog
-    CGame game(&MakeViewTable, std::make_shared<cdialogs>());
+    CGame game(&make_view_table, std::make_shared<cdialogs>());
     auto owned = std::make_unique<cpgnfile>();
     cpgnfile& file = *owned;
     game.Initialize(nullptr, std::move(owned));
     cpgnload loader;
     loader.Let_Game(&game);
-    const int32_t result = loader.LoadPGNText(bytes, &file, road_of({}));
+    const int32_t result = loader.load_pgn_text(bytes, &file, road_of({}));
     out = State(game, file, result);
     for (const auto& box : script.MsgBoxes()) out.push_back("message " + box.text);
     game.ClearGame();
@@ -108,7 +108,7 @@ std::vector<std::string> LoadOnRoad(const std::string& bytes, bool traced) {
   // windows again. With windows bound the tests compare every error in order.
   const std::set<std::string> errors(log->errors.begin(), log->errors.end());
   for (const std::string& error : errors) out.push_back("error " + error);
-  Module() = saved;
+  current_module() = saved;
   return out;
 }
 

@@ -36,13 +36,13 @@ inline std::optional<int32_t> LoadIntoGame(const char* app_name, const std::stri
   App(app_name);
   plat::test::Script script;  // answers every message box and dialog
   // A game as the control makes it: the view's table, the dialogs as its user.
-  tav::CGame game(&tav::MakeViewTable, std::make_shared<tav::cdialogs>());
+  tav::CGame game(&tav::make_view_table, std::make_shared<tav::cdialogs>());
   auto owned = std::make_unique<tav::cpgnfile>();
   tav::cpgnfile& file = *owned;
   game.Initialize(nullptr, std::move(owned));
   tav::cpgnload loader;
   loader.Let_Game(&game);
-  const int32_t result = loader.LoadPGNText(bytes, &file, tav::road_of({}));
+  const int32_t result = loader.load_pgn_text(bytes, &file, tav::road_of({}));
   if (result != 0 && result != 1) std::abort();
   if (result != 0 && game.Get_GameLines() != 0) std::abort();
   std::optional<int32_t> type;

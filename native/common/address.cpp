@@ -19,20 +19,20 @@ namespace {
 constexpr uintptr_t kPage = 4096;  // the smallest page: probing more often than needed is harmless
 constexpr int kBatch = 64;         // pages probed by one call
 
-enum class probe_result { ok, fault, unavailable };
+enum class ProbeResult { ok, fault, unavailable };
 
-probe_result transfer(bool write, void* local, size_t n, void* remote) {
+ProbeResult Transfer(bool write, void* local, size_t n, void* remote) {
   iovec mine{local, n};
   iovec theirs{remote, n};
   ssize_t done = write ? process_vm_writev(getpid(), &mine, 1, &theirs, 1, 0)
                        : process_vm_readv(getpid(), &mine, 1, &theirs, 1, 0);
-  if (done == static_cast<ssize_t>(n)) return probe_result::ok;
-  if (done < 0 && (errno == ENOSYS || errno == EPERM)) return probe_result::unavailable;
-  return probe_result::fault;
+  if (done == static_cast<ssize_t>(n)) return ProbeResult::ok;
+  if (done < 0 && (errno == ENOSYS || errno == EPERM)) return ProbeResult::unavailable;
+  return ProbeResult::fault;
 }
 
 // Reads one byte of each of up to kBatch pages starting at the page of `first` into `bytes`.
-probe_result probe_pages(bool write, uintptr_t first, uintptr_t last) {
+ProbeResult ProbePages(bool write, uintptr_t first, uintptr_t last) {
   iovec theirs[kBatch];
   unsigned char bytes[kBatch];
   int count = 0;
@@ -44,13 +44,13 @@ probe_result probe_pages(bool write, uintptr_t first, uintptr_t last) {
   }
   iovec mine{bytes, static_cast<size_t>(count)};
   ssize_t got = process_vm_readv(getpid(), &mine, 1, theirs, static_cast<unsigned long>(count), 0);
-  if (got < 0 && (errno == ENOSYS || errno == EPERM)) return probe_result::unavailable;
-  if (got != count) return probe_result::fault;
-  if (!write) return probe_result::ok;
+  if (got < 0 && (errno == ENOSYS || errno == EPERM)) return ProbeResult::unavailable;
+  if (got != count) return ProbeResult::fault;
+  if (!write) return ProbeResult::ok;
   // The same bytes go back: a page that is mapped read-only refuses them.
   got = process_vm_writev(getpid(), &mine, 1, theirs, static_cast<unsigned long>(count), 0);
-  if (got < 0 && (errno == ENOSYS || errno == EPERM)) return probe_result::unavailable;
-  return got == count ? probe_result::ok : probe_result::fault;
+  if (got < 0 && (errno == ENOSYS || errno == EPERM)) return ProbeResult::unavailable;
+  return got == count ? ProbeResult::ok : ProbeResult::fault;
 }
 
 // Where the kernel refuses the calls above: /proc/self/maps, read once per check.
@@ -85,10 +85,10 @@ bool RangeUsable(const void* p, int64_t n, bool write) {
   if (begin == 0 || static_cast<uint64_t>(n) > UINTPTR_MAX - begin) return false;
   uintptr_t last = begin + static_cast<uintptr_t>(n) - 1;
   for (uintptr_t at = begin;;) {
-    probe_result probe = probe_pages(write, at, last);
-    if (probe == probe_result::unavailable)
+    ProbeResult probe = ProbePages(write, at, last);
+    if (probe == ProbeResult::unavailable)
       return MappedByList(begin, last + 1, write ? 'w' : 'r', write ? 1 : 0);
-    if (probe == probe_result::fault) return false;
+    if (probe == ProbeResult::fault) return false;
     uintptr_t next_page = (at & ~(kPage - 1)) + kBatch * kPage;
     if (next_page > last || next_page < at) return true;
     at = next_page;
@@ -97,24 +97,24 @@ bool RangeUsable(const void* p, int64_t n, bool write) {
 
 }  // namespace
 
-int nc_range_readable(const void* p, int64_t n) { return RangeUsable(p, n, false) ? 1 : 0; }
+int nc_RangeReadable(const void* p, int64_t n) { return RangeUsable(p, n, false) ? 1 : 0; }
 
-int nc_range_writable(const void* p, int64_t n) { return RangeUsable(p, n, true) ? 1 : 0; }
+int nc_RangeWritable(const void* p, int64_t n) { return RangeUsable(p, n, true) ? 1 : 0; }
 
-int nc_read_checked(const void* p, void* out, int64_t n) {
+int nc_ReadChecked(const void* p, void* out, int64_t n) {
   if (n < 0) return 0;
   if (n == 0) return 1;
   if (!p) return 0;
-  probe_result probe = transfer(false, out, static_cast<size_t>(n), const_cast<void*>(p));
-  if (probe == probe_result::unavailable) {
-    if (!nc_range_readable(p, n)) return 0;
+  ProbeResult probe = Transfer(false, out, static_cast<size_t>(n), const_cast<void*>(p));
+  if (probe == ProbeResult::unavailable) {
+    if (!nc_RangeReadable(p, n)) return 0;
     std::memcpy(out, p, static_cast<size_t>(n));
     return 1;
   }
-  return probe == probe_result::ok ? 1 : 0;
+  return probe == ProbeResult::ok ? 1 : 0;
 }
 
-int64_t nc_text_length(const char* text) {
+int64_t nc_TextLength(const char* text) {
   if (!text) return -1;
   uintptr_t at = reinterpret_cast<uintptr_t>(text);
   char chunk[256];
@@ -122,7 +122,7 @@ int64_t nc_text_length(const char* text) {
   for (;;) {
     // Never across a page end in one read: the next page may be unmapped while the text ends here.
     size_t n = std::min<uintptr_t>(sizeof chunk, kPage - (at & (kPage - 1)));
-    if (!nc_read_checked(reinterpret_cast<const void*>(at), chunk, static_cast<int64_t>(n)))
+    if (!nc_ReadChecked(reinterpret_cast<const void*>(at), chunk, static_cast<int64_t>(n)))
       return -1;
     if (const void* zero = std::memchr(chunk, 0, n))
       return length + (static_cast<const char*>(zero) - chunk);

@@ -17,7 +17,7 @@ int16_t kovCloseFile(int fd) {
 }
 
 /* Takes the lock that imitates the sharing asked for; 0 when it was had. */
-static int take_share_lock(int fd, int exclusive) {
+static int TakeShareLock(int fd, int exclusive) {
   int rc;
   do {
     rc = flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
@@ -27,10 +27,10 @@ static int take_share_lock(int fd, int exclusive) {
 
 int kovCreateFile(const char* name) {
   if (!name || !*name) return NC_INVALID_FILE;
-  native::file_handle file(open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  native::FileHandle file(open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0666));
   if (!file) return NC_INVALID_FILE;
   struct stat st;
-  if (fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || take_share_lock(file.get(), 1) != 0 ||
+  if (fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || TakeShareLock(file.get(), 1) != 0 ||
       ftruncate(file.get(), 0) != 0)
     return NC_INVALID_FILE;
   return file.release();
@@ -41,25 +41,25 @@ int32_t kovFileExists(const char* name) {
   return (name && stat(name, &st) == 0) ? -1 : 0;
 }
 
-int64_t nc_file_size_by_name64(const char* name) {
+int64_t nc_FileSizeByName64(const char* name) {
   struct stat st;
   if (!name || stat(name, &st) != 0) return -1;
   return (int64_t)st.st_size;
 }
 
-int64_t nc_file_size64(int fd) {
+int64_t nc_FileSize64(int fd) {
   struct stat st;
   if (fd < 0 || fstat(fd, &st) != 0) return -1;
   return (int64_t)st.st_size;
 }
 
-static int32_t size_or_zero(int64_t size) {
+static int32_t SizeOrZero(int64_t size) {
   return (size < 0 || size >= NC_FILE_TOO_BIG) ? 0 : (int32_t)size;
 }
 
-int32_t kovFileSizeByName(const char* name) { return size_or_zero(nc_file_size_by_name64(name)); }
+int32_t kovFileSizeByName(const char* name) { return SizeOrZero(nc_FileSizeByName64(name)); }
 
-int32_t kovFileSize(int fd) { return size_or_zero(nc_file_size64(fd)); }
+int32_t kovFileSize(int fd) { return SizeOrZero(nc_FileSize64(fd)); }
 
 int16_t kovDeleteFile(const char* name) {
   struct stat st;
@@ -76,14 +76,14 @@ int16_t kovOpenFile(const char* name, int16_t access, int16_t share, int* fd) {
     default: flags = -1; break;
   }
   int exclusive = !(share == 0 || share == 32 || share == 48 || share == 64);
-  native::file_handle file;
+  native::FileHandle file;
   /* Opened without waiting: a FIFO would otherwise block until another process opens its other
    * end. A FIFO is refused, as is a folder; the descriptor then blocks again as usual. */
   if (name && *name && flags >= 0) file.reset(open(name, flags | O_CLOEXEC | O_NONBLOCK));
   if (file) {
     struct stat st;
     if (fstat(file.get(), &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) ||
-        take_share_lock(file.get(), exclusive) != 0 || fcntl(file.get(), F_SETFL, flags) != 0)
+        TakeShareLock(file.get(), exclusive) != 0 || fcntl(file.get(), F_SETFL, flags) != 0)
       file.reset();
   }
   int f = file.release();

@@ -13,34 +13,34 @@
 namespace native {
 
 // A zero-filled block of the library's own (freed as kovFreeBlock does).
-class mem_block {
+class MemBlock {
  public:
-  mem_block() = default;
-  explicit mem_block(int64_t size) {
+  MemBlock() = default;
+  explicit MemBlock(int64_t size) {
     if (size >= 0 && size <= INT32_MAX) kovAllocFixed(&handle_, static_cast<int32_t>(size));
   }
-  mem_block(const mem_block&) = delete;
-  mem_block& operator=(const mem_block&) = delete;
-  ~mem_block() { kovFreeBlock(&handle_); }
+  MemBlock(const MemBlock&) = delete;
+  MemBlock& operator=(const MemBlock&) = delete;
+  ~MemBlock() { kovFreeBlock(&handle_); }
 
   explicit operator bool() const { return handle_ != 0; }
   uint8_t* data() const { return reinterpret_cast<uint8_t*>(handle_); }
-  nc_memvar handle() const { return handle_; }
-  nc_memvar* out() { return &handle_; }  // for helpers that hand a block back through a variable
-  nc_memvar release() { return std::exchange(handle_, 0); }
+  nc_MemVar Handle() const { return handle_; }
+  nc_MemVar* Out() { return &handle_; }  // for helpers that hand a block back through a variable
+  nc_MemVar release() { return std::exchange(handle_, 0); }
 
  private:
-  nc_memvar handle_ = 0;
+  nc_MemVar handle_ = 0;
 };
 
 // An open file descriptor (kovCloseFile when it goes).
-class file_handle {
+class FileHandle {
  public:
-  file_handle() = default;
-  explicit file_handle(int fd) : fd_(fd) {}
-  file_handle(const file_handle&) = delete;
-  file_handle& operator=(const file_handle&) = delete;
-  ~file_handle() { reset(); }
+  FileHandle() = default;
+  explicit FileHandle(int fd) : fd_(fd) {}
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle() { reset(); }
 
   int get() const { return fd_; }
   explicit operator bool() const { return fd_ >= 0; }

@@ -11,7 +11,7 @@
  * constant, so a stray pointer almost never passes for a block. Blocks are taken from the process's
  * malloc, which both libraries share: a block made by one library can be checked, adopted, resized
  * and freed by the other. Every block is zero-filled when made, and the new part of a grown block
- * is zero-filled too. A handle handed in from outside is always checked with nc_memvar_valid (which
+ * is zero-filled too. A handle handed in from outside is always checked with nc_MemVarValid (which
  * never reads memory that is not mapped) before it is used.
  *
  * Texts are single-byte strings ended by a zero byte. Truth values returned to callers of the
@@ -33,7 +33,7 @@ extern "C" {
  * Memory variables
  * ------------------------------------------------------------------------------------------- */
 
-typedef intptr_t nc_memvar; /* 0 = no block */
+typedef intptr_t nc_MemVar; /* 0 = no block */
 
 enum {
   NC_MEMVAR_HEADER = 16,
@@ -46,38 +46,38 @@ enum {
 
 /* A new zero-filled block of `size` bytes (0 allowed); 0 when the size is negative or too big, or
  * memory runs out. */
-nc_memvar nc_memvar_alloc(int64_t size);
-/* 1 when `h` is a live block made by nc_memvar_alloc in this process (either library), else 0. */
-int nc_memvar_valid(nc_memvar h);
+nc_MemVar nc_MemVarAlloc(int64_t size);
+/* 1 when `h` is a live block made by nc_MemVarAlloc in this process (either library), else 0. */
+int nc_MemVarValid(nc_MemVar h);
 /* Address of a valid block, NULL otherwise. */
-void* nc_memvar_ptr(nc_memvar h);
+void* nc_MemVarPtr(nc_MemVar h);
 /* Size of a valid block, 0 otherwise. */
-int32_t nc_memvar_size(nc_memvar h);
+int32_t nc_MemVarSize(nc_MemVar h);
 /* Resizes a valid block, keeping its content up to the smaller size and zero-filling a grown part.
  * On success *h is the (possibly new) handle and the result is 0; on failure the block and *h stay
  * as they were and the result is -1. */
-int nc_memvar_resize(nc_memvar* h, int64_t new_size);
+int nc_MemVarResize(nc_MemVar* h, int64_t new_size);
 /* Frees a valid block; anything else is ignored (0). A block that an open record holds is not
  * freed: -1. */
-int nc_memvar_free(nc_memvar h);
+int nc_MemVarFree(nc_MemVar h);
 /* Marks a live block as held by an open record (held != 0) or as free to be freed again. The mark
  * lives in the block's header, so both libraries see it. */
-void nc_memvar_hold(nc_memvar h, int held);
+void nc_MemVarHold(nc_MemVar h, int held);
 
 /* The same for a block the caller made or already checked (its own blocks): no look at the process
  * mappings, only at the header, so they are cheap. A header that is not a live block's makes them
  * give 0, -1 and do nothing. */
-int32_t nc_memvar_size_trusted(nc_memvar h);
-int nc_memvar_resize_trusted(nc_memvar* h, int64_t new_size);
-void nc_memvar_free_trusted(nc_memvar h);
+int32_t nc_MemVarSizeTrusted(nc_MemVar h);
+int nc_MemVarResizeTrusted(nc_MemVar* h, int64_t new_size);
+void nc_MemVarFreeTrusted(nc_MemVar h);
 
 /* Record-engine style helpers: the handle goes into / comes out of the caller's variable. */
-void* kovAllocZeroed(nc_memvar* var, int32_t size);
+void* kovAllocZeroed(nc_MemVar* var, int32_t size);
 /* Same as kovAllocZeroed: new blocks are always zero-filled, so no stale heap bytes can leak. */
-void* kovAllocFixed(nc_memvar* var, int32_t size);
+void* kovAllocFixed(nc_MemVar* var, int32_t size);
 /* Frees the block in *var when there is one, then sets *var to 0 (a second call does nothing).
- * For the library's own blocks (checked as nc_memvar_free_trusted does). */
-void kovFreeBlock(nc_memvar* var);
+ * For the library's own blocks (checked as nc_MemVarFreeTrusted does). */
+void kovFreeBlock(nc_MemVar* var);
 
 /* ---------------------------------------------------------------------------------------------
  * Address checks: caller memory is probed through the kernel, which reports a bad address
@@ -88,12 +88,12 @@ void kovFreeBlock(nc_memvar* var);
 /* 1 when every byte of [p, p + n) lies in readable (writable) mapped memory; a count of 0 is always
  * accepted, a negative count never. The writable check writes one byte of each page back with the
  * value it has. */
-int nc_range_readable(const void* p, int64_t n);
-int nc_range_writable(const void* p, int64_t n);
+int nc_RangeReadable(const void* p, int64_t n);
+int nc_RangeWritable(const void* p, int64_t n);
 /* Copies n bytes from p into out when all of them are readable: 1, else 0 (out then undefined). */
-int nc_read_checked(const void* p, void* out, int64_t n);
+int nc_ReadChecked(const void* p, void* out, int64_t n);
 /* Length of a zero-ended text when the text and its terminator are readable, else -1. */
-int64_t nc_text_length(const char* text);
+int64_t nc_TextLength(const char* text);
 
 /* ---------------------------------------------------------------------------------------------
  * Bytes and numbers
@@ -103,9 +103,9 @@ int32_t kovAbs(int32_t v);   /* INT32_MIN gives INT32_MAX */
 int16_t kovAbs16(int16_t v); /* INT16_MIN gives INT16_MAX */
 /* 0 when the first n bytes are equal (n <= 0 included); else -1 or 1 by the first differing byte,
  * compared unsigned. */
-int32_t nc_compare(const void* a, const void* b, int64_t n);
+int32_t nc_Compare(const void* a, const void* b, int64_t n);
 /* Copies n bytes; overlapping ranges are copied as if through a temporary buffer (memmove). */
-void nc_copy(void* dst, const void* src, int64_t n);
+void nc_Copy(void* dst, const void* src, int64_t n);
 
 /* Removes leading and trailing blanks and cuts every inner run of blanks to one; only code 32. */
 void kovSqueezeBlanks(char* text);
@@ -139,8 +139,8 @@ int32_t kovFileSizeByName(const char* name);
 /* Size of an open file; 0 when unknown or 2 GiB or more. */
 int32_t kovFileSize(int fd);
 /* Full sizes: -1 when the status cannot be read. Callers compare with NC_FILE_TOO_BIG. */
-int64_t nc_file_size64(int fd);
-int64_t nc_file_size_by_name64(const char* name);
+int64_t nc_FileSize64(int fd);
+int64_t nc_FileSizeByName64(const char* name);
 /* Deletes the file when it exists; 0. */
 int16_t kovDeleteFile(const char* name);
 /* Opens an existing file. access: 0 read, 1 write, 2 both (others: refused). share: 0, 32, 48, 64
@@ -161,10 +161,10 @@ int nc_write_all(int fd, const void* buf, int64_t n);
  * or the process killed at any moment, leaves the old file whole. The permission bits of an old
  * file are kept. 0 success; 1 the target exists but is not a regular file, or the new file cannot
  * be created; 2 writing, linking or renaming failed. */
-int nc_replace_file(const char* name, const void* data, int64_t size);
+int nc_ReplaceFile(const char* name, const void* data, int64_t size);
 /* Removes the temporary file a replacement of `name` left when its process was killed between
  * naming the new file and the rename (one that no running replacement holds). */
-void nc_remove_replace_leftovers(const char* name);
+void nc_RemoveReplaceLeftovers(const char* name);
 
 /* ---------------------------------------------------------------------------------------------
  * Version section (docs/version-section.md). A deliverable carries it through NC_VERSION_NOTE in
@@ -173,7 +173,7 @@ void nc_remove_replace_leftovers(const char* name);
 
 enum { NC_VERSION_TEXT_MAX = 256 };
 
-typedef struct nc_version_info {
+typedef struct nc_VersionInfo {
   int has_fixed;            /* the numeric file and product versions are present */
   uint16_t file_version[4]; /* major, minor, patch, build */
   uint16_t product_version[4];
@@ -182,20 +182,20 @@ typedef struct nc_version_info {
   char file_version_text[NC_VERSION_TEXT_MAX];    /* "FileVersion" */
   char product_version_text[NC_VERSION_TEXT_MAX]; /* "ProductVersion" */
   char copyright[NC_VERSION_TEXT_MAX];            /* "LegalCopyright" */
-} nc_version_info;
+} nc_VersionInfo;
 
 /* 0 when the file is an ELF file carrying the section with a valid note; -1 otherwise (the info is
  * then all zero). Every offset and size read from the file is checked. */
-int nc_version_read(const char* path, nc_version_info* info);
+int nc_VersionRead(const char* path, nc_VersionInfo* info);
 /* Version text of a file into a blank-filled buffer whose current length is its capacity (see
- * nc_text_to_buffer): the fixed file version "a.b.c.d" when present, else the FileVersion text when
+ * nc_TextToBuffer): the fixed file version "a.b.c.d" when present, else the FileVersion text when
  * a CompanyName text exists, else empty. 0, or the number of characters that did not fit. */
-int16_t nc_file_version_text(const char* path, char* buf);
+int16_t nc_FileVersionText(const char* path, char* buf);
 /* LegalCopyright text when a CompanyName text exists, else empty; as above. */
-int16_t nc_file_copyright_text(const char* path, char* buf);
+int16_t nc_FileCopyrightText(const char* path, char* buf);
 /* Copies `text` into a buffer whose capacity is its current length: whole with its terminator when
  * it fits (0), else its first capacity characters without a terminator and the number left out. */
-int16_t nc_text_to_buffer(const char* text, char* buf);
+int16_t nc_TextToBuffer(const char* text, char* buf);
 
 /* ---------------------------------------------------------------------------------------------
  * System facts, gathered the same way by both libraries.
@@ -204,17 +204,17 @@ int16_t nc_text_to_buffer(const char* text, char* buf);
 /* Platform id (always 2 here: the family with a major, minor and build number), major and minor
  * version and build number of the running kernel, from uname's release ("6.1.0-13" gives 6, 1, 0).
  */
-void nc_os_version_info(int32_t* platform, int32_t* major, int32_t* minor, int32_t* build);
+void nc_OsVersionInfo(int32_t* platform, int32_t* major, int32_t* minor, int32_t* build);
 /* OS type code 0..5 from the table of the platform id and version. */
-int16_t nc_os_type_from(int32_t platform, int32_t major, int32_t minor);
-int16_t nc_read_os_type(void);
+int16_t nc_OsTypeFrom(int32_t platform, int32_t major, int32_t minor);
+int16_t nc_ReadOsType(void);
 /* Whole hours of UTC minus local standard time (5 for a zone 5 hours behind UTC). */
-int16_t nc_read_zulu_dif(void);
+int16_t nc_ReadZuluDif(void);
 /* Nine-field broken-down times: second, minute, hour, day, month 0..11, years since 1900, weekday,
  * day of the year, daylight-saving flag. Either output may be NULL. */
-void nc_local_and_zulu(int32_t* local9, int32_t* zulu9);
+void nc_LocalAndZulu(int32_t* local9, int32_t* zulu9);
 /* Full path of the shared object (or program) holding `address`; 0, or -1 (out set to ""). */
-int nc_module_path(const void* address, char* out, size_t capacity);
+int nc_ModulePath(const void* address, char* out, size_t capacity);
 
 #ifdef __cplusplus
 }

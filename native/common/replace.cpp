@@ -26,7 +26,7 @@
 
 namespace {
 
-using native::file_handle;
+using native::FileHandle;
 
 constexpr int kMaxLinks = 40;  // as the kernel's own limit on symbolic links in one lookup
 
@@ -91,7 +91,7 @@ std::string TemporaryName(const std::string& base) {
 // Removes the temporary name when it names a leftover: a regular file that no save holds locked.
 // True when the name is free afterwards.
 bool ClearLeftover(int dir_fd, const std::string& temp) {
-  file_handle file(openat(dir_fd, temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  FileHandle file(openat(dir_fd, temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!file) return errno == ENOENT;
   struct stat held, named;
   if (fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode)) return false;  // not ours
@@ -128,11 +128,11 @@ int ReplaceFile(const char* name, const void* data, int64_t size) {
   std::string folder, base;
   SplitPath(path, folder, base);
   if (base.empty()) return 1;
-  file_handle dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileHandle dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir) return 1;
 
   std::string temp = TemporaryName(base);
-  file_handle file(openat(dir.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+  FileHandle file(openat(dir.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
   bool named = false;
   if (!file) {
     // No unnamed files here: a named one, removed again on every failure below.
@@ -170,13 +170,13 @@ void RemoveReplaceLeftovers(const char* name) {
   if (!name || !*name || !ResolveTarget(name, path)) return;
   std::string folder, base;
   SplitPath(path, folder, base);
-  file_handle dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileHandle dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir && !base.empty()) ClearLeftover(dir.get(), TemporaryName(base));
 }
 
 }  // namespace
 
-int nc_replace_file(const char* name, const void* data, int64_t size) {
+int nc_ReplaceFile(const char* name, const void* data, int64_t size) {
   try {
     return ReplaceFile(name, data, size);
   } catch (...) {
@@ -184,7 +184,7 @@ int nc_replace_file(const char* name, const void* data, int64_t size) {
   }
 }
 
-void nc_remove_replace_leftovers(const char* name) {
+void nc_RemoveReplaceLeftovers(const char* name) {
   try {
     RemoveReplaceLeftovers(name);
   } catch (...) {

@@ -9,7 +9,7 @@
 #include <sys/utsname.h>
 #include <ctime>
 
-void nc_os_version_info(int32_t* platform, int32_t* major, int32_t* minor, int32_t* build) {
+void nc_OsVersionInfo(int32_t* platform, int32_t* major, int32_t* minor, int32_t* build) {
   int parts[3] = {0, 0, 0};
   struct utsname u;
   if (uname(&u) == 0) {
@@ -31,7 +31,7 @@ void nc_os_version_info(int32_t* platform, int32_t* major, int32_t* minor, int32
   if (build) *build = parts[2];
 }
 
-int16_t nc_os_type_from(int32_t platform, int32_t major, int32_t minor) {
+int16_t nc_OsTypeFrom(int32_t platform, int32_t major, int32_t minor) {
   if (platform != 2) {
     if (minor == 0) return 0;
     if (minor == 10) return 2;
@@ -41,13 +41,13 @@ int16_t nc_os_type_from(int32_t platform, int32_t major, int32_t minor) {
   return minor == 0 ? 3 : 5;
 }
 
-int16_t nc_read_os_type(void) {
+int16_t nc_ReadOsType(void) {
   int32_t platform, major, minor, build;
-  nc_os_version_info(&platform, &major, &minor, &build);
-  return nc_os_type_from(platform, major, minor);
+  nc_OsVersionInfo(&platform, &major, &minor, &build);
+  return nc_OsTypeFrom(platform, major, minor);
 }
 
-int16_t nc_read_zulu_dif(void) {
+int16_t nc_ReadZuluDif(void) {
   time_t now = time(nullptr);
   struct tm local, zulu;
   if (!localtime_r(&now, &local) || !gmtime_r(&now, &zulu)) return 0;
@@ -58,20 +58,20 @@ int16_t nc_read_zulu_dif(void) {
   return (int16_t)((long long)(b - a) / 3600);
 }
 
-static void fill9(int32_t* out, const struct tm* t) {
+static void Fill9(int32_t* out, const struct tm* t) {
   out[0] = t->tm_sec, out[1] = t->tm_min, out[2] = t->tm_hour;
   out[3] = t->tm_mday, out[4] = t->tm_mon, out[5] = t->tm_year;
   out[6] = t->tm_wday, out[7] = t->tm_yday, out[8] = t->tm_isdst > 0 ? t->tm_isdst : 0;
 }
 
-void nc_local_and_zulu(int32_t* local9, int32_t* zulu9) {
+void nc_LocalAndZulu(int32_t* local9, int32_t* zulu9) {
   time_t now = time(nullptr);
   struct tm t;
-  if (local9 && localtime_r(&now, &t)) fill9(local9, &t);
-  if (zulu9 && gmtime_r(&now, &t)) fill9(zulu9, &t);
+  if (local9 && localtime_r(&now, &t)) Fill9(local9, &t);
+  if (zulu9 && gmtime_r(&now, &t)) Fill9(zulu9, &t);
 }
 
-int nc_module_path(const void* address, char* out, size_t capacity) {
+int nc_ModulePath(const void* address, char* out, size_t capacity) {
   if (!out || capacity == 0) return -1;
   out[0] = '\0';
   Dl_info info;

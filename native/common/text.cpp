@@ -13,7 +13,7 @@ int16_t kovAbs16(int16_t v) {
   return (int16_t)(v < 0 ? -v : v);
 }
 
-int32_t nc_compare(const void* a, const void* b, int64_t n) {
+int32_t nc_Compare(const void* a, const void* b, int64_t n) {
   const unsigned char* pa = (const unsigned char*)a;
   const unsigned char* pb = (const unsigned char*)b;
   for (int64_t i = 0; i < n; i++) {
@@ -22,7 +22,7 @@ int32_t nc_compare(const void* a, const void* b, int64_t n) {
   return 0;
 }
 
-void nc_copy(void* dst, const void* src, int64_t n) {
+void nc_Copy(void* dst, const void* src, int64_t n) {
   if (n > 0 && dst != src) memmove(dst, src, (size_t)n);
 }
 

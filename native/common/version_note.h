@@ -4,7 +4,7 @@
  *     NC_VERSION_NOTE(plxrec_version_note, 1, 0, 0, 0, "Brevalt", "Copyright (C) 2026 Brevalt");
  * puts an ELF note named "Brevalt" of type 1 into the section ".note.brevalt.version": the numeric
  * file and product versions and the texts CompanyName, FileVersion, ProductVersion and
- * LegalCopyright. nc_version_read (ncommon.h) reads it back from the file by path.
+ * LegalCopyright. nc_VersionRead (ncommon.h) reads it back from the file by path.
  */
 #ifndef NATIVE_COMMON_VERSION_NOTE_H
 #define NATIVE_COMMON_VERSION_NOTE_H

@@ -6,7 +6,7 @@
 #include "native/common/guards.h"
 #include "native/plxrec/plxrec_internal.h"
 
-using native::mem_block;
+using native::MemBlock;
 
 int32_t BlockCount(int32_t block_size, int32_t data_size) {
   if (block_size <= 0 || data_size <= 0) return 0;
@@ -26,8 +26,8 @@ int AllocWorkArea(WorkArea* wa, uint16_t capacity) {
   return PLX_OK;
 }
 
-static void FreeWorkBlock(nc_memvar* handle, uint8_t** address) {
-  if (*handle && nc_memvar_ptr(*handle) == (void*)*address) kovFreeBlock(handle);
+static void FreeWorkBlock(nc_MemVar* handle, uint8_t** address) {
+  if (*handle && nc_MemVarPtr(*handle) == (void*)*address) kovFreeBlock(handle);
   *handle = 0;
   *address = nullptr;
 }
@@ -45,7 +45,7 @@ static int WorkAreaReady(const WorkArea* wa) {
 
 static void PutEntry(uint8_t* table, int32_t k, int32_t value) { memcpy(table + 4 * k, &value, 4); }
 
-int CompressBlocks(const uint8_t* data, int32_t size, int32_t b, WorkArea* wa, nc_memvar* area_out,
+int CompressBlocks(const uint8_t* data, int32_t size, int32_t b, WorkArea* wa, nc_MemVar* area_out,
                    int32_t* length_out) {
   *area_out = 0;
   *length_out = 0;
@@ -54,7 +54,7 @@ int CompressBlocks(const uint8_t* data, int32_t size, int32_t b, WorkArea* wa, n
   int32_t n = BlockCount(b, size);
   int64_t table_bytes = 4 * ((int64_t)n + 1);
   if ((int64_t)size + table_bytes > PLX_MAX_RECORD) return PLX_NO_MEMORY;
-  mem_block table_block(table_bytes), out_block(size + table_bytes);
+  MemBlock table_block(table_bytes), out_block(size + table_bytes);
   uint8_t* table = table_block.data();
   uint8_t* out = out_block.data();
   if (!table || !out) return PLX_NO_MEMORY;
@@ -186,7 +186,7 @@ int ExpandRangeArea(const uint8_t* area, int64_t stored, int32_t d, int32_t b, W
  * that range touches: the bytes of the blocks before and after are moved as they are and their
  * table entries shifted. The result is a new area, laid out as CompressBlocks lays it out. */
 int RecodeRangeArea(const uint8_t* area, int64_t stored, int32_t d, int32_t b, WorkArea* wa,
-                    const uint8_t* src, int32_t o, int32_t length, nc_memvar* area_out,
+                    const uint8_t* src, int32_t o, int32_t length, nc_MemVar* area_out,
                     int32_t* length_out) {
   *area_out = 0;
   *length_out = 0;
@@ -206,7 +206,7 @@ int RecodeRangeArea(const uint8_t* area, int64_t stored, int32_t d, int32_t b, W
 
   int32_t first = k0 * b;
   int32_t last_end = (k1 == c.n - 1) ? d : (k1 + 1) * b;
-  mem_block plain(last_end - first),
+  MemBlock plain(last_end - first),
       coded(2 * (int64_t)(last_end - first) + 4 * (int64_t)(k1 - k0 + 1));
   if (!plain || !coded) return PLX_NO_MEMORY;
   int32_t done = 0;
@@ -220,7 +220,7 @@ int RecodeRangeArea(const uint8_t* area, int64_t stored, int32_t d, int32_t b, W
   memcpy(plain.data() + (o - first), src, (size_t)length);
 
   /* The touched blocks coded again, with their new entries (relative to `before`). */
-  mem_block entries(4 * (int64_t)(k1 - k0 + 1));
+  MemBlock entries(4 * (int64_t)(k1 - k0 + 1));
   if (!entries) return PLX_NO_MEMORY;
   int32_t appended = 0;
   done = 0;
@@ -245,7 +245,7 @@ int RecodeRangeArea(const uint8_t* area, int64_t stored, int32_t d, int32_t b, W
   int64_t table_bytes = 4 * ((int64_t)c.n + 1);
   int64_t new_len = before + appended + (blocks_end - after) + table_bytes;
   if (new_len > PLX_MAX_RECORD) return PLX_NO_MEMORY;
-  mem_block out(new_len);
+  MemBlock out(new_len);
   if (!out) return PLX_NO_MEMORY;
   uint8_t* q = out.data();
   memcpy(q, area, (size_t)before);

@@ -15,7 +15,7 @@
 #include "native/plxrec/plxrec_internal.h"
 
 using native::AtBoundary;
-using native::mem_block;
+using native::MemBlock;
 
 namespace {
 
@@ -24,9 +24,9 @@ std::mutex g_lock;
 [[maybe_unused]] const int g_fork_handlers = native::HoldAcrossFork<g_lock>();
 
 // The library's lock for one export, with the start-up on first use.
-class record_lock {
+class RecordLock {
  public:
-  record_lock() {
+  RecordLock() {
     if (!LibraryStarted()) LibraryStartUp();
   }
 
@@ -41,9 +41,9 @@ uint8_t* Offset(const void* base, int32_t offset) {
   return (uint8_t*)((uintptr_t)base + (uintptr_t)(intptr_t)offset);
 }
 
-bool Writable(const void* p, int64_t n) { return n == 0 || (p && nc_range_writable(p, n)); }
-bool Readable(const void* p, int64_t n) { return n == 0 || (p && nc_range_readable(p, n)); }
-bool TextOk(const char* text) { return text && nc_text_length(text) >= 0; }
+bool Writable(const void* p, int64_t n) { return n == 0 || (p && nc_RangeWritable(p, n)); }
+bool Readable(const void* p, int64_t n) { return n == 0 || (p && nc_RangeReadable(p, n)); }
+bool TextOk(const char* text) { return text && nc_TextLength(text) >= 0; }
 
 enum { NEED_RECORD = 1, CHECK_SEGMENT = 2, CHECK_RANGE = 4 };
 
@@ -64,15 +64,15 @@ int Prelude(int32_t id, int32_t password, int segment, int checks, OpenRecord** 
 // A source handed in (already checked readable); one that lies in the record's own block is copied
 // first, since the change may move or cut that block.
 int StableSource(const OpenRecord* r, const void* src, int32_t n, bool readable,
-                 const uint8_t** out, mem_block& copy) {
+                 const uint8_t** out, MemBlock& copy) {
   *out = (const uint8_t*)src;
   if (n < 0) return PLX_NEGATIVE;
   if (n == 0) return PLX_OK;
   if (!src || !readable) return PLX_BAD_BUFFER;
   uintptr_t a = (uintptr_t)src, block = (uintptr_t)r->block;
-  uintptr_t block_end = block + (uintptr_t)nc_memvar_size_trusted(r->block);
+  uintptr_t block_end = block + (uintptr_t)nc_MemVarSizeTrusted(r->block);
   if (r->block && a < block_end && a + (uintptr_t)n > block) {
-    if (!kovAllocFixed(copy.out(), n)) return PLX_NO_MEMORY;
+    if (!kovAllocFixed(copy.Out(), n)) return PLX_NO_MEMORY;
     memcpy(copy.data(), src, (size_t)n);
     *out = copy.data();
   }
@@ -89,7 +89,7 @@ int32_t Export(Body&& body) noexcept {
 template <class Body>
 int32_t OnRecord(int32_t id, int32_t password, int segment, int checks, Body&& body) noexcept {
   return Export([&] {
-    record_lock lock;
+    RecordLock lock;
     OpenRecord* r;
     int status = Prelude(id, password, segment, checks, &r);
     return status == PLX_OK ? body(r) : status;
@@ -115,7 +115,7 @@ int32_t OnSegment1(int32_t id, int32_t password, int32_t segment, Body&& body) n
 template <class Body>
 int32_t OnNewRecord(int32_t* id_out, Body&& body) noexcept {
   return Export([&] {
-    record_lock lock;
+    RecordLock lock;
     OpenRecord* r = nullptr;
     int status = TakeFreeSlot(&r);
     if (status != PLX_OK) return status;
@@ -147,7 +147,7 @@ void plx_GetDllVersion(char* text200) {
   char version[PLX_VERSION_TEXT];
   size_t n = 0;
   Export([&] {
-    record_lock lock;
+    RecordLock lock;
     const char* v = LibraryVersionText();
     n = strnlen(v, sizeof version - 1);
     memcpy(version, v, n);
@@ -159,7 +159,7 @@ void plx_GetDllVersion(char* text200) {
 
 int32_t plx_GetOSVersionInfo(int32_t* platform, int32_t* major, int32_t* minor, int32_t* build) {
   int32_t p = 0, ma = 0, mi = 0, b = 0;
-  nc_os_version_info(&p, &ma, &mi, &b);
+  nc_OsVersionInfo(&p, &ma, &mi, &b);
   if (p != 2) b &= 0xFFFF;
   if (Writable(platform, 4)) *platform = p;
   if (Writable(major, 4)) *major = ma;
@@ -170,37 +170,37 @@ int32_t plx_GetOSVersionInfo(int32_t* platform, int32_t* major, int32_t* minor, 
 
 int32_t plx_PlxCount(void) {
   return AtBoundary<int32_t>(0, [] {
-    record_lock lock;
+    RecordLock lock;
     return RecordCount();
   });
 }
 
 int32_t plx_OsType(void) {
   return AtBoundary<int32_t>(0, [] {
-    record_lock lock;
+    RecordLock lock;
     return (int32_t)LibraryOsType();
   });
 }
 
 int32_t plx_ZuluDif(void) {
   return AtBoundary<int32_t>(0, [] {
-    record_lock lock;
+    RecordLock lock;
     return (int32_t)LibraryZuluDif();
   });
 }
 
 int32_t plx_LocalAndZulu(int32_t* local9, int32_t* zulu9) {
-  nc_local_and_zulu(Writable(local9, 36) ? local9 : nullptr, Writable(zulu9, 36) ? zulu9 : nullptr);
+  nc_LocalAndZulu(Writable(local9, 36) ? local9 : nullptr, Writable(zulu9, 36) ? zulu9 : nullptr);
   return 0;
 }
 
 int32_t plx_GetHPLXPfx(intptr_t block, int32_t unused, void* prefix68) {
   (void)unused;
   if (block == 0) return PLX_OK;
-  if (!nc_memvar_valid(block)) return PLX_INVALID;
+  if (!nc_MemVarValid(block)) return PLX_INVALID;
   if (!Writable(prefix68, PLX_PREFIX_SIZE)) return PLX_BAD_BUFFER;
   RecordPrefix p;
-  int status = ReadPrefix((const uint8_t*)block, nc_memvar_size_trusted(block), &p, nullptr);
+  int status = ReadPrefix((const uint8_t*)block, nc_MemVarSizeTrusted(block), &p, nullptr);
   if (status == PLX_OK) memcpy(prefix68, &p, sizeof p);
   return status;
 }
@@ -222,14 +222,14 @@ int32_t plx_CreatePlx(const char* type_text, int32_t password, int32_t reserved,
 
 int32_t plx_HPLXToPlx(intptr_t block, int32_t password, int32_t mode, int32_t* id_out) {
   if (!Writable(id_out, 4)) return PLX_BAD_BUFFER;
-  bool valid = nc_memvar_valid(block);
+  bool valid = nc_MemVarValid(block);
   return OnNewRecord(id_out, [&](OpenRecord* r, bool& keep) -> int {
     int status = valid ? AdoptRecordBlock(r, block, Low16(mode)) : PLX_INVALID;
     if (status == PLX_OK) status = CheckPassword(r, (uint32_t)password);
     keep = status == PLX_OK;
     if (!keep) {
       // A refused block, also one with a wrong password, stays the caller's.
-      if (r->block) nc_memvar_hold(r->block, 0);
+      if (r->block) nc_MemVarHold(r->block, 0);
       r->block = 0;
     }
     return status;
@@ -259,7 +259,7 @@ int32_t plx_SavePlxFile(int32_t id, int32_t password, const char* file) {
 
 int32_t plx_ReleasePlx(int32_t id) {
   return Export([&] {
-    record_lock lock;
+    RecordLock lock;
     OpenRecord* r;
     int status = LookupRecord(id, &r);
     if (status == PLX_OK && r) ReleaseRecord(id);
@@ -340,7 +340,7 @@ int32_t plx_PfxStampString(int32_t id, int32_t password, char* text21) {
 int32_t plx_ReadData(int32_t id, int32_t password, int32_t segment, int32_t source_offset,
                      int32_t count, void* buffer, int32_t destination_offset) {
   uint8_t* dst = Offset(buffer, destination_offset);
-  bool output_ok = count <= 0 || (buffer && nc_range_writable(dst, count));
+  bool output_ok = count <= 0 || (buffer && nc_RangeWritable(dst, count));
   int s = Low16(segment);
   return OnSegment(id, password, s, [&](OpenRecord* r) -> int {
     if (count < 0) return PLX_NEGATIVE;
@@ -355,7 +355,7 @@ int32_t plx_ReadDataHandle(int32_t id, int32_t password, int32_t segment, int32_
   bool output_ok = Writable(block_out, sizeof *block_out);
   return OnSegment1(id, password, segment, [&](OpenRecord* r) -> int {
     if (!output_ok) return PLX_BAD_BUFFER;
-    nc_memvar h = 0;
+    nc_MemVar h = 0;
     int status = ReadDataToBlock(r, source_offset, count, &h);
     *block_out = h;
     return status;
@@ -376,7 +376,7 @@ int32_t plx_WriteData(int32_t id, int32_t password, int32_t segment, const void*
   return OnSegment(id, password, s, [&](OpenRecord* r) -> int {
     if (count >= 0 && source_offset < 0) return PLX_RANGE;
     const uint8_t* src = nullptr;
-    mem_block copy;
+    MemBlock copy;
     int status = StableSource(r, from, count, readable, &src, copy);
     if (status != PLX_OK) return status;
     return s == 0 ? ReplaceSegment0(r, src, count) : WriteSegmentData(r, src, count, write_offset);
@@ -391,7 +391,7 @@ int32_t plx_InsertData(int32_t id, int32_t password, const void* buffer, int32_t
   return OnSegment(id, password, s, [&](OpenRecord* r) -> int {
     if (count >= 0 && (source_offset < 0 || insert_offset < 0)) return PLX_RANGE;
     const uint8_t* src = nullptr;
-    mem_block copy;
+    MemBlock copy;
     int status = StableSource(r, from, count, readable, &src, copy);
     if (status != PLX_OK) return status;
     return InsertSegmentData(r, s, src, count, insert_offset);
@@ -411,7 +411,7 @@ int32_t plx_ReplaceData(int32_t id, int32_t password, const void* buffer, int32_
   int s = Low16(segment);
   return OnSegment(id, password, s, [&](OpenRecord* r) -> int {
     const uint8_t* src = nullptr;
-    mem_block copy;
+    MemBlock copy;
     int status = StableSource(r, buffer, count, readable, &src, copy);
     if (status != PLX_OK) return status;
     return s == 0 ? ReplaceSegment0(r, src, count)
@@ -465,7 +465,7 @@ int32_t plx_PlxToHDta(int32_t id, int32_t password, int32_t segment, intptr_t* b
   bool outputs_ok = Writable(block_out, sizeof *block_out) && Writable(size_out, 4);
   return OnSegment1(id, password, segment, [&](OpenRecord* r) -> int {
     if (!outputs_ok) return PLX_BAD_BUFFER;
-    nc_memvar h = 0;
+    nc_MemVar h = 0;
     int32_t size = 0;
     int status = SegmentDataToBlock(r, &h, &size);
     *block_out = h;
@@ -510,33 +510,31 @@ int32_t WEP(int32_t unused) {
 
 intptr_t kovAllocMemVar(int32_t size, int32_t flag) {
   (void)flag;  // blocks are always cleared; uncleared content is unspecified anyway
-  return nc_memvar_alloc(size);
+  return nc_MemVarAlloc(size);
 }
 
-int32_t kovFreeMemVar(intptr_t handle) {
-  return nc_memvar_free(handle) == 0 ? PLX_OK : PLX_INVALID;
-}
+int32_t kovFreeMemVar(intptr_t handle) { return nc_MemVarFree(handle) == 0 ? PLX_OK : PLX_INVALID; }
 
 int32_t kovIsValidBuffer(void* address, int32_t size) {
-  return nc_range_writable(address, size) ? -1 : 0;
+  return nc_RangeWritable(address, size) ? -1 : 0;
 }
 
-int32_t kovIsValidMemVar(intptr_t handle) { return nc_memvar_valid(handle) ? -1 : 0; }
+int32_t kovIsValidMemVar(intptr_t handle) { return nc_MemVarValid(handle) ? -1 : 0; }
 
 int32_t kovMemCopy(void* destination, int32_t destination_offset, const void* source,
                    int32_t source_offset, int32_t count) {
   if (count <= 0) return 0;
   uint8_t* dst = Offset(destination, destination_offset);
   const uint8_t* src = Offset(source, source_offset);
-  if (!destination || !source || !nc_range_writable(dst, count) || !nc_range_readable(src, count))
+  if (!destination || !source || !nc_RangeWritable(dst, count) || !nc_RangeReadable(src, count))
     return 0;
-  nc_copy(dst, src, count);
+  nc_Copy(dst, src, count);
   return count;
 }
 
-intptr_t kovMemVarPtr(intptr_t handle) { return (intptr_t)nc_memvar_ptr(handle); }
+intptr_t kovMemVarPtr(intptr_t handle) { return (intptr_t)nc_MemVarPtr(handle); }
 
-int32_t kovMemVarSize(intptr_t handle) { return nc_memvar_size(handle); }
+int32_t kovMemVarSize(intptr_t handle) { return nc_MemVarSize(handle); }
 
 int32_t kovMemVarToBstr(int32_t a, int32_t b) {
   (void)a, (void)b;
@@ -554,15 +552,15 @@ intptr_t kovBStrHandle(char** string_variable) {
 
 int32_t kovCompareMemVars(const void* a, const void* b, int32_t count) {
   int n = Low16(count);
-  if (n <= 0 || !a || !b || !nc_range_readable(a, n) || !nc_range_readable(b, n)) return 0;
-  return nc_compare(a, b, n);
+  if (n <= 0 || !a || !b || !nc_RangeReadable(a, n) || !nc_RangeReadable(b, n)) return 0;
+  return nc_Compare(a, b, n);
 }
 
 int32_t kovCopyVar(void* destination, const void* source, int32_t count) {
-  if (count <= 0 || !destination || !source || !nc_range_writable(destination, count) ||
-      !nc_range_readable(source, count))
+  if (count <= 0 || !destination || !source || !nc_RangeWritable(destination, count) ||
+      !nc_RangeReadable(source, count))
     return 0;
-  nc_copy(destination, source, count);
+  nc_Copy(destination, source, count);
   return count;
 }
 
@@ -570,5 +568,5 @@ int32_t kovMemFreeSpace(void) { return 1048576; }
 
 int32_t exeGetFileVersion(const char* file, char* text) {
   if (!text) return 0;
-  return nc_file_version_text(file, text);
+  return nc_FileVersionText(file, text);
 }

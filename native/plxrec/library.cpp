@@ -5,7 +5,7 @@
 #include "native/plxrec/plxrec_internal.h"
 
 static int g_started;
-static nc_memvar g_version_handle;
+static nc_MemVar g_version_handle;
 static char* g_version;
 static int16_t g_os_type;
 static int16_t g_zulu_dif;
@@ -15,17 +15,17 @@ static void ReadLibraryVersion(const char* path) {
   if (!g_version) return;
   memset(g_version, ' ', PLX_VERSION_TEXT - 1);
   g_version[PLX_VERSION_TEXT - 1] = '\0';
-  nc_file_version_text(path, g_version);
+  nc_FileVersionText(path, g_version);
   g_version[PLX_VERSION_TEXT - 1] = '\0';
 }
 
 void LibraryStartUp(void) {
   if (g_started) return;
   char path[800];
-  if (nc_module_path(&g_started, path, sizeof path) != 0) path[0] = '\0';
+  if (nc_ModulePath(&g_started, path, sizeof path) != 0) path[0] = '\0';
   ReadLibraryVersion(path);
-  g_os_type = nc_read_os_type();
-  g_zulu_dif = nc_read_zulu_dif();
+  g_os_type = nc_ReadOsType();
+  g_zulu_dif = nc_ReadZuluDif();
   ReleaseAllRecords();
   SetRecordIdCounter(0);
   AllocWorkArea(SharedWorkArea(), PLX_WORK_CAPACITY);

@@ -36,7 +36,7 @@ unsigned WidthFor(unsigned next_code) {
   return 13;
 }
 
-struct lzw_encoder {
+struct LzwEncoder {
   uint16_t* slots;
   uint32_t* keys;
   uint16_t* codes;
@@ -93,13 +93,13 @@ void Put16(uint8_t* p, unsigned v) {
 
 int16_t LzwEncode(uint8_t* tables, const uint8_t* plain, int32_t n, uint8_t* coded) {
   if (n < 1 || n > PLX_MAX_BLOCK) return PLX_LZW_NOT_SMALLER;
-  lzw_encoder e{reinterpret_cast<uint16_t*>(tables + kEncSlotsAt),
-                reinterpret_cast<uint32_t*>(tables + kEncKeysAt),
-                reinterpret_cast<uint16_t*>(tables + kEncPacketAt),
-                0,
-                kFirstCode,
-                coded,
-                2};
+  LzwEncoder e{reinterpret_cast<uint16_t*>(tables + kEncSlotsAt),
+               reinterpret_cast<uint32_t*>(tables + kEncKeysAt),
+               reinterpret_cast<uint16_t*>(tables + kEncPacketAt),
+               0,
+               kFirstCode,
+               coded,
+               2};
   Put16(coded, (unsigned)n);
   e.Clear();
   unsigned next = kFirstCode;

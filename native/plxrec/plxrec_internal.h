@@ -84,17 +84,17 @@ static_assert(sizeof(RecordPrefix) == PLX_PREFIX_SIZE, "prefix is 68 bytes");
 /* The library's one compression work area. */
 typedef struct WorkArea {
   uint16_t capacity;
-  nc_memvar coded_handle;
+  nc_MemVar coded_handle;
   uint8_t* CodedBuffer;
-  nc_memvar tables_handle;
+  nc_MemVar tables_handle;
   uint8_t* CoderTables;
-  nc_memvar plain_handle;
+  nc_MemVar plain_handle;
   uint8_t* PlainBuffer;
 } WorkArea;
 
 typedef struct OpenRecord {
   uint32_t RecordId;
-  nc_memvar block; /* the RecordBlock, 0 when none */
+  nc_MemVar block; /* the RecordBlock, 0 when none */
   int32_t start;   /* offset of the record start in the block: 0 or 4 */
   int16_t LoadState;
   int16_t PasswordFailures;
@@ -119,18 +119,18 @@ void UnscramblePrefix(RecordPrefix* image);
 
 /* ---- open-record table ---- */
 uint8_t* RecordBase(const OpenRecord* r); /* address of the record start, NULL without a block */
-nc_memvar AllocRecordBlock(int64_t size);
+nc_MemVar AllocRecordBlock(int64_t size);
 int ResizeRecordBlock(OpenRecord* r, int64_t new_size_from_start);
 void ShrinkRecordBlock(OpenRecord* r);
-void FreeRecordBlock(nc_memvar* block);
-void AttachBlock(OpenRecord* r, nc_memvar block, int32_t start);
+void FreeRecordBlock(nc_MemVar* block);
+void AttachBlock(OpenRecord* r, nc_MemVar block, int32_t start);
 int WritePrefix(OpenRecord* r);
 int TakeFreeSlot(OpenRecord** out);
 int CreateRecord(OpenRecord* r, const char* type_text, uint32_t password_key, int segment_count);
-int ValidateRecordBlock(nc_memvar block, int mode);
+int ValidateRecordBlock(nc_MemVar block, int mode);
 /* Checks that the plain prefix fits the bytes held for the load state; 0 or 122. */
 int CheckRecordShape(const RecordPrefix* p, int64_t held_from_start, int load_state);
-int AdoptRecordBlock(OpenRecord* r, nc_memvar block, int mode);
+int AdoptRecordBlock(OpenRecord* r, nc_MemVar block, int mode);
 int LookupRecord(int32_t id, OpenRecord** out);
 int CheckPassword(OpenRecord* r, uint32_t password_key);
 int CheckSegment(const OpenRecord* r, int segment);
@@ -152,7 +152,7 @@ int32_t BlockCount(int32_t block_size, int32_t data_size);
 int AllocWorkArea(WorkArea* wa, uint16_t capacity);
 void FreeWorkArea(WorkArea* wa);
 int CompressBlocks(const uint8_t* data, int32_t size, int32_t block_size, WorkArea* wa,
-                   nc_memvar* area_out, int32_t* length_out);
+                   nc_MemVar* area_out, int32_t* length_out);
 /* Expansion of a compressed stored area [area, area + stored) of data_size bytes. */
 int ExpandAllArea(const uint8_t* area, int64_t stored, int32_t data_size, int32_t block_size,
                   WorkArea* wa, uint8_t* dst);
@@ -162,7 +162,7 @@ int ExpandRangeArea(const uint8_t* area, int64_t stored, int32_t data_size, int3
  * src; only the blocks the range touches are coded again. */
 int RecodeRangeArea(const uint8_t* area, int64_t stored, int32_t data_size, int32_t block_size,
                     WorkArea* wa, const uint8_t* src, int32_t offset, int32_t length,
-                    nc_memvar* area_out, int32_t* length_out);
+                    nc_MemVar* area_out, int32_t* length_out);
 
 /* ---- segment data ---- */
 uint8_t* SegmentArea(const OpenRecord* r, int segment);
@@ -178,11 +178,11 @@ int SetSegmentDataSize(OpenRecord* r, int32_t size);
 int ReadSegmentData(OpenRecord* r, int32_t offset, int32_t length, uint8_t* dst);
 int ReadSegment0(OpenRecord* r, int32_t offset, int32_t length, uint8_t* dst);
 int ReadSegment(OpenRecord* r, int segment, int32_t offset, int32_t length, uint8_t* dst);
-int SegmentDataToBlock(OpenRecord* r, nc_memvar* handle_out, int32_t* size_out);
+int SegmentDataToBlock(OpenRecord* r, nc_MemVar* handle_out, int32_t* size_out);
 int CopySegmentData(OpenRecord* r, uint8_t* dst);
 
 /* ---- transfers ---- */
-int ReadDataToBlock(OpenRecord* r, int32_t offset, int32_t length, nc_memvar* handle_out);
+int ReadDataToBlock(OpenRecord* r, int32_t offset, int32_t length, nc_MemVar* handle_out);
 int LoadSegmentFromFile(OpenRecord* r, int segment, const char* name, int32_t file_offset,
                         int32_t length, int compress);
 int SaveSegmentToFile(OpenRecord* r, int segment, const char* name, int32_t file_offset,

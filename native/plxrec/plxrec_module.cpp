@@ -7,6 +7,6 @@ NC_VERSION_NOTE(plxrec_version_note, BREVALT_VERSION_MAJOR, BREVALT_VERSION_MINO
                 BREVALT_VERSION_PATCH, BREVALT_VERSION_TWEAK, "Brevalt",
                 "Copyright (C) 2026 Brevalt");
 
-__attribute__((constructor)) static void plxrec_attach(void) { LibraryStartUp(); }
+__attribute__((constructor)) static void PlxrecAttach(void) { LibraryStartUp(); }
 
-__attribute__((destructor)) static void plxrec_detach(void) { LibraryShutDown(); }
+__attribute__((destructor)) static void PlxrecDetach(void) { LibraryShutDown(); }

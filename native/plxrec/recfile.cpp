@@ -4,12 +4,12 @@
 #include "native/common/guards.h"
 #include "native/plxrec/plxrec_internal.h"
 
-using native::file_handle;
-using native::mem_block;
+using native::FileHandle;
+using native::MemBlock;
 
 // Reads the first n bytes of the open file into a new record block.
-static int ReadHead(int fd, int64_t n, mem_block& block) {
-  *block.out() = AllocRecordBlock(n);
+static int ReadHead(int fd, int64_t n, MemBlock& block) {
+  *block.Out() = AllocRecordBlock(n);
   if (!block) return PLX_NO_MEMORY;
   if (kovSeekFile(fd, 0) != 0 || kovReadFile(fd, block.data(), (int32_t)n) != 0)
     return PLX_IO_FAILED;
@@ -19,7 +19,7 @@ static int ReadHead(int fd, int64_t n, mem_block& block) {
 static int LoadWholeFile(OpenRecord* r, int fd, int64_t size) {
   r->LoadState = 0;
   if (size < PLX_PREFIX_SIZE) return PLX_IO_FAILED;
-  mem_block block;
+  MemBlock block;
   int status = ReadHead(fd, size, block);
   if (status != PLX_OK) return status;
   int32_t start = 0;
@@ -38,7 +38,7 @@ static int LoadPart(OpenRecord* r, int fd, int64_t size, int mode) {
   RecordPrefix prefix;
   int32_t start = 0;
   {
-    mem_block head;
+    MemBlock head;
     int status = ReadHead(fd, first, head);
     if (status != PLX_OK) return status;
     start = RecordStart(head.data(), first);
@@ -49,7 +49,7 @@ static int LoadPart(OpenRecord* r, int fd, int64_t size, int mode) {
   }
   int64_t need = start + PLX_PREFIX_SIZE + (mode == 1 ? (int64_t)prefix.Segment[0].StoredSize : 0);
   if (need > size) return PLX_IO_FAILED;
-  mem_block block;
+  MemBlock block;
   int status = ReadHead(fd, need, block);
   if (status != PLX_OK) return status;
   status = ReadPrefix(block.data(), need, &r->prefix, &start);
@@ -62,15 +62,15 @@ static int LoadPart(OpenRecord* r, int fd, int64_t size, int mode) {
 
 int LoadRecordFile(OpenRecord* r, const char* name, int mode) {
   if (!name || !kovFileExists(name)) return PLX_OK;
-  nc_remove_replace_leftovers(name);
-  int64_t size = nc_file_size_by_name64(name);
+  nc_RemoveReplaceLeftovers(name);
+  int64_t size = nc_FileSizeByName64(name);
   if (size < 1) return PLX_OK;
   if (size >= NC_FILE_TOO_BIG) return PLX_IO_FAILED;
   int opened = 0;
   if (kovOpenFile(name, 0, 32, &opened) != 0) return PLX_OPEN_FAILED;
-  file_handle file(opened);
+  FileHandle file(opened);
   int fd = file.get();
-  int64_t open_size = nc_file_size64(fd);
+  int64_t open_size = nc_FileSize64(fd);
   int status = PLX_OK;
   if (open_size >= NC_FILE_TOO_BIG) {
     status = PLX_IO_FAILED;
@@ -86,11 +86,11 @@ int LoadRecordFile(OpenRecord* r, const char* name, int mode) {
 
 int SaveRecordFile(OpenRecord* r, const char* name) {
   if (!name || !*name) return PLX_OPEN_FAILED;
-  if (!r) return nc_replace_file(name, nullptr, 0) == 0 ? PLX_OK : PLX_OPEN_FAILED;
+  if (!r) return nc_ReplaceFile(name, nullptr, 0) == 0 ? PLX_OK : PLX_OPEN_FAILED;
   if (r->LoadState != 0) return PLX_NOT_LOADED;
   WritePrefix(r);
   int64_t total = RecordTotalSize(&r->prefix);
-  if (r->start + total > nc_memvar_size_trusted(r->block)) return PLX_INVALID;
-  int rc = nc_replace_file(name, RecordBase(r), total);
+  if (r->start + total > nc_MemVarSizeTrusted(r->block)) return PLX_INVALID;
+  int rc = nc_ReplaceFile(name, RecordBase(r), total);
   return rc == 0 ? PLX_OK : (rc == 1 ? PLX_OPEN_FAILED : PLX_IO_FAILED);
 }

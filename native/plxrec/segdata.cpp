@@ -6,7 +6,7 @@
 #include "native/common/guards.h"
 #include "native/plxrec/plxrec_internal.h"
 
-using native::mem_block;
+using native::MemBlock;
 
 /* The block size used when data is written: a stored size outside 1..32767 falls back to 32000. */
 static int32_t WritingBlockSize(const SegmentDescriptor* d) {
@@ -42,8 +42,8 @@ static void WriteRawBlockTable(OpenRecord* r) {
   WriteRawTable(SegmentArea(r, 1) + d->DataSize, WritingBlockSize(d), (int32_t)d->DataSize, 1);
 }
 
-static void SwapBlock(OpenRecord* r, nc_memvar block) {
-  nc_memvar old = r->block;
+static void SwapBlock(OpenRecord* r, nc_MemVar block) {
+  nc_MemVar old = r->block;
   r->block = block;
   r->start = 0;
   FreeRecordBlock(&old);
@@ -51,7 +51,7 @@ static void SwapBlock(OpenRecord* r, nc_memvar block) {
 
 /* Bytes the block holds from the record start. */
 static int64_t HeldBytes(const OpenRecord* r) {
-  return (int64_t)nc_memvar_size_trusted(r->block) - r->start;
+  return (int64_t)nc_MemVarSizeTrusted(r->block) - r->start;
 }
 
 /* The stored area of a segment must lie inside the block; raw data inside its stored area. */
@@ -77,17 +77,17 @@ int ReplaceSegmentData(OpenRecord* r, const uint8_t* data, int32_t size, int com
     SetStamp(&r->prefix);
     return PLX_OK;
   }
-  mem_block area;
+  MemBlock area;
   int32_t area_len = 0;
   int64_t stored;
   if (compress) {
-    int status = CompressBlocks(data, size, b, r->work, area.out(), &area_len);
+    int status = CompressBlocks(data, size, b, r->work, area.Out(), &area_len);
     if (status != PLX_OK) return status;
     stored = area_len;
   } else {
     stored = RawStoredSize(b, size);
   }
-  nc_memvar block = AllocRecordBlock(head + stored + PLX_TRAILER_SIZE);
+  nc_MemVar block = AllocRecordBlock(head + stored + PLX_TRAILER_SIZE);
   if (!block) return PLX_NO_MEMORY;
   uint8_t* nb = (uint8_t*)block;
   memcpy(nb, RecordBase(r), (size_t)head);
@@ -115,7 +115,7 @@ int ReplaceSegment0(OpenRecord* r, const uint8_t* data, int32_t size) {
   int whole = r->LoadState == 0;
   int64_t tail = whole ? (int64_t)r->prefix.Segment[1].StoredSize + PLX_TRAILER_SIZE : 0;
   if (whole && !SegmentFits(r, 1) && r->prefix.SegmentCount > 1) return PLX_INVALID;
-  nc_memvar block = AllocRecordBlock(PLX_PREFIX_SIZE + stored + tail);
+  nc_MemVar block = AllocRecordBlock(PLX_PREFIX_SIZE + stored + tail);
   if (!block) return PLX_NO_MEMORY;
   uint8_t* nb = (uint8_t*)block;
   memcpy(nb, RecordBase(r), PLX_PREFIX_SIZE);
@@ -188,9 +188,9 @@ static int ReplaceSegment(OpenRecord* r, int segment, const uint8_t* data, int32
 }
 
 /* A zero-filled working buffer, empty when it cannot be had. */
-static mem_block WorkBuffer(int64_t size) {
-  if (size < 0 || size > PLX_MAX_RECORD) return mem_block();
-  return mem_block(size);
+static MemBlock WorkBuffer(int64_t size) {
+  if (size < 0 || size > PLX_MAX_RECORD) return MemBlock();
+  return MemBlock(size);
 }
 
 /* Makes sure the block holds `total` bytes from the record start (growing it, zero-filled). */
@@ -222,7 +222,7 @@ int SetSegmentDataSize(OpenRecord* r, int32_t size) {
   if (!SegmentFits(r, 1)) return PLX_INVALID;
   int32_t keep = (uint32_t)size < d->DataSize ? size : (int32_t)d->DataSize;
   if (SegmentIsCompressed(d)) {
-    mem_block work = WorkBuffer(size);
+    MemBlock work = WorkBuffer(size);
     uint8_t* buf = work.data();
     if (!buf) return PLX_NO_MEMORY;
     int status = ReadSegmentData(r, 0, keep, buf);
@@ -243,14 +243,14 @@ int SetSegmentDataSize(OpenRecord* r, int32_t size) {
 /* A write inside the data of a compressed segment: only the blocks it touches are coded again. */
 static int RecodeSegmentRange(OpenRecord* r, const uint8_t* src, int32_t length, int32_t offset) {
   SegmentDescriptor* d = &r->prefix.Segment[1];
-  mem_block area;
+  MemBlock area;
   int32_t area_len = 0;
   int status =
       RecodeRangeArea(SegmentArea(r, 1), d->StoredSize, (int32_t)d->DataSize, SegmentBlockSize(d),
-                      r->work, src, offset, length, area.out(), &area_len);
+                      r->work, src, offset, length, area.Out(), &area_len);
   if (status != PLX_OK) return status;
   int64_t head = PLX_PREFIX_SIZE + (int64_t)r->prefix.Segment[0].StoredSize;
-  nc_memvar block = AllocRecordBlock(head + area_len + PLX_TRAILER_SIZE);
+  nc_MemVar block = AllocRecordBlock(head + area_len + PLX_TRAILER_SIZE);
   if (!block) return PLX_NO_MEMORY;
   uint8_t* nb = (uint8_t*)block;
   memcpy(nb, RecordBase(r), (size_t)head);
@@ -287,7 +287,7 @@ int WriteSegmentData(OpenRecord* r, const uint8_t* src, int32_t length, int32_t 
   }
   if (end <= d->DataSize && SegmentBlockSize(d) == WritingBlockSize(d))
     return RecodeSegmentRange(r, src, length, write_offset);
-  mem_block work = WorkBuffer(new_size);
+  MemBlock work = WorkBuffer(new_size);
   uint8_t* buf = work.data();
   if (!buf) return PLX_NO_MEMORY;
   int status = ReadSegmentData(r, 0, (int32_t)d->DataSize, buf);
@@ -307,7 +307,7 @@ int InsertSegmentData(OpenRecord* r, int segment, const uint8_t* src, int32_t le
   int64_t ds = d->DataSize;
   int64_t new_size = ds + length > (int64_t)ins + length ? ds + length : (int64_t)ins + length;
   if (new_size > PLX_MAX_RECORD - PLX_PREFIX_SIZE) return PLX_NO_MEMORY;
-  mem_block work = WorkBuffer(new_size);
+  MemBlock work = WorkBuffer(new_size);
   uint8_t* buf = work.data();
   if (!buf) return PLX_NO_MEMORY;
   int status;
@@ -352,7 +352,7 @@ int DeleteSegmentData(OpenRecord* r, int segment, int32_t offset, int32_t length
     SetRawSegment1(r, new_size, stored, b);
     return PLX_OK;
   }
-  mem_block work = WorkBuffer(new_size);
+  MemBlock work = WorkBuffer(new_size);
   uint8_t* buf = work.data();
   if (!buf) return PLX_NO_MEMORY;
   int status = ReadSegment(r, segment, 0, offset, buf);
@@ -368,11 +368,11 @@ int CopySegmentData(OpenRecord* r, uint8_t* dst) {
   return ReadSegmentData(r, 0, (int32_t)d->DataSize, dst);
 }
 
-int SegmentDataToBlock(OpenRecord* r, nc_memvar* handle_out, int32_t* size_out) {
+int SegmentDataToBlock(OpenRecord* r, nc_MemVar* handle_out, int32_t* size_out) {
   *handle_out = 0;
   *size_out = 0;
   int32_t size = (int32_t)r->prefix.Segment[1].DataSize;
-  mem_block work = WorkBuffer(size);
+  MemBlock work = WorkBuffer(size);
   uint8_t* buf = work.data();
   if (!buf) return PLX_NO_MEMORY;
   int status = CopySegmentData(r, buf);

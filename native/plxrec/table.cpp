@@ -16,17 +16,17 @@ uint8_t* RecordBase(const OpenRecord* r) {
   return (uint8_t*)r->block + r->start;
 }
 
-nc_memvar AllocRecordBlock(int64_t size) {
+nc_MemVar AllocRecordBlock(int64_t size) {
   if (size < PLX_PREFIX_SIZE || size > PLX_MAX_RECORD) return 0;
-  nc_memvar block = nc_memvar_alloc(size);
+  nc_MemVar block = nc_MemVarAlloc(size);
   if (block) {
     memcpy((void*)block, "PLXA", 4);
-    nc_memvar_hold(block, 1); /* a record's block: the free exports refuse it */
+    nc_MemVarHold(block, 1); /* a record's block: the free exports refuse it */
   }
   return block;
 }
 
-void AttachBlock(OpenRecord* r, nc_memvar block, int32_t start) {
+void AttachBlock(OpenRecord* r, nc_MemVar block, int32_t start) {
   r->block = block;
   r->start = start;
 }
@@ -34,8 +34,8 @@ void AttachBlock(OpenRecord* r, nc_memvar block, int32_t start) {
 /* Resizes the block so that it holds new_size bytes from the record start. */
 int ResizeRecordBlock(OpenRecord* r, int64_t new_size_from_start) {
   if (new_size_from_start < 0 || r->start + new_size_from_start > PLX_MAX_RECORD) return -1;
-  nc_memvar block = r->block;
-  if (nc_memvar_resize_trusted(&block, r->start + new_size_from_start) != 0) return -1;
+  nc_MemVar block = r->block;
+  if (nc_MemVarResizeTrusted(&block, r->start + new_size_from_start) != 0) return -1;
   r->block = block;
   return 0;
 }
@@ -43,10 +43,10 @@ int ResizeRecordBlock(OpenRecord* r, int64_t new_size_from_start) {
 void ShrinkRecordBlock(OpenRecord* r) {
   if (!r->block || r->LoadState != 0) return;
   int64_t total = RecordTotalSize(&r->prefix);
-  if (nc_memvar_size_trusted(r->block) > r->start + total) ResizeRecordBlock(r, total);
+  if (nc_MemVarSizeTrusted(r->block) > r->start + total) ResizeRecordBlock(r, total);
 }
 
-void FreeRecordBlock(nc_memvar* block) { kovFreeBlock(block); }
+void FreeRecordBlock(nc_MemVar* block) { kovFreeBlock(block); }
 
 static void RecomputeOffsets(RecordPrefix* p) {
   uint32_t s0 = p->Segment[0].StoredSize, s1 = p->Segment[1].StoredSize;
@@ -63,7 +63,7 @@ int WritePrefix(OpenRecord* r) {
   memcpy(base, &image, sizeof image);
   /* The trailer goes behind the last stored area, when the block holds the whole record. */
   int64_t total = RecordTotalSize(&r->prefix);
-  if (r->LoadState == 0 && r->start + total <= nc_memvar_size_trusted(r->block))
+  if (r->LoadState == 0 && r->start + total <= nc_MemVarSizeTrusted(r->block))
     memcpy(base + total - PLX_TRAILER_SIZE, &r->prefix.HeaderKeyA, PLX_TRAILER_SIZE);
   return PLX_OK;
 }
@@ -83,7 +83,7 @@ static uint32_t NextRecordId(void) {
 int TakeFreeSlot(OpenRecord** out) {
   for (int i = 1; i <= PLX_SLOTS; i++) {
     if (g_slots[i]) continue;
-    nc_memvar h = 0;
+    nc_MemVar h = 0;
     OpenRecord* r = (OpenRecord*)kovAllocZeroed(&h, (int32_t)sizeof(OpenRecord));
     if (!r) return PLX_NO_MEMORY;
     r->RecordId = NextRecordId();
@@ -103,7 +103,7 @@ int CreateRecord(OpenRecord* r, const char* type_text, uint32_t password_key, in
   r->prefix = prefix;
   r->LoadState = 0;
   r->PasswordFailures = 0;
-  nc_memvar block = AllocRecordBlock(RecordTotalSize(&prefix));
+  nc_MemVar block = AllocRecordBlock(RecordTotalSize(&prefix));
   if (!block) return PLX_NO_MEMORY;
   AttachBlock(r, block, 0);
   return WritePrefix(r);
@@ -130,10 +130,10 @@ int CheckRecordShape(const RecordPrefix* p, int64_t held, int load_state) {
   return need <= held ? PLX_OK : PLX_INVALID;
 }
 
-/* The block was checked with nc_memvar_valid by the caller, outside the library's lock. */
-int ValidateRecordBlock(nc_memvar block, int mode) {
+/* The block was checked with nc_MemVarValid by the caller, outside the library's lock. */
+int ValidateRecordBlock(nc_MemVar block, int mode) {
   if (!block) return PLX_INVALID;
-  int64_t size = nc_memvar_size_trusted(block);
+  int64_t size = nc_MemVarSizeTrusted(block);
   RecordPrefix scratch;
   int32_t start = 0;
   int status = ReadPrefix((const uint8_t*)block, size, &scratch, &start);
@@ -143,23 +143,23 @@ int ValidateRecordBlock(nc_memvar block, int mode) {
 }
 
 /* 1 when an open record other than r holds the block. */
-static int BlockHeldByRecord(const OpenRecord* r, nc_memvar block) {
+static int BlockHeldByRecord(const OpenRecord* r, nc_MemVar block) {
   for (int i = 1; i <= PLX_SLOTS; i++) {
     if (g_slots[i] && g_slots[i] != r && g_slots[i]->block == block) return 1;
   }
   return 0;
 }
 
-int AdoptRecordBlock(OpenRecord* r, nc_memvar block, int mode) {
+int AdoptRecordBlock(OpenRecord* r, nc_MemVar block, int mode) {
   /* A block is owned by one record at a time: a second owner would free it again. */
   if (block && BlockHeldByRecord(r, block)) return PLX_INVALID;
   int status = ValidateRecordBlock(block, mode);
   if (status != PLX_OK) return status;
   int32_t start = 0;
-  status = ReadPrefix((const uint8_t*)block, nc_memvar_size_trusted(block), &r->prefix, &start);
+  status = ReadPrefix((const uint8_t*)block, nc_MemVarSizeTrusted(block), &r->prefix, &start);
   if (status != PLX_OK) return status;
   AttachBlock(r, block, start);
-  nc_memvar_hold(block, 1);
+  nc_MemVarHold(block, 1);
   r->LoadState = (int16_t)mode;
   return PLX_OK;
 }
@@ -194,7 +194,7 @@ int CheckSegment(const OpenRecord* r, int segment) {
 static void FreeSlot(int i) {
   OpenRecord* r = g_slots[i];
   FreeRecordBlock(&r->block);
-  nc_memvar h = (nc_memvar)r;
+  nc_MemVar h = (nc_MemVar)r;
   g_slots[i] = nullptr;
   kovFreeBlock(&h);
 }

@@ -6,6 +6,6 @@
 
 #include <mutex>
 
-std::mutex& held_version_lock(void);
+std::mutex& HeldVersionLock(void);
 
 #endif

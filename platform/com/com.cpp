@@ -9,14 +9,14 @@ namespace {
 std::atomic<int32_t> g_objects = 0;
 std::atomic<int32_t> g_locks = 0;
 
-int hex_digit(char c) {
+int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
 
-uint64_t fnv1a(const std::string& text, uint64_t basis) {
+uint64_t Fnv1a(const std::string& text, uint64_t basis) {
   uint64_t h = basis;
   for (char c : text) {
     h ^= static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -60,7 +60,7 @@ bool GuidFromString(const std::string& text, GUID& guid) {
       if (text[i] != '-') return false;
       continue;
     }
-    const int digit = hex_digit(text[i]);
+    const int digit = HexDigit(text[i]);
     if (digit < 0) return false;
     if (high < 0) {
       high = digit;
@@ -78,8 +78,8 @@ bool GuidFromString(const std::string& text, GUID& guid) {
 }
 
 GUID ClassIdOfProgId(const std::string& prog_id) {
-  uint64_t a = fnv1a(prog_id, 0xCBF29CE484222325ull);
-  uint64_t b = fnv1a(prog_id, a ^ 0x9E3779B97F4A7C15ull);
+  uint64_t a = Fnv1a(prog_id, 0xCBF29CE484222325ull);
+  uint64_t b = Fnv1a(prog_id, a ^ 0x9E3779B97F4A7C15ull);
   GUID g;
   g.data1 = static_cast<uint32_t>(a >> 32);
   g.data2 = static_cast<uint16_t>(a >> 16);

@@ -228,18 +228,18 @@ class Object : public Interfaces... {
     void* found = nullptr;
     ((found = found ? found : (iid == Interfaces::iid ? static_cast<Interfaces*>(this) : nullptr)),
      ...);
-    if (!found && iid == dispatch_iid()) {
-      ((found = found ? found : dispatch_of<Interfaces>()), ...);
+    if (!found && iid == DispatchIid()) {
+      ((found = found ? found : DispatchOf<Interfaces>()), ...);
     }
     return found;
   }
 
  private:
-  static constexpr IID dispatch_iid() {
+  static constexpr IID DispatchIid() {
     return {0x00020400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
   }
   template <class I>
-  void* dispatch_of() {
+  void* DispatchOf() {
     if constexpr (std::is_base_of_v<IDispatch, I>)
       return static_cast<IDispatch*>(static_cast<I*>(this));
     else

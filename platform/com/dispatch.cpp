@@ -83,10 +83,10 @@ namespace {
 
 // An OLE colour may come as a number above the 32-bit signed range (a system colour written as
 // &H80000005 in an unsigned form): it is taken by its 32 bits.
-HRESULT convert_color(const Variant& given, Variant& out) {
+HRESULT ConvertColor(const Variant& given, Variant& out) {
   const Variant& v = given.Deref();
   if (v.vt() == VT_R8 || v.vt() == VT_R4) {
-    double d = v.real_value();
+    double d = v.RealValue();
     if (d >= 2147483648.0 && d <= 4294967295.0 &&
         d == static_cast<double>(static_cast<uint32_t>(d))) {
       out = Variant::I4(static_cast<int32_t>(static_cast<uint32_t>(d)));
@@ -125,8 +125,8 @@ HRESULT PrepareArgs(const MemberInfo& member, uint16_t flags, DispParams& params
       continue;
     }
     Variant converted;
-    HRESULT hr = p.type == ParamType::Color ? convert_color(arg, converted)
-                                            : arg.ChangeType(want, converted);
+    HRESULT hr =
+        p.type == ParamType::Color ? ConvertColor(arg, converted) : arg.ChangeType(want, converted);
     if (Failed(hr)) return hr;
     args.push_back(std::move(converted));
   }

@@ -21,35 +21,35 @@ using GetClassObjectFn = HRESULT(const CLSID&, const IID&, void**);
 using CanUnloadNowFn = HRESULT();
 
 // The libraries loaded for objects, by their real path.
-std::map<std::string, void*>& loaded() {
+std::map<std::string, void*>& Loaded() {
   static std::map<std::string, void*> libraries;
   return libraries;
 }
 
-std::string real_path(const std::string& path) {
+std::string RealPath(const std::string& path) {
   char buffer[PATH_MAX];
   return ::realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
 }
 
 // The library at `path`, loaded once; nullptr when it cannot be loaded.
-void* load(const std::string& path, bool& fresh) {
+void* Load(const std::string& path, bool& fresh) {
   fresh = false;
-  std::string key = real_path(path);
+  std::string key = RealPath(path);
   if (key.empty()) return nullptr;
-  auto it = loaded().find(key);
-  if (it != loaded().end()) return it->second;
+  auto it = Loaded().find(key);
+  if (it != Loaded().end()) return it->second;
   void* handle = ::dlopen(key.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) return nullptr;
   fresh = true;
-  loaded()[key] = handle;
+  Loaded()[key] = handle;
   return handle;
 }
 
 void unload(const std::string& path) {
-  auto it = loaded().find(real_path(path));
-  if (it == loaded().end()) return;
+  auto it = Loaded().find(RealPath(path));
+  if (it == Loaded().end()) return;
   ::dlclose(it->second);
-  loaded().erase(it);
+  Loaded().erase(it);
 }
 
 }  // namespace
@@ -115,7 +115,7 @@ bool LibraryExports(const std::string& path, const char* wanted) {
 
 namespace {
 
-HRESULT create_from(void* handle, const CLSID& clsid, const IID& iid, void** out) {
+HRESULT CreateFrom(void* handle, const CLSID& clsid, const IID& iid, void** out) {
   auto* get = reinterpret_cast<GetClassObjectFn*>(::dlsym(handle, "DllGetClassObject"));
   if (!get) return CO_E_ERRORINDLL;
   IClassFactory* raw = nullptr;
@@ -137,9 +137,9 @@ HRESULT CreateInstanceFrom(const std::string& path, const CLSID& clsid, const II
   // being named.
   if (!LibraryExports(path, "DllGetClassObject")) return CO_E_ERRORINDLL;
   bool fresh = false;
-  void* handle = load(path, fresh);
+  void* handle = Load(path, fresh);
   if (!handle) return CO_E_DLLNOTFOUND;
-  HRESULT hr = create_from(handle, clsid, iid, out);
+  HRESULT hr = CreateFrom(handle, clsid, iid, out);
   if (hr == CO_E_ERRORINDLL && fresh) unload(path);  // not a component library after all
   return hr;
 }
@@ -182,7 +182,7 @@ HRESULT CreateInstance(const std::string& prog_id, const IID& iid, void** out,
 
 void FreeUnusedLibraries() {
   std::vector<std::string> unused;
-  for (auto& [path, handle] : loaded()) {
+  for (auto& [path, handle] : Loaded()) {
     auto* can = reinterpret_cast<CanUnloadNowFn*>(::dlsym(handle, "DllCanUnloadNow"));
     if (can && can() == S_OK) unused.push_back(path);
   }

@@ -88,12 +88,12 @@ void ConnectionPoint::Disconnect() {
 // ---- property bag ----
 
 namespace {
-bool same_name(const std::string& a, const std::string& b) { return NameEquals(a.c_str(), b); }
+bool SameName(const std::string& a, const std::string& b) { return NameEquals(a.c_str(), b); }
 }  // namespace
 
 HRESULT PropertyBag::Read(const std::string& name, Variant& value, const Variant* default_value) {
   for (auto& [key, stored] : items_) {
-    if (same_name(key, name)) {
+    if (SameName(key, name)) {
       value = stored;
       return S_OK;
     }
@@ -110,7 +110,7 @@ HRESULT PropertyBag::Write(const std::string& name, const Variant& value,
     return S_OK;
   }
   for (auto& [key, stored] : items_) {
-    if (same_name(key, name)) {
+    if (SameName(key, name)) {
       stored = value.Deref();
       return S_OK;
     }
@@ -121,7 +121,7 @@ HRESULT PropertyBag::Write(const std::string& name, const Variant& value,
 
 bool PropertyBag::Contains(const std::string& name) const {
   for (auto& [key, stored] : items_)
-    if (same_name(key, name)) return true;
+    if (SameName(key, name)) return true;
   return false;
 }
 
@@ -133,7 +133,7 @@ std::vector<std::string> PropertyBag::Names() const {
 
 void PropertyBag::Remove(const std::string& name) {
   for (auto it = items_.begin(); it != items_.end(); ++it) {
-    if (same_name(it->first, name)) {
+    if (SameName(it->first, name)) {
       items_.erase(it);
       return;
     }
@@ -228,37 +228,37 @@ class FontDisp : public DispatchObject<IFontDisp> {
           if (get)
             result = Variant::Str(font_->Name());
           else
-            font_->SetName(args[0].str_value());
+            font_->SetName(args[0].StrValue());
           return S_OK;
         case 2:
           if (get)
             result = Variant::R4(font_->Size());
           else
-            font_->SetSize(static_cast<float>(args[0].real_value()));
+            font_->SetSize(static_cast<float>(args[0].RealValue()));
           return S_OK;
         case 3:
           if (get)
             result = Variant::Bool(font_->Bold());
           else
-            font_->SetBold(args[0].bool_value());
+            font_->SetBold(args[0].BoolValue());
           return S_OK;
         case 4:
           if (get)
             result = Variant::Bool(font_->Italic());
           else
-            font_->SetItalic(args[0].bool_value());
+            font_->SetItalic(args[0].BoolValue());
           return S_OK;
         case 5:
           if (get)
             result = Variant::Bool(font_->Underline());
           else
-            font_->SetUnderline(args[0].bool_value());
+            font_->SetUnderline(args[0].BoolValue());
           return S_OK;
         case 6:
           if (get)
             result = Variant::Bool(font_->Strikethrough());
           else
-            font_->SetStrikethrough(args[0].bool_value());
+            font_->SetStrikethrough(args[0].BoolValue());
           return S_OK;
       }
     } catch (...) {

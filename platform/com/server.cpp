@@ -27,7 +27,7 @@ struct Line {
   Registration entry;
 };
 
-std::vector<Line> parse_lines(const std::string& data) {
+std::vector<Line> ParseLines(const std::string& data) {
   std::vector<Line> lines;
   size_t from = 0;
   while (from < data.size()) {
@@ -87,7 +87,7 @@ struct Cache {
   std::vector<Line> lines;
 };
 
-Cache& cache() {
+Cache& TheCache() {
   static Cache c;
   return c;
 }
@@ -98,11 +98,11 @@ Cache& cache() {
 constinit std::mutex g_cache_lock;
 
 // Registered as the program or library is loaded.
-[[maybe_unused]] const int g_fork_handlers = plat::hold_across_fork<registrations_lock>();
+[[maybe_unused]] const int g_fork_handlers = plat::HoldAcrossFork<RegistrationsLock>();
 
 // The lines of the registration file; none when it is missing. False when it is there but cannot
 // be read or is too long, so that no write replaces what it holds.
-bool read_lines(std::vector<Line>& lines) {
+bool ReadLines(std::vector<Line>& lines) {
   lines.clear();
   const std::string path = RegistrationFile();
   if (path.empty()) return true;
@@ -110,12 +110,12 @@ bool read_lines(std::vector<Line>& lines) {
   if (::stat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;
   Stamp stamp{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
   std::lock_guard<std::mutex> lock(g_cache_lock);
-  Cache& c = cache();
+  Cache& c = TheCache();
   if (!c.valid || !(c.stamp == stamp)) {
     std::string data;
     c.readable =
         S_ISREG(st.st_mode) && plat::sys::ReadWholeFile(path, data, nullptr, kMaxRegistrationBytes);
-    c.lines = c.readable ? parse_lines(data) : std::vector<Line>();
+    c.lines = c.readable ? ParseLines(data) : std::vector<Line>();
     c.stamp = stamp;
     c.valid = true;
   }
@@ -123,7 +123,7 @@ bool read_lines(std::vector<Line>& lines) {
   return c.readable;
 }
 
-HRESULT write_lines(const std::vector<Line>& lines) {
+HRESULT WriteLines(const std::vector<Line>& lines) {
   std::string path = RegistrationFile();
   if (path.empty()) return E_FAIL;
   std::error_code ec;
@@ -143,16 +143,16 @@ HRESULT write_lines(const std::vector<Line>& lines) {
   {
     // Read again at the next look, even where the new file looks like the old one to stat.
     std::lock_guard<std::mutex> lock(g_cache_lock);
-    cache().valid = false;
+    TheCache().valid = false;
   }
   return written ? S_OK : E_FAIL;
 }
 
-bool fits_a_field(const std::string& text) {
+bool FitsAField(const std::string& text) {
   return text.find_first_of("\t\r\n") == std::string::npos;
 }
 
-bool same(const Registration& a, const Registration& b) {
+bool Same(const Registration& a, const Registration& b) {
   if (a.kind != b.kind) return false;
   if (a.id == b.id) return true;
   return a.kind == "class" && NameEquals(a.name.c_str(), b.name);
@@ -160,7 +160,7 @@ bool same(const Registration& a, const Registration& b) {
 
 }  // namespace
 
-std::mutex& registrations_lock() { return g_cache_lock; }
+std::mutex& RegistrationsLock() { return g_cache_lock; }
 
 std::string RegistrationFile() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -178,7 +178,7 @@ std::string RegistrationFile() {
 std::vector<Registration> ReadRegistrations() {
   std::vector<Registration> entries;
   std::vector<Line> lines;
-  read_lines(lines);
+  ReadLines(lines);
   for (Line& line : lines)
     if (line.is_entry) entries.push_back(std::move(line.entry));
   return entries;
@@ -186,14 +186,14 @@ std::vector<Registration> ReadRegistrations() {
 
 HRESULT AddRegistrations(const std::vector<Registration>& entries) {
   for (const Registration& e : entries)
-    if (!fits_a_field(e.name) || !fits_a_field(e.path) || e.path.empty()) return E_INVALIDARG;
+    if (!FitsAField(e.name) || !FitsAField(e.path) || e.path.empty()) return E_INVALIDARG;
   std::vector<Line> lines;
-  if (!read_lines(lines)) return E_FAIL;
+  if (!ReadLines(lines)) return E_FAIL;
   std::vector<Line> kept;
   for (Line& line : lines) {
     bool replaced = false;
     if (line.is_entry)
-      for (const Registration& e : entries) replaced = replaced || same(line.entry, e);
+      for (const Registration& e : entries) replaced = replaced || Same(line.entry, e);
     if (!replaced) kept.push_back(std::move(line));
   }
   for (const Registration& e : entries) {
@@ -202,12 +202,12 @@ HRESULT AddRegistrations(const std::vector<Registration>& entries) {
     line.entry = e;
     kept.push_back(std::move(line));
   }
-  return write_lines(kept);
+  return WriteLines(kept);
 }
 
 HRESULT RemoveRegistrations(const std::vector<Registration>& entries) {
   std::vector<Line> lines;
-  if (!read_lines(lines)) return E_FAIL;
+  if (!ReadLines(lines)) return E_FAIL;
   std::vector<Line> kept;
   for (Line& line : lines) {
     bool removed = false;
@@ -216,7 +216,7 @@ HRESULT RemoveRegistrations(const std::vector<Registration>& entries) {
         removed = removed || (line.entry.kind == e.kind && line.entry.id == e.id);
     if (!removed) kept.push_back(std::move(line));
   }
-  return write_lines(kept);
+  return WriteLines(kept);
 }
 
 bool FindRegisteredClass(const std::string& prog_id, Registration& found) {

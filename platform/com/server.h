@@ -42,7 +42,7 @@ bool FindRegisteredClass(const std::string& prog_id, Registration& found);
 bool FindRegisteredClass(const CLSID& clsid, Registration& found);
 // The lock of the registration file as last read: taken by every read and write of the
 // registrations, and held across a fork; a test holds it as such a call does.
-std::mutex& registrations_lock();
+std::mutex& RegistrationsLock();
 
 // A class a library serves.
 struct ServerClass {

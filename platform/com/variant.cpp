@@ -79,11 +79,11 @@ bool Variant::IsMissing() const {
 
 namespace {
 
-bool is_number(uint16_t t) { return t == VT_I2 || t == VT_I4 || t == VT_UI1 || t == VT_BOOL; }
-bool is_real(uint16_t t) { return t == VT_R4 || t == VT_R8; }
+bool IsNumber(uint16_t t) { return t == VT_I2 || t == VT_I4 || t == VT_UI1 || t == VT_BOOL; }
+bool IsReal(uint16_t t) { return t == VT_R4 || t == VT_R8; }
 
 // A text as a number: blanks around it allowed, nothing else. "True" and "False" too.
-bool parse_number(const std::string& text, double& value) {
+bool ParseNumber(const std::string& text, double& value) {
   std::string t = plat::sys::Trim(text);
   if (t.empty()) return false;
   std::string lower;
@@ -103,7 +103,7 @@ bool parse_number(const std::string& text, double& value) {
   return ec == std::errc() && ptr == last && std::isfinite(value);
 }
 
-std::string format_real(double value, int digits) {
+std::string FormatReal(double value, int digits) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
   return buffer;
@@ -121,14 +121,14 @@ HRESULT Variant::ChangeType(uint16_t type, Variant& out) const {
   }
   double number = 0;
   bool numeric = true;
-  if (is_number(from)) {
+  if (IsNumber(from)) {
     number = v.num_;
-  } else if (is_real(from)) {
+  } else if (IsReal(from)) {
     number = v.real_;
   } else if (from == VT_EMPTY) {
     number = 0;
   } else if (from == VT_BSTR) {
-    if (type != VT_BSTR && !parse_number(v.str_, number)) return DISP_E_TYPEMISMATCH;
+    if (type != VT_BSTR && !ParseNumber(v.str_, number)) return DISP_E_TYPEMISMATCH;
   } else {
     numeric = false;
   }
@@ -164,10 +164,10 @@ HRESULT Variant::ChangeType(uint16_t type, Variant& out) const {
         out = Str(v.num_ ? "True" : "False");
       } else if (from == VT_EMPTY) {
         out = Str("");
-      } else if (is_number(from)) {
+      } else if (IsNumber(from)) {
         out = Str(std::to_string(v.num_));
-      } else if (is_real(from)) {
-        out = Str(format_real(v.real_, from == VT_R4 ? 7 : 15));
+      } else if (IsReal(from)) {
+        out = Str(FormatReal(v.real_, from == VT_R4 ? 7 : 15));
       } else {
         return DISP_E_TYPEMISMATCH;
       }

@@ -55,13 +55,13 @@ class Variant {
   Variant& Deref() { return ref_ ? *ref_ : *this; }
 
   // Readers of a value of the matching type (undefined types give 0, "", or null).
-  bool bool_value() const { return Deref().num_ != 0; }
-  int32_t int_value() const { return Deref().num_; }
-  double real_value() const { return Deref().real_; }
-  const std::string& str_value() const { return Deref().str_; }
-  const ComPtr<IDispatch>& object_value() const { return Deref().obj_; }
+  bool BoolValue() const { return Deref().num_ != 0; }
+  int32_t IntValue() const { return Deref().num_; }
+  double RealValue() const { return Deref().real_; }
+  const std::string& StrValue() const { return Deref().str_; }
+  const ComPtr<IDispatch>& ObjectValue() const { return Deref().obj_; }
   // The text itself, for a callee that writes a text argument passed by reference.
-  std::string& str_ref() { return Deref().str_; }
+  std::string& StrRef() { return Deref().str_; }
 
   // Converts the (referred) value to the given type: S_OK, DISP_E_TYPEMISMATCH for a value that
   // has no such form, or DISP_E_OVERFLOW for a number out of the type's range.

@@ -141,8 +141,8 @@ void FlexGrid::SetRows(int32_t rows) {
     throw Error(30015, "Invalid Row value: fewer rows than fixed rows");
   const int32_t before = Rows();
   // Rows follow each other in the cells: the rows below n keep their places.
-  reserve_big(cells_, static_cast<size_t>(rows) * static_cast<size_t>(cols_));
-  reserve_big(row_heights_, static_cast<size_t>(rows));
+  ReserveBig(cells_, static_cast<size_t>(rows) * static_cast<size_t>(cols_));
+  ReserveBig(row_heights_, static_cast<size_t>(rows));
   cells_.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols_));
   row_heights_.resize(static_cast<size_t>(rows), kDefaultRowHeight);
   // The rows that came or went show anew (the grid's area below its rows where they went), and
@@ -170,8 +170,8 @@ void FlexGrid::RenewRows(int32_t rows) {
   std::fill(cells_.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(fixed_rows_) * cols),
             cells_.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(reused) * cols), Cell{});
   std::fill(row_heights_.begin() + fixed_rows_, row_heights_.begin() + reused, kDefaultRowHeight);
-  reserve_big(cells_, static_cast<size_t>(rows) * cols);
-  reserve_big(row_heights_, static_cast<size_t>(rows));
+  ReserveBig(cells_, static_cast<size_t>(rows) * cols);
+  ReserveBig(row_heights_, static_cast<size_t>(rows));
   cells_.resize(static_cast<size_t>(rows) * cols);
   row_heights_.resize(static_cast<size_t>(rows), kDefaultRowHeight);
   // What the two steps ask to be painted: the rows that went, then those that came, and the
@@ -190,7 +190,7 @@ void FlexGrid::SetCols(int32_t cols) {
     throw Error(30016, "Invalid Col value: fewer columns than fixed columns");
   if (cols != cols_) {
     // Each row's cells move to their places in rows of the new width.
-    std::vector<Cell, big_allocator<Cell>> cells(row_heights_.size() * static_cast<size_t>(cols));
+    std::vector<Cell, BigAllocator<Cell>> cells(row_heights_.size() * static_cast<size_t>(cols));
     const int32_t kept = std::min(cols, cols_);
     for (int32_t r = 0; r < Rows(); ++r)
       for (int32_t c = 0; c < kept; ++c)
@@ -277,7 +277,7 @@ void FlexGrid::SetCellFontBold(bool bold) {
   update_cell(row_, col_);
 }
 
-void FlexGrid::WriteCell(int32_t row, int32_t col, int16_t alignment, const std::string& text) {
+void FlexGrid::write_cell(int32_t row, int32_t col, int16_t alignment, const std::string& text) {
   const CellValues cell{row, col, alignment, text};
   if (WriteCells(std::span<const CellValues>(&cell, 1))) return;
   // A step that fails, or a handler told of each move of the current cell, takes the steps one

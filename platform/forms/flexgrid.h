@@ -71,7 +71,7 @@ class FlexGrid : public Control {
 
   // Row, Col, CellAlignment and Text written one after the other, in that order, ending in the
   // same grid; each cell whose look changes is asked to be painted once.
-  void WriteCell(int32_t row, int32_t col, int16_t alignment, const std::string& text);
+  void write_cell(int32_t row, int32_t col, int16_t alignment, const std::string& text);
   // The values of one cell for WriteCells.
   struct CellValues {
     int32_t row;
@@ -79,9 +79,9 @@ class FlexGrid : public Control {
     int16_t alignment;
     std::string_view text;
   };
-  // WriteCell for each cell in turn, in one pass, ending in the same grid with the same cells asked
-  // to be painted. False, with nothing written, when a cell lies outside the grid or its alignment
-  // is none, or a handler is told of each move of the current cell.
+  // write_cell for each cell in turn, in one pass, ending in the same grid with the same cells
+  // asked to be painted. False, with nothing written, when a cell lies outside the grid or its
+  // alignment is none, or a handler is told of each move of the current cell.
   bool WriteCells(std::span<const CellValues> cells);
 
   std::string TextMatrix(int32_t row, int32_t col) const;
@@ -175,7 +175,7 @@ class FlexGrid : public Control {
   void paint(QPainter& p, const QRegion& region);
 
   // Row by row, Cols() a row; a long game's grid is backed by large pages.
-  std::vector<Cell, big_allocator<Cell>> cells_;
+  std::vector<Cell, BigAllocator<Cell>> cells_;
   int32_t cols_ = 2;
   int32_t fixed_rows_ = 1;
   // The grid's one fixed column, drawn as its fixed rows are.
@@ -186,7 +186,7 @@ class FlexGrid : public Control {
   int32_t mouse_row_ = -1;
   int32_t mouse_col_ = -1;
   std::vector<int32_t> col_widths_;
-  std::vector<int32_t, big_allocator<int32_t>> row_heights_;  // one a row: its size is Rows()
+  std::vector<int32_t, BigAllocator<int32_t>> row_heights_;  // one a row: its size is Rows()
   QRect asked_;  // the rows last asked to be painted, until they are
   // The rows whose cells all lie in asked_ (none when first >= end): a write to one of them needs
   // no paint of its own, nor the place of its row.

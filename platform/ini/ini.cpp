@@ -9,22 +9,22 @@ namespace plat::ini {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view trim(std::string_view s) {
+std::string_view Trim(std::string_view s) {
   size_t b = 0;
   size_t e = s.size();
-  while (b < e && is_blank(s[b])) ++b;
-  while (e > b && (is_blank(s[e - 1]) || s[e - 1] == '\r')) --e;
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && (IsBlank(s[e - 1]) || s[e - 1] == '\r')) --e;
   return s.substr(b, e - b);
 }
 
-char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool same_name(std::string_view a, std::string_view b) {
+bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (fold(a[i]) != fold(b[i])) return false;
+    if (Fold(a[i]) != Fold(b[i])) return false;
   return true;
 }
 
@@ -35,7 +35,7 @@ struct Line {
   size_t next = 0;
 };
 
-Line line_at(const std::string& text, size_t pos) {
+Line LineAt(const std::string& text, size_t pos) {
   Line l;
   l.begin = pos;
   size_t nl = text.find('\n', pos);
@@ -50,26 +50,26 @@ Line line_at(const std::string& text, size_t pos) {
   return l;
 }
 
-bool is_comment(std::string_view t) { return !t.empty() && (t[0] == ';' || t[0] == '#'); }
+bool IsComment(std::string_view t) { return !t.empty() && (t[0] == ';' || t[0] == '#'); }
 
 // The section name of a "[name]" line; false for any other line.
-bool section_of(std::string_view line, std::string_view& name) {
-  std::string_view t = trim(line);
+bool SectionOf(std::string_view line, std::string_view& name) {
+  std::string_view t = Trim(line);
   if (t.empty() || t[0] != '[') return false;
   size_t close = t.find(']');
   if (close == std::string_view::npos) return false;
-  name = trim(t.substr(1, close - 1));
+  name = Trim(t.substr(1, close - 1));
   return true;
 }
 
 // The key and value of a "key=value" line; false for any other line.
-bool entry_of(std::string_view line, std::string_view& key, std::string_view& value) {
-  std::string_view t = trim(line);
-  if (t.empty() || is_comment(t)) return false;
+bool EntryOf(std::string_view line, std::string_view& key, std::string_view& value) {
+  std::string_view t = Trim(line);
+  if (t.empty() || IsComment(t)) return false;
   size_t eq = t.find('=');
   if (eq == std::string_view::npos) return false;
-  key = trim(t.substr(0, eq));
-  value = trim(t.substr(eq + 1));
+  key = Trim(t.substr(0, eq));
+  value = Trim(t.substr(eq + 1));
   return true;
 }
 
@@ -87,20 +87,20 @@ Found find(const std::string& text, std::string_view section, std::string_view k
   bool inside = false;
   size_t pos = 0;
   while (pos < text.size()) {
-    Line l = line_at(text, pos);
+    Line l = LineAt(text, pos);
     std::string_view line(text.data() + l.begin, l.end - l.begin);
     std::string_view name;
-    if (section_of(line, name)) {
+    if (SectionOf(line, name)) {
       if (inside) break;  // the first matching section ended
-      if (same_name(name, section)) {
+      if (SameName(name, section)) {
         inside = true;
         f.section = true;
         f.section_end = l.next;
       }
     } else if (inside) {
-      if (!trim(line).empty()) f.section_end = l.next;
+      if (!Trim(line).empty()) f.section_end = l.next;
       std::string_view k, v;
-      if (entry_of(line, k, v) && same_name(k, key)) {
+      if (EntryOf(line, k, v) && SameName(k, key)) {
         f.key = true;
         f.key_line = l;
         f.value = v;
@@ -112,7 +112,7 @@ Found find(const std::string& text, std::string_view section, std::string_view k
   return f;
 }
 
-bool breaks_lines(std::string_view s) {
+bool BreaksLines(std::string_view s) {
   return s.find('\n') != std::string_view::npos || s.find('\r') != std::string_view::npos;
 }
 
@@ -122,18 +122,18 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
                                     const std::string& default_value, const std::string& file) {
   std::string text;
   if (!plat::sys::ReadWholeFile(file, text)) return default_value;
-  Found f = find(text, trim(section), trim(key));
+  Found f = find(text, Trim(section), Trim(key));
   if (!f.key) return default_value;
   return std::string(f.value);
 }
 
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const std::string& value, const std::string& file) {
-  std::string_view s = trim(section);
-  std::string_view k = trim(key);
-  if (s.empty() || k.empty() || breaks_lines(section) || breaks_lines(key) || breaks_lines(value) ||
+  std::string_view s = Trim(section);
+  std::string_view k = Trim(key);
+  if (s.empty() || k.empty() || BreaksLines(section) || BreaksLines(key) || BreaksLines(value) ||
       s.find(']') != std::string_view::npos || k.find('=') != std::string_view::npos ||
-      is_comment(k) || k[0] == '[')
+      IsComment(k) || k[0] == '[')
     return false;
 
   std::string text;
@@ -149,7 +149,7 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
     // The key keeps its place and its spelling; only the value changes.
     std::string_view line(text.data() + f.key_line.begin, f.key_line.end - f.key_line.begin);
     size_t eq = line.find('=');
-    std::string_view old_key = trim(line.substr(0, eq));
+    std::string_view old_key = Trim(line.substr(0, eq));
     out.append(text, 0, f.key_line.begin);
     out.append(old_key);
     out.append("=").append(value);

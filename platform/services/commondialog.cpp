@@ -12,7 +12,7 @@ namespace plat {
 namespace {
 
 // The dialog's name filter: the Filter pairs when given, else the pattern in FileName.
-QString name_filter(const CommonDialog& d) {
+QString NameFilter(const CommonDialog& d) {
   QStringList parts = ToQString(d.Filter).split('|');
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
@@ -22,7 +22,7 @@ QString name_filter(const CommonDialog& d) {
   return filters.join(QStringLiteral(";;"));
 }
 
-void cancelled(const CommonDialog& d) {
+void Cancelled(const CommonDialog& d) {
   if (d.CancelError) throw Error(cdlCancel, "Cancel was selected.");
 }
 
@@ -33,7 +33,7 @@ void CommonDialog::ShowOpen() {
   if (ServiceScript* script = InstalledServiceScript()) {
     answered = script->ShowOpen(*this);
   } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    QFileDialog dialog(nullptr, ToQString(DialogTitle), ToQString(InitDir), name_filter(*this));
+    QFileDialog dialog(nullptr, ToQString(DialogTitle), ToQString(InitDir), NameFilter(*this));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (!DefaultExt.empty()) dialog.setDefaultSuffix(ToQString(DefaultExt));
@@ -44,7 +44,7 @@ void CommonDialog::ShowOpen() {
       answered = true;
     }
   }
-  if (!answered) cancelled(*this);
+  if (!answered) Cancelled(*this);
 }
 
 void CommonDialog::ShowColor() {
@@ -58,7 +58,7 @@ void CommonDialog::ShowColor() {
       answered = true;
     }
   }
-  if (!answered) cancelled(*this);
+  if (!answered) Cancelled(*this);
 }
 
 }  // namespace plat

@@ -13,7 +13,7 @@ namespace plat {
 
 namespace {
 
-std::string lower_trimmed(const std::string& s) {
+std::string LowerTrimmed(const std::string& s) {
   std::string out = plat::sys::Trim(s);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
@@ -38,17 +38,17 @@ constexpr Alias kAliases[] = {
     {"times new roman", "Times New Roman", "Liberation Serif", 100},
 };
 
-const Alias* alias_of(const std::string& name) {
-  std::string key = lower_trimmed(name);
+const Alias* AliasOf(const std::string& name) {
+  std::string key = LowerTrimmed(name);
   for (const Alias& a : kAliases)
     if (key == a.key) return &a;
   return nullptr;
 }
 
 // The installed family of that name, ignoring case; empty when none.
-QString installed_family(const std::string& name) {
+QString InstalledFamily(const std::string& name) {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return {};
-  QString wanted = ToQString(lower_trimmed(name));
+  QString wanted = ToQString(LowerTrimmed(name));
   if (wanted.isEmpty()) return {};
   const QStringList families = QFontDatabase::families();
   for (const QString& f : families)
@@ -79,8 +79,8 @@ void Font::SetName(const std::string& name) {
 }
 
 std::string Font::ActualName() const {
-  if (const Alias* a = alias_of(name_)) return a->canonical;
-  QString f = installed_family(name_);
+  if (const Alias* a = AliasOf(name_)) return a->canonical;
+  QString f = InstalledFamily(name_);
   if (!f.isEmpty()) return FromQString(f);
   return "MS Sans Serif";
 }
@@ -108,18 +108,18 @@ void Font::SetStrikethrough(bool value) {
   changed();
 }
 
-bool Font::IsChessCases() const { return lower_trimmed(name_) == "chess cases"; }
+bool Font::IsChessCases() const { return LowerTrimmed(name_) == "chess cases"; }
 
 QFont Font::ToQFont() const {
   QFont f;
-  if (const Alias* a = alias_of(name_)) {
+  if (const Alias* a = AliasOf(name_)) {
     f.setFamily(QString::fromLatin1(a->family));
     if (a->stretch != 100) f.setStretch(a->stretch);
   } else {
-    QString fam = installed_family(name_);
+    QString fam = InstalledFamily(name_);
     if (fam.isEmpty()) {
       // A face that is not installed is drawn as "MS Sans Serif", the name it reports.
-      const Alias* fallback = alias_of("MS Sans Serif");
+      const Alias* fallback = AliasOf("MS Sans Serif");
       f.setFamily(QString::fromLatin1(fallback->family));
       f.setStretch(fallback->stretch);
     } else {
@@ -161,8 +161,8 @@ void Font::changed() {
 }
 
 bool FontOffered(const std::string& name) {
-  if (alias_of(name)) return true;
-  return !installed_family(name).isEmpty();
+  if (AliasOf(name)) return true;
+  return !InstalledFamily(name).isEmpty();
 }
 
 QString ChessCasesText(const std::string& text) {

@@ -21,27 +21,27 @@ struct Viewer {
   std::string anchor;
 };
 
-Viewer& viewer() {
+Viewer& TheViewer() {
   static Viewer v;
   return v;
 }
 
-void close_viewer() {
-  Viewer& v = viewer();
+void CloseViewer() {
+  Viewer& v = TheViewer();
   delete v.window.data();
   v.window = nullptr;
   v.file.clear();
   v.anchor.clear();
 }
 
-QTextBrowser& window() {
-  Viewer& v = viewer();
+QTextBrowser& Window() {
+  Viewer& v = TheViewer();
   if (!v.window) {
     v.window = new QTextBrowser();
     v.window->setAttribute(Qt::WA_DeleteOnClose, false);
     v.window->resize(640, 480);
     // The window goes with the application object.
-    qAddPostRoutine(close_viewer);
+    qAddPostRoutine(CloseViewer);
   }
   return *v.window;
 }
@@ -54,7 +54,7 @@ bool WinHelp(const std::string& help_file, int32_t command, int32_t data) {
     return true;
   }
   if (command == HELP_QUIT) {
-    close_viewer();
+    CloseViewer();
     return true;
   }
   if (command != HELP_CONTEXT && command != HELP_CONTENTS) return false;
@@ -64,8 +64,8 @@ bool WinHelp(const std::string& help_file, int32_t command, int32_t data) {
     MsgBox("Cannot open the help file " + help_file + ".", vbOKOnly);
     return false;
   }
-  QTextBrowser& w = window();
-  Viewer& v = viewer();
+  QTextBrowser& w = Window();
+  Viewer& v = TheViewer();
   w.setSearchPaths({QFileInfo(ToQString(help_file)).absolutePath()});
   w.setHtml(ToQString(html));
   v.file = help_file;
@@ -81,7 +81,7 @@ bool WinHelp(const std::string& help_file, int32_t command, int32_t data) {
 }
 
 HelpViewerState HelpViewer() {
-  Viewer& v = viewer();
+  Viewer& v = TheViewer();
   HelpViewerState s;
   s.open = v.window && v.window->isVisible();
   s.file = v.file;

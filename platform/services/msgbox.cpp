@@ -18,7 +18,7 @@ namespace {
 // A message box sizes itself to its text and buttons; a window manager cuts a longer title short.
 // The box is made at least as wide as its title in the bold face title bars use, with room for
 // the window's icon and its buttons on either side.
-void fit_title(QMessageBox& box) {
+void FitTitle(QMessageBox& box) {
   QFont bold = box.font();
   bold.setBold(true);
   const QFontMetrics fm(bold);
@@ -67,7 +67,7 @@ int32_t MsgBox(const std::string& text, int32_t buttons, const std::optional<std
   // Esc answers Cancel where there is one, OK for a lone OK button.
   for (const Choice& c : choices)
     if (c.answer == vbCancel || (choices.size() == 1)) box.setEscapeButton(c.button);
-  fit_title(box);
+  FitTitle(box);
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
   for (const Choice& c : choices)

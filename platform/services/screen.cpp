@@ -10,51 +10,51 @@ namespace plat {
 namespace {
 constexpr float kDefaultTwipsPerPixel = 15.0f;
 
-QScreen* primary() {
+QScreen* Primary() {
   return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
              ? QGuiApplication::primaryScreen()
              : nullptr;
 }
 
-int16_t& pointer_state() {
+int16_t& PointerState() {
   static int16_t pointer = 0;
   return pointer;
 }
 
-std::string& app_title() {
+std::string& TitleShown() {
   static std::string title;
   return title;
 }
 }  // namespace
 
 float Screen::TwipsPerPixelX() {
-  QScreen* s = primary();
+  QScreen* s = Primary();
   double dpi = s ? s->logicalDotsPerInchX() : 0;
   return dpi > 0 ? static_cast<float>(1440.0 / dpi) : kDefaultTwipsPerPixel;
 }
 
 float Screen::TwipsPerPixelY() {
-  QScreen* s = primary();
+  QScreen* s = Primary();
   double dpi = s ? s->logicalDotsPerInchY() : 0;
   return dpi > 0 ? static_cast<float>(1440.0 / dpi) : kDefaultTwipsPerPixel;
 }
 
 float Screen::Width() {
-  QScreen* s = primary();
+  QScreen* s = Primary();
   int px = s ? s->geometry().width() : 800;
   return static_cast<float>(px) * TwipsPerPixelX();
 }
 
 float Screen::Height() {
-  QScreen* s = primary();
+  QScreen* s = Primary();
   int px = s ? s->geometry().height() : 600;
   return static_cast<float>(px) * TwipsPerPixelY();
 }
 
-int16_t Screen::MousePointer() { return pointer_state(); }
+int16_t Screen::MousePointer() { return PointerState(); }
 
 void Screen::SetMousePointer(int16_t pointer) {
-  int16_t& current = pointer_state();
+  int16_t& current = PointerState();
   if (pointer == current) return;
   bool gui = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
   if (gui && current != 0) QApplication::restoreOverrideCursor();
@@ -85,7 +85,7 @@ constexpr char kAppTitleProperty[] = "plat.AppTitle";
 
 const std::string& AppTitle() {
   static std::string shown;
-  shown = app_title();
+  shown = TitleShown();
   if (QCoreApplication* app = QCoreApplication::instance()) {
     const QVariant title = app->property(kAppTitleProperty);
     if (title.isValid()) shown = title.toByteArray().toStdString();
@@ -94,7 +94,7 @@ const std::string& AppTitle() {
 }
 
 void SetAppTitle(const std::string& title) {
-  app_title() = title;
+  TitleShown() = title;
   if (QCoreApplication* app = QCoreApplication::instance())
     app->setProperty(kAppTitleProperty, QByteArray::fromStdString(title));
 }

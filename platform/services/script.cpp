@@ -3,13 +3,13 @@
 namespace plat {
 
 namespace {
-ServiceScript*& installed() {
+ServiceScript*& Installed() {
   static ServiceScript* script = nullptr;
   return script;
 }
 }  // namespace
 
-void InstallServiceScript(ServiceScript* script) { installed() = script; }
-ServiceScript* InstalledServiceScript() { return installed(); }
+void InstallServiceScript(ServiceScript* script) { Installed() = script; }
+ServiceScript* InstalledServiceScript() { return Installed(); }
 
 }  // namespace plat

@@ -15,7 +15,7 @@ namespace plat {
 
 namespace {
 
-QPalette palette() {
+QPalette Palette() {
   return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::palette()
                                                                    : QPalette();
 }
@@ -24,7 +24,7 @@ QPalette palette() {
 
 QColor ToQColor(OleColor colour) {
   if (colour & 0x80000000u) {
-    QPalette p = palette();
+    QPalette p = Palette();
     switch (colour & 0xFF) {
       case 0x05: return p.color(QPalette::Base);
       case 0x08: return p.color(QPalette::Text);

@@ -36,7 +36,7 @@ struct Cache {
   std::vector<Cached> blocks;
   size_t total = 0;               // the bytes of `blocks`
   std::atomic<size_t> in_use{0};  // the bytes of the blocks handed out and not given back
-  std::atomic<size_t> most{0};    // the most bytes in use at once (since release_cached)
+  std::atomic<size_t> most{0};    // the most bytes in use at once (since ReleaseCached)
 };
 
 // The cache, in place as the program is loaded (no first call makes it, so none can wait for
@@ -48,13 +48,13 @@ union KeptCache {
 };
 constinit KeptCache g_kept{};
 
-Cache& cache() { return g_kept.cache; }
+Cache& TheCache() { return g_kept.cache; }
 
 // Registered as the program or library is loaded.
-[[maybe_unused]] const bool g_held_across_fork = (hold_blocks_across_fork(), true);
+[[maybe_unused]] const bool g_held_across_fork = (HoldBlocksAcrossFork(), true);
 
 // Counts a block handed out. Under the lock.
-void count_in_use(Cache& c, size_t size) {
+void CountInUse(Cache& c, size_t size) {
   const size_t now = c.in_use += size;
   if (now > c.most) c.most = now;
 }
@@ -62,13 +62,13 @@ void count_in_use(Cache& c, size_t size) {
 // The most the cached blocks may hold now: the bytes by which the blocks in use held more at their
 // most than they hold now; so the blocks in use and the cached ones together, all of them in
 // memory, never hold more than the blocks in use held at once. Under the lock.
-size_t cache_bound(const Cache& c) {
+size_t CacheBound(const Cache& c) {
   const size_t in_use = c.in_use, most = c.most;
   return most > in_use ? most - in_use : 0;
 }
 
 // Returns a block to the system.
-void give_back(void* block, size_t size) noexcept {
+void GiveBack(void* block, size_t size) noexcept {
 #ifdef PLAT_ASAN
   (void)size;
   std::free(block);
@@ -78,14 +78,14 @@ void give_back(void* block, size_t size) noexcept {
 }
 
 // Takes out of the cached blocks, into `out`, one that is to go back to the system at `now`: while
-// they hold more than cache_bound, the largest (the oldest of that size), so that the many blocks
+// they hold more than CacheBound, the largest (the oldest of that size), so that the many blocks
 // of a game's pools stay for the load that grows; else, while they hold more than kCachedBlocks,
 // the oldest where it was given back kCacheFor before `now` or earlier. Answers false when none
 // is. Under the lock.
-bool take_due(Cache& c, Clock::time_point now, Cached& out) {
+bool TakeDue(Cache& c, Clock::time_point now, Cached& out) {
   if (c.blocks.empty()) return false;
   size_t at = 0;
-  if (c.total > cache_bound(c)) {
+  if (c.total > CacheBound(c)) {
     for (size_t i = 1; i < c.blocks.size(); ++i)
       if (c.blocks[i].size > c.blocks[at].size) at = i;
   } else if (c.total <= kCachedBlocks || c.blocks.front().given + kCacheFor > now) {
@@ -99,42 +99,42 @@ bool take_due(Cache& c, Clock::time_point now, Cached& out) {
 
 // Returns to the system the cached blocks due at `now`, one at a time, the lock not held while the
 // system takes a block back.
-void give_back_due(Clock::time_point now) noexcept {
-  Cache& c = cache();
+void GiveBackDue(Clock::time_point now) noexcept {
+  Cache& c = TheCache();
   for (;;) {
     Cached due{};
     {
       std::lock_guard<std::mutex> lock(c.lock);
-      if (!take_due(c, now, due)) return;
+      if (!TakeDue(c, now, due)) return;
     }
-    give_back(due.block, due.size);
+    GiveBack(due.block, due.size);
   }
 }
 
 // A cached block of exactly `size` bytes, taken out of the cache and counted in use; null when
 // there is none. The last given back of that size first: its pages are the likeliest still in the
 // processor's caches.
-void* take_cached(size_t size) {
-  Cache& c = cache();
+void* TakeCached(size_t size) {
+  Cache& c = TheCache();
   std::lock_guard<std::mutex> lock(c.lock);
   for (size_t i = c.blocks.size(); i-- > 0;) {
     if (c.blocks[i].size != size) continue;
     void* block = c.blocks[i].block;
     c.blocks.erase(c.blocks.begin() + static_cast<std::ptrdiff_t>(i));
     c.total -= size;
-    count_in_use(c, size);
+    CountInUse(c, size);
     return block;
   }
   return nullptr;
 }
 
 // Counts a block given back, and holds it for reuse where the cached blocks stay within
-// cache_bound with it (and the heap has room for its entry); answers whether it was.
-bool cache_block(void* block, size_t size) noexcept {
-  Cache& c = cache();
+// CacheBound with it (and the heap has room for its entry); answers whether it was.
+bool CacheBlock(void* block, size_t size) noexcept {
+  Cache& c = TheCache();
   std::lock_guard<std::mutex> lock(c.lock);
   c.in_use -= size;
-  const size_t bound = cache_bound(c);
+  const size_t bound = CacheBound(c);
   if (c.total > bound || size > bound - c.total) return false;
   try {
     c.blocks.push_back({block, size, Clock::now()});
@@ -145,21 +145,21 @@ bool cache_block(void* block, size_t size) noexcept {
   return true;
 }
 
-size_t round_up(size_t n, size_t to) { return (n + to - 1) / to * to; }
+size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
-bool on_large_pages(size_t bytes) {
+bool OnLargePages(size_t bytes) {
   return bytes >= kRoundFrom || (bytes > 0 && bytes % kLargePage == 0);
 }
 
 // A block of 2 MiB or more is aligned to 2 MiB even where its size is not rounded to large pages:
 // its whole large pages then lie on large pages, and only its tail on small ones.
-size_t block_align(size_t size) { return size >= kLargePage ? kLargePage : kBlockAlign; }
+size_t BlockAlign(size_t size) { return size >= kLargePage ? kLargePage : kBlockAlign; }
 
 #ifndef PLAT_ASAN
 // Whether the system gives large pages to a mapping that asks for them, as its setting says
 // ("always" or "madvise" chosen); read by the first call, and by any call that comes while it
 // reads: no call waits for another (one that a fork cut short would leave the child waiting).
-bool large_pages_given() {
+bool LargePagesGiven() {
   static constinit std::atomic<int> given{-1};
   const int known = given.load(std::memory_order_relaxed);
   if (known >= 0) return known == 1;
@@ -178,7 +178,7 @@ bool large_pages_given() {
 // Zeroes a cached block for its next use. Its pages in memory are written as they are; those not
 // in memory, never written or swapped out, are dropped, to come back zeroed on first write: a
 // vector's room it never filled stays out of memory.
-void zero_for_reuse(char* block, size_t size) {
+void ZeroForReuse(char* block, size_t size) {
   constexpr size_t kPagesAsked = 512;
   unsigned char resident[kPagesAsked];
   for (size_t at = 0; at < size; at += kPagesAsked * kPage) {
@@ -204,8 +204,8 @@ void zero_for_reuse(char* block, size_t size) {
 #endif
 
 // A new block of `size` bytes from the system, zeroed.
-void* map_fresh(size_t size) {
-  const size_t align = block_align(size);
+void* MapFresh(size_t size) {
+  const size_t align = BlockAlign(size);
 #ifdef PLAT_ASAN
   void* block = nullptr;
   if (posix_memalign(&block, align, size) != 0) throw std::bad_alloc();
@@ -217,7 +217,7 @@ void* map_fresh(size_t size) {
   void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
   char* start = static_cast<char*>(p);
-  char* block = start + (round_up(reinterpret_cast<uintptr_t>(start), align) -
+  char* block = start + (RoundUp(reinterpret_cast<uintptr_t>(start), align) -
                          reinterpret_cast<uintptr_t>(start));
   if (block > start) munmap(start, static_cast<size_t>(block - start));
   char* tail = block + size;
@@ -227,7 +227,7 @@ void* map_fresh(size_t size) {
   // filled yet takes no memory. Where the system refuses either, the pages come on first write.
   size_t small_from = 0;
 #ifdef MADV_HUGEPAGE
-  if (align == kLargePage && madvise(block, size, MADV_HUGEPAGE) == 0 && large_pages_given())
+  if (align == kLargePage && madvise(block, size, MADV_HUGEPAGE) == 0 && LargePagesGiven())
     small_from = size / kLargePage * kLargePage;
 #endif
 #ifdef MADV_POPULATE_WRITE
@@ -240,62 +240,62 @@ void* map_fresh(size_t size) {
 
 // A process that forks while another of its threads holds the lock would have a child whose next
 // block waits for ever: the lock is taken before the fork and let go after it on both sides.
-void hold_blocks_across_fork() {
-  static const int registered = hold_across_fork<blocks_lock>();
+void HoldBlocksAcrossFork() {
+  static const int registered = HoldAcrossFork<BlocksLock>();
   (void)registered;
 }
 
-std::mutex& blocks_lock() { return cache().lock; }
+std::mutex& BlocksLock() { return TheCache().lock; }
 
-size_t block_bytes(size_t bytes) {
-  return on_large_pages(bytes) ? round_up(bytes, kLargePage) : round_up(bytes, kPage);
+size_t BlockBytes(size_t bytes) {
+  return OnLargePages(bytes) ? RoundUp(bytes, kLargePage) : RoundUp(bytes, kPage);
 }
 
-void* map_block(size_t bytes) {
-  const size_t size = block_bytes(bytes);
-  void* block = take_cached(size);
+void* MapBlock(size_t bytes) {
+  const size_t size = BlockBytes(bytes);
+  void* block = TakeCached(size);
   if (block) {
     // It holds what it held when it was given back.
 #ifdef PLAT_ASAN
     std::memset(block, 0, size);
 #else
-    zero_for_reuse(static_cast<char*>(block), size);
+    ZeroForReuse(static_cast<char*>(block), size);
 #endif
   } else {
-    block = map_fresh(size);
-    Cache& c = cache();
+    block = MapFresh(size);
+    Cache& c = TheCache();
     std::lock_guard<std::mutex> lock(c.lock);
-    count_in_use(c, size);
+    CountInUse(c, size);
   }
-  give_back_due(Clock::now());
+  GiveBackDue(Clock::now());
   return block;
 }
 
-void unmap_block(void* block, size_t bytes) noexcept {
+void UnmapBlock(void* block, size_t bytes) noexcept {
   if (!block) return;
-  const size_t size = block_bytes(bytes);
-  if (!cache_block(block, size)) give_back(block, size);
-  give_back_due(Clock::now());
+  const size_t size = BlockBytes(bytes);
+  if (!CacheBlock(block, size)) GiveBack(block, size);
+  GiveBackDue(Clock::now());
 }
 
-void release_cached() noexcept {
+void ReleaseCached() noexcept {
   std::vector<Cached> blocks;
   {
-    Cache& c = cache();
+    Cache& c = TheCache();
     std::lock_guard<std::mutex> lock(c.lock);
     blocks.swap(c.blocks);
     c.total = 0;
     c.most = c.in_use.load();
   }
-  for (const Cached& k : blocks) give_back(k.block, k.size);
+  for (const Cached& k : blocks) GiveBack(k.block, k.size);
 }
 
-void release_expired(std::chrono::steady_clock::time_point now) noexcept { give_back_due(now); }
+void ReleaseExpired(std::chrono::steady_clock::time_point now) noexcept { GiveBackDue(now); }
 
-size_t mapped_bytes() { return cache().in_use.load(); }
+size_t MappedBytes() { return TheCache().in_use.load(); }
 
-size_t cached_bytes() {
-  Cache& c = cache();
+size_t CachedBytes() {
+  Cache& c = TheCache();
   std::lock_guard<std::mutex> lock(c.lock);
   return c.total;
 }

@@ -13,9 +13,9 @@
 // cached ones (of one size, the oldest) go back to the system. The cached blocks hold up to
 // kCachedBlocks bytes for as long as the program runs; beyond that, as a long game's blocks are,
 // for kCacheFor after they were given back: then they go back to the system, the oldest first, on
-// the next call that maps or gives back a block, or on release_expired. No thread of the library's
+// the next call that maps or gives back a block, or on ReleaseExpired. No thread of the library's
 // own does it. The blocks are fork-safe: a child may map and give back blocks whatever the parent's
-// other threads were doing (the cache's lock is held across a fork, see hold_blocks_across_fork).
+// other threads were doing (the cache's lock is held across a fork, see HoldBlocksAcrossFork).
 // Under the address sanitizer every block comes from the heap, where its
 // uses and leaks are checked. The blocks in use and those cached are counted, since the heap's own
 // count does not see them.
@@ -42,7 +42,7 @@ namespace plat {
 
 constexpr size_t kLargePage = size_t{2} << 20;
 constexpr size_t kLargeFrom = size_t{1} << 20;
-// The size from which big_allocator takes its arrays from map_block.
+// The size from which BigAllocator takes its arrays from MapBlock.
 constexpr size_t kMappedFrom = size_t{64} << 10;
 constexpr size_t kBlockAlign = size_t{64} << 10;
 // The most the cached blocks hold together for as long as the program runs.
@@ -51,22 +51,22 @@ constexpr size_t kCachedBlocks = size_t{16} << 20;
 constexpr std::chrono::seconds kCacheFor{10};
 
 // The bytes a block of `bytes` takes: rounded up to the page, or to 2 MiB as said above.
-size_t block_bytes(size_t bytes);
-// A block of block_bytes(bytes) bytes, zeroed, aligned as said above: a cached block of that size
+size_t BlockBytes(size_t bytes);
+// A block of BlockBytes(bytes) bytes, zeroed, aligned as said above: a cached block of that size
 // where there is one, else a new one; std::bad_alloc when the system has none.
-void* map_block(size_t bytes);
-// Gives back a block of map_block(bytes): cached as said above, else returned to the system.
-void unmap_block(void* block, size_t bytes) noexcept;
+void* MapBlock(size_t bytes);
+// Gives back a block of MapBlock(bytes): cached as said above, else returned to the system.
+void UnmapBlock(void* block, size_t bytes) noexcept;
 // The bytes of the blocks in use now (handed out and not given back).
-size_t mapped_bytes();
+size_t MappedBytes();
 // The bytes of the cached blocks.
-size_t cached_bytes();
+size_t CachedBytes();
 // Returns the cached blocks to the system, and counts the most bytes in use at once from now on.
-void release_cached() noexcept;
+void ReleaseCached() noexcept;
 // Returns to the system the cached blocks given back at or before `now` - kCacheFor, the oldest
-// first, while the cached blocks hold more than kCachedBlocks; what every map_block and unmap_block
+// first, while the cached blocks hold more than kCachedBlocks; what every MapBlock and UnmapBlock
 // does at the time of the call.
-void release_expired(std::chrono::steady_clock::time_point now) noexcept;
+void ReleaseExpired(std::chrono::steady_clock::time_point now) noexcept;
 
 // Puts in place the handlers that take the cache's lock before the process forks and let it go
 // after the fork in the parent and the child; done as the program or library starts, and again
@@ -74,43 +74,43 @@ void release_expired(std::chrono::steady_clock::time_point now) noexcept;
 // this before it registers that lock's handlers: the handlers that run before a fork run in the
 // reverse order of their registration, so its lock is then taken before the cache's, in the order
 // a thread takes the two, and the fork cannot wait on a thread that waits on it.
-void hold_blocks_across_fork();
+void HoldBlocksAcrossFork();
 // The cache's lock: taken by every call that reads or changes the cached blocks or their counts,
 // and by the fork handlers; a test holds it as such a call does.
-std::mutex& blocks_lock();
+std::mutex& BlocksLock();
 
-// A standard allocator that takes an array of 64 KiB or more from map_block, and a smaller one
+// A standard allocator that takes an array of 64 KiB or more from MapBlock, and a smaller one
 // from the heap: a vector that holds a long game's rows is backed by large pages from 1 MiB on, and
 // the blocks a game's vectors give back serve the next game's.
 template <typename T>
-struct big_allocator {
+struct BigAllocator {
   using value_type = T;
-  big_allocator() = default;
+  BigAllocator() = default;
   template <typename U>
-  big_allocator(const big_allocator<U>&) noexcept {}
+  BigAllocator(const BigAllocator<U>&) noexcept {}
   T* allocate(size_t n) {
     if (n > max_size()) throw std::bad_array_new_length();
-    if (n * sizeof(T) >= kMappedFrom) return static_cast<T*>(map_block(n * sizeof(T)));
+    if (n * sizeof(T) >= kMappedFrom) return static_cast<T*>(MapBlock(n * sizeof(T)));
     return std::allocator<T>().allocate(n);
   }
   void deallocate(T* p, size_t n) noexcept {
     if (n * sizeof(T) >= kMappedFrom)
-      unmap_block(p, n * sizeof(T));
+      UnmapBlock(p, n * sizeof(T));
     else
       std::allocator<T>().deallocate(p, n);
   }
   static constexpr size_t max_size() { return (size_t{1} << 48) / sizeof(T); }
   template <typename U>
-  bool operator==(const big_allocator<U>&) const noexcept {
+  bool operator==(const BigAllocator<U>&) const noexcept {
     return true;
   }
 };
 
-// Makes room in a vector of big_allocator for n elements: at least twice the room it had, so that
+// Makes room in a vector of BigAllocator for n elements: at least twice the room it had, so that
 // a vector grown one element at a time is copied a few times only, and from 1 MiB on whole large
 // pages, which the first writes fill far faster than the small pages of the block's tail.
 template <typename Vector>
-void reserve_big(Vector& v, size_t n) {
+void ReserveBig(Vector& v, size_t n) {
   if (n <= v.capacity()) return;
   constexpr size_t size = sizeof(typename Vector::value_type);
   size_t room = std::max(n, 2 * v.capacity());

@@ -16,7 +16,7 @@ namespace plat {
 // a lock taken while another is held registers its handlers after the other's. Answers
 // pthread_atfork's result.
 template <auto& Lock>
-int hold_across_fork() noexcept {
+int HoldAcrossFork() noexcept {
   return pthread_atfork([]() noexcept { Lock().lock(); }, []() noexcept { Lock().unlock(); },
                         []() noexcept { Lock().unlock(); });
 }

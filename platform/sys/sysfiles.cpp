@@ -16,11 +16,11 @@ namespace plat::sys {
 
 namespace {
 
-void set_error(std::string* error, const std::string& what, const std::string& path) {
+void SetError(std::string* error, const std::string& what, const std::string& path) {
   if (error) *error = what + " " + path + ": " + std::strerror(errno);
 }
 
-bool write_all(int fd, const char* data, size_t size) {
+bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     ssize_t n = ::write(fd, data, size);
     if (n < 0) {
@@ -36,7 +36,7 @@ bool write_all(int fd, const char* data, size_t size) {
 // The file that a write to `path` really changes: symbolic links are followed to the file they
 // name (which may not exist yet). False when the links loop or end at something that is not a
 // regular file.
-bool resolve_write_target(const std::string& path, std::string& target, std::string* error) {
+bool ResolveWriteTarget(const std::string& path, std::string& target, std::string* error) {
   std::string current = path;
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st {};
@@ -48,7 +48,7 @@ bool resolve_write_target(const std::string& path, std::string& target, std::str
     if (!S_ISLNK(st.st_mode)) {
       if (!S_ISREG(st.st_mode)) {
         errno = EINVAL;
-        set_error(error, "not a regular file:", path);
+        SetError(error, "not a regular file:", path);
         return false;
       }
       target = current;
@@ -57,7 +57,7 @@ bool resolve_write_target(const std::string& path, std::string& target, std::str
     std::string link(4096, '\0');
     ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
     if (n < 0 || static_cast<size_t>(n) >= link.size()) {
-      set_error(error, "cannot read the link", current);
+      SetError(error, "cannot read the link", current);
       return false;
     }
     link.resize(static_cast<size_t>(n));
@@ -65,7 +65,7 @@ bool resolve_write_target(const std::string& path, std::string& target, std::str
     current = link.front() == '/' ? link : current.substr(0, current.rfind('/') + 1) + link;
   }
   errno = ELOOP;
-  set_error(error, "cannot follow the links of", path);
+  SetError(error, "cannot follow the links of", path);
   return false;
 }
 
@@ -74,13 +74,13 @@ bool resolve_write_target(const std::string& path, std::string& target, std::str
 bool ReadWholeFile(const std::string& path, std::string& data, std::string* error, uint64_t limit) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    set_error(error, "cannot open", path);
+    SetError(error, "cannot open", path);
     return false;
   }
   auto too_long = [&] {
     ::close(fd);
     errno = EFBIG;
-    set_error(error, "cannot read", path);
+    SetError(error, "cannot read", path);
     return false;
   };
   std::string out;
@@ -94,7 +94,7 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string* erro
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      set_error(error, "cannot read", path);
+      SetError(error, "cannot read", path);
       ::close(fd);
       return false;
     }
@@ -113,7 +113,7 @@ namespace {
 // Appends the file's bytes to `out` until its end (then `at_end` is set) or until `out` holds
 // `stop` bytes; false on a read error. Reads into the room `out` holds already, else 64 KiB at a
 // time.
-bool read_into(int fd, std::string& out, uint64_t stop, bool& at_end) {
+bool ReadInto(int fd, std::string& out, uint64_t stop, bool& at_end) {
   while (!at_end && out.size() < stop) {
     const size_t had = out.size();
     size_t room = out.capacity() > had ? out.capacity() - had : size_t{65536};
@@ -150,9 +150,9 @@ bool ReadRegularFile(const std::string& path, std::string& data, uint64_t limit,
   // One byte more than the size, so that the read that finds the end needs no larger block.
   out.reserve(static_cast<size_t>(st.st_size) + 1);
   bool at_end = false;
-  if (!read_into(fd, out, start, at_end) || !accept(out)) return false;
+  if (!ReadInto(fd, out, start, at_end) || !accept(out)) return false;
   // A file that grows while it is read is held to the limit too.
-  if (!read_into(fd, out, limit == UINT64_MAX ? limit : limit + 1, at_end) || out.size() > limit)
+  if (!ReadInto(fd, out, limit == UINT64_MAX ? limit : limit + 1, at_end) || out.size() > limit)
     return false;
   data.swap(out);
   return true;
@@ -161,7 +161,7 @@ bool ReadRegularFile(const std::string& path, std::string& data, uint64_t limit,
 namespace {
 
 // The longest file name the folder holds (255 bytes where the system does not say).
-size_t name_limit(const std::string& folder) {
+size_t NameLimit(const std::string& folder) {
   long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
   return limit > 0 && limit <= 255 ? static_cast<size_t>(limit) : 255;
 }
@@ -171,14 +171,14 @@ size_t name_limit(const std::string& folder) {
 bool WriteWholeFile(const std::string& given_path, const std::string& data, std::string* error) {
   // Through a symbolic link the file it names is replaced; the link stays.
   std::string path;
-  if (!resolve_write_target(given_path, path, error)) return false;
+  if (!ResolveWriteTarget(given_path, path, error)) return false;
   std::string folder = FolderOf(path);
   std::string base = FileNameOf(path);
   // The temporary name is "." + the file's name + "." + 8 random hex digits + ".tmp", the file's
   // name cut short where the whole would pass the limit; the random part and the exclusive create
   // keep it unique.
   constexpr size_t kAdded = 1 + 1 + 8 + 4;
-  const size_t limit = name_limit(folder);
+  const size_t limit = NameLimit(folder);
   if (limit > kAdded && base.size() > limit - kAdded) base.resize(limit - kAdded);
   std::random_device rd;
   std::string temp;
@@ -191,24 +191,24 @@ bool WriteWholeFile(const std::string& given_path, const std::string& data, std:
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
-    set_error(error, "cannot create a temporary file for", path);
+    SetError(error, "cannot create a temporary file for", path);
     return false;
   }
   // Keep the permissions of the file being replaced.
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-  bool ok = write_all(fd, data.data(), data.size());
-  if (!ok) set_error(error, "cannot write", path);
+  bool ok = WriteAll(fd, data.data(), data.size());
+  if (!ok) SetError(error, "cannot write", path);
   if (ok && ::fsync(fd) != 0) {
-    set_error(error, "cannot write", path);
+    SetError(error, "cannot write", path);
     ok = false;
   }
   if (::close(fd) != 0 && ok) {
-    set_error(error, "cannot write", path);
+    SetError(error, "cannot write", path);
     ok = false;
   }
   if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-    set_error(error, "cannot replace", path);
+    SetError(error, "cannot replace", path);
     ok = false;
   }
   if (!ok) {
@@ -227,7 +227,7 @@ bool WriteWholeFile(const std::string& given_path, const std::string& data, std:
 bool AppendToFile(const std::string& path, const std::string& text) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  bool ok = write_all(fd, text.data(), text.size());
+  bool ok = WriteAll(fd, text.data(), text.size());
   if (::close(fd) != 0) ok = false;
   return ok;
 }

@@ -12,7 +12,7 @@ namespace plat::test {
 
 namespace {
 
-std::string without_ampersands(const std::string& caption) {
+std::string WithoutAmpersands(const std::string& caption) {
   std::string out;
   for (size_t i = 0; i < caption.size(); ++i) {
     if (caption[i] == '&' && i + 1 < caption.size() && caption[i + 1] != '&') continue;
@@ -22,17 +22,17 @@ std::string without_ampersands(const std::string& caption) {
 }
 
 // The visible entries of a menu, depth first, with their captions as shown.
-void visible_entries(Menu& menu, const std::string& prefix,
-                     std::vector<std::pair<std::string, Menu*>>& out) {
+void VisibleEntries(Menu& menu, const std::string& prefix,
+                    std::vector<std::pair<std::string, Menu*>>& out) {
   for (Menu* m : menu.Items()) {
     if (!m->Visible()) continue;
-    std::string caption = prefix + without_ampersands(m->Caption());
+    std::string caption = prefix + WithoutAmpersands(m->Caption());
     out.emplace_back(caption, m);
-    if (!m->Items().empty()) visible_entries(*m, caption + "/", out);
+    if (!m->Items().empty()) VisibleEntries(*m, caption + "/", out);
   }
 }
 
-int32_t default_answer(int32_t buttons) {
+int32_t DefaultAnswer(int32_t buttons) {
   static const std::vector<std::vector<int32_t>> kAnswers = {
       {vbOK},        {vbOK, vbCancel},   {vbAbort, vbRetry, vbIgnore}, {vbYes, vbNo, vbCancel},
       {vbYes, vbNo}, {vbRetry, vbCancel}};
@@ -42,13 +42,13 @@ int32_t default_answer(int32_t buttons) {
   return def < answers.size() ? answers[def] : answers[0];
 }
 
-QWidget* widget_of(Control& control) {
+QWidget* WidgetOf(Control& control) {
   QWidget* w = control.Widget();
   if (!w) throw Error(91, "The control has no window");
   return w;
 }
 
-QPoint pixels_of(float x, float y) { return QPoint(TwipsToPixelsX(x), TwipsToPixelsY(y)); }
+QPoint PixelsOf(float x, float y) { return QPoint(TwipsToPixelsX(x), TwipsToPixelsY(y)); }
 
 }  // namespace
 
@@ -78,7 +78,7 @@ void Script::CancelColor() { color_answers_.emplace_back(std::nullopt); }
 int32_t Script::MsgBox(const std::string& text, int32_t buttons, const std::string& title) {
   int32_t answer;
   if (msgbox_answers_.empty()) {
-    answer = default_answer(buttons);
+    answer = DefaultAnswer(buttons);
     ++unanswered_;
   } else {
     answer = msgbox_answers_.front();
@@ -131,7 +131,7 @@ void Script::ShowModal(Form& form) {
 
 Menu* Script::PopupMenu(Menu& menu) {
   std::vector<std::pair<std::string, Menu*>> entries;
-  visible_entries(menu, "", entries);
+  VisibleEntries(menu, "", entries);
   PopupCall call;
   call.menu = menu.Name();
   for (const auto& e : entries)
@@ -143,9 +143,9 @@ Menu* Script::PopupMenu(Menu& menu) {
     std::string want = menu_picks_.front();
     menu_picks_.pop_front();
     if (!want.empty()) {
-      std::string want_caption = without_ampersands(want);
+      std::string want_caption = WithoutAmpersands(want);
       for (const auto& e : entries) {
-        std::string shown = without_ampersands(e.second->Caption());
+        std::string shown = WithoutAmpersands(e.second->Caption());
         if ((shown == want_caption || e.first == want_caption || e.second->Name() == want) &&
             e.second->Enabled() && !e.second->IsSeparator() && e.second->Items().empty()) {
           picked = e.second;
@@ -162,7 +162,7 @@ Menu* Script::PopupMenu(Menu& menu) {
 
 void SendKey(Control& control, int qt_key, const std::string& text,
              Qt::KeyboardModifiers modifiers) {
-  QWidget* w = widget_of(control);
+  QWidget* w = WidgetOf(control);
   QWidget* target = w->focusProxy() ? w->focusProxy() : w;
   QKeyEvent press(QEvent::KeyPress, qt_key, modifiers, ToQString(text));
   QApplication::sendEvent(target, &press);
@@ -180,8 +180,8 @@ void TypeText(Control& control, const std::string& text) {
 }
 
 void MouseClick(Control& control, float x, float y, Qt::MouseButton button) {
-  QWidget* w = widget_of(control);
-  QPoint p = pixels_of(x, y);
+  QWidget* w = WidgetOf(control);
+  QPoint p = PixelsOf(x, y);
   QPointF global = w->mapToGlobal(QPointF(p));
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), global, button, button, Qt::NoModifier);
   QApplication::sendEvent(w, &press);
@@ -195,7 +195,7 @@ void MouseDoubleClick(Control& control, float x, float y) {
   MouseClick(control, x, y);
   QWidget* w = control.Widget();
   if (!w) return;
-  QPoint p = pixels_of(x, y);
+  QPoint p = PixelsOf(x, y);
   QPointF global = w->mapToGlobal(QPointF(p));
   QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(p), global, Qt::LeftButton, Qt::LeftButton,
                   Qt::NoModifier);
@@ -207,10 +207,10 @@ void MouseDoubleClick(Control& control, float x, float y) {
 }
 
 void DragTo(Control& source, Control& target, float x, float y) {
-  QWidget* s = widget_of(source);
-  QWidget* t = widget_of(target);
+  QWidget* s = WidgetOf(source);
+  QWidget* t = WidgetOf(target);
   QPointF start = s->mapToGlobal(QPointF(2, 2));
-  QPointF end = t->mapToGlobal(QPointF(pixels_of(x, y)));
+  QPointF end = t->mapToGlobal(QPointF(PixelsOf(x, y)));
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), start, Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
   QApplication::sendEvent(s, &press);

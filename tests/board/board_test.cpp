@@ -73,7 +73,7 @@ TEST(BoardSquares, SquareKnowsItsNamesAndColour) {
     EXPECT_EQ(s.Get_Rank(), c.rank);
     EXPECT_EQ(s.Get_ANFile(), std::string(1, c.name[0]));
     EXPECT_EQ(s.Get_ANRank(), std::string(1, c.name[1]));
-    EXPECT_EQ(s.Get_NormalColor(), c.color) << c.name;
+    EXPECT_EQ(s.normal_color(), c.color) << c.name;
     EXPECT_EQ(s.Get_Module(), "csquare(" + std::to_string(c.index) + ")");
   }
   EXPECT_EQ(board.Get_Module(), "cboard");
@@ -249,10 +249,10 @@ TEST(BoardImage, LettersByIndexFollowEveryChange) {
     EXPECT_EQ(board.Get_BoardImage(), image) << step;
     for (int32_t i = 0; i < 64; ++i) {
       const char letter = image[static_cast<size_t>(i)];
-      EXPECT_EQ(board.LetterAt(i), letter) << step << " " << i;
+      EXPECT_EQ(board.letter_at(i), letter) << step << " " << i;
       const int32_t color =
           letter == ' ' ? 0 : (std::islower(static_cast<unsigned char>(letter)) ? 2 : 1);
-      EXPECT_EQ(board.ColorAt(i), color) << step << " " << i;
+      EXPECT_EQ(board.color_at(i), color) << step << " " << i;
       EXPECT_EQ(board.Get_ManColor(i), color) << step << " " << i;
     }
   };
@@ -317,7 +317,7 @@ TEST(BoardImage, CapturedMen) {
   cboard board;
   // The board's procedure and the count on its letters (the untraced drawing's) agree.
   auto captured = [&board](int32_t color) {
-    const std::string on_letters = board.CapturedOnLetters(color);
+    const std::string on_letters = board.captured_on_letters(color);
     EXPECT_EQ(on_letters, board.Get_CapturedManString(color)) << "colour " << color;
     return on_letters;
   };
@@ -456,9 +456,9 @@ class RecordingTrace : public cdebug {
 
 TEST(BoardTrace, BoardSquaresAndMenTraceWhileTheLevelIsRaised) {
   auto trace = std::make_shared<RecordingTrace>();
-  module_state saved = Module();
-  Module().TraceObject = trace;
-  Module().TraceLevel = 1;
+  module_state saved = current_module();
+  current_module().TraceObject = trace;
+  current_module().TraceLevel = 1;
   {
     cboard board;
     Place(board, "Nb1 Bc1 Rh1 Qd1");
@@ -468,7 +468,7 @@ TEST(BoardTrace, BoardSquaresAndMenTraceWhileTheLevelIsRaised) {
     board.Get_Square("h1")->Get_EligibleSquares();
     board.Get_Square("d1")->Get_EligibleSquares();
   }
-  Module() = saved;
+  current_module() = saved;
   auto has = [&](const std::string& line) {
     return std::find(trace->lines.begin(), trace->lines.end(), line) != trace->lines.end();
   };
@@ -508,13 +508,13 @@ TEST(BoardTrace, BoardSquaresAndMenTraceWhileTheLevelIsRaised) {
 // not before: a square not told keeps its men untraced.
 TEST(BoardTrace, MenSetUntracedTraceOnceTheirSquareIsTold) {
   auto trace = std::make_shared<RecordingTrace>();
-  module_state saved = Module();
-  Module().TraceObject = trace;
-  Module().TraceLevel = 0;
+  module_state saved = current_module();
+  current_module().TraceObject = trace;
+  current_module().TraceLevel = 0;
   {
     cboard board;
     Place(board, "Nb1 nb8 Pe2 pe7");
-    Module().TraceLevel = 1;
+    current_module().TraceLevel = 1;
     board.Get_Square("b1")->ExecuteMove("c3");
     board.Get_Square("e7")->Get_EligibleSquares();
     const size_t untold = trace->lines.size();
@@ -522,7 +522,7 @@ TEST(BoardTrace, MenSetUntracedTraceOnceTheirSquareIsTold) {
     board.Get_Square("b8")->ExecuteMove("c6");
     board.Get_Square("e2")->SetTrace();
     board.Get_Square("e2")->Get_EligibleSquares();
-    Module().TraceLevel = 0;
+    current_module().TraceLevel = 0;
     auto has = [&](size_t from, const std::string& line) {
       return std::find(trace->lines.begin() + static_cast<ptrdiff_t>(from), trace->lines.end(),
                        line) != trace->lines.end();
@@ -536,7 +536,7 @@ TEST(BoardTrace, MenSetUntracedTraceOnceTheirSquareIsTold) {
     EXPECT_TRUE(has(untold, "> cpawn.Get_EligibleSquares"));
     EXPECT_EQ(board.Get_Square("b8")->Get_ShortMove(), "Nc6");
   }
-  Module() = saved;
+  current_module() = saved;
 }
 
 // A board's squares take the road of their own flag, which can differ from the board's: squares
@@ -588,8 +588,8 @@ TEST(BoardTrace, SquaresAndTheirBoardEachKeepTheirOwnRoad) {
                     board.Get_Square(i)->Get_EligibleSquares());
     return out;
   };
-  const module_state saved = Module();
-  Module().TraceLevel = 0;
+  const module_state saved = current_module();
+  current_module().TraceLevel = 0;
   cboard plain;
   changes(plain);
   const std::vector<std::string> expected = held(plain);
@@ -597,14 +597,14 @@ TEST(BoardTrace, SquaresAndTheirBoardEachKeepTheirOwnRoad) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     auto trace = std::make_shared<RecordingTrace>();
-    Module().TraceObject = trace;
-    Module().TraceLevel = c.made;
+    current_module().TraceObject = trace;
+    current_module().TraceLevel = c.made;
     auto board = std::make_unique<cboard>();
     if (c.told >= 0) {
-      Module().TraceLevel = c.told;
+      current_module().TraceLevel = c.told;
       board->SetTrace();
     }
-    Module().TraceLevel = c.level;
+    current_module().TraceLevel = c.level;
     trace->lines.clear();
     changes(*board);
     size_t square_lines = 0;
@@ -618,19 +618,19 @@ TEST(BoardTrace, SquaresAndTheirBoardEachKeepTheirOwnRoad) {
     EXPECT_EQ(square_lines, c.square_lines);
     EXPECT_EQ(men_made, c.men_made);
     EXPECT_EQ(board_lines, c.board_lines);
-    Module().TraceLevel = 0;
+    current_module().TraceLevel = 0;
     EXPECT_EQ(held(*board), expected);
     board.reset();
   }
-  Module() = saved;
+  current_module() = saved;
 }
 
 // With the trace level at 0 no procedure reaches the trace object.
 TEST(BoardTrace, NothingIsTracedWhileTheLevelIsZero) {
   auto trace = std::make_shared<RecordingTrace>();
-  module_state saved = Module();
-  Module().TraceObject = trace;
-  Module().TraceLevel = 0;
+  module_state saved = current_module();
+  current_module().TraceObject = trace;
+  current_module().TraceLevel = 0;
   {
     cboard board;
     board.SetStartingPosition();
@@ -638,7 +638,7 @@ TEST(BoardTrace, NothingIsTracedWhileTheLevelIsZero) {
     board.Get_Square("b1")->ExecuteMove("c3");
     board.Get_Square("d1")->Get_EligibleSquares();
   }
-  Module() = saved;
+  current_module() = saved;
   EXPECT_TRUE(trace->lines.empty()) << trace->lines.front();
 }
 

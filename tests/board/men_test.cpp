@@ -330,9 +330,9 @@ class QuietTrace : public cdebug {
 // and judged with the trace level raised or at 0: the squares, and the text and type of each
 // move, one line per board.
 std::vector<std::string> judge_all(const std::vector<std::string>& images, bool traced) {
-  module_state saved = Module();
-  Module().TraceObject = std::make_shared<QuietTrace>();
-  Module().TraceLevel = traced ? 1 : 0;
+  module_state saved = current_module();
+  current_module().TraceObject = std::make_shared<QuietTrace>();
+  current_module().TraceLevel = traced ? 1 : 0;
   std::vector<std::string> judged;
   for (const std::string& image : images) {
     cboard board;
@@ -350,7 +350,7 @@ std::vector<std::string> judge_all(const std::vector<std::string>& images, bool 
     EXPECT_EQ(board.Get_BoardImage(), image);
     judged.push_back(line);
   }
-  Module() = saved;
+  current_module() = saved;
   return judged;
 }
 

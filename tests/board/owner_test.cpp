@@ -33,17 +33,17 @@ class RecordingTable final : public iboardview {
   bool locked = false;
   int32_t captured_draws = 0;
 
-  bool Get_SquareView(int32_t index, bool& shown) override {
+  bool square_view(int32_t index, bool& shown) override {
     shown = index != kUnshown;
     return true;
   }
-  std::string Get_SquareGlyph(int32_t index) override { return glyph.at(size_t(index)); }
-  void Let_SquareGlyph(int32_t index, const std::string& value) override {
+  std::string square_glyph(int32_t index) override { return glyph.at(size_t(index)); }
+  void set_square_glyph(int32_t index, const std::string& value) override {
     glyph.at(size_t(index)) = value;
     glyph_writes.push_back(index);
   }
-  uint32_t Get_SquareBackColor(int32_t index) override { return back.at(size_t(index)); }
-  void Let_SquareBackColor(int32_t index, uint32_t color) override {
+  uint32_t square_back_color(int32_t index) override { return back.at(size_t(index)); }
+  void set_square_back_color(int32_t index, uint32_t color) override {
     back.at(size_t(index)) = color;
     ++back_writes;
   }
@@ -73,7 +73,7 @@ class Line final : public iboardowner {
   int32_t Get_FirstMoveColor() const override { return 1; }
   std::string Get_EPSquare() const override { return "-"; }
   bool Get_PGNLoading() override { return loading; }
-  iboardview* Get_BoardView() override { return &table; }
+  iboardview* board_view() override { return &table; }
 };
 
 int32_t index_of(const char* square) { return (square[1] - '1') * 8 + (square[0] - 'a'); }
@@ -171,7 +171,7 @@ TEST(BoardOwner, AJudgedMovesLettersAreTakenAtOnceWhileItsGameIsBuilt) {
       line->loading = true;
     }
     at_once.table.glyph_writes.clear();
-    const uint64_t version = at_once.board.Get_MenVersion();
+    const uint64_t version = at_once.board.men_version();
     ASSERT_TRUE(at_once.board.write_while_building(c.writes, *at_once.board.Get_Square(c.from),
                                                    *at_once.board.Get_Square(c.to), untraced));
     for (int32_t i = 0; i < c.writes.count; ++i) {
@@ -182,7 +182,7 @@ TEST(BoardOwner, AJudgedMovesLettersAreTakenAtOnceWhileItsGameIsBuilt) {
     EXPECT_EQ(at_once.board.Get_BoardImage(), by_square.board.Get_BoardImage()) << c.from;
     for (int32_t i = 0; i < 64; ++i)
       EXPECT_EQ(at_once.board.Get_ManColor(i), by_square.board.Get_ManColor(i)) << c.from << i;
-    EXPECT_NE(at_once.board.Get_MenVersion(), version);
+    EXPECT_NE(at_once.board.men_version(), version);
     EXPECT_TRUE(at_once.table.glyph_writes.empty());
 
     // The other boards and roads: nothing is done.

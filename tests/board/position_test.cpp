@@ -127,17 +127,17 @@ TEST(PositionState, TheCheckerRunsOnTheRoadOfATracedLine) {
       {"made traced, told off", 1, 0, 0},
       {"made untraced, told on", 0, 1, 2},
   };
-  const module_state saved = Module();
+  const module_state saved = current_module();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     auto trace = std::make_shared<testing_support::EntryCount>("cposition", "Get_PositionState");
-    Module().TraceObject = trace;
-    Module().TraceLevel = c.made;
+    current_module().TraceObject = trace;
+    current_module().TraceLevel = c.made;
     CGame game = testing_support::ViewGame();
     auto line = std::make_unique<cgameline>();
     line->Initialize(&game);
     if (c.told >= 0) {
-      Module().TraceLevel = c.told;
+      current_module().TraceLevel = c.told;
       line->SetTrace();
     }
     cboard& board = *line->Get_Board();
@@ -149,9 +149,9 @@ TEST(PositionState, TheCheckerRunsOnTheRoadOfATracedLine) {
     EXPECT_EQ(trace->count, c.checks);
     line->FreeObjects();
     line.reset();
-    Module().TraceLevel = 0;
+    current_module().TraceLevel = 0;
   }
-  Module() = saved;
+  current_module() = saved;
 }
 
 // A set-up whose side to move has an en passant capture as its only move, or as its only answer
@@ -297,7 +297,7 @@ TEST(KingStatus, LetterSearchAgreesWithTheMenOnRandomBoards) {
     board.Let_BoardImage(image);
     for (int32_t king : {1, 2}) {
       const bool in_check = checker.Get_KingStatus(&board, king, king) != ksNone;
-      EXPECT_EQ(board.KingInCheck(king), in_check) << "[" << image << "] king " << king;
+      EXPECT_EQ(board.king_in_check(king), in_check) << "[" << image << "] king " << king;
       for (const std::string& ep : en_passant_squares(image)) {
         const int32_t mover = 3 - king;
         const int32_t expected = checker.Get_KingStatus(&board, king, mover, ep);

@@ -57,7 +57,7 @@ TEST_F(RegistrationsAcrossFork, AChildOfAForkReadsAndWritesTheRegistrations) {
 // go, and the child finds the parent's class and adds one of its own.
 TEST_F(RegistrationsAcrossFork, AForkWaitsForAThreadThatHoldsTheRegistrationsLock) {
   const std::string failed = testing_support::ForkWhileHeld(
-      [] { registrations_lock().lock(); }, [] { registrations_lock().unlock(); },
+      [] { RegistrationsLock().lock(); }, [] { RegistrationsLock().unlock(); },
       [&] { return child_reads_and_writes(); });
   EXPECT_EQ(failed, "");
   EXPECT_EQ(ReadRegistrations().size(), 2u) << "the parent reads what its child wrote";

@@ -35,7 +35,7 @@ class ControlHostTest : public ::testing::Test {
   ComPtr<IDispatch> part(ControlSite& site, const std::string& name) {
     Variant r;
     EXPECT_EQ(CallByName(site.Object(), name, DISPATCH_PROPERTYGET, {}, &r), S_OK) << name;
-    return r.object_value();
+    return r.ObjectValue();
   }
   // A game of four moves, written by hand.
   std::string game_file() {

@@ -81,8 +81,8 @@ void expect_same_object(IDispatch* control, ptavrel::Itavrel& iface, const char*
   Variant first = get(control, name);
   Variant second = get(control, name);
   EXPECT_EQ(first.vt(), VT_DISPATCH) << name;
-  EXPECT_EQ(first.object_value().get(), second.object_value().get()) << name;
-  EXPECT_EQ(static_cast<IDispatch*>(by_vtable.get()), first.object_value().get()) << name;
+  EXPECT_EQ(first.ObjectValue().get(), second.ObjectValue().get()) << name;
+  EXPECT_EQ(static_cast<IDispatch*>(by_vtable.get()), first.ObjectValue().get()) << name;
 }
 
 // Every member of _tavrel, by name and through the table of functions, gives one answer.
@@ -108,28 +108,28 @@ TEST_F(ComHostTest, EveryMemberAnswersTheSameByNameAndThroughTheInterface) {
   EXPECT_TRUE(
       std::regex_match(text, std::regex("(0|[1-9][0-9]*)\\.(0|[1-9][0-9]*)\\.(0|[1-9][0-9]*)")))
       << text;
-  EXPECT_EQ(get(control, "Version").str_value(), text);
-  EXPECT_EQ(get(control, "version").str_value(), text);  // names ignore letter case
+  EXPECT_EQ(get(control, "Version").StrValue(), text);
+  EXPECT_EQ(get(control, "version").StrValue(), text);  // names ignore letter case
 
   ASSERT_EQ(iface->Get_ChessFontName(&text), S_OK);
-  EXPECT_EQ(get(control, "ChessFontName").str_value(), text);
+  EXPECT_EQ(get(control, "ChessFontName").StrValue(), text);
   ASSERT_EQ(iface->Get_ChessFontString(&text), S_OK);
-  EXPECT_EQ(get(control, "ChessFontString").str_value(), text);
+  EXPECT_EQ(get(control, "ChessFontString").StrValue(), text);
 
   // Placing the control sized it, and a resize lays the table out: the minimum size is the table's.
   int32_t number = -1;
   ASSERT_EQ(iface->Get_MinWidth(&number), S_OK);
   EXPECT_GT(number, 0);
-  EXPECT_EQ(get(control, "MinWidth").int_value(), number);
+  EXPECT_EQ(get(control, "MinWidth").IntValue(), number);
   ASSERT_EQ(iface->Get_MinHeight(&number), S_OK);
   EXPECT_GT(number, 0);
-  EXPECT_EQ(get(control, "MinHeight").int_value(), number);
+  EXPECT_EQ(get(control, "MinHeight").IntValue(), number);
 
   VARIANT_BOOL flag = 1;
   ASSERT_EQ(iface->Get_Enabled(&flag), S_OK);
   Variant enabled = get(control, "Enabled");
   EXPECT_EQ(enabled.vt(), VT_BOOL);
-  EXPECT_EQ(enabled.int_value(), flag);
+  EXPECT_EQ(enabled.IntValue(), flag);
 
   using ColourReader = HRESULT (ptavrel::Itavrel::*)(ptavrel::OLE_COLOR*);
   const std::pair<const char*, ColourReader> colours[] = {
@@ -143,7 +143,7 @@ TEST_F(ComHostTest, EveryMemberAnswersTheSameByNameAndThroughTheInterface) {
     ASSERT_EQ(((*iface).*reader)(&colour), S_OK) << name;
     Variant r = get(control, name);
     EXPECT_EQ(r.vt(), VT_I4) << name;
-    EXPECT_EQ(static_cast<uint32_t>(r.int_value()), colour) << name;
+    EXPECT_EQ(static_cast<uint32_t>(r.IntValue()), colour) << name;
   }
 
   // The public objects: an object (or Nothing) of the same identity both ways, the same on every

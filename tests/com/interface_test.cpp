@@ -94,15 +94,15 @@ constexpr uint32_t kLightGrey = 0x00C0C0C0, kMaroon = 0x00000080, kRed240 = 0x00
 TEST(ComInterfaceTest, ANewInstanceTakesItsStartingValuesAndTellsTheContainerOfEach) {
   Held h;
   ASSERT_EQ(h.Place(), S_OK);
-  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "BackColor").int_value()), kLightGrey);
+  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "BackColor").IntValue()), kLightGrey);
   EXPECT_EQ(h.surface->BackColor(), kLightGrey);  // the control's own background too
-  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "BoardColor").int_value()), kMaroon);
+  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "BoardColor").IntValue()), kMaroon);
   EXPECT_EQ(h.kBoard->BackColor(), kMaroon);
-  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "HighlightColor").int_value()), kRed240);
-  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "LabelColor").int_value()), kWhite);
-  EXPECT_EQ(get(h.object.get(), "ChessFontName").str_value(), "Courier New");
-  EXPECT_EQ(get(h.object.get(), "ChessFontString").str_value(), "KQRBNPkqrbnp");
-  EXPECT_EQ(get(h.object.get(), "Enabled").int_value(), VARIANT_TRUE);
+  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "HighlightColor").IntValue()), kRed240);
+  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "LabelColor").IntValue()), kWhite);
+  EXPECT_EQ(get(h.object.get(), "ChessFontName").StrValue(), "Courier New");
+  EXPECT_EQ(get(h.object.get(), "ChessFontString").StrValue(), "KQRBNPkqrbnp");
+  EXPECT_EQ(get(h.object.get(), "Enabled").IntValue(), VARIANT_TRUE);
 
   // Each writer tells the container, in the order the values are given.
   ASSERT_EQ(h.object.As<IControl>()->InitNew(), S_OK);
@@ -151,7 +151,7 @@ TEST(ComInterfaceTest, ChessFontNameTakesOnlyAFaceTheFontSystemOffers) {
     std::string name = c.written;
     ASSERT_EQ(h.iface->Let_ChessFontName(name), S_OK);
     EXPECT_EQ(chess_font_name(h), c.font_after) << c.written;
-    EXPECT_EQ(get(h.object.get(), "ChessFontName").str_value(), c.font_after) << c.written;
+    EXPECT_EQ(get(h.object.get(), "ChessFontName").StrValue(), c.font_after) << c.written;
     bool noticed =
         !h.site.Changed().empty() && h.site.Changed().back() == "ChessFontName" && before.empty();
     EXPECT_EQ(noticed, c.noticed) << c.written;
@@ -177,7 +177,7 @@ TEST(ComInterfaceTest, WritesReachTheirPartsAndTellTheContainer) {
   EXPECT_EQ(h.iface->Let_Enabled(VARIANT_FALSE), S_OK);
   EXPECT_FALSE(h.kTable->Enabled());
   EXPECT_TRUE(h.kComment->EffectivelyEnabled());
-  EXPECT_EQ(get(h.object.get(), "Enabled").int_value(), VARIANT_FALSE);
+  EXPECT_EQ(get(h.object.get(), "Enabled").IntValue(), VARIANT_FALSE);
   EXPECT_EQ(let(h.object.get(), "Enabled", Variant::I4(1)), S_OK);  // any non-zero number is True
   EXPECT_TRUE(h.kTable->Enabled());
 
@@ -189,7 +189,7 @@ TEST(ComInterfaceTest, WritesReachTheirPartsAndTellTheContainer) {
   EXPECT_EQ(h.iface->Get_BackColor(&colour), S_OK);
   EXPECT_EQ(colour, 0x00123456u);
   EXPECT_EQ(h.iface->Let_BackColor(0x80000005u), S_OK);  // a system colour
-  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "BackColor").int_value()), 0x80000005u);
+  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "BackColor").IntValue()), 0x80000005u);
 
   const std::vector<std::string> want = {"ChessFontString", "Enabled", "BackColor"};
   EXPECT_EQ(h.site.Changed(), want);
@@ -216,14 +216,14 @@ TEST(ComInterfaceTest, SavedEnabledIsNeverStoredSoALoadStartsEnabled) {
   EXPECT_FALSE(bag->Contains("Enabled"));
   Variant v;
   bag->Read("BackColor", v, nullptr);
-  EXPECT_EQ(v.int_value(), 0x0000FF00);
+  EXPECT_EQ(v.IntValue(), 0x0000FF00);
 
   Held loaded;
   loaded.kComment->SetLocked(true);
   ASSERT_EQ(loaded.Place(bag.get()), S_OK);
-  EXPECT_EQ(get(loaded.object.get(), "Enabled").int_value(), VARIANT_TRUE);
-  EXPECT_EQ(get(loaded.object.get(), "BackColor").int_value(), 0x0000FF00);
-  EXPECT_EQ(get(loaded.object.get(), "ChessFontName").str_value(), "Courier New");
+  EXPECT_EQ(get(loaded.object.get(), "Enabled").IntValue(), VARIANT_TRUE);
+  EXPECT_EQ(get(loaded.object.get(), "BackColor").IntValue(), 0x0000FF00);
+  EXPECT_EQ(get(loaded.object.get(), "ChessFontName").StrValue(), "Courier New");
   // The load leaves the comment box editable.
   EXPECT_FALSE(loaded.kComment->Locked());
 }
@@ -247,18 +247,18 @@ TEST(ComInterfaceTest, ABagWithNamesMissingGivesTheStartingValues) {
   bag->Write("LabelColor", Variant::I4(0x00123456), nullptr);  // only one of the seven names
   auto control = h.object.As<IControl>();
   ASSERT_EQ(control->Load(bag.get()), S_OK);
-  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "LabelColor").int_value()), 0x00123456u);
-  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "BackColor").int_value()), 0xC0C0C0u);
-  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "BoardColor").int_value()), kMaroon);
-  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "HighlightColor").int_value()), kRed240);
-  EXPECT_EQ(get(h.object.get(), "ChessFontString").str_value(), "KQRBNPkqrbnp");
-  EXPECT_EQ(get(h.object.get(), "ChessFontName").str_value(), "Courier New");
-  EXPECT_EQ(get(h.object.get(), "Enabled").int_value(), VARIANT_TRUE);
+  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "LabelColor").IntValue()), 0x00123456u);
+  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "BackColor").IntValue()), 0xC0C0C0u);
+  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "BoardColor").IntValue()), kMaroon);
+  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "HighlightColor").IntValue()), kRed240);
+  EXPECT_EQ(get(h.object.get(), "ChessFontString").StrValue(), "KQRBNPkqrbnp");
+  EXPECT_EQ(get(h.object.get(), "ChessFontName").StrValue(), "Courier New");
+  EXPECT_EQ(get(h.object.get(), "Enabled").IntValue(), VARIANT_TRUE);
 
   // An empty bag as well.
   h.iface->Let_BackColor(0);
   ASSERT_EQ(control->Load(Make<PropertyBag>().get()), S_OK);
-  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "BackColor").int_value()), 0xC0C0C0u);
+  EXPECT_EQ(static_cast<uint32_t>(get(h.object.get(), "BackColor").IntValue()), 0xC0C0C0u);
   EXPECT_EQ(control->Load(nullptr), E_POINTER);
 }
 
@@ -272,9 +272,9 @@ TEST(ComInterfaceTest, BoardChangedReachesTheSinksByReference) {
     for (Variant& p : params) {
       EXPECT_TRUE(p.IsRef());
       EXPECT_EQ(p.vt(), VT_BYREF | VT_BSTR);
-      heard.push_back(p.str_value());
+      heard.push_back(p.StrValue());
     }
-    params[2].str_ref() = "e5";
+    params[2].StrRef() = "e5";
   });
   uint32_t cookie = 0;
   ASSERT_EQ(h.site.Advise(ptavrel::DIID_tavrelEvents, sink.get(), &cookie), S_OK);
@@ -295,7 +295,7 @@ TEST(ComInterfaceTest, AHostThatLetsTheControlGoInItsHandlerDoesNotEndItUnderThe
     h.site.Close();
     h.iface = nullptr;
     h.object = nullptr;  // the host's last reference
-    params[0].str_ref() = "d2";
+    params[0].StrRef() = "d2";
   });
   uint32_t cookie = 0;
   {
@@ -319,7 +319,7 @@ TEST(ComInterfaceTest, PublicObjectsAreTheGamesOwnAndAnswerBothWays) {
   Held h;
   ASSERT_EQ(h.Place(), S_OK);
   Variant game_v = get(h.object.get(), "Game");
-  IDispatch* game = game_v.object_value().get();
+  IDispatch* game = game_v.ObjectValue().get();
   ASSERT_NE(game, nullptr);
   ptavrel::ICGame* raw = nullptr;
   ASSERT_EQ(h.iface->Get_Game(&raw), S_OK);
@@ -335,19 +335,19 @@ TEST(ComInterfaceTest, PublicObjectsAreTheGamesOwnAndAnswerBothWays) {
   EXPECT_EQ(locked, VARIANT_TRUE);
   EXPECT_EQ(game_i->Let_Locked(VARIANT_FALSE), S_OK);
   EXPECT_FALSE(h.game->Get_Locked());
-  EXPECT_EQ(get(game, "Changed").int_value(), VARIANT_FALSE);
+  EXPECT_EQ(get(game, "Changed").IntValue(), VARIANT_FALSE);
   EXPECT_EQ(let(game, "Changed", Variant::Bool(true)), DISP_E_MEMBERNOTFOUND);  // read only
-  EXPECT_EQ(get(game, "GameMode").int_value(), ptavrel::kelgmSetup);
+  EXPECT_EQ(get(game, "GameMode").IntValue(), ptavrel::kelgmSetup);
 
   // LoadPGNFile: a file that does not exist is no game file; the path goes by reference.
   Variant path = Variant::Str("/nonexistent/game.pgn");
   Variant r;
   EXPECT_EQ(CallByName(game, "LoadPGNFile", DISPATCH_METHOD, {Variant::Ref(path)}, &r), S_OK);
-  EXPECT_NE(r.int_value(), 0);
+  EXPECT_NE(r.IntValue(), 0);
   std::string file = "/nonexistent/game.pgn";
   int32_t result = 0;
   EXPECT_EQ(game_i->LoadPGNFile(file, &result), S_OK);
-  EXPECT_EQ(result, r.int_value());
+  EXPECT_EQ(result, r.IntValue());
   EXPECT_EQ(CallByName(game, "LoadPGNFile", DISPATCH_METHOD, {}, &r), DISP_E_BADPARAMCOUNT);
   EXPECT_EQ(CallByName(game, "SavePGNFile", DISPATCH_METHOD,
                        {Variant::Str("x"), Variant::Str("KEL")}, &r),
@@ -355,15 +355,15 @@ TEST(ComInterfaceTest, PublicObjectsAreTheGamesOwnAndAnswerBothWays) {
 
   // The board: HighlightMoves is the view's, Orientation the game's, stored without a test.
   Variant board_v = get(h.object.get(), "Board");
-  IDispatch* board = board_v.object_value().get();
+  IDispatch* board = board_v.ObjectValue().get();
   ASSERT_NE(board, nullptr);
   EXPECT_EQ(let(board, "HighlightMoves", Variant::Bool(true)), S_OK);
-  EXPECT_EQ(get(board, "HighlightMoves").int_value(), VARIANT_TRUE);
-  EXPECT_EQ(get(board, "Orientation").int_value(), ptavrel::kelwbcWhite);
+  EXPECT_EQ(get(board, "HighlightMoves").IntValue(), VARIANT_TRUE);
+  EXPECT_EQ(get(board, "Orientation").IntValue(), ptavrel::kelwbcWhite);
   EXPECT_EQ(let(board, "Orientation", Variant::I4(7)), S_OK);
   EXPECT_EQ(h.game->Get_Orientation(), 7);
   EXPECT_EQ(let(board, "Orientation", Variant::I4(ptavrel::kelwbcBlack)), S_OK);
-  auto board_i = board_v.object_value().As<ptavrel::ICTblBoard>();
+  auto board_i = board_v.ObjectValue().As<ptavrel::ICTblBoard>();
   ASSERT_TRUE(board_i);
   ptavrel::enumWBColor orientation{};
   EXPECT_EQ(board_i->Get_Orientation(&orientation), S_OK);
@@ -372,43 +372,42 @@ TEST(ComInterfaceTest, PublicObjectsAreTheGamesOwnAndAnswerBothWays) {
   // Labels and man sizes of the board, the chess box (18 at the start) and the captured men (14).
   EXPECT_EQ(let(board, "ShowLabels", Variant::Bool(false)), S_OK);
   EXPECT_FALSE(h.game->Get_tbl()->Get_ShowBoardLabels());
-  EXPECT_EQ(get(board, "ShowLabels").int_value(), VARIANT_FALSE);
-  EXPECT_EQ(get(board, "ManSize").int_value(), 18);
+  EXPECT_EQ(get(board, "ShowLabels").IntValue(), VARIANT_FALSE);
+  EXPECT_EQ(get(board, "ManSize").IntValue(), 18);
   Variant box_v = get(h.object.get(), "Chessbox");
-  ASSERT_TRUE(box_v.object_value());
-  EXPECT_EQ(get(box_v.object_value().get(), "ManSize").int_value(), 18);
-  EXPECT_EQ(let(box_v.object_value().get(), "ManSize", Variant::I4(20)), S_OK);
-  EXPECT_EQ(get(box_v.object_value().get(), "ManSize").int_value(), 20);
+  ASSERT_TRUE(box_v.ObjectValue());
+  EXPECT_EQ(get(box_v.ObjectValue().get(), "ManSize").IntValue(), 18);
+  EXPECT_EQ(let(box_v.ObjectValue().get(), "ManSize", Variant::I4(20)), S_OK);
+  EXPECT_EQ(get(box_v.ObjectValue().get(), "ManSize").IntValue(), 20);
   Variant captured_v = get(h.object.get(), "Captured");
-  ASSERT_TRUE(captured_v.object_value());
-  EXPECT_EQ(get(captured_v.object_value().get(), "ManSize").int_value(), 14);
-  EXPECT_EQ(let(captured_v.object_value().get(), "Visible", Variant::Bool(true)), S_OK);
+  ASSERT_TRUE(captured_v.ObjectValue());
+  EXPECT_EQ(get(captured_v.ObjectValue().get(), "ManSize").IntValue(), 14);
+  EXPECT_EQ(let(captured_v.ObjectValue().get(), "Visible", Variant::Bool(true)), S_OK);
   EXPECT_TRUE(h.game->Get_tbl()->Get_ShowCapturedMen());
-  EXPECT_EQ(get(captured_v.object_value().get(), "Visible").int_value(), VARIANT_TRUE);
+  EXPECT_EQ(get(captured_v.ObjectValue().get(), "Visible").IntValue(), VARIANT_TRUE);
 
   // The comments' font is the box's own font object.
   Variant comments_v = get(h.object.get(), "Comments");
-  ASSERT_TRUE(comments_v.object_value());
-  Variant font_v = get(comments_v.object_value().get(), "Font");
-  ASSERT_TRUE(font_v.object_value());
-  EXPECT_EQ(let(font_v.object_value().get(), "Bold", Variant::Bool(true)), S_OK);
+  ASSERT_TRUE(comments_v.ObjectValue());
+  Variant font_v = get(comments_v.ObjectValue().get(), "Font");
+  ASSERT_TRUE(font_v.ObjectValue());
+  EXPECT_EQ(let(font_v.ObjectValue().get(), "Bold", Variant::Bool(true)), S_OK);
   EXPECT_TRUE(h.kComment->Font()->Bold());
-  EXPECT_EQ(get(font_v.object_value().get(), "Name").str_value(), h.kComment->Font()->Name());
+  EXPECT_EQ(get(font_v.ObjectValue().get(), "Name").StrValue(), h.kComment->Font()->Name());
   // Style is the table's comment format; any number is kept.
-  EXPECT_EQ(let(comments_v.object_value().get(), "Style", Variant::I4(ptavrel::kelcsWide)), S_OK);
+  EXPECT_EQ(let(comments_v.ObjectValue().get(), "Style", Variant::I4(ptavrel::kelcsWide)), S_OK);
   EXPECT_EQ(h.game->Get_tbl()->Get_CommentFormat(), ptavrel::kelcsWide);
-  EXPECT_EQ(get(comments_v.object_value().get(), "Style").int_value(), ptavrel::kelcsWide);
+  EXPECT_EQ(get(comments_v.ObjectValue().get(), "Style").IntValue(), ptavrel::kelcsWide);
 
   // The move list: an object on which nothing can be called.
   Variant grid_v = get(h.object.get(), "MoveList");
-  ASSERT_TRUE(grid_v.object_value());
+  ASSERT_TRUE(grid_v.ObjectValue());
   std::vector<DISPID> ids;
   for (const char* name : {"Rows", "kMoveGrid", "Let_kMoveGrid", "Text"})
-    EXPECT_EQ(grid_v.object_value()->GetIDsOfNames({name}, ids), DISP_E_UNKNOWNNAME) << name;
+    EXPECT_EQ(grid_v.ObjectValue()->GetIDsOfNames({name}, ids), DISP_E_UNKNOWNNAME) << name;
   DispParams none;
-  EXPECT_EQ(grid_v.object_value()->Invoke(0, DISPATCH_PROPERTYGET, none, &r),
-            DISP_E_MEMBERNOTFOUND);
-  EXPECT_TRUE(grid_v.object_value().As<ptavrel::ICTblGrid>());
+  EXPECT_EQ(grid_v.ObjectValue()->Invoke(0, DISPATCH_PROPERTYGET, none, &r), DISP_E_MEMBERNOTFOUND);
+  EXPECT_TRUE(grid_v.ObjectValue().As<ptavrel::ICTblGrid>());
 }
 
 // Each read of a public object gives the same result (code and value) by name and through its
@@ -417,7 +416,7 @@ TEST(ComInterfaceTest, PublicObjectReadsAnswerTheSameBothWays) {
   Held h;
   ASSERT_EQ(h.Place(), S_OK);
   h.game->Let_Locked(true);
-  auto object = [&](const char* name) { return get(h.object.get(), name).object_value(); };
+  auto object = [&](const char* name) { return get(h.object.get(), name).ObjectValue(); };
   struct Read {
     const char* property;
     const char* member;
@@ -493,8 +492,8 @@ TEST(ComInterfaceTest, PublicObjectReadsAnswerTheSameBothWays) {
   ASSERT_EQ(comments(comments_object.get())->Get_Font(&raw), S_OK);
   auto font = ComPtr<IDispatch>::Attach(raw);
   ASSERT_TRUE(font);
-  EXPECT_EQ(get(font.get(), "Name").str_value(),
-            get(get(comments_object.get(), "Font").object_value().get(), "Name").str_value());
+  EXPECT_EQ(get(font.get(), "Name").StrValue(),
+            get(get(comments_object.get(), "Font").ObjectValue().get(), "Name").StrValue());
 }
 
 TEST(ComInterfaceTest, BoardPictureComesAsAPictureObject) {
@@ -508,27 +507,27 @@ TEST(ComInterfaceTest, BoardPictureComesAsAPictureObject) {
   h.kTable->SetVisible(true);
   Variant board_v = get(h.object.get(), "Board");
   Variant picture;
-  ASSERT_EQ(CallByName(board_v.object_value().get(), "Picture", DISPATCH_METHOD,
+  ASSERT_EQ(CallByName(board_v.ObjectValue().get(), "Picture", DISPATCH_METHOD,
                        {Variant::Bool(false)}, &picture),
             S_OK);
   EXPECT_EQ(picture.vt(), VT_DISPATCH);
-  ASSERT_TRUE(picture.object_value());
-  EXPECT_EQ(get(picture.object_value().get(), "Type").int_value(), 1);  // a bitmap
-  auto image = picture.object_value().As<IPicture>();
+  ASSERT_TRUE(picture.ObjectValue());
+  EXPECT_EQ(get(picture.ObjectValue().get(), "Type").IntValue(), 1);  // a bitmap
+  auto image = picture.ObjectValue().As<IPicture>();
   ASSERT_TRUE(image);
   ASSERT_FALSE(image->Image().isNull());
   // Width and height in HIMETRIC: 2540 to the inch at 96 pixels to the inch.
-  EXPECT_EQ(get(picture.object_value().get(), "Width").int_value(),
+  EXPECT_EQ(get(picture.ObjectValue().get(), "Width").IntValue(),
             static_cast<int32_t>(std::lround(image->Image().width() * 2540.0 / 96.0)));
-  EXPECT_EQ(get(picture.object_value().get(), "Height").int_value(),
+  EXPECT_EQ(get(picture.ObjectValue().get(), "Height").IntValue(),
             static_cast<int32_t>(std::lround(image->Image().height() * 2540.0 / 96.0)));
-  auto board_i = board_v.object_value().As<ptavrel::ICTblBoard>();
+  auto board_i = board_v.ObjectValue().As<ptavrel::ICTblBoard>();
   IDispatch* raw = nullptr;
   EXPECT_EQ(board_i->Picture(VARIANT_TRUE, &raw), S_OK);
   auto with_captured = ComPtr<IDispatch>::Attach(raw);
   ASSERT_TRUE(with_captured);
   // Each call makes a new picture the host owns; the captured-men rows make it taller.
-  EXPECT_NE(with_captured.get(), picture.object_value().get());
+  EXPECT_NE(with_captured.get(), picture.ObjectValue().get());
   EXPECT_GE(with_captured.As<IPicture>()->Image().height(), image->Image().height());
 }
 
@@ -539,9 +538,9 @@ TEST(ComInterfaceTest, PublicObjectsOfAReleasedControlAnswerNotConnected) {
   {
     Held h;
     ASSERT_EQ(h.Place(), S_OK);
-    game = get(h.object.get(), "Game").object_value();
-    board = get(h.object.get(), "Board").object_value().As<ptavrel::ICTblBoard>();
-    captured = get(h.object.get(), "Captured").object_value();
+    game = get(h.object.get(), "Game").ObjectValue();
+    board = get(h.object.get(), "Board").ObjectValue().As<ptavrel::ICTblBoard>();
+    captured = get(h.object.get(), "Captured").ObjectValue();
   }
   Variant r;
   EXPECT_EQ(CallByName(game.get(), "Locked", DISPATCH_PROPERTYGET, {}, &r), CO_E_OBJNOTCONNECTED);
@@ -584,7 +583,7 @@ TEST(ComInterfaceTest, EveryTypeLibraryRowIsReachedByItsDispatchId) {
     Held h;
     ASSERT_EQ(h.Place(), S_OK);
     std::vector<ComPtr<IDispatch>> live = {h.object};
-    for (const char* name : objects) live.push_back(get(h.object.get(), name).object_value());
+    for (const char* name : objects) live.push_back(get(h.object.get(), name).ObjectValue());
     for (const ComPtr<IDispatch>& object : live) {
       ASSERT_TRUE(object);
       const InterfaceInfo& info = *object->GetTypeInfo();
@@ -652,7 +651,7 @@ constexpr IdRow kIds[] = {
 };
 
 TEST(ComTypeLibraryTest, EveryMemberHasTheTablesIdAndAReadAndWriteShareIt) {
-  const LibraryInfo& lib = tav::typelib::Library();
+  const LibraryInfo& lib = tav::typelib::library();
   std::map<std::string, const InterfaceInfo*> by_name;
   for (const InterfaceInfo* i : lib.interfaces) by_name[i->name] = i;
   size_t rows_seen = 0;
@@ -679,7 +678,7 @@ TEST(ComTypeLibraryTest, EveryMemberHasTheTablesIdAndAReadAndWriteShareIt) {
 }
 
 TEST(ComTypeLibraryTest, LibraryClassesInterfacesAndEnumerations) {
-  const LibraryInfo& lib = tav::typelib::Library();
+  const LibraryInfo& lib = tav::typelib::library();
   EXPECT_STREQ(lib.name, "PTavrel");
   EXPECT_EQ(lib.major, 1);
   EXPECT_EQ(lib.minor, 0);
@@ -742,7 +741,7 @@ TEST(ComTypeLibraryTest, LibraryClassesInterfacesAndEnumerations) {
     EXPECT_EQ(got, want.at(e->name)) << e->name;
   }
   // The event's four texts go by reference; SavePGNFile's format is optional with kelsfExport.
-  const MemberInfo& event = tav::typelib::EventInterface().members[0];
+  const MemberInfo& event = tav::typelib::event_interface().members[0];
   ASSERT_EQ(event.params.size(), 4u);
   const char* names[] = {"szSourceSquare", "szSourceMan", "szTargetSquare", "szTargetMan"};
   for (size_t i = 0; i < 4; ++i) {
@@ -750,7 +749,7 @@ TEST(ComTypeLibraryTest, LibraryClassesInterfacesAndEnumerations) {
     EXPECT_TRUE(event.params[i].by_ref);
     EXPECT_EQ(event.params[i].type, ParamType::String);
   }
-  for (const MemberInfo& m : tav::typelib::CGameInterface().members) {
+  for (const MemberInfo& m : tav::typelib::CGame_interface().members) {
     if (std::string(m.name) != "SavePGNFile") continue;
     ASSERT_EQ(m.params.size(), 2u);
     EXPECT_TRUE(m.params[1].optional);
@@ -759,7 +758,7 @@ TEST(ComTypeLibraryTest, LibraryClassesInterfacesAndEnumerations) {
 }
 
 TEST(ComTypeLibraryTest, ToolboxPictureIs16By15In16Colours) {
-  QImage picture = tav::typelib::ToolboxPicture();
+  QImage picture = tav::typelib::toolbox_picture();
   EXPECT_EQ(picture.width(), 16);
   EXPECT_EQ(picture.height(), 15);
   EXPECT_EQ(picture.colorCount(), 16);
@@ -767,11 +766,11 @@ TEST(ComTypeLibraryTest, ToolboxPictureIs16By15In16Colours) {
 }
 
 TEST(ComTypeLibraryTest, VersionIsMajorMinorRevisionWithoutLeadingZeros) {
-  EXPECT_EQ(tav::VersionText(1, 0, 1), "1.0.1");
-  EXPECT_EQ(tav::VersionText(10, 20, 300), "10.20.300");
+  EXPECT_EQ(tav::version_text(1, 0, 1), "1.0.1");
+  EXPECT_EQ(tav::version_text(10, 20, 300), "10.20.300");
   tav::tavrel control;
   EXPECT_EQ(control.Get_Version(),
-            tav::VersionText(tav::kVersionMajor, tav::kVersionMinor, tav::kVersionRevision));
+            tav::version_text(tav::kVersionMajor, tav::kVersionMinor, tav::kVersionRevision));
 }
 
 }  // namespace

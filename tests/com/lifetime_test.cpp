@@ -61,7 +61,7 @@ TEST_F(ReleaseDuringCallTest, AGameLoadEndsTheControlOnlyAfterItReturns) {
       Variant r;
       HRESULT h =
           CallByName(caller.get(), "LoadPGNFile", DISPATCH_METHOD, {Variant::Str(file)}, &r);
-      loaded = r.int_value();
+      loaded = r.IntValue();
       return h;
     });
     ASSERT_TRUE(released_in_call_) << "the load ran no event loop";

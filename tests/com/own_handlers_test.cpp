@@ -194,7 +194,7 @@ class ReleaseInHandlerTest : public ControlHostTest {
     plat::sys::WriteWholeFile(path, text);
     Variant r;
     ASSERT_EQ(CallByName(game, "LoadPGNFile", DISPATCH_METHOD, {Variant::Str(path)}, &r), S_OK);
-    ASSERT_EQ(r.int_value(), 0) << text;
+    ASSERT_EQ(r.IntValue(), 0) << text;
   }
 
   ControlSite* site_ = nullptr;

@@ -33,7 +33,7 @@ TEST_F(ThreadTest, EveryCallFromAnotherThreadIsRefused) {
   auto point = ComPtr<IConnectionPoint>::Attach(raw_point);
   Variant font;
   ASSERT_EQ(CallByName(comments.get(), "Font", DISPATCH_PROPERTYGET, {}, &font), S_OK);
-  ASSERT_TRUE(font.object_value());
+  ASSERT_TRUE(font.ObjectValue());
   std::string file = game_file();
   auto sink = Make<EventSink>([](DISPID, DispParams&) {});
   auto bag = Make<PropertyBag>();
@@ -89,7 +89,7 @@ TEST_F(ThreadTest, EveryCallFromAnotherThreadIsRefused) {
       {"Comments.Font.Size let",
        [&] {
          DispParams size{Variant::R4(20)};
-         return font.object_value()->Invoke(2, DISPATCH_PROPERTYPUT, size, nullptr);
+         return font.ObjectValue()->Invoke(2, DISPATCH_PROPERTYPUT, size, nullptr);
        }},
   };
   for (const Call& c : calls) {
@@ -104,12 +104,12 @@ TEST_F(ThreadTest, EveryCallFromAnotherThreadIsRefused) {
   // Nothing was touched, and the control's own thread is served as before.
   Variant r;
   ASSERT_EQ(CallByName(control, "BackColor", DISPATCH_PROPERTYGET, {}, &r), S_OK);
-  EXPECT_NE(r.int_value(), 0x0000FF);
+  EXPECT_NE(r.IntValue(), 0x0000FF);
   ASSERT_EQ(CallByName(game.get(), "Changed", DISPATCH_PROPERTYGET, {}, &r), S_OK);
-  EXPECT_FALSE(r.bool_value());
+  EXPECT_FALSE(r.BoolValue());
   ASSERT_EQ(CallByName(comments.get(), "Font", DISPATCH_PROPERTYGET, {}, &r), S_OK);
-  ASSERT_EQ(CallByName(r.object_value().get(), "Size", DISPATCH_PROPERTYGET, {}, &r), S_OK);
-  EXPECT_NE(r.real_value(), 20.0);
+  ASSERT_EQ(CallByName(r.ObjectValue().get(), "Size", DISPATCH_PROPERTYGET, {}, &r), S_OK);
+  EXPECT_NE(r.RealValue(), 20.0);
   ASSERT_EQ(game.As<ptavrel::ICGame>()->LoadPGNFile(file, &number), S_OK);
   EXPECT_EQ(number, 0);
   EXPECT_EQ(point->Advise(sink.get(), &cookie), S_OK);

@@ -60,8 +60,8 @@ class ControlFixture : public ::testing::Test {
     table->Get_TblBox()->Let_ManSize(18);
     table->Get_TblTaken()->Let_ManSize(14);
     table->Get_TblComments()->Let_Style(1);  // normal: the box from the left edge to the grid
-    ctl->Surface().Move(0, 0.0f, 9600, 6600);
-    ctl->Surface().SetVisible(true);
+    ctl->surface().Move(0, 0.0f, 9600, 6600);
+    ctl->surface().SetVisible(true);
     QApplication::processEvents();
   }
 

@@ -52,19 +52,19 @@ struct RoadResult {
 class CorpusRoads : public ControlFixture {
  public:
   void TearDown() override {
-    Module() = saved_;
+    current_module() = saved_;
     ControlFixture::TearDown();
   }
 
   // Runs `step` on one road with a trace object that keeps the errors.
   void on_road(bool traced, const std::function<void()>& step) {
-    Module().TraceObject = trace_;
-    Module().TraceLevel = traced ? 1 : 0;
+    current_module().TraceObject = trace_;
+    current_module().TraceLevel = traced ? 1 : 0;
     game->SetTrace();
     step();
-    Module().TraceLevel = 0;
+    current_module().TraceLevel = 0;
     game->SetTrace();
-    Module().TraceObject = saved_.TraceObject;
+    current_module().TraceObject = saved_.TraceObject;
     QApplication::processEvents();
   }
 
@@ -123,7 +123,7 @@ class CorpusRoads : public ControlFixture {
 
   testing_support::TempDir dir;
   std::shared_ptr<CountingTrace> trace_ = std::make_shared<CountingTrace>();
-  module_state saved_ = Module();
+  module_state saved_ = current_module();
   int files_ = 0;
 };
 

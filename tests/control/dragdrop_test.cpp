@@ -50,7 +50,7 @@ TEST_F(DragDropTest, PlayModeDropsAreMovesCapturesOrRefusals) {
   drag("e4", "d5");  // exd5
   EXPECT_EQ(man("d5"), "P");
   EXPECT_EQ(cell(2, 1), "exd5");
-  EXPECT_EQ(table->Get_TblTaken()->Get_CapturedText(2), "\r\np");  // no piece, one pawn
+  EXPECT_EQ(table->Get_TblTaken()->captured_text(2), "\r\np");  // no piece, one pawn
 
   // A move against the rules is refused; so is an empty square dropped on a man.
   std::string before = image();
@@ -246,7 +246,7 @@ TEST_F(DragDropTest, ADropGoesOnlyFromTheGameAndModeItBeganIn) {
   plat::sys::WriteWholeFile(file, "[Event \"Two\"]\n[Result \"*\"]\n\n1. e4 e5 *\n");
   // What the object keeping the control answers: whether its last reference has gone.
   auto let_go = std::make_shared<bool>(false);
-  ctl->Released = [let_go] { return *let_go; };
+  ctl->released_hook = [let_go] { return *let_go; };
   struct Case {
     const char* name;
     std::function<void()> handler;

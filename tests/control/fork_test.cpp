@@ -43,7 +43,7 @@ TEST_F(ControlFixture, AChildOfAForkingHostLoadsKelAndPgnFiles) {
 
   // A record of the host's own, its data compressed: reading it expands it under the record
   // library's lock, in the library's own work area.
-  const plxnative::exports& records = plxnative::Get();
+  const plxnative::exports& records = plxnative::libraries();
   const std::string text = KnightsGame(20000);
   const auto size = static_cast<int32_t>(text.size());
   int32_t held = 0;
@@ -57,7 +57,7 @@ TEST_F(ControlFixture, AChildOfAForkingHostLoadsKelAndPgnFiles) {
   // Apart: a thread the pools' or the blocks' handlers hold up before the fork is not in the record
   // library at the fork.
   loop.Hammer([] { (void)pool_of<cmovecell>().live(); });
-  loop.Hammer([] { (void)plat::cached_bytes(); });
+  loop.Hammer([] { (void)plat::CachedBytes(); });
   if (!testing_support::kSanitizerHeap) {
     loop.Hammer([&records, &text] {
       int32_t id = 0;
@@ -72,7 +72,7 @@ TEST_F(ControlFixture, AChildOfAForkingHostLoadsKelAndPgnFiles) {
       std::vector<void*> taken;
       for (int i = 0; i < 2000; ++i) taken.push_back(pool_of<cmovecell>().allocate());
       for (void* p : taken) pool_of<cmovecell>().deallocate(p);
-      plat::unmap_block(plat::map_block(size_t{1} << 20), size_t{1} << 20);
+      plat::UnmapBlock(plat::MapBlock(size_t{1} << 20), size_t{1} << 20);
     });
   }
   const std::string failed = loop.Run(24, [&] {

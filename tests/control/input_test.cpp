@@ -24,8 +24,7 @@ class InputTest : public ControlFixture {
     drag("c7", "c5");
   }
   std::string position() {
-    return std::to_string(list().Get_SelectedRow()) + "," +
-           std::to_string(list().Get_SelectedCol());
+    return std::to_string(list().selected_row()) + "," + std::to_string(list().selected_col());
   }
 };
 
@@ -225,7 +224,7 @@ void press(int qt_key, const std::string& text = "") {
 TEST_F(InputTest, AMoveOnTheBoardLeavesTheKeysWithTheMoves) {
   start_play();
   drag_moves("e2e4 e7e5 g1f3");
-  ctl->Surface().Widget()->window()->activateWindow();
+  ctl->surface().Widget()->window()->activateWindow();
   struct Case {
     const char* what;
     bool variation;  // on 1...e5
@@ -266,7 +265,7 @@ TEST_F(InputTest, AControlLetGoDuringAKeyLeavesTheFocusWithTheHost) {
   ASSERT_TRUE(ctl->Get_kTable().HasFocus());
   // What the object keeping the control answers: whether its last reference has gone.
   auto let_go = std::make_shared<bool>(false);
-  ctl->Released = [let_go] { return *let_go; };
+  ctl->released_hook = [let_go] { return *let_go; };
   QLineEdit host_field;
   host_field.show();
   int ticks_after_release = 0;

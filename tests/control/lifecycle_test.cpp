@@ -59,7 +59,7 @@ void expect_bound(::tav::tavrel& ctl, ctbl& table) {
   EXPECT_EQ(table.Get_TblBox()->Get_kBox(), &ctl.Get_kBox());
   for (int16_t i = 0; i < 12; ++i)
     EXPECT_EQ(table.Get_TblBox()->Get_kBoxSquare(i), &ctl.Get_kBoxLabel()[i]);
-  EXPECT_EQ(table.Get_Owner() != nullptr, true);
+  EXPECT_EQ(table.owner() != nullptr, true);
   table.DrawControl();
   EXPECT_EQ(ctl.Get_kTable().Width(), table.Get_TableWidth() + 45);
   EXPECT_EQ(ctl.Get_kTable().Height(), table.Get_TableHeight() + 45);
@@ -68,8 +68,8 @@ void expect_bound(::tav::tavrel& ctl, ctbl& table) {
             static_cast<int32_t>(std::nearbyint(table.Get_TableHeight() + 45)));
   EXPECT_GT(ctl.Get_MinWidth(), 45);
   // The table asks the control for its size.
-  EXPECT_EQ(table.Get_Owner()->Get_ctlWidth(), ctl.Get_ctlWidth());
-  EXPECT_EQ(table.Get_Owner()->Get_ctlHeight(), ctl.Get_ctlHeight());
+  EXPECT_EQ(table.owner()->Get_ctlWidth(), ctl.Get_ctlWidth());
+  EXPECT_EQ(table.owner()->Get_ctlHeight(), ctl.Get_ctlHeight());
 }
 
 TEST_F(LifeCycleTest, TheWindowsReachEveryViewThatGivesThemBack) {
@@ -77,35 +77,35 @@ TEST_F(LifeCycleTest, TheWindowsReachEveryViewThatGivesThemBack) {
   expect_bound(*ctl, *table);
   // The public interface reaches the body's game and windows.
   EXPECT_EQ(ctl->bound_parts().game, table->Get_Game());
-  EXPECT_EQ(ctl->bound_parts().surface, &ctl->Surface());
+  EXPECT_EQ(ctl->bound_parts().surface, &ctl->surface());
   EXPECT_EQ(ctl->bound_parts().kTable, &ctl->Get_kTable());
   EXPECT_EQ(ctl->bound_parts().kWorkLabel, &ctl->Get_kWorkLabel());
 }
 
 TEST_F(LifeCycleTest, FirstShowLaysOutTwiceAndLaterShowsOnceWhenTheBoardIsVisual) {
-  int32_t before = table->Get_DrawCount();
-  ctl->Surface().SetVisible(true);
+  int32_t before = table->draw_count();
+  ctl->surface().SetVisible(true);
   QApplication::processEvents();
-  EXPECT_EQ(table->Get_DrawCount(), before + 2);
+  EXPECT_EQ(table->draw_count(), before + 2);
   EXPECT_TRUE(ctl->Get_kTable().Visible());
 
   // With a game line, the first Show makes its board visual; the next one only lays out.
   game->SetStartingPosition();
-  ctl->Surface().SetVisible(false);
-  before = table->Get_DrawCount();
-  ctl->Surface().SetVisible(true);
+  ctl->surface().SetVisible(false);
+  before = table->draw_count();
+  ctl->surface().SetVisible(true);
   QApplication::processEvents();
-  EXPECT_EQ(table->Get_DrawCount(), before + 2);
+  EXPECT_EQ(table->draw_count(), before + 2);
   EXPECT_EQ(game->Get_AbstractionType(), atVisual);
-  ctl->Surface().SetVisible(false);
-  before = table->Get_DrawCount();
-  ctl->Surface().SetVisible(true);
+  ctl->surface().SetVisible(false);
+  before = table->draw_count();
+  ctl->surface().SetVisible(true);
   QApplication::processEvents();
-  EXPECT_EQ(table->Get_DrawCount(), before + 1);
+  EXPECT_EQ(table->draw_count(), before + 1);
 
-  before = table->Get_DrawCount();
-  ctl->Surface().Move(0, 0.0f, 9000, 6000);
-  EXPECT_EQ(table->Get_DrawCount(), before + 1);
+  before = table->draw_count();
+  ctl->surface().Move(0, 0.0f, 9000, 6000);
+  EXPECT_EQ(table->draw_count(), before + 1);
   EXPECT_EQ(ctl->Get_ctlWidth(), 9000);
   EXPECT_EQ(ctl->Get_ctlHeight(), 6000);
 }
@@ -130,9 +130,9 @@ TEST_F(LifeCycleTest, ShrinkTableAddsThreePixelsAndPublishesTheMinimumSize) {
 TEST_F(LifeCycleTest, ReleaseSetsTheTraceLevelBackToZero) {
   game->SetStartingPosition();
   ctl->SetTraceLevel(1);
-  EXPECT_EQ(Module().TraceLevel, 1);
+  EXPECT_EQ(current_module().TraceLevel, 1);
   ctl.reset();
-  EXPECT_EQ(Module().TraceLevel, 0);
+  EXPECT_EQ(current_module().TraceLevel, 0);
 }
 
 }  // namespace

@@ -78,9 +78,9 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 class LoadLayoutTest : public ControlFixture, public ::testing::WithParamInterface<Case> {
  public:
   void TearDown() override {
-    Module().TraceLevel = 0;
+    current_module().TraceLevel = 0;
     if (game) game->SetTrace();
-    Module().TraceObject = saved_trace_;
+    current_module().TraceObject = saved_trace_;
     ControlFixture::TearDown();
   }
 
@@ -141,15 +141,15 @@ class LoadLayoutTest : public ControlFixture, public ::testing::WithParamInterfa
     if (c.text) std::ofstream(path, std::ios::binary) << c.text;
 
     auto trace = std::make_shared<EntryCount>();
-    saved_trace_ = Module().TraceObject;
-    Module().TraceObject = trace;
-    Module().TraceLevel = traced ? 1 : 0;
+    saved_trace_ = current_module().TraceObject;
+    current_module().TraceObject = trace;
+    current_module().TraceLevel = traced ? 1 : 0;
     game->SetTrace();
-    if (level_falls) Module().TraceLevel = 0;
+    if (level_falls) current_module().TraceLevel = 0;
     trace_road road;
     WholePaints paints;
     ctl->Get_kTable().Widget()->installEventFilter(&paints);
-    const int32_t before = table->Get_DrawCount();
+    const int32_t before = table->draw_count();
     if (c.text) {
       EXPECT_EQ(game->LoadPGNFile(path), c.result);
     } else {
@@ -157,13 +157,13 @@ class LoadLayoutTest : public ControlFixture, public ::testing::WithParamInterfa
       game->Let_GameMode(kelgmPlay);
     }
     QApplication::processEvents();
-    road.layouts = table->Get_DrawCount() - before;
+    road.layouts = table->draw_count() - before;
     road.paints = paints.paints;
     ctl->Get_kTable().Widget()->removeEventFilter(&paints);
 
-    Module().TraceLevel = 0;
+    current_module().TraceLevel = 0;
     game->SetTrace();
-    Module().TraceObject = saved_trace_;
+    current_module().TraceObject = saved_trace_;
     road.entries = trace->entries;
     road.errors = trace->errors;
     road.table = snapshot();

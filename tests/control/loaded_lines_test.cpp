@@ -100,15 +100,15 @@ TEST_F(ControlFixture, AnUntracedLoadFreesALineThatTracesStepByStep) {
   const std::string variations = dir.write("variations.pgn", kGame);
   ASSERT_EQ(LoadOnRoad(*game, variations, false).result, 0);
   const std::shared_ptr<cgameline> tracing = game->Get_GameLine(3);
-  const module_state saved = Module();
+  const module_state saved = current_module();
   auto trace = std::make_shared<testing_support::EntryCount>("cgameline", "FreeObjects");
-  Module().TraceObject = trace;
-  Module().TraceLevel = 1;
+  current_module().TraceObject = trace;
+  current_module().TraceLevel = 1;
   tracing->SetTrace();
-  Module().TraceLevel = 0;
+  current_module().TraceLevel = 0;
 
   ASSERT_EQ(game->LoadPGNFile(variations), 0);
-  Module() = saved;
+  current_module() = saved;
   EXPECT_EQ(tracing->Get_Board(), nullptr);
   EXPECT_EQ(trace->count, 1u);
 }

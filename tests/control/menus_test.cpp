@@ -59,7 +59,7 @@ TEST_F(MenuTest, GridMenuEntriesFollowTheCellTheLineAndTheLock) {
             (Entries{"Insert Variation", "Add/Edit !?=", "Delete to end", "Add/Edit Tags"}));
   EXPECT_EQ(selected(), "e4");
   EXPECT_EQ(grid_menu(0, 2), (Entries{"Add/Edit Tags"}));
-  EXPECT_EQ(list().Get_SelectedRow(), 0);
+  EXPECT_EQ(list().selected_row(), 0);
   EXPECT_EQ(grid_menu(1, 0), (Entries{"Add/Edit Tags"}));
   EXPECT_EQ(grid_menu(2, 2), (Entries{"Add/Edit Tags"}));  // an empty cell
 
@@ -268,13 +268,13 @@ TEST_F(MenuTest, CapturedMenFollowEverySetUpStep) {
   CTblCaptured& taken = *table->Get_TblTaken();
   const std::string all_white = "KQRRBBNN\r\nPPPPPPPP", all_black = "kqrrbbnn\r\npppppppp";
   board_menu(ctl->Get_kTable(), "Clear Board");
-  EXPECT_EQ(taken.Get_CapturedText(1), all_white);
-  EXPECT_EQ(taken.Get_CapturedText(2), all_black);
+  EXPECT_EQ(taken.captured_text(1), all_white);
+  EXPECT_EQ(taken.captured_text(2), all_black);
   EXPECT_EQ(ctl->Get_kTakenLabel()[0].Caption(), all_white);
   EXPECT_EQ(ctl->Get_kTakenLabel()[1].Caption(), all_black);
   drag(box_man(0), square("e1"));  // White's king
-  EXPECT_EQ(taken.Get_CapturedText(1), "QRRBBNN\r\nPPPPPPPP");
-  EXPECT_EQ(taken.Get_CapturedText(2), all_black);
+  EXPECT_EQ(taken.captured_text(1), "QRRBBNN\r\nPPPPPPPP");
+  EXPECT_EQ(taken.captured_text(2), all_black);
   board_menu(ctl->Get_kTable(), "Starting Position");
   EXPECT_EQ(ctl->Get_kTakenLabel()[0].Caption(), "");
   EXPECT_EQ(ctl->Get_kTakenLabel()[1].Caption(), "");
@@ -287,11 +287,11 @@ TEST_F(MenuTest, CapturedMenFollowEverySetUpStep) {
 // "Setup Complete" checks the set-up on the road of the line shown: traced, the position checker
 // runs and writes; untraced, the letters answer. Both accept the start and start play.
 TEST_F(MenuTest, SetupCompleteChecksOnTheRoadOfTheLineShown) {
-  const module_state saved = Module();
+  const module_state saved = current_module();
   for (const bool traced : {false, true}) {
     SCOPED_TRACE(traced ? "traced" : "untraced");
     auto trace = std::make_shared<testing_support::EntryCount>("cposition", "Get_PositionState");
-    Module().TraceObject = trace;
+    current_module().TraceObject = trace;
     ctl->SetTraceLevel(traced ? 1 : 0);
     game->SetStartingPosition();
     game->Let_GameMode(kelgmSetup);
@@ -301,7 +301,7 @@ TEST_F(MenuTest, SetupCompleteChecksOnTheRoadOfTheLineShown) {
     EXPECT_EQ(trace->count, traced ? 1u : 0u);
     ctl->SetTraceLevel(0);
   }
-  Module() = saved;
+  current_module() = saved;
 }
 
 TEST_F(MenuTest, NoBoardCommandActsWithoutAGameLineButFlip) {
@@ -417,7 +417,7 @@ TEST_F(AnnotationTest, OkStoresTheTypedMarksCancelStoresNothing) {
 TEST_F(AnnotationTest, AControlLetGoWhileTheDialogIsOpenStoresNothing) {
   // What the object keeping the control answers: whether its last reference has gone.
   auto let_go = std::make_shared<bool>(false);
-  ctl->Released = [let_go] { return *let_go; };
+  ctl->released_hook = [let_go] { return *let_go; };
   start_play();
   drag_moves("e2e4 e7e5");
   struct Case {
@@ -470,8 +470,8 @@ TEST_F(AnnotationTest, PastedTextAndLongAnnotationsKeepOnlyFiveMarks) {
   EXPECT_EQ(record(1, 2).Get_Opinion(), "!!!??");
   EXPECT_EQ(cell(1, 2), "e5!!!??");
 
-  EXPECT_EQ(OpinionMarks("!a?b=c!d?e=f"), "!?=!?");
-  EXPECT_EQ(OpinionMarks(std::string("!\0?", 3)), "!?");
+  EXPECT_EQ(opinion_marks("!a?b=c!d?e=f"), "!?=!?");
+  EXPECT_EQ(opinion_marks(std::string("!\0?", 3)), "!?");
 }
 
 TEST_F(AnnotationTest, TheDialogIsCentredWithoutTitleBar) {

@@ -61,7 +61,7 @@ struct trace_road {
   trace_road(bool traced, float height) : trace_road(traced, traced, height) {}
   trace_road(bool made_traced, bool traced, float height)
       : traced(traced), made_traced(made_traced) {
-    Module().TraceLevel = made_traced ? 1 : 0;
+    current_module().TraceLevel = made_traced ? 1 : 0;
     ctl = std::make_unique<tavrel>();
     game = ctl->Get_Game();
     ctbl& table = *game->Get_tbl();
@@ -71,22 +71,22 @@ struct trace_road {
     table.Get_TblTaken()->Let_ManSize(14);
     table.Get_TblComments()->Let_Style(1);
     table.Get_TblBoard()->Let_HighlightMoves(true);
-    ctl->Surface().Move(0, 0.0f, 9600, height);
-    ctl->Surface().SetVisible(true);
+    ctl->surface().Move(0, 0.0f, 9600, height);
+    ctl->surface().SetVisible(true);
     game->SetTrace();
-    Module().TraceLevel = 0;
+    current_module().TraceLevel = 0;
   }
   ~trace_road() {
-    Module().TraceLevel = made_traced ? 1 : 0;
+    current_module().TraceLevel = made_traced ? 1 : 0;
     ctl.reset();
-    Module().TraceLevel = 0;
+    current_module().TraceLevel = 0;
   }
 
   // Runs one step with this road's trace level.
   void run(const std::function<void()>& step) {
-    Module().TraceLevel = traced ? 1 : 0;
+    current_module().TraceLevel = traced ? 1 : 0;
     step();
-    Module().TraceLevel = 0;
+    current_module().TraceLevel = 0;
     QApplication::processEvents();
   }
 
@@ -112,7 +112,7 @@ std::vector<std::string> Shown(trace_road& road) {
     const std::string name = "line " + std::to_string(i);
     cmovelist& list = *line.Get_MoveList();
     add(name + " selected",
-        std::to_string(list.Get_SelectedRow()) + "," + std::to_string(list.Get_SelectedCol()));
+        std::to_string(list.selected_row()) + "," + std::to_string(list.selected_col()));
     add(name + " image", line.Get_BoardImage());
     add(name + " castling", line.Get_CastlingFlags());
     add(name + " en passant", line.Get_EPSquare());
@@ -229,12 +229,12 @@ class MoveRoads : public ::testing::TestWithParam<Session> {};
 TEST_P(MoveRoads, UntracedMovesShowWhatTracedMovesShow) {
   const Session& session = GetParam();
   plat::test::Script script;
-  const module_state saved = Module();
+  const module_state saved = current_module();
   auto count = std::make_shared<SelectionCount>();
   {
     trace_road plain(false, session.height);
     trace_road traced(true, session.height);
-    Module().TraceObject = count;
+    current_module().TraceObject = count;
     std::vector<std::string> errors[2];
     for (trace_road* road : {&plain, &traced}) {
       road->run([&] {
@@ -270,7 +270,7 @@ TEST_P(MoveRoads, UntracedMovesShowWhatTracedMovesShow) {
     EXPECT_EQ(line_plies, session.plies);
     EXPECT_GE(count->selections, 3u * static_cast<uint64_t>(plies));
   }
-  Module() = saved;
+  current_module() = saved;
 }
 
 // Objects keep the road they were made on, whatever the trace level is later: a game made while
@@ -286,9 +286,9 @@ TEST(MixedRoads, ObjectsMadeOnOneRoadAndPlayedOnTheOtherShowWhatTheUntracedRoadS
   const Mixed kMixed[] = {{"made traced, played untraced", true, false},
                           {"made untraced, played traced", false, true}};
   plat::test::Script script;
-  const module_state saved = Module();
+  const module_state saved = current_module();
   auto count = std::make_shared<SelectionCount>();
-  Module().TraceObject = count;
+  current_module().TraceObject = count;
   for (const Mixed& mixed : kMixed) {
     SCOPED_TRACE(mixed.name);
     trace_road plain(false, 6600);
@@ -317,7 +317,7 @@ TEST(MixedRoads, ObjectsMadeOnOneRoadAndPlayedOnTheOtherShowWhatTheUntracedRoadS
     EXPECT_EQ(other.game->Get_GameLine(1)->Get_MoveList()->Get_PlyCount(), 78);
     EXPECT_GT(plies, 78);
   }
-  Module() = saved;
+  current_module() = saved;
 }
 
 // clang-format off

@@ -54,7 +54,7 @@ constexpr const char* kOperaGame =
 
 class PaintTest : public ControlFixture {
  public:
-  QWidget& window() { return *ctl->Surface().Widget()->window(); }
+  QWidget& window() { return *ctl->surface().Widget()->window(); }
   // The move grid's own scroll bar; nullptr when it has none.
   QScrollBar* grid_bar() {
     return ctl->Get_kMoveGrid().Widget()->findChild<QScrollBar*>(QString(),

@@ -48,15 +48,15 @@ struct RoadLoad {
 
 inline RoadLoad LoadOnRoad(CGame& game, const std::string& path, bool traced) {
   auto trace = std::make_shared<CountingTrace>();
-  module_state saved = Module();
-  Module().TraceObject = trace;
-  Module().TraceLevel = traced ? 1 : 0;
+  module_state saved = current_module();
+  current_module().TraceObject = trace;
+  current_module().TraceLevel = traced ? 1 : 0;
   game.SetTrace();
   RoadLoad load;
   load.result = game.LoadPGNFile(path);
-  Module().TraceLevel = 0;
+  current_module().TraceLevel = 0;
   game.SetTrace();
-  Module() = saved;
+  current_module() = saved;
   load.lines = trace->lines;
   load.entered = trace->entered;
   load.errors = trace->errors;
@@ -81,8 +81,8 @@ inline std::vector<std::string> Shown(CGame& game, tavrel& ctl) {
     }
     out.push_back(
         line.Get_GamelineKey() + " [" + board.Get_BoardImage() + "] " +
-        (board.Get_Locked() ? "locked" : "open") + " at " + std::to_string(list.Get_SelectedRow()) +
-        "," + std::to_string(list.Get_SelectedCol()) + " {" + line.Get_Comment() + "} taken " +
+        (board.Get_Locked() ? "locked" : "open") + " at " + std::to_string(list.selected_row()) +
+        "," + std::to_string(list.selected_col()) + " {" + line.Get_Comment() + "} taken " +
         board.Get_CapturedManString(kColorWhite) + "/" + board.Get_CapturedManString(kColorBlack) +
         " castling " + line.Get_CastlingFlags() + " ep " + line.Get_EPSquare());
     out.push_back(squares);

@@ -26,11 +26,11 @@ TEST_F(ScreenTest, PlaysTheExchangeRuyLopezByDraggingAndRendersTheControl) {
   EXPECT_EQ(cell(3, 2), "a6");
   EXPECT_EQ(cell(4, 1), "Bxc6");
   EXPECT_EQ(ctl->Get_kMoveGrid().TextMatrix(4, 1), "Bxc6");
-  EXPECT_EQ(table->Get_TblTaken()->Get_CapturedText(2),
+  EXPECT_EQ(table->Get_TblTaken()->captured_text(2),
             table->Get_ChessFont()->Get_FontCharacter("n"));
-  EXPECT_EQ(ctl->Get_kTakenLabel()[1].Caption(), table->Get_TblTaken()->Get_CapturedText(2));
+  EXPECT_EQ(ctl->Get_kTakenLabel()[1].Caption(), table->Get_TblTaken()->captured_text(2));
   EXPECT_EQ(square("c6").Caption(), table->Get_ChessFont()->Get_FontCharacter("B"));
-  QPixmap picture = ctl->Surface().Widget()->grab();
+  QPixmap picture = ctl->surface().Widget()->grab();
   EXPECT_FALSE(picture.isNull());
   EXPECT_TRUE(picture.save("control_ruy_lopez.png"));
 }

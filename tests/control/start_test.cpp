@@ -14,7 +14,7 @@ TEST(ControlStartTest, SetsUpModuleStateAndTraceObject) {
   ASSERT_TRUE(plat::sys::AppendToFile(folder + "/kel_3.trc", "old"));
   {
     ::tav::tavrel control;
-    module_state& m = Module();
+    module_state& m = current_module();
     EXPECT_EQ(m.QuoteChar, "\"");
     EXPECT_EQ(m.CrLf, "\r\n");
     EXPECT_GT(m.TwipsPerPixelX, 0);
@@ -34,11 +34,11 @@ TEST(ControlStartTest, SetsUpModuleStateAndTraceObject) {
     EXPECT_EQ(m.TraceObject->Get_Mode(), cdebug::ModeFile);
   }
   // Control end: the level is 0 again; the trace object stays until the next start.
-  EXPECT_EQ(Module().TraceLevel, 0);
-  EXPECT_TRUE(Module().TraceObject);
-  auto first = Module().TraceObject;
+  EXPECT_EQ(current_module().TraceLevel, 0);
+  EXPECT_TRUE(current_module().TraceObject);
+  auto first = current_module().TraceObject;
   ::tav::tavrel second;
-  EXPECT_NE(Module().TraceObject, first);
+  EXPECT_NE(current_module().TraceObject, first);
 }
 
 }  // namespace

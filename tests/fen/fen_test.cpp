@@ -226,9 +226,9 @@ TEST(FenNumberRule, Table) {
                         {".", 0},
                         {"2147483647", 2147483647},
                         {"-2147483648", -2147483648}};
-  for (const auto& c : cases) EXPECT_EQ(FenNumber(c.text), c.value) << c.text;
-  EXPECT_THROW(FenNumber("2147483648"), Error);
-  EXPECT_THROW(FenNumber(std::string(400, '9')), Error);
+  for (const auto& c : cases) EXPECT_EQ(fen_number(c.text), c.value) << c.text;
+  EXPECT_THROW(fen_number("2147483648"), Error);
+  EXPECT_THROW(fen_number(std::string(400, '9')), Error);
 }
 
 }  // namespace

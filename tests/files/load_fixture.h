@@ -55,12 +55,12 @@ class LoadTest : public ::testing::Test {
     };
     const std::string path = Write(text);
     auto trace = std::make_shared<CountingTrace>();
-    const tav::module_state saved = tav::Module();
-    tav::Module().TraceObject = trace;
-    tav::Module().TraceLevel = 1;
+    const tav::module_state saved = tav::current_module();
+    tav::current_module().TraceObject = trace;
+    tav::current_module().TraceLevel = 1;
     game->SetTrace();
     const int result = game->LoadPGNFile(path);
-    tav::Module() = saved;
+    tav::current_module() = saved;
     game->SetTrace();
     EXPECT_GT(trace->lines, 0u) << "the traced load wrote its steps";
     return result;

@@ -66,7 +66,7 @@ TEST_F(LoadTest, EveryLineEndAndAByteOrderMark) {
     EXPECT_EQ(game->Get_GameMode(), tav::kelgmPlay);
     // The main line is shown at its start.
     EXPECT_EQ(game->Get_CurrentGameLine(), Line(1));
-    EXPECT_EQ(Line(1)->Get_MoveList()->Get_SelectedRow(), 0);
+    EXPECT_EQ(Line(1)->Get_MoveList()->selected_row(), 0);
     EXPECT_EQ(game->Get_BoardImage(), tav::kStartImage);
   }
   EXPECT_TRUE(Messages().empty());
@@ -193,15 +193,15 @@ TEST_F(LoadTest, LoadedLinesStandAtTheirSelectedCell) {
     SCOPED_TRACE(e.key);
     auto line = Line(e.key);
     ASSERT_TRUE(line);
-    EXPECT_EQ(line->Get_MoveList()->Get_SelectedRow(), e.row);
-    EXPECT_EQ(line->Get_MoveList()->Get_SelectedCol(), e.col);
+    EXPECT_EQ(line->Get_MoveList()->selected_row(), e.row);
+    EXPECT_EQ(line->Get_MoveList()->selected_col(), e.col);
     std::string image = tav::kStartImage;
     for (const auto& [from, to] : e.moves) Move(image, from, to);
     EXPECT_EQ(line->Get_Board()->Get_BoardImage(), image);
     EXPECT_EQ(line->Get_Board()->Get_Locked(), e.locked);
   }
-  EXPECT_EQ(Line(1)->Get_MoveList()->Get_SelectedRow(), 0);
-  EXPECT_EQ(Line(1)->Get_MoveList()->Get_SelectedCol(), 0);
+  EXPECT_EQ(Line(1)->Get_MoveList()->selected_row(), 0);
+  EXPECT_EQ(Line(1)->Get_MoveList()->selected_col(), 0);
   EXPECT_EQ(Line(1)->Get_Board()->Get_BoardImage(), tav::kStartImage);
   EXPECT_TRUE(Line(1)->Get_Board()->Get_Locked());
 }
@@ -213,8 +213,8 @@ TEST_F(LoadTest, VariationThatStartsWithBlack) {
   EXPECT_EQ(vary->Get_FirstMoveColor(), 2);
   EXPECT_EQ(Moves(vary), (std::vector<std::string>{"c5", "Nf3", "d6"}));
   EXPECT_EQ(vary->Get_MoveList()->Get_MoveCell(1, 2)->Get_CellType(), kCellMove);
-  EXPECT_EQ(vary->Get_MoveList()->Get_SelectedRow(), 1);
-  EXPECT_EQ(vary->Get_MoveList()->Get_SelectedCol(), 2);
+  EXPECT_EQ(vary->Get_MoveList()->selected_row(), 1);
+  EXPECT_EQ(vary->Get_MoveList()->selected_col(), 2);
   tav::cmovecell* cell = FindCell(Line(1), kCellVariation);
   ASSERT_NE(cell, nullptr);
   EXPECT_EQ(cell->Get_Col(), 2);
@@ -555,15 +555,15 @@ TEST_F(LoadTest, FirstMoveNumberFromTheText) {
 TEST_F(LoadTest, TableIsLaidOutOnceWhateverTheLength) {
   tav::ctbl& table = *game->Get_tbl();
   ASSERT_EQ(Load("1. e4 *"), 0);
-  int before = table.Get_DrawCount();
+  int before = table.draw_count();
   ASSERT_EQ(Load("1. e4 *"), 0);
-  const int short_game = table.Get_DrawCount() - before;
+  const int short_game = table.draw_count() - before;
   std::string text;
   for (int i = 0; i < 30; ++i) text += "Nf3 Nf6 Ng1 Ng8 ";
-  before = table.Get_DrawCount();
+  before = table.draw_count();
   ASSERT_EQ(Load(text + "(1. e4) *"), 0);
   EXPECT_EQ(MainMoves().size(), 120u);
-  EXPECT_EQ(table.Get_DrawCount() - before, short_game);
+  EXPECT_EQ(table.draw_count() - before, short_game);
 }
 
 TEST_F(LoadTest, CommandsAreRefusedWhileALoadRuns) {
@@ -583,7 +583,7 @@ TEST_F(LoadTest, CommandsAreRefusedWhileALoadRuns) {
   EXPECT_EQ(nested_load, 1);
   EXPECT_EQ(game->Get_GameLines(), 3);
   EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5"}));
-  EXPECT_FALSE(game->Get_LoadRunning());
+  EXPECT_FALSE(game->load_running());
 }
 
 // A traced load writes the steps of every line it makes and hands over, as the objects take them:
@@ -603,12 +603,12 @@ TEST_F(LoadTest, ATracedLoadWritesTheMakingAndHandingOverOfEachLine) {
   for (const bool traced : {true, false}) {
     SCOPED_TRACE(traced ? "traced" : "untraced");
     auto trace = std::make_shared<ProcedureCount>();
-    const tav::module_state saved = tav::Module();
-    tav::Module().TraceObject = trace;
-    tav::Module().TraceLevel = traced ? 1 : 0;
+    const tav::module_state saved = tav::current_module();
+    tav::current_module().TraceObject = trace;
+    tav::current_module().TraceLevel = traced ? 1 : 0;
     game->SetTrace();
     const int result = game->LoadPGNFile(path);
-    tav::Module() = saved;
+    tav::current_module() = saved;
     game->SetTrace();
     ASSERT_EQ(result, 0);
     ASSERT_EQ(game->Get_GameLines(), 3);

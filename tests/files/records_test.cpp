@@ -508,13 +508,13 @@ TEST_F(Records, StampShowsLocalTimeByTheLibrarysZoneDifference) {
 }
 
 TEST_F(Records, MissingLibrariesAreNamed) {
-  plat::Error e = Raised([&] { plxnative::Load(dir.path()); });
+  plat::Error e = Raised([&] { plxnative::load_libraries(dir.path()); });
   EXPECT_EQ(e.number(), kErrFileNotFound);
   EXPECT_NE(e.description().find("libplxrec.so"), std::string::npos) << e.description();
   EXPECT_NE(e.description().find(dir.path()), std::string::npos) << e.description();
   // With the record library beside it but not the utility library, the latter is named.
   std::filesystem::copy_file(plx.path(), dir.file("libplxrec.so"));
-  e = Raised([&] { plxnative::Load(dir.path()); });
+  e = Raised([&] { plxnative::load_libraries(dir.path()); });
   EXPECT_EQ(e.number(), kErrFileNotFound);
   EXPECT_NE(e.description().find("libvesklib.so"), std::string::npos) << e.description();
   // The binding already made is kept.
@@ -544,11 +544,11 @@ TEST_F(Records, ALibraryWithoutTheExportsIsRefused) {
     TempDir folder;
     std::filesystem::copy_file(c.plxrec.path(), folder.file("libplxrec.so"));
     std::filesystem::copy_file(c.vesklib.path(), folder.file("libvesklib.so"));
-    plat::Error e = Raised([&] { plxnative::Load(folder.path()); });
+    plat::Error e = Raised([&] { plxnative::load_libraries(folder.path()); });
     EXPECT_EQ(e.number(), kErrNoEntryPoint);
     EXPECT_EQ(e.description(), c.message);
   }
-  const plxnative::exports& bound = plxnative::Get();
+  const plxnative::exports& bound = plxnative::libraries();
   EXPECT_EQ(bound.CreatePlx, NATIVE_EXPORT(plx, plx_CreatePlx));
   EXPECT_EQ(bound.AllocateMemVar, NATIVE_EXPORT(vesk, vesk_AllocateMemVar));
   cplxa w;

@@ -217,7 +217,7 @@ TEST(SanReader, ReadingOnLettersFindsTheSameMoves) {
     Place(board, c.men);
     board_letters letters = letters_of(board);
     cpgnmove reader;
-    reader.Let_Letters(&letters);
+    reader.set_letters(&letters);
     reader.Let_EPSquare(c.ep);
     reader.Let_PGNMove(c.move);
     ExpectFound(reader, c);
@@ -241,14 +241,14 @@ class CountingTrace : public cdebug {
 
 TEST(SanReader, TracedReadingFindsTheSameMoves) {
   auto trace = std::make_shared<CountingTrace>();
-  const module_state saved = Module();
-  Module().TraceObject = trace;
-  Module().TraceLevel = 1;
+  const module_state saved = current_module();
+  current_module().TraceObject = trace;
+  current_module().TraceLevel = 1;
   for (const SanCase& c : kCases) {
     SCOPED_TRACE(std::string(c.move) + " on " + c.men + " ep " + c.ep);
     cboard board;
     Place(board, c.men);
-    ASSERT_TRUE(board.Traced());
+    ASSERT_TRUE(board.traced());
     cpgnmove reader;
     reader.Let_Board(&board, true);
     reader.Let_EPSquare(c.ep);
@@ -264,7 +264,7 @@ TEST(SanReader, TracedReadingFindsTheSameMoves) {
     EXPECT_EQ(reader.Get_PromoteTo(), c.promote);
     EXPECT_EQ(board.Get_BoardImage(), ImageAfter(c.men, c.after));
   }
-  Module() = saved;
+  current_module() = saved;
   EXPECT_GT(trace->entries, 0u);
 }
 
@@ -311,7 +311,7 @@ TEST(SanReader, OnItsOwnLettersAKingLeftInCheckIsStillRefused) {
   for (const Line& line : lines) {
     SCOPED_TRACE(line.men);
     cpgnmove reader;
-    ASSERT_TRUE(reader.Let_Image(Image(line.men)));
+    ASSERT_TRUE(reader.set_image(Image(line.men)));
     reader.Let_EPSquare("-");
     std::istringstream in(line.moves);
     std::string move;
@@ -319,24 +319,24 @@ TEST(SanReader, OnItsOwnLettersAKingLeftInCheckIsStillRefused) {
       reader.Let_PGNMove(move);
       ASSERT_NE(reader.Get_FromSquare(), "") << move;
     }
-    const board_letters before = reader.Get_Letters();
+    const board_letters before = reader.letters();
     reader.Let_PGNMove(line.refused);
     EXPECT_EQ(reader.Get_FromSquare(), "");
-    EXPECT_EQ(reader.Get_Letters(), before);
+    EXPECT_EQ(reader.letters(), before);
   }
   // White's king found out of check on a1, then the letters take a position where a knight
   // checks it there: a rook's move that leaves it so is refused.
   cpgnmove reader;
-  ASSERT_TRUE(reader.Let_Image(Image("Ka1 Rh1 ke8")));
+  ASSERT_TRUE(reader.set_image(Image("Ka1 Rh1 ke8")));
   reader.Let_EPSquare("-");
   reader.Let_PGNMove("WRh2");
   ASSERT_EQ(reader.Get_FromSquare(), "h1");
-  ASSERT_TRUE(reader.Let_Image(Image("Ka1 Rh1 ke8 nb3")));
+  ASSERT_TRUE(reader.set_image(Image("Ka1 Rh1 ke8 nb3")));
   reader.Let_PGNMove("WRh2");
   EXPECT_EQ(reader.Get_FromSquare(), "");
   // An image that is no board's is not taken.
-  EXPECT_FALSE(reader.Let_Image("K"));
-  EXPECT_FALSE(reader.Let_Image(std::string(63, ' ') + "X"));
+  EXPECT_FALSE(reader.set_image("K"));
+  EXPECT_FALSE(reader.set_image(std::string(63, ' ') + "X"));
 }
 
 // A whole game read move by move reaches the published final position: Paris 1858, Morphy against

@@ -617,7 +617,7 @@ TEST(KelHeader, LayoutAsTheReaderTakesIt) {
   EXPECT_GT(headers.size(), 190u);  // drawn anew for every header
 
   writer.set_copyright_text();
-  EXPECT_EQ(writer.Get_CopyrightText(), "\r\n");
+  EXPECT_EQ(writer.copyright_text(), "\r\n");
   std::set<int32_t> seen;
   for (int i = 0; i < 2000; ++i) {
     const int32_t r = writer.random_integer(1, 5);

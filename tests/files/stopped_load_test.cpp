@@ -99,8 +99,8 @@ TEST_F(LoadTest, AStoppedLoadKeepsEveryPlyReadBeforeTheStop) {
     EXPECT_EQ(game->Get_GameMode(), tav::kelgmPlay);
     ASSERT_EQ(game->Get_CurrentGameLine(), Line(1));
     tav::cmovelist& list = *Line(1)->Get_MoveList();
-    EXPECT_EQ(list.Get_SelectedRow(), 0);
-    EXPECT_EQ(list.Get_SelectedCol(), 0);
+    EXPECT_EQ(list.selected_row(), 0);
+    EXPECT_EQ(list.selected_col(), 0);
     list.MoveLast();
     EXPECT_EQ(Line(1)->Get_Board()->Get_BoardImage(), reached);
   }

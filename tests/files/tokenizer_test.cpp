@@ -26,7 +26,7 @@ tav::iuser* Dialogs() {
 std::string Tokens(const std::string& text, int toggle = 1, cpgnparse* out = nullptr,
                    bool passes = true) {
   cpgnparse p;
-  p.User = Dialogs();
+  p.user = Dialogs();
   p.LineBuffer = text;
   p.ColorToggle = toggle;
   p.parse_line_buffer();

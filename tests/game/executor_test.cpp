@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"BlackRightIsNotWhite", "Ke1 Ra1 Rh1 ke8", 1, "k", "-", "e1", "g1", "", "", "", "", "", 0},
         MoveCase{"PassedSquareAttacked", "Ke1 Rh1 ke8 bc4", 1, "K", "-", "e1", "g1", "", "", "", "", "", 0},
         MoveCase{"LandingSquareAttacked", "Ke1 Rh1 ke8 rg7", 1, "K", "-", "e1", "g1", "", "", "", "", "", 0},
-        MoveCase{"KingInCheck", "Ke1 Rh1 ke8 re7", 1, "K", "-", "e1", "g1", "", "", "", "", "", 0},
+        MoveCase{"king_in_check", "Ke1 Rh1 ke8 re7", 1, "K", "-", "e1", "g1", "", "", "", "", "", 0},
         MoveCase{"OnlyB1Attacked", "Ke1 Ra1 ke8 rb7", 1, "Q", "-", "e1", "c1", "", "O-O-O", "Kc1 Rd1 ke8 rb7", "-", "-", 0},
         MoveCase{"BlackLongD8Attacked", "Ke1 Rd2 ke8 ra8", 2, "q", "-", "e8", "c8", "", "", "", "", "", 0},
         MoveCase{"BlackLongC8Attacked", "Ke1 Rc2 ke8 ra8", 2, "q", "-", "e8", "c8", "", "", "", "", "", 0},
@@ -218,10 +218,10 @@ TEST(ExecutorRoad, AMoveTakesTheRoadOfItsLineMadeTracedAfterTheLevelFalls) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    const tav::module_state saved = tav::Module();
+    const tav::module_state saved = tav::current_module();
     auto trace = std::make_shared<EnteredTrace>();
-    tav::Module().TraceObject = trace;
-    tav::Module().TraceLevel = c.made;
+    tav::current_module().TraceObject = trace;
+    tav::current_module().TraceLevel = c.made;
     {
       plat::test::Script script;
       auto game = testing_support::MakeGame();
@@ -230,11 +230,11 @@ TEST(ExecutorRoad, AMoveTakesTheRoadOfItsLineMadeTracedAfterTheLevelFalls) {
       game->Let_GameMode(tav::kelgmPlay);
       auto line = game->Get_GameLine(1);
       if (c.told >= 0) {
-        tav::Module().TraceLevel = c.told;
+        tav::current_module().TraceLevel = c.told;
         game->SetTrace();
       }
       trace->entered.clear();
-      tav::Module().TraceLevel = c.played;
+      tav::current_module().TraceLevel = c.played;
       EXPECT_EQ(line->MovePiece("e2", "e4", "", "", ""), 0);
       EXPECT_EQ(line->Get_BoardImage(), Image("Ra1 Nb1 Bc1 Qd1 Ke1 Bf1 Ng1 Rh1 Pa2 Pb2 Pc2 Pd2 Pe4 "
                                               "Pf2 Pg2 Ph2 pa7 pb7 pc7 pd7 pe7 pf7 pg7 ph7 ra8 nb8 "
@@ -251,10 +251,10 @@ TEST(ExecutorRoad, AMoveTakesTheRoadOfItsLineMadeTracedAfterTheLevelFalls) {
         EXPECT_TRUE(trace->entered.empty());
       }
       line.reset();
-      tav::Module().TraceLevel = c.made;
+      tav::current_module().TraceLevel = c.made;
       game.reset();
     }
-    tav::Module() = saved;
+    tav::current_module() = saved;
   }
 }
 
@@ -268,7 +268,7 @@ class LinkFailingTrace : public tav::cdebug {
                   std::initializer_list<tav::trace_value>) override {
     if (cls != "csquare" || proc != "Let_Board" || links_before_failing < 0) return;
     if (links_before_failing-- > 0) return;
-    tav::Module().TraceLevel = 0;
+    tav::current_module().TraceLevel = 0;
     throw tav::Error(tav::errObjectMissing, "trace failed");
   }
   void TraceExit(std::string_view, std::string_view,
@@ -283,23 +283,23 @@ class LinkFailingTrace : public tav::cdebug {
 // pinned to its king is refused, a pawn's double step and a rook's capture giving check are
 // taken, each record holding the letters before and after its move.
 TEST(ExecutorRoad, ABoardWhoseMakingStoppedHasItsMovesJudgedByTheLine) {
-  const tav::module_state saved = tav::Module();
+  const tav::module_state saved = tav::current_module();
   {
     plat::test::Script script;
     auto game = testing_support::MakeGame();
     game->Initialize(nullptr, std::make_unique<tav::cpgnfile>());
     game->Let_GameMode(tav::kelgmPlay);
     auto trace = std::make_shared<LinkFailingTrace>();
-    tav::Module().TraceObject = trace;
+    tav::current_module().TraceObject = trace;
     trace->links_before_failing = 40;  // a1 to h5 linked, a6 not
-    tav::Module().TraceLevel = 1;
+    tav::current_module().TraceLevel = 1;
     auto line = std::make_shared<tav::cgameline>();
     line->Initialize(game.get());
-    ASSERT_EQ(tav::Module().TraceLevel, 0);
+    ASSERT_EQ(tav::current_module().TraceLevel, 0);
     line->SetTrace();
     ASSERT_TRUE(line->road().untraced());
     tav::cboard& board = *line->Get_Board();
-    ASSERT_TRUE(board.LettersView().empty());
+    ASSERT_TRUE(board.letters_view().empty());
     for (const auto& [square, man] : {std::pair{"e1", "K"}, {"e2", "B"}, {"a2", "P"}, {"e5", "r"}})
       board.Get_Square(square)->Let_Man(man);
     const std::string start = Image("Ke1 Be2 Pa2 re5");
@@ -323,7 +323,7 @@ TEST(ExecutorRoad, ABoardWhoseMakingStoppedHasItsMovesJudgedByTheLine) {
     EXPECT_EQ(record->Get_BeforeImage(1), Image("Ke1 re2 Pa4"));
     line->FreeObjects();
   }
-  tav::Module() = saved;
+  tav::current_module() = saved;
 }
 
 }  // namespace gametest

@@ -48,12 +48,12 @@ TEST_F(GameTest, LockReachesTheBoardView) {
 
 TEST_F(GameTest, OrientationRedrawsOnlyOnChange) {
   tav::ctbl& table = *game->Get_tbl();
-  int32_t draws = table.Get_DrawCount();
+  int32_t draws = table.draw_count();
   game->Let_Orientation(1);
-  EXPECT_EQ(table.Get_DrawCount(), draws);
+  EXPECT_EQ(table.draw_count(), draws);
   game->Let_Orientation(2);
   EXPECT_EQ(game->Get_Orientation(), 2);
-  EXPECT_EQ(table.Get_DrawCount(), draws + 1);
+  EXPECT_EQ(table.draw_count(), draws + 1);
 }
 
 TEST_F(GameTest, LoadAndSaveResults) {

@@ -41,8 +41,8 @@ inline std::vector<Candidate> Candidates(tav::cgameline& line, int32_t color) {
   const char pawn = color == 1 ? 'P' : 'p';
   const char king = color == 1 ? 'K' : 'k';
   for (int32_t i = 0; i < 64; ++i) {
-    if (board.ColorAt(i) != color) continue;
-    const char man = board.LetterAt(i);
+    if (board.color_at(i) != color) continue;
+    const char man = board.letter_at(i);
     std::vector<int32_t> targets;
     const std::string eligible = board.Get_Square(i)->Get_EligibleSquares();
     for (size_t k = 0; k + 1 < eligible.size(); k += 2) targets.push_back(SquareIndex(eligible, k));
@@ -95,7 +95,7 @@ inline uint64_t Perft(tav::cgameline& line, int32_t color, int depth) {
   tav::cboard& board = *line.Get_Board();
   tav::cgamemove& executor = *line.Get_MoveExecutor();
   std::array<char, 64> men;
-  for (int32_t i = 0; i < 64; ++i) men[static_cast<size_t>(i)] = board.LetterAt(i);
+  for (int32_t i = 0; i < 64; ++i) men[static_cast<size_t>(i)] = board.letter_at(i);
   const std::string castling = line.Get_CastlingFlags();
   const std::string ep = line.Get_EPSquare();
   uint64_t count = 0;
@@ -105,7 +105,7 @@ inline uint64_t Perft(tav::cgameline& line, int32_t color, int depth) {
     count += Perft(line, 3 - color, depth - 1);
     for (int32_t i = 0; i < 64; ++i) {
       const char man = men[static_cast<size_t>(i)];
-      if (board.LetterAt(i) != man)
+      if (board.letter_at(i) != man)
         board.Get_Square(i)->Let_Man(man == ' ' ? std::string() : std::string(1, man));
     }
     line.Let_CastlingFlags(castling);

@@ -58,17 +58,17 @@ class CountingTrace : public tav::cdebug {
 // name, every man asked): the counts are the published ones all the same.
 TEST_F(GameTest, TracedRulesCountThePublishedFigures) {
   auto trace = std::make_shared<CountingTrace>();
-  tav::module_state saved = tav::Module();
-  tav::Module().TraceObject = trace;
-  tav::Module().TraceLevel = 1;
+  tav::module_state saved = tav::current_module();
+  tav::current_module().TraceObject = trace;
+  tav::current_module().TraceLevel = 1;
   game->SetTrace();
   Position(ImageFromFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R"), 1, "KQkq", "-");
   EXPECT_EQ(Perft(*line, 1, 1), 48u);
   Position(ImageFromFen("8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8"), 1, "-", "-");
   EXPECT_EQ(Perft(*line, 1, 2), 191u);
-  tav::Module().TraceLevel = 0;
+  tav::current_module().TraceLevel = 0;
   game->SetTrace();
-  tav::Module() = saved;
+  tav::current_module() = saved;
   EXPECT_GT(trace->entries, 0u);
 }
 
@@ -107,12 +107,12 @@ std::string Try(tav::cgameline& line, const Candidate& c, bool undo) {
 // same outcome both ways.
 TEST_F(GameTest, TracedAndUntracedExecutorsPlayAlike) {
   auto trace = std::make_shared<CountingTrace>();
-  tav::module_state saved = tav::Module();
-  tav::Module().TraceObject = trace;
+  tav::module_state saved = tav::current_module();
+  tav::current_module().TraceObject = trace;
   auto traced = [&](auto&& body) {
-    tav::Module().TraceLevel = 1;
+    tav::current_module().TraceLevel = 1;
     body();
-    tav::Module().TraceLevel = 0;
+    tav::current_module().TraceLevel = 0;
   };
   std::unique_ptr<tav::CGame> other;
   std::shared_ptr<tav::cgameline> other_line;
@@ -183,7 +183,7 @@ TEST_F(GameTest, TracedAndUntracedExecutorsPlayAlike) {
     other_line.reset();
     other.reset();
   });
-  tav::Module() = saved;
+  tav::current_module() = saved;
   EXPECT_GT(trace->entries, 0u);
   // Castlings, en passant captures, promotions, checks and refusals were among the moves tried.
   auto seen = [&](const std::string& part) {

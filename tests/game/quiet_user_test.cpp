@@ -12,7 +12,7 @@ namespace gametest {
 class QuietGame : public GameTest {
  protected:
   void SetUp() override {
-    game = std::make_unique<tav::CGame>(&tav::MakeViewTable);
+    game = std::make_unique<tav::CGame>(&tav::make_view_table);
     game->Initialize(nullptr, std::make_unique<tav::cpgnfile>());
     game->SetStartingPosition();
     line = game->Get_GameLine(1);
@@ -49,9 +49,9 @@ TEST_F(QuietGame, TheStartupAndTagDialogsChangeNothing) {
 
   tav::cpgntags& tags = *game->Get_PGNFile()->Get_PGNTags();
   tags.Let_TagValue(std::string("Event"), "Open");
-  tags.EditTags(game->Get_User());
+  tags.EditTags(game->user());
   EXPECT_FALSE(tags.Get_Changed());
-  tags.ViewTags(game->Get_User());
+  tags.ViewTags(game->user());
   EXPECT_EQ(tags.Get_TagValue(std::string("Event")), "Open");
   EXPECT_TRUE(script.ModalForms().empty());
   EXPECT_TRUE(script.MsgBoxes().empty());
@@ -78,9 +78,9 @@ TEST(QuietUser, AnswersEachBoxWithoutShowingIt) {
   plat::test::Script script;
   tav::quietuser user;
   for (const Case& c : cases)
-    EXPECT_EQ(user.MsgBox("Sure?", c.buttons, std::string("Title")), c.answer) << c.buttons;
-  EXPECT_EQ(user.AskPromotion(1), "Q");
-  EXPECT_EQ(user.AskPromotion(2), "q");
+    EXPECT_EQ(user.message_box("Sure?", c.buttons, std::string("Title")), c.answer) << c.buttons;
+  EXPECT_EQ(user.ask_promotion(1), "Q");
+  EXPECT_EQ(user.ask_promotion(2), "q");
   EXPECT_TRUE(script.MsgBoxes().empty());
   EXPECT_TRUE(script.ModalForms().empty());
 }

@@ -153,16 +153,16 @@ class BigBlocks : public ::testing::TestWithParam<BlockCase> {};
 // A block takes whole pages, is aligned, zeroed and counted while it is mapped.
 TEST_P(BigBlocks, SizedAlignedAndCounted) {
   const BlockCase c = GetParam();
-  EXPECT_EQ(plat::block_bytes(c.asked), c.bytes);
-  const size_t before = plat::mapped_bytes();
-  auto* p = static_cast<unsigned char*>(plat::map_block(c.asked));
+  EXPECT_EQ(plat::BlockBytes(c.asked), c.bytes);
+  const size_t before = plat::MappedBytes();
+  auto* p = static_cast<unsigned char*>(plat::MapBlock(c.asked));
   EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % c.align, 0u);
-  EXPECT_EQ(plat::mapped_bytes(), before + c.bytes);
+  EXPECT_EQ(plat::MappedBytes(), before + c.bytes);
   EXPECT_EQ(p[0], 0);
   EXPECT_EQ(p[c.bytes - 1], 0);
   p[c.bytes - 1] = 1;
-  plat::unmap_block(p, c.asked);
-  EXPECT_EQ(plat::mapped_bytes(), before);
+  plat::UnmapBlock(p, c.asked);
+  EXPECT_EQ(plat::MappedBytes(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BigBlocks,
@@ -178,25 +178,25 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BigBlocks,
 // A vector of 64 KiB or more lies in a mapped block, of whole pages, of whole large pages from 4
 // MiB on; a smaller one on the heap.
 TEST(BigBlocks, VectorsOfALongGameAreMapped) {
-  const size_t before = plat::mapped_bytes();
+  const size_t before = plat::MappedBytes();
   {
-    std::vector<int32_t, plat::big_allocator<int32_t>> small(1000, 7);
-    EXPECT_EQ(plat::mapped_bytes(), before);
-    std::vector<int32_t, plat::big_allocator<int32_t>> below(16383, 7);  // 65,532 bytes
-    EXPECT_EQ(plat::mapped_bytes(), before);
-    std::vector<int32_t, plat::big_allocator<int32_t>> from(16384, 7);  // 65,536 bytes
-    EXPECT_EQ(plat::mapped_bytes(), before + 65536);
-    std::vector<int32_t, plat::big_allocator<int32_t>> pages(20000, 7);  // 80,000 bytes: 20 pages
-    EXPECT_EQ(plat::mapped_bytes(), before + 65536 + 81920);
+    std::vector<int32_t, plat::BigAllocator<int32_t>> small(1000, 7);
+    EXPECT_EQ(plat::MappedBytes(), before);
+    std::vector<int32_t, plat::BigAllocator<int32_t>> below(16383, 7);  // 65,532 bytes
+    EXPECT_EQ(plat::MappedBytes(), before);
+    std::vector<int32_t, plat::BigAllocator<int32_t>> from(16384, 7);  // 65,536 bytes
+    EXPECT_EQ(plat::MappedBytes(), before + 65536);
+    std::vector<int32_t, plat::BigAllocator<int32_t>> pages(20000, 7);  // 80,000 bytes: 20 pages
+    EXPECT_EQ(plat::MappedBytes(), before + 65536 + 81920);
     const size_t small_blocks = 65536 + 81920;
-    std::vector<int32_t, plat::big_allocator<int32_t>> mid(300000, 7);  // 1,200,000 bytes
-    EXPECT_EQ(plat::mapped_bytes(), before + small_blocks + 1200128);
-    std::vector<int32_t, plat::big_allocator<int32_t>> large(1100000, 7);  // 4,400,000 bytes
-    EXPECT_EQ(plat::mapped_bytes(), before + small_blocks + 1200128 + (size_t{6} << 20));
+    std::vector<int32_t, plat::BigAllocator<int32_t>> mid(300000, 7);  // 1,200,000 bytes
+    EXPECT_EQ(plat::MappedBytes(), before + small_blocks + 1200128);
+    std::vector<int32_t, plat::BigAllocator<int32_t>> large(1100000, 7);  // 4,400,000 bytes
+    EXPECT_EQ(plat::MappedBytes(), before + small_blocks + 1200128 + (size_t{6} << 20));
     EXPECT_EQ(reinterpret_cast<uintptr_t>(large.data()) % (size_t{2} << 20), 0u);
     EXPECT_EQ(mid[299999] + large[1099999] + below[16382] + from[16383] + pages[19999], 35);
   }
-  EXPECT_EQ(plat::mapped_bytes(), before);
+  EXPECT_EQ(plat::MappedBytes(), before);
 }
 
 // A vector grown one element at a time, as a long game's rows grow: its room at least doubles at
@@ -206,32 +206,32 @@ TEST(BigBlocks, VectorsGrownForALongGameTakeWholeLargePages) {
   struct Row {
     char bytes[24];
   };
-  const size_t before = plat::mapped_bytes();
+  const size_t before = plat::MappedBytes();
   {
-    std::vector<Row, plat::big_allocator<Row>> rows;
+    std::vector<Row, plat::BigAllocator<Row>> rows;
     int moves = 0;
     const Row* at = nullptr;
     for (size_t n = 1; n <= 100000; ++n) {
-      plat::reserve_big(rows, n);
+      plat::ReserveBig(rows, n);
       rows.resize(n);
       if (rows.data() != at) ++moves;
       at = rows.data();
     }
     EXPECT_LE(moves, 18);  // 2^17 rows of room is more than 100,000
     // 2,400,000 bytes in two large pages: no more than twice the rows' bytes.
-    EXPECT_EQ(plat::mapped_bytes() - before, size_t{4} << 20);
+    EXPECT_EQ(plat::MappedBytes() - before, size_t{4} << 20);
     // 150,000 rows made at once, 3,600,000 bytes: two large pages more.
-    std::vector<Row, plat::big_allocator<Row>> grid;
-    plat::reserve_big(grid, 150000);
-    EXPECT_EQ(plat::mapped_bytes() - before, size_t{8} << 20);
+    std::vector<Row, plat::BigAllocator<Row>> grid;
+    plat::ReserveBig(grid, 150000);
+    EXPECT_EQ(plat::MappedBytes() - before, size_t{8} << 20);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(grid.data()) % (size_t{2} << 20), 0u);
     // Under 64 KiB the room is the heap's.
-    std::vector<Row, plat::big_allocator<Row>> small;
-    plat::reserve_big(small, 1000);
+    std::vector<Row, plat::BigAllocator<Row>> small;
+    plat::ReserveBig(small, 1000);
     EXPECT_GE(small.capacity(), 1000u);
-    EXPECT_EQ(plat::mapped_bytes() - before, size_t{8} << 20);
+    EXPECT_EQ(plat::MappedBytes() - before, size_t{8} << 20);
   }
-  EXPECT_EQ(plat::mapped_bytes(), before);
+  EXPECT_EQ(plat::MappedBytes(), before);
 }
 
 // A block given back is cached for the next block of its size, and comes back zeroed. A block of
@@ -239,33 +239,33 @@ TEST(BigBlocks, VectorsGrownForALongGameTakeWholeLargePages) {
 // more would be held than was ever in use at once.
 TEST(BigBlocks, BlocksGivenBackAreCachedForTheNextOfTheirSize) {
   constexpr size_t kPage2M = size_t{2} << 20, k64K = size_t{64} << 10;
-  plat::release_cached();
-  EXPECT_EQ(plat::cached_bytes(), 0u);
-  const size_t before = plat::mapped_bytes();
+  plat::ReleaseCached();
+  EXPECT_EQ(plat::CachedBytes(), 0u);
+  const size_t before = plat::MappedBytes();
 
-  auto* p = static_cast<unsigned char*>(plat::map_block(kPage2M));
+  auto* p = static_cast<unsigned char*>(plat::MapBlock(kPage2M));
   std::memset(p, 0xAB, kPage2M);
-  plat::unmap_block(p, kPage2M);
-  EXPECT_EQ(plat::cached_bytes(), kPage2M);
-  EXPECT_EQ(plat::mapped_bytes(), before);
+  plat::UnmapBlock(p, kPage2M);
+  EXPECT_EQ(plat::CachedBytes(), kPage2M);
+  EXPECT_EQ(plat::MappedBytes(), before);
   // A size asked that rounds to the cached block's: that block, zeroed from end to end.
-  auto* again = static_cast<unsigned char*>(plat::map_block(kPage2M - 100));
+  auto* again = static_cast<unsigned char*>(plat::MapBlock(kPage2M - 100));
   EXPECT_EQ(again, p);
-  EXPECT_EQ(plat::cached_bytes(), 0u);
-  EXPECT_EQ(plat::mapped_bytes(), before + kPage2M);
+  EXPECT_EQ(plat::CachedBytes(), 0u);
+  EXPECT_EQ(plat::MappedBytes(), before + kPage2M);
   EXPECT_EQ(std::count(again, again + kPage2M, 0), static_cast<std::ptrdiff_t>(kPage2M));
-  plat::unmap_block(again, kPage2M - 100);
-  EXPECT_EQ(plat::cached_bytes(), kPage2M);
+  plat::UnmapBlock(again, kPage2M - 100);
+  EXPECT_EQ(plat::CachedBytes(), kPage2M);
   // Another size: a new block.
-  void* other = plat::map_block(k64K);
+  void* other = plat::MapBlock(k64K);
   EXPECT_NE(other, static_cast<void*>(p));
-  EXPECT_EQ(plat::cached_bytes(), 0u);
-  EXPECT_EQ(plat::mapped_bytes(), before + k64K);
-  plat::unmap_block(other, k64K);
-  EXPECT_EQ(plat::cached_bytes(), k64K);
-  plat::release_cached();
-  EXPECT_EQ(plat::cached_bytes(), 0u);
-  EXPECT_EQ(plat::mapped_bytes(), before);
+  EXPECT_EQ(plat::CachedBytes(), 0u);
+  EXPECT_EQ(plat::MappedBytes(), before + k64K);
+  plat::UnmapBlock(other, k64K);
+  EXPECT_EQ(plat::CachedBytes(), k64K);
+  plat::ReleaseCached();
+  EXPECT_EQ(plat::CachedBytes(), 0u);
+  EXPECT_EQ(plat::MappedBytes(), before);
 }
 
 // Blocks given back beyond kCachedBlocks (16 MiB) are cached too, as a long game's are when a new
@@ -275,88 +275,88 @@ TEST(BigBlocks, BlocksGivenBackAreCachedForTheNextOfTheirSize) {
 TEST(BigBlocks, BlocksBeyondTheBoundAreCachedForATimeTheOldestGoingFirst) {
   constexpr size_t kPage2M = size_t{2} << 20;
   ASSERT_EQ(plat::kCachedBlocks, 8 * kPage2M);
-  plat::release_cached();
-  const size_t before = plat::mapped_bytes();
+  plat::ReleaseCached();
+  const size_t before = plat::MappedBytes();
   std::vector<void*> blocks;
-  for (int i = 0; i < 12; ++i) blocks.push_back(plat::map_block(kPage2M));
-  EXPECT_EQ(plat::mapped_bytes(), before + 12 * kPage2M);
+  for (int i = 0; i < 12; ++i) blocks.push_back(plat::MapBlock(kPage2M));
+  EXPECT_EQ(plat::MappedBytes(), before + 12 * kPage2M);
   const auto first = std::chrono::steady_clock::now();
-  for (void* b : blocks) plat::unmap_block(b, kPage2M);
+  for (void* b : blocks) plat::UnmapBlock(b, kPage2M);
   const auto last = std::chrono::steady_clock::now();
-  EXPECT_EQ(plat::cached_bytes(), 12 * kPage2M);
-  EXPECT_EQ(plat::mapped_bytes(), before);
+  EXPECT_EQ(plat::CachedBytes(), 12 * kPage2M);
+  EXPECT_EQ(plat::MappedBytes(), before);
 
   // Not yet due: a moment before the first given back has been cached kCacheFor.
-  plat::release_expired(first + plat::kCacheFor - std::chrono::nanoseconds(1));
-  EXPECT_EQ(plat::cached_bytes(), 12 * kPage2M);
+  plat::ReleaseExpired(first + plat::kCacheFor - std::chrono::nanoseconds(1));
+  EXPECT_EQ(plat::CachedBytes(), 12 * kPage2M);
   // Every one due: the oldest go, and the bound is kept.
-  plat::release_expired(last + plat::kCacheFor);
-  EXPECT_EQ(plat::cached_bytes(), 8 * kPage2M);
+  plat::ReleaseExpired(last + plat::kCacheFor);
+  EXPECT_EQ(plat::CachedBytes(), 8 * kPage2M);
   // Nothing more goes, however late.
-  plat::release_expired(last + 100 * plat::kCacheFor);
-  EXPECT_EQ(plat::cached_bytes(), 8 * kPage2M);
+  plat::ReleaseExpired(last + 100 * plat::kCacheFor);
+  EXPECT_EQ(plat::CachedBytes(), 8 * kPage2M);
 
   std::vector<void*> reused;
-  for (int i = 0; i < 8; ++i) reused.push_back(plat::map_block(kPage2M));
-  EXPECT_EQ(plat::cached_bytes(), 0u);
+  for (int i = 0; i < 8; ++i) reused.push_back(plat::MapBlock(kPage2M));
+  EXPECT_EQ(plat::CachedBytes(), 0u);
   std::vector<void*> last_eight(blocks.begin() + 4, blocks.end());
   std::sort(last_eight.begin(), last_eight.end());
   std::sort(reused.begin(), reused.end());
   EXPECT_EQ(reused, last_eight);
-  for (void* b : reused) plat::unmap_block(b, kPage2M);
-  plat::release_cached();
-  EXPECT_EQ(plat::cached_bytes(), 0u);
-  EXPECT_EQ(plat::mapped_bytes(), before);
+  for (void* b : reused) plat::UnmapBlock(b, kPage2M);
+  plat::ReleaseCached();
+  EXPECT_EQ(plat::CachedBytes(), 0u);
+  EXPECT_EQ(plat::MappedBytes(), before);
 }
 
 // The blocks in use and the cached ones together never hold more than the blocks in use held at
-// their most (counted afresh from release_cached on): as blocks of another size are taken, the
+// their most (counted afresh from ReleaseCached on): as blocks of another size are taken, the
 // largest cached ones go, of one size the oldest. 24 MiB of 2 MiB blocks are cached; four blocks of
 // 6 MiB taken one by one leave 18, 12, 6, then 0 MiB cached; given back one by one, each is cached.
-// 40 MiB in use before release_cached count no more.
+// 40 MiB in use before ReleaseCached count no more.
 TEST(BigBlocks, BlocksInUseAndCachedHoldNoMoreThanTheMostInUseAtOnce) {
   constexpr size_t kPage2M = size_t{2} << 20;
   constexpr size_t k6M = size_t{6} << 20;
   {
     std::vector<void*> earlier;
-    for (int i = 0; i < 20; ++i) earlier.push_back(plat::map_block(kPage2M));
-    for (void* b : earlier) plat::unmap_block(b, kPage2M);
+    for (int i = 0; i < 20; ++i) earlier.push_back(plat::MapBlock(kPage2M));
+    for (void* b : earlier) plat::UnmapBlock(b, kPage2M);
   }
-  plat::release_cached();
-  const size_t before = plat::mapped_bytes();
+  plat::ReleaseCached();
+  const size_t before = plat::MappedBytes();
   ASSERT_LT(before, k6M);  // the pools' small blocks of other tests
   std::vector<void*> blocks;
-  for (int i = 0; i < 12; ++i) blocks.push_back(plat::map_block(kPage2M));
-  for (void* b : blocks) plat::unmap_block(b, kPage2M);
-  EXPECT_EQ(plat::cached_bytes(), 12 * kPage2M);
+  for (int i = 0; i < 12; ++i) blocks.push_back(plat::MapBlock(kPage2M));
+  for (void* b : blocks) plat::UnmapBlock(b, kPage2M);
+  EXPECT_EQ(plat::CachedBytes(), 12 * kPage2M);
 
   std::vector<void*> larger;
   for (size_t cached : {9 * kPage2M, 6 * kPage2M, 3 * kPage2M, size_t{0}}) {
-    larger.push_back(plat::map_block(k6M));
-    EXPECT_EQ(plat::cached_bytes(), cached) << larger.size();
-    EXPECT_EQ(plat::mapped_bytes(), before + larger.size() * k6M);
+    larger.push_back(plat::MapBlock(k6M));
+    EXPECT_EQ(plat::CachedBytes(), cached) << larger.size();
+    EXPECT_EQ(plat::MappedBytes(), before + larger.size() * k6M);
   }
   for (size_t i = 0; i < 4; ++i) {
-    plat::unmap_block(larger[i], k6M);
-    EXPECT_EQ(plat::cached_bytes(), (i + 1) * k6M) << i;
+    plat::UnmapBlock(larger[i], k6M);
+    EXPECT_EQ(plat::CachedBytes(), (i + 1) * k6M) << i;
   }
-  EXPECT_EQ(plat::mapped_bytes(), before);
+  EXPECT_EQ(plat::MappedBytes(), before);
   // The cached blocks serve the next of their size.
   std::vector<void*> reused;
-  for (int i = 0; i < 4; ++i) reused.push_back(plat::map_block(k6M));
-  EXPECT_EQ(plat::cached_bytes(), 0u);
+  for (int i = 0; i < 4; ++i) reused.push_back(plat::MapBlock(k6M));
+  EXPECT_EQ(plat::CachedBytes(), 0u);
   std::sort(larger.begin(), larger.end());
   std::sort(reused.begin(), reused.end());
   EXPECT_EQ(reused, larger);
-  for (void* b : reused) plat::unmap_block(b, k6M);
-  plat::release_cached();
-  EXPECT_EQ(plat::cached_bytes(), 0u);
+  for (void* b : reused) plat::UnmapBlock(b, k6M);
+  plat::ReleaseCached();
+  EXPECT_EQ(plat::CachedBytes(), 0u);
 
   // A block given back alone is cached: one of 6 MiB.
-  void* one = plat::map_block(k6M);
-  plat::unmap_block(one, k6M);
-  EXPECT_EQ(plat::cached_bytes(), k6M);
-  plat::release_cached();
+  void* one = plat::MapBlock(k6M);
+  plat::UnmapBlock(one, k6M);
+  EXPECT_EQ(plat::CachedBytes(), k6M);
+  plat::ReleaseCached();
 }
 
 // The threads of the process now, from the system's list of them.
@@ -374,30 +374,30 @@ size_t ThreadCount() {
 // the oldest two go; one taken and given back before they are due changes nothing.
 TEST(BigBlocks, BlocksBeyondTheBoundGoBackAtTheNextCallOnceDue) {
   constexpr size_t kPage2M = size_t{2} << 20;
-  plat::release_cached();
+  plat::ReleaseCached();
   const size_t threads = ThreadCount();
   std::vector<void*> blocks;
-  for (int i = 0; i < 10; ++i) blocks.push_back(plat::map_block(kPage2M));
-  for (void* b : blocks) plat::unmap_block(b, kPage2M);
-  EXPECT_EQ(plat::cached_bytes(), 10 * kPage2M);
+  for (int i = 0; i < 10; ++i) blocks.push_back(plat::MapBlock(kPage2M));
+  for (void* b : blocks) plat::UnmapBlock(b, kPage2M);
+  EXPECT_EQ(plat::CachedBytes(), 10 * kPage2M);
   EXPECT_EQ(ThreadCount(), threads);
-  plat::unmap_block(plat::map_block(kPage2M), kPage2M);
-  EXPECT_EQ(plat::cached_bytes(), 10 * kPage2M);
+  plat::UnmapBlock(plat::MapBlock(kPage2M), kPage2M);
+  EXPECT_EQ(plat::CachedBytes(), 10 * kPage2M);
   std::this_thread::sleep_for(plat::kCacheFor + std::chrono::milliseconds(100));
-  EXPECT_EQ(plat::cached_bytes(), 10 * kPage2M);
+  EXPECT_EQ(plat::CachedBytes(), 10 * kPage2M);
   // Due: the next block asked takes the cached ones back to 16 MiB; the same when it is given back.
-  void* next = plat::map_block(kPage2M);
-  EXPECT_EQ(plat::cached_bytes(), plat::kCachedBlocks);
-  plat::unmap_block(next, kPage2M);
-  EXPECT_EQ(plat::cached_bytes(), plat::kCachedBlocks);
+  void* next = plat::MapBlock(kPage2M);
+  EXPECT_EQ(plat::CachedBytes(), plat::kCachedBlocks);
+  plat::UnmapBlock(next, kPage2M);
+  EXPECT_EQ(plat::CachedBytes(), plat::kCachedBlocks);
   std::vector<void*> reused;
-  for (int i = 0; i < 8; ++i) reused.push_back(plat::map_block(kPage2M));
+  for (int i = 0; i < 8; ++i) reused.push_back(plat::MapBlock(kPage2M));
   std::vector<void*> last_eight(blocks.begin() + 2, blocks.end());
   std::sort(last_eight.begin(), last_eight.end());
   std::sort(reused.begin(), reused.end());
   EXPECT_EQ(reused, last_eight);
-  for (void* b : reused) plat::unmap_block(b, kPage2M);
-  plat::release_cached();
+  for (void* b : reused) plat::UnmapBlock(b, kPage2M);
+  plat::ReleaseCached();
 }
 
 // Threads of the parent read the pools' counts without pause while it forks, and (where the heap
@@ -499,24 +499,24 @@ TEST(BigBlocks, RoomNeverWrittenTakesNoMemory) {
     GTEST_SKIP() << "the system gives no large pages";
   constexpr size_t kPage2M = size_t{2} << 20, k16M = size_t{16} << 20;
   constexpr size_t kPagesIn2M = kPage2M / 4096;
-  plat::release_cached();
-  auto* block = static_cast<unsigned char*>(plat::map_block(k16M));
+  plat::ReleaseCached();
+  auto* block = static_cast<unsigned char*>(plat::MapBlock(k16M));
   EXPECT_EQ(PagesInMemory(block, k16M), 0u);
   std::memset(block + kPage2M, 0x33, kPage2M);
   EXPECT_EQ(PagesInMemory(block, k16M), kPagesIn2M);
-  plat::unmap_block(block, k16M);
-  auto* again = static_cast<unsigned char*>(plat::map_block(k16M));
+  plat::UnmapBlock(block, k16M);
+  auto* again = static_cast<unsigned char*>(plat::MapBlock(k16M));
   ASSERT_EQ(again, block);
   EXPECT_EQ(PagesInMemory(again, k16M), kPagesIn2M);
   EXPECT_EQ(std::count(again + kPage2M, again + 2 * kPage2M, 0),
             static_cast<std::ptrdiff_t>(kPage2M));
-  plat::unmap_block(again, k16M);
+  plat::UnmapBlock(again, k16M);
 
   constexpr size_t k192K = size_t{192} << 10;
-  void* small = plat::map_block(k192K);
+  void* small = plat::MapBlock(k192K);
   EXPECT_EQ(PagesInMemory(small, k192K), k192K / 4096);
-  plat::unmap_block(small, k192K);
-  plat::release_cached();
+  plat::UnmapBlock(small, k192K);
+  plat::ReleaseCached();
 }
 
 // The system's answer on large pages holds for every block after the one that asked: two fresh
@@ -530,19 +530,19 @@ TEST(BigBlocks, FreshBlocksAfterTheFirstAlsoLeaveTheirLargePagesUnwritten) {
     GTEST_SKIP() << "the system gives no large pages on request (transparent huge pages: \""
                  << modes << "\")";
   constexpr size_t kPage2M = size_t{2} << 20, k8M = size_t{8} << 20;
-  plat::release_cached();
-  ASSERT_EQ(plat::cached_bytes(), 0u);
-  auto* first = static_cast<unsigned char*>(plat::map_block(k8M));
-  auto* second = static_cast<unsigned char*>(plat::map_block(k8M));
+  plat::ReleaseCached();
+  ASSERT_EQ(plat::CachedBytes(), 0u);
+  auto* first = static_cast<unsigned char*>(plat::MapBlock(k8M));
+  auto* second = static_cast<unsigned char*>(plat::MapBlock(k8M));
   EXPECT_EQ(PagesInMemory(first, k8M), 0u);
   EXPECT_EQ(PagesInMemory(second, k8M), 0u);
   std::memset(first, 0x11, kPage2M);
   std::memset(second + 3 * kPage2M, 0x22, kPage2M);
   EXPECT_EQ(PagesInMemory(first, k8M), kPage2M / 4096);
   EXPECT_EQ(PagesInMemory(second, k8M), kPage2M / 4096);
-  plat::unmap_block(first, k8M);
-  plat::unmap_block(second, k8M);
-  plat::release_cached();
+  plat::UnmapBlock(first, k8M);
+  plat::UnmapBlock(second, k8M);
+  plat::ReleaseCached();
 }
 #endif
 
@@ -590,7 +590,7 @@ TEST(SlotPool, ThreadsNeverShareASlot) {
 // A game holds its moves' records and cells in the pools and gives the memory back when it
 // starts anew; a second long game then holds what the first did.
 TEST_F(GameTest, NewGameGivesThePoolsBack) {
-  const size_t before = plat::mapped_bytes();
+  const size_t before = plat::MappedBytes();
   const size_t cells_before = tav::pool_of<tav::cmovecell>().live();
   auto play = [&] {
     // Knights out and back: 4,000 plies, over 1 MiB of records and cells.
@@ -602,18 +602,18 @@ TEST_F(GameTest, NewGameGivesThePoolsBack) {
     }
   };
   play();
-  const size_t loaded = plat::mapped_bytes();
+  const size_t loaded = plat::MappedBytes();
   // A record and a cell a ply, a number cell every two.
   EXPECT_GE(loaded - before, 4000u * (128 + 56) + 2000u * 56);
   EXPECT_GE(tav::pool_of<tav::cmovecell>().live(), 6000u);
   game->NewGame();
-  EXPECT_LE(plat::mapped_bytes(), before + 2 * (size_t{64} << 10));
+  EXPECT_LE(plat::MappedBytes(), before + 2 * (size_t{64} << 10));
   EXPECT_LE(tav::pool_of<tav::cmovecell>().live(), cells_before);
   game->SetStartingPosition();
   line = game->Get_GameLine(1);
   game->Let_GameMode(tav::kelgmPlay);
   play();
-  EXPECT_EQ(plat::mapped_bytes(), loaded);
+  EXPECT_EQ(plat::MappedBytes(), loaded);
 }
 
 }  // namespace gametest

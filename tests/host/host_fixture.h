@@ -46,7 +46,7 @@ class RealMessageBoxes {
 class HostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    brevalt::ProgramPaths& p = brevalt::Paths();
+    brevalt::program_paths& p = brevalt::paths();
     p.ProgramFolder = dir.path() + "/";
     p.HelpFolder = dir.path() + "/";
     p.IniFile = dir.file("brevalt.ini");
@@ -56,20 +56,20 @@ class HostTest : public ::testing::Test {
 
   // The ini file's text before the window loads.
   void Ini(const std::string& text) {
-    ASSERT_TRUE(plat::sys::WriteWholeFile(brevalt::Paths().IniFile, text));
+    ASSERT_TRUE(plat::sys::WriteWholeFile(brevalt::paths().IniFile, text));
   }
   std::string Key(const std::string& section, const std::string& key) {
-    return plat::ini::GetPrivateProfileString(section, key, "<none>", brevalt::Paths().IniFile);
+    return plat::ini::GetPrivateProfileString(section, key, "<none>", brevalt::paths().IniFile);
   }
   std::string IniText() {
     std::string text;
-    plat::sys::ReadWholeFile(brevalt::Paths().IniFile, text);
+    plat::sys::ReadWholeFile(brevalt::paths().IniFile, text);
     return text;
   }
 
   brevalt::fMain& Start() {
     main = std::make_unique<brevalt::fMain>();
-    main->EndProgram = [this] { ++ended; };
+    main->end_program = [this] { ++ended; };
     main->Show();
     return *main;
   }

@@ -63,15 +63,15 @@ TEST_F(HostTest, FirstRunPlacesTheWindowInTheMiddleAndWritesNothingUntilClose) {
   EXPECT_NEAR(w.Width(), 0.8f * sw, kPixel);
   EXPECT_NEAR(w.Height(), 0.8f * sh, kPixel);
   // The control fills the inner area.
-  EXPECT_FLOAT_EQ(w.Control().Width(), w.ScaleWidth());
-  EXPECT_FLOAT_EQ(w.Control().Height(), w.ScaleHeight());
+  EXPECT_FLOAT_EQ(w.control().width(), w.ScaleWidth());
+  EXPECT_FLOAT_EQ(w.control().height(), w.ScaleHeight());
   // Start-up man sizes: board and box 18, captured 14; the chess font of the settings' defaults.
-  EXPECT_EQ(w.Control().BoardManSize(), 18);
-  EXPECT_EQ(w.Control().ChessboxManSize(), 18);
-  EXPECT_EQ(w.Control().CapturedManSize(), 14);
-  EXPECT_EQ(w.Control().ChessFontName(), "Chess Cases");
-  EXPECT_EQ(w.Control().ChessFontString(), "kqrbnplwtvmo");
-  EXPECT_FALSE(plat::sys::FileExists(brevalt::Paths().IniFile));
+  EXPECT_EQ(w.control().board_man_size(), 18);
+  EXPECT_EQ(w.control().chessbox_man_size(), 18);
+  EXPECT_EQ(w.control().captured_man_size(), 14);
+  EXPECT_EQ(w.control().chess_font_name(), "Chess Cases");
+  EXPECT_EQ(w.control().chess_font_string(), "kqrbnplwtvmo");
+  EXPECT_FALSE(plat::sys::FileExists(brevalt::paths().IniFile));
 
   Pick(w.mnuGX);
   EXPECT_EQ(ended, 1);
@@ -150,9 +150,9 @@ TEST_F(HostTest, StartUpManSizesFollowTheSettingsWithinTheirRange) {
     Ini(std::string("[ManSizes]\nBoard=") + c.board + "\nCaptured=" + c.captured +
         "\nBox=" + c.box + "\n");
     brevalt::fMain& w = Start();
-    EXPECT_EQ(w.Control().BoardManSize(), c.expect_board) << c.board;
-    EXPECT_EQ(w.Control().CapturedManSize(), c.expect_captured) << c.captured;
-    EXPECT_EQ(w.Control().ChessboxManSize(), 18) << c.box;  // whatever the file holds
+    EXPECT_EQ(w.control().board_man_size(), c.expect_board) << c.board;
+    EXPECT_EQ(w.control().captured_man_size(), c.expect_captured) << c.captured;
+    EXPECT_EQ(w.control().chessbox_man_size(), 18) << c.box;  // whatever the file holds
     main.reset();
   }
 }
@@ -163,37 +163,37 @@ TEST_F(HostTest, DisplaySettingsReachTheControlAndUnusableOnesKeepTheirDefaults)
       "[Colors]\nTable=65280\nBoard=255\nLabels=0\nHighlight=16711680\n"
       "[Options]\nShowCaptured=0\nCommentStyle=2\n");
   brevalt::fMain& w = Start();
-  brevalt::ControlSite& c = w.Control();
-  EXPECT_EQ(c.ChessFontName(), "Courier New");
-  EXPECT_EQ(c.ChessFontString(), "KQRBNPkqrbnp");
-  EXPECT_FALSE(c.BoardShowLabels());
-  EXPECT_FALSE(c.BoardHighlightMoves());
-  EXPECT_EQ(c.BackColor(), 65280u);
-  EXPECT_EQ(c.BoardColor(), 255u);
-  EXPECT_EQ(c.LabelColor(), 0u);
-  EXPECT_EQ(c.HighlightColor(), 16711680u);
-  EXPECT_FALSE(c.CapturedVisible());
-  EXPECT_EQ(c.CommentsStyle(), 2);
+  brevalt::tavrel_site& c = w.control();
+  EXPECT_EQ(c.chess_font_name(), "Courier New");
+  EXPECT_EQ(c.chess_font_string(), "KQRBNPkqrbnp");
+  EXPECT_FALSE(c.board_show_labels());
+  EXPECT_FALSE(c.board_highlight_moves());
+  EXPECT_EQ(c.back_color(), 65280u);
+  EXPECT_EQ(c.board_color(), 255u);
+  EXPECT_EQ(c.label_color(), 0u);
+  EXPECT_EQ(c.highlight_color(), 16711680u);
+  EXPECT_FALSE(c.captured_visible());
+  EXPECT_EQ(c.comments_style(), 2);
   main.reset();
 
   Ini("[Board]\nLabels=perhaps\nHighlight=\n"
       "[Colors]\nTable=green\nBoard=-7\nLabels=16777216\nHighlight=1.5\n"
       "[Options]\nShowCaptured=often\nCommentStyle=3\n");
   brevalt::fMain& g = Start();
-  brevalt::ControlSite& d = g.Control();
-  EXPECT_TRUE(d.BoardShowLabels());
-  EXPECT_TRUE(d.BoardHighlightMoves());
+  brevalt::tavrel_site& d = g.control();
+  EXPECT_TRUE(d.board_show_labels());
+  EXPECT_TRUE(d.board_highlight_moves());
   // The colours stored with the control in the main window.
-  EXPECT_EQ(d.BackColor(), 12632256u);
-  EXPECT_EQ(d.BoardColor(), 128u);
-  EXPECT_EQ(d.LabelColor(), 16777215u);
-  EXPECT_EQ(d.HighlightColor(), 240u);
-  EXPECT_TRUE(d.CapturedVisible());
-  EXPECT_EQ(d.CommentsStyle(), 1);
+  EXPECT_EQ(d.back_color(), 12632256u);
+  EXPECT_EQ(d.board_color(), 128u);
+  EXPECT_EQ(d.label_color(), 16777215u);
+  EXPECT_EQ(d.highlight_color(), 240u);
+  EXPECT_TRUE(d.captured_visible());
+  EXPECT_EQ(d.comments_style(), 1);
   main.reset();
 
   Ini("[Options]\nCommentStyle=-1\n");
-  EXPECT_EQ(Start().Control().CommentsStyle(), 1);
+  EXPECT_EQ(Start().control().comments_style(), 1);
 }
 
 TEST_F(HostTest, LoadingThroughTheMenuLocksTheGameAndNamesTheWindow) {
@@ -204,12 +204,12 @@ TEST_F(HostTest, LoadingThroughTheMenuLocksTheGameAndNamesTheWindow) {
   ASSERT_EQ(script.OpenDialogs().size(), 1u);
   const plat::test::FileDialogCall& d = script.OpenDialogs()[0];
   EXPECT_EQ(d.title, "Load PGN File");
-  EXPECT_EQ(d.init_dir, brevalt::Paths().ProgramFolder);
+  EXPECT_EQ(d.init_dir, brevalt::paths().ProgramFolder);
   EXPECT_EQ(d.default_ext, "pgn");
   EXPECT_EQ(d.file_name, "*.pgn");
   EXPECT_EQ(w.Caption(), "zukertort.pgn");
   EXPECT_EQ(w.CurrentFile(), game);
-  EXPECT_TRUE(w.Control().GameLocked());
+  EXPECT_TRUE(w.control().game_locked());
   EXPECT_EQ(w.RecentFiles()[0], game);
   EXPECT_TRUE(w.mnuMF[1].Visible());
   EXPECT_EQ(w.mnuMF[1].Caption(), game);
@@ -248,7 +248,7 @@ TEST_F(HostTest, AFileThatDoesNotLoadIsReportedAndLeavesTheList) {
   EXPECT_EQ(script.MsgBoxes()[0].buttons, plat::vbOKOnly);
   EXPECT_EQ(w.CurrentFile(), "");
   EXPECT_EQ(w.Caption(), "Brevalt");
-  EXPECT_FALSE(w.Control().GameLocked());
+  EXPECT_FALSE(w.control().game_locked());
   EXPECT_EQ(w.RecentFiles()[0], good);  // the gap closed
   EXPECT_EQ(w.RecentFiles()[1], "");
   EXPECT_FALSE(w.mnuMF[2].Visible());
@@ -467,53 +467,53 @@ TEST_F(HostTest, NoLoadOrRecentFileCommandRunsInsideALoad) {
 
 TEST_F(HostTest, FlipTurnsTheBoardAndHelpOpensItsTopics) {
   brevalt::fMain& w = Start();
-  EXPECT_EQ(w.Control().BoardOrientation(), 1);
+  EXPECT_EQ(w.control().board_orientation(), 1);
   Pick(w.mnuBF);
-  EXPECT_EQ(w.Control().BoardOrientation(), 2);
+  EXPECT_EQ(w.control().board_orientation(), 2);
   Pick(w.mnuBF);
-  EXPECT_EQ(w.Control().BoardOrientation(), 1);
-  w.Control().SetBoardOrientation(7);
+  EXPECT_EQ(w.control().board_orientation(), 1);
+  w.control().set_board_orientation(7);
   Pick(w.mnuBF);
-  EXPECT_EQ(w.Control().BoardOrientation(), 1);
+  EXPECT_EQ(w.control().board_orientation(), 1);
 
   Pick(w.mnuHR);
   Pick(w.mnuHC);
   ASSERT_EQ(script.HelpRequests().size(), 2u);
-  EXPECT_EQ(script.HelpRequests()[0].file, brevalt::Paths().HelpFile);
+  EXPECT_EQ(script.HelpRequests()[0].file, brevalt::paths().HelpFile);
   EXPECT_EQ(script.HelpRequests()[0].command, plat::HELP_CONTEXT);
   EXPECT_EQ(script.HelpRequests()[0].data, 1);
   EXPECT_EQ(script.HelpRequests()[1].command, plat::HELP_CONTENTS);
   EXPECT_EQ(script.HelpRequests()[1].data, 0);
   // The help file beside the program holds the topic that "READ THIS FIRST" opens.
   std::string help;
-  ASSERT_TRUE(plat::sys::ReadWholeFile(brevalt::Paths().HelpFile, help));
+  ASSERT_TRUE(plat::sys::ReadWholeFile(brevalt::paths().HelpFile, help));
   EXPECT_NE(help.find("<a name=\"context-1\">Read this first</a>"), std::string::npos);
 }
 
 TEST_F(HostTest, ResizeTablePutsTheControlAtItsMinimumSizeAndRedrawFitsItAgain) {
   brevalt::fMain& w = Start();
-  brevalt::ControlSite& c = w.Control();
+  brevalt::tavrel_site& c = w.control();
   w.Move(300, 300, 15000, 12000);
-  const int32_t width18 = c.MinWidth(), height18 = c.MinHeight();
+  const int32_t width18 = c.min_width(), height18 = c.min_height();
   ASSERT_GT(width18, 5);
   ASSERT_GT(height18, 5);
   w.ResizeTable();
-  EXPECT_FLOAT_EQ(c.Left(), 0);
-  EXPECT_FLOAT_EQ(c.Top(), 0);
-  EXPECT_FLOAT_EQ(c.Width(), static_cast<float>(width18));
-  EXPECT_FLOAT_EQ(c.Height(), static_cast<float>(height18));
+  EXPECT_FLOAT_EQ(c.left(), 0);
+  EXPECT_FLOAT_EQ(c.top(), 0);
+  EXPECT_FLOAT_EQ(c.width(), static_cast<float>(width18));
+  EXPECT_FLOAT_EQ(c.height(), static_cast<float>(height18));
   // Larger men need a larger table; hiding the captured men takes height, not width.
-  c.SetBoardManSize(24);
-  EXPECT_GT(c.MinWidth(), width18);
-  EXPECT_GT(c.MinHeight(), height18);
-  c.SetBoardManSize(18);
-  c.SetCapturedVisible(false);
-  EXPECT_LT(c.MinHeight(), height18);
+  c.set_board_man_size(24);
+  EXPECT_GT(c.min_width(), width18);
+  EXPECT_GT(c.min_height(), height18);
+  c.set_board_man_size(18);
+  c.set_captured_visible(false);
+  EXPECT_LT(c.min_height(), height18);
   w.ResizeTable();
-  EXPECT_FLOAT_EQ(c.Height(), static_cast<float>(c.MinHeight()));
+  EXPECT_FLOAT_EQ(c.height(), static_cast<float>(c.min_height()));
   w.Redraw();
-  EXPECT_FLOAT_EQ(c.Width(), w.ScaleWidth());
-  EXPECT_FLOAT_EQ(c.Height(), w.ScaleHeight());
+  EXPECT_FLOAT_EQ(c.width(), w.ScaleWidth());
+  EXPECT_FLOAT_EQ(c.height(), w.ScaleHeight());
 }
 
 // A window stretched far beyond the desktop is held to it, as the system the forms come from holds
@@ -525,7 +525,7 @@ TEST_F(HostTest, AWindowNeverOutgrowsTheDesktopAndTheGridFollowsEveryResize) {
   script.AnswerOpen(game);
   Pick(w.mnuGL);
   ASSERT_EQ(w.CurrentFile(), game);
-  brevalt::ControlSite& c = w.Control();
+  brevalt::tavrel_site& c = w.control();
   const float desktop_width = plat::Screen::Width(), desktop_height = plat::Screen::Height();
   const float twips = plat::Screen::TwipsPerPixelX();
   struct Size {
@@ -540,10 +540,10 @@ TEST_F(HostTest, AWindowNeverOutgrowsTheDesktopAndTheGridFollowsEveryResize) {
     EXPECT_LE(w.Width(), desktop_width);
     EXPECT_LE(w.Height(), desktop_height);
     EXPECT_EQ(w.Widget()->width(), plat::TwipsToPixelsX(w.Width()));
-    EXPECT_FLOAT_EQ(c.Width(), w.ScaleWidth());
-    EXPECT_FLOAT_EQ(c.Height(), w.ScaleHeight());
+    EXPECT_FLOAT_EQ(c.width(), w.ScaleWidth());
+    EXPECT_FLOAT_EQ(c.height(), w.ScaleHeight());
     // The table reaches the grid's right edge, the control's, and is 3 pixels wider.
-    EXPECT_NEAR(c.MinWidth(), c.Width() + 3 * twips, 1);
+    EXPECT_NEAR(c.min_width(), c.width() + 3 * twips, 1);
   }
   EXPECT_NEAR(w.Width(), 0.8f * desktop_width, twips);
   EXPECT_NEAR(w.Height(), 0.8f * desktop_height, twips);
@@ -558,47 +558,47 @@ TEST_F(HostTest, AWindowSmallerThanTheTableScrollsToAllOfIt) {
   script.AnswerOpen(game);
   Pick(w.mnuGL);
   ASSERT_EQ(w.CurrentFile(), game);
-  brevalt::ControlSite& c = w.Control();
+  brevalt::tavrel_site& c = w.control();
   const float twips = plat::Screen::TwipsPerPixelX();
   w.Move(0, 0, 420 * twips, 300 * twips);
   ASSERT_LT(w.ScaleWidth(), 420 * twips + 1);
   // The table with the grid beside the board is wider, and higher, than the window.
-  EXPECT_GT(c.Width(), w.ScaleWidth());
-  EXPECT_GT(c.Height(), w.ScaleHeight());
-  EXPECT_GE(c.Width() + 3 * twips, static_cast<float>(c.MinWidth()));
-  EXPECT_GE(c.Height() + 3 * twips, static_cast<float>(c.MinHeight()));
+  EXPECT_GT(c.width(), w.ScaleWidth());
+  EXPECT_GT(c.height(), w.ScaleHeight());
+  EXPECT_GE(c.width() + 3 * twips, static_cast<float>(c.min_width()));
+  EXPECT_GE(c.height() + 3 * twips, static_cast<float>(c.min_height()));
   auto* area = w.Widget()->findChild<QScrollArea*>();
   ASSERT_NE(area, nullptr);
   const QWidget* view = area->viewport();
   EXPECT_EQ(area->horizontalScrollBar()->maximum(),
-            plat::TwipsToPixelsX(c.Width()) - view->width());
+            plat::TwipsToPixelsX(c.width()) - view->width());
   EXPECT_EQ(area->verticalScrollBar()->maximum(),
-            plat::TwipsToPixelsY(c.Height()) - view->height());
+            plat::TwipsToPixelsY(c.height()) - view->height());
   // Only the height short: the control is as wide as the inner area beside the vertical scroll
   // bar, and the window scrolls down only.
   w.Move(0, 0, plat::Screen::Width() * 0.8f, 300 * twips);
-  EXPECT_FLOAT_EQ(c.Width(), w.ScaleWidth() - w.ScrollBarSize());
-  EXPECT_GT(c.Height(), w.ScaleHeight());
+  EXPECT_FLOAT_EQ(c.width(), w.ScaleWidth() - w.ScrollBarSize());
+  EXPECT_GT(c.height(), w.ScaleHeight());
   EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
   EXPECT_FALSE(area->horizontalScrollBar()->isVisibleTo(area));
   // Large again.
   w.Move(0, 0, plat::Screen::Width() * 0.8f, plat::Screen::Height() * 0.8f);
-  EXPECT_FLOAT_EQ(c.Width(), w.ScaleWidth());
-  EXPECT_FLOAT_EQ(c.Height(), w.ScaleHeight());
+  EXPECT_FLOAT_EQ(c.width(), w.ScaleWidth());
+  EXPECT_FLOAT_EQ(c.height(), w.ScaleHeight());
   EXPECT_FALSE(area->horizontalScrollBar()->isVisibleTo(area));
   EXPECT_FALSE(area->verticalScrollBar()->isVisibleTo(area));
-  EXPECT_NEAR(c.MinWidth(), c.Width() + 3 * twips, 1);
+  EXPECT_NEAR(c.min_width(), c.width() + 3 * twips, 1);
 }
 
 TEST_F(HostTest, ClosingWhileMaximizedKeepsTheLastNormalRectangle) {
   brevalt::fMain& w = Start();
   w.Move(600, 450, 6000, 4500);
   w.SetWindowState(plat::vbMaximized);
-  w.Control().SetBoardManSize(24);
+  w.control().set_board_man_size(24);
   Close();
   std::string placement = Key("MainWindow", "WindowState");
   EXPECT_EQ(placement.substr(0, 2), "2,") << placement;
-  brevalt::Placement p = brevalt::ReadWindowPlacement("MainWindow");
+  brevalt::placement p = brevalt::ReadWindowPlacement("MainWindow");
   EXPECT_EQ(p.state, 2);
   EXPECT_NEAR(p.left, 600, kPixel);
   EXPECT_NEAR(p.width, 6000, kPixel);
@@ -614,13 +614,13 @@ namespace {
 TEST(HostControl, AControlThatCannotBeMadeIsAnErrorNamingIt) {
   plat::Form form("fMain");
   try {
-    brevalt::ControlSite site(form, "PTavrel.nowhere");
+    brevalt::tavrel_site site(form, "PTavrel.nowhere");
     ADD_FAILURE() << "a site without its control";
-  } catch (const brevalt::ControlUnavailable& e) {
+  } catch (const brevalt::control_unavailable& e) {
     const std::string what = e.what();
     EXPECT_NE(what.find("PTavrel.nowhere"), std::string::npos) << what;
     // The control library stands beside the tests, but serves no such class.
-    EXPECT_NE(what.find(brevalt::ControlSite::kLibrary), std::string::npos) << what;
+    EXPECT_NE(what.find(brevalt::tavrel_site::kLibrary), std::string::npos) << what;
     EXPECT_NE(what.find("does not serve it"), std::string::npos) << what;
   }
 }
@@ -628,10 +628,10 @@ TEST(HostControl, AControlThatCannotBeMadeIsAnErrorNamingIt) {
 // Help through the real viewer: the topic "READ THIS FIRST" opens, then the contents page.
 TEST(HostHelp, TheHelpEntriesOpenTheirTopicsInTheViewer) {
   testing_support::TempDir dir;
-  brevalt::Paths() = {dir.path() + "/", dir.path() + "/", dir.file("brevalt.ini"),
+  brevalt::paths() = {dir.path() + "/", dir.path() + "/", dir.file("brevalt.ini"),
                       BREVALT_HELP_FILE};
   brevalt::fMain w;
-  w.EndProgram = [] {};
+  w.end_program = [] {};
   w.Show();
   w.mnuHR.Action()->trigger();
   plat::HelpViewerState s = plat::HelpViewer();

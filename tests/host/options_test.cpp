@@ -31,7 +31,7 @@ class OptionsTest : public HostTest {
     Pick(main->mnuO);
     return *main->Options();
   }
-  brevalt::ControlSite& Kel() { return main->Control(); }
+  brevalt::tavrel_site& Kel() { return main->control(); }
 };
 
 std::vector<std::string> entries(const plat::ComboBox& list) {
@@ -95,18 +95,18 @@ TEST_F(OptionsTest, TheDialogStandsAsDesigned) {
 
 TEST_F(OptionsTest, OpeningSelectsTheNextLargerSizeOrNoneAndMirrorsTheControl) {
   Start();
-  Kel().SetBoardManSize(13);
-  Kel().SetCapturedManSize(30);
-  Kel().SetChessboxManSize(6);
-  Kel().SetBoardShowLabels(false);
-  Kel().SetCapturedVisible(true);
-  Kel().SetBoardHighlightMoves(true);
-  Kel().SetCommentsStyle(0);
+  Kel().set_board_man_size(13);
+  Kel().set_captured_man_size(30);
+  Kel().set_chessbox_man_size(6);
+  Kel().set_board_show_labels(false);
+  Kel().set_captured_visible(true);
+  Kel().set_board_highlight_moves(true);
+  Kel().set_comments_style(0);
   brevalt::fOptions& o = Open();
   EXPECT_EQ(o.kBoardSize.Text(), "14");
-  EXPECT_EQ(Kel().BoardManSize(), 14);  // the selection applied its size
+  EXPECT_EQ(Kel().board_man_size(), 14);  // the selection applied its size
   EXPECT_EQ(o.kCapturedSize.ListIndex(), -1);
-  EXPECT_EQ(Kel().CapturedManSize(), 30);
+  EXPECT_EQ(Kel().captured_man_size(), 30);
   EXPECT_EQ(o.kBoxSize.Text(), "6");
   EXPECT_EQ(o.kShowBoardLabels.Value(), plat::vbUnchecked);
   EXPECT_EQ(o.kShowCapturedMen.Value(), plat::vbChecked);
@@ -116,38 +116,38 @@ TEST_F(OptionsTest, OpeningSelectsTheNextLargerSizeOrNoneAndMirrorsTheControl) {
   // Labels hidden at opening: the box stayed unchecked, so its button keeps its state.
   EXPECT_TRUE(o.kLabelColorButton.Enabled());
   // The control ends at the window's full inner area.
-  EXPECT_FLOAT_EQ(Kel().Width(), main->ScaleWidth());
-  EXPECT_FLOAT_EQ(Kel().Height(), main->ScaleHeight());
+  EXPECT_FLOAT_EQ(Kel().width(), main->ScaleWidth());
+  EXPECT_FLOAT_EQ(Kel().height(), main->ScaleHeight());
 }
 
 TEST_F(OptionsTest, EachControlSetsItsSettingOnTheControl) {
   brevalt::fOptions& o = Open();
   o.kBoardSize.SetListIndex(11);
-  EXPECT_EQ(Kel().BoardManSize(), 24);
+  EXPECT_EQ(Kel().board_man_size(), 24);
   o.kCapturedSize.SetListIndex(0);
-  EXPECT_EQ(Kel().CapturedManSize(), 6);
-  EXPECT_FLOAT_EQ(Kel().Width(), main->ScaleWidth());
+  EXPECT_EQ(Kel().captured_man_size(), 6);
+  EXPECT_FLOAT_EQ(Kel().width(), main->ScaleWidth());
 
   o.kShowCapturedMen.SetValue(plat::vbUnchecked);
-  EXPECT_FALSE(Kel().CapturedVisible());
+  EXPECT_FALSE(Kel().captured_visible());
   EXPECT_FALSE(o.kCapturedSize.Enabled());
   o.kShowCapturedMen.SetValue(plat::vbChecked);
-  EXPECT_TRUE(Kel().CapturedVisible());
+  EXPECT_TRUE(Kel().captured_visible());
   EXPECT_TRUE(o.kCapturedSize.Enabled());
 
   o.kShowBoardLabels.SetValue(plat::vbUnchecked);
-  EXPECT_FALSE(Kel().BoardShowLabels());
+  EXPECT_FALSE(Kel().board_show_labels());
   EXPECT_FALSE(o.kLabelColorButton.Enabled());
   EXPECT_TRUE(o.kHighlightColorButton.Enabled());
   o.kHighlightMoves.SetValue(plat::vbUnchecked);
-  EXPECT_FALSE(Kel().BoardHighlightMoves());
+  EXPECT_FALSE(Kel().board_highlight_moves());
   EXPECT_FALSE(o.kHighlightColorButton.Enabled());
   o.kShowBoardLabels.SetValue(plat::vbChecked);
   EXPECT_TRUE(o.kLabelColorButton.Enabled());
 
   for (int16_t i : {2, 0, 1}) {
     o.kComments[i].SetValue(true);
-    EXPECT_EQ(Kel().CommentsStyle(), i);
+    EXPECT_EQ(Kel().comments_style(), i);
     EXPECT_EQ(o.CommentIndex(), i);
   }
 }
@@ -157,12 +157,12 @@ TEST_F(OptionsTest, ColourButtonsAskWithTheirTitlesAndACancelChangesNothing) {
   struct {
     plat::CommandButton* button;
     const char* title;
-    plat::OleColor (brevalt::ControlSite::*get)() const;
+    plat::OleColor (brevalt::tavrel_site::*get)() const;
   } buttons[] = {
-      {&o.kTableColorButton, "Table Color", &brevalt::ControlSite::BackColor},
-      {&o.kBoardColorButton, "Board Color", &brevalt::ControlSite::BoardColor},
-      {&o.kLabelColorButton, "Label Color", &brevalt::ControlSite::LabelColor},
-      {&o.kHighlightColorButton, "Highlight Color", &brevalt::ControlSite::HighlightColor},
+      {&o.kTableColorButton, "Table Color", &brevalt::tavrel_site::back_color},
+      {&o.kBoardColorButton, "Board Color", &brevalt::tavrel_site::board_color},
+      {&o.kLabelColorButton, "Label Color", &brevalt::tavrel_site::label_color},
+      {&o.kHighlightColorButton, "Highlight Color", &brevalt::tavrel_site::highlight_color},
   };
   plat::OleColor colour = 0x102030;
   for (const auto& b : buttons) {
@@ -208,14 +208,14 @@ TEST_F(OptionsTest, SaveAsDefaultsWritesTheDisplaySettingsThatTheNextStartReads)
 
   main.reset();
   Start();
-  EXPECT_EQ(Kel().BoardManSize(), 28);
-  EXPECT_EQ(Kel().CapturedManSize(), 8);
-  EXPECT_FALSE(Kel().BoardShowLabels());
-  EXPECT_TRUE(Kel().BoardHighlightMoves());
-  EXPECT_FALSE(Kel().CapturedVisible());
-  EXPECT_EQ(Kel().CommentsStyle(), 2);
-  EXPECT_EQ(Kel().BoardColor(), 65280u);
-  EXPECT_EQ(Kel().BackColor(), 12632256u);
+  EXPECT_EQ(Kel().board_man_size(), 28);
+  EXPECT_EQ(Kel().captured_man_size(), 8);
+  EXPECT_FALSE(Kel().board_show_labels());
+  EXPECT_TRUE(Kel().board_highlight_moves());
+  EXPECT_FALSE(Kel().captured_visible());
+  EXPECT_EQ(Kel().comments_style(), 2);
+  EXPECT_EQ(Kel().board_color(), 65280u);
+  EXPECT_EQ(Kel().back_color(), 12632256u);
 }
 
 TEST_F(OptionsTest, DoneSavesThePlacementAndTheNextOpeningStandsThere) {
@@ -236,10 +236,10 @@ TEST_F(OptionsTest, DoneSavesThePlacementAndTheNextOpeningStandsThere) {
 
 TEST_F(OptionsTest, AStyleWithoutAButtonSelectsNone) {
   Start();
-  Kel().SetCommentsStyle(5);
+  Kel().set_comments_style(5);
   brevalt::fOptions& o = Open();
   for (int16_t i = 0; i < 3; ++i) EXPECT_FALSE(o.kComments[i].Value()) << i;
-  EXPECT_EQ(Kel().CommentsStyle(), 5);
+  EXPECT_EQ(Kel().comments_style(), 5);
 }
 
 // Every caption fits its control: what the text needs is no wider or taller than the control.

@@ -260,20 +260,20 @@ TEST_F(MoveListCells, RestoreWritesEveryCellAndCellsThatTraceWriteTheirLines) {
       {"nothing traces", 0, 0, 0},
       {"the module traces, the cells not", 0, 1, 0},
   };
-  const module_state saved = Module();
+  const module_state saved = current_module();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     auto trace = std::make_shared<testing_support::EntryCount>("cmovecell", "Restore");
-    Module().TraceObject = trace;
-    Module().TraceLevel = 0;
+    current_module().TraceObject = trace;
+    current_module().TraceLevel = 0;
     game->SetTrace();
     game->SetStartingPosition();
     game->Let_GameMode(kelgmPlay);
     play_all("e2e4 e7e5");
-    Module().TraceLevel = c.made;
+    current_module().TraceLevel = c.made;
     game->SetTrace();
     play_all("g1f3 b8c6");
-    Module().TraceLevel = c.restored;
+    current_module().TraceLevel = c.restored;
     game->SetTrace();
     // The grid shows something else, and every cell waits to be written (its text changed and
     // changed back).
@@ -289,7 +289,7 @@ TEST_F(MoveListCells, RestoreWritesEveryCellAndCellsThatTraceWriteTheirLines) {
     trace->count = 0;
     main_list().RestoreGrid();
     EXPECT_EQ(trace->count, c.lines);
-    Module().TraceLevel = 0;
+    current_module().TraceLevel = 0;
     game->SetTrace();
     EXPECT_EQ(grid_rows(), (Rows{"[Home]|White|Black", "1.|e4|e5", "2.|Nf3|Nc6"}));
     for (int32_t r = 0; r < 3; ++r)
@@ -301,7 +301,7 @@ TEST_F(MoveListCells, RestoreWritesEveryCellAndCellsThatTraceWriteTheirLines) {
     grid.SetCol(2);
     EXPECT_EQ(grid.CellAlignment(), plat::flexAlignLeftCenter);
   }
-  Module() = saved;
+  current_module() = saved;
   for (const auto& [row, col] : {std::pair{2, 1}, std::pair{0, 0}, std::pair{-1, -1}}) {
     SCOPED_TRACE(std::to_string(row) + "," + std::to_string(col));
     cmovecell stepwise;
@@ -366,15 +366,16 @@ TEST_F(MoveListCells, ACellTakingAMoveTellsItsListAndACellTakesItsRoadsFlag) {
   black.take(kCellGap, "...", nullptr);
   EXPECT_EQ(list.Get_LastMoveCell(), list.Get_MoveCell(2, 1));
 
-  const module_state saved = Module();
-  Module().TraceObject = std::make_shared<testing_support::EntryCount>("cmovecell", "Restore");
+  const module_state saved = current_module();
+  current_module().TraceObject =
+      std::make_shared<testing_support::EntryCount>("cmovecell", "Restore");
   ASSERT_FALSE(list.cells_traced());
-  Module().TraceLevel = 1;
+  current_module().TraceLevel = 1;
   { const cmovecell untraced(&list, 3, 1, trace_road::untraced_road()); }
   EXPECT_FALSE(list.cells_traced());
   { const cmovecell traced(&list, 3, 1, road_of({})); }
   EXPECT_TRUE(list.cells_traced());
-  Module() = saved;
+  current_module() = saved;
 }
 
 TEST_F(MoveListCells, HeaderStaysBoldAndMovesAreNot) {

@@ -181,7 +181,7 @@ TEST_F(MoveListLayout, ResultUnderTwoBlackVariationRowsLosesNoRow) {
 TEST_F(MoveListLayout, ResultWithoutMoves) {
   main().Let_Result("*");
   EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|*|"}));
-  EXPECT_EQ(list().Get_SelectedCol(), 0);
+  EXPECT_EQ(list().selected_col(), 0);
 }
 
 TEST_F(MoveListLayout, ResultWithoutMovesBlackFirst) {
@@ -271,7 +271,7 @@ TEST_F(MoveListLayout, InsertOnSplitRowPutsTheNewVariationFirst) {
   list().InsertVariation();
   EXPECT_EQ(cells(list()), (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|???|...",
                                  "--->1.|d4|...", "--->1.|???|...", "1.|...|e5"}));
-  EXPECT_EQ(list().Get_SelectedRow(), 4);
+  EXPECT_EQ(list().selected_row(), 4);
   EXPECT_EQ(grid_check(), "Checked OK");
 }
 
@@ -281,7 +281,7 @@ TEST_F(MoveListLayout, InsertTwiceWithoutAMove) {
   list().InsertVariation();
   EXPECT_EQ(cells(list()),
             (Rows{"[Home]|White|Black", "1.|e4|e5", "--->1.|...|???", "--->1.|...|???"}));
-  EXPECT_EQ(list().Get_SelectedRow(), 3);
+  EXPECT_EQ(list().selected_row(), 3);
 }
 
 TEST_F(MoveListLayout, InsertMovesTheResultToTheContinuationRow) {
@@ -420,8 +420,8 @@ TEST_F(MoveListLayout, DeletingTheLowerOfTwoWhiteVariationsKeepsTheSelection) {
   main_list().DeleteVariation(3, 1);
   EXPECT_EQ(cells(main_list()),
             (Rows{"[Home]|White|Black", "1.|e4|...", "--->1.|d4|...", "1.|...|e5"}));
-  EXPECT_EQ(main_list().Get_SelectedRow(), 3);
-  EXPECT_EQ(main_list().Get_SelectedCol(), 1);
+  EXPECT_EQ(main_list().selected_row(), 3);
+  EXPECT_EQ(main_list().selected_col(), 1);
   EXPECT_EQ(image(), shown);
 }
 
@@ -572,7 +572,7 @@ TEST_F(MoveListLayout, ClearMovelistResetsFully) {
   EXPECT_EQ(game->Get_GameLines(), 1);
   EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "||"}));
   EXPECT_EQ(main_list().Get_Result(), "");
-  EXPECT_EQ(main_list().Get_SelectedRow(), 0);
+  EXPECT_EQ(main_list().selected_row(), 0);
   main().SetStartingPosition();
   play_all("d2d4");
   EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|d4|"}));
@@ -594,21 +594,21 @@ TEST_F(MoveListLayout, ClearedCellsThatTraceEndWithTheirLines) {
       {"nothing traces", 0, 0, 0},
       {"the module traces, the cells not", 0, 1, 0},
   };
-  const module_state saved = Module();
+  const module_state saved = current_module();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     auto trace = std::make_shared<testing_support::EntryCount>("cmovecell", "Class_Terminate");
-    Module().TraceObject = trace;
-    Module().TraceLevel = c.made;
+    current_module().TraceObject = trace;
+    current_module().TraceLevel = c.made;
     main_list().ClearMovelist();
-    Module().TraceLevel = c.level;
+    current_module().TraceLevel = c.level;
     trace->count = 0;
     main_list().ClearMovelist();
     EXPECT_EQ(trace->count, c.ends);
-    Module().TraceLevel = 0;
+    current_module().TraceLevel = 0;
     EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "||"}));
   }
-  Module() = saved;
+  current_module() = saved;
 }
 
 // A line cleared clears its list on the line's road: a line told that tracing is on makes the
@@ -625,27 +625,27 @@ TEST_F(MoveListLayout, AClearedLineThatTracesMakesItsCellsAfresh) {
       {"told on", 1, 6},
       {"untraced", 0, 0},
   };
-  const module_state saved = Module();
+  const module_state saved = current_module();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     auto trace = std::make_shared<testing_support::EntryCount>("cmovecell", "Class_Initialize");
-    Module().TraceObject = trace;
-    Module().TraceLevel = 0;
+    current_module().TraceObject = trace;
+    current_module().TraceLevel = 0;
     game->SetTrace();
     game->SetStartingPosition();  // a new main line, its cells made untraced
     game->Let_GameMode(kelgmPlay);
     play_all("e2e4 e7e5");
-    Module().TraceLevel = c.told;
+    current_module().TraceLevel = c.told;
     game->SetTrace();
     trace->count = 0;
     main().ClearLine();
     EXPECT_EQ(trace->count, c.made);
     // The first move row waits for White's first move.
     EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.||"}));
-    Module().TraceLevel = 0;
+    current_module().TraceLevel = 0;
     game->SetTrace();
   }
-  Module() = saved;
+  current_module() = saved;
 }
 
 }  // namespace

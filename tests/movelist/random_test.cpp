@@ -64,8 +64,8 @@ class MoveListRandom : public MoveListFixture, public ::testing::WithParamInterf
         sel && sel->Get_CellType() == kCellVariation && sel->Get_Text() == "???";
     int32_t side;
     if (into_variation)
-      side = l.Get_SelectedCol();
-    else if (l.Get_SelectedRow() == 0)
+      side = l.selected_col();
+    else if (l.selected_row() == 0)
       side = current().Get_FirstMoveColor();
     else
       side = 3 - sel->Get_MoveDetail()->Get_MoveColor();
@@ -74,7 +74,7 @@ class MoveListRandom : public MoveListFixture, public ::testing::WithParamInterf
     for (int32_t i = 0; i < 64; ++i) {
       csquare* square = board.Get_Square(i);
       if (square->Get_ManColor() != side) continue;
-      std::string targets = LCase(square->Get_EligibleSquares());
+      std::string targets = lower_case(square->Get_EligibleSquares());
       bool pawn = square->Get_Man() == "P" || square->Get_Man() == "p";
       for (size_t k = 0; k + 2 <= targets.size(); k += 2) {
         std::string to = targets.substr(k, 2);
@@ -261,7 +261,7 @@ class MoveListRandom : public MoveListFixture, public ::testing::WithParamInterf
     LineModel& m = model[key()];
     replay(m);
     cmovelist& l = list();
-    const int32_t row = l.Get_SelectedRow(), col = l.Get_SelectedCol();
+    const int32_t row = l.selected_row(), col = l.selected_col();
     auto moves = cells_of(l, {kCellMove});
     ASSERT_EQ(moves.size(), m.replayed.size());
     for (size_t k = 0; k < moves.size(); ++k) {

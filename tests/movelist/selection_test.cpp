@@ -36,7 +36,7 @@ TEST_F(MoveListSelection, HomeShowsTheStartWithItsRightsAndComment) {
   // A header cell other than Home acts as Home.
   list().SelectCell(2, 1);
   list().SelectCell(0, 2);
-  EXPECT_EQ(list().Get_SelectedCol(), 0);
+  EXPECT_EQ(list().selected_col(), 0);
   EXPECT_EQ(image(), kStart);
 }
 
@@ -55,39 +55,39 @@ TEST_F(MoveListSelection, HomeResetsTheHighlightOfEachSquareOfATracedLine) {
       {"untraced line", 0, -1, 0},
       {"traced, then told off", 1, 0, 0},
   };
-  const module_state saved = Module();
+  const module_state saved = current_module();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     auto trace = std::make_shared<testing_support::EntryCount>("csquare", "Let_HighlightSquare");
-    Module().TraceObject = trace;
-    Module().TraceLevel = c.traced;
+    current_module().TraceObject = trace;
+    current_module().TraceLevel = c.traced;
     game->SetTrace();
     game->SetStartingPosition();  // a new main line, made on this level
     game->Let_GameMode(kelgmPlay);
     play_all("e2e4 e7e5");
     if (c.told >= 0) {
-      Module().TraceLevel = c.told;
+      current_module().TraceLevel = c.told;
       game->SetTrace();
     }
     trace->count = 0;
     list().SelectCell(0, 0);
     EXPECT_EQ(trace->count, c.set);
     EXPECT_EQ(image(), kStart);
-    Module().TraceLevel = 0;
+    current_module().TraceLevel = 0;
     game->SetTrace();
   }
-  Module() = saved;
+  current_module() = saved;
 }
 
 // A game built by hand on its line's road: traced, each move added is selected, as the traced road
 // does; untraced, the selections are spared. The list holds the same moves either way.
 TEST_F(MoveListSelection, ABuildOnATracedRoadSelectsEachMoveAdded) {
-  const module_state saved = Module();
+  const module_state saved = current_module();
   for (const int32_t level : {1, 0}) {
     SCOPED_TRACE(level ? "traced" : "untraced");
     auto trace = std::make_shared<testing_support::EntryCount>("cmovelist", "SelectCell");
-    Module().TraceObject = trace;
-    Module().TraceLevel = level;
+    current_module().TraceObject = trace;
+    current_module().TraceLevel = level;
     game->SetTrace();
     game->SetStartingPosition();  // a new main line, made on this level
     game->Let_GameMode(kelgmPlay);
@@ -97,10 +97,10 @@ TEST_F(MoveListSelection, ABuildOnATracedRoadSelectsEachMoveAdded) {
     game->Let_PGNLoading(false, trace_road::untraced_road());
     EXPECT_EQ(trace->count > 0, level == 1) << trace->count;
     EXPECT_EQ(cells(main_list()), (Rows{"[Home]|White|Black", "1.|e4|e5"}));
-    Module().TraceLevel = 0;
+    current_module().TraceLevel = 0;
     game->SetTrace();
   }
-  Module() = saved;
+  current_module() = saved;
 }
 
 TEST_F(MoveListSelection, HomeOfAnEmptyListFreesTheBoard) {
@@ -120,7 +120,7 @@ TEST_F(MoveListSelection, DownUpAndEndWalkTheMoves) {
   list().MovePrevious();
   EXPECT_EQ(selected_text(), "e4");
   list().MovePrevious();
-  EXPECT_EQ(list().Get_SelectedRow(), 0);
+  EXPECT_EQ(list().selected_row(), 0);
   EXPECT_EQ(image(), kStart);
   list().MoveLast();
   EXPECT_EQ(selected_text(), "Nf3");
@@ -172,8 +172,8 @@ TEST_F(MoveListSelection, ShowingAVariationAtItsStartStaysOnIt) {
   game->SelectGameLine(vary->Get_Index());
   EXPECT_EQ(game->Get_CurrentGameLine(), vary);
   EXPECT_EQ(grid_rows().front(), "[Back]|White|Black");
-  EXPECT_EQ(vary->Get_MoveList()->Get_SelectedRow(), 0);
-  EXPECT_EQ(vary->Get_MoveList()->Get_SelectedCol(), 0);
+  EXPECT_EQ(vary->Get_MoveList()->selected_row(), 0);
+  EXPECT_EQ(vary->Get_MoveList()->selected_col(), 0);
   // Its "[Back]" cell still leaves it for the parent.
   vary->Get_MoveList()->SelectCell(0, 0);
   EXPECT_EQ(game->Get_CurrentGameLine().get(), &main());
@@ -191,7 +191,7 @@ TEST_F(MoveListSelection, UpOnBlackFirstLineGoesHome) {
   play_all("e8d7 e1e2");
   list().SelectCell(1, 2);
   list().MovePrevious();
-  EXPECT_EQ(list().Get_SelectedRow(), 0);
+  EXPECT_EQ(list().selected_row(), 0);
   EXPECT_EQ(image(), start);
   list().MoveNext();
   EXPECT_EQ(selected_text(), "Kd7") << "the gap of row 1 is stepped over";
@@ -211,8 +211,8 @@ TEST_F(MoveListSelection, BackLeavesTheVariationAndKeepsItsSelection) {
   EXPECT_EQ(grid.TextMatrix(2, 2), "c5");
   EXPECT_EQ(selected_text(), "c5") << "the main line shows its own selection again";
   EXPECT_EQ(image(), after(main_list(), 2, 2));
-  EXPECT_EQ(vary->Get_MoveList()->Get_SelectedRow(), 2);
-  EXPECT_EQ(vary->Get_MoveList()->Get_SelectedCol(), 1);
+  EXPECT_EQ(vary->Get_MoveList()->selected_row(), 2);
+  EXPECT_EQ(vary->Get_MoveList()->selected_col(), 1);
   game->SelectGameLine(2);
   EXPECT_EQ(selected_text(), "Nf3");
   EXPECT_EQ(image(), after(list(), 2, 1));

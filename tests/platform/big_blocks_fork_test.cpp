@@ -20,33 +20,33 @@ namespace {
 // waits for a lock the fork left taken is ended by its alarm, and fails.
 TEST(BigBlocks, AChildOfAForkMapsAndGivesBackBlocks) {
   constexpr size_t kPage2M = size_t{2} << 20;
-  plat::release_cached();
+  plat::ReleaseCached();
   {
     std::vector<void*> game;
-    for (int i = 0; i < 20; ++i) game.push_back(plat::map_block(kPage2M));
-    for (void* b : game) plat::unmap_block(b, kPage2M);
+    for (int i = 0; i < 20; ++i) game.push_back(plat::MapBlock(kPage2M));
+    for (void* b : game) plat::UnmapBlock(b, kPage2M);
   }
-  ASSERT_GT(plat::cached_bytes(), plat::kCachedBlocks);
+  ASSERT_GT(plat::CachedBytes(), plat::kCachedBlocks);
   testing_support::ForkLoop loop;
-  for (int i = 0; i < 2; ++i) loop.Hammer([] { (void)plat::cached_bytes(); });
+  for (int i = 0; i < 2; ++i) loop.Hammer([] { (void)plat::CachedBytes(); });
   if (!testing_support::kSanitizerHeap)
-    loop.Hammer([] { plat::unmap_block(plat::map_block(size_t{64} << 10), size_t{64} << 10); });
+    loop.Hammer([] { plat::UnmapBlock(plat::MapBlock(size_t{64} << 10), size_t{64} << 10); });
   const std::string failed = loop.Run(12, [] {
     std::vector<unsigned char*> held;
     for (int i = 0; i < 12; ++i) {
-      held.push_back(static_cast<unsigned char*>(plat::map_block(kPage2M)));
+      held.push_back(static_cast<unsigned char*>(plat::MapBlock(kPage2M)));
       if (held.back()[kPage2M - 1] != 0) return 2;
       std::memset(held.back(), 0x5A, kPage2M);
     }
-    for (unsigned char* b : held) plat::unmap_block(b, kPage2M);
-    plat::release_expired(std::chrono::steady_clock::now() + 2 * plat::kCacheFor);
-    const bool bounded = plat::cached_bytes() <= plat::kCachedBlocks;
-    plat::release_cached();
-    return bounded && plat::cached_bytes() == 0 ? 0 : 3;
+    for (unsigned char* b : held) plat::UnmapBlock(b, kPage2M);
+    plat::ReleaseExpired(std::chrono::steady_clock::now() + 2 * plat::kCacheFor);
+    const bool bounded = plat::CachedBytes() <= plat::kCachedBlocks;
+    plat::ReleaseCached();
+    return bounded && plat::CachedBytes() == 0 ? 0 : 3;
   });
   loop.Stop();
   EXPECT_EQ(failed, "");
-  plat::release_cached();
+  plat::ReleaseCached();
 }
 
 // The fork waits for a thread inside the cache's work: while a thread of the test holds the cache's
@@ -54,24 +54,24 @@ TEST(BigBlocks, AChildOfAForkMapsAndGivesBackBlocks) {
 // has let it go, and the child takes the cached block, zeroed, and gives it back to the cache.
 TEST(BigBlocks, AForkWaitsForAThreadThatHoldsTheBlocksLock) {
   constexpr size_t kPage2M = size_t{2} << 20;
-  plat::release_cached();
-  void* block = plat::map_block(kPage2M);
+  plat::ReleaseCached();
+  void* block = plat::MapBlock(kPage2M);
   std::memset(block, 0x5A, kPage2M);
-  plat::unmap_block(block, kPage2M);
-  ASSERT_EQ(plat::cached_bytes(), kPage2M);
-  const size_t in_use = plat::mapped_bytes();
+  plat::UnmapBlock(block, kPage2M);
+  ASSERT_EQ(plat::CachedBytes(), kPage2M);
+  const size_t in_use = plat::MappedBytes();
   const std::string failed = testing_support::ForkWhileHeld(
-      [] { plat::blocks_lock().lock(); }, [] { plat::blocks_lock().unlock(); },
+      [] { plat::BlocksLock().lock(); }, [] { plat::BlocksLock().unlock(); },
       [block, in_use] {
-        auto* again = static_cast<unsigned char*>(plat::map_block(kPage2M));
-        if (again != block || plat::cached_bytes() != 0) return 2;
+        auto* again = static_cast<unsigned char*>(plat::MapBlock(kPage2M));
+        if (again != block || plat::CachedBytes() != 0) return 2;
         if (again[0] != 0 || again[kPage2M - 1] != 0) return 3;
-        plat::unmap_block(again, kPage2M);
-        return plat::cached_bytes() == kPage2M && plat::mapped_bytes() == in_use ? 0 : 4;
+        plat::UnmapBlock(again, kPage2M);
+        return plat::CachedBytes() == kPage2M && plat::MappedBytes() == in_use ? 0 : 4;
       });
   EXPECT_EQ(failed, "");
-  EXPECT_EQ(plat::cached_bytes(), kPage2M);
-  plat::release_cached();
+  EXPECT_EQ(plat::CachedBytes(), kPage2M);
+  plat::ReleaseCached();
 }
 
 }  // namespace

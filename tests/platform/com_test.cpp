@@ -108,19 +108,19 @@ TEST(ComVariantTest, ConvertsBetweenTheAutomationTypes) {
     EXPECT_EQ(c.from.ChangeType(VT_UI1, out), c.hr) << c.from.vt() << " " << c.want;
     if (c.hr == S_OK) {
       EXPECT_EQ(out.vt(), VT_UI1);
-      EXPECT_EQ(out.int_value(), c.want);
+      EXPECT_EQ(out.IntValue(), c.want);
     }
   }
   // A truth value crosses as -1.
-  EXPECT_EQ(Variant::Bool(true).int_value(), -1);
+  EXPECT_EQ(Variant::Bool(true).IntValue(), -1);
 }
 
 TEST(ComVariantTest, AReferenceReadsAndWritesTheCallersValue) {
   Variant held = Variant::Str("a1");
   Variant ref = Variant::Ref(held);
   EXPECT_EQ(ref.vt(), VT_BYREF | VT_BSTR);
-  ref.str_ref() = "h8";
-  EXPECT_EQ(held.str_value(), "h8");
+  ref.StrRef() = "h8";
+  EXPECT_EQ(held.StrValue(), "h8");
 }
 
 TEST(ComGuidTest, TextFormAndClassIdOfProgId) {
@@ -235,7 +235,7 @@ class Probe : public ControlObject<IProbe> {
     Variant value;
     Variant init = Variant::I4(5);
     bag->Read("Level", value, &init);
-    level_ = value.int_value();
+    level_ = value.IntValue();
     return S_OK;
   }
   HRESULT Save(IPropertyBag* bag) override {
@@ -257,24 +257,24 @@ class Probe : public ControlObject<IProbe> {
         if (m.kind == DISPATCH_PROPERTYGET)
           result = Variant::I4(level_);
         else
-          level_ = args[0].int_value();
+          level_ = args[0].IntValue();
         return S_OK;
       case 2:
-        args[0].str_ref() += "!";
-        result = Variant::I4(args[1].int_value());
+        args[0].StrRef() += "!";
+        result = Variant::I4(args[1].IntValue());
         return S_OK;
       case 3: {
         Variant text = Variant::Str("e2");
         DispParams params{Variant::Ref(text)};
         RaiseEvent(1, params);
-        log_.push_back("after event: " + text.str_value() + " level " + std::to_string(level_));
+        log_.push_back("after event: " + text.StrValue() + " level " + std::to_string(level_));
         return S_OK;
       }
       case 4:
         if (m.kind == DISPATCH_PROPERTYGET)
           result = Variant::I4(static_cast<int32_t>(colour_));
         else
-          colour_ = static_cast<uint32_t>(args[0].int_value());
+          colour_ = static_cast<uint32_t>(args[0].IntValue());
         return S_OK;
     }
     return DISP_E_MEMBERNOTFOUND;
@@ -309,7 +309,7 @@ TEST(ComDispatchTest, CallsAreCheckedAgainstTheTypeTable) {
     // Read, write, and a write of a value that has no number form.
     EXPECT_EQ(CallByName(probe.get(), "Level", DISPATCH_PROPERTYPUT, {Variant::Str("42")}), S_OK);
     EXPECT_EQ(CallByName(probe.get(), "Level", DISPATCH_PROPERTYGET, {}, &r), S_OK);
-    EXPECT_EQ(r.int_value(), 42);
+    EXPECT_EQ(r.IntValue(), 42);
     EXPECT_EQ(CallByName(probe.get(), "Level", DISPATCH_PROPERTYPUT, {Variant::Str("forty")}),
               DISP_E_TYPEMISMATCH);
     EXPECT_EQ(CallByName(probe.get(), "Level", DISPATCH_PROPERTYPUT, {}), DISP_E_BADPARAMCOUNT);
@@ -324,22 +324,22 @@ TEST(ComDispatchTest, CallsAreCheckedAgainstTheTypeTable) {
     // Optional argument: left off, or passed as missing, takes its default.
     Variant text = Variant::Str("move");
     EXPECT_EQ(CallByName(probe.get(), "Echo", DISPATCH_METHOD, {Variant::Ref(text)}, &r), S_OK);
-    EXPECT_EQ(r.int_value(), 7);
+    EXPECT_EQ(r.IntValue(), 7);
     EXPECT_EQ(CallByName(probe.get(), "Echo", DISPATCH_METHOD,
                          {Variant::Ref(text), Variant::Missing()}, &r),
               S_OK);
-    EXPECT_EQ(r.int_value(), 7);
+    EXPECT_EQ(r.IntValue(), 7);
     EXPECT_EQ(CallByName(probe.get(), "Echo", DISPATCH_METHOD,
                          {Variant::Ref(text), Variant::R8(3.0)}, &r),
               S_OK);
-    EXPECT_EQ(r.int_value(), 3);
+    EXPECT_EQ(r.IntValue(), 3);
     // Only the "missing" error leaves an argument out, also when it comes by reference; any other
     // error value is no number, and a number equal to that code is a number.
     Variant missing = Variant::Missing();
     EXPECT_EQ(CallByName(probe.get(), "Echo", DISPATCH_METHOD,
                          {Variant::Ref(text), Variant::Ref(missing)}, &r),
               S_OK);
-    EXPECT_EQ(r.int_value(), 7);
+    EXPECT_EQ(r.IntValue(), 7);
     for (HRESULT code :
          {DISP_E_TYPEMISMATCH, DISP_E_MEMBERNOTFOUND, DISP_E_BADPARAMCOUNT, E_FAIL, S_OK}) {
       r = Variant::I4(-1);
@@ -347,20 +347,20 @@ TEST(ComDispatchTest, CallsAreCheckedAgainstTheTypeTable) {
                            {Variant::Ref(text), Variant::Error(code)}, &r),
                 DISP_E_TYPEMISMATCH)
           << code;
-      EXPECT_EQ(r.int_value(), -1) << code;
+      EXPECT_EQ(r.IntValue(), -1) << code;
     }
     EXPECT_EQ(CallByName(probe.get(), "Echo", DISPATCH_METHOD,
                          {Variant::Ref(text), Variant::I4(DISP_E_PARAMNOTFOUND)}, &r),
               S_OK);
-    EXPECT_EQ(r.int_value(), DISP_E_PARAMNOTFOUND);
+    EXPECT_EQ(r.IntValue(), DISP_E_PARAMNOTFOUND);
     EXPECT_EQ(CallByName(probe.get(), "Echo", DISPATCH_METHOD, {Variant::Error(E_FAIL)}, &r),
               DISP_E_TYPEMISMATCH);
     // The text went by reference: the callee's changes reach the caller; a text passed by value
     // does not change.
-    EXPECT_EQ(text.str_value(), "move!!!!!");
+    EXPECT_EQ(text.StrValue(), "move!!!!!");
     Variant copy = Variant::Str("copy");
     EXPECT_EQ(CallByName(probe.get(), "Echo", DISPATCH_METHOD, {copy}, &r), S_OK);
-    EXPECT_EQ(copy.str_value(), "copy");
+    EXPECT_EQ(copy.StrValue(), "copy");
     // The required argument missing.
     EXPECT_EQ(CallByName(probe.get(), "Echo", DISPATCH_METHOD, {Variant::Missing()}, &r),
               DISP_E_PARAMNOTOPTIONAL);
@@ -369,7 +369,7 @@ TEST(ComDispatchTest, CallsAreCheckedAgainstTheTypeTable) {
     EXPECT_EQ(CallByName(probe.get(), "Colour", DISPATCH_PROPERTYPUT, {Variant::R8(2147483653.0)}),
               S_OK);
     EXPECT_EQ(CallByName(probe.get(), "Colour", DISPATCH_PROPERTYGET, {}, &r), S_OK);
-    EXPECT_EQ(static_cast<uint32_t>(r.int_value()), 0x80000005u);
+    EXPECT_EQ(static_cast<uint32_t>(r.IntValue()), 0x80000005u);
     EXPECT_EQ(CallByName(probe.get(), "Colour", DISPATCH_PROPERTYPUT, {Variant::R8(4294967296.0)}),
               DISP_E_OVERFLOW);
     // Both ends of the unsigned form, and the signed form beside it.
@@ -381,7 +381,7 @@ TEST(ComDispatchTest, CallsAreCheckedAgainstTheTypeTable) {
       EXPECT_EQ(CallByName(probe.get(), "Colour", DISPATCH_PROPERTYPUT, {Variant::R8(given)}), S_OK)
           << given;
       EXPECT_EQ(CallByName(probe.get(), "Colour", DISPATCH_PROPERTYGET, {}, &r), S_OK);
-      EXPECT_EQ(static_cast<uint32_t>(r.int_value()), colour) << given;
+      EXPECT_EQ(static_cast<uint32_t>(r.IntValue()), colour) << given;
     }
     EXPECT_EQ(CallByName(nullptr, "Level", DISPATCH_PROPERTYGET, {}, &r), E_POINTER);
 
@@ -445,9 +445,9 @@ TEST(ComEventTest, AHandlerThatLetsTheControlGoDoesNotEndItUnderTheRaiser) {
     ++calls;
     EXPECT_EQ(id, 1);
     ASSERT_EQ(params.size(), 1u);
-    EXPECT_EQ(params[0].str_value(), "e2");
-    params[0].str_ref() = "e4";  // by reference: the raiser sees it
-    holder = nullptr;            // the host lets the control go inside its handler
+    EXPECT_EQ(params[0].StrValue(), "e2");
+    params[0].StrRef() = "e4";  // by reference: the raiser sees it
+    holder = nullptr;           // the host lets the control go inside its handler
     Variant r;
     EXPECT_EQ(CallByName(probe, "Level", DISPATCH_PROPERTYPUT, {Variant::I4(9)}), S_OK);
   });
@@ -881,7 +881,7 @@ TEST(ComControlSiteTest, ALoadedControlReadsItsBagAndReportsLaterChanges) {
   EXPECT_EQ(log[2], "ReadProperties");
   Variant r;
   EXPECT_EQ(CallByName(site.Object(), "Level", DISPATCH_PROPERTYGET, {}, &r), S_OK);
-  EXPECT_EQ(r.int_value(), 11);
+  EXPECT_EQ(r.IntValue(), 11);
   site.Close();
   EXPECT_EQ(site.Object(), nullptr);
   EXPECT_EQ(site.Save(bag.get()), CO_E_OBJNOTCONNECTED);

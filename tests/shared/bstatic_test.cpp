@@ -50,7 +50,7 @@ TEST(BStaticTest, SquareIndexOfAnArgument) {
   };
   for (const auto& c : cases) {
     int32_t index = 99;
-    EXPECT_NO_THROW(index = BStatic::SquareIndexOf(c.input));
+    EXPECT_NO_THROW(index = BStatic::square_index_of_arg(c.input));
     EXPECT_EQ(index, c.index) << (c.input.is_text() ? c.input.text()
                                                     : std::to_string(c.input.number()));
   }

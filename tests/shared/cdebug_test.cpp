@@ -40,8 +40,8 @@ std::string body(const std::string& line) {
 
 class CdebugTest : public ::testing::Test {
  protected:
-  void SetUp() override { Module().TraceLevel = 1; }
-  void TearDown() override { Module().TraceLevel = 0; }
+  void SetUp() override { current_module().TraceLevel = 1; }
+  void TearDown() override { current_module().TraceLevel = 0; }
 
   // A trace object in file mode, configured as the control configures it.
   cdebug configured() {
@@ -96,7 +96,7 @@ TEST_F(CdebugTest, OffModeWritesNothingButCountsDepth) {
   d.TraceEnter("c", "q");
   EXPECT_EQ(d.Get_Depth(), 2);
   EXPECT_FALSE(plat::sys::FileExists(d.trace_file_name(1)));
-  Module().TraceLevel = 0;
+  current_module().TraceLevel = 0;
   d.ApplyLevel();
   EXPECT_EQ(d.Get_Mode(), cdebug::ModeOff);
 }

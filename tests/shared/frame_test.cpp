@@ -42,10 +42,10 @@ class RecordingTrace : public cdebug {
 class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = Module().TraceObject;
-    Module().TraceObject = trace_;
+    saved_ = current_module().TraceObject;
+    current_module().TraceObject = trace_;
   }
-  void TearDown() override { Module().TraceObject = saved_; }
+  void TearDown() override { current_module().TraceObject = saved_; }
   std::shared_ptr<RecordingTrace> trace_ = std::make_shared<RecordingTrace>();
   std::shared_ptr<cdebug> saved_;
 };
@@ -84,18 +84,18 @@ TEST_F(FrameTest, OtherExceptionsGetNumbersToo) {
 }
 
 TEST_F(FrameTest, DevelopmentModeDoesNotHalt) {
-  Module().DevelopmentMode = true;
+  current_module().DevelopmentMode = true;
   bool r = Frame(true, "c", "p", {}, false, [](bool& result) {
     result = true;
     throw Error(errInvalidCall, "x");
   });
-  Module().DevelopmentMode = false;
+  current_module().DevelopmentMode = false;
   EXPECT_TRUE(r);
   EXPECT_EQ(trace_->log.back(), "exit c.p[True]");
 }
 
 TEST_F(FrameTest, NoTraceObjectIsNoProblem) {
-  Module().TraceObject.reset();
+  current_module().TraceObject.reset();
   EXPECT_EQ(Frame(true, "c", "p", {}, 5, [](int& r) { throw Error(1, "x"); }), 5);
 }
 

@@ -12,11 +12,11 @@ namespace testing_support {
 
 // A game in place: `tav::CGame game = testing_support::ViewGame();`.
 inline tav::CGame ViewGame() {
-  return tav::CGame(&tav::MakeViewTable, std::make_shared<tav::cdialogs>());
+  return tav::CGame(&tav::make_view_table, std::make_shared<tav::cdialogs>());
 }
 
 inline std::unique_ptr<tav::CGame> MakeGame() {
-  return std::make_unique<tav::CGame>(&tav::MakeViewTable, std::make_shared<tav::cdialogs>());
+  return std::make_unique<tav::CGame>(&tav::make_view_table, std::make_shared<tav::cdialogs>());
 }
 
 }  // namespace testing_support

@@ -72,13 +72,13 @@ class ProcedureEntries : public tav::cdebug {
 class RoadScope {
  public:
   explicit RoadScope(RulesRoad road)
-      : saved_(tav::Module()),
+      : saved_(tav::current_module()),
         traced_(road == RulesRoad::kTraced),
         trace_(std::make_shared<ProcedureEntries>()) {
-    tav::Module().TraceObject = trace_;
-    tav::Module().TraceLevel = traced_ ? 1 : 0;
+    tav::current_module().TraceObject = trace_;
+    tav::current_module().TraceLevel = traced_ ? 1 : 0;
   }
-  ~RoadScope() { tav::Module() = saved_; }
+  ~RoadScope() { tav::current_module() = saved_; }
   RoadScope(const RoadScope&) = delete;
   RoadScope& operator=(const RoadScope&) = delete;
 
@@ -118,7 +118,7 @@ inline int32_t SquareOf(std::string_view name) { return (name[1] - '1') * 8 + (n
 class RulesOnRoad {
  public:
   explicit RulesOnRoad(RulesRoad road)
-      : scope_(road), game_(std::make_unique<tav::CGame>(&tav::MakeViewTable)) {
+      : scope_(road), game_(std::make_unique<tav::CGame>(&tav::make_view_table)) {
     line_ = std::make_shared<tav::cgameline>();
     line_->Initialize(game_.get());
     scope_.Forget();
@@ -145,17 +145,17 @@ class RulesOnRoad {
     return board();
   }
 
-  // The status of the king of kingColor, moverColor having moved last: the board's (its position
+  // The status of the king of king_color, mover_color having moved last: the board's (its position
   // checker on a scratch copy) or the letters'.
-  int32_t KingStatus(int32_t kingColor, int32_t moverColor, const std::string& ep = "") {
+  int32_t KingStatus(int32_t king_color, int32_t mover_color, const std::string& ep = "") {
     return traced()
-               ? board().Get_KingStatus(kingColor, moverColor, ep)
-               : tav::king_status_on_letters(tav::letters_of(board()), kingColor, moverColor, ep);
+               ? board().Get_KingStatus(king_color, mover_color, ep)
+               : tav::king_status_on_letters(tav::letters_of(board()), king_color, mover_color, ep);
   }
   // Whether the king of the colour stands in check: the position checker's paths to the king, or
   // the letters'.
   bool InCheck(int32_t color) {
-    return traced() ? board().KingInCheck(color)
+    return traced() ? board().king_in_check(color)
                     : tav::king_in_check_on_letters(tav::letters_of(board()), color);
   }
   // The candidate squares of the man on the square: its own, or the letters'.
@@ -174,8 +174,8 @@ class RulesOnRoad {
   }
   // The position state for the line's first-move colour and en passant square, on the line's road
   // (the board chooses it).
-  int32_t PositionState(int32_t firstMoveColor, const std::string& ep = "-") {
-    line_->Let_FirstMoveColor(firstMoveColor);
+  int32_t PositionState(int32_t first_move_color, const std::string& ep = "-") {
+    line_->Let_FirstMoveColor(first_move_color);
     line_->Let_EPSquare(ep);
     return board().Get_PositionState(line_->road());
   }

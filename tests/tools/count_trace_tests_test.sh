@@ -36,7 +36,7 @@ cat >"$work/game/planted.cpp" <<'CODE'
   bool trace_ = false;
     squares_traced_ = true;
     cells_traced_ = true;
-  trace_ = TraceFlag();
+  trace_ = trace_flag();
 CODE
 
 bash "$work/tools/count_trace_tests.sh" -v >"$work/after" 2>&1 || { cat "$work/after"; fail "the script fails on the planted calls"; }

@@ -295,12 +295,12 @@ TEST(BoardLifecycle, BoardOutlivingItsGameIsReleasedSafely) {
 // level is 0 afterwards. The line's objects are freed before the game ends.
 struct LineAtLevels {
   LineAtLevels(int32_t table, int32_t line_level) {
-    Module().TraceLevel = table;
+    current_module().TraceLevel = table;
     game = testing_support::MakeGame();
-    Module().TraceLevel = line_level;
+    current_module().TraceLevel = line_level;
     line = std::make_unique<cgameline>();
     line->Initialize(game.get());
-    Module().TraceLevel = 0;
+    current_module().TraceLevel = 0;
   }
   ~LineAtLevels() { line->FreeObjects(); }
   LineAtLevels(const LineAtLevels&) = delete;
@@ -334,12 +334,12 @@ TEST(CapturedMenTrace, ATracedBoardIsAskedForTheMenOfEachColour) {
   };
   const Counted kCounted[] = {{"cboard", "Get_CapturedManString", &Case::asked},
                               {"cchessfont", "Get_FontCharacter", &Case::glyphs}};
-  const module_state saved = Module();
+  const module_state saved = current_module();
   for (const Case& c : kCases) {
     for (const Counted& counted : kCounted) {
       SCOPED_TRACE(std::string(c.name) + ", " + counted.proc);
       auto trace = std::make_shared<testing_support::EntryCount>(counted.cls, counted.proc);
-      Module().TraceObject = trace;
+      current_module().TraceObject = trace;
       LineAtLevels made(c.table, c.line);
       cboard& board = *made.line->Get_Board();
       board.SetStartingPosition();
@@ -349,11 +349,11 @@ TEST(CapturedMenTrace, ATracedBoardIsAskedForTheMenOfEachColour) {
       CTblCaptured& taken = *made.game->Get_tbl()->Get_TblTaken();
       taken.DrawCapturedMen(&board);
       EXPECT_EQ(trace->count, c.*counted.expected);
-      EXPECT_EQ(taken.Get_CapturedText(1), "Q");
-      EXPECT_EQ(taken.Get_CapturedText(2), "\r\np");
+      EXPECT_EQ(taken.captured_text(1), "Q");
+      EXPECT_EQ(taken.captured_text(2), "\r\np");
     }
   }
-  Module() = saved;
+  current_module() = saved;
 }
 
 // A line's making links its board's squares to the table's labels on the line's road: a traced
@@ -371,16 +371,16 @@ TEST(LabelLinksTrace, ATracedLinesSquaresEachLinkTheirLabel) {
       {"untraced line", 0, 0, 0},
       {"untraced line of a traced table", 1, 0, 0},
   };
-  const module_state saved = Module();
+  const module_state saved = current_module();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     auto trace = std::make_shared<testing_support::EntryCount>("csquare", "Let_SquareControl");
-    Module().TraceObject = trace;
+    current_module().TraceObject = trace;
     LineAtLevels made(c.table, c.line);
     EXPECT_EQ(trace->count, c.linked);
     EXPECT_EQ(made.line->Get_Board()->Get_Square("e4")->Get_SquareControl(), kNoSquareLabel);
   }
-  Module() = saved;
+  current_module() = saved;
 }
 
 }  // namespace

@@ -115,20 +115,20 @@ TEST(ChessFontTrace, TheFontAndTheTablesAnswersFollowTheTablesFlag) {
       {"made traced, not told", 1, -1, true},
       {"made untraced, not told", 0, -1, false},
   };
-  const module_state saved = Module();
+  const module_state saved = current_module();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     auto trace = std::make_shared<ClassLines>();
-    Module().TraceObject = trace;
-    Module().TraceLevel = c.made;
+    current_module().TraceObject = trace;
+    current_module().TraceLevel = c.made;
     auto game = testing_support::MakeGame();
     game->Initialize(nullptr, nullptr);
     if (c.told >= 0) {
-      Module().TraceLevel = c.told;
+      current_module().TraceLevel = c.told;
       game->SetTrace();
     }
     // The level the game was not told of changes nothing.
-    Module().TraceLevel = 1 - c.made;
+    current_module().TraceLevel = 1 - c.made;
     trace->lines.clear();
     cchessfont& font = *game->Get_tbl()->Get_ChessFont();
     EXPECT_EQ(font.Get_FontCharacter("q"), "q");
@@ -136,11 +136,11 @@ TEST(ChessFontTrace, TheFontAndTheTablesAnswersFollowTheTablesFlag) {
     game->Get_tbl()->Get_TblBoard()->Get_ShowLabels();
     EXPECT_EQ(trace->lines["CTblBoard"], c.traced ? 2u : 0u);
     // No square has a label: a quiet table says at once that the labels show any letters.
-    EXPECT_EQ(game->Get_Table()->Get_LabelsShow(std::string(64, ' ')), !c.traced);
-    Module().TraceLevel = 0;
+    EXPECT_EQ(game->table()->labels_show(std::string(64, ' ')), !c.traced);
+    current_module().TraceLevel = 0;
     game.reset();
   }
-  Module() = saved;
+  current_module() = saved;
 }
 
 }  // namespace

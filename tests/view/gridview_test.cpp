@@ -31,7 +31,7 @@ TEST(GridView, ACellTakesItsPlaceAlignmentBoldnessAndText) {
                 {0, 2, plat::flexAlignCenterCenter, false, "Black"}};
   for (const Write& w : writes) {
     SCOPED_TRACE(w.text);
-    view.WriteCell(w.row, w.col, w.alignment, w.bold, w.text);
+    view.write_cell(w.row, w.col, w.alignment, w.bold, w.text);
     EXPECT_EQ(grid.Row(), w.row);
     EXPECT_EQ(grid.Col(), w.col);
     EXPECT_EQ(grid.CellAlignment(), w.alignment);
@@ -41,7 +41,7 @@ TEST(GridView, ACellTakesItsPlaceAlignmentBoldnessAndText) {
   EXPECT_EQ(grid.TextMatrix(1, 1), "e4");
   EXPECT_EQ(grid.TextMatrix(2, 0), "2.");
   // A place outside the grid fails at its first step: the current cell stays.
-  EXPECT_THROW(view.WriteCell(4, 1, plat::flexAlignLeftCenter, false, "x"), Error);
+  EXPECT_THROW(view.write_cell(4, 1, plat::flexAlignLeftCenter, false, "x"), Error);
   EXPECT_EQ(grid.Row(), 0);
   EXPECT_EQ(grid.Col(), 2);
 }
@@ -65,7 +65,7 @@ std::vector<std::string> GridCells(plat::FlexGrid& grid) {
 }
 
 // Cells written in one step leave the grid as the same cells written one by one: each in its place
-// with its alignment and text, and the last one current. A step that WriteCell could not take in
+// with its alignment and text, and the last one current. A step that write_cell could not take in
 // one (a cell of the other boldness, a place outside the grid, an alignment that is none, a handler
 // told of each move of the current cell) writes nothing and leaves the cells to be written one by
 // one.
@@ -88,7 +88,7 @@ TEST(GridView, CellsWrittenInOneStepLeaveTheGridAsOneByOne) {
   auto one_by_one = make("kOneByOne");
   ctblgridview single(*one_by_one);
   for (const auto& c : cells)
-    single.WriteCell(c.row, c.col, c.alignment, c.bold, std::string(c.text));
+    single.write_cell(c.row, c.col, c.alignment, c.bold, std::string(c.text));
   auto at_once = make("kAtOnce");
   ctblgridview batch(*at_once);
   ASSERT_TRUE(batch.write_cells(cells));

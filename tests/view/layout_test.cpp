@@ -20,18 +20,19 @@
 namespace viewtest {
 namespace {
 
-using tav::Module;
+using tav::current_module;
 
 // Module twips per pixel set for one test and put back after it.
 class FixedTwips {
  public:
-  explicit FixedTwips(float tpp) : x_(Module().TwipsPerPixelX), y_(Module().TwipsPerPixelY) {
-    Module().TwipsPerPixelX = tpp;
-    Module().TwipsPerPixelY = tpp;
+  explicit FixedTwips(float tpp)
+      : x_(current_module().TwipsPerPixelX), y_(current_module().TwipsPerPixelY) {
+    current_module().TwipsPerPixelX = tpp;
+    current_module().TwipsPerPixelY = tpp;
   }
   ~FixedTwips() {
-    Module().TwipsPerPixelX = x_;
-    Module().TwipsPerPixelY = y_;
+    current_module().TwipsPerPixelX = x_;
+    current_module().TwipsPerPixelY = y_;
   }
 
  private:
@@ -209,15 +210,15 @@ TEST_F(Table, AnUntracedLayoutPutsBackWhatChangedSinceTheLastOne) {
 
 // Traced, the table's layout places the board's squares every time, also where nothing moved.
 TEST_F(Table, ATracedLayoutPlacesTheSquaresEachTime) {
-  const tav::module_state saved = Module();
+  const tav::module_state saved = current_module();
   auto trace = std::make_shared<testing_support::EntryCount>("CTblBoard", "draw_squares");
-  Module().TraceObject = trace;
-  Module().TraceLevel = 1;
+  current_module().TraceObject = trace;
+  current_module().TraceLevel = 1;
   rig.game->SetTrace();
   rig.table().DrawControl();
   rig.table().DrawControl();
   EXPECT_EQ(trace->count, 2u);
-  Module() = saved;
+  current_module() = saved;
   rig.game->SetTrace();
 }
 
@@ -420,7 +421,7 @@ TEST(TableFlags, DefaultsBeforeAnyLayout) {
   EXPECT_EQ(table.Get_Orientation(), 1);
   EXPECT_EQ(table.Get_TableWidth(), 0);
   EXPECT_EQ(table.Get_TableHeight(), 0);
-  EXPECT_EQ(table.Get_Owner(), nullptr);
+  EXPECT_EQ(table.owner(), nullptr);
   EXPECT_NE(table.Get_TblBox(), nullptr);
   // Without windows a layout ends early and leaves the sizes.
   table.DrawControl();
@@ -542,7 +543,7 @@ TEST_P(CommentStyles, PlaceTheCommentBox) {
     return;
   }
   const float top =
-      rig.kTakenLabel[1].Top() + rig.kTakenLabel[1].Height() + 3 * Module().TwipsPerPixelX;
+      rig.kTakenLabel[1].Top() + rig.kTakenLabel[1].Height() + 3 * current_module().TwipsPerPixelX;
   EXPECT_FLOAT_EQ(rig.kComment.Left(), 0);
   EXPECT_FLOAT_EQ(rig.kComment.Top(), top);
   EXPECT_FLOAT_EQ(rig.kComment.Height(), rig.surface.Height() - top);
@@ -560,12 +561,12 @@ TEST_F(Table, CommentBoxBelowTheBoardWhenCapturedMenAreHidden) {
   rig.game->Let_GameMode(1);
   rig.taken().Let_Visible(false);
   rig.comments().Let_Style(1);
-  EXPECT_FLOAT_EQ(rig.kComment.Top(), rig.kBoard.Height() + 3 * Module().TwipsPerPixelX);
+  EXPECT_FLOAT_EQ(rig.kComment.Top(), rig.kBoard.Height() + 3 * current_module().TwipsPerPixelX);
   // Black at the bottom: the lower label is label 0.
   rig.taken().Let_Visible(true);
   rig.board().Let_Orientation(2);
   EXPECT_FLOAT_EQ(rig.kComment.Top(), rig.kTakenLabel[0].Top() + rig.kTakenLabel[0].Height() +
-                                          3 * Module().TwipsPerPixelX);
+                                          3 * current_module().TwipsPerPixelX);
   // So it is at the orientations that hide the board, in both styles that show the box; White at
   // the bottom takes label 1.
   for (int32_t style : {1, 2})
@@ -577,7 +578,7 @@ TEST_F(Table, CommentBoxBelowTheBoardWhenCapturedMenAreHidden) {
       const plat::Label& label = rig.kTakenLabel[static_cast<int16_t>(lower)];
       ASSERT_GT(label.Top(), 0);
       EXPECT_FLOAT_EQ(rig.kComment.Top(),
-                      label.Top() + label.Height() + 3 * Module().TwipsPerPixelX);
+                      label.Top() + label.Height() + 3 * current_module().TwipsPerPixelX);
     }
 }
 

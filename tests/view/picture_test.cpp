@@ -9,7 +9,7 @@
 namespace viewtest {
 namespace {
 
-using tav::Module;
+using tav::current_module;
 
 class Picture : public ::testing::Test {
  protected:
@@ -30,8 +30,8 @@ class Picture : public ::testing::Test {
 // The Part's figures at 15 twips per pixel: a board at 0, 300 of 3600 x 3615 twips in a table
 // 4260 twips high.
 TEST_F(Picture, RectanglesInPixels) {
-  const float x = Module().TwipsPerPixelX, y = Module().TwipsPerPixelY;
-  Module().TwipsPerPixelX = Module().TwipsPerPixelY = 15;
+  const float x = current_module().TwipsPerPixelX, y = current_module().TwipsPerPixelY;
+  current_module().TwipsPerPixelX = current_module().TwipsPerPixelY = 15;
   rig.kBoard.Move(0, 300.0f, 3600, 3615);
   rig.kTable.SetHeight(4260);
   tav::StdPicture board = rig.board().Picture(false);
@@ -45,8 +45,8 @@ TEST_F(Picture, RectanglesInPixels) {
   board = rig.board().Picture(false);
   EXPECT_EQ(board.Width(), 22);
   EXPECT_EQ(board.Height(), 24);
-  Module().TwipsPerPixelX = x;
-  Module().TwipsPerPixelY = y;
+  current_module().TwipsPerPixelX = x;
+  current_module().TwipsPerPixelY = y;
 }
 
 // The picture is what the screen shows: the board picture box whole, and with the captured men the
@@ -115,11 +115,11 @@ TEST_F(Picture, NoPictureWhenItCannotBeMade) {
   tav::cdiagram unset;
   EXPECT_TRUE(unset.GetBoardPicture(false).IsNull());
 
-  const float x = Module().TwipsPerPixelX, y = Module().TwipsPerPixelY;
-  Module().TwipsPerPixelX = 0;  // screen units unknown
+  const float x = current_module().TwipsPerPixelX, y = current_module().TwipsPerPixelY;
+  current_module().TwipsPerPixelX = 0;  // screen units unknown
   EXPECT_TRUE(rig.board().Picture(false).IsNull());
-  Module().TwipsPerPixelX = x;
-  Module().TwipsPerPixelY = y;
+  current_module().TwipsPerPixelX = x;
+  current_module().TwipsPerPixelY = y;
 
   rig.kBoard.Move(0, 0.0f, 0, 0);  // an empty rectangle
   EXPECT_TRUE(rig.board().Picture(false).IsNull());

@@ -109,7 +109,7 @@ struct TableRig {
     game = testing_support::MakeGame();
     tav::ctbl& t = table();
     owner = std::make_unique<TestOwner>(surface, kTable, t);
-    t.Let_Owner(owner.get());
+    t.set_owner(owner.get());
     t.Let_kTable(&kTable);
     board().Let_kBoard(&kBoard);
     for (int16_t i = 0; i < 64; ++i) {

@@ -42,14 +42,14 @@ class Recording : public cdebug {
 class Unbound : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    saved_ = Module().TraceObject;
-    level_ = Module().TraceLevel;
-    Module().TraceObject = trace_;
-    Module().TraceLevel = GetParam() ? 1 : 0;
+    saved_ = current_module().TraceObject;
+    level_ = current_module().TraceLevel;
+    current_module().TraceObject = trace_;
+    current_module().TraceLevel = GetParam() ? 1 : 0;
   }
   void TearDown() override {
-    Module().TraceObject = saved_;
-    Module().TraceLevel = level_;
+    current_module().TraceObject = saved_;
+    current_module().TraceLevel = level_;
   }
   // The lines expected of one call: the error alone, or inside its entry and exit when traced.
   std::vector<std::string> Expected(const std::string& proc) const {
@@ -96,7 +96,7 @@ TEST_P(Unbound, CommentKeepsItsChangedMarkAndReportsTheMissingBox) {
 // not loading, the missing board and comment box are reported as above; while it is being built
 // from a file (the loader's own game), it has no windows by design and reports nothing.
 TEST_P(Unbound, AGameBeingBuiltReportsNoMissingWindow) {
-  CGame game(&MakeViewTable);
+  CGame game(&make_view_table);
   ctbl& table = *game.Get_tbl();
   for (const bool loading : {false, true}) {
     SCOPED_TRACE(loading ? "loading" : "not loading");
@@ -119,7 +119,7 @@ TEST_P(Unbound, AGameBeingBuiltReportsNoMissingWindow) {
 // The move list of such a game has no grid to write: restoring it reports the missing grid while
 // the game is not loading, and nothing while it is being built from a file.
 TEST_P(Unbound, AMoveListWithoutItsGridReportsItUnlessItsGameIsBeingBuilt) {
-  CGame game(&MakeViewTable);
+  CGame game(&make_view_table);
   game.SetStartingPosition();
   auto line = game.Get_CurrentGameLine();
   ASSERT_TRUE(line);
@@ -140,14 +140,14 @@ TEST_P(Unbound, AMoveListWithoutItsGridReportsItUnlessItsGameIsBeingBuilt) {
 // 64 squares, and none before.
 TEST_P(Unbound, ABoardHandsOutItsSquareViewsOnceSetUp) {
   CTblBoard board;
-  for (const int32_t index : {0, 63}) EXPECT_EQ(board.TblSquareAt(index), nullptr) << index;
+  for (const int32_t index : {0, 63}) EXPECT_EQ(board.tbl_square_at(index), nullptr) << index;
   ctbl table;
   board.Setup(&table);
-  for (const int32_t index : {-1, 64}) EXPECT_EQ(board.TblSquareAt(index), nullptr) << index;
-  EXPECT_NE(board.TblSquareAt(0), nullptr);
-  EXPECT_NE(board.TblSquareAt(63), nullptr);
-  EXPECT_NE(board.TblSquareAt(0), board.TblSquareAt(63));
-  EXPECT_EQ(board.Get_TblSquare(7), board.TblSquareAt(7));
+  for (const int32_t index : {-1, 64}) EXPECT_EQ(board.tbl_square_at(index), nullptr) << index;
+  EXPECT_NE(board.tbl_square_at(0), nullptr);
+  EXPECT_NE(board.tbl_square_at(63), nullptr);
+  EXPECT_NE(board.tbl_square_at(0), board.tbl_square_at(63));
+  EXPECT_EQ(board.Get_TblSquare(7), board.tbl_square_at(7));
 }
 
 INSTANTIATE_TEST_SUITE_P(Traced, Unbound, ::testing::Bool());

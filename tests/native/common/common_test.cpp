@@ -64,12 +64,12 @@ TEST(Texts, SqueezeBlanks) {
 }
 
 TEST(Bytes, CompareAndAbs) {
-  EXPECT_EQ(nc_compare("abc", "abd", 0), 0);
-  EXPECT_EQ(nc_compare("abc", "abd", 2), 0);
-  EXPECT_EQ(nc_compare("abc", "abd", 3), -1);
-  EXPECT_EQ(nc_compare("abd", "abc", 3), 1);
-  EXPECT_EQ(nc_compare("\xff", "\x01", 1), 1);  // unsigned bytes
-  EXPECT_EQ(nc_compare("a", "b", -3), 0);
+  EXPECT_EQ(nc_Compare("abc", "abd", 0), 0);
+  EXPECT_EQ(nc_Compare("abc", "abd", 2), 0);
+  EXPECT_EQ(nc_Compare("abc", "abd", 3), -1);
+  EXPECT_EQ(nc_Compare("abd", "abc", 3), 1);
+  EXPECT_EQ(nc_Compare("\xff", "\x01", 1), 1);  // unsigned bytes
+  EXPECT_EQ(nc_Compare("a", "b", -3), 0);
   EXPECT_EQ(kovAbs(INT32_MIN), INT32_MAX);
   EXPECT_EQ(kovAbs16(-32000), 32000);
   EXPECT_EQ(kovAbs16(INT16_MIN), INT16_MAX);
@@ -77,21 +77,21 @@ TEST(Bytes, CompareAndAbs) {
 
 TEST(Bytes, OverlappingCopy) {
   char buf[] = "abcdefgh";
-  nc_copy(buf + 2, buf, 5);
+  nc_Copy(buf + 2, buf, 5);
   EXPECT_STREQ(buf, "ababcdeh");
 }
 
 TEST(MemVar, AllocatedBlocksAreZeroedAndKnown) {
-  nc_memvar h = nc_memvar_alloc(100);
+  nc_MemVar h = nc_MemVarAlloc(100);
   ASSERT_NE(h, 0);
-  EXPECT_EQ(nc_memvar_ptr(h), reinterpret_cast<void*>(h));
-  EXPECT_EQ(nc_memvar_size(h), 100);
-  EXPECT_TRUE(nc_memvar_valid(h));
-  const auto* p = static_cast<const unsigned char*>(nc_memvar_ptr(h));
+  EXPECT_EQ(nc_MemVarPtr(h), reinterpret_cast<void*>(h));
+  EXPECT_EQ(nc_MemVarSize(h), 100);
+  EXPECT_TRUE(nc_MemVarValid(h));
+  const auto* p = static_cast<const unsigned char*>(nc_MemVarPtr(h));
   for (int i = 0; i < 100; i++) ASSERT_EQ(p[i], 0);
-  nc_memvar_free(h);
-  EXPECT_FALSE(nc_memvar_valid(h));
-  EXPECT_EQ(nc_memvar_size(h), 0);
+  nc_MemVarFree(h);
+  EXPECT_FALSE(nc_MemVarValid(h));
+  EXPECT_EQ(nc_MemVarSize(h), 0);
 }
 
 TEST(MemVar, ForeignAndBadHandlesAreRefused) {
@@ -100,55 +100,55 @@ TEST(MemVar, ForeignAndBadHandlesAreRefused) {
   std::memset(plain, 0x4D, 64);
   for (intptr_t h : {intptr_t{0}, intptr_t{16}, intptr_t{12345}, reinterpret_cast<intptr_t>(&local),
                      reinterpret_cast<intptr_t>(plain) + 16, intptr_t{-16}}) {
-    EXPECT_FALSE(nc_memvar_valid(h)) << h;
-    EXPECT_EQ(nc_memvar_ptr(h), nullptr);
-    EXPECT_EQ(nc_memvar_size(h), 0);
-    nc_memvar_free(h);  // ignored
+    EXPECT_FALSE(nc_MemVarValid(h)) << h;
+    EXPECT_EQ(nc_MemVarPtr(h), nullptr);
+    EXPECT_EQ(nc_MemVarSize(h), 0);
+    nc_MemVarFree(h);  // ignored
   }
   std::free(plain);
-  EXPECT_EQ(nc_memvar_alloc(-1), 0);
-  EXPECT_EQ(nc_memvar_alloc(NC_MEMVAR_MAX_SIZE + 1), 0);
-  nc_memvar empty = nc_memvar_alloc(0);
-  EXPECT_TRUE(nc_memvar_valid(empty));
-  nc_memvar_free(empty);
+  EXPECT_EQ(nc_MemVarAlloc(-1), 0);
+  EXPECT_EQ(nc_MemVarAlloc(NC_MEMVAR_MAX_SIZE + 1), 0);
+  nc_MemVar empty = nc_MemVarAlloc(0);
+  EXPECT_TRUE(nc_MemVarValid(empty));
+  nc_MemVarFree(empty);
 }
 
 TEST(MemVar, ResizeKeepsContentAndZeroFillsGrowth) {
-  nc_memvar h = nc_memvar_alloc(4);
-  std::memcpy(nc_memvar_ptr(h), "wxyz", 4);
-  ASSERT_EQ(nc_memvar_resize(&h, 5000), 0);
-  EXPECT_EQ(nc_memvar_size(h), 5000);
-  const auto* p = static_cast<const char*>(nc_memvar_ptr(h));
+  nc_MemVar h = nc_MemVarAlloc(4);
+  std::memcpy(nc_MemVarPtr(h), "wxyz", 4);
+  ASSERT_EQ(nc_MemVarResize(&h, 5000), 0);
+  EXPECT_EQ(nc_MemVarSize(h), 5000);
+  const auto* p = static_cast<const char*>(nc_MemVarPtr(h));
   EXPECT_EQ(std::string(p, 4), "wxyz");
   for (int i = 4; i < 5000; i++) ASSERT_EQ(p[i], 0);
-  ASSERT_EQ(nc_memvar_resize(&h, 2), 0);
-  EXPECT_EQ(std::string(static_cast<const char*>(nc_memvar_ptr(h)), 2), "wx");
-  nc_memvar before = h;
-  EXPECT_EQ(nc_memvar_resize(&h, -1), -1);
+  ASSERT_EQ(nc_MemVarResize(&h, 2), 0);
+  EXPECT_EQ(std::string(static_cast<const char*>(nc_MemVarPtr(h)), 2), "wx");
+  nc_MemVar before = h;
+  EXPECT_EQ(nc_MemVarResize(&h, -1), -1);
   EXPECT_EQ(h, before);
-  nc_memvar bad = 12345;
-  EXPECT_EQ(nc_memvar_resize(&bad, 10), -1);
+  nc_MemVar bad = 12345;
+  EXPECT_EQ(nc_MemVarResize(&bad, 10), -1);
   EXPECT_EQ(bad, 12345);
-  nc_memvar_free(h);
+  nc_MemVarFree(h);
 }
 
 TEST(MemVar, TrustedFunctionsCheckTheHeader) {
-  nc_memvar h = nc_memvar_alloc(10);
-  EXPECT_EQ(nc_memvar_size_trusted(h), 10);
-  ASSERT_EQ(nc_memvar_resize_trusted(&h, 20), 0);
-  EXPECT_EQ(nc_memvar_size_trusted(h), 20);
+  nc_MemVar h = nc_MemVarAlloc(10);
+  EXPECT_EQ(nc_MemVarSizeTrusted(h), 10);
+  ASSERT_EQ(nc_MemVarResizeTrusted(&h, 20), 0);
+  EXPECT_EQ(nc_MemVarSizeTrusted(h), 20);
   void* plain = std::calloc(1, 64);  // a heap block without a memory variable's header
-  nc_memvar fake = reinterpret_cast<intptr_t>(plain) + 16;
-  EXPECT_EQ(nc_memvar_size_trusted(fake), 0);
-  EXPECT_EQ(nc_memvar_resize_trusted(&fake, 5), -1);
-  nc_memvar_free_trusted(fake);  // ignored
+  nc_MemVar fake = reinterpret_cast<intptr_t>(plain) + 16;
+  EXPECT_EQ(nc_MemVarSizeTrusted(fake), 0);
+  EXPECT_EQ(nc_MemVarResizeTrusted(&fake, 5), -1);
+  nc_MemVarFreeTrusted(fake);  // ignored
   std::free(plain);
-  nc_memvar_free_trusted(h);
-  EXPECT_FALSE(nc_memvar_valid(h));
+  nc_MemVarFreeTrusted(h);
+  EXPECT_FALSE(nc_MemVarValid(h));
 }
 
 TEST(MemVar, FreeBlockClearsTheVariable) {
-  nc_memvar var = 0;
+  nc_MemVar var = 0;
   void* p = kovAllocFixed(&var, 10);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(reinterpret_cast<intptr_t>(p), var);
@@ -162,13 +162,13 @@ TEST(MemVar, FreeBlockClearsTheVariable) {
 TEST(AddressChecks, MappingsDecide) {
   char stack[64] = {};
   static const char kLiteral[] = "read only";
-  EXPECT_TRUE(nc_range_writable(stack, sizeof stack));
-  EXPECT_TRUE(nc_range_readable(kLiteral, sizeof kLiteral));
-  EXPECT_FALSE(nc_range_writable(kLiteral, sizeof kLiteral));
-  EXPECT_FALSE(nc_range_readable(nullptr, 1));
-  EXPECT_TRUE(nc_range_writable(nullptr, 0));
-  EXPECT_FALSE(nc_range_writable(stack, -1));
-  EXPECT_FALSE(nc_range_readable(reinterpret_cast<void*>(~uintptr_t{0} - 4), 100));
+  EXPECT_TRUE(nc_RangeWritable(stack, sizeof stack));
+  EXPECT_TRUE(nc_RangeReadable(kLiteral, sizeof kLiteral));
+  EXPECT_FALSE(nc_RangeWritable(kLiteral, sizeof kLiteral));
+  EXPECT_FALSE(nc_RangeReadable(nullptr, 1));
+  EXPECT_TRUE(nc_RangeWritable(nullptr, 0));
+  EXPECT_FALSE(nc_RangeWritable(stack, -1));
+  EXPECT_FALSE(nc_RangeReadable(reinterpret_cast<void*>(~uintptr_t{0} - 4), 100));
 }
 
 class Files : public ::testing::Test {
@@ -244,8 +244,7 @@ TEST_F(Files, AFifoIsRefusedWithoutWaitingForAWriter) {
   if (opened == 0) kovCloseFile(fd);
   char text[8] = "       ";
   int16_t left = -1;
-  EXPECT_TRUE(
-      ReturnsWithoutWaiting(fifo, [&] { left = nc_file_version_text(fifo.c_str(), text); }));
+  EXPECT_TRUE(ReturnsWithoutWaiting(fifo, [&] { left = nc_FileVersionText(fifo.c_str(), text); }));
   EXPECT_EQ(left, 0);
   EXPECT_STREQ(text, "");
 }
@@ -267,7 +266,7 @@ TEST_F(Files, NamesAndSizes) {
   ASSERT_EQ(::ftruncate(fd, off_t{1} << 31), 0);  // sparse: 2 GiB
   ::close(fd);
   EXPECT_EQ(kovFileSizeByName(big.c_str()), 0);
-  EXPECT_EQ(nc_file_size_by_name64(big.c_str()), int64_t{1} << 31);
+  EXPECT_EQ(nc_FileSizeByName64(big.c_str()), int64_t{1} << 31);
 }
 
 TEST_F(Files, CreateTruncatesAndWritesAreReported) {
@@ -289,12 +288,12 @@ TEST_F(Files, CreateTruncatesAndWritesAreReported) {
 
 TEST_F(Files, ReplaceFileIsAllOrNothing) {
   std::string path = Write("d.bin", "old");
-  ASSERT_EQ(nc_replace_file(path.c_str(), "brand new", 9), 0);
+  ASSERT_EQ(nc_ReplaceFile(path.c_str(), "brand new", 9), 0);
   std::ifstream in(path, std::ios::binary);
   std::string got((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(got, "brand new");
-  EXPECT_EQ(nc_replace_file(dir.file("no/such/x").c_str(), "a", 1), 1);
-  EXPECT_EQ(nc_replace_file(path.c_str(), nullptr, 0), 0);
+  EXPECT_EQ(nc_ReplaceFile(dir.file("no/such/x").c_str(), "a", 1), 1);
+  EXPECT_EQ(nc_ReplaceFile(path.c_str(), nullptr, 0), 0);
   EXPECT_EQ(kovFileSizeByName(path.c_str()), 0);
 }
 
@@ -304,30 +303,30 @@ TEST_F(Files, ReplaceFileTakesNamesUpToTheLimit) {
   for (size_t length : {250u, 251u, 254u, 255u}) {
     SCOPED_TRACE(length);
     std::string name = dir.file(std::string(length, 'n'));
-    ASSERT_EQ(nc_replace_file(name.c_str(), "one", 3), 0);
-    ASSERT_EQ(nc_replace_file(name.c_str(), "second", 6), 0);
+    ASSERT_EQ(nc_ReplaceFile(name.c_str(), "one", 3), 0);
+    ASSERT_EQ(nc_ReplaceFile(name.c_str(), "second", 6), 0);
     EXPECT_EQ(kovFileSizeByName(name.c_str()), 6);
   }
   std::string other = dir.file(std::string(254, 'n') + "m");
-  ASSERT_EQ(nc_replace_file(other.c_str(), "other", 5), 0);
+  ASSERT_EQ(nc_ReplaceFile(other.c_str(), "other", 5), 0);
   EXPECT_EQ(kovFileSizeByName(dir.file(std::string(255, 'n')).c_str()), 6);
   EXPECT_EQ(kovFileSizeByName(other.c_str()), 5);
-  EXPECT_EQ(nc_replace_file(dir.file(std::string(256, 'n')).c_str(), "x", 1), 1);
+  EXPECT_EQ(nc_ReplaceFile(dir.file(std::string(256, 'n')).c_str(), "x", 1), 1);
 }
 
 TEST(System, OsTypeTableAndTimes) {
-  EXPECT_EQ(nc_os_type_from(1, 4, 0), 0);
-  EXPECT_EQ(nc_os_type_from(1, 4, 10), 2);
-  EXPECT_EQ(nc_os_type_from(1, 4, 90), 4);
-  EXPECT_EQ(nc_os_type_from(2, 4, 0), 1);
-  EXPECT_EQ(nc_os_type_from(2, 5, 0), 3);
-  EXPECT_EQ(nc_os_type_from(2, 6, 1), 5);
+  EXPECT_EQ(nc_OsTypeFrom(1, 4, 0), 0);
+  EXPECT_EQ(nc_OsTypeFrom(1, 4, 10), 2);
+  EXPECT_EQ(nc_OsTypeFrom(1, 4, 90), 4);
+  EXPECT_EQ(nc_OsTypeFrom(2, 4, 0), 1);
+  EXPECT_EQ(nc_OsTypeFrom(2, 5, 0), 3);
+  EXPECT_EQ(nc_OsTypeFrom(2, 6, 1), 5);
   int32_t platform = 0, major = -1, minor = -1, build = -1;
-  nc_os_version_info(&platform, &major, &minor, &build);
+  nc_OsVersionInfo(&platform, &major, &minor, &build);
   EXPECT_EQ(platform, 2);
   EXPECT_GT(major, 0);
   int32_t local[9] = {}, zulu[9] = {};
-  nc_local_and_zulu(local, zulu);
+  nc_LocalAndZulu(local, zulu);
   EXPECT_GE(zulu[5], 126);
   EXPECT_LE(zulu[4], 11);
 }
@@ -337,10 +336,10 @@ TEST(System, ZuluDifferenceFollowsTheZone) {
   std::string saved = old ? old : "";
   ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
   ::tzset();
-  EXPECT_EQ(nc_read_zulu_dif(), -1);
+  EXPECT_EQ(nc_ReadZuluDif(), -1);
   ::setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
   ::tzset();
-  EXPECT_EQ(nc_read_zulu_dif(), 5);
+  EXPECT_EQ(nc_ReadZuluDif(), 5);
   if (old)
     ::setenv("TZ", saved.c_str(), 1);
   else

@@ -46,8 +46,8 @@ class VersionSection : public ::testing::Test {
 };
 
 TEST_F(VersionSection, ReadsTheNoteOfThisProgram) {
-  nc_version_info info;
-  ASSERT_EQ(nc_version_read("/proc/self/exe", &info), 0);
+  nc_VersionInfo info;
+  ASSERT_EQ(nc_VersionRead("/proc/self/exe", &info), 0);
   EXPECT_TRUE(info.has_fixed);
   EXPECT_EQ(info.file_version[0], 1);
   EXPECT_EQ(info.file_version[3], 1);
@@ -59,11 +59,11 @@ TEST_F(VersionSection, ReadsTheNoteOfThisProgram) {
 
 TEST_F(VersionSection, VersionTextFitsTheCapacity) {
   int16_t result = -1;
-  EXPECT_EQ(Text(nc_file_version_text, "/proc/self/exe", 199, &result), "1.0.0.1");
+  EXPECT_EQ(Text(nc_FileVersionText, "/proc/self/exe", 199, &result), "1.0.0.1");
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(Text(nc_file_version_text, "/proc/self/exe", 3, &result), "1.0");
+  EXPECT_EQ(Text(nc_FileVersionText, "/proc/self/exe", 3, &result), "1.0");
   EXPECT_EQ(result, 4);
-  EXPECT_EQ(Text(nc_file_copyright_text, "/proc/self/exe", 199, &result), "Copyright test text");
+  EXPECT_EQ(Text(nc_FileCopyrightText, "/proc/self/exe", 199, &result), "Copyright test text");
   EXPECT_EQ(result, 0);
 }
 
@@ -72,9 +72,9 @@ TEST_F(VersionSection, FilesWithoutTheSectionGiveEmptyTexts) {
   std::ofstream(plain) << "not an ELF file";
   for (const std::string& path : {plain, dir.file("missing"), dir.path()}) {
     int16_t result = -1;
-    EXPECT_EQ(Text(nc_file_version_text, path, 20, &result), "");
+    EXPECT_EQ(Text(nc_FileVersionText, path, 20, &result), "");
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(Text(nc_file_copyright_text, path, 20, &result), "");
+    EXPECT_EQ(Text(nc_FileCopyrightText, path, 20, &result), "");
   }
 }
 
@@ -84,19 +84,19 @@ TEST_F(VersionSection, PartsUpTo65535) {
     b[desc + 8 + 3] = '\xff';
   });
   int16_t result = -1;
-  EXPECT_EQ(Text(nc_file_version_text, path, 199, &result), "1.65535.0.1");
+  EXPECT_EQ(Text(nc_FileVersionText, path, 199, &result), "1.65535.0.1");
 }
 
 TEST_F(VersionSection, WithoutFixedVersionTheTextsNeedACompany) {
   std::string path = PatchedCopy([](std::string& b, size_t desc) { b[desc + 4] = 0; });
   int16_t result = -1;
-  EXPECT_EQ(Text(nc_file_version_text, path, 199, &result), "1.0.0.1");  // the FileVersion text
+  EXPECT_EQ(Text(nc_FileVersionText, path, 199, &result), "1.0.0.1");  // the FileVersion text
   std::string no_company = PatchedCopy([](std::string& b, size_t desc) {
     b[desc + 4] = 0;
     b.replace(b.find("CompanyName", desc), 11, "CompanyNamX");
   });
-  EXPECT_EQ(Text(nc_file_version_text, no_company, 199, &result), "");
-  EXPECT_EQ(Text(nc_file_copyright_text, no_company, 199, &result), "");
+  EXPECT_EQ(Text(nc_FileVersionText, no_company, 199, &result), "");
+  EXPECT_EQ(Text(nc_FileCopyrightText, no_company, 199, &result), "");
   EXPECT_EQ(result, 0);
 }
 
@@ -105,8 +105,8 @@ TEST_F(VersionSection, CorruptNotesAreRefused) {
     b[desc - 16] = '\x7f';  // descsz far beyond the section
     b[desc - 15] = '\x7f';
   });
-  nc_version_info info;
-  EXPECT_EQ(nc_version_read(path.c_str(), &info), -1);
+  nc_VersionInfo info;
+  EXPECT_EQ(nc_VersionRead(path.c_str(), &info), -1);
   EXPECT_FALSE(info.has_company);
 }
 

@@ -77,7 +77,7 @@ TEST(NativeExports, EveryNameCanBeLookedUp) {
     for (const std::string& name : *names)
       EXPECT_NE(lib.Get<void()>(name.c_str()), nullptr) << file << ": " << name;
     // Helpers of native/common are hidden in both libraries.
-    for (const char* hidden : {"nc_memvar_alloc", "kovB36String", "kovSqueezeBlanks"})
+    for (const char* hidden : {"nc_MemVarAlloc", "kovB36String", "kovSqueezeBlanks"})
       EXPECT_EQ(lib.Get<void()>(hidden), nullptr) << file << ": " << hidden;
   }
 }

@@ -88,8 +88,8 @@ TEST_F(SharedLibrary, VersionAndFacts) {
   buf[199] = 0;
   EXPECT_EQ(Fn<int32_t(const char*, char*)>("exeGetFileVersion")(PLXREC_LIBRARY_PATH, buf), 0);
   EXPECT_STREQ(buf, "1.0.0.0");
-  nc_version_info info;
-  ASSERT_EQ(nc_version_read(PLXREC_LIBRARY_PATH, &info), 0);
+  nc_VersionInfo info;
+  ASSERT_EQ(nc_VersionRead(PLXREC_LIBRARY_PATH, &info), 0);
   EXPECT_STREQ(info.company, "Brevalt");
   EXPECT_STREQ(info.product_version_text, "1.0.0.0");
   EXPECT_NE(std::string(info.copyright).find("Brevalt"), std::string::npos);
@@ -130,27 +130,27 @@ TEST_F(SharedLibrary, RecordsThroughTheExports) {
   ASSERT_EQ(ptr_size(id, 5, &address, &size), 0);
   intptr_t block = 0;
   ASSERT_EQ(to_block(id, 5, &block), 0);
-  EXPECT_TRUE(nc_memvar_valid(block));
-  EXPECT_GE(nc_memvar_size(block), size);
-  nc_memvar copy = nc_memvar_alloc(size);  // made outside the library, adopted by it
-  std::memcpy(nc_memvar_ptr(copy), reinterpret_cast<void*>(address), static_cast<size_t>(size));
+  EXPECT_TRUE(nc_MemVarValid(block));
+  EXPECT_GE(nc_MemVarSize(block), size);
+  nc_MemVar copy = nc_MemVarAlloc(size);  // made outside the library, adopted by it
+  std::memcpy(nc_MemVarPtr(copy), reinterpret_cast<void*>(address), static_cast<size_t>(size));
   int32_t adopted = 0;
   ASSERT_EQ(adopt(copy, 5, 0, &adopted), 0);
   ASSERT_EQ(read(adopted, 5, 1, 0, 100000, out.data(), 0), 0);
   EXPECT_EQ(out, text);
   EXPECT_EQ(count(), 2);
   EXPECT_EQ(release(adopted), 0);  // frees the adopted block
-  EXPECT_FALSE(nc_memvar_valid(copy));
+  EXPECT_FALSE(nc_MemVarValid(copy));
 
   // A memory variable made by the library is freed by other code, and the other way round.
   intptr_t mv = Fn<intptr_t(int32_t, int32_t)>("kovAllocMemVar")(64, 0);
   EXPECT_EQ(Fn<int32_t(intptr_t)>("kovMemVarSize")(mv), 64);
-  nc_memvar_free(mv);
+  nc_MemVarFree(mv);
   EXPECT_EQ(Fn<int32_t(intptr_t)>("kovIsValidMemVar")(mv), 0);
-  nc_memvar ours = nc_memvar_alloc(8);
+  nc_MemVar ours = nc_MemVarAlloc(8);
   EXPECT_EQ(Fn<int32_t(intptr_t)>("kovIsValidMemVar")(ours), -1);
   Fn<void(intptr_t)>("kovFreeMemVar")(ours);
-  EXPECT_FALSE(nc_memvar_valid(ours));
+  EXPECT_FALSE(nc_MemVarValid(ours));
 
   EXPECT_EQ(wep(0), 1);  // shut-down releases every record
   EXPECT_EQ(count(), 0);

@@ -244,7 +244,7 @@ TEST_F(Records, FactsWithoutARecord) {
   int32_t platform = 0, major = 0, minor = 0, build = -1;
   EXPECT_EQ(plx_GetOSVersionInfo(&platform, &major, &minor, &build), 0);
   EXPECT_EQ(platform, 2);
-  EXPECT_EQ(plx_OsType(), nc_os_type_from(platform, major, minor));
+  EXPECT_EQ(plx_OsType(), nc_OsTypeFrom(platform, major, minor));
   int32_t local[9] = {}, zulu[9] = {};
   EXPECT_EQ(plx_LocalAndZulu(local, zulu), 0);
   EXPECT_GE(zulu[3], 1);

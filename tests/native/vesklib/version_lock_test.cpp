@@ -24,8 +24,8 @@ std::string Version() {
 TEST(VersionLockAcrossFork, AForkWaitsForAThreadThatHoldsTheVersionLock) {
   const std::string version = Version();
   ASSERT_EQ(version, "1.2.3.4");
-  const std::string failed = testing_support::ForkWhileHeld([] { held_version_lock().lock(); },
-                                                            [] { held_version_lock().unlock(); },
+  const std::string failed = testing_support::ForkWhileHeld([] { HeldVersionLock().lock(); },
+                                                            [] { HeldVersionLock().unlock(); },
                                                             [&version] {
                                                               if (Version() != version) return 2;
                                                               if (WEP(0) != 1) return 3;
