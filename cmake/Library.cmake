@@ -1,4 +1,4 @@
-# brevalt_library(name SOURCES ... [LIBS ...]): the static, position-independent library of a source
+# brevalt_library(name SOURCES ... [LIBS ...]): a static, position-independent library of a source
 # folder, with the project root as include root (headers are included as "board/cboard.h").
 function(brevalt_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
