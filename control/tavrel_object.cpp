@@ -118,7 +118,7 @@ HRESULT tavrel_object::Load(IPropertyBag* bag) {
     try {
       control_->ReadProperties(*bag);
     } catch (const Error& e) {
-      return e.number() == errTypeMismatch ? DISP_E_TYPEMISMATCH : E_FAIL;
+      return e.Number() == errTypeMismatch ? DISP_E_TYPEMISMATCH : E_FAIL;
     }
     return S_OK;
   });

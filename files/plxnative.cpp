@@ -28,9 +28,9 @@ bound_libraries*& bound() {
 std::unique_ptr<plat::sys::SharedLibrary> open_library(const std::string& folder,
                                                        const char* file) {
   auto lib = std::make_unique<plat::sys::SharedLibrary>(folder + "/" + file);
-  if (!lib->loaded())
+  if (!lib->Loaded())
     throw Error(kErrFileNotFound, std::string("File not found: '") + file + "' in '" + folder +
-                                      "' (" + lib->error() + ")");
+                                      "' (" + lib->ErrorText() + ")");
   return lib;
 }
 

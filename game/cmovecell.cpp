@@ -56,7 +56,7 @@ void cmovecell::FreeObjects() { move_list_ = nullptr; }
 
 void cmovecell::Restore(igridview* grid) {
   Frame(trace_, "cmovecell", "Restore", {row_, Get_Col()}, [&] {
-    Need(grid).write_cell(row_, col_, cell_alignment(), bold_, text_.str());
+    Need(grid).write_cell(row_, col_, cell_alignment(), bold_, text_.Str());
     changed_ = false;
   });
 }
@@ -122,7 +122,7 @@ void cmovecell::Let_CellType(int32_t value) {
 }
 
 void cmovecell::Let_Text(std::string_view value) {
-  if (value != text_.view()) {
+  if (value != text_.View()) {
     text_ = value;
     mark_changed();
   }
@@ -131,7 +131,7 @@ void cmovecell::Let_Text(std::string_view value) {
 void cmovecell::take(int32_t type, std::string_view text,
                      const std::shared_ptr<cmovedetail>& record) {
   bool changed = false;
-  if (text != text_.view()) {
+  if (text != text_.View()) {
     text_ = text;
     changed = true;
   }
@@ -154,7 +154,7 @@ void cmovecell::Let_Bold(bool value) {
 void cmovecell::Copy(cmovecell& target) const {
   target.Let_MoveList(move_list_);
   target.Let_CellType(cell_type_);
-  target.Let_Text(text_.view());
+  target.Let_Text(text_.View());
   target.Let_Bold(bold_);
   target.Let_MoveDetail(move_detail_);
 }

@@ -61,7 +61,7 @@ class cmovecell {
   void grid_values(int32_t& alignment, bool& bold, std::string_view& text) const {
     alignment = cell_alignment();
     bold = bold_;
-    text = text_.view();
+    text = text_.View();
   }
   // The cell was written into the grid with the values above, as Restore writes it.
   void restored() { changed_ = false; }
@@ -79,8 +79,8 @@ class cmovecell {
   int32_t Get_CellType() const { return cell_type_; }
   // Types 0, 1, 2 and 4 drop the move record.
   void Let_CellType(int32_t value);
-  std::string Get_Text() const { return text_.str(); }
-  std::string_view text_view() const { return text_.view(); }
+  std::string Get_Text() const { return text_.Str(); }
+  std::string_view text_view() const { return text_.View(); }
   void Let_Text(std::string_view value);
   bool Get_Bold() const { return bold_; }
   void Let_Bold(bool value);
@@ -105,7 +105,7 @@ class cmovecell {
   bool changed_ : 1 = false;
   bool bold_ : 1 = false;
   bool trace_ : 1 = false;
-  short_text text_;
+  ShortText text_;
 };
 
 static_assert(sizeof(cmovecell) <= 48, "a cell or two a ply: keep it small");

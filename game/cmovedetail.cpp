@@ -46,17 +46,17 @@ cmovedetail::rare_part& cmovedetail::rare() {
   return *rare_;
 }
 
-std::string cmovedetail::get_rare(short_text rare_part::*text) const {
-  return rare_ ? (rare_.get()->*text).str() : std::string();
+std::string cmovedetail::get_rare(ShortText rare_part::*text) const {
+  return rare_ ? (rare_.get()->*text).Str() : std::string();
 }
 
-void cmovedetail::let_rare_text(short_text rare_part::*text, std::string_view value) {
+void cmovedetail::let_rare_text(ShortText rare_part::*text, std::string_view value) {
   rare().*text = value;
 }
 
 std::string cmovedetail::get_small(size_t slot) const {
   const small_text& small = small_[slot];
-  if (small.size == small_text::kFar) return rare_->far[slot].str();
+  if (small.size == small_text::kFar) return rare_->far[slot].Str();
   return std::string(small.chars.data(), small.size);
 }
 
@@ -97,7 +97,7 @@ void cmovedetail::let_small_far(size_t slot, std::string_view value) {
 std::string cmovedetail::get_image(size_t index) const {
   const packed_image& packed = before_image_[index];
   if (packed[0] == kNoImage) return std::string();
-  if (packed[0] == kFarImage) return rare_->image[index].str();
+  if (packed[0] == kFarImage) return rare_->image[index].Str();
   std::string r(64, ' ');
   for (size_t i = 0; i < 32; ++i) {
     r[2 * i] = kImageLetters[packed[i] & 15];
@@ -325,7 +325,7 @@ std::string_view cmovedetail::castling_view(int32_t index) const {
   check_index(index);
   const size_t slot = kCastling + static_cast<size_t>(index);
   const small_text& small = small_[slot];
-  if (small.size == small_text::kFar) return rare_->far[slot].view();
+  if (small.size == small_text::kFar) return rare_->far[slot].View();
   return std::string_view(small.chars.data(), small.size);
 }
 
@@ -397,7 +397,7 @@ void cmovedetail::copy_image(int32_t index, const cmovedetail& other, int32_t ot
   to = from;
 }
 
-std::string cmovedetail::Get_PGNMove() const { return pgn_move_.str(); }
+std::string cmovedetail::Get_PGNMove() const { return pgn_move_.Str(); }
 void cmovedetail::Let_PGNMove(std::string_view value) { pgn_move_ = value; }
 std::string cmovedetail::Get_Comment() const { return get_rare(&rare_part::comment); }
 void cmovedetail::Let_Comment(const std::string& value) { let_rare(&rare_part::comment, value); }

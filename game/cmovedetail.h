@@ -89,9 +89,9 @@ class cmovedetail {
   // The castling text of side `index` (0 or 1), read in place while the record is unchanged.
   std::string_view castling_view(int32_t index) const;
   // The move's text and comment, read in place while the record is unchanged.
-  std::string_view pgn_move_view() const { return pgn_move_.view(); }
+  std::string_view pgn_move_view() const { return pgn_move_.View(); }
   std::string_view comment_view() const {
-    return rare_ ? rare_->comment.view() : std::string_view();
+    return rare_ ? rare_->comment.View() : std::string_view();
   }
   // The record as a new one, for a caller on the untraced road that reuses it.
   void renew();
@@ -100,7 +100,7 @@ class cmovedetail {
   void Let_PGNMove(std::string_view value);
   // A view of the annotation, valid while the record holds it.
   std::string_view opinion_view() const {
-    return rare_ ? rare_->opinion.view() : std::string_view();
+    return rare_ ? rare_->opinion.View() : std::string_view();
   }
   std::string Get_Comment() const;
   void Let_Comment(const std::string& value);
@@ -127,22 +127,22 @@ class cmovedetail {
   static thread_local last_image_cache last_image;
   // The parts that few records use, made on the first text or line given to one of them.
   struct rare_part {
-    short_text promote_to;
-    short_text comment;
-    short_text opinion;
-    short_text vary_line_key;
+    ShortText promote_to;
+    ShortText comment;
+    ShortText opinion;
+    ShortText vary_line_key;
     std::weak_ptr<cgameline> vary_line;
-    std::array<short_text, 2> image;     // an image that is not 64 man letters and blanks
-    std::array<short_text, kSlots> far;  // a small text of more than 4 characters
+    std::array<ShortText, 2> image;     // an image that is not 64 man letters and blanks
+    std::array<ShortText, kSlots> far;  // a small text of more than 4 characters
   };
 
   rare_part& rare();
-  std::string get_rare(short_text rare_part::*text) const;
+  std::string get_rare(ShortText rare_part::*text) const;
   // Mostly a record has no rare part and the text is empty: nothing to set, seen without a call.
-  void let_rare(short_text rare_part::*text, std::string_view value) {
+  void let_rare(ShortText rare_part::*text, std::string_view value) {
     if (rare_ || !value.empty()) let_rare_text(text, value);
   }
-  void let_rare_text(short_text rare_part::*text, std::string_view value);
+  void let_rare_text(ShortText rare_part::*text, std::string_view value);
   std::string get_small(size_t slot) const;
   void let_small(size_t slot, std::string_view value);
   void let_small_far(size_t slot, std::string_view value);
@@ -154,7 +154,7 @@ class cmovedetail {
   // In this order a record takes 128 bytes: a long game holds one a ply.
   int32_t move_color_ = 0;
   int32_t king_status_ = 0;
-  short_text pgn_move_;
+  ShortText pgn_move_;
   std::array<small_text, kSlots> small_;
   std::array<packed_image, 2> before_image_{packed_image{kNoImage}, packed_image{kNoImage}};
   bool trace_ = false;

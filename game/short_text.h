@@ -4,5 +4,5 @@
 #include "platform/sys/short_text.h"
 
 namespace tav {
-using plat::short_text;
+using plat::ShortText;
 }  // namespace tav

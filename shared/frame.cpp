@@ -26,7 +26,7 @@ void exit(std::string_view cls, std::string_view proc, const trace_value& result
 void report_error(std::string_view cls, std::string_view proc, const Error& error) noexcept {
   try {
     if (auto& t = current_module().TraceObject)
-      t->TraceError(cls, proc, 0, error.number(), error.description());
+      t->TraceError(cls, proc, 0, error.Number(), error.Description());
   } catch (...) {
   }
 }
@@ -45,8 +45,8 @@ void report_current_error(std::string_view cls, std::string_view proc) noexcept 
   try {
     throw;
   } catch (const Error& e) {
-    number = e.number();
-    description = e.description();
+    number = e.Number();
+    description = e.Description();
   } catch (const std::bad_alloc&) {
     number = errOutOfMemory;
     description = "Out of memory";

@@ -45,7 +45,7 @@ void ctblgridview::write_cell(int32_t row, int32_t col, int32_t alignment, bool 
   // but would lay the grid's font out again for every cell. Holding it already, the cell is
   // written in one step.
   if (const auto& held = grid_.Font(); held && held->Bold() == bold) {
-    grid_.write_cell(row, col, static_cast<int16_t>(alignment), text);
+    grid_.WriteCell(row, col, static_cast<int16_t>(alignment), text);
     return;
   }
   grid_.SetRow(row);

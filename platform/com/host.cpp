@@ -45,7 +45,7 @@ void* Load(const std::string& path, bool& fresh) {
   return handle;
 }
 
-void unload(const std::string& path) {
+void UnloadLibrary(const std::string& path) {
   auto it = Loaded().find(RealPath(path));
   if (it == Loaded().end()) return;
   ::dlclose(it->second);
@@ -140,7 +140,7 @@ HRESULT CreateInstanceFrom(const std::string& path, const CLSID& clsid, const II
   void* handle = Load(path, fresh);
   if (!handle) return CO_E_DLLNOTFOUND;
   HRESULT hr = CreateFrom(handle, clsid, iid, out);
-  if (hr == CO_E_ERRORINDLL && fresh) unload(path);  // not a component library after all
+  if (hr == CO_E_ERRORINDLL && fresh) UnloadLibrary(path);  // not a component library after all
   return hr;
 }
 
@@ -186,7 +186,7 @@ void FreeUnusedLibraries() {
     auto* can = reinterpret_cast<CanUnloadNowFn*>(::dlsym(handle, "DllCanUnloadNow"));
     if (can && can() == S_OK) unused.push_back(path);
   }
-  for (const std::string& path : unused) unload(path);
+  for (const std::string& path : unused) UnloadLibrary(path);
 }
 
 // ---- the site ----
@@ -197,7 +197,7 @@ class ControlSite::Site : public plat::com::Object<IControlSite> {
   explicit Site(ControlSite* owner) : owner_(owner) {}
   HRESULT PropertyChanged(const std::string& name) override {
     if (!owner_) return CO_E_OBJNOTCONNECTED;
-    owner_->heard(name);
+    owner_->Heard(name);
     return S_OK;
   }
   void Forget() { owner_ = nullptr; }
@@ -210,7 +210,7 @@ ControlSite::ControlSite() = default;
 
 ControlSite::~ControlSite() { Close(); }
 
-void ControlSite::heard(const std::string& name) {
+void ControlSite::Heard(const std::string& name) {
   if (std::find(changed_.begin(), changed_.end(), name) == changed_.end()) changed_.push_back(name);
 }
 

@@ -109,7 +109,7 @@ class ControlSite {
 
  private:
   class Site;
-  void heard(const std::string& name);
+  void Heard(const std::string& name);
 
   ComPtr<IDispatch> object_;
   ComPtr<IControl> control_;

@@ -307,14 +307,14 @@ class ControlObject : public DispatchObject<Interfaces..., IControl, IConnection
   void Destroy() override {
     if (dying_.exchange(true)) return;
     if (!this->OnHomeThread()) {
-      DestroyObject(true, [this] { end(); });
+      DestroyObject(true, [this] { End(); });
       return;
     }
-    end();
+    End();
   }
 
  private:
-  void end() {
+  void End() {
     Ending();
     ended_ = true;
     if (busy_ == 0) delete this;

@@ -34,23 +34,25 @@ class ControlEvents : public QObject {
     if (!w || destroying > 0) return false;
     QPointer<QWidget> alive(w);    // a handler may unload the form the widget stands on
     QPointer<QObject> self(this);  // or delete the control, and this filter with it
-    if (is_mouse(event->type()) && !control_->EffectivelyEnabled()) {
-      pass_to_enabled_container(static_cast<QMouseEvent*>(event));
+    if (IsMouse(event->type()) && !control_->EffectivelyEnabled()) {
+      PassToEnabledContainer(static_cast<QMouseEvent*>(event));
       event->accept();
       return true;
     }
     bool done;
     switch (event->type()) {
-      case QEvent::MouseButtonPress: done = mouse_press(w, static_cast<QMouseEvent*>(event)); break;
-      case QEvent::MouseMove: done = mouse_move(w, static_cast<QMouseEvent*>(event)); break;
+      case QEvent::MouseButtonPress:
+        done = OnMousePress(w, static_cast<QMouseEvent*>(event));
+        break;
+      case QEvent::MouseMove: done = OnMouseMove(w, static_cast<QMouseEvent*>(event)); break;
       case QEvent::MouseButtonRelease:
-        done = mouse_release(w, static_cast<QMouseEvent*>(event));
+        done = OnMouseRelease(w, static_cast<QMouseEvent*>(event));
         break;
       case QEvent::MouseButtonDblClick:
-        done = mouse_double(w, static_cast<QMouseEvent*>(event));
+        done = OnMouseDouble(w, static_cast<QMouseEvent*>(event));
         break;
-      case QEvent::KeyPress: done = key_press(static_cast<QKeyEvent*>(event)); break;
-      case QEvent::KeyRelease: done = key_release(static_cast<QKeyEvent*>(event)); break;
+      case QEvent::KeyPress: done = OnKeyPress(static_cast<QKeyEvent*>(event)); break;
+      case QEvent::KeyRelease: done = OnKeyRelease(static_cast<QKeyEvent*>(event)); break;
       case QEvent::FocusIn:
         if (control_->GotFocus) control_->GotFocus();
         return false;
@@ -68,14 +70,14 @@ class ControlEvents : public QObject {
   }
 
  private:
-  static bool is_mouse(QEvent::Type type) {
+  static bool IsMouse(QEvent::Type type) {
     return type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
            type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick;
   }
 
   // A disabled control takes no mouse input: the event goes to the nearest container around it
   // that is enabled, at the same place on the screen, as if the control were not there.
-  void pass_to_enabled_container(QMouseEvent* e) {
+  void PassToEnabledContainer(QMouseEvent* e) {
     Container* target = control_->Parent();
     while (target && !target->EffectivelyEnabled()) target = target->Parent();
     if (!target) return;
@@ -95,7 +97,7 @@ class ControlEvents : public QObject {
     QCoreApplication::sendEvent(tw, &passed);
   }
 
-  void twips_of(QWidget* w, QPointF local, float& x, float& y) {
+  void TwipsOf(QWidget* w, QPointF local, float& x, float& y) {
     QWidget* own = control_->Widget();
     QPointF p = (own && w != own) ? QPointF(w->mapTo(own, local.toPoint())) : local;
     control_->MouseAt(static_cast<int>(p.x()), static_cast<int>(p.y()));
@@ -103,33 +105,33 @@ class ControlEvents : public QObject {
     y = PixelsToTwipsY(static_cast<int>(p.y()));
   }
 
-  bool mouse_press(QWidget* w, QMouseEvent* e) {
+  bool OnMousePress(QWidget* w, QMouseEvent* e) {
     int16_t button = VbButton(e->button());
     if (button == vbLeftButton && control_->DragMode() == vbAutomatic) {
       DragRouter::Instance().Press(*control_, e->globalPosition().toPoint());
       return true;
     }
     float x, y;
-    twips_of(w, e->position(), x, y);
+    TwipsOf(w, e->position(), x, y);
     QPointer<QObject> alive(this);
     if (control_->MouseDown) control_->MouseDown(button, VbShift(e->modifiers()), x, y);
     return !alive;
   }
 
-  bool mouse_move(QWidget* w, QMouseEvent* e) {
+  bool OnMouseMove(QWidget* w, QMouseEvent* e) {
     DragRouter& router = DragRouter::Instance();
     if (router.Active()) {
       router.Move(e->globalPosition().toPoint());
       return true;
     }
     float x, y;
-    twips_of(w, e->position(), x, y);
+    TwipsOf(w, e->position(), x, y);
     if (control_->MouseMove)
       control_->MouseMove(VbButtons(e->buttons()), VbShift(e->modifiers()), x, y);
     return false;
   }
 
-  bool mouse_release(QWidget* w, QMouseEvent* e) {
+  bool OnMouseRelease(QWidget* w, QMouseEvent* e) {
     DragRouter& router = DragRouter::Instance();
     if (router.Active() && e->button() == Qt::LeftButton) {
       router.Release(e->globalPosition().toPoint());
@@ -137,7 +139,7 @@ class ControlEvents : public QObject {
     }
     int16_t button = VbButton(e->button());
     float x, y;
-    twips_of(w, e->position(), x, y);
+    TwipsOf(w, e->position(), x, y);
     QPointer<QObject> alive(this);
     bool was_double = control_->in_double_click_;
     control_->in_double_click_ = false;
@@ -149,10 +151,10 @@ class ControlEvents : public QObject {
     return !alive;
   }
 
-  bool mouse_double(QWidget* w, QMouseEvent* e) {
+  bool OnMouseDouble(QWidget* w, QMouseEvent* e) {
     if (control_->DragMode() == vbAutomatic && e->button() == Qt::LeftButton) return true;
     float x, y;
-    twips_of(w, e->position(), x, y);
+    TwipsOf(w, e->position(), x, y);
     control_->in_double_click_ = true;
     if (e->button() == Qt::LeftButton && control_->DblClick) {
       QPointer<QObject> alive(this);
@@ -163,7 +165,7 @@ class ControlEvents : public QObject {
   }
 
   // The containers with key preview around the control, outermost first.
-  std::vector<Container*> previewers() {
+  std::vector<Container*> Previewers() {
     std::vector<Container*> out;
     for (Container* c = control_->Parent(); c; c = c->Parent())
       if (c->KeyPreview()) out.push_back(c);
@@ -173,7 +175,7 @@ class ControlEvents : public QObject {
 
   // Enter presses the form's default button and Esc its cancel button, unless the key belongs to
   // the control (a focused command button, a multi-line text box).
-  bool default_keys(QKeyEvent* e) {
+  bool DefaultKeys(QKeyEvent* e) {
     bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     bool esc = e->key() == Qt::Key_Escape;
     if (!enter && !esc) return false;
@@ -187,13 +189,13 @@ class ControlEvents : public QObject {
     return true;
   }
 
-  bool key_press(QKeyEvent* e) {
-    if (default_keys(e)) return true;
+  bool OnKeyPress(QKeyEvent* e) {
+    if (DefaultKeys(e)) return true;
     QPointer<QObject> alive(this);
     int16_t code = VbKeyCode(e->key());
     int16_t shift = VbShift(e->modifiers());
     if (code != 0) {
-      for (Container* c : previewers()) {
+      for (Container* c : Previewers()) {
         if (c->KeyDown) c->KeyDown(code, shift);
         if (!alive) return true;
         if (code == 0) return true;
@@ -205,7 +207,7 @@ class ControlEvents : public QObject {
     int16_t ascii = VbKeyAscii(e);
     if (ascii != 0) {
       int16_t original = ascii;
-      for (Container* c : previewers()) {
+      for (Container* c : Previewers()) {
         if (c->KeyPress) c->KeyPress(ascii);
         if (!alive) return true;
         if (ascii == 0) return true;
@@ -222,12 +224,12 @@ class ControlEvents : public QObject {
     return control_->HandleKeyPress(e);
   }
 
-  bool key_release(QKeyEvent* e) {
+  bool OnKeyRelease(QKeyEvent* e) {
     int16_t code = VbKeyCode(e->key());
     if (code == 0) return false;
     int16_t shift = VbShift(e->modifiers());
     QPointer<QObject> alive(this);
-    for (Container* c : previewers()) {
+    for (Container* c : Previewers()) {
       if (c->KeyUp) c->KeyUp(code, shift);
       if (!alive || code == 0) return true;
     }
@@ -250,15 +252,15 @@ Control* ControlOfWidget(const QWidget* widget) {
 
 Control::Control(Container* parent, std::string name) : parent_(parent), name_(std::move(name)) {
   font_ = Font::New();
-  subscribe_font();
-  if (parent_) parent_->add_child(this);
+  SubscribeFont();
+  if (parent_) parent_->AddChild(this);
 }
 
 Control::~Control() {
   ++detail::ControlEvents::destroying;
   DragRouter::Instance().Forget(*this);
-  unsubscribe_font();
-  if (parent_) parent_->remove_child(this);
+  UnsubscribeFont();
+  if (parent_) parent_->RemoveChild(this);
   if (events_)
     for (auto& ew : events_->watched)
       if (ew) ew->removeEventFilter(events_);
@@ -273,9 +275,9 @@ Control::~Control() {
 void Control::SetContainer(Container& container) {
   for (const Control* c = &container; c; c = c->parent_)
     if (c == this) throw Error(5, "Invalid procedure call or argument");
-  if (parent_) parent_->remove_child(this);
+  if (parent_) parent_->RemoveChild(this);
   parent_ = &container;
-  parent_->add_child(this);
+  parent_->AddChild(this);
   if (QWidget* w = Widget()) {
     w->setParent(parent_->ClientWidget());
     ApplyGeometry();
@@ -372,17 +374,17 @@ void Control::SetForeColor(OleColor colour) {
 
 void Control::SetFont(FontPtr font) {
   if (!font) throw Error(91, "Object variable not set");
-  unsubscribe_font();
+  UnsubscribeFont();
   font_ = std::move(font);
-  subscribe_font();
+  SubscribeFont();
   FontChanged();
 }
 
-void Control::subscribe_font() {
+void Control::SubscribeFont() {
   font_subscription_ = font_->Subscribe([this] { FontChanged(); });
 }
 
-void Control::unsubscribe_font() {
+void Control::UnsubscribeFont() {
   if (font_ && font_subscription_) font_->Unsubscribe(font_subscription_);
   font_subscription_ = 0;
 }
@@ -509,9 +511,9 @@ void Control::CopyFrom(const Control& other) {
   KeyUp = other.KeyUp;
   KeyPress = other.KeyPress;
   DragDrop = other.DragDrop;
-  unsubscribe_font();
+  UnsubscribeFont();
   font_ = other.font_->Clone();
-  subscribe_font();
+  SubscribeFont();
   if (QWidget* w = Widget()) w->setEnabled(enabled_);
   ApplyColors();
   FontChanged();
@@ -556,7 +558,7 @@ void Container::ResizeChildrenGeometry() {
   for (Control* c : children_) c->ApplyGeometry();
 }
 
-void Container::remove_child(Control* c) {
+void Container::RemoveChild(Control* c) {
   children_.erase(std::remove(children_.begin(), children_.end(), c), children_.end());
 }
 

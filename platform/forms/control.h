@@ -164,8 +164,8 @@ class Control {
   template <class T>
   friend class ControlArray;
 
-  void subscribe_font();
-  void unsubscribe_font();
+  void SubscribeFont();
+  void UnsubscribeFont();
 
   Container* parent_;
   std::string name_;
@@ -224,8 +224,8 @@ class Container : public Control {
 
  private:
   friend class Control;
-  void add_child(Control* c) { children_.push_back(c); }
-  void remove_child(Control* c);
+  void AddChild(Control* c) { children_.push_back(c); }
+  void RemoveChild(Control* c);
 
   std::vector<Control*> children_;
   bool key_preview_ = false;

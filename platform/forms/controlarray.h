@@ -32,23 +32,23 @@ class ControlArray {
 
   // Makes a designed element (Error 360 when the index is taken).
   T& Add(int16_t index) {
-    check_free(index);
+    CheckFree(index);
     std::unique_ptr<T> element;
     if constexpr (std::is_same_v<T, Menu>)
       element = std::make_unique<T>(*owner_, name_, "");
     else
       element = std::make_unique<T>(*owner_, name_);
-    return put(index, std::move(element));
+    return Put(index, std::move(element));
   }
 
   // Makes element `index` as a hidden copy of the lowest element (Error 340 when there is none,
   // Error 360 when the index is taken). The Wire hook then runs for it.
   T& Load(int16_t index) {
-    check_free(index);
+    CheckFree(index);
     if (elements_.empty()) throw Error(340, "Control array element '0' doesn't exist");
     T& proto = *elements_.begin()->second;
-    std::unique_ptr<T> element = make_copy(proto);
-    T& e = put(index, std::move(element));
+    std::unique_ptr<T> element = MakeCopy(proto);
+    T& e = Put(index, std::move(element));
     e.SetVisible(false);
     if (wire_) wire_(e, index);
     return e;
@@ -57,7 +57,7 @@ class ControlArray {
   // Removes a loaded element (Error 340 when there is none).
   void Unload(int16_t index) {
     auto it = elements_.find(index);
-    if (it == elements_.end()) throw missing(index);
+    if (it == elements_.end()) throw Missing(index);
     elements_.erase(it);
   }
 
@@ -66,7 +66,7 @@ class ControlArray {
   T& operator()(int16_t index) const { return at(index); }
   T& at(int16_t index) const {
     auto it = elements_.find(index);
-    if (it == elements_.end()) throw missing(index);
+    if (it == elements_.end()) throw Missing(index);
     return *it->second;
   }
 
@@ -84,21 +84,21 @@ class ControlArray {
   auto end() const { return elements_.end(); }
 
  private:
-  static Error missing(int16_t index) {
+  static Error Missing(int16_t index) {
     return Error(340, "Control array element '" + std::to_string(index) + "' doesn't exist");
   }
 
-  void check_free(int16_t index) const {
+  void CheckFree(int16_t index) const {
     if (index < 0)
       throw Error(340, "Control array element '" + std::to_string(index) + "' doesn't exist");
     if (elements_.count(index)) throw Error(360, "Object already loaded");
   }
 
-  std::unique_ptr<T> make_copy(T& proto) {
+  std::unique_ptr<T> MakeCopy(T& proto) {
     if constexpr (std::is_same_v<T, Menu>) {
       const Menu* after = elements_.rbegin()->second.get();
       std::unique_ptr<Menu> m(new Menu(*proto.ParentMenu(), name_, proto.Caption(), after));
-      m->copy_from(proto);
+      m->CopyFrom(proto);
       return m;
     } else {
       auto element = std::make_unique<T>(*proto.Parent(), name_);
@@ -107,7 +107,7 @@ class ControlArray {
     }
   }
 
-  T& put(int16_t index, std::unique_ptr<T> element) {
+  T& Put(int16_t index, std::unique_ptr<T> element) {
     element->index_ = index;
     T& e = *element;
     elements_.emplace(index, std::move(element));

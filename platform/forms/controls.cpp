@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kBorder3D = 2;  // pixels of a fixed single (3D) border
 
-void draw_sunken_border(QPainter& p, const QRect& r) {
+void DrawSunkenBorder(QPainter& p, const QRect& r) {
   const QColor shadow(128, 128, 128), light(255, 255, 255), dark(0, 0, 0), face(212, 208, 200);
   DrawPixelLine(p, r.left(), r.top(), r.right(), r.top(), shadow);
   DrawPixelLine(p, r.left(), r.top(), r.left(), r.bottom(), shadow);
@@ -43,7 +43,7 @@ void draw_sunken_border(QPainter& p, const QRect& r) {
 // Draws a caption of the chess font as drawText lays out a top-aligned, word-wrapped text: lines
 // on whole pixels, each aligned on its own. A white man is drawn white inside a dark outline, so
 // that he reads on every square colour and at every size; black men are drawn as they are.
-void draw_chess_caption(QPainter& p, const QRect& r, int16_t alignment, const QString& text) {
+void DrawChessCaption(QPainter& p, const QRect& r, int16_t alignment, const QString& text) {
   QString shown = text;
   shown.replace('\n', QChar::LineSeparator);
   QTextLayout layout(shown, p.font(), p.device());
@@ -79,7 +79,7 @@ void draw_chess_caption(QPainter& p, const QRect& r, int16_t alignment, const QS
 // A check box or option button needs more height for its indicator and caption in the toolkit's
 // style than the 13 pixels the forms give some of them: it keeps its place and width and grows
 // evenly above and below, centred on the rectangle it was given, so nothing of it is cut.
-void fit_button_height(QWidget* w) {
+void FitButtonHeight(QWidget* w) {
   if (!w) return;
   const int need = w->sizeHint().height();
   QRect g = w->geometry();
@@ -93,7 +93,7 @@ void fit_button_height(QWidget* w) {
 // A widget whose look does not follow the enabled state its containers give it: a container
 // disabled or enabled paints nothing of it again (the toolkit would repaint every control inside),
 // and only an assistive tool that listens is told.
-void enabled_change_unpainted(QWidget& w) {
+void EnabledChangeUnpainted(QWidget& w) {
 #if QT_CONFIG(accessibility)
   if (!QAccessible::isActive()) return;
   QAccessible::State state;
@@ -121,7 +121,7 @@ class PictureBoxWidget : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), ToQColor(box_->BackColor()));
-    if (box_->BorderStyle() == vbFixedSingle) draw_sunken_border(p, rect());
+    if (box_->BorderStyle() == vbFixedSingle) DrawSunkenBorder(p, rect());
   }
   void showEvent(QShowEvent* e) override {
     QWidget::showEvent(e);
@@ -130,7 +130,7 @@ class PictureBoxWidget : public QWidget {
   // The box looks the same enabled or not.
   void changeEvent(QEvent* e) override {
     if (e->type() == QEvent::EnabledChange)
-      enabled_change_unpainted(*this);
+      EnabledChangeUnpainted(*this);
     else
       QWidget::changeEvent(e);
   }
@@ -143,10 +143,10 @@ PictureBox::PictureBox(Container& parent, std::string name)
     : PictureBox(&parent, std::move(name)) {}
 
 PictureBox::PictureBox(Container* parent, std::string name) : Container(parent, std::move(name)) {
-  init();
+  Init();
 }
 
-void PictureBox::init() {
+void PictureBox::Init() {
   SetWidget(new PictureBoxWidget(this, ParentWidget()));
   Widget()->setFocusPolicy(Qt::StrongFocus);
 }
@@ -189,11 +189,11 @@ class LabelWidget : public QWidget {
   LabelWidget(Label* label, QWidget* parent) : QWidget(parent), label_(label) {}
 
  protected:
-  void paintEvent(QPaintEvent*) override { label_->paint(*this); }
+  void paintEvent(QPaintEvent*) override { label_->Paint(*this); }
   // The label's look follows its own flag alone (Label::EnabledChanged asks for that paint).
   void changeEvent(QEvent* e) override {
     if (e->type() == QEvent::EnabledChange)
-      enabled_change_unpainted(*this);
+      EnabledChangeUnpainted(*this);
     else
       QWidget::changeEvent(e);
   }
@@ -204,12 +204,12 @@ class LabelWidget : public QWidget {
 
 Label::Label(Container& parent, std::string name) : Control(&parent, std::move(name)) {
   SetWidget(new LabelWidget(this, ParentWidget()));
-  apply_back_style();
+  ApplyBackStyle();
 }
 
 // An opaque label fills all of its area: nothing beneath it is painted first. A transparent one
 // shows what lies beneath.
-void Label::apply_back_style() {
+void Label::ApplyBackStyle() {
   if (QWidget* w = Widget()) w->setAttribute(Qt::WA_OpaquePaintEvent, back_style_ == vbOpaque);
 }
 
@@ -223,7 +223,7 @@ void Label::SetCaption(const std::string& caption) {
   label_caption_writes.fetch_add(1, std::memory_order_relaxed);
   const bool changed = caption != caption_;
   caption_ = caption;
-  if (auto_size_) fit();
+  if (auto_size_) Fit();
   // The same caption again shows nothing new.
   if (QWidget* w = Widget(); w && changed) w->update();
 }
@@ -240,29 +240,29 @@ void Label::SetAlignment(int16_t alignment) {
 
 void Label::SetAutoSize(bool value) {
   auto_size_ = value;
-  if (auto_size_) fit();
+  if (auto_size_) Fit();
 }
 
 void Label::SetBackStyle(int16_t style) {
   back_style_ = style;
-  apply_back_style();
+  ApplyBackStyle();
   if (QWidget* w = Widget()) w->update();
 }
 
 void Label::SetBorderStyle(int16_t style) {
   border_style_ = style;
-  if (auto_size_) fit();
+  if (auto_size_) Fit();
   if (QWidget* w = Widget()) w->update();
 }
 
 void Label::FontChanged() {
   Control::FontChanged();
-  if (auto_size_) fit();
+  if (auto_size_) Fit();
 }
 
-void Label::fit() {
+void Label::Fit() {
   QFontMetrics fm(Font()->ToQFont());
-  QString text = lines_of(Font()->DisplayText(caption_));
+  QString text = LinesOf(Font()->DisplayText(caption_));
   int b = border_style_ == vbFixedSingle ? kBorder3D : 0;
   // The widest line and all lines, inside the border.
   const QStringList lines = text.split('\n');
@@ -273,26 +273,26 @@ void Label::fit() {
   StoreSize(PixelsToTwipsX(w), PixelsToTwipsY(h));
 }
 
-void Label::paint(QWidget& w) {
+void Label::Paint(QWidget& w) {
   QPainter p(&w);
   const QRect r = w.rect();
   const QFont font = Font()->ToQFont();
   // Only a label disabled itself draws grey text; one inside a disabled container looks as always.
   const QColor fore = Enabled() ? ToQColor(ForeColor()) : QColor(128, 128, 128);
-  const QString text = lines_of(Font()->DisplayText(caption_));
+  const QString text = LinesOf(Font()->DisplayText(caption_));
   const bool chess = Font()->IsChessCases();
   const auto draw = [&](QPainter& q) {
     if (back_style_ == vbOpaque) q.fillRect(r, ToQColor(BackColor()));
     int b = 0;
     if (border_style_ == vbFixedSingle) {
-      draw_sunken_border(q, r);
+      DrawSunkenBorder(q, r);
       b = kBorder3D;
     }
     q.setFont(font);
     q.setPen(fore);
     const QRect inner = r.adjusted(b, b, -b, -b);
     if (chess) {
-      draw_chess_caption(q, inner, alignment_, text);
+      DrawChessCaption(q, inner, alignment_, text);
       return;
     }
     int flags = Qt::AlignTop | Qt::TextWordWrap;
@@ -319,7 +319,7 @@ void Label::CopyFrom(const Control& other) {
     alignment_ = o->alignment_;
     auto_size_ = o->auto_size_;
     back_style_ = o->back_style_;
-    apply_back_style();
+    ApplyBackStyle();
     border_style_ = o->border_style_;
   }
   Control::CopyFrom(other);
@@ -353,7 +353,7 @@ void CommandButton::SetCaption(const std::string& caption) {
 namespace {
 // One of the buttons a form keeps (its default or its cancel button) in `slot`: `value` makes
 // `button` that one; false lets it go only while it is that one.
-void keep_form_button(CommandButton*& slot, CommandButton* button, bool value) {
+void KeepFormButton(CommandButton*& slot, CommandButton* button, bool value) {
   if (value)
     slot = button;
   else if (slot == button)
@@ -362,11 +362,11 @@ void keep_form_button(CommandButton*& slot, CommandButton* button, bool value) {
 }  // namespace
 
 void CommandButton::SetDefault(bool value) {
-  if (Form* f = ParentForm()) keep_form_button(f->default_button_, this, value);
+  if (Form* f = ParentForm()) KeepFormButton(f->default_button_, this, value);
 }
 
 void CommandButton::SetCancel(bool value) {
-  if (Form* f = ParentForm()) keep_form_button(f->cancel_button_, this, value);
+  if (Form* f = ParentForm()) KeepFormButton(f->cancel_button_, this, value);
 }
 
 void CommandButton::SetValue(bool value) {
@@ -389,7 +389,7 @@ void CaptionButton::SetCaption(const std::string& caption) {
 
 void CaptionButton::ApplyGeometry() {
   Control::ApplyGeometry();
-  fit_button_height(Widget());
+  FitButtonHeight(Widget());
 }
 
 void CaptionButton::FontChanged() {
@@ -409,13 +409,13 @@ CheckBox::CheckBox(Container& parent, std::string name) : CaptionButton(parent, 
   box_ = new QCheckBox(ParentWidget());
   QObject::connect(box_, &QCheckBox::clicked, box_, [this] {
     value_ = box_->checkState() == Qt::Checked ? vbChecked : vbUnchecked;
-    show_value();
+    ShowValue();
     if (Click) Click();
   });
   SetWidget(box_);
 }
 
-void CheckBox::show_value() {
+void CheckBox::ShowValue() {
   if (!Widget()) return;
   QSignalBlocker block(box_);
   box_->setTristate(value_ == vbGrayed);
@@ -428,7 +428,7 @@ void CheckBox::SetValue(int16_t value) {
   if (value < vbUnchecked || value > vbGrayed) throw Error(380, "Invalid property value");
   if (value == value_) return;
   value_ = value;
-  show_value();
+  ShowValue();
   if (Click) Click();
 }
 
@@ -436,7 +436,7 @@ void CheckBox::CopyFrom(const Control& other) {
   CaptionButton::CopyFrom(other);
   if (auto* o = dynamic_cast<const CheckBox*>(&other)) {
     value_ = o->value_;
-    show_value();
+    ShowValue();
   }
 }
 

@@ -45,7 +45,7 @@ class PictureBox : public Container {
 
  private:
   friend class PictureBoxWidget;
-  void init();
+  void Init();
   int16_t border_style_ = vbFixedSingle;
 };
 
@@ -89,9 +89,9 @@ class Label : public Control {
 
  private:
   friend class LabelWidget;
-  void fit();
-  void paint(QWidget& w);
-  void apply_back_style();
+  void Fit();
+  void Paint(QWidget& w);
+  void ApplyBackStyle();
 
   std::string caption_;
   int16_t alignment_ = vbLeftJustify;
@@ -139,15 +139,15 @@ class TextBox : public Control {
   void CopyFrom(const Control& other) override;
 
  private:
-  QString qtext() const;
+  QString QtText() const;
   // The editor says its text changed: raises Change when it differs from shown_.
-  void text_changed();
+  void TextChanged();
   // Raises Change; the handler may delete the box.
-  void raise_change();
+  void RaiseChange();
   // A place in the editor (a line break one character) as a place in Text (a line break CR LF),
   // and back; a place between the CR and the LF of a break is taken as the place before the CR.
-  int32_t text_place(int place) const;
-  int editor_place(int64_t place) const;
+  int32_t TextPlace(int place) const;
+  int EditorPlace(int64_t place) const;
   bool multi_line_;
   // The bytes last set and how they were shown, so that an unchanged box gives them back exactly.
   std::string set_bytes_;
@@ -222,7 +222,7 @@ class CheckBox : public CaptionButton {
   void CopyFrom(const Control& other) override;
 
  private:
-  void show_value();
+  void ShowValue();
   QCheckBox* box_;
   int16_t value_ = vbUnchecked;
 };

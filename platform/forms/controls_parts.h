@@ -10,7 +10,7 @@ namespace controls_parts {
 // A text as a box of lines shows it and gives it back: CR LF, CR and the paragraph separator are
 // line breaks ("\n"); the two characters the editor takes for the edges of a frame are shown as
 // the replacement character. A line separator (U+2028) stays: the editor breaks the line there.
-inline QString lines_of(const QString& text) {
+inline QString LinesOf(const QString& text) {
   QString t = text;
   if (t.contains(u'\r')) {
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -14,7 +14,7 @@ DragRouter& DragRouter::Instance() {
 }
 
 void DragRouter::Press(Control& source, QPoint global) {
-  end_drag();
+  EndDrag();
   if (!source.EffectivelyEnabled() || !source.Widget()) return;
   active_ = true;
   dragging_ = false;
@@ -38,7 +38,7 @@ bool DragRouter::Release(QPoint global) {
   bool dragged = dragging_;
   Control* source = source_;
   QPointer<QWidget> source_widget = source_widget_;
-  end_drag();
+  EndDrag();
   if (!dragged || !source || !source_widget) return false;
   Control* target = ControlAt(source_widget, global);
   if (!target || !target->Widget()) return false;
@@ -46,9 +46,9 @@ bool DragRouter::Release(QPoint global) {
   return Drop(*source, *target, PixelsToTwipsX(local.x()), PixelsToTwipsY(local.y()));
 }
 
-void DragRouter::Cancel() { end_drag(); }
+void DragRouter::Cancel() { EndDrag(); }
 
-void DragRouter::end_drag() {
+void DragRouter::EndDrag() {
   if (dragging_ && qobject_cast<QApplication*>(QCoreApplication::instance()))
     QApplication::restoreOverrideCursor();
   active_ = false;
@@ -74,7 +74,7 @@ bool DragRouter::Drop(Control& source, Control& target, float x, float y) {
 }
 
 void DragRouter::Forget(const Control& control) {
-  if (source_ == &control) end_drag();
+  if (source_ == &control) EndDrag();
 }
 
 }  // namespace plat

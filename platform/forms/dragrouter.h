@@ -44,7 +44,7 @@ class DragRouter {
 
  private:
   DragRouter() = default;
-  void end_drag();
+  void EndDrag();
 
   bool active_ = false;
   bool dragging_ = false;

@@ -44,7 +44,7 @@ struct Figure {
 };
 
 // The coverage (alpha, 0 to 255) of a glyph drawn at `origin` on a w x h image at the ratio dpr.
-std::vector<int> coverage(const QRawFont& font, quint32 glyph, QPointF origin, int w, int h,
+std::vector<int> Coverage(const QRawFont& font, quint32 glyph, QPointF origin, int w, int h,
                           qreal dpr) {
   QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
   img.setDevicePixelRatio(dpr);
@@ -68,7 +68,7 @@ std::vector<int> coverage(const QRawFont& font, quint32 glyph, QPointF origin, i
 
 // Coverage made darker, so that a pixel half covered is fully dark: the strokes of a small man
 // are narrower than a pixel and would otherwise be grey, a Black man grey on a dark square.
-std::vector<int> inked(const std::vector<int>& cover) {
+std::vector<int> Inked(const std::vector<int>& cover) {
   const int darkest = cover.empty() ? 0 : *std::max_element(cover.begin(), cover.end());
   const int dark = std::min(kDarkAlpha, darkest);
   std::vector<int> ink(cover.size(), 0);
@@ -78,7 +78,7 @@ std::vector<int> inked(const std::vector<int>& cover) {
 }
 
 // The premultiplied pixel of ink of alpha `line` over white of alpha `white`.
-QRgb paint(QColor ink, int line, int white) {
+QRgb Paint(QColor ink, int line, int white) {
   const int a = line + white * (255 - line) / 255;
   const int paper = white * (255 - line) / 255;
   return qRgba((ink.red() * line) / 255 + paper, (ink.green() * line) / 255 + paper,
@@ -95,7 +95,7 @@ struct Canvas {
   QPointF origin;  // the glyph's origin in the image, logical pixels
 };
 
-Canvas frame_of(const QRawFont& font, quint32 a, quint32 b, qreal dpr) {
+Canvas FrameOf(const QRawFont& font, quint32 a, quint32 b, qreal dpr) {
   QRectF box = font.boundingRect(a);
   if (b) box |= font.boundingRect(b);
   const int margin = static_cast<int>(std::ceil(2 * dpr));
@@ -111,16 +111,16 @@ Canvas frame_of(const QRawFont& font, quint32 a, quint32 b, qreal dpr) {
 }
 
 // A Black man: the font's filled figure with its half covered pixels fully dark.
-Figure make_black(const QRawFont& font, quint32 glyph, QColor ink, qreal dpr) {
-  const Canvas fr = frame_of(font, glyph, 0, dpr);
-  const std::vector<int> line = inked(coverage(font, glyph, fr.origin, fr.w, fr.h, dpr));
+Figure MakeBlack(const QRawFont& font, quint32 glyph, QColor ink, qreal dpr) {
+  const Canvas fr = FrameOf(font, glyph, 0, dpr);
+  const std::vector<int> line = Inked(Coverage(font, glyph, fr.origin, fr.w, fr.h, dpr));
   Figure f;
   f.offset = fr.corner;
   f.image = QImage(fr.w, fr.h, QImage::Format_ARGB32_Premultiplied);
   f.image.setDevicePixelRatio(dpr);
   for (int y = 0; y < fr.h; ++y) {
     QRgb* row = reinterpret_cast<QRgb*>(f.image.scanLine(y));
-    for (int x = 0; x < fr.w; ++x) row[x] = paint(ink, line[static_cast<size_t>(y * fr.w + x)], 0);
+    for (int x = 0; x < fr.w; ++x) row[x] = Paint(ink, line[static_cast<size_t>(y * fr.w + x)], 0);
   }
   return f;
 }
@@ -131,12 +131,12 @@ Figure make_black(const QRawFont& font, quint32 glyph, QColor ink, qreal dpr) {
 // bishop's mitre together there); inside it he is the Black man's negative, dark where the Black
 // one shows white lines. Only a font without the filled figure gives him the outline figure's shape
 // and lines.
-Figure make_white(const QRawFont& font, quint32 outline_glyph, quint32 filled_glyph, QColor ink,
-                  qreal dpr) {
-  const Canvas fr = frame_of(font, outline_glyph, filled_glyph, dpr);
+Figure MakeWhite(const QRawFont& font, quint32 outline_glyph, quint32 filled_glyph, QColor ink,
+                 qreal dpr) {
+  const Canvas fr = FrameOf(font, outline_glyph, filled_glyph, dpr);
   const int w = fr.w, h = fr.h;
   const std::vector<int> shape =
-      coverage(font, filled_glyph ? filled_glyph : outline_glyph, fr.origin, w, h, dpr);
+      Coverage(font, filled_glyph ? filled_glyph : outline_glyph, fr.origin, w, h, dpr);
   const auto at = [w](int x, int y) { return static_cast<size_t>(y * w + x); };
 
   // The outside: what is reached from the image's edge over pixels that are not the man's.
@@ -159,7 +159,7 @@ Figure make_white(const QRawFont& font, quint32 outline_glyph, quint32 filled_gl
   };
 
   // The lines inside him: the Black man's white lines in dark, or the outline figure's own lines.
-  const std::vector<int> ink_of_shape = inked(shape);
+  const std::vector<int> ink_of_shape = Inked(shape);
   std::vector<int> lines(shape.size());
   for (size_t k = 0; k < lines.size(); ++k)
     lines[k] = filled_glyph ? 255 - ink_of_shape[k] : ink_of_shape[k];
@@ -216,15 +216,15 @@ Figure make_white(const QRawFont& font, quint32 outline_glyph, quint32 filled_gl
   f.image.setDevicePixelRatio(dpr);
   for (int y = 0; y < h; ++y) {
     QRgb* row = reinterpret_cast<QRgb*>(f.image.scanLine(y));
-    for (int x = 0; x < w; ++x) row[x] = paint(ink, line[at(x, y)], white[at(x, y)]);
+    for (int x = 0; x < w; ++x) row[x] = Paint(ink, line[at(x, y)], white[at(x, y)]);
   }
   return f;
 }
 
 // The man drawn with `glyph`: a White man when `white` is set, in the shape of `filled_glyph`, the
 // filled figure of the same man (0 when the font has none); a Black man otherwise.
-const Figure& figure(const QRawFont& font, quint32 glyph, bool white, quint32 filled_glyph,
-                     QColor ink, qreal dpr) {
+const Figure& KeptFigure(const QRawFont& font, quint32 glyph, bool white, quint32 filled_glyph,
+                         QColor ink, qreal dpr) {
   static QHash<QString, Figure> kept;
   const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
                           .arg(font.familyName(), font.styleName())
@@ -237,14 +237,14 @@ const Figure& figure(const QRawFont& font, quint32 glyph, bool white, quint32 fi
   auto it = kept.find(key);
   if (it != kept.end()) return *it;
   if (kept.size() >= kMaxKept) kept.clear();
-  return *kept.insert(key, white ? make_white(font, glyph, filled_glyph, ink, dpr)
-                                 : make_black(font, glyph, ink, dpr));
+  return *kept.insert(key, white ? MakeWhite(font, glyph, filled_glyph, ink, dpr)
+                                 : MakeBlack(font, glyph, ink, dpr));
 }
 
 // A man's origin moved to the nearest corner of a device pixel, so that his image is copied onto
 // the device pixel for pixel, at every ratio and wherever the painter stands; a painter turned or
 // sheared takes the nearest whole logical pixel.
-QPointF on_device_pixel(const QPainter& p, QPointF origin) {
+QPointF OnDevicePixel(const QPainter& p, QPointF origin) {
   const QTransform t = p.deviceTransform();
   if (t.type() > QTransform::TxScale || !t.isInvertible())
     return QPointF(std::round(origin.x()), std::round(origin.y()));
@@ -294,8 +294,8 @@ void DrawChessLine(QPainter& p, const QTextLine& line, const QPointF& at) {
         p.restore();
         continue;
       }
-      const Figure& f = figure(font, glyphs[i], man >= 0, filled, ink, dpr);
-      p.drawImage(on_device_pixel(p, origin) + f.offset, f.image);
+      const Figure& f = KeptFigure(font, glyphs[i], man >= 0, filled, ink, dpr);
+      p.drawImage(OnDevicePixel(p, origin) + f.offset, f.image);
     }
     if (other_glyphs.isEmpty()) continue;
     QGlyphRun rest = run;

@@ -47,7 +47,7 @@ class RowPixels {
   int last_pixels_ = 0;
 };
 
-Qt::Alignment qt_alignment(int16_t a) {
+Qt::Alignment QtAlignment(int16_t a) {
   Qt::Alignment h = Qt::AlignLeft, v = Qt::AlignVCenter;
   switch (a) {
     case flexAlignLeftTop: v = Qt::AlignTop; break;
@@ -98,16 +98,16 @@ class FlexGridWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
-    grid_->paint(p, e->region());
+    grid_->Paint(p, e->region());
   }
   void resizeEvent(QResizeEvent*) override {
     int w = scroll_->sizeHint().width();
     scroll_->setGeometry(width() - kFrame - w, kFrame, w, std::max(0, height() - 2 * kFrame));
-    grid_->update_scroll();
+    grid_->UpdateScroll();
   }
   void mousePressEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton)
-      grid_->select_at(static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
+      grid_->SelectAt(static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
   }
   void wheelEvent(QWheelEvent* e) override {
     int steps = e->angleDelta().y() / 120;
@@ -128,11 +128,11 @@ FlexGrid::FlexGrid(Container& parent, std::string name) : Control(&parent, std::
   SetWidget(grid_);
 }
 
-void FlexGrid::check_row(int32_t row) const {
+void FlexGrid::CheckRow(int32_t row) const {
   if (row < 0 || row >= Rows()) throw Error(errInvalidRow, "Invalid Row value");
 }
 
-void FlexGrid::check_col(int32_t col) const {
+void FlexGrid::CheckCol(int32_t col) const {
   if (col < 0 || col >= cols_) throw Error(errInvalidCol, "Invalid Col value");
 }
 
@@ -147,11 +147,11 @@ void FlexGrid::SetRows(int32_t rows) {
   row_heights_.resize(static_cast<size_t>(rows), kDefaultRowHeight);
   // The rows that came or went show anew (the grid's area below its rows where they went), and
   // so does the current cell where it moves up.
-  if (rows > before) update_rows(before, rows);
-  if (rows < before) update_from_row(rows);
+  if (rows > before) UpdateRows(before, rows);
+  if (rows < before) UpdateFromRow(rows);
   if (row_ >= rows) {
     row_ = std::max(0, rows - 1);
-    update_cell(row_, col_);
+    UpdateCell(row_, col_);
   }
   SetTopRow(top_row_);
 }
@@ -176,12 +176,12 @@ void FlexGrid::RenewRows(int32_t rows) {
   row_heights_.resize(static_cast<size_t>(rows), kDefaultRowHeight);
   // What the two steps ask to be painted: the rows that went, then those that came, and the
   // current cell where it moved up to the fixed rows.
-  if (before > fixed_rows_) update_from_row(fixed_rows_);
+  if (before > fixed_rows_) UpdateFromRow(fixed_rows_);
   if (row_ >= fixed_rows_) {
     row_ = std::max(0, fixed_rows_ - 1);
-    update_cell(row_, col_);
+    UpdateCell(row_, col_);
   }
-  if (rows > fixed_rows_) update_rows(fixed_rows_, rows);
+  if (rows > fixed_rows_) UpdateRows(fixed_rows_, rows);
   SetTopRow(top_row_);
 }
 
@@ -195,7 +195,7 @@ void FlexGrid::SetCols(int32_t cols) {
     for (int32_t r = 0; r < Rows(); ++r)
       for (int32_t c = 0; c < kept; ++c)
         cells[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)] =
-            at(r, c);
+            CellAt(r, c);
     cells_ = std::move(cells);
     cols_ = cols;
   }
@@ -209,75 +209,75 @@ void FlexGrid::SetFixedRows(int32_t rows) {
   fixed_rows_ = rows;
   SetTopRow(top_row_);
   // Rows change their look and their places: every row shows anew.
-  update_from_row(0);
+  UpdateFromRow(0);
 }
 
 void FlexGrid::SetRow(int32_t row) {
-  check_row(row);
+  CheckRow(row);
   bool changed = row != row_;
-  if (changed) move_current(row, col_);
+  if (changed) MoveCurrent(row, col_);
   if (changed && RowColChange) RowColChange();
 }
 
 void FlexGrid::SetCol(int32_t col) {
-  check_col(col);
+  CheckCol(col);
   bool changed = col != col_;
-  if (changed) move_current(row_, col);
+  if (changed) MoveCurrent(row_, col);
   if (changed && RowColChange) RowColChange();
 }
 
-void FlexGrid::move_current(int32_t row, int32_t col) {
-  update_cell(row_, col_);
+void FlexGrid::MoveCurrent(int32_t row, int32_t col) {
+  UpdateCell(row_, col_);
   row_ = row;
   col_ = col;
-  update_cell(row_, col_);
+  UpdateCell(row_, col_);
 }
 
-FlexGrid::Cell& FlexGrid::current() {
-  check_row(row_);
-  check_col(col_);
-  return at(row_, col_);
+FlexGrid::Cell& FlexGrid::Current() {
+  CheckRow(row_);
+  CheckCol(col_);
+  return CellAt(row_, col_);
 }
 
-const FlexGrid::Cell& FlexGrid::current() const {
-  check_row(row_);
-  check_col(col_);
-  return at(row_, col_);
+const FlexGrid::Cell& FlexGrid::Current() const {
+  CheckRow(row_);
+  CheckCol(col_);
+  return CellAt(row_, col_);
 }
 
-std::string FlexGrid::Text() const { return current().text.str(); }
+std::string FlexGrid::Text() const { return Current().text.Str(); }
 
 void FlexGrid::SetText(const std::string& text) {
-  Cell& cell = current();
-  if (cell.text.view() == text) return;
+  Cell& cell = Current();
+  if (cell.text.View() == text) return;
   cell.text = text;
-  update_cell(row_, col_);
+  UpdateCell(row_, col_);
 }
 
-int16_t FlexGrid::CellAlignment() const { return current().alignment; }
+int16_t FlexGrid::CellAlignment() const { return Current().alignment; }
 
 void FlexGrid::SetCellAlignment(int16_t alignment) {
   if (alignment < flexAlignLeftTop || alignment > flexAlignGeneral)
     throw Error(380, "Invalid property value");
-  Cell& cell = current();
+  Cell& cell = Current();
   if (cell.alignment == alignment) return;
   cell.alignment = alignment;
-  update_cell(row_, col_);
+  UpdateCell(row_, col_);
 }
 
 bool FlexGrid::CellFontBold() const {
-  const Cell& c = current();
+  const Cell& c = Current();
   return c.bold ? *c.bold : Font()->Bold();
 }
 
 void FlexGrid::SetCellFontBold(bool bold) {
-  Cell& cell = current();
+  Cell& cell = Current();
   if (cell.bold == bold) return;
   cell.bold = bold;
-  update_cell(row_, col_);
+  UpdateCell(row_, col_);
 }
 
-void FlexGrid::write_cell(int32_t row, int32_t col, int16_t alignment, const std::string& text) {
+void FlexGrid::WriteCell(int32_t row, int32_t col, int16_t alignment, const std::string& text) {
   const CellValues cell{row, col, alignment, text};
   if (WriteCells(std::span<const CellValues>(&cell, 1))) return;
   // A step that fails, or a handler told of each move of the current cell, takes the steps one
@@ -295,25 +295,25 @@ bool FlexGrid::WriteCells(std::span<const CellValues> cells) {
     if (c.row < 0 || c.row >= rows || c.col < 0 || c.col >= cols_ ||
         c.alignment < flexAlignLeftTop || c.alignment > flexAlignGeneral)
       return false;
-  // Nothing is painted while the grid is hidden: update_cell would return at once for each cell,
+  // Nothing is painted while the grid is hidden: UpdateCell would return at once for each cell,
   // as it does for a cell of the rows asked to be painted already (a load fills them after they
   // came), which is told here without the call.
   QWidget* w = Widget();
   const bool paints = w && w->isVisible();
   const auto paint = [&](int32_t row, int32_t col) {
-    if (paints && (row < asked_first_ || row >= asked_end_)) update_cell(row, col);
+    if (paints && (row < asked_first_ || row >= asked_end_)) UpdateCell(row, col);
   };
   for (const CellValues& c : cells) {
     bool changed = c.row != row_ || c.col != col_;
     if (changed) paint(row_, col_);
     row_ = c.row;
     col_ = c.col;
-    Cell& cell = at(c.row, c.col);
+    Cell& cell = CellAt(c.row, c.col);
     if (cell.alignment != c.alignment) {
       cell.alignment = c.alignment;
       changed = true;
     }
-    if (cell.text.view() != c.text) {
+    if (cell.text.View() != c.text) {
       cell.text = c.text;
       changed = true;
     }
@@ -323,35 +323,35 @@ bool FlexGrid::WriteCells(std::span<const CellValues> cells) {
 }
 
 std::string FlexGrid::TextMatrix(int32_t row, int32_t col) const {
-  check_row(row);
-  check_col(col);
-  return at(row, col).text.str();
+  CheckRow(row);
+  CheckCol(col);
+  return CellAt(row, col).text.Str();
 }
 
 void FlexGrid::SetTextMatrix(int32_t row, int32_t col, const std::string& text) {
-  check_row(row);
-  check_col(col);
-  Cell& cell = at(row, col);
-  if (cell.text.view() == text) return;
+  CheckRow(row);
+  CheckCol(col);
+  Cell& cell = CellAt(row, col);
+  if (cell.text.View() == text) return;
   cell.text = text;
-  update_cell(row, col);
+  UpdateCell(row, col);
 }
 
-int FlexGrid::viewport_height() const {
+int FlexGrid::ViewportHeight() const {
   QWidget* w = Widget();
   int h = w ? w->height() : TwipsToPixelsY(Height());
   return std::max(0, h - 2 * kFrame);
 }
 
 // The walks over the rows below read the heights of rows they know to be in the grid.
-int32_t FlexGrid::max_top_row() const {
-  int avail = viewport_height();
+int32_t FlexGrid::MaxTopRow() const {
+  int avail = ViewportHeight();
   RowPixels pixels;
-  for (int32_t r = 0; r < fixed_rows_ && r < Rows(); ++r) avail -= pixels(height_of(r));
+  for (int32_t r = 0; r < fixed_rows_ && r < Rows(); ++r) avail -= pixels(HeightOf(r));
   int32_t top = Rows() - 1;
   int used = 0;
   while (top >= fixed_rows_) {
-    used += pixels(height_of(top));
+    used += pixels(HeightOf(top));
     if (used > avail) {
       ++top;
       break;
@@ -363,26 +363,26 @@ int32_t FlexGrid::max_top_row() const {
 }
 
 void FlexGrid::SetTopRow(int32_t row) {
-  const int32_t max = max_top_row();
+  const int32_t max = MaxTopRow();
   const int32_t before = top_row_;
   top_row_ = std::clamp(row, fixed_rows_, std::max(fixed_rows_, max));
-  update_scroll(max);
-  if (top_row_ != before) scroll_rows(before);
+  UpdateScroll(max);
+  if (top_row_ != before) ScrollRows(before);
 }
 
 bool FlexGrid::RowIsVisible(int32_t row) const {
-  check_row(row);
-  int avail = viewport_height();
+  CheckRow(row);
+  int avail = ViewportHeight();
   RowPixels pixels;
   int y = 0;
   for (int32_t r = 0; r < fixed_rows_ && r < Rows(); ++r) {
-    int h = pixels(height_of(r));
+    int h = pixels(HeightOf(r));
     if (r == row) return y + h <= avail;
     y += h;
   }
   if (row < top_row_) return false;
   for (int32_t r = top_row_; r < Rows(); ++r) {
-    int h = pixels(height_of(r));
+    int h = pixels(HeightOf(r));
     if (r == row) return r == top_row_ ? y < avail : y + h <= avail;
     y += h;
     if (y >= avail) return false;
@@ -391,107 +391,107 @@ bool FlexGrid::RowIsVisible(int32_t row) const {
 }
 
 int32_t FlexGrid::ColWidth(int32_t col) const {
-  check_col(col);
+  CheckCol(col);
   return col_widths_[static_cast<size_t>(col)];
 }
 
 void FlexGrid::SetColWidth(int32_t col, int32_t twips) {
-  check_col(col);
+  CheckCol(col);
   if (twips < 0) throw Error(380, "Invalid property value");
   col_widths_[static_cast<size_t>(col)] = twips;
   if (QWidget* w = Widget()) w->update();
 }
 
 int32_t FlexGrid::RowHeight(int32_t row) const {
-  check_row(row);
+  CheckRow(row);
   return row_heights_[static_cast<size_t>(row)];
 }
 
 void FlexGrid::SetRowHeight(int32_t row, int32_t twips) {
-  check_row(row);
+  CheckRow(row);
   if (twips < 0) throw Error(380, "Invalid property value");
   row_heights_[static_cast<size_t>(row)] = twips;
   SetTopRow(top_row_);
   // The row and the rows below it show in their new places.
-  update_from_row(row);
+  UpdateFromRow(row);
 }
 
 void FlexGrid::Refresh() {
-  update_scroll();
+  UpdateScroll();
   Control::Refresh();
 }
 
-int FlexGrid::cells_right() const {
+int FlexGrid::CellsRight() const {
   const QWidget* w = Widget();
   if (!w) return 0;
   return w->width() - kFrame - (grid_->scroll_->isHidden() ? 0 : grid_->scroll_->width());
 }
 
-void FlexGrid::update_cell(int32_t row, int32_t col) {
+void FlexGrid::UpdateCell(int32_t row, int32_t col) {
   QWidget* w = Widget();
   if (!w || !w->isVisible()) return;
   // A cell of rows just asked for (a load fills them after they came) is painted with them.
   if (row >= asked_first_ && row < asked_end_) return;
-  const std::optional<int> top = row_top(row);
+  const std::optional<int> top = RowTop(row);
   if (!top) return;
   int x = kFrame;
   for (int32_t c = 0; c < col && c < cols_; ++c)
     x += TwipsToPixelsX(static_cast<float>(col_widths_[static_cast<size_t>(c)]));
-  const int right = cells_right();
+  const int right = CellsRight();
   if (x >= right) return;
   const int width = TwipsToPixelsX(static_cast<float>(col_widths_[static_cast<size_t>(col)]));
-  const QRect cell(x, *top, std::min(width, right - x), RowPixels()(height_of(row)));
+  const QRect cell(x, *top, std::min(width, right - x), RowPixels()(HeightOf(row)));
   if (!asked_.contains(cell)) w->update(cell);
 }
 
-void FlexGrid::ask(const QRect& area, int32_t first, int32_t end) {
+void FlexGrid::Ask(const QRect& area, int32_t first, int32_t end) {
   asked_ = area;
   asked_first_ = first;
   asked_end_ = end;
   if (QWidget* w = Widget()) w->update(area);
 }
 
-void FlexGrid::forget_asked() {
+void FlexGrid::ForgetAsked() {
   asked_ = QRect();
   asked_end_ = asked_first_;
 }
 
-void FlexGrid::update_from_row(int32_t row) {
+void FlexGrid::UpdateFromRow(int32_t row) {
   QWidget* w = Widget();
   if (!w || !w->isVisible()) return;
   // The rows from the one given on show in the area asked for, those scrolled out above not at all.
   const int32_t first = row;
   // A row scrolled out above shows nothing; the rows below it start at the first row shown.
   if (row >= fixed_rows_ && row < top_row_) row = top_row_;
-  const std::optional<int> top = row < Rows() ? row_top(row) : std::nullopt;
+  const std::optional<int> top = row < Rows() ? RowTop(row) : std::nullopt;
   int y = kFrame;
   if (top) {
     y = *top;
   } else {
     // A row past the last one: below the last row shown, if it shows.
     RowPixels pixels;
-    for (int32_t r = 0; r < fixed_rows_ && r < Rows(); ++r) y += pixels(height_of(r));
+    for (int32_t r = 0; r < fixed_rows_ && r < Rows(); ++r) y += pixels(HeightOf(r));
     for (int32_t r = std::max(top_row_, fixed_rows_); r < Rows() && y < w->height(); ++r)
-      y += pixels(height_of(r));
+      y += pixels(HeightOf(r));
   }
   if (y < w->height())
-    ask(QRect(0, y, cells_right(), w->height() - y), first, std::numeric_limits<int32_t>::max());
+    Ask(QRect(0, y, CellsRight(), w->height() - y), first, std::numeric_limits<int32_t>::max());
 }
 
-void FlexGrid::update_rows(int32_t first, int32_t end) {
+void FlexGrid::UpdateRows(int32_t first, int32_t end) {
   QWidget* w = Widget();
   if (!w || !w->isVisible()) return;
   const int32_t asked_first = first;
   // Rows scrolled out above show nothing.
   if (first >= fixed_rows_ && first < top_row_) first = top_row_;
-  const std::optional<int> top = first < end ? row_top(first) : std::nullopt;
+  const std::optional<int> top = first < end ? RowTop(first) : std::nullopt;
   if (!top) return;
   const int bottom_edge = w->height() - kFrame;
   RowPixels pixels;
   int y = *top;
-  for (int32_t r = first; r < end && y < bottom_edge; ++r) y += pixels(height_of(r));
+  for (int32_t r = first; r < end && y < bottom_edge; ++r) y += pixels(HeightOf(r));
   // Where the rows reach the foot, every row below them shows in the area too, as far as it shows.
-  ask(QRect(0, *top, cells_right(), std::min(y, bottom_edge) - *top), asked_first,
+  Ask(QRect(0, *top, CellsRight(), std::min(y, bottom_edge) - *top), asked_first,
       y >= bottom_edge ? std::numeric_limits<int32_t>::max() : end);
 }
 
@@ -500,38 +500,38 @@ void FlexGrid::update_rows(int32_t first, int32_t end) {
 // the foot before or after (its grid line is drawn where it is cut). The picture moves at most
 // once between two paints: a caller stepping the top row toward a far row would otherwise move all
 // of it once a row. A later change asks for all the rows instead, painted once where they end.
-void FlexGrid::scroll_rows(int32_t top_before) {
+void FlexGrid::ScrollRows(int32_t top_before) {
   QWidget* w = Widget();
   if (!w || !w->isVisible()) return;
   if (moved_) {
     if (asked_first_ > fixed_rows_ || asked_end_ != std::numeric_limits<int32_t>::max())
-      update_from_row(fixed_rows_);
+      UpdateFromRow(fixed_rows_);
     return;
   }
   moved_ = true;
   RowPixels pixels;
   int top = kFrame;
-  for (int32_t r = 0; r < fixed_rows_ && r < Rows(); ++r) top += pixels(height_of(r));
+  for (int32_t r = 0; r < fixed_rows_ && r < Rows(); ++r) top += pixels(HeightOf(r));
   const int bottom_edge = w->height() - kFrame;
-  const int right_edge = cells_right();
+  const int right_edge = CellsRight();
   if (top >= bottom_edge || right_edge <= kFrame) return;
   int distance = 0;
   for (int32_t r = std::min(top_before, top_row_); r < std::max(top_before, top_row_); ++r) {
-    distance += pixels(height_of(r));
+    distance += pixels(HeightOf(r));
     if (distance >= bottom_edge - top) {
-      update_from_row(fixed_rows_);
+      UpdateFromRow(fixed_rows_);
       return;
     }
   }
   // What was asked for moves with the rows.
-  forget_asked();
+  ForgetAsked();
   w->scroll(0, top_row_ > top_before ? -distance : distance,
             QRect(kFrame, top, right_edge - kFrame, bottom_edge - top));
   ++picture_moves_;
-  update_from_row(std::min(last_row_shown(top_before), last_row_shown(top_row_)));
+  UpdateFromRow(std::min(LastRowShown(top_before), LastRowShown(top_row_)));
 }
 
-int32_t FlexGrid::last_row_shown(int32_t top) const {
+int32_t FlexGrid::LastRowShown(int32_t top) const {
   QWidget* w = Widget();
   if (!w) return Rows();
   const int bottom_edge = w->height() - kFrame;
@@ -540,16 +540,16 @@ int32_t FlexGrid::last_row_shown(int32_t top) const {
   int32_t last = Rows();
   for (int32_t r = 0; r < fixed_rows_ && r < Rows() && y < bottom_edge; ++r) {
     last = r;
-    y += pixels(height_of(r));
+    y += pixels(HeightOf(r));
   }
   for (int32_t r = std::max(top, fixed_rows_); r < Rows() && y < bottom_edge; ++r) {
     last = r;
-    y += pixels(height_of(r));
+    y += pixels(HeightOf(r));
   }
   return last;
 }
 
-std::optional<int> FlexGrid::row_top(int32_t row) const {
+std::optional<int> FlexGrid::RowTop(int32_t row) const {
   QWidget* w = Widget();
   if (!w || row < 0 || row >= Rows() || (row >= fixed_rows_ && row < top_row_)) return std::nullopt;
   const int bottom_edge = w->height() - kFrame;
@@ -557,17 +557,17 @@ std::optional<int> FlexGrid::row_top(int32_t row) const {
   int y = kFrame;
   for (int32_t r = 0; r < fixed_rows_ && r < Rows() && y < bottom_edge; ++r) {
     if (r == row) return y;
-    y += pixels(height_of(r));
+    y += pixels(HeightOf(r));
   }
   for (int32_t r = std::max(top_row_, fixed_rows_); r < Rows() && y < bottom_edge; ++r) {
     if (r == row) return y;
-    y += pixels(height_of(r));
+    y += pixels(HeightOf(r));
   }
   return std::nullopt;
 }
 
 void FlexGrid::GeometryChanged() {
-  forget_asked();
+  ForgetAsked();
   SetTopRow(top_row_);
 }
 
@@ -591,43 +591,43 @@ void FlexGrid::CopyFrom(const Control& other) {
   }
 }
 
-void FlexGrid::update_scroll() {
-  if (grid_) update_scroll(max_top_row());
+void FlexGrid::UpdateScroll() {
+  if (grid_) UpdateScroll(MaxTopRow());
 }
 
-void FlexGrid::update_scroll(int32_t max) {
+void FlexGrid::UpdateScroll(int32_t max) {
   if (!grid_) return;
   GridScrollBar* s = grid_->scroll_;
   grid_->updating_ = true;
   // A click in the trough pages by the rows in view; an arrow steps a row.
-  s->set_range_value(fixed_rows_, std::max(fixed_rows_, max), top_row_, rows_in_view(), moved_);
+  s->SetRangeValue(fixed_rows_, std::max(fixed_rows_, max), top_row_, RowsInView(), moved_);
   const bool shown = max > fixed_rows_;
   // The cells reach the scroll bar or the grid's right edge: all of them show anew when it comes
   // or goes.
   if (shown != !s->isHidden()) {
     grid_->update();
     if (shown)
-      s->show_within_grid_paint();
+      s->ShowWithinGridPaint();
     else
       s->hide();
   }
   grid_->updating_ = false;
 }
 
-int32_t FlexGrid::rows_in_view() const {
-  int avail = viewport_height();
+int32_t FlexGrid::RowsInView() const {
+  int avail = ViewportHeight();
   RowPixels pixels;
-  for (int32_t r = 0; r < fixed_rows_ && r < Rows(); ++r) avail -= pixels(height_of(r));
+  for (int32_t r = 0; r < fixed_rows_ && r < Rows(); ++r) avail -= pixels(HeightOf(r));
   int32_t rows = 0;
   for (int32_t r = std::max(top_row_, fixed_rows_); r < Rows(); ++r) {
-    avail -= pixels(height_of(r));
+    avail -= pixels(HeightOf(r));
     if (avail < 0) break;
     ++rows;
   }
   return std::max(rows, 1);
 }
 
-void FlexGrid::mouse_at(int x, int y) {
+void FlexGrid::FindMouseCell(int x, int y) {
   mouse_row_ = -1;
   mouse_col_ = -1;
   int cx = kFrame;
@@ -643,7 +643,7 @@ void FlexGrid::mouse_at(int x, int y) {
   RowPixels pixels;
   int cy = kFrame;
   auto next_row = [&](int32_t r) {
-    int h = pixels(height_of(r));
+    int h = pixels(HeightOf(r));
     if (y >= cy && y < cy + h) mouse_row_ = r;
     cy += h;
     return mouse_row_ < 0 && cy <= y;
@@ -654,11 +654,11 @@ void FlexGrid::mouse_at(int x, int y) {
     if (!next_row(r)) return;
 }
 
-void FlexGrid::select_at(int x, int y) {
-  mouse_at(x, y);
+void FlexGrid::SelectAt(int x, int y) {
+  FindMouseCell(x, y);
   if (mouse_row_ >= fixed_rows_ && mouse_col_ >= kFixedCols) {
     bool changed = mouse_row_ != row_ || mouse_col_ != col_;
-    if (changed) move_current(mouse_row_, mouse_col_);
+    if (changed) MoveCurrent(mouse_row_, mouse_col_);
     if (changed && RowColChange) RowColChange();
   }
 }
@@ -667,8 +667,8 @@ void FlexGrid::select_at(int x, int y) {
 // so a part of the grid drawn alone looks as it does in the whole grid. A cell shows a picture of
 // its look, drawn once for all cells that look alike: a paint after a load copies most cells. The
 // grid's border and what no cell covers show the shadow colour, filled around the cells.
-void FlexGrid::paint(QPainter& p, const QRegion& region) {
-  forget_asked();
+void FlexGrid::Paint(QPainter& p, const QRegion& region) {
+  ForgetAsked();
   moved_ = false;
   QWidget* w = Widget();
   if (!w) return;
@@ -717,7 +717,7 @@ void FlexGrid::paint(QPainter& p, const QRegion& region) {
     return is_current ? highlight : is_fixed ? fixed_back : back;
   };
   auto paint_row = [&](int32_t r) {
-    const int h = pixels(height_of(r));
+    const int h = pixels(HeightOf(r));
     const int row_y = y;
     y += h;
     if (row_y >= bounds.bottom() + 1 || row_y + h <= bounds.top()) return;
@@ -748,13 +748,13 @@ void FlexGrid::paint(QPainter& p, const QRegion& region) {
       x += widths[c];
       if (!region.intersects(cell)) continue;
       const int32_t col = static_cast<int32_t>(c);
-      const Cell& data = at(r, col);
+      const Cell& data = CellAt(r, col);
       const bool is_current = r == row_ && col == col_ && r >= fixed_rows_ && col >= kFixedCols;
       const QColor& cell_back = back_of(r, col);
-      const std::string_view bytes = data.text.view();
+      const std::string_view bytes = data.text.View();
       const int bold = (data.bold ? *data.bold : font_bold) ? 1 : 0;
       const QColor& pen = is_current ? highlight_text : fore;
-      const int align = static_cast<int>(qt_alignment(data.alignment));
+      const int align = static_cast<int>(QtAlignment(data.alignment));
       const auto draw = [&](QPainter& q, const QRect& area) {
         draw_cell(q, area, cell_back);
         if (bytes.empty()) return;

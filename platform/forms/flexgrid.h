@@ -71,7 +71,7 @@ class FlexGrid : public Control {
 
   // Row, Col, CellAlignment and Text written one after the other, in that order, ending in the
   // same grid; each cell whose look changes is asked to be painted once.
-  void write_cell(int32_t row, int32_t col, int16_t alignment, const std::string& text);
+  void WriteCell(int32_t row, int32_t col, int16_t alignment, const std::string& text);
   // The values of one cell for WriteCells.
   struct CellValues {
     int32_t row;
@@ -79,7 +79,7 @@ class FlexGrid : public Control {
     int16_t alignment;
     std::string_view text;
   };
-  // write_cell for each cell in turn, in one pass, ending in the same grid with the same cells
+  // WriteCell for each cell in turn, in one pass, ending in the same grid with the same cells
   // asked to be painted. False, with nothing written, when a cell lies outside the grid or its
   // alignment is none, or a handler is told of each move of the current cell.
   bool WriteCells(std::span<const CellValues> cells);
@@ -112,7 +112,7 @@ class FlexGrid : public Control {
 
  protected:
   bool ClicksOnRelease() const override { return true; }
-  void MouseAt(int x, int y) override { mouse_at(x, y); }
+  void MouseAt(int x, int y) override { FindMouseCell(x, y); }
   void GeometryChanged() override;
   void FontChanged() override;
   void CopyFrom(const Control& other) override;
@@ -123,56 +123,56 @@ class FlexGrid : public Control {
   // A cell in 20 bytes (a move list holds one per move): the text is a move, a move number or
   // nothing for most cells.
   struct Cell {
-    short_text text;
+    ShortText text;
     int16_t alignment = flexAlignGeneral;
     std::optional<bool> bold;
   };
   static_assert(sizeof(Cell) == 20);
 
-  void check_row(int32_t row) const;
-  void check_col(int32_t col) const;
+  void CheckRow(int32_t row) const;
+  void CheckCol(int32_t col) const;
   // The cell at a place in the grid; no check.
-  Cell& at(int32_t row, int32_t col) {
+  Cell& CellAt(int32_t row, int32_t col) {
     return cells_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)];
   }
-  const Cell& at(int32_t row, int32_t col) const {
+  const Cell& CellAt(int32_t row, int32_t col) const {
     return cells_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)];
   }
-  Cell& current();
-  const Cell& current() const;
-  int32_t max_top_row() const;
-  int viewport_height() const;
-  void update_scroll();
-  // The scroll bar for the highest top row given, as max_top_row gives it.
-  void update_scroll(int32_t max);
+  Cell& Current();
+  const Cell& Current() const;
+  int32_t MaxTopRow() const;
+  int ViewportHeight() const;
+  void UpdateScroll();
+  // The scroll bar for the highest top row given, as MaxTopRow gives it.
+  void UpdateScroll(int32_t max);
   // The rows below the fixed ones that fit wholly in view from the top row on (at least 1).
-  int32_t rows_in_view() const;
+  int32_t RowsInView() const;
   // The height of a row in the grid, unchecked.
-  int32_t height_of(int32_t row) const { return row_heights_[static_cast<size_t>(row)]; }
-  void mouse_at(int x, int y);
-  void select_at(int x, int y);
+  int32_t HeightOf(int32_t row) const { return row_heights_[static_cast<size_t>(row)]; }
+  void FindMouseCell(int x, int y);
+  void SelectAt(int x, int y);
   // Makes the cell at row, col the current one.
-  void move_current(int32_t row, int32_t col);
+  void MoveCurrent(int32_t row, int32_t col);
   // The top of a row in the widget, in pixels; none when the row does not show.
-  std::optional<int> row_top(int32_t row) const;
+  std::optional<int> RowTop(int32_t row) const;
   // Asks for a paint of one cell, or of all that the grid shows from a row down. A change paints
   // at the next paint of the window, with every other change asked for by then.
-  void update_cell(int32_t row, int32_t col);
-  void update_from_row(int32_t row);
+  void UpdateCell(int32_t row, int32_t col);
+  void UpdateFromRow(int32_t row);
   // Asks for a paint of the rows from first up to end (not included).
-  void update_rows(int32_t first, int32_t end);
+  void UpdateRows(int32_t first, int32_t end);
   // The right edge of the cells' area: the scroll bar's left edge, or the grid's right border.
-  int cells_right() const;
+  int CellsRight() const;
   // Asks for a paint of an area of rows, kept in asked_ until the grid paints or scrolls; the rows
   // from first up to end (not included) lie in it wherever they show.
-  void ask(const QRect& area, int32_t first, int32_t end);
+  void Ask(const QRect& area, int32_t first, int32_t end);
   // Forgets what was asked: the grid painted, or its rows moved.
-  void forget_asked();
+  void ForgetAsked();
   // The last row that shows, wholly or in part, from the top row given (Rows() when none shows).
-  int32_t last_row_shown(int32_t top) const;
+  int32_t LastRowShown(int32_t top) const;
   // Shows the rows from the top row on where the top row was another.
-  void scroll_rows(int32_t top_before);
-  void paint(QPainter& p, const QRegion& region);
+  void ScrollRows(int32_t top_before);
+  void Paint(QPainter& p, const QRegion& region);
 
   // Row by row, Cols() a row; a long game's grid is backed by large pages.
   std::vector<Cell, BigAllocator<Cell>> cells_;

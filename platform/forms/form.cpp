@@ -26,14 +26,14 @@ class FormWidget : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
-    if (form_) form_->window_resized();
+    if (form_) form_->WindowResized();
   }
   void moveEvent(QMoveEvent* e) override {
     QWidget::moveEvent(e);
-    if (form_) form_->window_moved();
+    if (form_) form_->WindowMoved();
   }
   void closeEvent(QCloseEvent* e) override {
-    if (form_ && !form_->user_close())
+    if (form_ && !form_->UserClose())
       e->ignore();
     else
       e->accept();
@@ -46,14 +46,14 @@ class FormWidget : public QWidget {
 }  // namespace detail
 
 namespace {
-FormScript*& installed_script() {
+FormScript*& InstalledScript() {
   static FormScript* script = nullptr;
   return script;
 }
 // The largest size a window can be given: the desktop that all screens make up. A window beyond it
 // would be painted whole though nothing of it beyond the desktop can be seen; each layout and
 // repaint of one many times the screen's size would keep the program busy for seconds.
-QSize largest_window_size(const QWidget& window) {
+QSize LargestWindowSize(const QWidget& window) {
   const QScreen* screen = window.screen();
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -64,8 +64,8 @@ QSize largest_window_size(const QWidget& window) {
 
 }  // namespace
 
-void InstallFormScript(FormScript* script) { installed_script() = script; }
-FormScript* InstalledFormScript() { return installed_script(); }
+void InstallFormScript(FormScript* script) { InstalledScript() = script; }
+FormScript* InstalledFormScript() { return InstalledScript(); }
 
 Form::Form(std::string name) : Container(nullptr, std::move(name)) {
   window_ = new detail::FormWidget(this);
@@ -78,7 +78,7 @@ Form::Form(std::string name) : Container(nullptr, std::move(name)) {
   Control::Move(0, 0, 4800, 3600);
   SetWidget(window_);
   window_->setAutoFillBackground(true);
-  apply_window_flags();
+  ApplyWindowFlags();
 }
 
 Form::~Form() {
@@ -89,31 +89,31 @@ Form::~Form() {
 void Form::SetCaption(const std::string& caption) {
   caption_ = caption;
   if (window_) window_->setWindowTitle(ToQString(caption));
-  apply_window_flags();
+  ApplyWindowFlags();
 }
 
 void Form::SetBorderStyle(int16_t style) {
   border_style_ = style;
-  apply_window_flags();
+  ApplyWindowFlags();
 }
 void Form::SetControlBox(bool value) {
   control_box_ = value;
-  apply_window_flags();
+  ApplyWindowFlags();
 }
 void Form::SetMinButton(bool value) {
   min_button_ = value;
-  apply_window_flags();
+  ApplyWindowFlags();
 }
 void Form::SetMaxButton(bool value) {
   max_button_ = value;
-  apply_window_flags();
+  ApplyWindowFlags();
 }
 void Form::SetShowInTaskbar(bool value) {
   show_in_taskbar_ = value;
-  apply_window_flags();
+  ApplyWindowFlags();
 }
 
-void Form::apply_window_flags() {
+void Form::ApplyWindowFlags() {
   if (!window_) return;
   Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint;
   if (border_style_ == vbBSNone || (caption_.empty() && !control_box_)) {
@@ -182,7 +182,7 @@ void Form::SetScrollArea(float width, float height) {
     scroll_->setWidget(client_);
     scroll_->show();
   }
-  layout_client();
+  LayoutClient();
 }
 
 float Form::ScrollBarSize() const {
@@ -191,7 +191,7 @@ float Form::ScrollBarSize() const {
 
 // The client widget fills what the scroll area shows and holds the scrolled size; a scroll bar
 // shows only in a direction where the scrolled size does not fit (the other bar taken off first).
-void Form::size_scrolled() {
+void Form::SizeScrolled() {
   const QSize area = scroll_->size();
   const int bar_w = scroll_->verticalScrollBar()->sizeHint().width();
   const int bar_h = scroll_->horizontalScrollBar()->sizeHint().height();
@@ -217,10 +217,10 @@ void Form::ApplyGeometry() {
     window_->setFixedSize(r.size());
   } else {
     window_->setMinimumSize(0, 0);
-    window_->setMaximumSize(largest_window_size(*window_));
+    window_->setMaximumSize(LargestWindowSize(*window_));
   }
   window_->setGeometry(r);
-  layout_client();
+  LayoutClient();
   applying_geometry_ = false;
   // A size beyond the desktop was held to it: the form keeps the size it really has.
   if (!fixed && window_->windowState() == Qt::WindowNoState && window_->size() != r.size())
@@ -232,7 +232,7 @@ void Form::ApplyColors() {
   if (window_) window_->setAutoFillBackground(true);
 }
 
-void Form::layout_client() {
+void Form::LayoutClient() {
   if (!window_ || !client_) return;
   int bar = 0;
   if (menu_bar_ && menu_bar_->isVisibleTo(window_)) {
@@ -245,11 +245,11 @@ void Form::layout_client() {
     return;
   }
   scroll_->setGeometry(inner);
-  size_scrolled();
+  SizeScrolled();
 }
 
-void Form::window_resized() {
-  layout_client();
+void Form::WindowResized() {
+  LayoutClient();
   if (applying_geometry_) {
     if (Resize) Resize();
     return;
@@ -259,7 +259,7 @@ void Form::window_resized() {
   if (Resize) Resize();
 }
 
-void Form::window_moved() {
+void Form::WindowMoved() {
   if (applying_geometry_ || !window_) return;
   // Keep the stored place in step with a user's move, without reapplying it.
   QRect g = window_->geometry();
@@ -288,7 +288,7 @@ void Form::UpdateMenuBar() {
   for (QAction* a : menu_bar_->actions())
     if (a->isVisible()) any = true;
   menu_bar_->setVisible(any);
-  layout_client();
+  LayoutClient();
 }
 
 void Form::Load() {
@@ -342,7 +342,7 @@ void Form::SetVisible(bool visible) {
     Hide();
 }
 
-bool Form::unload_with(int16_t mode) {
+bool Form::UnloadWith(int16_t mode) {
   int16_t cancel = 0;
   if (QueryUnload) QueryUnload(cancel, mode);
   if (cancel) return false;
@@ -358,12 +358,12 @@ void Form::Unload() {
     Hide();
     return;
   }
-  unload_with(vbFormCode);
+  UnloadWith(vbFormCode);
 }
 
-bool Form::user_close() {
+bool Form::UserClose() {
   if (!loaded_) return true;
-  bool ok = unload_with(vbFormControlMenu);
+  bool ok = UnloadWith(vbFormControlMenu);
   return ok;
 }
 

@@ -98,14 +98,14 @@ class Form : public Container {
   friend class detail::FormWidget;
   friend class CommandButton;
 
-  void apply_window_flags();
+  void ApplyWindowFlags();
   // The user closed the window (close box, system command): true when it may close.
-  bool user_close();
-  void window_resized();
-  void window_moved();
-  void layout_client();
-  void size_scrolled();
-  bool unload_with(int16_t mode);
+  bool UserClose();
+  void WindowResized();
+  void WindowMoved();
+  void LayoutClient();
+  void SizeScrolled();
+  bool UnloadWith(int16_t mode);
 
   std::string caption_;
   int16_t border_style_ = vbSizable;

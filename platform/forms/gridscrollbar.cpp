@@ -12,10 +12,10 @@
 
 namespace plat {
 
-void GridScrollBar::set_range_value(int min, int max, int value, int page, bool again) {
+void GridScrollBar::SetRangeValue(int min, int max, int value, int page, bool again) {
   if (min == minimum() && max == maximum() && value == this->value() && page == pageStep()) return;
   const bool whole = again || whole_asked_;
-  const QRect before = whole ? QRect() : slider();
+  const QRect before = whole ? QRect() : Slider();
   quiet_ = true;
   setRange(min, max);
   setPageStep(page);
@@ -26,7 +26,7 @@ void GridScrollBar::set_range_value(int min, int max, int value, int page, bool 
     whole_asked_ = true;
     return;
   }
-  const QRect after = slider();
+  const QRect after = Slider();
   if (after != before) {
     // The slider's outline reaches a pixel beyond its rectangle.
     const QRect moved = after.united(before);
@@ -38,7 +38,7 @@ void GridScrollBar::sliderChange(SliderChange change) {
   if (!quiet_) QScrollBar::sliderChange(change);
 }
 
-void GridScrollBar::show_within_grid_paint() {
+void GridScrollBar::ShowWithinGridPaint() {
   show();
   drawn_with_grid_ = true;
 }
@@ -71,7 +71,7 @@ void GridScrollBar::paintEvent(QPaintEvent* e) {
     initStyleOption(&opt);
     opt.subControls = QStyle::SC_All;
     opt.activeSubControls = QStyle::SC_None;
-    const QRect place = slider();
+    const QRect place = Slider();
     // The colours and the style draw the look, the slider's place and the state vary it.
     const PictureKey key{QString::number(palette().cacheKey()) + QLatin1Char('/') +
                              QString::number(reinterpret_cast<quintptr>(style())),
@@ -86,7 +86,7 @@ void GridScrollBar::paintEvent(QPaintEvent* e) {
   QScrollBar::paintEvent(e);
 }
 
-QRect GridScrollBar::slider() const {
+QRect GridScrollBar::Slider() const {
   QStyleOptionSlider opt;
   initStyleOption(&opt);
   return style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);

@@ -24,12 +24,12 @@ class GridScrollBar : public QScrollBar {
   // Sets the range, the value and the page, asking for one paint of what they changed. Changed
   // again before the bar painted, it asks for a paint of the whole bar, once, rather than work out
   // the slider's places for every change of a caller stepping the value.
-  void set_range_value(int min, int max, int value, int page, bool again);
+  void SetRangeValue(int min, int max, int value, int page, bool again);
 
   void sliderChange(SliderChange change) override;
   // Shows the bar within a paint of the whole grid already asked for: the toolkit's own later
   // paint of the bar that comes would paint it, and the cells beneath it, a second time.
-  void show_within_grid_paint();
+  void ShowWithinGridPaint();
 
  protected:
   bool event(QEvent* e) override;
@@ -40,7 +40,7 @@ class GridScrollBar : public QScrollBar {
  private:
   // The slider's place: all that a change of range or value moves (the style draws the arrows
   // and the groove from the bar's size and state alone).
-  QRect slider() const;
+  QRect Slider() const;
 
   bool quiet_ = false;
   bool drawn_with_grid_ = false;

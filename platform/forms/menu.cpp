@@ -15,7 +15,7 @@ Menu::Menu(Container& owner, std::string name, std::string caption)
       owner_window_(owner.Widget()),
       name_(std::move(name)),
       caption_(std::move(caption)) {
-  init_action();
+  InitAction();
   if (auto* form = dynamic_cast<Form*>(owner_)) {
     if (QMenuBar* bar = form->MenuBar()) bar->addAction(action_);
     form->UpdateMenuBar();
@@ -31,26 +31,26 @@ Menu::Menu(Menu& parent, std::string name, std::string caption, const Menu* afte
       parent_(&parent),
       name_(std::move(name)),
       caption_(std::move(caption)) {
-  init_action();
-  parent_->insert_item(this, after);
+  InitAction();
+  parent_->InsertItem(this, after);
 }
 
 Menu::~Menu() {
   for (Menu* item : items_) item->parent_ = nullptr;
-  if (parent_) parent_->remove_item(this);
+  if (parent_) parent_->RemoveItem(this);
   delete menu_.data();
   delete action_.data();
   if (!parent_)
-    if (auto* form = dynamic_cast<Form*>(owner())) form->UpdateMenuBar();
+    if (auto* form = dynamic_cast<Form*>(LiveOwner())) form->UpdateMenuBar();
 }
 
 // The text an entry shows: none for a separator, which is a line only.
-static QString shown_text(const Menu& menu) {
+static QString ShownText(const Menu& menu) {
   return menu.IsSeparator() ? QString() : ToQString(menu.Caption());
 }
 
-void Menu::init_action() {
-  action_ = new QAction(shown_text(*this));
+void Menu::InitAction() {
+  action_ = new QAction(ShownText(*this));
   action_->setSeparator(IsSeparator());
   QObject::connect(action_, &QAction::triggered, action_, [this] {
     if (Click) Click();
@@ -69,7 +69,7 @@ QMenu* Menu::SubMenu() {
   return menu_;
 }
 
-void Menu::insert_item(Menu* item, const Menu* after) {
+void Menu::InsertItem(Menu* item, const Menu* after) {
   QMenu* m = SubMenu();
   auto pos = items_.end();
   if (after) {
@@ -81,7 +81,7 @@ void Menu::insert_item(Menu* item, const Menu* after) {
   m->insertAction(before, item->Action());
 }
 
-void Menu::remove_item(Menu* item) {
+void Menu::RemoveItem(Menu* item) {
   items_.erase(std::remove(items_.begin(), items_.end(), item), items_.end());
   if (menu_ && item->Action()) menu_->removeAction(item->Action());
 }
@@ -89,7 +89,7 @@ void Menu::remove_item(Menu* item) {
 void Menu::SetCaption(const std::string& caption) {
   caption_ = caption;
   if (action_) {
-    action_->setText(shown_text(*this));
+    action_->setText(ShownText(*this));
     action_->setSeparator(IsSeparator());
   }
   if (menu_) menu_->setTitle(ToQString(caption));
@@ -99,7 +99,7 @@ void Menu::SetVisible(bool visible) {
   visible_ = visible;
   if (action_) action_->setVisible(visible);
   if (!parent_)
-    if (auto* form = dynamic_cast<Form*>(owner())) form->UpdateMenuBar();
+    if (auto* form = dynamic_cast<Form*>(LiveOwner())) form->UpdateMenuBar();
 }
 
 void Menu::SetEnabled(bool enabled) {
@@ -123,7 +123,7 @@ Menu* Menu::Find(const std::string& name, int16_t index) {
   return nullptr;
 }
 
-void Menu::copy_from(const Menu& other) {
+void Menu::CopyFrom(const Menu& other) {
   SetCaption(other.caption_);
   SetEnabled(other.enabled_);
   SetChecked(other.checked_);

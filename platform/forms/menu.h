@@ -31,7 +31,7 @@ class Menu {
   const std::string& Name() const { return name_; }
   int16_t Index() const { return index_; }
   Menu* ParentMenu() const { return parent_; }
-  Container* Owner() const { return owner(); }
+  Container* Owner() const { return LiveOwner(); }
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
@@ -59,13 +59,13 @@ class Menu {
   template <class T>
   friend class ControlArray;
   Menu(Menu& parent, std::string name, std::string caption, const Menu* after);
-  void init_action();
-  void insert_item(Menu* item, const Menu* after);
-  void remove_item(Menu* item);
-  void copy_from(const Menu& other);
+  void InitAction();
+  void InsertItem(Menu* item, const Menu* after);
+  void RemoveItem(Menu* item);
+  void CopyFrom(const Menu& other);
 
   // The owner, while its window lives (a menu must not reach a form that has gone).
-  Container* owner() const { return owner_window_ ? owner_ : nullptr; }
+  Container* LiveOwner() const { return owner_window_ ? owner_ : nullptr; }
 
   Container* owner_ = nullptr;
   QPointer<QWidget> owner_window_;

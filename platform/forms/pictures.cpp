@@ -55,7 +55,7 @@ struct Kept {
   explicit Kept(const KeyView& key) : fields(key), text(key.text) { fields.text = text; }
   Kept(const Kept& o) : Kept(o.fields) {}
   Kept& operator=(const Kept&) = delete;
-  KeyView view() const { return fields; }
+  KeyView View() const { return fields; }
 };
 
 struct KeyHash {
@@ -68,16 +68,16 @@ struct KeyHash {
       h = (h ^ v) * 0x9E3779B97F4A7C15ull + (h >> 29);
     return h;
   }
-  size_t operator()(const Kept& k) const { return (*this)(k.view()); }
+  size_t operator()(const Kept& k) const { return (*this)(k.View()); }
 };
 
 struct KeyEqual {
   using is_transparent = void;
-  static KeyView view(const KeyView& k) { return k; }
-  static KeyView view(const Kept& k) { return k.view(); }
+  static KeyView View(const KeyView& k) { return k; }
+  static KeyView View(const Kept& k) { return k.View(); }
   template <class A, class B>
   bool operator()(const A& a, const B& b) const {
-    return view(a) == view(b);
+    return View(a) == View(b);
   }
 };
 
@@ -102,7 +102,7 @@ struct Store {
   qint64 bytes = 0;
 };
 
-Store& store() {
+Store& TheStore() {
   static Store s;
   return s;
 }
@@ -110,10 +110,10 @@ Store& store() {
 // A look's number holds the generation of the looks it was given in: a number of looks let go
 // since finds nothing.
 constexpr int kLookBits = 16;
-uint32_t look_number(uint32_t generation, size_t index) {
+uint32_t LookNumber(uint32_t generation, size_t index) {
   return (generation << kLookBits) | static_cast<uint32_t>(index + 1);
 }
-const Look* look_of(const Store& s, uint32_t number) {
+const Look* LookOf(const Store& s, uint32_t number) {
   const uint32_t index = number & ((1u << kLookBits) - 1);
   if (index == 0 || (number >> kLookBits) != (s.generation & ((1u << (32 - kLookBits)) - 1)) ||
       index > s.looks.size())
@@ -122,7 +122,7 @@ const Look* look_of(const Store& s, uint32_t number) {
 }
 
 // The window's image a painter paints on; none for any other device.
-const QImage* window_image(QPainter& p) {
+const QImage* WindowImage(QPainter& p) {
   const QPaintEngine* engine = p.paintEngine();
   const QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
   if (!device || device->devType() != QInternal::Image || !p.device() ||
@@ -134,7 +134,7 @@ const QImage* window_image(QPainter& p) {
 }  // namespace
 
 PictureShelf::PictureShelf(QPainter& p) : painter_(p) {
-  const QImage* target = window_image(p);
+  const QImage* target = WindowImage(p);
   if (!target) return;
   const QImage::Format format = target->format();
   if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) return;
@@ -147,12 +147,12 @@ PictureShelf::PictureShelf(QPainter& p) : painter_(p) {
 
 uint32_t PictureShelf::Look(const QFont& font) {
   if (!Usable()) return 0;
-  Store& s = store();
+  Store& s = TheStore();
   for (size_t i = 0; i < s.looks.size(); ++i) {
     const plat::Look& l = s.looks[i];
     if (l.format == format_ && l.dpr == dpr_ && l.dpi_x == dpi_x_ && l.dpi_y == dpi_y_ &&
         l.font == font)
-      return look_number(s.generation, i);
+      return LookNumber(s.generation, i);
   }
   if (s.looks.size() >= kMaxLooks) {
     s.looks.clear();
@@ -161,27 +161,27 @@ uint32_t PictureShelf::Look(const QFont& font) {
     ++s.generation;
   }
   s.looks.push_back({font, format_, dpr_, dpi_x_, dpi_y_});
-  return look_number(s.generation, s.looks.size() - 1);
+  return LookNumber(s.generation, s.looks.size() - 1);
 }
 
 namespace {
-KeyView key_view(const QSize& size, const PictureShelf::Part& part, bool wide,
-                 const Picture* ground) {
+KeyView KeyViewOf(const QSize& size, const PictureShelf::Part& part, bool wide,
+                  const Picture* ground) {
   return {part.look,  size.width(), size.height(), part.fore, part.back,
           part.flags, wide,         ground,        part.text};
 }
 
-const Picture* find(const QSize& size, const PictureShelf::Part& part, bool wide,
-                    const Picture* ground) {
-  const Store& s = store();
-  auto it = s.pictures.find(key_view(size, part, wide, ground));
+const Picture* FindPicture(const QSize& size, const PictureShelf::Part& part, bool wide,
+                           const Picture* ground) {
+  const Store& s = TheStore();
+  auto it = s.pictures.find(KeyViewOf(size, part, wide, ground));
   return it == s.pictures.end() ? nullptr : &it->second;
 }
 
 // The picture of a part drawn whole, in the look's format, scale and resolution; null when none
 // can be made for it.
-QImage draw_whole(QPainter& p, const QSize& size, const Look& look,
-                  const std::function<void(QPainter&)>& draw) {
+QImage DrawWhole(QPainter& p, const QSize& size, const Look& look,
+                 const std::function<void(QPainter&)>& draw) {
   QImage picture(static_cast<int>(std::ceil(size.width() * look.dpr)),
                  static_cast<int>(std::ceil(size.height() * look.dpr)), look.format);
   picture.setDevicePixelRatio(look.dpr);
@@ -213,7 +213,7 @@ QImage draw_whole(QPainter& p, const QSize& size, const Look& look,
 
 // The rectangle of the pixels where a picture differs from its ground, of the same size and
 // format; empty where it does not differ.
-QRect differing(const QImage& picture, const QImage& ground) {
+QRect Differing(const QImage& picture, const QImage& ground) {
   int left = picture.width(), right = -1, top = -1, bottom = -1;
   for (int y = 0; y < picture.height(); ++y) {
     const QRgb* a = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
@@ -233,21 +233,22 @@ QRect differing(const QImage& picture, const QImage& ground) {
 
 // Draws the picture of a part and keeps it: whole, or where it differs from the ground it is drawn
 // over; null when none can be made for it.
-const Picture* keep(QPainter& p, const QSize& size, const PictureShelf::Part& part, bool wide,
-                    const Picture* ground, const std::function<void(QPainter&)>& draw) {
+const Picture* KeepPicture(QPainter& p, const QSize& size, const PictureShelf::Part& part,
+                           bool wide, const Picture* ground,
+                           const std::function<void(QPainter&)>& draw) {
   if (size.isEmpty() || static_cast<qint64>(size.width()) * size.height() > kLargestPart)
     return nullptr;
-  Store& s = store();
-  const Look* look = look_of(s, part.look);
+  Store& s = TheStore();
+  const Look* look = LookOf(s, part.look);
   if (!look) return nullptr;
-  Picture picture{draw_whole(p, size, *look, draw), QPoint()};
+  Picture picture{DrawWhole(p, size, *look, draw), QPoint()};
   if (picture.image.isNull()) return nullptr;
   // Cut to where it differs from its ground, on whole pixels of the part (a picture of another
   // scale is kept whole, drawn over its ground).
   if (ground && look->dpr == 1 && ground->offset.isNull() &&
       ground->image.size() == picture.image.size() &&
       ground->image.format() == picture.image.format()) {
-    const QRect cut = differing(picture.image, ground->image);
+    const QRect cut = Differing(picture.image, ground->image);
     picture.image = cut.isEmpty() ? QImage() : picture.image.copy(cut);
     picture.offset = cut.topLeft();
   }
@@ -266,28 +267,28 @@ const Picture* keep(QPainter& p, const QSize& size, const PictureShelf::Part& pa
     s.bytes = 0;
   }
   s.bytes += bytes;
-  return &s.pictures.emplace(Kept(key_view(size, part, wide, ground)), std::move(picture))
+  return &s.pictures.emplace(Kept(KeyViewOf(size, part, wide, ground)), std::move(picture))
               .first->second;
 }
 
-void draw_picture(QPainter& p, const QPoint& at, const Picture& picture) {
+void DrawPicture(QPainter& p, const QPoint& at, const Picture& picture) {
   if (!picture.image.isNull()) p.drawImage(at + picture.offset, picture.image);
 }
 }  // namespace
 
 const PictureShelf::Picture* PictureShelf::Find(const QSize& size, const Part& part,
                                                 const Picture* ground) const {
-  return find(size, part, false, ground);
+  return FindPicture(size, part, false, ground);
 }
 
 const PictureShelf::Picture* PictureShelf::Keep(const QSize& size, const Part& part,
                                                 const Picture* ground,
                                                 const std::function<void(QPainter&)>& draw) {
-  return keep(painter_, size, part, false, ground, draw);
+  return KeepPicture(painter_, size, part, false, ground, draw);
 }
 
 void PictureShelf::Copy(const QPoint& at, const Picture& picture) {
-  draw_picture(painter_, at, picture);
+  DrawPicture(painter_, at, picture);
 }
 
 bool PaintPicture(QPainter& p, const QPoint& at, const QSize& size, const PictureKey& key,
@@ -299,10 +300,10 @@ bool PaintPicture(QPainter& p, const QPoint& at, const QSize& size, const Pictur
                        static_cast<size_t>(key.text.size()) * sizeof(char16_t)),
       key.fore, key.back, key.flags};
   if (part.look == 0) return false;
-  const Picture* picture = find(size, part, true, nullptr);
-  if (!picture) picture = keep(p, size, part, true, nullptr, draw);
+  const Picture* picture = FindPicture(size, part, true, nullptr);
+  if (!picture) picture = KeepPicture(p, size, part, true, nullptr, draw);
   if (!picture) return false;
-  draw_picture(p, at, *picture);
+  DrawPicture(p, at, *picture);
   return true;
 }
 

@@ -30,7 +30,7 @@ namespace {
 // its edge, as in a Windows edit box; but the editor looks for a blank to the end of such a word
 // again for every line it fills, which costs the square of the word's length. A text holding a
 // word longer than kLongWord characters breaks anywhere, which lays each line out once.
-QTextOption::WrapMode wrap_mode_of(const QString& text) {
+QTextOption::WrapMode WrapModeOf(const QString& text) {
   constexpr qsizetype kLongWord = 256;
   qsizetype run = 0;
   for (const QChar c : text) {
@@ -59,7 +59,7 @@ class LinesEdit : public QPlainTextEdit {
   int32_t max_length = 0;  // characters of the text with CR LF; 0: no limit
 
   // The characters from one place of the editor to another in the text with CR LF.
-  qsizetype span(int from, int to) const {
+  qsizetype Span(int from, int to) const {
     const QTextDocument* doc = document();
     return to - from + doc->findBlock(to).blockNumber() - doc->findBlock(from).blockNumber();
   }
@@ -67,7 +67,7 @@ class LinesEdit : public QPlainTextEdit {
   // `text` cut to what may go in where `removed` characters go, a line break taking two. It is
   // cut between whole characters: a letter with its accents, a letter outside the basic plane
   // and a CR LF are never cut in two.
-  QString fitted(const QString& text, qsizetype removed) const {
+  QString Fitted(const QString& text, qsizetype removed) const {
     if (max_length <= 0) return text;
     const QTextDocument* doc = document();
     const qsizetype length = doc->characterCount() - 1 + doc->blockCount() - 1;
@@ -89,38 +89,38 @@ class LinesEdit : public QPlainTextEdit {
     return text.left(kept);
   }
 
-  qsizetype selected() const {
+  qsizetype Selected() const {
     const QTextCursor c = textCursor();
-    return span(c.selectionStart(), c.selectionEnd());
+    return Span(c.selectionStart(), c.selectionEnd());
   }
 
   // The text an input method is composing, shown at the caret and no part of the text.
-  QString composition() const {
+  QString Composition() const {
     const QTextLayout* layout = textCursor().block().layout();
     return layout ? layout->preeditAreaText() : QString();
   }
 
   // Ends a composition by committing what is shown: the platform's input method commits its own
   // text when it serves the editor; otherwise it is committed here, fitted to MaxLength.
-  void commit_composition() {
-    if (composition().isEmpty()) return;
+  void CommitComposition() {
+    if (Composition().isEmpty()) return;
     if (hasFocus()) QGuiApplication::inputMethod()->commit();
-    const QString shown = composition();
+    const QString shown = Composition();
     if (shown.isEmpty() || isReadOnly()) {
-      drop_composition();
+      DropComposition();
       return;
     }
     QInputMethodEvent commit;
     commit.setCommitString(shown);
     inputMethodEvent(&commit);
     if (hasFocus()) QGuiApplication::inputMethod()->reset();  // the input method forgets it too
-    drop_composition();
+    DropComposition();
   }
 
   // Runs `edit`, which may change the text twice (a composition committed, then a key), as one
   // event: the editor signals a change once, at its end.
   template <class Edit>
-  void as_one(Edit&& edit) {
+  void AsOne(Edit&& edit) {
     ++holding_;
     edit();
     if (--holding_ == 0 && held_) {
@@ -128,8 +128,8 @@ class LinesEdit : public QPlainTextEdit {
       emit textChanged();
     }
   }
-  // Whether a change signal is held back for the end of as_one.
-  bool hold_change() {
+  // Whether a change signal is held back for the end of AsOne.
+  bool HoldChange() {
     if (holding_ == 0) return false;
     held_ = true;
     return true;
@@ -137,14 +137,14 @@ class LinesEdit : public QPlainTextEdit {
 
   // Ends a composition unfinished: what is shown goes, nothing is committed, and the input method
   // forgets it.
-  void drop_composition() {
-    if (composition().isEmpty()) return;
+  void DropComposition() {
+    if (Composition().isEmpty()) return;
     if (hasFocus()) QGuiApplication::inputMethod()->reset();
-    unshow_composition();
+    UnshowComposition();
   }
 
   // Takes what an input method composes off the caret's line.
-  void unshow_composition() {
+  void UnshowComposition() {
     QTextLayout* layout = textCursor().block().layout();
     if (!layout || layout->preeditAreaText().isEmpty()) return;
     QTextCursor c = textCursor();
@@ -160,21 +160,21 @@ class LinesEdit : public QPlainTextEdit {
     // keys on) acts on the text as shown: the composition is committed first. Left in place, the
     // keys that move the caret by lines would reckon with the composition as text and take the
     // caret past the text's end.
-    if (!modifier_alone(e->key()) && !composition().isEmpty()) {
-      as_one([&] {
-        commit_composition();
-        key_press(e);
+    if (!ModifierAlone(e->key()) && !Composition().isEmpty()) {
+      AsOne([&] {
+        CommitComposition();
+        OnKeyPress(e);
       });
       return;
     }
-    key_press(e);
+    OnKeyPress(e);
   }
 
   void insertFromMimeData(const QMimeData* source) override {
     if (isReadOnly() || !source || !source->hasText()) return;
     // What fits goes in; where nothing fits the selection stays, as for a key that does not fit.
-    const QString pasted = lines_of(source->text());
-    const QString kept = fitted(pasted, selected());
+    const QString pasted = LinesOf(source->text());
+    const QString kept = Fitted(pasted, Selected());
     if (kept.isEmpty() && !pasted.isEmpty()) return;
     QMimeData text;
     text.setText(kept);
@@ -182,12 +182,12 @@ class LinesEdit : public QPlainTextEdit {
   }
 
   // A key as the editor takes it, within MaxLength.
-  void key_press(QKeyEvent* e) {
+  void OnKeyPress(QKeyEvent* e) {
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (enter && (e->modifiers() & Qt::ShiftModifier)) {
       QKeyEvent plain(e->type(), e->key(), e->modifiers() & ~Qt::ShiftModifier, e->text(),
                       e->isAutoRepeat(), static_cast<quint16>(e->count()));
-      key_press(&plain);
+      OnKeyPress(&plain);
       e->setAccepted(plain.isAccepted());
       return;
     }
@@ -210,7 +210,7 @@ class LinesEdit : public QPlainTextEdit {
         return c == u'\n' || c == u'\t' || c.isPrint() || c.isSurrogate() ||
                c.category() == QChar::Other_Format || c.category() == QChar::Other_PrivateUse;
       };
-      if (!typed.isEmpty() && takes(typed[0]) && fitted(typed, selected()).size() < typed.size()) {
+      if (!typed.isEmpty() && takes(typed[0]) && Fitted(typed, Selected()).size() < typed.size()) {
         e->accept();
         return;
       }
@@ -249,17 +249,17 @@ class LinesEdit : public QPlainTextEdit {
     if (splits(a)) --a;
     if (splits(b)) ++b;
     // What goes, in the text with CR LF: the selection and the range on either side of it.
-    const qsizetype removed = span(s0, s1) + (a < s0 ? span(a, std::min(b, s0)) : 0) +
-                              (b > s0 ? span(std::max(a, s0) + cut, b + cut) : 0);
-    const QString commit = lines_of(e->commitString());
-    const QString kept = fitted(commit, removed);
+    const qsizetype removed = Span(s0, s1) + (a < s0 ? Span(a, std::min(b, s0)) : 0) +
+                              (b > s0 ? Span(std::max(a, s0) + cut, b + cut) : 0);
+    const QString commit = LinesOf(e->commitString());
+    const QString kept = Fitted(commit, removed);
     QInputMethodEvent fitted_event(e->preeditString(), e->attributes());
     if (!kept.isEmpty() || (commit.isEmpty() && b > a))
       fitted_event.setCommitString(kept, a - s0, b - a);
     // The editor takes the composition off the line the caret ends in: a commit that breaks the
     // line would leave it shown in the line before. The event's own composition, if any, is shown
     // anew.
-    unshow_composition();
+    UnshowComposition();
     // The editor shows the composition of a commit that ends with a line break in the line before,
     // at a place past its end: such a commit goes in first, and the composition comes after it.
     if (kept.endsWith(u'\n') && !e->preeditString().isEmpty()) {
@@ -276,10 +276,10 @@ class LinesEdit : public QPlainTextEdit {
   }
 
  private:
-  int holding_ = 0;    // as_one runs
+  int holding_ = 0;    // AsOne runs
   bool held_ = false;  // a change signal held back meanwhile
 
-  static bool modifier_alone(int key) {
+  static bool ModifierAlone(int key) {
     switch (key) {
       case Qt::Key_Shift:
       case Qt::Key_Control:
@@ -308,8 +308,8 @@ TextBox::TextBox(Container& parent, std::string name, bool multi_line)
   const std::weak_ptr<char> alive = life_;
   const auto changed = [this, alive] {
     if (alive.expired()) return;  // the editor outlived its box by a moment
-    if (plain_ && plain_->hold_change()) return;
-    text_changed();
+    if (plain_ && plain_->HoldChange()) return;
+    TextChanged();
   };
   QWidget* w;
   if (multi_line_) {
@@ -345,14 +345,14 @@ TextBox::~TextBox() {
 
 // The editor signals a change for text being composed too, and for an edit that leaves the text
 // as it was (a letter typed over the same letter, a commit with no room): neither is a change.
-void TextBox::text_changed() {
-  QString now = qtext();
+void TextBox::TextChanged() {
+  QString now = QtText();
   if (now == shown_) return;
   shown_ = std::move(now);
-  raise_change();
+  RaiseChange();
 }
 
-void TextBox::raise_change() {
+void TextBox::RaiseChange() {
   if (!Change) return;
   const std::weak_ptr<char> alive = life_;
   const std::function<void()> change = Change;  // the handler may delete the box and its Change
@@ -375,7 +375,7 @@ void TextBox::DeliverEvent(QWidget* widget, QEvent* event) {
     Control::DeliverEvent(widget, event);
 }
 
-QString TextBox::qtext() const {
+QString TextBox::QtText() const {
   if (line_) return line_->text();
   // The raw text: the editor's plain text would give a no-break space as a blank and a line
   // separator as a line break.
@@ -384,11 +384,11 @@ QString TextBox::qtext() const {
   return t;
 }
 
-int32_t TextBox::text_place(int place) const {
+int32_t TextBox::TextPlace(int place) const {
   return place + plain_->document()->findBlock(place).blockNumber();
 }
 
-int TextBox::editor_place(int64_t place) const {
+int TextBox::EditorPlace(int64_t place) const {
   const QTextDocument* doc = plain_->document();
   // The last line (block) whose start in the text with CR LF is not after the place.
   int lo = 0, hi = doc->blockCount() - 1;
@@ -411,7 +411,7 @@ int TextBox::editor_place(int64_t place) const {
 
 std::string TextBox::Text() const {
   if (!Widget()) return {};
-  QString t = qtext();
+  QString t = QtText();
   if (t == set_shown_) return set_bytes_;
   if (plain_) t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
   return FromQString(t, set_bytes_);
@@ -423,7 +423,7 @@ void TextBox::SetText(const std::string& text) {
   if (line_) {
     t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
   } else {
-    t = lines_of(t);
+    t = LinesOf(t);
   }
   set_bytes_ = text;
   set_shown_ = t;
@@ -438,7 +438,7 @@ void TextBox::SetText(const std::string& text) {
       line_->setCursorPosition(0);
     return;
   }
-  plain_->drop_composition();
+  plain_->DropComposition();
   if (t == shown_) {
     // Nothing to lay out again; what was typed before belongs to the text shown before.
     plain_->document()->clearUndoRedoStacks();
@@ -446,7 +446,7 @@ void TextBox::SetText(const std::string& text) {
   }
   {
     const QSignalBlocker quiet(plain_);
-    const QTextOption::WrapMode mode = wrap_mode_of(t);
+    const QTextOption::WrapMode mode = WrapModeOf(t);
     if (plain_->wordWrapMode() != mode) {
       // Emptied first, so that the old text is not laid out again in the new mode.
       plain_->clear();
@@ -454,8 +454,8 @@ void TextBox::SetText(const std::string& text) {
     }
     plain_->setPlainText(t);  // starts the undo history afresh
   }
-  shown_ = qtext();
-  raise_change();  // the new text raises one change, after the editor is done with it
+  shown_ = QtText();
+  RaiseChange();  // the new text raises one change, after the editor is done with it
 }
 
 void TextBox::SetMaxLength(int32_t length) {
@@ -470,7 +470,7 @@ void TextBox::SetLocked(bool value) {
   if (line_) line_->setReadOnly(value);
   if (plain_) {
     // A locked box takes no more of what an input method composes.
-    if (value) plain_->drop_composition();
+    if (value) plain_->DropComposition();
     plain_->setReadOnly(value);
     // A locked text is still selected and copied with the keys, as with the mouse.
     if (value)
@@ -480,7 +480,7 @@ void TextBox::SetLocked(bool value) {
 
 int32_t TextBox::SelStart() const {
   if (line_) return line_->hasSelectedText() ? line_->selectionStart() : line_->cursorPosition();
-  if (plain_) return text_place(plain_->textCursor().selectionStart());
+  if (plain_) return TextPlace(plain_->textCursor().selectionStart());
   return 0;
 }
 
@@ -490,16 +490,16 @@ void TextBox::SetSelStart(int32_t start) {
     line_->setCursorPosition(std::min<int32_t>(start, static_cast<int32_t>(line_->text().size())));
   if (plain_) {
     // The caret leaves what an input method composes there.
-    plain_->drop_composition();
+    plain_->DropComposition();
     QTextCursor c = plain_->textCursor();
-    c.setPosition(editor_place(start));
+    c.setPosition(EditorPlace(start));
     plain_->setTextCursor(c);
   }
 }
 
 int32_t TextBox::SelLength() const {
   if (line_) return static_cast<int32_t>(line_->selectedText().size());
-  if (plain_) return static_cast<int32_t>(plain_->selected());
+  if (plain_) return static_cast<int32_t>(plain_->Selected());
   return 0;
 }
 
@@ -511,10 +511,10 @@ void TextBox::SetSelLength(int32_t length) {
     line_->setSelection(start, std::max(0, n));
   }
   if (plain_) {
-    plain_->drop_composition();
+    plain_->DropComposition();
     QTextCursor c = plain_->textCursor();
     c.setPosition(c.selectionStart());
-    c.setPosition(editor_place(static_cast<int64_t>(start) + length), QTextCursor::KeepAnchor);
+    c.setPosition(EditorPlace(static_cast<int64_t>(start) + length), QTextCursor::KeepAnchor);
     plain_->setTextCursor(c);
   }
 }
@@ -551,10 +551,10 @@ bool TextBox::HandleKeyPress(QKeyEvent* e) {
     line_->insert(e->text());
   } else if (plain_) {
     detail::LinesEdit& edit = *plain_;
-    edit.as_one([&] {
-      edit.commit_composition();
+    edit.AsOne([&] {
+      edit.CommitComposition();
       // As a key typed: the whole character or, where it does not fit, nothing.
-      if (edit.fitted(e->text(), edit.selected()) == e->text()) edit.insertPlainText(e->text());
+      if (edit.Fitted(e->text(), edit.Selected()) == e->text()) edit.insertPlainText(e->text());
     });  // may raise Change, whose handler may delete the box
   }
   return true;  // the Change handler may have deleted the box

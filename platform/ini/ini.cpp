@@ -82,7 +82,7 @@ struct Found {
   std::string_view value;
 };
 
-Found find(const std::string& text, std::string_view section, std::string_view key) {
+Found Find(const std::string& text, std::string_view section, std::string_view key) {
   Found f;
   bool inside = false;
   size_t pos = 0;
@@ -122,7 +122,7 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
                                     const std::string& default_value, const std::string& file) {
   std::string text;
   if (!plat::sys::ReadWholeFile(file, text)) return default_value;
-  Found f = find(text, Trim(section), Trim(key));
+  Found f = Find(text, Trim(section), Trim(key));
   if (!f.key) return default_value;
   return std::string(f.value);
 }
@@ -142,7 +142,7 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
   const std::string eol = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
   const std::string entry = std::string(k) + "=" + value;
 
-  Found f = find(text, s, k);
+  Found f = Find(text, s, k);
   std::string out;
   out.reserve(text.size() + entry.size() + s.size() + 8);
   if (f.key) {

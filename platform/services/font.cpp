@@ -75,7 +75,7 @@ std::shared_ptr<Font> Font::Clone() const {
 
 void Font::SetName(const std::string& name) {
   name_ = name;
-  changed();
+  Changed();
 }
 
 std::string Font::ActualName() const {
@@ -88,24 +88,24 @@ std::string Font::ActualName() const {
 void Font::SetSize(float points) {
   if (!(points > 0.0f) || points > 2048.0f) throw Error(380, "Invalid property value");
   size_ = points;
-  changed();
+  Changed();
 }
 
 void Font::SetBold(bool value) {
   bold_ = value;
-  changed();
+  Changed();
 }
 void Font::SetItalic(bool value) {
   italic_ = value;
-  changed();
+  Changed();
 }
 void Font::SetUnderline(bool value) {
   underline_ = value;
-  changed();
+  Changed();
 }
 void Font::SetStrikethrough(bool value) {
   strikethrough_ = value;
-  changed();
+  Changed();
 }
 
 bool Font::IsChessCases() const { return LowerTrimmed(name_) == "chess cases"; }
@@ -146,7 +146,7 @@ int Font::Subscribe(std::function<void()> listener) {
 
 void Font::Unsubscribe(int id) { listeners_.erase(id); }
 
-void Font::changed() {
+void Font::Changed() {
   // A listener may unsubscribe others while it runs: walk a snapshot of the ids.
   std::vector<int> ids;
   ids.reserve(listeners_.size());

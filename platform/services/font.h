@@ -55,7 +55,7 @@ class Font {
   void Unsubscribe(int id);
 
  private:
-  void changed();
+  void Changed();
 
   std::string name_;
   float size_;

@@ -13,8 +13,8 @@ class Error : public std::runtime_error {
  public:
   Error(int32_t number, const std::string& description)
       : std::runtime_error(description), number_(number) {}
-  int32_t number() const { return number_; }
-  std::string description() const { return what(); }
+  int32_t Number() const { return number_; }
+  std::string Description() const { return what(); }
 
  private:
   int32_t number_;

@@ -8,7 +8,7 @@ namespace plat::sys {
 class SharedLibrary {
  public:
   // Loads the library at `path` (RTLD_NOW | RTLD_LOCAL). On failure the object is not loaded and
-  // error() says why.
+  // ErrorText() says why.
   explicit SharedLibrary(const std::string& path);
   // Unloads the library: function pointers taken from it become invalid. A caller that keeps
   // them for the life of the process keeps the object too.
@@ -16,9 +16,9 @@ class SharedLibrary {
   SharedLibrary(const SharedLibrary&) = delete;
   SharedLibrary& operator=(const SharedLibrary&) = delete;
 
-  bool loaded() const { return handle_ != nullptr; }
-  const std::string& path() const { return path_; }
-  const std::string& error() const { return error_; }
+  bool Loaded() const { return handle_ != nullptr; }
+  const std::string& Path() const { return path_; }
+  const std::string& ErrorText() const { return error_; }
   // Address of the export `name`; nullptr when the library is not loaded or lacks it.
   void* Symbol(const char* name) const;
 

@@ -10,45 +10,45 @@
 
 namespace plat {
 
-class short_text {
+class ShortText {
  public:
-  short_text() = default;
-  short_text(const short_text& other) { assign(other.view()); }
-  short_text& operator=(const short_text& other) {
-    if (this != &other) assign(other.view());
+  ShortText() = default;
+  ShortText(const ShortText& other) { Assign(other.View()); }
+  ShortText& operator=(const ShortText& other) {
+    if (this != &other) Assign(other.View());
     return *this;
   }
-  short_text& operator=(std::string_view value) {
-    assign(value);
+  ShortText& operator=(std::string_view value) {
+    Assign(value);
     return *this;
   }
-  ~short_text() {
-    if (is_long()) delete long_text();
+  ~ShortText() {
+    if (IsLong()) delete LongText();
   }
 
-  std::string_view view() const {
-    return is_long() ? std::string_view(*long_text())
-                     : std::string_view(bytes_, static_cast<uint8_t>(bytes_[kInside]));
+  std::string_view View() const {
+    return IsLong() ? std::string_view(*LongText())
+                    : std::string_view(bytes_, static_cast<uint8_t>(bytes_[kInside]));
   }
-  std::string str() const { return std::string(view()); }
+  std::string Str() const { return std::string(View()); }
 
  private:
   static constexpr uint8_t kLong = 255;
   static constexpr size_t kInside = 15;
 
-  bool is_long() const { return static_cast<uint8_t>(bytes_[kInside]) == kLong; }
-  std::string* long_text() const {
+  bool IsLong() const { return static_cast<uint8_t>(bytes_[kInside]) == kLong; }
+  std::string* LongText() const {
     std::string* text;
     std::memcpy(&text, bytes_, sizeof text);
     return text;
   }
 
-  void assign(std::string_view value) {
+  void Assign(std::string_view value) {
     const size_t n = value.size();
     if (n > kInside) {
       // The new text is made before the old one goes: the value may be a view of it.
       std::string* fresh = new std::string(value);
-      if (is_long()) delete long_text();
+      if (IsLong()) delete LongText();
       std::memcpy(bytes_, &fresh, sizeof fresh);
       bytes_[kInside] = static_cast<char>(kLong);
       return;
@@ -58,33 +58,33 @@ class short_text {
     // so few bytes costs more than the copy.
     const char* from = value.data();
     if (n >= 8) {
-      assign_ends<uint64_t>(from, n);
+      AssignEnds<uint64_t>(from, n);
     } else if (n >= 4) {
-      assign_ends<uint32_t>(from, n);
+      AssignEnds<uint32_t>(from, n);
     } else if (n > 0) {
       const char first = from[0], middle = from[n / 2], last = from[n - 1];
-      drop_long();
+      DropLong();
       bytes_[0] = first;
       bytes_[n / 2] = middle;
       bytes_[n - 1] = last;
     } else {
-      drop_long();
+      DropLong();
     }
     bytes_[kInside] = static_cast<char>(n);
   }
 
-  void drop_long() {
-    if (is_long()) delete long_text();
+  void DropLong() {
+    if (IsLong()) delete LongText();
   }
 
   // A text of sizeof(Word) to 2 * sizeof(Word) letters, as its first and last Word (they may
   // overlap), both read before the old text goes.
   template <class Word>
-  void assign_ends(const char* from, size_t n) {
+  void AssignEnds(const char* from, size_t n) {
     Word head, tail;
     std::memcpy(&head, from, sizeof head);
     std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
-    drop_long();
+    DropLong();
     std::memcpy(bytes_, &head, sizeof head);
     std::memcpy(bytes_ + n - sizeof tail, &tail, sizeof tail);
   }
@@ -95,6 +95,6 @@ class short_text {
   char bytes_[kInside + 1] = {};
 };
 
-static_assert(sizeof(short_text) == 16);
+static_assert(sizeof(ShortText) == 16);
 
 }  // namespace plat

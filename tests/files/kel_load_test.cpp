@@ -226,7 +226,7 @@ TEST_F(LoadTest, KelFileClaimingGigabytesAllocatesNothingOfIt) {
     try {
       record.Let_PlxString(short_table);
     } catch (const plat::Error& e) {
-      number = e.number();
+      number = e.Number();
     }
     EXPECT_EQ(number, tav::kObjectErrorBase + record.Get_ErrNumBase() + tav::plxeInvalidPlx);
   }

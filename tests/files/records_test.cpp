@@ -188,8 +188,8 @@ TEST_F(Records, ErrorsAreRaisedWithNumberAndDescription) {
   };
   for (const Case& c : cases) {
     plat::Error e = Raised(c.call);
-    EXPECT_EQ(e.number(), kObjectErrorBase + 21000 + c.n) << c.what;
-    EXPECT_EQ(e.description(), Description("Mirel1Svr", 21000 + c.n, c.n)) << c.what;
+    EXPECT_EQ(e.Number(), kObjectErrorBase + 21000 + c.n) << c.what;
+    EXPECT_EQ(e.Description(), Description("Mirel1Svr", 21000 + c.n, c.n)) << c.what;
   }
   // Nothing that was refused changed the wrapper.
   EXPECT_EQ(w.Get_ErrNumBase(), 21000);
@@ -209,12 +209,12 @@ TEST_F(Records, ErrNumBaseClientNameAndParent) {
   w.CreatePlx("KELPGN", 2);
   w.Let_Segment(2);
   plat::Error e = Raised([&] { w.Let_DataSize(0); });
-  EXPECT_EQ(e.number(), -2147221504 + 32734);
-  EXPECT_EQ(e.description(), "[Mirel1Svr:32734]: No such Segment in Plx.");
+  EXPECT_EQ(e.Number(), -2147221504 + 32734);
+  EXPECT_EQ(e.Description(), "[Mirel1Svr:32734]: No such Segment in Plx.");
 
   w.Let_ClientName("KelFile");
   e = Raised([&] { w.Let_DataSize(0); });
-  EXPECT_EQ(e.description(), "[KelFile:32734]: No such Segment in Plx.");
+  EXPECT_EQ(e.Description(), "[KelFile:32734]: No such Segment in Plx.");
 
   struct Parent : iplxaparent {
     std::vector<int16_t> numbers;
@@ -225,8 +225,8 @@ TEST_F(Records, ErrNumBaseClientNameAndParent) {
     }
   } parent;
   w.Let_Parent(&parent);
-  EXPECT_EQ(Raised([&] { w.Let_DataSize(0); }).number(), 0);
-  EXPECT_EQ(Raised([&] { w.SetSegmentParms(-5, 5); }).number(), 0);
+  EXPECT_EQ(Raised([&] { w.Let_DataSize(0); }).Number(), 0);
+  EXPECT_EQ(Raised([&] { w.SetSegmentParms(-5, 5); }).Number(), 0);
   EXPECT_EQ(parent.numbers, (std::vector<int16_t>{134, 107, 108}));
   EXPECT_EQ(parent.from, &w);
   w.Let_Parent(nullptr);
@@ -240,8 +240,8 @@ TEST_F(Records, ErrNumBaseClientNameAndParent) {
   }
   cplxa last;
   e = Raised([&] { last.CreatePlx("FILL", 1); });
-  EXPECT_EQ(e.number(), kObjectErrorBase + 21000 - 999);
-  EXPECT_EQ(e.description(), "[Mirel1Svr:20001]: Undocumented error.");
+  EXPECT_EQ(e.Number(), kObjectErrorBase + 21000 - 999);
+  EXPECT_EQ(e.Description(), "[Mirel1Svr:20001]: Undocumented error.");
   for (auto& h : held) h->FreePlx();
 }
 
@@ -261,10 +261,10 @@ TEST_F(Records, PasswordKeyReachesTheRecord) {
   EXPECT_EQ(read(w.Get_Plx(), 1080, 1, 0, 4, buffer, 0), 132);
 
   // A password that is too long keeps the key; one of 200 characters is taken.
-  EXPECT_NE(Raised([&] { w.Let_Password(std::string(201, 'x')); }).number(), 0);
+  EXPECT_NE(Raised([&] { w.Let_Password(std::string(201, 'x')); }).Number(), 0);
   EXPECT_EQ(Segment1(w), "secret data");
   w.Let_Password(std::string(200, 'x'));
-  EXPECT_EQ(Raised([&] { (void)Segment1(w); }).number(), kObjectErrorBase + 21000 + 132);
+  EXPECT_EQ(Raised([&] { (void)Segment1(w); }).Number(), kObjectErrorBase + 21000 + 132);
   w.Let_Password("ab");
   w.FreePlx();
 }
@@ -284,10 +284,10 @@ TEST_F(Records, ReadDataAndWriteDataStayInsideTheirBuffers) {
     SCOPED_TRACE(std::to_string(c.source_offset) + "," + std::to_string(c.count));
     int32_t expected = c.n ? kObjectErrorBase + 21000 + c.n : 0;
     EXPECT_EQ(
-        Raised([&] { w.WriteData(std::string("abc"), c.source_offset, c.count, 0); }).number(),
+        Raised([&] { w.WriteData(std::string("abc"), c.source_offset, c.count, 0); }).Number(),
         expected);
     EXPECT_EQ(
-        Raised([&] { w.InsertData(std::string("abc"), c.source_offset, c.count, 0); }).number(),
+        Raised([&] { w.InsertData(std::string("abc"), c.source_offset, c.count, 0); }).Number(),
         expected);
   }
   w.PutData(std::string("0123456789"), 0);
@@ -330,7 +330,7 @@ TEST_F(Records, ReadDataAndWriteDataStayInsideTheirBuffers) {
   plx_byte_array bytes{1, {'A', 'B', 'C', 'D'}};
   w.WriteBytes(bytes, 1, 3, 0);
   EXPECT_EQ(Segment1(w), "BCD3456789");
-  EXPECT_EQ(Raised([&] { w.WriteBytes(bytes, 1, 4, 0); }).number(), kObjectErrorBase + 21131);
+  EXPECT_EQ(Raised([&] { w.WriteBytes(bytes, 1, 4, 0); }).Number(), kObjectErrorBase + 21131);
   w.WriteBytes(bytes, 4, 2, 0);                     // no element 5: nothing written
   w.WriteBytes(plx_byte_array{0, {'Z'}}, 0, 1, 0);  // no element above 0
   EXPECT_EQ(Segment1(w), "BCD3456789");
@@ -407,7 +407,7 @@ TEST_F(Records, RecordMadeCompressedAndReadBack) {
   const int32_t id = r.Get_Plx();
   r.FreePlx();
   r.Let_Plx(id);
-  EXPECT_EQ(Raised([&] { r.Let_DataSize(0); }).number(), kObjectErrorBase + 21122);
+  EXPECT_EQ(Raised([&] { r.Let_DataSize(0); }).Number(), kObjectErrorBase + 21122);
   r.Let_Plx(0);
 }
 
@@ -426,8 +426,8 @@ TEST_F(Records, RefusedBytesLeaveNoRecordAndNoBlock) {
   EXPECT_EQ(w.StringToPlx("PLXA but nothing a record needs"), 122);
   EXPECT_EQ(w.Get_Plx(), 0);
   EXPECT_EQ(w.StringToPlx(""), 122);
-  EXPECT_NE(Raised([&] { w.Let_PlxBytes(plx_byte_array{1, {'P', 'L', 'X'}}); }).number(), 0);
-  EXPECT_NE(Raised([&] { w.Let_PlxBytes(plx_byte_array{}); }).number(), 0);
+  EXPECT_NE(Raised([&] { w.Let_PlxBytes(plx_byte_array{1, {'P', 'L', 'X'}}); }).Number(), 0);
+  EXPECT_NE(Raised([&] { w.Let_PlxBytes(plx_byte_array{}); }).Number(), 0);
   EXPECT_EQ(w.Get_Plx(), 0);
   // Leaks of the refused blocks would be reported by the leak checker at exit.
 }
@@ -471,7 +471,7 @@ TEST_F(Records, RecordFileControlOfTheClient) {
   cplxa maker;
   MakeRecord(maker, "abc");
   cplxa w;
-  EXPECT_EQ(Raised([&] { w.LoadPlxFromPxf(0); }).number(), 91);
+  EXPECT_EQ(Raised([&] { w.LoadPlxFromPxf(0); }).Number(), 91);
   w.Let_PxfCtl(&control);
   control.give = maker.Get_Plx();
   w.LoadPlxFromPxf(2);
@@ -482,7 +482,7 @@ TEST_F(Records, RecordFileControlOfTheClient) {
   w.SavePlxToPxf(a, b);
   EXPECT_EQ(control.seen, std::to_string(maker.Get_Plx()) + "xy");
   control.status = 126;
-  EXPECT_EQ(Raised([&] { w.SavePlxToPxf(a, b); }).number(), kObjectErrorBase + 21126);
+  EXPECT_EQ(Raised([&] { w.SavePlxToPxf(a, b); }).Number(), kObjectErrorBase + 21126);
   maker.FreePlx();
 }
 
@@ -509,14 +509,14 @@ TEST_F(Records, StampShowsLocalTimeByTheLibrarysZoneDifference) {
 
 TEST_F(Records, MissingLibrariesAreNamed) {
   plat::Error e = Raised([&] { plxnative::load_libraries(dir.path()); });
-  EXPECT_EQ(e.number(), kErrFileNotFound);
-  EXPECT_NE(e.description().find("libplxrec.so"), std::string::npos) << e.description();
-  EXPECT_NE(e.description().find(dir.path()), std::string::npos) << e.description();
+  EXPECT_EQ(e.Number(), kErrFileNotFound);
+  EXPECT_NE(e.Description().find("libplxrec.so"), std::string::npos) << e.Description();
+  EXPECT_NE(e.Description().find(dir.path()), std::string::npos) << e.Description();
   // With the record library beside it but not the utility library, the latter is named.
   std::filesystem::copy_file(plx.path(), dir.file("libplxrec.so"));
   e = Raised([&] { plxnative::load_libraries(dir.path()); });
-  EXPECT_EQ(e.number(), kErrFileNotFound);
-  EXPECT_NE(e.description().find("libvesklib.so"), std::string::npos) << e.description();
+  EXPECT_EQ(e.Number(), kErrFileNotFound);
+  EXPECT_NE(e.Description().find("libvesklib.so"), std::string::npos) << e.Description();
   // The binding already made is kept.
   cplxa w;
   w.CreatePlx("KELPGN", 1);
@@ -545,8 +545,8 @@ TEST_F(Records, ALibraryWithoutTheExportsIsRefused) {
     std::filesystem::copy_file(c.plxrec.path(), folder.file("libplxrec.so"));
     std::filesystem::copy_file(c.vesklib.path(), folder.file("libvesklib.so"));
     plat::Error e = Raised([&] { plxnative::load_libraries(folder.path()); });
-    EXPECT_EQ(e.number(), kErrNoEntryPoint);
-    EXPECT_EQ(e.description(), c.message);
+    EXPECT_EQ(e.Number(), kErrNoEntryPoint);
+    EXPECT_EQ(e.Description(), c.message);
   }
   const plxnative::exports& bound = plxnative::libraries();
   EXPECT_EQ(bound.CreatePlx, NATIVE_EXPORT(plx, plx_CreatePlx));

@@ -97,7 +97,7 @@ TEST_F(GridTest, TheCurrentCellTakesTextAlignmentAndBoldness) {
     grid.SetRow(2);
     FAIL() << "row beyond the last";
   } catch (const Error& e) {
-    EXPECT_EQ(e.number(), FlexGrid::errInvalidRow);
+    EXPECT_EQ(e.Number(), FlexGrid::errInvalidRow);
   }
   EXPECT_THROW(grid.SetCol(3), Error);
   EXPECT_THROW(grid.TextMatrix(-1, 0), Error);
@@ -195,9 +195,9 @@ TEST_F(GridTest, ACellWrittenInOneStepEndsAsItsStepsOneByOne) {
                    std::to_string(told));
       int32_t error = 0;
       try {
-        grid.write_cell(w.row, w.col, w.alignment, w.text);
+        grid.WriteCell(w.row, w.col, w.alignment, w.text);
       } catch (const Error& e) {
-        error = e.number();
+        error = e.Number();
       }
       EXPECT_EQ(error, w.error);
       try {
@@ -258,7 +258,7 @@ TEST(GridPaint, ACellWrittenInOneStepRepaintsTheCellsWhoseLookChanges) {
   const auto write = [&](int32_t row, int32_t col, const std::string& text) {
     QApplication::processEvents();
     log.painted = QRegion();
-    grid.write_cell(row, col, flexAlignCenterCenter, text);
+    grid.WriteCell(row, col, flexAlignCenterCenter, text);
     QApplication::processEvents();
     return log.painted;
   };
@@ -383,7 +383,7 @@ TEST(GridPaint, EachCellShowsItsOwnLookAndTheDarkGroundAroundTheCells) {
   for (int c = 0; c < 3; ++c) grid.SetColWidth(c, 900);
   const auto write = [&](int32_t row, int32_t col, int16_t alignment, const std::string& text,
                          bool bold) {
-    grid.write_cell(row, col, alignment, text);
+    grid.WriteCell(row, col, alignment, text);
     grid.SetCellFontBold(bold);
   };
   write(5, 0, flexAlignCenterCenter, "Nf3", false);
@@ -475,8 +475,8 @@ TEST(GridPaint, RenewedRowsEndAsTheTwoStepsAndShowAsDrawn) {
       for (int col = 0; col < 3; ++col) g->SetColWidth(col, 900);
       for (int32_t r = 0; r < c.before; ++r)
         for (int32_t col = 0; col < 3; ++col)
-          g->write_cell(r, col, flexAlignCenterCenter,
-                        std::to_string(r) + ":" + std::to_string(col));
+          g->WriteCell(r, col, flexAlignCenterCenter,
+                       std::to_string(r) + ":" + std::to_string(col));
       if (c.before > 2) g->SetRowHeight(2, 400);
       g->SetRow(c.current);
       g->SetCol(1);
@@ -502,7 +502,7 @@ TEST(GridPaint, RenewedRowsEndAsTheTwoStepsAndShowAsDrawn) {
     two.SetRows(two.FixedRows());
     two.SetRows(c.after);
     for (FlexGrid* g : grids)
-      for (int32_t r = 1; r < c.after; r += 2) g->write_cell(r, 1, flexAlignLeftCenter, "m");
+      for (int32_t r = 1; r < c.after; r += 2) g->WriteCell(r, 1, flexAlignLeftCenter, "m");
     QApplication::processEvents();
     const auto drawn = [](FlexGrid& g) {
       QImage direct(g.Widget()->size(), QImage::Format_ARGB32);

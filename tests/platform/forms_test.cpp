@@ -159,13 +159,13 @@ TEST(ControlArrayTest, LoadClonesElementZeroHidden) {
     squares.Load(3);
     FAIL() << "loaded twice";
   } catch (const Error& e) {
-    EXPECT_EQ(e.number(), 360);
+    EXPECT_EQ(e.Number(), 360);
   }
   try {
     squares[7];
     FAIL() << "missing element given";
   } catch (const Error& e) {
-    EXPECT_EQ(e.number(), 340);
+    EXPECT_EQ(e.Number(), 340);
   }
   squares.Unload(3);
   EXPECT_FALSE(squares.Exists(3));

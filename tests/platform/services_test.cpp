@@ -147,7 +147,7 @@ TEST(DialogScript, FileAndColourDialogsAnswerOrCancel) {
     dlg.ShowOpen();
     FAIL() << "a cancel with CancelError raises";
   } catch (const Error& e) {
-    EXPECT_EQ(e.number(), cdlCancel);
+    EXPECT_EQ(e.Number(), cdlCancel);
   }
   EXPECT_EQ(dlg.FileName, "/games/one.pgn");
   ASSERT_EQ(script.OpenDialogs().size(), 2u);

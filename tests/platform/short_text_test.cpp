@@ -8,7 +8,7 @@
 
 namespace {
 
-using plat::short_text;
+using plat::ShortText;
 
 // A text of n letters, each different from its neighbours, starting at `first`.
 std::string letters(size_t n, char first = 'a') {
@@ -21,21 +21,21 @@ TEST(ShortText, EveryLengthReadsBackOverEveryLengthHeldBefore) {
   for (size_t before = 0; before <= 20; ++before)
     for (size_t n = 0; n <= 20; ++n) {
       SCOPED_TRACE(std::to_string(before) + " then " + std::to_string(n));
-      short_text text;
+      ShortText text;
       text = letters(before, 'A');
-      ASSERT_EQ(text.view(), letters(before, 'A'));
+      ASSERT_EQ(text.View(), letters(before, 'A'));
       const std::string value = letters(n);
       text = value;
-      EXPECT_EQ(text.view(), value);
-      short_text copy(text);
-      EXPECT_EQ(copy.view(), value);
-      copy = short_text();
-      EXPECT_EQ(copy.view(), "");
+      EXPECT_EQ(text.View(), value);
+      ShortText copy(text);
+      EXPECT_EQ(copy.View(), value);
+      copy = ShortText();
+      EXPECT_EQ(copy.View(), "");
     }
   // Bytes that are no letters, a zero among them.
-  short_text text;
+  ShortText text;
   text = std::string_view("a\0\xFF\x01", 4);
-  EXPECT_EQ(text.view(), std::string_view("a\0\xFF\x01", 4));
+  EXPECT_EQ(text.View(), std::string_view("a\0\xFF\x01", 4));
 }
 
 TEST(ShortText, AViewOfItselfOrOfAPartOfItself) {
@@ -43,16 +43,16 @@ TEST(ShortText, AViewOfItselfOrOfAPartOfItself) {
     for (size_t from = 0; from <= n; ++from) {
       SCOPED_TRACE(std::to_string(n) + " from " + std::to_string(from));
       const std::string whole = letters(n);
-      short_text text;
+      ShortText text;
       text = whole;
-      text = text.view().substr(from);
-      EXPECT_EQ(text.view(), whole.substr(from));
+      text = text.View().substr(from);
+      EXPECT_EQ(text.View(), whole.substr(from));
       text = whole;
-      text = text.view().substr(0, n - from);
-      EXPECT_EQ(text.view(), whole.substr(0, n - from));
+      text = text.View().substr(0, n - from);
+      EXPECT_EQ(text.View(), whole.substr(0, n - from));
       text = whole;
-      text = text.view();
-      EXPECT_EQ(text.view(), whole);
+      text = text.View();
+      EXPECT_EQ(text.View(), whole);
     }
 }
 

@@ -72,7 +72,7 @@ TEST(Unscripted, ModalShowRunsUntilTheFormIsHidden) {
     dialog.Show(vbModal);
     FAIL() << "modal show of a shown form";
   } catch (const Error& e) {
-    EXPECT_EQ(e.number(), 400);
+    EXPECT_EQ(e.Number(), 400);
   }
   dialog.Unload();
 }

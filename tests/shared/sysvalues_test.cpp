@@ -69,7 +69,7 @@ int32_t overflow_number(double value) {
     WholeNumber(value);
   } catch (const plat::Error& e) {
     EXPECT_STREQ(e.what(), "Overflow");
-    return e.number();
+    return e.Number();
   }
   return 0;
 }
