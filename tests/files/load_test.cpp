@@ -458,6 +458,9 @@ TEST_F(LoadTest, FailedLoadKeepsTheOldGameItsTagsAndItsChangedMark) {
       Write("[Event \"New\"]\n1. e4 \x01 e5 *"),
       Write("[Event \"New\"]\n[FEN \"8/8/8 w - - 0 1\"]\n1. e4 *"),
       Write("[Event \"New\"]\n[FEN \"4k3/8/8/8/8/8/8/4K3 x - - 0 1\"]\n1. Kd2 *"),
+      // The colour to move is "w" or "b", in small letters; a last rank of seven squares.
+      Write("[Event \"New\"]\n[FEN \"4k3/8/8/8/8/8/8/4K3 W - - 0 1\"]\n1. Kd2 *"),
+      Write("[Event \"New\"]\n[FEN \"4k3/8/8/8/8/8/8/4K2 w - - 0 1\"]\n1. Kd2 *"),
       // A start position the set-up check refuses: no king on the board.
       Write("[Event \"New\"]\n[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n1. e4 *"),
       Write("PLXA\x01\x02\x03"),
