@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <cmath>
+#include <vector>
 
 #include "platform/forms/flexgrid.h"
 #include "platform/forms/form.h"
@@ -89,6 +91,33 @@ TEST(GridScrollBar, ATroughClickPagesByTheRowsInViewAndAnArrowStepsOneRow) {
     ClickOn(*bar, QStyle::SC_ScrollBarSubLine);
     EXPECT_EQ(grid.TopRow(), 40) << c.what << ": the arrow up";
   }
+}
+
+// The bar drawn at the top, then with its slider moved down the trough and back: each place
+// shows another picture, and back at the top the first one again, so a picture kept from one
+// place never stands for another.
+TEST(GridScrollBar, TheBarIsDrawnWithItsSliderWhereItStandsNow) {
+  Form form("fScrollLook");
+  form.Move(0, 0, 6000, 9000);
+  FlexGrid grid(form, "kMoveGrid");
+  grid.SetCols(3);
+  grid.SetRows(400);
+  grid.Move(0, 0, 3000, 5000);
+  form.Show();
+  QApplication::processEvents();
+  QScrollBar* bar = grid.Widget()->findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->isVisible());
+  std::vector<QImage> shown;
+  for (int32_t top : {1, 150, 300, 1}) {
+    grid.SetTopRow(top);
+    QApplication::processEvents();
+    shown.push_back(bar->grab().toImage());
+  }
+  EXPECT_NE(shown[1], shown[0]) << "the slider moved down";
+  EXPECT_NE(shown[2], shown[1]) << "the slider moved further down";
+  EXPECT_NE(shown[2], shown[0]);
+  EXPECT_EQ(shown[3], shown[0]) << "the slider back at the top";
 }
 
 }  // namespace
