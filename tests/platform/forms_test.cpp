@@ -453,6 +453,20 @@ TEST(DefaultAndCancel, EnterAndEscPressTheButtons) {
   ok.SetEnabled(false);
   test::SendKey(name, Qt::Key_Return, "\r");
   EXPECT_EQ(pressed, (std::vector<std::string>{"ok", "cancel"}));
+  // A button that is not the default or the cancel one, told it is not, leaves the form's as they
+  // are; the default or cancel button told so lets its part go.
+  ok.SetEnabled(true);
+  pressed.clear();
+  cancel.SetDefault(false);
+  ok.SetCancel(false);
+  test::SendKey(name, Qt::Key_Return, "\r");
+  test::SendKey(name, Qt::Key_Escape, "\x1b");
+  EXPECT_EQ(pressed, (std::vector<std::string>{"ok", "cancel"}));
+  ok.SetDefault(false);
+  cancel.SetCancel(false);
+  test::SendKey(name, Qt::Key_Return, "\r");
+  test::SendKey(name, Qt::Key_Escape, "\x1b");
+  EXPECT_EQ(pressed, (std::vector<std::string>{"ok", "cancel"}));
 }
 
 }  // namespace
