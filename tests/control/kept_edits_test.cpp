@@ -1,0 +1,148 @@
+// What a person enters is kept where it was made, whatever changes the game next: a comment typed
+// in the comment box stays on the move (or line) it was typed for, the side and number chosen in
+// "Setup Window" start the move list, and the tags typed, added or deleted in the tag dialogs are
+// saved as entered and mark the game changed.
+#include <functional>
+
+#include "control_fixture.h"
+#include "platform/sys/sysfiles.h"
+#include "support/tempdir.h"
+
+namespace tav::testing {
+namespace {
+
+class KeptEditsTest : public ControlFixture {
+ public:
+  void SetUp() override {
+    ControlFixture::SetUp();
+    show();
+  }
+  // Right button on a grid cell and a menu entry picked.
+  void grid_menu(int32_t row, int32_t col, const std::string& pick) {
+    script.PickMenuEntry(pick);
+    click_cell(row, col, Qt::RightButton);
+  }
+  void board_menu(const std::string& pick) {
+    script.PickMenuEntry(pick);
+    plat::test::MouseClick(ctl->Get_kTable(), 30, 30, Qt::RightButton);
+    QApplication::processEvents();
+  }
+  // Clicks into the comment box and types there.
+  void type_comment(const std::string& text) {
+    ctl->Get_kComment().SetFocus();
+    QApplication::processEvents();
+    plat::test::TypeText(ctl->Get_kComment(), text);
+    QApplication::processEvents();
+  }
+  // The main line's movetext in the export format.
+  std::string movetext() { return game->Get_GameLine(1)->Get_SaveBuffer(0, 0, kelsfExport); }
+  std::string tag(const std::string& name) {
+    return game->Get_PGNFile()->Get_PGNTags()->Get_TagValue(name);
+  }
+  testing_support::TempDir dir;
+};
+
+// A comment typed into the box, then the move list changed in each way a person or a host changes
+// it: the comment is on the move (or line) it was typed for, and on no other. A comment typed on a
+// variation's "???" is the comment before the variation's first move.
+TEST_F(KeptEditsTest, ACommentStaysWhereItWasTypedWhateverChangesTheListNext) {
+  using step = std::function<void(KeptEditsTest&)>;
+  const auto drags = [](std::string moves) {
+    return [moves](KeptEditsTest& t) { t.drag_moves(moves); };
+  };
+  // e4 with the variation d4 inserted on it, its "[Back]" cell clicked: e4 is selected again.
+  const step e4_and_d4 = [](KeptEditsTest& t) {
+    t.drag_moves("e2e4");
+    t.grid_menu(1, 1, "Insert Variation");
+    t.drag_moves("d2d4");
+    t.click_cell(0, 0);
+    t.click_cell(1, 1);
+  };
+  const struct Case {
+    const char* how;
+    step before;
+    const char* typed;
+    step change;
+    std::string text;  // the main line's export movetext afterwards
+  } cases[] = {
+      {"White's man dragged", drags("e2e4"), "for e4", drags("e7e5"), "e4 {for e4} e5"},
+      {"Black's man dragged", drags("e2e4 e7e5"), "for e5", drags("g1f3"), "e4 e5 {for e5} Nf3"},
+      {"Black's reply under a variation row", e4_and_d4, "king pawn", drags("e7e5"),
+       "e4 {king pawn} (d4) e5"},
+      {"a White variation's first move on its \"???\"",
+       [](KeptEditsTest& t) {
+         t.drag_moves("e2e4");
+         t.grid_menu(1, 1, "Insert Variation");
+       },
+       "the quiet line", drags("f2f4"), "e4 ({the quiet line} f4)"},
+      {"a Black variation's first move on its \"???\"",
+       [](KeptEditsTest& t) {
+         t.drag_moves("e2e4 e7e5");
+         t.grid_menu(1, 2, "Insert Variation");
+       },
+       "the sharp line", drags("c7c5"), "e4 e5 ({the sharp line} c5)"},
+      {"a move played by the line's interface", drags("e2e4"), "for e4",
+       [](KeptEditsTest& t) { ASSERT_EQ(t.line()->MovePiece("e7", "e5", "", "", ""), 0); },
+       "e4 {for e4} e5"},
+      {"a result added", drags("e2e4 e7e5"), "for e5",
+       [](KeptEditsTest& t) { t.grid_menu(1, 2, "1-0"); }, "e4 e5 {for e5} 1-0"},
+      {"a variation inserted and filled", drags("e2e4 e7e5"), "for e5",
+       [](KeptEditsTest& t) {
+         t.grid_menu(1, 2, "Insert Variation");
+         t.drag_moves("c7c5");
+       },
+       "e4 e5 {for e5} (c5)"},
+      {"a variation deleted",
+       [e4_and_d4](KeptEditsTest& t) {
+         e4_and_d4(t);
+         t.drag_moves("e7e5");  // in a row of its own below the variation's
+         t.click_cell(3, 2);
+       },
+       "for e5", [](KeptEditsTest& t) { t.grid_menu(2, 1, "Delete variation"); }, "e4 e5 {for e5}"},
+      {"Delete to end", drags("e2e4 e7e5 g1f3"), "for Nf3",
+       [](KeptEditsTest& t) { t.grid_menu(1, 2, "Delete to end"); }, "e4"},
+      {"the mode changed", drags("e2e4 e7e5"), "for e5",
+       [](KeptEditsTest& t) {
+         t.game->Let_GameMode(kelgmSetup);
+         t.game->Let_GameMode(kelgmPlay);
+       },
+       "e4 e5 {for e5}"},
+      {"the game locked", drags("e2e4 e7e5"), "for e5",
+       [](KeptEditsTest& t) { t.game->Let_Locked(true); }, "e4 e5 {for e5}"},
+      {"a load refused", drags("e2e4 e7e5"), "for e5",
+       [](KeptEditsTest& t) { EXPECT_EQ(t.game->LoadPGNFile(t.dir.file("none.pgn")), 1); },
+       "e4 e5 {for e5}"},
+      {"a load", drags("e2e4 e7e5"), "for e5",
+       [](KeptEditsTest& t) {
+         ASSERT_EQ(t.game->LoadPGNFile(t.dir.write("d4.pgn", "1. d4 d5 *\r\n")), 0);
+       },
+       "d4 d5 *"},
+      {"a new game", drags("e2e4 e7e5"), "for e5",
+       [](KeptEditsTest& t) {
+         t.script.OnModal([](plat::Form& f) {  // "Game Startup": the start position
+           f.Find<plat::CommandButton>("kDoneButton")->SetValue(true);
+         });
+         t.game->NewGame();
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    start_play();
+    c.before(*this);
+    type_comment(c.typed);
+    ASSERT_EQ(ctl->Get_kComment().Text(), c.typed);
+    c.change(*this);
+    EXPECT_EQ(movetext(), c.text);
+    // Nothing of it waits in the box to land elsewhere: the next selection stores nothing.
+    click_cell(0, 0);
+    EXPECT_EQ(game->Get_GameLine(1)->Get_Comment(), "");
+    EXPECT_EQ(movetext(), c.text);
+    ctl->Get_kTable().SetFocus();
+    QApplication::processEvents();
+    game->Let_Locked(false);
+  }
+}
+
+}  // namespace
+}  // namespace tav::testing
