@@ -144,5 +144,89 @@ TEST_F(KeptEditsTest, ACommentStaysWhereItWasTypedWhateverChangesTheListNext) {
   }
 }
 
+// "Game Startup" answered: a manual set-up with no castling, the side to move (1 White, 2 Black)
+// and the move number.
+void answer_startup(plat::test::Script& script, int16_t color, const std::string& number) {
+  script.OnModal([color, number](plat::Form& f) {
+    f.Find<plat::OptionButton>("kBoardSetup", 1)->SetValue(true);
+    f.Find<plat::OptionButton>("kColorToMove", color)->SetValue(true);
+    for (const char* n : {"kWhiteCanOO", "kWhiteCanOOO", "kBlackCanOO", "kBlackCanOOO"})
+      f.Find<plat::CheckBox>(n)->SetValue(plat::vbUnchecked);
+    f.Find<plat::TextBox>("kFullMoves")->SetText(number);
+    f.Find<plat::CommandButton>("kDoneButton")->SetValue(true);
+  });
+}
+
+// A new game set up by hand (one side and number chosen at New Game), men placed from the chess
+// box, then "Setup Window" choosing the other side and another number, and "Setup Complete": the
+// first move is taken for the side and number chosen last, the reply continues the count, and the
+// game saved reloads with both moves.
+TEST_F(KeptEditsTest, SetupWindowsSideAndNumberStartTheMoveList) {
+  const struct Case {
+    int16_t new_color;
+    const char* new_number;
+    int16_t color;
+    const char* number;
+    std::string first, reply;  // the moves dragged
+    const char* fen;
+    std::vector<std::string> cells;  // the rows below the header: number, White, Black
+  } cases[] = {
+      {1,
+       "1",
+       2,
+       "30",
+       "e8d7",
+       "e1d1",
+       "4k3/8/8/8/8/8/4P3/4K3 b - - 0 30",
+       {"30.", "...", "Kd7", "31.", "Kd1", ""}},
+      {2, "5", 1, "12", "e1d1", "e8d7", "4k3/8/8/8/8/8/4P3/4K3 w - - 0 12", {"12.", "Kd1", "Kd7"}},
+      // The number alone, and the side alone.
+      {1, "1", 1, "20", "e1d1", "e8d7", "4k3/8/8/8/8/8/4P3/4K3 w - - 0 20", {"20.", "Kd1", "Kd7"}},
+      {1,
+       "7",
+       2,
+       "7",
+       "e8d7",
+       "e1d1",
+       "4k3/8/8/8/8/8/4P3/4K3 b - - 0 7",
+       {"7.", "...", "Kd7", "8.", "Kd1", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fen);
+    answer_startup(script, c.new_color, c.new_number);
+    game->NewGame();
+    ASSERT_EQ(game->Get_GameMode(), kelgmSetup);
+    drag(box_man(0), square("e1"));  // K
+    drag(box_man(5), square("e2"));  // P
+    drag(box_man(6), square("e8"));  // k
+    answer_startup(script, c.color, c.number);
+    board_menu("Setup Window");
+    board_menu("Setup Complete");
+    ASSERT_EQ(game->Get_GameMode(), kelgmPlay);
+    const size_t messages = script.MsgBoxes().size();
+    drag(c.first.substr(0, 2), c.first.substr(2, 2));
+    drag(c.reply.substr(0, 2), c.reply.substr(2, 2));
+    EXPECT_EQ(script.MsgBoxes().size(), messages) << last_message();
+    const auto rows = [&] {
+      std::vector<std::string> out;
+      for (int32_t r = 1; r < list().Get_GridRows(); ++r)
+        for (int32_t col = 0; col <= 2; ++col) out.push_back(cell(r, col));
+      return out;
+    };
+    EXPECT_EQ(rows(), c.cells);
+
+    const std::string path = dir.file("setup.pgn");
+    ASSERT_EQ(game->SavePGNFile(path, kelsfImport), 0);
+    std::string saved;
+    ASSERT_TRUE(plat::sys::ReadWholeFile(path, saved));
+    EXPECT_NE(saved.find(std::string("[FEN \"") + c.fen + "\"]"), std::string::npos) << saved;
+    game->SetStartingPosition();
+    ASSERT_EQ(game->LoadPGNFile(path), 0);
+    EXPECT_EQ(script.MsgBoxes().size(), messages) << last_message();
+    EXPECT_EQ(list().Get_PlyCount(), 2);
+    EXPECT_EQ(rows(), c.cells);
+  }
+}
+
 }  // namespace
 }  // namespace tav::testing
