@@ -228,5 +228,90 @@ TEST_F(KeptEditsTest, SetupWindowsSideAndNumberStartTheMoveList) {
   }
 }
 
+// Values typed in "PGN Tags" with quotes in them: stored as typed, saved with the quotes escaped,
+// reloaded as typed, and shown again with nothing pending.
+TEST_F(KeptEditsTest, TypedQuotesAreSavedAndReloadAsTyped) {
+  start_play();
+  drag_moves("e2e4");
+  const auto type_value = [](plat::Form& f, int32_t index, const std::string& text) {
+    f.Find<plat::ComboBox>("kTagList")->SetListIndex(index);
+    plat::test::TypeText(*f.Find<plat::TextBox>("kTagValue"), text);
+    f.Find<plat::CommandButton>("kSaveButton")->SetValue(true);
+  };
+  script.OnModal([&](plat::Form& f) {
+    type_value(f, 0, "Open \"A\"");
+    type_value(f, 4, "W, \"x\"");
+    f.Find<plat::CommandButton>("kDoneButton")->SetValue(true);
+  });
+  grid_menu(1, 1, "Add/Edit Tags");
+  EXPECT_EQ(tag("Event"), "Open \"A\"");
+  EXPECT_EQ(tag("White"), "W, \"x\"");
+
+  for (const int32_t format : {kelsfImport, kelsfExport}) {
+    SCOPED_TRACE(format);
+    const std::string path = dir.file("quotes" + std::to_string(format) + ".pgn");
+    ASSERT_EQ(game->SavePGNFile(path, format), 0);
+    std::string saved;
+    ASSERT_TRUE(plat::sys::ReadWholeFile(path, saved));
+    EXPECT_NE(saved.find(R"([Event "Open \"A\""])"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(R"([White "W, \"x\""])"), std::string::npos) << saved;
+    game->SetStartingPosition();
+    ASSERT_EQ(tag("Event"), "");
+    ASSERT_EQ(game->LoadPGNFile(path), 0);
+    EXPECT_EQ(tag("Event"), "Open \"A\"");
+    EXPECT_EQ(tag("White"), "W, \"x\"");
+    EXPECT_EQ(list().Get_PlyCount(), 1);
+  }
+  script.OnModal([](plat::Form& f) {
+    for (const auto& [index, value] :
+         {std::pair<int32_t, std::string>{0, "Open \"A\""}, {4, "W, \"x\""}}) {
+      f.Find<plat::ComboBox>("kTagList")->SetListIndex(index);
+      EXPECT_EQ(f.Find<plat::TextBox>("kTagValue")->Text(), value);
+      EXPECT_FALSE(f.Find<plat::CommandButton>("kSaveButton")->Enabled());
+      EXPECT_TRUE(f.Find<plat::CommandButton>("kDoneButton")->Enabled());
+    }
+    f.Find<plat::CommandButton>("kDoneButton")->SetValue(true);
+  });
+  grid_menu(1, 1, "Add/Edit Tags");
+  EXPECT_TRUE(script.AllUsed());
+}
+
+// A tag added or deleted in "PGN Tags" marks the game changed, so that a host asking Changed
+// offers to save it; a delete answered No leaves it unchanged.
+TEST_F(KeptEditsTest, AddingOrDeletingATagMarksTheGameChanged) {
+  start_play();
+  drag_moves("e2e4");
+  const auto press = [](plat::Form& f, const char* name) {
+    f.Find<plat::CommandButton>(name)->SetValue(true);
+  };
+  game->Let_Changed(false);
+  script.OnModal([&](plat::Form& f) {
+    script.OnModal([&](plat::Form& add) {
+      plat::test::TypeText(*add.Find<plat::TextBox>("kTagName"), "Annotator");
+      press(add, "kOKButton");
+    });
+    press(f, "kAddButton");
+    press(f, "kDoneButton");
+  });
+  grid_menu(1, 1, "Add/Edit Tags");
+  EXPECT_EQ(game->Get_PGNFile()->Get_PGNTags()->Get_TagIndex("Annotator"), 7);
+  EXPECT_TRUE(game->Get_Changed());
+
+  for (const int answer : {plat::vbNo, plat::vbYes}) {
+    game->Let_Changed(false);
+    script.OnModal([&](plat::Form& f) {
+      f.Find<plat::ComboBox>("kTagList")->SetListIndex(7);
+      script.AnswerMsgBox(answer);
+      press(f, "kDeleteButton");
+      press(f, "kDoneButton");
+    });
+    grid_menu(1, 1, "Add/Edit Tags");
+    const bool deleted = answer == plat::vbYes;
+    EXPECT_EQ(game->Get_PGNFile()->Get_PGNTags()->Get_TagIndex("Annotator"), deleted ? -1 : 7);
+    EXPECT_EQ(game->Get_Changed(), deleted);
+  }
+  EXPECT_TRUE(script.AllUsed());
+}
+
 }  // namespace
 }  // namespace tav::testing
