@@ -203,6 +203,11 @@ TEST_F(KeptEditsTest, SetupWindowsSideAndNumberStartTheMoveList) {
     board_menu("Setup Window");
     board_menu("Setup Complete");
     ASSERT_EQ(game->Get_GameMode(), kelgmPlay);
+    // The grid shows the first row of the side and number chosen last, before any move.
+    plat::FlexGrid& grid = ctl->Get_kMoveGrid();
+    const bool black_first = c.color == 2;
+    EXPECT_EQ((std::vector<std::string>{grid.TextMatrix(1, 0), grid.TextMatrix(1, 1)}),
+              (std::vector<std::string>{std::string(c.number) + ".", black_first ? "..." : ""}));
     const size_t messages = script.MsgBoxes().size();
     drag(c.first.substr(0, 2), c.first.substr(2, 2));
     drag(c.reply.substr(0, 2), c.reply.substr(2, 2));
