@@ -82,7 +82,10 @@ void faddtag::kOKButton_Click() {
   Frame(trace_, kClass, "kOKButton_Click", {}, [&] {
     Result = Trim(kTagName.Text());
     std::string refusal;
-    if (Need(tags_).Get_TagIndex(Result) >= 0)
+    if (cpgntags::is_start_position_name(Result))
+      refusal =
+          "Tag name '" + Result + "' is not available: the start position is set up on the board.";
+    else if (Need(tags_).Get_TagIndex(Result) >= 0)
       refusal = "Tag name '" + Result + "' already exists.";
     else if (!Result.empty() && !valid_tag_name(Result))
       refusal = "Tag name '" + Result + "' is not valid: use only letters, digits and '_'.";

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <limits>
 #include <vector>
 
 #include "dialogs/faddtag.h"
@@ -40,6 +41,8 @@ fedittags::fedittags()
   kValueLabel.SetBackStyle(plat::vbTransparent);
   kValueLabel.Move(120, 480, 3255, 255);
   kTagValue.Move(120, 720, 3255, 285);
+  // The box holds a value of any length the tag set holds, so that it is shown and stored whole.
+  kTagValue.SetMaxLength(std::numeric_limits<int32_t>::max());
   kSaveButton.SetCaption("Save");
   kSaveButton.Move(120, 1080, 1215, 375);
   kCancelButton.SetCaption("Cancel");
@@ -149,7 +152,8 @@ void fedittags::kTagValue_Change() {
 void fedittags::kSaveButton_Click() {
   Frame(trace_, kClass, "kSaveButton_Click", {}, [&] {
     cpgntags& tags = Need(tags_);
-    tags.Let_TagValue(kTagList.List(CurrentIndex), kTagValue.Text());
+    // Stored as typed: a quote the person typed at an end is part of the value.
+    tags.set_typed_value(tags.Get_TagIndex(kTagList.List(CurrentIndex)), kTagValue.Text());
     kTagValue.SetText(tags.Get_TagValue(CurrentIndex));
     say_changed(false);
     Changed = true;
@@ -170,7 +174,10 @@ void fedittags::kAddButton_Click() {
       name = Trim(ask.GetTagname(&tags));
     }
     if (name.empty()) return;
+    const int32_t before = tags.Get_Tags();
     tags.AddTag(name, kTagList.ListIndex());
+    // A tag added is a change of the game, as a value stored is.
+    if (tags.Get_Tags() != before) Changed = true;
     load_list();
     for (int32_t i = 0; i < kTagList.ListCount(); ++i) {
       if (kTagList.List(i) == name) {
@@ -187,7 +194,10 @@ void fedittags::kDeleteButton_Click() {
     const std::string question =
         "Delete the '" + kTagList.Text() + "' tag?" + "\r\n" + "Are you sure?";
     if (plat::MsgBox(question, plat::vbYesNo, std::string("Delete Tag?")) != plat::vbYes) return;
-    Need(tags_).DeleteTag(index);
+    cpgntags& tags = Need(tags_);
+    const int32_t before = tags.Get_Tags();
+    tags.DeleteTag(index);
+    if (tags.Get_Tags() != before) Changed = true;
     load_list();
     const int32_t last = kTagList.ListCount() - 1;
     kTagList.SetListIndex(index <= last ? index : last);

@@ -21,7 +21,7 @@ class fedittags : public plat::Form {
   // Shows the dialog modally on the tag set, in edit mode or view-only; returns when it closes.
   void Edit(cpgntags* tags);
   void View(cpgntags* tags);
-  // True when a value was stored with Save during the last showing.
+  // True when a value was stored with Save, or a tag added or deleted, during the last showing.
   bool Get_Changed() const { return Changed; }
   std::string Get_Module() const { return "fedittags"; }
 

@@ -132,6 +132,7 @@ std::shared_ptr<cgameline> CGame::Get_CurrentGameLine() { return Get_GameLine(Cu
 
 void CGame::SelectGameLine(int32_t index) {
   Frame(trace_, kClass, "SelectGameLine", {index}, [&] {
+    store_comment();
     if (CurrentIndex > 0) {
       auto current = Get_CurrentGameLine();
       if (current && current->Get_Board()) current->Get_Board()->ResetHighlight(current->road());
@@ -229,6 +230,7 @@ void CGame::close_up_lines() {
 void CGame::ClearGame() {
   Frame(trace_, kClass, "ClearGame", {}, [&] {
     if (load_running_) return;
+    store_comment();
     clear_lines();
   });
 }
@@ -284,10 +286,17 @@ void CGame::adopt_lines(CGame& source, trace_road road) {
   });
 }
 
+void CGame::store_comment() {
+  if (!tbl_ || PGNLoading || !tbl_->Get_CommentChanged()) return;
+  auto line = Get_CurrentGameLine();
+  if (line && line->Get_MoveList()) line->Get_MoveList()->FlushComments();
+}
+
 // ---- public interface ----
 
 void CGame::Let_Locked(bool value) {
   Frame(trace_, kClass, "Let_Locked", {value}, [&] {
+    store_comment();
     Locked = value;
     Need(tbl_).Let_GameLocked(value);
     Need(tbl_).set_comment_locked(value);
@@ -296,6 +305,7 @@ void CGame::Let_Locked(bool value) {
 
 void CGame::Let_GameMode(int32_t mode) {
   Frame(trace_, kClass, "Let_GameMode", {mode}, [&] {
+    store_comment();
     GameMode = mode;
     itable& table = Need(tbl_);
     // Untraced, the two flags are stored together and the table laid out once; the traced road
@@ -335,6 +345,8 @@ int32_t CGame::LoadPGNFile(const std::string& szPGNFile) {
   if (load_running_) return 1;
   load_running_ = true;
   int32_t result = Frame(trace_, kClass, "LoadPGNFile", {szPGNFile}, int32_t{1}, [&](int32_t& res) {
+    // A comment still in the box belongs to the game shown, which a failed load keeps.
+    store_comment();
     itable& table = Need(tbl_);
     // The road of the load, chosen once here and handed to the loader. Untraced, the table is
     // laid out once, at the end: a load that takes the file ends by setting the play mode, which
@@ -361,6 +373,7 @@ int32_t CGame::SavePGNFile(const std::string& szPGNFile, int32_t eSaveFormat) {
 void CGame::NewGame() {
   Frame(trace_, kClass, "NewGame", {}, [&] {
     if (load_running_) return;
+    store_comment();
     ClearGame();
     auto line = CreateGameLine("MAIN");
     Changed = false;
@@ -371,6 +384,7 @@ void CGame::NewGame() {
 void CGame::SetStartingPosition() {
   Frame(trace_, kClass, "SetStartingPosition", {}, [&] {
     if (load_running_) return;
+    store_comment();
     // The main line must be line 1: lines held before go first.
     if (line_count_ > 0) ClearGame();
     auto line = CreateGameLine("MAIN");

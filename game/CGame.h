@@ -97,6 +97,11 @@ class CGame {
 
   // Members for the classes of the control.
   void Let_Changed(bool value) { Changed = value; }
+  // A comment edited in the comment box is stored where it was typed: on the selected cell (or
+  // the start) of the current line, whose comment the box shows. Runs before anything changes a
+  // move list or its selection, so that the text never reaches the cell selected next. Nothing
+  // happens while no edit waits or a file's game is built.
+  void store_comment();
   ctbl* Get_tbl();
   // The table as the model uses it; none when the game was made without one.
   itable* table() { return tbl_.get(); }

@@ -493,6 +493,8 @@ void cgameline::EditBoardSetup() {
     EPSquare = SetupFEN->Get_EPSquare();
     Let_CastlingFlags(SetupFEN->Get_CastlingFlags());
     FirstMoveNumber = SetupFEN->Get_FullMoves();
+    // A line without moves starts from the side and number chosen.
+    Need(MoveList).lay_first_row_again();
   });
 }
 

@@ -38,6 +38,11 @@ class cmovelist {
   void bind_table();
   void FreeObjects();
   void InitFirstRow();
+  // The line's first move number or colour changed while the list holds no move (its start set
+  // up again): the list starts again as new, its first row laid from the line's values, so that
+  // the first move is taken for the side and number now given. Nothing while a move is held, or
+  // while the first row is not laid yet (the first selection lays it).
+  void lay_first_row_again();
   int32_t Get_GridRows() const { return mvarGridRows; }
   void Let_GridRows(int32_t n);
   int32_t Get_LastGridRow() const { return mvarGridRows - 1; }

@@ -29,6 +29,9 @@ int32_t cmovelist::AddRecord(const std::shared_ptr<cmovedetail>& record, trace_r
   int32_t answer = Frame(trace_, kClass, "AddRecord", {}, int32_t{0}, [&](int32_t& result) {
     result = 0;
     cmovedetail& rec = Need(record);
+    // A comment typed for the cell selected now is stored there before the move moves the
+    // selection (on "???", it becomes the comment before the variation's first move).
+    Need(mvarGame).store_comment();
     if (mvarMoveNumber == 0) {
       mvarMoveNumber = Need(mvarGameline).Get_FirstMoveNumber();
       cell_at(1, 0)->Let_Text(number_text(mvarMoveNumber));
@@ -395,6 +398,7 @@ bool cmovelist::has_result_cell() const {
 void cmovelist::AddResult(const std::string& text) {
   Frame(trace_, kClass, "AddResult", {text}, [&] {
     if (!is_main_line()) return;
+    Need(mvarGame).store_comment();
     mvarResult = Trim(text);
     place_result_cell(mvarSelectedRow, mvarSelectedCol);
     Need(mvarGame).Let_Changed(true);

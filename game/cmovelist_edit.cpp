@@ -27,6 +27,7 @@ using namespace cmovelist_parts;
 
 void cmovelist::InsertVariation() {
   Frame(trace_, kClass, "InsertVariation", {}, [&] {
+    Need(mvarGame).store_comment();
     const int32_t r = mvarSelectedRow;
     const int32_t c = mvarSelectedCol;
     if (r <= 0 || c <= 0) return;
@@ -162,6 +163,7 @@ void cmovelist::delete_cell_line(int32_t row, int32_t col) {
 
 void cmovelist::DeleteVariation(int32_t row, int32_t col) {
   Frame(trace_, kClass, "DeleteVariation", {row, col}, [&] {
+    Need(mvarGame).store_comment();
     // Only a variation cell of a variation row names a variation to delete.
     if (row < 1 || (col != 1 && col != 2) || cell_at(row, col)->Get_CellType() != kCellVariation)
       return;
@@ -256,6 +258,7 @@ void cmovelist::delete_variation_white(int32_t row, int32_t col) {
 void cmovelist::DeleteToEnd(int32_t row, int32_t col) {
   Frame(trace_, kClass, "DeleteToEnd", {row, col}, [&] {
     CGame& game = Need(mvarGame);
+    game.store_comment();
     // Only a cell of the moves' columns in a row in use marks where the end starts.
     if (row < 1 || row > Get_LastGridRow() || (col != 1 && col != 2)) return;
     MovePrevious();

@@ -73,6 +73,11 @@ bool cpgntags::is_tag_name(const std::string& name) {
   return true;
 }
 
+bool cpgntags::is_start_position_name(const std::string& name) {
+  const std::string key = upper_case(TrimView(name));
+  return key == "FEN" || key == "SETUP";
+}
+
 std::string cpgntags::escape_value(const std::string& value) {
   std::string out;
   out.reserve(value.size() + 8);
@@ -159,6 +164,13 @@ void cpgntags::Let_TagValue(const square_arg& ref, const std::string& value) {
   Frame(false, kClass, "Let_TagValue", {}, [&] {
     int32_t i = ref.is_text() ? id_index(ref.text()) : number_index(ref, tags_.size());
     if (i >= 0) assign_trimmed(tags_[static_cast<size_t>(i)].value, value);
+  });
+}
+
+void cpgntags::set_typed_value(int32_t index, const std::string& value) {
+  Frame(false, kClass, "set_typed_value", {}, [&] {
+    if (index < 0 || index >= Get_Tags()) return;
+    tags_[static_cast<size_t>(index)].value = Trim(value);
   });
 }
 

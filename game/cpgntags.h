@@ -19,7 +19,8 @@ class cpgntags {
  public:
   cpgntags();
 
-  // True when the last EditTags ended with the dialog reporting a stored value.
+  // True when the last EditTags ended with the dialog reporting a change: a value stored, a tag
+  // added or deleted.
   bool Get_Changed() const { return Changed; }
   int32_t Get_Tags() const;
   // Drops every tag and rebuilds the roster with empty values.
@@ -48,6 +49,9 @@ class cpgntags {
   std::string Get_TagValue(const square_arg& ref) const;
   // Sets the value, blanks and enclosing quotes trimmed; a new name is appended first.
   void Let_TagValue(const square_arg& ref, const std::string& value);
+  // Sets the value of the tag at an index as a person typed it: only blanks are trimmed, a quote
+  // at either end stays (the writer escapes it). Nothing for an index outside the set.
+  void set_typed_value(int32_t index, const std::string& value);
   // Room for `count` more tags, so that as many new names are appended without moving the tags
   // held or rebuilding the index.
   void reserve_more(size_t count);
@@ -55,6 +59,10 @@ class cpgntags {
 
   // True for a name that a tag pair may carry: letters, digits and "_", at least one.
   static bool is_tag_name(const std::string& name);
+  // True for a name that a file's reader takes as the game's start position (FEN, SetUp), in any
+  // letter case and with blanks around it: the start position is set up on the board, not as a
+  // tag of the set.
+  static bool is_start_position_name(const std::string& name);
   // A value as the inside of a PGN string: '\' and '"' escaped with a backslash.
   static std::string escape_value(const std::string& value);
 

@@ -212,13 +212,25 @@ TEST_F(TagDialogs, TypingMakesAnEditPendingUntilSavedOrCancelled) {
   EXPECT_FALSE(changed);
 }
 
-TEST_F(TagDialogs, SaveStoresTheValueAsTheSetKeepsIt) {
+// Save stores the value as it was typed, blanks at its ends trimmed: a quote typed at either end
+// is part of it (a value read from a file loses its enclosing quotes; one typed keeps them).
+TEST_F(TagDialogs, SaveStoresTheValueAsTyped) {
   const bool changed = Edit([&](Dialog& d) {
     d.Select(4);  // White
     d.Box().SetText("  \"Tal, M.\"  ");
     d.Press("kSaveButton");
-    EXPECT_EQ(tags.Get_TagValue(std::string("White")), "Tal, M.");
-    EXPECT_EQ(d.Box().Text(), "Tal, M.");
+    EXPECT_EQ(tags.Get_TagValue(std::string("White")), "\"Tal, M.\"");
+    EXPECT_EQ(d.Box().Text(), "\"Tal, M.\"");
+    EXPECT_EQ(d.Offered(), "D");
+    // A closing quote alone, and a quote at the front alone.
+    d.Select(0);
+    d.Box().SetText("Open \"A\"");
+    d.Press("kSaveButton");
+    EXPECT_EQ(tags.Get_TagValue(std::string("Event")), "Open \"A\"");
+    d.Select(1);
+    plat::test::TypeText(d.Box(), "\"Riga");
+    d.Press("kSaveButton");
+    EXPECT_EQ(tags.Get_TagValue(std::string("Site")), "\"Riga");
     EXPECT_EQ(d.Offered(), "D");
     // Bytes of any script survive: the box gives back what was typed.
     d.Select(5);
@@ -228,7 +240,62 @@ TEST_F(TagDialogs, SaveStoresTheValueAsTheSetKeepsIt) {
   });
   EXPECT_TRUE(changed);
   EXPECT_EQ(tags.Get_TagValue(std::string("Black")), "Ca\xc3\xa9 \xe5\xa4\xa7");
-  EXPECT_EQ(tags.Get_TagValue(std::string("Event")), "Open");
+  EXPECT_EQ(tags.Get_TagValue(std::string("Round")), "");
+}
+
+// Two long texts compared by length first, and where they first differ: no page of digits.
+::testing::AssertionResult Same(const std::string& got, const std::string& want) {
+  if (got == want) return ::testing::AssertionSuccess();
+  size_t i = 0;
+  while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
+  return ::testing::AssertionFailure() << got.size() << " characters where " << want.size()
+                                       << " were expected, differing from character " << i;
+}
+
+// A value of any length the set holds goes through the box whole: shown with no edit pending (Done
+// closes), a letter added and cancelled or saved, and a value of that length set in the box and
+// saved. Around the box's old limit of 32,767 characters and far beyond it.
+TEST_F(TagDialogs, ValuesOfAnyLengthPassThroughTheBoxWhole) {
+  for (const size_t n : {size_t{32766}, size_t{32767}, size_t{32768}, size_t{100000}}) {
+    SCOPED_TRACE(n);
+    // Digits in turn, ended by a mark, so that a cut anywhere shows.
+    std::string value;
+    for (size_t i = 0; value.size() + 1 < n; ++i) value += static_cast<char>('0' + i % 10);
+    value += 'Z';
+    ASSERT_EQ(value.size(), n);
+    tags.StoreFormattedRecord("[Annotator \"" + value + "\"]");  // as a file gives it
+    const int32_t at = tags.Get_TagIndex("Annotator");
+    EXPECT_FALSE(Edit([&](Dialog& d) {
+      d.Select(at);
+      EXPECT_TRUE(Same(d.Box().Text(), value));
+      EXPECT_EQ(d.Offered(), "D");
+      d.Press("kDoneButton");
+    }));
+    EXPECT_TRUE(Same(tags.Get_TagValue(at), value));
+    EXPECT_TRUE(Edit([&](Dialog& d) {
+      d.Select(at);
+      d.Box().SetSelStart(static_cast<int32_t>(n));
+      plat::test::TypeText(d.Box(), "!");
+      EXPECT_TRUE(Same(d.Box().Text(), value + "!"));
+      EXPECT_EQ(d.Offered(), "SC");
+      d.Press("kCancelButton");
+      EXPECT_TRUE(Same(d.Box().Text(), value));
+      EXPECT_EQ(d.Offered(), "D");
+      d.Box().SetSelStart(static_cast<int32_t>(n));
+      plat::test::TypeText(d.Box(), "!");
+      d.Press("kSaveButton");
+      EXPECT_TRUE(Same(d.Box().Text(), value + "!"));
+      EXPECT_EQ(d.Offered(), "D");
+      d.Select(1);  // Site
+      d.Box().SetText(value);
+      EXPECT_EQ(d.Offered(), "SC");
+      d.Press("kSaveButton");
+      EXPECT_EQ(d.Offered(), "D");
+      d.Press("kDoneButton");
+    }));
+    EXPECT_TRUE(Same(tags.Get_TagValue(at), value + "!"));
+    EXPECT_TRUE(Same(tags.Get_TagValue(std::string("Site")), value));
+  }
 }
 
 // A value in bytes that are not UTF-8 shows without a pending edit and stays as it was.
@@ -273,7 +340,7 @@ TEST_F(TagDialogs, DeleteAsksAndHonoursTheAnswer) {
     EXPECT_FALSE(d.Button("kDeleteButton").Enabled());
     d.Press("kDoneButton");
   });
-  EXPECT_FALSE(changed);
+  EXPECT_TRUE(changed);  // a tag deleted is a change
   ASSERT_EQ(script.MsgBoxes().size(), 3u);
   const auto& ask = script.MsgBoxes()[0];
   EXPECT_EQ(ask.text, "Delete the 'ECO' tag?\r\nAre you sure?");
@@ -300,12 +367,47 @@ TEST_F(TagDialogs, AddTagLandsBehindTheSelectionAndIsSelected) {
     EXPECT_EQ(d.List().ListIndex(), tags.Get_Tags() - 1);
     d.Press("kDoneButton");
   });
-  EXPECT_FALSE(changed);
+  EXPECT_TRUE(changed);  // a tag added is a change
   EXPECT_EQ(script.ModalForms(), (std::vector<std::string>{"fedittags", "faddtag", "faddtag"}));
 }
 
-// A name the set holds (in any case) or a name that is not a PGN symbol is refused with a message;
-// the dialog stays open with an empty box, and Cancel then adds nothing.
+// Only what changes the set is a change: a delete answered No, an add given up or refused, and a
+// value typed and cancelled leave the dialog's flag False; one tag added, or one deleted, sets it.
+TEST_F(TagDialogs, AddingOrDeletingATagIsAChange) {
+  EXPECT_FALSE(Edit([&](Dialog& d) {
+    d.Select(7);
+    script.AnswerMsgBox(plat::vbNo);
+    d.Press("kDeleteButton");
+    Next([](Dialog& a) { a.Press("kCancelButton"); });
+    d.Press("kAddButton");
+    Next([](Dialog& a) {
+      plat::test::TypeText(a.Box("kTagName"), "eco");  // taken
+      a.Press("kOKButton");
+      a.Press("kCancelButton");
+    });
+    d.Press("kAddButton");
+    plat::test::TypeText(d.Box(), "x");
+    d.Press("kCancelButton");
+    d.Press("kDoneButton");
+  }));
+  EXPECT_TRUE(Edit([&](Dialog& d) {
+    AddAnswer("Annotator");
+    d.Press("kAddButton");
+    d.Press("kDoneButton");
+  }));
+  EXPECT_EQ(tags.Get_TagIndex("Annotator"), 7);
+  EXPECT_TRUE(Edit([&](Dialog& d) {
+    d.Select(7);
+    script.AnswerMsgBox(plat::vbYes);
+    d.Press("kDeleteButton");
+    d.Press("kDoneButton");
+  }));
+  EXPECT_EQ(tags.Get_TagIndex("Annotator"), -1);
+}
+
+// A name the set holds (in any case), a name that is not a PGN symbol, or a name that a file's
+// reader takes as the start position is refused with a message; the dialog stays open with an
+// empty box, and Cancel then adds nothing.
 TEST_F(TagDialogs, AddRefusesTakenAndMalformedNames) {
   struct Case {
     std::string typed;
@@ -318,6 +420,11 @@ TEST_F(TagDialogs, AddRefusesTakenAndMalformedNames) {
       {"Say\"", "Tag name 'Say\"' is not valid: use only letters, digits and '_'."},
       {"a]b", "Tag name 'a]b' is not valid: use only letters, digits and '_'."},
       {"Caf\xc3\xa9", "Tag name 'Caf\xc3\xa9' is not valid: use only letters, digits and '_'."},
+      // The names a file's reader takes as the start position, in any letter case.
+      {"FEN", "Tag name 'FEN' is not available: the start position is set up on the board."},
+      {" fen ", "Tag name 'fen' is not available: the start position is set up on the board."},
+      {"SetUp", "Tag name 'SetUp' is not available: the start position is set up on the board."},
+      {"setup", "Tag name 'setup' is not available: the start position is set up on the board."},
   };
   for (const Case& c : cases) {
     const auto before = Names();
@@ -363,6 +470,14 @@ TEST_F(TagDialogs, AddAcceptsSymbolNamesAndGivesUpQuietly) {
     a.Press("kOKButton");
   });
   EXPECT_EQ(tav::faddtag().GetTagname(&tags), "Black_Elo2");
+  // Names that only begin or end like the start position's are names like any other.
+  for (const char* name : {"Fen2", "SetUpDate", "XFEN"}) {
+    Next([name](Dialog& a) {
+      plat::test::TypeText(a.Box("kTagName"), name);
+      a.Press("kOKButton");
+    });
+    EXPECT_EQ(tav::faddtag().GetTagname(&tags), name);
+  }
   // Enter answers OK, Esc Cancel.
   Next([](Dialog& a) {
     plat::test::TypeText(a.Box("kTagName"), "Remark");
