@@ -86,7 +86,7 @@ void SplitPath(const std::string& path, std::string& folder, std::string& base) 
   base = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-constexpr size_t kTagRoom = 1 + 16 + 4;  // "." + an inode number in hex + ".new"
+constexpr size_t kTagRoom = 1 + 16 + 5;  // "." + 16 hex digits + ".part" or ".new"
 
 // The start of the names a replacement of `base` gives its new file: "." and the target's name. A
 // name near the system's limit keeps only its start, followed by a hash of the whole name, so that
