@@ -159,12 +159,12 @@ int nc_write_all(int fd, const void* buf, int64_t n);
  * the file it names (the link stays). The new content goes into an unnamed file in the target's
  * folder, is synced, linked in and renamed over the target, and the folder is synced: a failure,
  * or the process killed at any moment, leaves the old file whole. The permission bits of an old
- * file are kept. 0 success; 1 the target exists but is not a regular file, or the new file cannot
- * be created; 2 writing, linking or renaming failed. */
+ * file are kept. A target the caller may not write is refused untouched. Where the folder takes no
+ * new file but the target may be written, the content is written over the target in place, and a
+ * failed write then leaves it neither old nor new. Only the copies killed replacements of the same
+ * target left are ever removed. 0 success; 1 the target exists but is not a regular file or may
+ * not be written, or the new file cannot be created; 2 writing, linking or renaming failed. */
 int nc_ReplaceFile(const char* name, const void* data, int64_t size);
-/* Removes the temporary file a replacement of `name` left when its process was killed between
- * naming the new file and the rename (one that no running replacement holds). */
-void nc_RemoveReplaceLeftovers(const char* name);
 
 /* ---------------------------------------------------------------------------------------------
  * Version section (docs/version-section.md). A deliverable carries it through NC_VERSION_NOTE in

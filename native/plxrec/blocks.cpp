@@ -197,9 +197,15 @@ int RecodeRangeArea(const uint8_t* area, int64_t stored, int32_t d, int32_t b, W
   int status = OpenTable(area, stored, d, b, &c, &blocks_end);
   if (status != PLX_OK) return status;
   int32_t k0 = o / b, k1 = (o + length - 1) / b;
-  /* Where the untouched bytes before and after the blocks lie must make sense. */
+  /* Where the untouched bytes before and after the blocks lie must make sense. A raw last block
+   * ends where its plain bytes end: the end entry of a table written for raw data is the rounded-up
+   * end of the blocks, not where they end. */
+  int last_raw = 0;
+  int64_t last_start = EntryMagnitude(c.table, k1, &last_raw) - 1;
+  int to_end = k1 == c.n - 1;
   int64_t before = EntryMagnitude(c.table, k0, nullptr) - 1;
-  int64_t after = EntryMagnitude(c.table, k1 + 1, nullptr) - 1;
+  int64_t after = (to_end && last_raw) ? last_start + (d - (int64_t)k1 * b)
+                                       : EntryMagnitude(c.table, k1 + 1, nullptr) - 1;
   if (EntryMagnitude(c.table, 0, nullptr) != 1 || before < 0 || after < before ||
       after > blocks_end)
     return PLX_INVALID;
@@ -255,6 +261,10 @@ int RecodeRangeArea(const uint8_t* area, int64_t stored, int32_t d, int32_t b, W
   memcpy(table, c.table, (size_t)table_bytes);
   memcpy(table + 4 * k0, entries.data(), 4 * (size_t)(k1 - k0 + 1));
   for (int32_t k = k1 + 1; k <= c.n; k++) {
+    if (k == c.n && to_end) {
+      PutEntry(table, k, (int32_t)(1 + before + appended)); /* the blocks now end behind the new */
+      continue;
+    }
     int negative = 0;
     int64_t magnitude = EntryMagnitude(c.table, k, &negative) + delta;
     if (magnitude < 1 || magnitude > PLX_MAX_RECORD) return PLX_INVALID;

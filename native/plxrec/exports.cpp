@@ -250,6 +250,8 @@ int32_t plx_LoadPlxFile(int32_t* id_out, int32_t password, const char* file, int
   });
 }
 
+// A file the caller may not write is refused (126) untouched; in a folder that takes no new file,
+// a writable file is written in place and is then not kept whole when the write fails.
 int32_t plx_SavePlxFile(int32_t id, int32_t password, const char* file) {
   bool name_ok = TextOk(file);
   return OnRecord(id, password, 0, 0, [&](OpenRecord* r) -> int {

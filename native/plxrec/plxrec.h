@@ -31,7 +31,13 @@ PLX_API int32_t plx_GetHPLXPfx(intptr_t block, int32_t unused, void* prefix68);
 PLX_API int32_t plx_CreatePlx(const char* type_text, int32_t password, int32_t reserved,
                               int32_t segment_count, int32_t* id_out);
 PLX_API int32_t plx_HPLXToPlx(intptr_t block, int32_t password, int32_t mode, int32_t* id_out);
+/* Opens a record file as a new record; it reads the file and changes or removes nothing. */
 PLX_API int32_t plx_LoadPlxFile(int32_t* id_out, int32_t password, const char* file, int32_t mode);
+/* Writes the record (id 0: an empty file) as the whole file, through a new file renamed over the
+ * old one, so that a failure leaves the old file whole. A file the caller may not write, or that
+ * is not a regular file, is refused with 126 and left as it is. Where the folder takes no new file
+ * but the file may be written, it is written in place: a failure half-way then leaves it neither
+ * old nor new (127). docs/record-files.md. */
 PLX_API int32_t plx_SavePlxFile(int32_t id, int32_t password, const char* file);
 PLX_API int32_t plx_ReleasePlx(int32_t id);
 PLX_API int32_t plx_PlxPtrAndSize(int32_t id, int32_t password, intptr_t* address_out,

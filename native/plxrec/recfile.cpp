@@ -62,7 +62,6 @@ static int LoadPart(OpenRecord* r, int fd, int64_t size, int mode) {
 
 int LoadRecordFile(OpenRecord* r, const char* name, int mode) {
   if (!name || !kovFileExists(name)) return PLX_OK;
-  nc_RemoveReplaceLeftovers(name);
   int64_t size = nc_FileSizeByName64(name);
   if (size < 1) return PLX_OK;
   if (size >= NC_FILE_TOO_BIG) return PLX_IO_FAILED;

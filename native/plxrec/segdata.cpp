@@ -301,7 +301,9 @@ int WriteSegmentData(OpenRecord* r, const uint8_t* src, int32_t length, int32_t 
 int InsertSegmentData(OpenRecord* r, int segment, const uint8_t* src, int32_t length, int32_t ins) {
   if (length < 0) return PLX_NEGATIVE;
   if (ins < 0) return PLX_RANGE;
-  if (length == 0) return PLX_OK;
+  /* An insert of no bytes is a change too: past the end it extends the data to the insert offset,
+   * and in every case the data is stored again with a new stamp. The working buffer is zero-filled:
+   * the bytes between the old end and an insert offset past it are zero. */
   const SegmentDescriptor* d = &r->prefix.Segment[segment];
   int compress = segment == 1 && SegmentIsCompressed(d);
   int64_t ds = d->DataSize;
@@ -313,16 +315,14 @@ int InsertSegmentData(OpenRecord* r, int segment, const uint8_t* src, int32_t le
   int status;
   if (ins == 0) {
     status = ReadSegment(r, segment, 0, (int32_t)ds, buf + length);
-    memcpy(buf, src, (size_t)length);
   } else if (ins >= ds) {
     status = ReadSegment(r, segment, 0, (int32_t)ds, buf);
-    memcpy(buf + ins, src, (size_t)length);
   } else {
     status = ReadSegment(r, segment, 0, ins, buf);
     if (status == PLX_OK)
       status = ReadSegment(r, segment, ins, (int32_t)(ds - ins), buf + ins + length);
-    memcpy(buf + ins, src, (size_t)length);
   }
+  if (length > 0) memcpy(buf + ins, src, (size_t)length);
   if (status == PLX_OK) status = ReplaceSegment(r, segment, buf, (int32_t)new_size, compress);
   return status;
 }

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <signal.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -40,6 +43,33 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
     closedir(dir);
   }
   return names;
+}
+
+constexpr uid_t kNobody = 65534;
+
+// Runs `body` in a child process without a superuser's rights (as nobody when the test runs as
+// root, as it does in CI) and gives the status it exits with, or -1 when the child could not run.
+// The child makes no thread and the library's lock is free at the fork.
+int AsOrdinaryUser(const std::function<int()>& body) {
+  pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+      _exit(254);
+    // A process that changed its user has its own /proc entries locked away from it; a program
+    // that a user started has them.
+    prctl(PR_SET_DUMPABLE, 1);
+    _exit(body() & 0xff);
+  }
+  int wstatus = 0;
+  if (waitpid(child, &wstatus, 0) != child || !WIFEXITED(wstatus)) return -1;
+  return WEXITSTATUS(wstatus);
+}
+
+// Makes a file or folder the ordinary user's (nothing to do when the test is that user).
+void GiveToOrdinaryUser(const std::string& path) {
+  if (geteuid() == 0) ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0) << path;
 }
 
 class Hardening : public plxtest::Library {
@@ -123,14 +153,18 @@ TEST_F(Hardening, AFolderThatTakesNoNewFileGives126AndTheOldFileStays) {
 }
 
 // A child saves two records in turn, over and over, and is killed at some moment: the file then
-// always loads as one of the two, and the folder holds nothing but the file (a save killed between
-// naming its new file and the rename leaves a whole copy under a name of its own: the load clears
-// it, as the next save does).
+// always loads as one of the two. A save killed between naming its new file and the rename leaves
+// a whole copy under a name of its own (".record.kel.<inode>.new"); the next save clears it, and
+// nothing else ever appears in the folder.
 TEST_F(Hardening, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
   const Bytes text_a = plxtest::PgnLike(40000, 11), text_b = plxtest::Noise(70000, 12);
   int32_t a = WithText(text_a), b = WithText(text_b);
   std::string path = dir.file("record.kel");
   ASSERT_EQ(plx_SavePlxFile(a, 0, path.c_str()), 0);
+  auto ours = [](const std::string& name) {
+    return name.rfind(".record.kel.", 0) == 0 && name.size() > 16 &&
+           name.compare(name.size() - 4, 4, ".new") == 0;
+  };
   uint32_t x = 12345;
   for (int round = 0; round < 100; round++) {
     pid_t child = fork();
@@ -147,34 +181,137 @@ TEST_F(Hardening, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
     Bytes data = LoadAndRead(path);
     ASSERT_TRUE(data == text_a || data == text_b)
         << "round " << round << ": " << data.size() << " bytes";
-    ASSERT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"record.kel"})
-        << "round " << round;
+    for (const std::string& name : FolderEntries(dir.path())) {
+      ASSERT_TRUE(name == "record.kel" || ours(name)) << "round " << round << ": " << name;
+    }
   }
+  ASSERT_EQ(plx_SavePlxFile(a, 0, path.c_str()), 0);
+  EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"record.kel"});
+  EXPECT_EQ(LoadAndRead(path), text_a);
 }
 
-// The copy a killed save leaves under its temporary name goes at the next load or save; one that a
-// running save holds locked stays.
-TEST_F(Hardening, ALoadOrSaveClearsTheTemporaryFileOfAKilledSaveOnly) {
+// Files beside a record that bear names like the ones a save uses are a person's: a load deletes
+// none of them, and a save deletes only the copy a killed save left (a file whose name carries its
+// own inode number) and only when no running save holds it.
+TEST_F(Hardening, ALoadDeletesNothingAndASaveOnlyWhatAKilledSaveLeft) {
   const Bytes text = plxtest::PgnLike(3000);
   int32_t id = WithText(text);
-  std::string path = dir.file("games.kel"), temp = dir.file(".games.kel.new");
+  std::string path = dir.file("games.kel");
   ASSERT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 0);
-  std::ofstream(temp) << "left by a killed save";
-  EXPECT_EQ(LoadAndRead(path), text);
-  EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"games.kel"});
+  // A person's files: the old temporary name, and one like the new names with a number that is
+  // not the file's own.
+  const std::vector<std::string> persons = {".games.kel.new", ".games.kel.1.new",
+                                            ".games.kel.new.new"};
+  for (const std::string& name : persons) std::ofstream(dir.file(name)) << "mine: " << name;
+  auto persons_intact = [&] {
+    for (const std::string& name : persons) {
+      std::ifstream in(dir.file(name));
+      std::string got((std::istreambuf_iterator<char>(in)), {});
+      EXPECT_EQ(got, "mine: " + name) << name;
+    }
+  };
+  for (int mode : {0, 1, 2}) {
+    int32_t loaded = 0;
+    ASSERT_EQ(plx_LoadPlxFile(&loaded, 0, path.c_str(), mode), 0) << mode;
+    plx_ReleasePlx(loaded);
+  }
+  persons_intact();
+  ASSERT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 0);
+  persons_intact();
+  EXPECT_EQ(FolderEntries(dir.path()).size(), 1u + persons.size());
 
-  std::ofstream(temp) << "a save under way";
-  int held = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+  // The copy a killed save leaves, made here by hand: a whole file named after its inode number.
+  auto leftover = [&](const char* text) {
+    std::string made = dir.file("made");
+    std::ofstream(made) << text;
+    struct stat st;
+    EXPECT_EQ(stat(made.c_str(), &st), 0);
+    char name[64];
+    std::snprintf(name, sizeof name, ".games.kel.%llx.new",
+                  static_cast<unsigned long long>(st.st_ino));
+    EXPECT_EQ(rename(made.c_str(), dir.file(name).c_str()), 0);
+    return dir.file(name);
+  };
+  std::string killed = leftover("left by a killed save");
+  EXPECT_EQ(LoadAndRead(path), text);
+  EXPECT_EQ(access(killed.c_str(), F_OK), 0) << "a load deletes nothing";
+  ASSERT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 0);
+  EXPECT_NE(access(killed.c_str(), F_OK), 0) << "the next save clears it";
+
+  std::string running = leftover("a save under way");
+  int held = open(running.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
-  EXPECT_EQ(LoadAndRead(path), text);
-  EXPECT_EQ(FolderEntries(dir.path()).size(), 2u) << "a locked temporary file is left alone";
-  EXPECT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 127)
-      << "a second save at the same time gives way";
-  EXPECT_EQ(LoadAndRead(path), text);
+  ASSERT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 0);
+  EXPECT_EQ(access(running.c_str(), F_OK), 0) << "a locked one is a save under way";
   close(held);
-  EXPECT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 0);
-  EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"games.kel"});
+  ASSERT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 0);
+  EXPECT_NE(access(running.c_str(), F_OK), 0);
+  persons_intact();
+  EXPECT_EQ(FolderEntries(dir.path()).size(), 1u + persons.size());
+  EXPECT_EQ(LoadAndRead(path), text);
+}
+
+// A person's protection of a file holds against a save: a file the user may not write is refused
+// with 126 and left as it was, in a folder the user may write or not, whatever is saved over it.
+// A file the user may write in a folder that takes no new file is written in place; a new file
+// there cannot be made (126). Run as an ordinary user: a superuser may write anything.
+TEST_F(Hardening, AProtectedFileIsRefusedAndAWritableOneInAReadOnlyFolderIsWrittenInPlace) {
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);  // the user reaches the folders below
+  const Bytes old_text = plxtest::PgnLike(20000, 5), new_text = plxtest::PgnLike(900, 6);
+  int32_t old_id = WithText(old_text), new_id = WithText(new_text);
+  const Bytes old_bytes = RecordBytes(old_id), new_bytes = RecordBytes(new_id);
+  ASSERT_GT(old_bytes.size(), new_bytes.size()) << "the new file is shorter than the old";
+
+  std::string open_folder = dir.file("mine"), closed_folder = dir.file("shared");
+  ASSERT_EQ(mkdir(open_folder.c_str(), 0755), 0);
+  GiveToOrdinaryUser(open_folder);
+  ASSERT_EQ(mkdir(closed_folder.c_str(), 0755), 0);  // the superuser's, or read-only below
+  struct Case {
+    const char* what;
+    std::string folder;
+    mode_t file_mode;
+    int32_t record;  // 0: the null record (an empty file)
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {"protected, open folder", open_folder, 0444, new_id, 126},
+      {"protected, open folder, null record", open_folder, 0444, 0, 126},
+      {"owner may not write, others may", open_folder, 0466, new_id, 126},
+      {"protected, closed folder", closed_folder, 0444, new_id, 126},
+      {"writable, closed folder", closed_folder, 0644, new_id, 0},
+      {"writable, closed folder, null record", closed_folder, 0600, 0, 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = c.folder + "/game" + std::to_string(n++) + ".kel";
+    ASSERT_EQ(plx_SavePlxFile(old_id, 0, path.c_str()), 0);
+    GiveToOrdinaryUser(path);
+    ASSERT_EQ(chmod(path.c_str(), c.file_mode), 0);
+    if (c.folder == closed_folder && geteuid() != 0) ASSERT_EQ(chmod(c.folder.c_str(), 0555), 0);
+    std::vector<std::string> before = FolderEntries(c.folder);
+    int32_t record = c.record;
+    EXPECT_EQ(AsOrdinaryUser([&] { return plx_SavePlxFile(record, 0, path.c_str()); }), c.expected);
+    if (geteuid() != 0) chmod(closed_folder.c_str(), 0755);
+    const Bytes expected = c.expected != 0 ? old_bytes : (record != 0 ? new_bytes : Bytes{});
+    EXPECT_EQ(ReadFile(path), expected);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.file_mode) << "the file keeps its permission bits";
+    if (geteuid() == 0) {
+      EXPECT_EQ(st.st_uid, kNobody) << "and its owner";
+    }
+    EXPECT_EQ(FolderEntries(c.folder), before) << "no other file was made or removed";
+  }
+  // A file that is not there cannot be made in a folder that takes none.
+  if (geteuid() != 0) ASSERT_EQ(chmod(closed_folder.c_str(), 0555), 0);
+  std::string fresh = closed_folder + "/new.kel";
+  EXPECT_EQ(AsOrdinaryUser([&] { return plx_SavePlxFile(new_id, 0, fresh.c_str()); }), 126);
+  if (geteuid() != 0) chmod(closed_folder.c_str(), 0755);
+  EXPECT_NE(access(fresh.c_str(), F_OK), 0);
+  // What was written in place loads as the record saved.
+  EXPECT_EQ(LoadAndRead(closed_folder + "/game4.kel"), new_text);
 }
 
 // Pages that are not there and pages that cannot be written, for the address tables below.

@@ -2,6 +2,7 @@
 // changes of raw and compressed data, the compression switch, and bad stored areas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -413,10 +414,10 @@ TEST_F(Segments, BadStoredAreasGiveInvalidRecord) {
   plx_ReleasePlx(r);
 }
 
-// A compressed segment whose last block is stored raw, with the end of the blocks put a few bytes
-// into the table: a read finds the block's bytes where they are, but a write into that block
-// would move bytes from beyond the blocks, so it gives 122 and changes nothing.
-TEST_F(Segments, AWriteBeforeAnEndEntryThatRunsIntoTheTableGives122) {
+// A compressed segment whose last block is stored raw, with the end entry put a few bytes into
+// the table: the block ends where its plain bytes end, so a read finds them where they are and a
+// write into that block changes just the bytes written, moving nothing from beyond the blocks.
+TEST_F(Segments, AWriteIntoARawLastBlockGoesByItsLengthNotByTheEndEntry) {
   int32_t id = Create();
   Bytes data = plxtest::PgnLike(64000);
   const Bytes noise = plxtest::Noise(6000);
@@ -440,9 +441,135 @@ TEST_F(Segments, AWriteBeforeAnEndEntryThatRunsIntoTheTableGives122) {
     ASSERT_EQ(plx_HPLXToPlx(h, 0, 0, &r), 0);
     EXPECT_EQ(ReadAll(r, 1), data);
     const Bytes patch(10, 'x');
-    EXPECT_EQ(plx_WriteData(r, 0, 1, patch.data(), 0, 10, 65000), 122);
-    EXPECT_EQ(RecordBytes(r), bad);
+    ASSERT_EQ(plx_WriteData(r, 0, 1, patch.data(), 0, 10, 65000), 0);
+    Bytes want = data;
+    std::copy(patch.begin(), patch.end(), want.begin() + 65000);
+    EXPECT_EQ(ReadAll(r, 1), want);
+    const Stored after = StoredArea(r, 1);
+    EXPECT_EQ(after.table[3], static_cast<int32_t>(after.area.size()) - 16 + 1)
+        << "the end entry now says where the blocks end";
     plx_ReleasePlx(r);
+  }
+}
+
+// A record with no header keys (nothing scrambled) whose data segment holds `data` under the
+// compressed mark with the table written for raw data, built from the format: blocks of 32000
+// bytes stored raw back to back, every entry negative, and the end entry the rounded-up end of the
+// blocks, -(1 + n * 32000), which is not where the last block ends.
+int32_t AdoptRawFormUnderCompressedMark(const Bytes& data) {
+  const int32_t b = 32000;
+  const int32_t n = static_cast<int32_t>((data.size() + b - 1) / b);
+  RecordPrefix p{};
+  std::memcpy(p.Signature, "PLXA", 4);
+  p.Version = 1;
+  p.SegmentCount = 2;
+  std::memcpy(p.RecordType, "KELPGN  ", 8);
+  p.Segment[0].BlockSize = 32000;
+  p.Segment[1].DataSize = static_cast<uint32_t>(data.size());
+  p.Segment[1].StoredSize = static_cast<uint32_t>(data.size() + 4 * (n + 1));
+  p.Segment[1].BlockSize = -b;
+  Bytes rec(sizeof p);
+  std::memcpy(rec.data(), &p, sizeof p);
+  rec.insert(rec.end(), data.begin(), data.end());
+  for (int32_t k = 0; k <= n; k++) {
+    const int32_t entry = -(1 + k * b);
+    const auto* e = reinterpret_cast<const uint8_t*>(&entry);
+    rec.insert(rec.end(), e, e + 4);
+  }
+  rec.insert(rec.end(), 4, 0);  // the trailer: the two header keys, 0
+  intptr_t h = kovAllocMemVar(static_cast<int32_t>(rec.size()), 0);
+  std::memcpy(reinterpret_cast<void*>(h), rec.data(), rec.size());
+  int32_t id = 0;
+  EXPECT_EQ(plx_HPLXToPlx(h, 0, 0, &id), 0);
+  return id;
+}
+
+// Writes into such a segment change the bytes written wherever they fall, the last block
+// included (its end is where its plain bytes end, whatever the end entry says), as reads and
+// inserts already do; the record stays readable, from its own bytes too.
+TEST_F(Segments, WritesIntoARawTableUnderTheCompressedMarkReachTheLastBlock) {
+  struct Case {
+    size_t size;
+    int32_t offset, length;
+    const char* what;
+  } cases[] = {
+      {100, 40, 10, "inside the only block"},
+      {100, 99, 1, "the last byte of the only block"},
+      {40000, 100, 10, "inside the first of two blocks"},
+      {40000, 35000, 10, "inside the last block"},
+      {40000, 31990, 20, "across both blocks"},
+      {40000, 39990, 10, "the last bytes of the last block"},
+      {40000, 0, 40000, "all of it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes data = plxtest::PgnLike(c.size, 21);
+    int32_t id = AdoptRawFormUnderCompressedMark(data);
+    ASSERT_GT(id, 0);
+    ASSERT_EQ(ReadAll(id, 1), data) << "reads go through the block readers";
+    const Bytes patch = plxtest::Letters(static_cast<size_t>(c.length), 3, 8);
+    Bytes want = data;
+    std::copy(patch.begin(), patch.end(), want.begin() + c.offset);
+    ASSERT_EQ(plx_WriteData(id, 0, 1, patch.data(), 0, c.length, c.offset), 0);
+    EXPECT_EQ(ReadAll(id, 1), want);
+    EXPECT_LT(Segment(id, 1).BlockSize, 0) << "the mark stays";
+    Bytes tail(10);
+    ASSERT_EQ(plx_ReadData(id, 0, 1, static_cast<int32_t>(c.size) - 10, 10, tail.data(), 0), 0);
+    EXPECT_EQ(tail, Bytes(want.end() - 10, want.end()));
+    // A second write into the last block, through the table the first one left.
+    ASSERT_EQ(plx_WriteData(id, 0, 1, "Z", 0, 1, static_cast<int32_t>(c.size) - 1), 0);
+    want.back() = 'Z';
+    EXPECT_EQ(ReadAll(id, 1), want);
+    // The record's bytes hold a valid record of the same data.
+    Bytes rec = RecordBytes(id);
+    intptr_t h = kovAllocMemVar(static_cast<int32_t>(rec.size()), 0);
+    std::memcpy(reinterpret_cast<void*>(h), rec.data(), rec.size());
+    int32_t copy = 0;
+    ASSERT_EQ(plx_HPLXToPlx(h, 0, 0, &copy), 0);
+    EXPECT_EQ(ReadAll(copy, 1), want);
+    plx_ReleasePlx(copy);
+    plx_ReleasePlx(id);
+  }
+}
+
+// An insert past the end of the data, of no bytes or of some, makes the data insert offset + count
+// bytes long with zero bytes between the old end and the offset, and renews the stamp, raw or
+// compressed. The record comes with a stamp of 2003 so that a new one shows.
+TEST_F(Segments, AnInsertPastTheEndFillsTheGapWithZerosAndRenewsTheStamp) {
+  const Bytes old_data = plxtest::Letters(100, 26, 4);
+  for (int compress : {0, 1}) {
+    for (int32_t count : {0, 5}) {
+      SCOPED_TRACE(testing::Message() << "compress " << compress << ", count " << count);
+      int32_t made = Create();
+      ASSERT_EQ(plx_ReplaceData(made, 0, old_data.data(), 100, 1, compress), 0);
+      Bytes rec = RecordBytes(made);
+      RecordPrefix p{};
+      ASSERT_EQ(plx_GetPlxPfx(made, 0, &p), 0);
+      const uint8_t old_stamp[8] = {10, 2, 0xD3, 0x07, 14, 5, 9, 0};  // 10/02/2003 14:05:09
+      std::memcpy(p.Stamp, old_stamp, 8);
+      ScramblePrefix(&p);
+      std::memcpy(rec.data(), &p, sizeof p);
+      intptr_t h = kovAllocMemVar(static_cast<int32_t>(rec.size()), 0);
+      std::memcpy(reinterpret_cast<void*>(h), rec.data(), rec.size());
+      int32_t id = 0;
+      ASSERT_EQ(plx_HPLXToPlx(h, 0, 0, &id), 0);
+      char stamp[21];
+      ASSERT_EQ(plx_PfxStampString(id, 0, stamp), 0);
+      ASSERT_STREQ(stamp, "10/02/2003 14:05:09L");
+
+      ASSERT_EQ(plx_InsertData(id, 0, "12345", 0, count, 1, 200), 0);
+      Bytes want = old_data;
+      want.resize(200, 0);
+      want.insert(want.end(), {'1', '2', '3', '4', '5'});
+      want.resize(200 + static_cast<size_t>(count));
+      EXPECT_EQ(Segment(id, 1).DataSize, 200u + static_cast<uint32_t>(count));
+      EXPECT_EQ(ReadAll(id, 1), want);
+      ASSERT_EQ(plx_PfxStampString(id, 0, stamp), 0);
+      EXPECT_STRNE(stamp, "10/02/2003 14:05:09L") << "the stamp is renewed";
+      EXPECT_EQ(Segment(id, 1).BlockSize < 0, compress == 1);
+      plx_ReleasePlx(id);
+      plx_ReleasePlx(made);
+    }
   }
 }
 
