@@ -65,6 +65,9 @@ class cmovecell {
   }
   // The cell was written into the grid with the values above, as Restore writes it.
   void restored() { changed_ = false; }
+  // The cell's place in the grid was blanked and the cell not written: it is changed, so that the
+  // next update that reaches it writes it.
+  void blanked() { mark_changed(); }
   int32_t cell_alignment() const;
   int32_t Get_Row() const { return row_; }
   void Let_Row(int32_t value);

@@ -273,6 +273,11 @@ void cmovelist::RestoreGrid() {
     else
       walk_grid(0, 0, last_row, last_col,
                 [&](int32_t r, int32_t c) { cell_at(r, c)->Restore(mvarMoveGrid); });
+    // The rows were blanked: a cell the walk left out shows nothing now, and is written when an
+    // update first reaches it.
+    if (last_col < 2) {
+      if (cmovecell* left_out = Get_MoveCell(last_row, 2)) left_out->blanked();
+    }
     // While a file loads the grid is not drawn: the load shows every line it fills, and the
     // grid is drawn once, when the load shows the main line at its end.
     if (!Need(mvarGame).Get_PGNLoading()) g.Refresh();

@@ -308,6 +308,9 @@ void fMain::Form_QueryUnload() {
   WriteIni("ManSizes", "Board", kKel->board_man_size());
   WriteIni("ManSizes", "Captured", kKel->captured_man_size());
   SaveRecentFiles();
+  // The program ends here: an options dialog still open goes without its own closing steps, so
+  // its placement is not written.
+  options_.reset();
   if (end_program) end_program();
 }
 

@@ -109,6 +109,10 @@ class FlexGridWidget : public QWidget {
     if (e->button() == Qt::LeftButton)
       grid_->SelectAt(static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
   }
+  // The press of the second click has selected the cell already. A double click selects nothing
+  // again: its handler may have drawn other rows and selected a cell of its own, which the cell
+  // that now stands under the pointer must not replace.
+  void mouseDoubleClickEvent(QMouseEvent*) override {}
   void wheelEvent(QWheelEvent* e) override {
     int steps = e->angleDelta().y() / 120;
     if (steps) grid_->SetTopRow(grid_->TopRow() - steps);

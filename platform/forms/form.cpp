@@ -32,6 +32,12 @@ class FormWidget : public QWidget {
     QWidget::moveEvent(e);
     if (form_) form_->WindowMoved();
   }
+  // A change of the window's state raises Resize, as minimizing, maximizing or restoring a form
+  // does: minimizing changes no size, and a form may still need to know of it.
+  void changeEvent(QEvent* e) override {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && form_) form_->WindowStateChanged();
+  }
   void closeEvent(QCloseEvent* e) override {
     if (form_ && !form_->UserClose())
       e->ignore();
@@ -256,6 +262,10 @@ void Form::WindowResized() {
   }
   QRect g = window_->geometry();
   StoreSize(PixelsToTwipsX(g.width()), PixelsToTwipsY(g.height()));
+  if (Resize) Resize();
+}
+
+void Form::WindowStateChanged() {
   if (Resize) Resize();
 }
 

@@ -102,6 +102,7 @@ class Form : public Container {
   // The user closed the window (close box, system command): true when it may close.
   bool UserClose();
   void WindowResized();
+  void WindowStateChanged();
   void WindowMoved();
   void LayoutClient();
   void SizeScrolled();

@@ -2,9 +2,13 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <fstream>
 
 #include "control_fixture.h"
+#include "support/tempdir.h"
 
 namespace tav::testing {
 namespace {
@@ -86,6 +90,57 @@ TEST_F(InputTest, EnterAndDoubleClickOpenAVariationLine) {
   double_click_cell(2, 1);
   EXPECT_EQ(line()->Get_Index(), 1);
   EXPECT_EQ(game->Get_GameLines(), 2);
+}
+
+// A double click as the window system delivers a person's: press, release, press, release at the
+// cell, the second press followed by the double click. A variation cell opens its line on the
+// variation's first move, and the grid highlights that cell, not the one that stands under the
+// pointer once the line is drawn; Down then goes on from there. A move cell only selects.
+TEST_F(InputTest, ADoubleClickedVariationOpensOnItsFirstMoveWhateverStandsUnderThePointer) {
+  struct Case {
+    const char* movetext;
+    int32_t row, col;        // the cell double-clicked
+    int32_t line;            // the line current after it
+    const char* opened;      // the cell selected and highlighted after it
+    int32_t at_row, at_col;  // its place
+    const char* then;        // the cell Down selects next
+  };
+  const Case cases[] = {
+      // The Black variation of the report: under the pointer stands d6 once the line is drawn.
+      {"1. e4 {King pawn opening} e5 (1... c5 {Sicilian} 2. Nf3 d6) 2. Nf3 Nc6 *", 2, 2, 2, "c5", 1,
+       2, "Nf3"},
+      // A White variation: under the pointer stands c4.
+      {"1. e4 (1. d4 d5 2. c4) e5 2. Nf3 *", 2, 1, 2, "d4", 1, 1, "d5"},
+      // A move cell: the main line stays, the cell is selected.
+      {"1. e4 {King pawn opening} e5 (1... c5 {Sicilian} 2. Nf3 d6) 2. Nf3 Nc6 *", 3, 1, 1, "Nf3",
+       3, 1, "Nc6"},
+  };
+  testing_support::TempDir dir;
+  plat::FlexGrid& grid = ctl->Get_kMoveGrid();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.movetext) + " at " + std::to_string(c.row) + "," +
+                 std::to_string(c.col));
+    const std::string path = dir.file("game.pgn");
+    std::ofstream(path, std::ios::binary) << "[Event \"x\"]\n\n" << c.movetext << "\n";
+    ASSERT_EQ(game->LoadPGNFile(path), 0);
+    ASSERT_EQ(line()->Get_Index(), 1);
+    float x, y;
+    cell_point(c.row, c.col, x, y);
+    QWidget* w = grid.Widget();
+    QWindow* window = w->window()->windowHandle();
+    ASSERT_TRUE(window);
+    const QPoint at =
+        w->mapTo(w->window(), QPoint(plat::TwipsToPixelsX(x), plat::TwipsToPixelsY(y)));
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    EXPECT_EQ(line()->Get_Index(), c.line);
+    EXPECT_EQ(selected(), c.opened);
+    EXPECT_EQ(position(), std::to_string(c.at_row) + "," + std::to_string(c.at_col));
+    EXPECT_EQ(std::to_string(grid.Row()) + "," + std::to_string(grid.Col()), position());
+    key(Qt::Key_Down);
+    EXPECT_EQ(selected(), c.then);
+    EXPECT_EQ(std::to_string(grid.Row()) + "," + std::to_string(grid.Col()), position());
+  }
 }
 
 TEST_F(InputTest, AGridClickSelectsTheMoveAndGivesTheFocusBack) {

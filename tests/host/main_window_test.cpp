@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QWindow>
 
 #include "host_fixture.h"
 #include "platform/services/help.h"
@@ -231,6 +232,32 @@ TEST_F(HostTest, LoadingThroughTheMenuLocksTheGameAndNamesTheWindow) {
   w.SetWindowState(plat::vbNormal);
   w.Redraw();
   EXPECT_EQ(w.Caption(), "zukertort.pgn");
+}
+
+// The window system minimizes, restores and maximizes the window, as a person does through its
+// title bar: each change of state alone sets the caption, "Brevalt" while minimized, from normal
+// and from maximized, the file's name otherwise.
+TEST_F(HostTest, TheWindowsStateChangeSetsTheCaption) {
+  const std::string game = GameFile("zukertort.pgn");
+  brevalt::fMain& w = Start();
+  w.OpenGame(game);
+  ASSERT_EQ(w.Caption(), "zukertort.pgn");
+  QWidget* window = w.Widget();
+  ASSERT_TRUE(window && window->windowHandle());
+  struct Step {
+    Qt::WindowState state;
+    const char* caption;
+  };
+  const Step steps[] = {
+      {Qt::WindowMinimized, "Brevalt"},       {Qt::WindowNoState, "zukertort.pgn"},
+      {Qt::WindowMaximized, "zukertort.pgn"}, {Qt::WindowMinimized, "Brevalt"},
+      {Qt::WindowMaximized, "zukertort.pgn"}, {Qt::WindowNoState, "zukertort.pgn"}};
+  for (const Step& s : steps) {
+    window->windowHandle()->setWindowStates(s.state);
+    QApplication::processEvents();
+    EXPECT_EQ(w.Caption(), s.caption) << s.state;
+    EXPECT_EQ(window->windowTitle().toStdString(), s.caption) << s.state;
+  }
 }
 
 TEST_F(HostTest, AFileThatDoesNotLoadIsReportedAndLeavesTheList) {

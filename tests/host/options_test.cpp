@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -11,6 +12,8 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QPixmap>
+#include <QTimer>
+#include <QWindow>
 #include <QWidget>
 
 #include "host/foptions.h"
@@ -232,6 +235,50 @@ TEST_F(OptionsTest, DoneSavesThePlacementAndTheNextOpeningStandsThere) {
   EXPECT_NEAR(again.Left(), 1500, 15);
   EXPECT_NEAR(again.Top(), 1200, 15);
   EXPECT_FLOAT_EQ(again.Width(), 5625);  // its size stays as designed
+}
+
+// Brevalt ends, by Game > Exit or the window's close box, while the dialog stands open where the
+// user moved it: the program ends as it does for a person, its event loop left, and the dialog
+// closes without writing its placement. The file keeps what "Done" wrote before, or no placement
+// at all; the main window's own settings are written.
+TEST_F(OptionsTest, AnOpenDialogClosesWithoutSavingItsPlacementWhenBrevaltEnds) {
+  for (const bool done_before : {false, true}) {
+    for (const bool by_close_box : {false, true}) {
+      SCOPED_TRACE(std::string(done_before ? "placed by Done before, " : "never placed, ") +
+                   (by_close_box ? "close box" : "Exit"));
+      std::remove(brevalt::paths().IniFile.c_str());
+      main = std::make_unique<brevalt::fMain>();  // the program's own end
+      main->Show();
+      if (done_before) {
+        brevalt::fOptions& first = Open();
+        first.Move(1500, 1200);
+        first.kDoneButton.SetValue(true);
+      }
+      const std::string saved = Key("OptionsWindow", "WindowState");
+      EXPECT_EQ(saved == "<none>", !done_before) << saved;
+      brevalt::fOptions& o = Open();
+      ASSERT_TRUE(o.Loaded());
+      QWidget* dialog = o.Widget();
+      ASSERT_TRUE(dialog && dialog->windowHandle());
+      dialog->windowHandle()->setPosition(dialog->pos() + QPoint(150, 90));
+      QApplication::processEvents();
+      QTimer::singleShot(0, [&] {
+        if (by_close_box)
+          main->Widget()->close();
+        else
+          Pick(main->mnuGX);
+      });
+      // Never waits for ever: a program that does not end is stopped here and said so.
+      QTimer guard;
+      guard.setSingleShot(true);
+      QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+      guard.start(20000);
+      EXPECT_EQ(QApplication::exec(), 0) << "the program did not end";
+      EXPECT_EQ(Key("OptionsWindow", "WindowState"), saved);
+      EXPECT_NE(Key("MainWindow", "WindowState"), "<none>");
+      main.reset();
+    }
+  }
 }
 
 TEST_F(OptionsTest, AStyleWithoutAButtonSelectsNone) {

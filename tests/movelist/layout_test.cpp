@@ -524,6 +524,36 @@ TEST_F(MoveListLayout, DeleteToEndOnAResultKeepsTheVariationsOfTheLastMove) {
   EXPECT_EQ(game->Get_GameLines(), 2);
 }
 
+// Deleting the result leaves the variation row last, its "..." off the grid's walk and blank; a
+// result or a Black reply added after it brings the row back on the walk, and the grid shows
+// its "..." again.
+TEST_F(MoveListLayout, AGapLeftBlankByDeleteToEndShowsAgainWhenItsRowIsNoLongerLast) {
+  struct Case {
+    const char* then;  // a result, or Black's reply as squares
+    const char* last_row;
+  };
+  const Case cases[] = {{"1-0", "1.|...|1-0"}, {"0-1", "1.|...|0-1"}, {"e7e5", "1.|...|e5"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.then);
+    SetUp();
+    play_all("g1h3");
+    main().Let_Result("1-0");
+    add_variation(1, 1, "f2f4");
+    main_list().SelectCell(3, 2);
+    main_list().DeleteToEnd(3, 2);
+    EXPECT_EQ(grid_rows(), (Rows{"[Home]|White|Black", "1.|Nh3|...", "--->1.|f4|"}));
+    if (std::string(c.then).find('-') != std::string::npos)
+      main().Let_Result(c.then);
+    else
+      play_all(c.then);
+    const Rows shown{"[Home]|White|Black", "1.|Nh3|...", "--->1.|f4|...", c.last_row};
+    EXPECT_EQ(cells(main_list()), shown);
+    EXPECT_EQ(grid_rows(), shown);
+    TearDown();
+  }
+  SetUp();
+}
+
 TEST_F(MoveListLayout, DeleteToEndOnVariationCell) {
   play_all("e2e4 e7e5 g1f3");
   add_variation(1, 1, "d2d4");

@@ -2,7 +2,8 @@
 // into one, delete to the end, delete a variation, add a result, navigate). After each one every
 // cell stands where it says, each line's ply count matches the moves played into it, and selecting
 // each move of the current line shows the position replayed from the line's start on plain board
-// images, apart from the move executor.
+// images, apart from the move executor. A longer run of the same operations checks that the grid
+// shows what the list holds after each one.
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -328,6 +329,54 @@ TEST_P(MoveListRandom, EveryCellInPlaceAndEveryPositionReplayed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MoveListRandom, ::testing::Values(20261214u, 7u, 4242u));
+
+// The same operations, a longer run: after each one the grid shows what the current list holds.
+// Every cell on the walk of the list's rows shows its text; the place the walk leaves out (column
+// 2 of the last row, when it holds no move, variation or result) shows nothing.
+class ShownCellsRandom : public MoveListRandom {
+ public:
+  void check_shown(int32_t step) {
+    const cmovelist& l = list();
+    ASSERT_EQ(grid.Rows(), l.Get_GridRows()) << "after step " << step;
+    if (l.Get_GridRows() < 2) return;
+    const int32_t last_row = l.Get_LastGridRow(), last_col = l.Get_LastGridCol();
+    for (int32_t r = 0; r < l.Get_GridRows(); ++r)
+      for (int32_t c = 0; c < 3; ++c) {
+        const bool walked = r < last_row || c <= last_col;
+        const std::string want = walked ? l.Get_MoveCell(r, c)->Get_Text() : "";
+        ASSERT_EQ(grid.TextMatrix(r, c), want)
+            << "cell " << r << "," << c << " after step " << step << ", last op " << last_op << "\n"
+            << ::testing::PrintToString(cells(l)) << "\n"
+            << ::testing::PrintToString(grid_rows());
+      }
+  }
+};
+
+TEST_P(ShownCellsRandom, TheGridShowsWhatTheListHoldsAfterEveryChange) {
+  const int32_t steps = 1500;
+  for (int32_t step = 1; step <= steps; ++step) {
+    const int32_t op = pick(16);
+    last_op = op;
+    if (op < 5)
+      play_legal();
+    else if (op < 7)
+      insert_variation();
+    else if (op < 9)
+      enter_variation();
+    else if (op < 10)
+      delete_to_end();
+    else if (op < 11)
+      delete_variation();
+    else if (op < 12)
+      add_result();
+    else
+      navigate();
+    check_shown(step);
+    if (HasFatalFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ShownCellsRandom, ::testing::Range(1u, 25u));
 
 }  // namespace
 }  // namespace tav::testing
