@@ -373,14 +373,17 @@ void cpgnload::add_fen(const std::string& value) {
     // A FEN without a (valid) move number starts at move 1.
     int32_t number = fen.Get_FullMoves();
     if (fen_field_count(value.substr(6)) < 6 || number < 1) number = 1;
-    line.Let_FENString(value);
+    // An en passant square that no pawn can take is none, in the game and in the FEN it saves.
+    const std::string ep =
+        takable_ep_square(fen.Get_B64Board(), fen.Get_ColorToMove(), fen.Get_EPSquare());
+    line.Let_FENString(ep == "-" && !fen.Get_EPSquare().empty() ? with_ep_field(value, ep) : value);
     line.Let_FirstMoveNumber(number);
     line.Let_FirstMoveColor(fen.Get_ColorToMove());
     Need(line.Get_MoveList()).InitFirstRow();
     CurrentImage = fen.Get_B64Board();
     line.Let_BoardImage(CurrentImage);
     CurrentCastling = fen.Get_CastlingFlags();
-    CurrentEPSquare = fen.Get_EPSquare().empty() ? "-" : fen.Get_EPSquare();
+    CurrentEPSquare = ep;
     terms_given_ = false;
     // The line starts with the FEN's rights and en passant square, so its first move uses them.
     line.Let_CastlingFlags(CurrentCastling);

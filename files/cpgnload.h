@@ -89,6 +89,13 @@ class cpgnload {
   static bool check_fen(const prepared_text& text, int32_t& first_color);
   // The count of blank-separated fields in a FEN.
   static int32_t fen_field_count(std::string_view value);
+  // A FEN's en passant square `ep` as the game takes it, on the board `image` (64 letters from a1)
+  // with `color` to move: the square when a pawn of that colour can take there (the square empty on
+  // its rank, the other side's pawn that passed it beyond it, one of the colour's pawns beside
+  // that one), else "-".
+  static std::string takable_ep_square(std::string_view image, int32_t color, std::string_view ep);
+  // The FEN tag ([FEN "..."]) with `ep` for its en passant field; as it is when it has none.
+  static std::string with_ep_field(const std::string& tag, std::string_view ep);
 
  private:
   int32_t load_file_bytes(const std::string& bytes);
