@@ -224,6 +224,7 @@ bool cpgnload::run(CGame& game, cpgntags& tags) {
   release_build_state();
 
   reached_.assign(Buffers.size() + 1, false);
+  replacing_.assign(Buffers.size() + 1, false);
   // The build state goes with the build, however it ends. The road of the build is chosen here,
   // once: untraced, the moves added are not selected one by one.
   const CGame::pgn_build building(game, !load_traced_);
@@ -516,6 +517,14 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
   Frame(false, kClass, "complete_the_move", {}, [&] {
     cgameline& line = Need(CurrentLine);
     cpgnmove& reader = Need(MoveReader);
+    // A variation's first move is of the colour of the move it replaces: the other side's move
+    // there is illegal, as the move list refuses it from a person.
+    const auto line_at = static_cast<size_t>(line.Get_Index());
+    if (!last_move_ && line_at < replacing_.size() && replacing_[line_at] &&
+        d->Get_MoveColor() != line.Get_FirstMoveColor()) {
+      fail_move((d->Get_MoveColor() == kColorWhite ? "W" : "B") + d->Get_PGNMove());
+      return;
+    }
     // The position before the move: CurrentImage stays so until the move is done. So do the
     // loader's own rights and square (the line's may stand where the variations of the move
     // before left its selection): CurrentCastling and CurrentEPSquare.
@@ -594,6 +603,8 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
       cmovedetail& v = Need(*it);
       if (auto vary = line_by_key(v.Get_VaryLineKey())) {
         vary->Let_FirstMoveColor(v.Get_MoveColor());
+        if (const auto at = static_cast<size_t>(vary->Get_Index()); at < replacing_.size())
+          replacing_[at] = true;
         vary->Let_CastlingFlags(castling_before);
         vary->Let_EPSquare(ep_before);
       }

@@ -139,7 +139,8 @@ class cpgnload {
   int32_t main_first_color_ = kColorWhite;
   prepared_text Text;
   std::vector<std::string> Buffers;
-  std::vector<bool> reached_;  // by line index: the line's variation mark has been read
+  std::vector<bool> reached_;    // by line index: the line's variation mark has been read
+  std::vector<bool> replacing_;  // by line index: the line's first move replaces a move read
 
   // State of the build.
   CGame* target_ = nullptr;
@@ -166,7 +167,7 @@ class cpgnload {
   std::shared_ptr<cmovedetail> PendingMove;
   std::shared_ptr<cmovedetail> spare_move_;  // untraced, the last move completed, made new again
   std::vector<std::shared_ptr<cmovedetail>> VaryQueue;
-  std::shared_ptr<cmovedetail> last_move_;  // the record of the line's last move played
+  std::shared_ptr<cmovedetail> last_move_;  // the record of the line's last move played, if any
   // The file is refused: the load answers 1 and the game shown keeps what it had (too many lines to
   // make, a start position the set-up check refuses). A stop alone is no refusal.
   bool refused_ = false;
