@@ -55,7 +55,8 @@ class cpgntags {
 
   // True for a name that a tag pair may carry: letters, digits and "_", at least one.
   static bool is_tag_name(const std::string& name);
-  // A value as the inside of a PGN string: '\' and '"' escaped with a backslash.
+  // A value as the inside of a PGN string: '\' and '"' escaped with a backslash, a line break or
+  // TAB a blank.
   static std::string escape_value(const std::string& value);
 
  private:
