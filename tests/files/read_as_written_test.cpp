@@ -1,5 +1,5 @@
-// What a file says is what the game holds, on both roads: a promotion letter on a pawn move short of
-// the last rank, an en passant square no pawn can take, a variation that begins with the other
+// What a file says is what the game holds, on both roads: a promotion letter on a pawn move short
+// of the last rank, an en passant square no pawn can take, a variation that begins with the other
 // side's move and a tag line without its "]" are read as the file says them or stop the load with
 // the loader's message. Each move the game holds is played again on a board of the test's own, and
 // each position it leaves must be the one the next move starts from; the game saved loads back the
@@ -113,10 +113,10 @@ const std::vector<FileCase>& Cases() {
      "", {{"MAIN", "", 0, {"c5d6", "h8g7"}}}, "-", {}},
     // A square on the wrong rank for the side to move, with no pawn passed on it, or with no pawn
     // of the side to move beside the pawn that passed it: no pawn can take there.
-    {"WrongRankBlack", Fen("4k3/8/8/3pP3/8/8/8/4K3 b - d6 0 1") + "1... Kd7 *",
-     "", {{"MAIN", "", 0, {"e8d7"}}}, "-", {}},
-    {"WrongRankWhite", Fen("4k3/8/8/8/3pP3/8/8/4K3 w - e3 0 1") + "1. Kd2 *",
-     "", {{"MAIN", "", 0, {"e1d2"}}}, "-", {}},
+    {"WrongRankBlack", Fen("k7/3pP3/8/8/8/8/8/4K3 b - e6 0 1") + "1... Kb8 *",
+     "", {{"MAIN", "", 0, {"a8b8"}}}, "-", {}},
+    {"WrongRankWhite", Fen("4k3/8/8/8/8/8/3Pp3/K7 w - e3 0 1") + "1. Kb1 *",
+     "", {{"MAIN", "", 0, {"a1b1"}}}, "-", {}},
     {"NoPawnPassed", Fen("4k3/8/8/4P3/8/8/8/4K3 w - d6 0 1") + "1. Kd2 *",
      "", {{"MAIN", "", 0, {"e1d2"}}}, "-", {}},
     {"NoPawnBeside", Fen("4k3/8/8/3p4/8/8/8/4K3 w - d6 0 1") + "1. Kd2 *",
