@@ -224,6 +224,7 @@ bool cpgnload::run(CGame& game, cpgntags& tags) {
   release_build_state();
 
   reached_.assign(Buffers.size() + 1, false);
+  replacing_.assign(Buffers.size() + 1, false);
   // The build state goes with the build, however it ends. The road of the build is chosen here,
   // once: untraced, the moves added are not selected one by one.
   const CGame::pgn_build building(game, !load_traced_);
@@ -373,14 +374,17 @@ void cpgnload::add_fen(const std::string& value) {
     // A FEN without a (valid) move number starts at move 1.
     int32_t number = fen.Get_FullMoves();
     if (fen_field_count(value.substr(6)) < 6 || number < 1) number = 1;
-    line.Let_FENString(value);
+    // An en passant square that no pawn can take is none, in the game and in the FEN it saves.
+    const std::string ep =
+        takable_ep_square(fen.Get_B64Board(), fen.Get_ColorToMove(), fen.Get_EPSquare());
+    line.Let_FENString(ep == "-" && !fen.Get_EPSquare().empty() ? with_ep_field(value, ep) : value);
     line.Let_FirstMoveNumber(number);
     line.Let_FirstMoveColor(fen.Get_ColorToMove());
     Need(line.Get_MoveList()).InitFirstRow();
     CurrentImage = fen.Get_B64Board();
     line.Let_BoardImage(CurrentImage);
     CurrentCastling = fen.Get_CastlingFlags();
-    CurrentEPSquare = fen.Get_EPSquare().empty() ? "-" : fen.Get_EPSquare();
+    CurrentEPSquare = ep;
     terms_given_ = false;
     // The line starts with the FEN's rights and en passant square, so its first move uses them.
     line.Let_CastlingFlags(CurrentCastling);
@@ -513,6 +517,14 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
   Frame(false, kClass, "complete_the_move", {}, [&] {
     cgameline& line = Need(CurrentLine);
     cpgnmove& reader = Need(MoveReader);
+    // A variation's first move is of the colour of the move it replaces: the other side's move
+    // there is illegal, as the move list refuses it from a person.
+    const auto line_at = static_cast<size_t>(line.Get_Index());
+    if (!last_move_ && line_at < replacing_.size() && replacing_[line_at] &&
+        d->Get_MoveColor() != line.Get_FirstMoveColor()) {
+      fail_move((d->Get_MoveColor() == kColorWhite ? "W" : "B") + d->Get_PGNMove());
+      return;
+    }
     // The position before the move: CurrentImage stays so until the move is done. So do the
     // loader's own rights and square (the line's may stand where the variations of the move
     // before left its selection): CurrentCastling and CurrentEPSquare.
@@ -591,6 +603,8 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
       cmovedetail& v = Need(*it);
       if (auto vary = line_by_key(v.Get_VaryLineKey())) {
         vary->Let_FirstMoveColor(v.Get_MoveColor());
+        if (const auto at = static_cast<size_t>(vary->Get_Index()); at < replacing_.size())
+          replacing_[at] = true;
         vary->Let_CastlingFlags(castling_before);
         vary->Let_EPSquare(ep_before);
       }

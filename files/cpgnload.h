@@ -89,6 +89,13 @@ class cpgnload {
   static bool check_fen(const prepared_text& text, int32_t& first_color);
   // The count of blank-separated fields in a FEN.
   static int32_t fen_field_count(std::string_view value);
+  // A FEN's en passant square `ep` as the game takes it, on the board `image` (64 letters from a1)
+  // with `color` to move: the square when a pawn of that colour can take there (the square empty on
+  // its rank, the other side's pawn that passed it beyond it, one of the colour's pawns beside
+  // that one), else "-".
+  static std::string takable_ep_square(std::string_view image, int32_t color, std::string_view ep);
+  // The FEN tag ([FEN "..."]) with `ep` for its en passant field; as it is when it has none.
+  static std::string with_ep_field(const std::string& tag, std::string_view ep);
 
  private:
   int32_t load_file_bytes(const std::string& bytes);
@@ -132,7 +139,8 @@ class cpgnload {
   int32_t main_first_color_ = kColorWhite;
   prepared_text Text;
   std::vector<std::string> Buffers;
-  std::vector<bool> reached_;  // by line index: the line's variation mark has been read
+  std::vector<bool> reached_;    // by line index: the line's variation mark has been read
+  std::vector<bool> replacing_;  // by line index: the line's first move replaces a move read
 
   // State of the build.
   CGame* target_ = nullptr;
@@ -159,7 +167,7 @@ class cpgnload {
   std::shared_ptr<cmovedetail> PendingMove;
   std::shared_ptr<cmovedetail> spare_move_;  // untraced, the last move completed, made new again
   std::vector<std::shared_ptr<cmovedetail>> VaryQueue;
-  std::shared_ptr<cmovedetail> last_move_;  // the record of the line's last move played
+  std::shared_ptr<cmovedetail> last_move_;  // the record of the line's last move played, if any
   // The file is refused: the load answers 1 and the game shown keeps what it had (too many lines to
   // make, a start position the set-up check refuses). A stop alone is no refusal.
   bool refused_ = false;

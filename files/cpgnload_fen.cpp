@@ -1,13 +1,16 @@
 // The PGN loader's check of a FEN tag, made before the game shown is touched: a board of eight
-// ranks of eight squares and the colour to move.
+// ranks of eight squares and the colour to move; and the FEN's en passant square as the game takes
+// it.
 #include "files/cpgnload.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "board/colors.h"
+#include "shared/bstatic.h"
 
 namespace tav {
 
@@ -62,6 +65,40 @@ bool cpgnload::check_fen(const prepared_text& text, int32_t& first_color) {
     first_color = fields[1] == "b" ? kColorBlack : kColorWhite;
   }
   return true;
+}
+
+std::string cpgnload::takable_ep_square(std::string_view image, int32_t color,
+                                        std::string_view ep) {
+  const int32_t square = square_index_of(ep);
+  const bool white = color == kColorWhite;
+  if (square < 0 || image.size() != 64 || (!white && color != kColorBlack)) return "-";
+  // White takes on rank 6 past a Black pawn that stepped to rank 5; Black on rank 3 past a White
+  // pawn on rank 4.
+  if (square / 8 != (white ? 5 : 2)) return "-";
+  const auto at = [&](int32_t index) { return image[static_cast<size_t>(index)]; };
+  const int32_t passed = white ? square - 8 : square + 8;
+  if (at(square) != ' ' || at(passed) != (white ? 'p' : 'P')) return "-";
+  const char taker = white ? 'P' : 'p';
+  const int32_t file = square % 8;
+  if ((file > 0 && at(passed - 1) == taker) || (file < 7 && at(passed + 1) == taker))
+    return std::string(ep);
+  return "-";
+}
+
+std::string cpgnload::with_ep_field(const std::string& tag, std::string_view ep) {
+  // The fields stand blank-separated between the tag's first quote and the next one.
+  const size_t open = tag.find('"');
+  if (open == std::string::npos) return tag;
+  const size_t end = std::min(tag.find('"', open + 1), tag.size());
+  int32_t field = 0;
+  for (size_t i = open + 1; i < end;) {
+    while (i < end && tag[i] == ' ') ++i;
+    size_t j = i;
+    while (j < end && tag[j] != ' ') ++j;
+    if (j > i && ++field == 4) return tag.substr(0, i) + std::string(ep) + tag.substr(j);
+    i = j;
+  }
+  return tag;
 }
 
 }  // namespace tav

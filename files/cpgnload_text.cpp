@@ -2,7 +2,9 @@
 // file's tag pairs and movetext taken apart, comments and escapes read.
 #include "files/cpgnload.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -48,6 +50,14 @@ bool starts_tag_pair(std::string_view t, size_t i) {
   ++i;
   while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
   return i < t.size() && is_letter(t[i]);
+}
+
+// The text with every line break and TAB a blank, as the tag section reads them.
+std::string blanked(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (is_break(c) || c == '\t') c = ' ';
+  return out;
 }
 
 // The value of a tag pair read the old way, from its brackets: blanks and one enclosing quote at
@@ -160,7 +170,11 @@ int32_t cpgnload::prepare_text(std::string_view t, prepared_text& out, iuser* us
           // A run of plain characters at once.
           size_t q = p + 1;
           while (q < n && t[q] != '\\' && t[q] != '"' && !is_break(t[q])) ++q;
+          const size_t from = pair.value.size();
           pair.value.append(t.substr(p, q - p));
+          // A TAB in a value is a blank.
+          std::replace(pair.value.begin() + static_cast<std::ptrdiff_t>(from), pair.value.end(),
+                       '\t', ' ');
           p = q;
         }
       }
@@ -180,7 +194,8 @@ int32_t cpgnload::prepare_text(std::string_view t, prepared_text& out, iuser* us
         cpgnparse::show_major_error(user);
         return 1;
       }
-      const std::string inner = Trim(t.substr(pos + 1, close - pos - 1));
+      // Its line breaks and TABs are blanks, so no value keeps one.
+      const std::string inner = Trim(blanked(t.substr(pos + 1, close - pos - 1)));
       const size_t blank = inner.find(' ');
       pair = tag_pair{};
       if (blank != std::string::npos) {

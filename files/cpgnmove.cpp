@@ -412,6 +412,9 @@ void cpgnmove::do_promotion() {
     }
     PromoteTo.assign(1, color_ == kColorWhite ? c : lower(c));
     const int32_t target = square_index_of(ToSquare);
+    // A man is named only for a pawn that reaches its last rank: onto any other square the move
+    // is not found.
+    if (target < 0 || !pawn_promotes_on(pawn[0], target)) return;
     const int32_t origin = find_origin(pawn, target, m.substr(0, 1), PromoteTo, false);
     if (origin < 0) return;
     FromSquare = square_name(origin);

@@ -82,6 +82,8 @@ std::string cpgntags::escape_value(const std::string& value) {
   std::string out;
   out.reserve(value.size() + 8);
   for (char ch : value) {
+    // A PGN string holds no line break and no TAB: each is written as a blank, as it is read.
+    if (ch == '\r' || ch == '\n' || ch == '\0' || ch == '\t') ch = ' ';
     if (ch == kQuote || ch == kBackslash) out += kBackslash;
     out += ch;
   }

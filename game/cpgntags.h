@@ -63,7 +63,8 @@ class cpgntags {
   // letter case and with blanks around it: the start position is set up on the board, not as a
   // tag of the set.
   static bool is_start_position_name(const std::string& name);
-  // A value as the inside of a PGN string: '\' and '"' escaped with a backslash.
+  // A value as the inside of a PGN string: '\' and '"' escaped with a backslash, a line break or
+  // TAB a blank.
   static std::string escape_value(const std::string& value);
 
  private:

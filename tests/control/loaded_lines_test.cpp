@@ -239,6 +239,13 @@ constexpr const char* kShapedGames[] = {
     "{A quiet start} 1. e4 {best by test} e5 {the same} 2. Nf3 Nc6 {the knight} 3. Bb5 a6 "
     "1/2-1/2\r\n",
     "1. e4 e5 (1... c5 2. Nf3) 2. Nf3 (2. f4 exf4) Nc6 (2... d6 3. d4) 3. Bb5 *\r\n",
+    // An en passant square with a man on it is none, for either side to move; promotions on both
+    // last ranks.
+    "[SetUp \"1\"]\r\n[FEN \"4k3/8/3n4/3pP3/8/8/8/4K3 w - d6 0 1\"]\r\n\r\n"
+    "1. exd6 Kd7 2. Ke2 Kxd6 *\r\n",
+    "[SetUp \"1\"]\r\n[FEN \"4k3/8/8/8/3pP3/4N3/8/4K3 b - e3 0 1\"]\r\n\r\n1... dxe3 2. Kf1 *\r\n",
+    "[SetUp \"1\"]\r\n[FEN \"k7/4P3/8/8/8/8/3p4/6K1 w - - 0 1\"]\r\n\r\n"
+    "1. e8=Q+ Kb7 2. Kf2 d1=N+ *\r\n",
 };
 // clang-format on
 
@@ -248,8 +255,9 @@ TEST_F(ControlFixture, GamesOfEveryShapeLoadAlikeTracedAndUntraced) {
 }
 
 // Files whose reading stops: an illegal move in the main line, in a variation (the lines after it
-// stay empty) and in a nested one; a pawn reaching the last rank without its man; a brace and a
-// bracket without their closers, after a move with variations.
+// stay empty) and in a nested one; a pawn reaching the last rank without its man, or naming one
+// short of it; a variation's first move of the other side; a brace and a bracket without their
+// closers, after a move with variations.
 // clang-format off
 constexpr const char* kStoppedGames[] = {
     "[Event \"x\"]\r\n\r\n1. e4 e5 2. Nf3 Nc6 3. Ke3 Nf6 *\r\n",
@@ -258,6 +266,13 @@ constexpr const char* kStoppedGames[] = {
     "[SetUp \"1\"]\r\n[FEN \"7k/4P3/8/8/8/8/8/K7 w - - 0 1\"]\r\n\r\n1. Kb2 Kg7 2. e8 *\r\n",
     "1. e4 (1. d4) e5 {never closed 2. Nf3 *\r\n",
     "1. e4 e5 (1... c5) 2. Nf3 [%clk 0:59:58 Nc6 *\r\n",
+    // A promotion's man named short of the last rank; a variation that begins with the other
+    // side's move, under either colour's move and nested.
+    "[SetUp \"1\"]\r\n[FEN \"k7/8/8/8/4P3/8/8/4K3 w - - 0 1\"]\r\n\r\n1. Kd1 Kb7 2. e5=Q Ka6 *\r\n",
+    "[SetUp \"1\"]\r\n[FEN \"4k3/8/8/8/8/3p4/8/K7 b - - 0 1\"]\r\n\r\n1... d2=Q *\r\n",
+    "1. e4 e5 (1. d4 d5 2. c4) 2. Nf3 *\r\n",
+    "1. e4 (1... e5) 1... c5 *\r\n",
+    "1. e4 e5 (1... c5 2. Nf3 (2... Nc6) d6) 2. Nf3 *\r\n",
 };
 // clang-format on
 

@@ -91,10 +91,6 @@ TEST_P(JudgeOnce, IllegalMovesAreRefusedWithTheLoadersWords) {
          "Black's move 'h6' is illegal."},
     Case{"[FEN \"1b5k/8/8/8/4p3/8/3P3P/6K1 b - - 0 1\"]\n1... Ba7+ 2. d4 exd3 3. h3 *",
          "White's move 'h3' is illegal."},
-    // En passant named onto a square that holds a man: the reader's capture also takes the man
-    // beside the pawn, here the mover's own knight that shields its king.
-    Case{"[FEN \"7k/5b2/3n4/2PN4/8/1K6/8/8 w - d6 0 1\"]\n1. cxd6 *",
-         "White's move 'cxd6' is illegal."},
     // Castling without the right, and out of check.
     Case{"[FEN \"4k3/8/8/8/8/8/8/4K2R w - - 0 1\"]\n1. O-O *", "White's move 'O-O' is illegal."},
     Case{"[FEN \"r3k3/8/8/8/8/8/8/4K3 b - - 0 1\"]\n1... O-O-O *",
