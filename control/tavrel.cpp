@@ -212,10 +212,10 @@ void tavrel::wire_events() {
   popG1EO->Click = held([this] { popG1EO_Click(); });
   popG1DE->Click = held([this] { popG1DE_Click(); });
   popG1DV->Click = held([this] { popG1DV_Click(); });
-  popG1TGW->Click = held([this] { popG1TG_Result("popG1TGW_Click", "1-0"); });
-  popG1TGB->Click = held([this] { popG1TG_Result("popG1TGB_Click", "0-1"); });
-  popG1TGD->Click = held([this] { popG1TG_Result("popG1TGD_Click", "1/2-1/2"); });
-  popG1TGA->Click = held([this] { popG1TG_Result("popG1TGA_Click", "*"); });
+  popG1TGW->Click = held([this] { set_result_from_menu("popG1TGW_Click", "1-0"); });
+  popG1TGB->Click = held([this] { set_result_from_menu("popG1TGB_Click", "0-1"); });
+  popG1TGD->Click = held([this] { set_result_from_menu("popG1TGD_Click", "1/2-1/2"); });
+  popG1TGA->Click = held([this] { set_result_from_menu("popG1TGA_Click", "*"); });
   popG1ET->Click = held([this] { popG1ET_Click(); });
 }
 

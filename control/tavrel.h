@@ -207,7 +207,7 @@ class tavrel {
   void popG1EO_Click();
   void popG1DE_Click();
   void popG1DV_Click();
-  void popG1TG_Result(const char* proc, const std::string& result);
+  void set_result_from_menu(const char* proc, const std::string& result);
   void popG1ET_Click();
   void popM1W_Click();
   void popM1L_Click();

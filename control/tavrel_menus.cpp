@@ -131,7 +131,7 @@ void tavrel::popG1DV_Click() {
   });
 }
 
-void tavrel::popG1TG_Result(const char* proc, const std::string& result) {
+void tavrel::set_result_from_menu(const char* proc, const std::string& result) {
   Frame(false, kClass, proc, {}, [&] {
     if (loading()) return;
     CGame& game = Need(game_);

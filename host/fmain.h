@@ -44,11 +44,11 @@ class fMain : public plat::Form {
   void LoadSettings();
 
   tavrel_site& control() { return *kKel; }
-  fOptions* Options() const { return options_.get(); }
+  fOptions* options() const { return options_.get(); }
   const std::string& CurrentFile() const { return CurrentFile_; }
   const std::array<std::string, kRecentSlots>& RecentFiles() const { return RecentFiles_; }
   int32_t RecentCount() const { return RecentCount_; }
-  bool Loading() const { return loading_; }
+  bool loading() const { return loading_; }
 
   // What closing does last: ends the program (a test may replace it).
   std::function<void()> end_program;

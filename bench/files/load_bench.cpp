@@ -67,27 +67,23 @@ void BM_CorpusGame(benchmark::State& state) {
 }
 BENCHMARK(BM_CorpusGame)->DenseRange(0, 19)->Unit(benchmark::kMillisecond);
 
-// Knights out and back: n plies on the main line.
-void BM_Plies(benchmark::State& state) {
+// Knights out and back: n plies on the main line, in the file `name`, then `last`.
+void LoadPlies(benchmark::State& state, const char* name, const std::string& last) {
   std::string text;
   for (int64_t i = 0; i < state.range(0) / 4; ++i) text += "Nf3 Nf6 Ng1 Ng8\n";
-  const std::string path = WriteFile("plies.pgn", text + "*\n");
+  const std::string path = WriteFile(name, text + last);
   int64_t plies = 0;
   for (auto _ : state) plies = LoadOnce(state, path);
   Report(state, plies);
 }
+
+// The plies read whole.
+void BM_Plies(benchmark::State& state) { LoadPlies(state, "plies.pgn", "*\n"); }
 BENCHMARK(BM_Plies)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same plies followed by a move that cannot be played: the load stops there and keeps them,
 // at no more than the cost of the plies read whole (BM_Plies).
-void BM_StoppedPlies(benchmark::State& state) {
-  std::string text;
-  for (int64_t i = 0; i < state.range(0) / 4; ++i) text += "Nf3 Nf6 Ng1 Ng8\n";
-  const std::string path = WriteFile("stopped.pgn", text + "Ke3 *\n");
-  int64_t plies = 0;
-  for (auto _ : state) plies = LoadOnce(state, path);
-  Report(state, plies);
-}
+void BM_StoppedPlies(benchmark::State& state) { LoadPlies(state, "stopped.pgn", "Ke3 *\n"); }
 BENCHMARK(BM_StoppedPlies)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // n variations, one under every fourth ply.

@@ -109,7 +109,7 @@ int16_t kovSeekFile(int fd, int64_t pos) {
   return lseek(fd, (off_t)pos, SEEK_SET) == (off_t)pos ? 0 : 1;
 }
 
-int nc_write_all(int fd, const void* buf, int64_t n) {
+int nc_WriteAll(int fd, const void* buf, int64_t n) {
   const char* p = (const char*)buf;
   int64_t done = 0;
   while (done < n) {
@@ -123,5 +123,5 @@ int nc_write_all(int fd, const void* buf, int64_t n) {
 
 int16_t kovWriteFile(int fd, const void* buf, int32_t n) {
   if (n < 0 || fd < 0 || (n > 0 && !buf)) return 1;
-  return (int16_t)nc_write_all(fd, buf, n);
+  return (int16_t)nc_WriteAll(fd, buf, n);
 }

@@ -154,7 +154,7 @@ int16_t kovSeekFile(int fd, int64_t pos);
 int16_t kovWriteFile(int fd, const void* buf, int32_t n);
 /* Writes all n bytes at the current position, again after an interruption: 0, or 1 when a write
  * failed or came up short. */
-int nc_write_all(int fd, const void* buf, int64_t n);
+int nc_WriteAll(int fd, const void* buf, int64_t n);
 /* Writes `size` bytes as the whole new content of `name`. A name that is a symbolic link stands for
  * the file it names (the link stays). The new content goes into an unnamed file in the target's
  * folder, is synced, linked in and renamed over the target, and the folder is synced: a failure,

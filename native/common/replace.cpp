@@ -227,7 +227,7 @@ int ReplaceFile(const char* name, const void* data, int64_t size) {
   if (exists && fchown(file.get(), old_st.st_uid, old_st.st_gid) != 0) {
     // Another owner cannot be given by an ordinary user; the file is then the saver's.
   }
-  bool failed = fchmod(file.get(), mode) != 0 || nc_write_all(file.get(), data, size) != 0 ||
+  bool failed = fchmod(file.get(), mode) != 0 || nc_WriteAll(file.get(), data, size) != 0 ||
                 fsync(file.get()) != 0;
   if (!failed && temp.empty()) {
     struct stat made;

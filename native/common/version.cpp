@@ -26,15 +26,15 @@ static int ReadAt(int fd, int64_t file_size, uint64_t off, void* buf, uint64_t n
   return 0;
 }
 
-typedef struct section {
+typedef struct ElfSection {
   uint32_t name;
   uint64_t offset, size;
   uint32_t link;
   uint32_t type;
-} section;
+} ElfSection;
 
 static int ReadSection(int fd, int64_t file_size, int is64, uint64_t shoff, uint16_t shentsize,
-                       uint64_t index, section* out) {
+                       uint64_t index, ElfSection* out) {
   uint64_t off = shoff + index * shentsize;
   if (is64) {
     Elf64_Shdr sh;
@@ -148,12 +148,12 @@ static int FindNote(int fd, nc_VersionInfo* info) {
     shoff = eh.e_shoff, shentsize = eh.e_shentsize, shnum = eh.e_shnum, shstrndx = eh.e_shstrndx;
   }
   if (shoff == 0 || shentsize == 0) return -1;
-  section first;
+  ElfSection first;
   if (ReadSection(fd, file_size, is64, shoff, shentsize, 0, &first)) return -1;
   if (shnum == 0) shnum = first.size; /* extended numbering */
   if (shstrndx == SHN_XINDEX) shstrndx = first.link;
   if (shnum == 0 || shnum > MAX_SECTIONS || shstrndx >= shnum) return -1;
-  section names;
+  ElfSection names;
   if (ReadSection(fd, file_size, is64, shoff, shentsize, shstrndx, &names)) return -1;
   if (names.size == 0 || names.size > MAX_NAMES) return -1;
   char* strtab = (char*)malloc((size_t)names.size + 1);
@@ -162,7 +162,7 @@ static int FindNote(int fd, nc_VersionInfo* info) {
   if (ReadAt(fd, file_size, names.offset, strtab, names.size) == 0) {
     strtab[names.size] = '\0';
     for (uint64_t i = 1; i < shnum; i++) {
-      section sec;
+      ElfSection sec;
       if (ReadSection(fd, file_size, is64, shoff, shentsize, i, &sec)) break;
       if (sec.name >= names.size || strcmp(strtab + sec.name, NC_VERSION_SECTION) != 0) continue;
       if (sec.type == SHT_NOBITS || sec.size == 0 || sec.size > MAX_NOTE_SECTION) break;

@@ -113,6 +113,12 @@ TEST_F(LoadTest, TagValuesWithBareInnerQuotes) {
       {"[Event \"ends \"quoted\"\"]", "ends \"quoted\""},
       {"[Event \"Somewhere\" junk]", "Somewhere"},
       {"[Event \"a \\\"b\\\" c\"]", "a \"b\" c"},
+      // A pair whose quotes do not close is read to its "]", one quote dropped at each end: a lone
+      // quote is the value, as is the middle one of three.
+      {"[Event \"]", "\""},
+      {"[Event \"\"\"]", "\""},
+      {"[Event \"Open]", "Open"},
+      {"[Event Open\"]", "Open"},
   };
   for (const auto& [pair, value] : cases) {
     ASSERT_EQ(Load(pair + "\r\n[Round \"3\"]\r\n\r\n1. e4 e5 *\r\n"), 0) << pair;

@@ -255,7 +255,14 @@ TEST(Fen, TagIsCheckedBeforeTheGameIsReplaced) {
         Case{"4k2/8/8/8/8/8/8/4K3 b - - 0 1", false, 1},
         Case{"4k3/8/8/8/8/8/8/4K2p b - - 0 1", true, 2},
         Case{"4k3/80/8/8/8/8/8/4K3 w - - 0 1", false, 1},
-        Case{"4k3/8/8/8/8/8/8/4K3/ w - - 0 1", false, 1}}) {
+        Case{"4k3/8/8/8/8/8/8/4K3/ w - - 0 1", false, 1},
+        // The colour is the whole field, one small letter; a board of nine full ranks.
+        Case{"4k3/8/8/8/8/8/8/4K3 wx - - 0 1", false, 1},
+        Case{"4k3/8/8/8/8/8/8/4K3 white - - 0 1", false, 1},
+        Case{"4k3/8/8/8/8/8/8/4K3 bx - - 0 1", false, 1},
+        Case{"4k3/8/8/8/8/8/8/4K3 black - - 0 1", false, 1},
+        Case{"8/4k3/8/8/8/8/8/8/4K3 w - - 0 1", false, 1},
+        Case{"4k3/8/8/8/8/8/8/4K3/8 b - - 0 1", false, 1}}) {
     cpgnload::prepared_text p;
     p.tags.push_back({"FEN", c.fen});
     int32_t color = 0;

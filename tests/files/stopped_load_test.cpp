@@ -158,6 +158,38 @@ TEST_F(LoadTest, ABadMoveInAVariationKeepsTheMainLineAndTheLinesReadBefore) {
   EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5", "Nf3", "Nc6"}));
 }
 
+// A bracket without its closer in a variation stops the reading there: the main line and the
+// variation's moves before the cut are kept, and a variation read after it, in the file a later
+// line, stays empty.
+TEST_F(LoadTest, ACutInAVariationLeavesTheLinesAfterItEmpty) {
+  plat::test::Script local;
+  ASSERT_EQ(Load("[Event \"C\"]\n1. e4 (1. d4 [%eval d5) e5 (1... c5 2. Nf3) 2. Nf3 *\n"), 0);
+  ASSERT_EQ(local.MsgBoxes().size(), 1u);
+  EXPECT_EQ(local.MsgBoxes()[0].text, "Major error");
+  EXPECT_EQ(GameText(*game), "1w: e4 (d4) e5 () Nf3 *");
+  EXPECT_EQ(Tag("Event"), "C");
+  const auto varied = VariationLines(*Line(1));
+  ASSERT_EQ(varied.size(), 2u);
+  ASSERT_TRUE(varied[1]);
+  EXPECT_TRUE(Moves(varied[1]).empty());
+}
+
+// A "{" without its "}" among the tag pairs: the tags before it are kept, the text after it is the
+// comment that never closes, and the load stops there with its message and answers 0, the old game
+// replaced.
+TEST_F(LoadTest, ABraceLeftOpenAmongTheTagPairsStopsTheLoadAndKeepsTheTagsBefore) {
+  ASSERT_EQ(Load("[Event \"Old\"]\n1. d4 d5 *"), 0);
+  plat::test::Script local;
+  ASSERT_EQ(Load("[Event \"E\"]\n{unclosed\n[Site \"S\"]\n1. e4 *\n"), 0);
+  ASSERT_EQ(local.MsgBoxes().size(), 1u);
+  EXPECT_EQ(local.MsgBoxes()[0].text, "Major error");
+  EXPECT_EQ(local.MsgBoxes()[0].title, "PGN File Error");
+  EXPECT_EQ(Tag("Event"), "E");
+  EXPECT_EQ(Tag("Site"), "");
+  EXPECT_TRUE(MainMoves().empty());
+  EXPECT_EQ(game->Get_GameLines(), 1);
+}
+
 // A game kept from a stopped file saves and loads back as the same game in each format, without a
 // message.
 TEST_F(LoadTest, AGameKeptFromAStoppedFileSavesAndLoadsBackUnchanged) {

@@ -474,7 +474,7 @@ TEST_F(HostTest, NoLoadOrRecentFileCommandRunsInsideALoad) {
   // Commands that come in while the load processes pending events.
   QTimer::singleShot(0, [&] {
     ran = true;
-    EXPECT_TRUE(w.Loading());
+    EXPECT_TRUE(w.loading());
     menus_off = !w.mnuGL.Enabled() && !w.mnuMF[1].Enabled();
     w.mnuGL.Click();
     w.mnuMF[1].Click();
@@ -487,7 +487,7 @@ TEST_F(HostTest, NoLoadOrRecentFileCommandRunsInsideALoad) {
   EXPECT_EQ(w.CurrentFile(), first);
   EXPECT_EQ(w.RecentFiles()[0], first);
   EXPECT_EQ(w.RecentFiles()[1], second);
-  EXPECT_FALSE(w.Loading());
+  EXPECT_FALSE(w.loading());
   EXPECT_TRUE(w.mnuGL.Enabled());
   EXPECT_TRUE(w.mnuMF[1].Enabled());
 }

@@ -32,7 +32,7 @@ class OptionsTest : public HostTest {
   brevalt::fOptions& Open() {
     if (!main) Start();
     Pick(main->mnuO);
-    return *main->Options();
+    return *main->options();
   }
   brevalt::tavrel_site& Kel() { return main->control(); }
 };

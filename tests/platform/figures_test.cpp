@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QFontInfo>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/forms/figures.h"
 #include "platform/services/font.h"
@@ -134,6 +138,179 @@ TEST(Figures, AtRatioTwoAManIsDrawnInTheDevicesOwnPixels) {
                               << ", squares from (" << dx << ", " << dy << ")";
         }
     }
+}
+
+// One figure of `font` drawn alone on a clear image of the ratio `ratio`, its line placed at `at`;
+// `origin` is set to where the font places the figure's origin (logical pixels).
+QImage DrawOnClear(char16_t figure, const QFont& font, qreal ratio, QPointF at,
+                   QPointF* origin = nullptr, QRawFont* raw = nullptr) {
+  QTextLayout layout(QString(QChar(figure)), font);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(1000);
+  layout.endLayout();
+  const QGlyphRun run = line.glyphRuns().value(0);
+  if (origin) *origin = at + run.positions().value(0);
+  if (raw) *raw = run.rawFont();
+  const int side = static_cast<int>(std::ceil(4 * QFontInfo(font).pixelSize() * ratio));
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setPen(QColor(kBlack));
+  plat::DrawChessLine(p, line, at);
+  return image;
+}
+
+// The premultiplied pixels of an image, row by row.
+std::vector<QRgb> Pixels(const QImage& image) {
+  std::vector<QRgb> out;
+  for (int y = 0; y < image.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    out.insert(out.end(), row, row + image.width());
+  }
+  return out;
+}
+
+// The device pixels holding any ink.
+QRect InkedBox(const QImage& image) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]) > 0)
+        box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// A man's origin goes to the nearest corner of a device pixel: his ink covers the pixels the
+// font's own figure covers when the font draws it there (a White man the filled figure's). Origins
+// a little past a pixel's corner and more than half a pixel past it, across and down, for every
+// man of both colours at each ratio. A Black king at x 10.6 inks from column 11 on at ratio 1,
+// not from column 10.
+TEST(Figures, AMansOriginGoesToTheNearestDevicePixelWhereTheFontPlacesHim) {
+  for (const qreal ratio : kRatios)
+    for (const int pixels : {13, 24, 37})
+      for (const QPointF at :
+           {QPointF(10.2, 7.1), QPointF(10.6, 7.3), QPointF(10.3, 7.8), QPointF(10.8, 7.9)})
+        for (int kind = 0; kind < 12; ++kind) {
+          QFont font = plat::Font("Chess Cases").ToQFont();
+          font.setPixelSize(pixels);
+          QPointF origin;
+          QRawFont raw;
+          const QImage man = DrawOnClear(static_cast<char16_t>(kFirstWhite + kind), font, ratio, at,
+                                         &origin, &raw);
+          const QPointF device = origin * ratio;
+          const auto near_half = [](qreal v) { return std::abs(v - std::floor(v) - 0.5) < 0.05; };
+          if (near_half(device.x()) || near_half(device.y())) continue;
+          // The font's figure (the filled one for a White man) drawn at the nearest device corner.
+          const QPointF nearest = QPointF(std::round(device.x()), std::round(device.y())) / ratio;
+          QImage font_drawn(man.size(), QImage::Format_ARGB32_Premultiplied);
+          font_drawn.setDevicePixelRatio(ratio);
+          font_drawn.fill(Qt::transparent);
+          {
+            QPainter p(&font_drawn);
+            p.setPen(QColor(kBlack));
+            QGlyphRun run;
+            run.setRawFont(raw);
+            run.setGlyphIndexes(raw.glyphIndexesForString(
+                QString(QChar(static_cast<char16_t>(kFirstWhite + 6 + kind % 6)))));
+            run.setPositions({QPointF(0, 0)});
+            p.drawGlyphRun(nearest, run);
+          }
+          const QRect expected = InkedBox(font_drawn), got = InkedBox(man);
+          ASSERT_FALSE(expected.isEmpty());
+          EXPECT_EQ(got, expected)
+              << Where(kind % 6, pixels, ratio) << (kind < 6 ? ", White" : ", Black")
+              << ", origin (" << origin.x() << ", " << origin.y() << ")";
+        }
+}
+
+// A White man's three looks, taken in turn: the lines inside him (his Black counterpart's white
+// lines) as dark as his edge; the same lines faint; his edge alone. A look reads white when at
+// most half as many pixels are dark (alpha 160 or more) as the Black man's dark ones, and at least
+// 60% of those are white under him (ink below alpha 32). He takes the first look that reads white,
+// the edge alone only where neither lines read so. Each look is worked out here from the Black
+// man's own image and the White man's inside, and the one he shows is found among them: every man
+// at every board size the Options offer, at each ratio.
+TEST(Figures, AWhiteManTakesTheFirstOfHisThreeLooksThatReadsWhite) {
+  // The board sizes the Options offer, in points.
+  constexpr int kPoints[] = {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28};
+  enum Look { kDark, kFaint, kEdge, kLooks };
+  const char* const names[] = {"dark lines", "faint lines", "edge alone"};
+  int taken[kLooks] = {};
+  for (const qreal ratio : kRatios)
+    for (const int points : kPoints)
+      for (int kind = 0; kind < 6; ++kind) {
+        plat::Font face("Chess Cases");
+        face.SetSize(static_cast<float>(points));
+        const QFont font = face.ToQFont();
+        const QPointF at(10, 10);
+        const std::vector<QRgb> w =
+            Pixels(DrawOnClear(static_cast<char16_t>(kFirstWhite + kind), font, ratio, at));
+        const QImage black_image =
+            DrawOnClear(static_cast<char16_t>(kFirstWhite + 6 + kind), font, ratio, at);
+        const std::vector<QRgb> b = Pixels(black_image);
+        const int width = black_image.width(), height = black_image.height();
+        const auto k_of = [&](int x, int y) { return static_cast<size_t>(y * width + x); };
+        // Inside him his paper is white: the pixel is opaque, its ink over white.
+        const auto inside = [&](int x, int y) {
+          return x >= 0 && y >= 0 && x < width && y < height && qAlpha(w[k_of(x, y)]) == 255;
+        };
+        std::vector<int> line(w.size()), shown(w.size()), paper(w.size());
+        std::vector<char> inner(w.size(), 0);
+        for (int y = 0; y < height; ++y)
+          for (int x = 0; x < width; ++x) {
+            const size_t k = k_of(x, y);
+            const int black = qAlpha(b[k]);
+            if (!inside(x, y)) {
+              line[k] = shown[k] = black;
+              continue;
+            }
+            paper[k] = 255;
+            shown[k] = 255 - qRed(w[k]);
+            const bool edge =
+                !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+            inner[k] = !edge;
+            line[k] = edge ? 255 : 255 - black;
+          }
+        // Each look's ink: the lines inside him as they are, at half their alpha, or none.
+        std::vector<int> looks[kLooks];
+        for (int l = 0; l < kLooks; ++l) {
+          looks[l] = line;
+          for (size_t k = 0; k < line.size(); ++k)
+            if (inner[k])
+              looks[l][k] = l == kDark ? line[k] : l == kFaint ? line[k] * 128 / 255 : 0;
+        }
+        const auto reads_white = [&](const std::vector<int>& ink) {
+          int dark = 0, dark_black = 0, white_under = 0;
+          for (size_t k = 0; k < ink.size(); ++k) {
+            dark += ink[k] >= 160;
+            if (qAlpha(b[k]) < 160) continue;
+            ++dark_black;
+            white_under += paper[k] == 255 && ink[k] < 32;
+          }
+          return 100 * dark <= 50 * dark_black && 100 * white_under >= 60 * dark_black;
+        };
+        const auto shows = [&](const std::vector<int>& ink) {
+          for (size_t k = 0; k < ink.size(); ++k)
+            if (std::abs(ink[k] - shown[k]) > 2) return false;
+          return true;
+        };
+        const Look expected = reads_white(looks[kDark])    ? kDark
+                              : reads_white(looks[kFaint]) ? kFaint
+                                                           : kEdge;
+        SCOPED_TRACE(Where(kind, points, ratio) + " (points), " + names[expected] + " expected");
+        // Looks alike where he has no line inside: any of them is the one expected.
+        EXPECT_TRUE(shows(looks[expected]));
+        for (int l = 0; l < kLooks; ++l)
+          if (l != expected && shows(looks[l]))
+            EXPECT_TRUE(shows(looks[expected])) << names[l] << " shown";
+        if (shows(looks[expected]) && !shows(looks[(expected + 1) % kLooks]) &&
+            !shows(looks[(expected + 2) % kLooks]))
+          ++taken[expected];
+      }
+  // Each look is taken somewhere among these men and sizes.
+  for (int l = 0; l < kLooks; ++l) EXPECT_GT(taken[l], 0) << names[l];
 }
 
 }  // namespace

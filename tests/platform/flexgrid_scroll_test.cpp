@@ -45,20 +45,32 @@ void ClickOn(QScrollBar& bar, QStyle::SubControl part) {
   QApplication::processEvents();
 }
 
+// A form with a grid of three columns and 400 rows, `height` twips tall, shown; its scroll bar.
+struct TallGrid {
+  explicit TallGrid(float height) {
+    form.Move(0, 0, 6000, 9000);
+    grid.SetCols(3);
+    grid.SetRows(400);
+    grid.Move(0, 0, 3000, height);
+    form.Show();
+    QApplication::processEvents();
+    bar = grid.Widget()->findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+  }
+  Form form{"fScroll"};
+  FlexGrid grid{form, "kMoveGrid"};
+  QScrollBar* bar = nullptr;
+};
+
+// Twips as whole pixels of the screen, up and down.
+int Pixels(int32_t twips) {
+  return static_cast<int>(std::lround(static_cast<double>(twips) / Screen::TwipsPerPixelY()));
+}
+
 TEST(GridScrollBar, ATroughClickPagesByTheRowsInViewAndAnArrowStepsOneRow) {
-  Form form("fScroll");
-  form.Move(0, 0, 6000, 9000);
-  FlexGrid grid(form, "kMoveGrid");
-  grid.SetCols(3);
-  grid.SetRows(400);
-  form.Show();
-  QApplication::processEvents();
-  QScrollBar* bar = grid.Widget()->findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+  TallGrid tall(3000);
+  FlexGrid& grid = tall.grid;
+  QScrollBar* bar = tall.bar;
   ASSERT_NE(bar, nullptr);
-  const double twips_per_pixel = Screen::TwipsPerPixelY();
-  const auto pixels = [&](int32_t twips) {
-    return static_cast<int>(std::lround(static_cast<double>(twips) / twips_per_pixel));
-  };
   struct Case {
     const char* what;
     float height;  // of the grid, twips
@@ -75,7 +87,7 @@ TEST(GridScrollBar, ATroughClickPagesByTheRowsInViewAndAnArrowStepsOneRow) {
     QApplication::processEvents();
     ASSERT_TRUE(bar->isVisible()) << c.what;
     // The rows that fit wholly below the header, inside the grid's border of one pixel.
-    const int in_view = (grid.Widget()->height() - 2 - pixels(grid.RowHeight(0))) / pixels(c.row);
+    const int in_view = (grid.Widget()->height() - 2 - Pixels(grid.RowHeight(0))) / Pixels(c.row);
     ASSERT_GE(in_view, 5) << c.what;
     grid.SetTopRow(40);
     QApplication::processEvents();
@@ -93,19 +105,41 @@ TEST(GridScrollBar, ATroughClickPagesByTheRowsInViewAndAnArrowStepsOneRow) {
   }
 }
 
+// A row in view made taller, the top row and the rows the same: the rows wholly in view are fewer,
+// and a click in the trough below the slider pages by those, so that no row is passed over unseen.
+// Here 19 rows of 240 twips in view; row 42 of 1500 twips leaves 14.
+TEST(GridScrollBar, ARowInViewMadeTallerShortensThePage) {
+  TallGrid tall(5000);
+  FlexGrid& grid = tall.grid;
+  ASSERT_NE(tall.bar, nullptr);
+  for (int32_t r = 1; r < grid.Rows(); ++r) grid.SetRowHeight(r, 240);
+  grid.SetTopRow(40);
+  QApplication::processEvents();
+  // The rows from the top row on that fit wholly below the header, inside a border of one pixel.
+  const auto in_view = [&] {
+    int room = grid.Widget()->height() - 2 - Pixels(grid.RowHeight(0)), rows = 0;
+    for (int32_t r = grid.TopRow(); r < grid.Rows() && Pixels(grid.RowHeight(r)) <= room; ++r) {
+      room -= Pixels(grid.RowHeight(r));
+      ++rows;
+    }
+    return rows;
+  };
+  ASSERT_EQ(in_view(), 19);
+  grid.SetRowHeight(42, 1500);
+  QApplication::processEvents();
+  ASSERT_EQ(in_view(), 14);
+  ASSERT_EQ(grid.TopRow(), 40);
+  ClickOn(*tall.bar, QStyle::SC_ScrollBarAddPage);
+  EXPECT_EQ(grid.TopRow(), 54);
+}
+
 // The bar drawn at the top, then with its slider moved down the trough and back: each place
 // shows another picture, and back at the top the first one again, so a picture kept from one
 // place never stands for another.
 TEST(GridScrollBar, TheBarIsDrawnWithItsSliderWhereItStandsNow) {
-  Form form("fScrollLook");
-  form.Move(0, 0, 6000, 9000);
-  FlexGrid grid(form, "kMoveGrid");
-  grid.SetCols(3);
-  grid.SetRows(400);
-  grid.Move(0, 0, 3000, 5000);
-  form.Show();
-  QApplication::processEvents();
-  QScrollBar* bar = grid.Widget()->findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+  TallGrid tall(5000);
+  FlexGrid& grid = tall.grid;
+  QScrollBar* bar = tall.bar;
   ASSERT_NE(bar, nullptr);
   ASSERT_TRUE(bar->isVisible());
   std::vector<QImage> shown;

@@ -193,7 +193,8 @@ TEST_F(Lines, ALineSeparatorBreaksTheLineAndTheTextAfterItIsReached) {
   EXPECT_EQ(box.Text(), "ab\u2028cd!");
   // A paragraph separator, or a frame mark, set in a text is a line break of the box; the text
   // set comes back as it was until it is edited.
-  for (const std::string& t : {std::string("ab\u2029cd"), std::string("ab\uFDD0cd")}) {
+  for (const std::string& t :
+       {std::string("ab\u2029cd"), std::string("ab\uFDD0cd"), std::string("ab\uFDD1cd")}) {
     box.SetText(t);
     EXPECT_EQ(box.Text(), t);
     box.SetSelStart(100);
@@ -776,6 +777,9 @@ TEST_F(Lines, ACommitThatGoesOnComposingKeepsTheNewCompositionsFormatAndCaret) {
       {"over a range", 0, 2, 0, "X", -1, 2, "aXd", 2},
       {"a line broken", 0, 2, 0, "y\r\nz", 0, 0, "aby\r\nzcd", 6},
       {"a line broken last", 0, 2, 0, "y\r\n", 0, 0, "aby\r\ncd", 5},
+      // Cut by MaxLength to end with its line break: the composition starts the new line.
+      {"a line broken, cut after the break", 7, 2, 0, "y\r\nz", 0, 0, "aby\r\ncd", 5},
+      {"a line broken last over a range", 0, 2, 0, "y\r\n", -1, 2, "ay\r\nd", 4},
       {"cut to MaxLength", 5, 2, 0, "XY", 0, 0, "abXcd", 3},
       {"no room", 4, 2, 0, "X", 0, 0, "abcd", 2},
   };
