@@ -176,7 +176,7 @@ int CreateNamed(int dir_fd, const std::string& stem, mode_t mode, std::string& t
 // Writes the bytes over the open target itself, from its start, and cuts it to their length.
 int WriteInPlace(FileHandle& target, const void* data, int64_t size) {
   bool failed = lseek(target.get(), 0, SEEK_SET) != 0 ||
-                nc_write_all(target.get(), data, size) != 0 || ftruncate(target.get(), size) != 0 ||
+                nc_WriteAll(target.get(), data, size) != 0 || ftruncate(target.get(), size) != 0 ||
                 fsync(target.get()) != 0;
   if (close(target.release()) != 0) failed = true;
   return failed ? 2 : 0;
