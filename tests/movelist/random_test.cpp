@@ -286,18 +286,17 @@ class MoveListRandom : public MoveListFixture, public ::testing::WithParamInterf
   std::map<std::string, LineModel> model;
   std::mt19937 rng;
   int32_t last_op = 0;
-};
 
-TEST_P(MoveListRandom, EveryCellInPlaceAndEveryPositionReplayed) {
-  const int32_t steps = 300;
-  int32_t played = 0, cut = 0, lines_deleted = 0;
-  for (int32_t step = 1; step <= steps; ++step) {
+  bool last_played = false;
+
+  // One change picked at random, weighted toward playing a move; returns what it picked, and
+  // last_played says whether a move was played.
+  int32_t random_change() {
     const int32_t op = pick(16);
     last_op = op;
-    const int32_t lines_before = game->Get_GameLines();
-    const int32_t plies_before = list().Get_PlyCount();
+    last_played = false;
     if (op < 5)
-      played += play_legal() ? 1 : 0;
+      last_played = play_legal();
     else if (op < 7)
       insert_variation();
     else if (op < 9)
@@ -310,6 +309,18 @@ TEST_P(MoveListRandom, EveryCellInPlaceAndEveryPositionReplayed) {
       add_result();
     else
       navigate();
+    return op;
+  }
+};
+
+TEST_P(MoveListRandom, EveryCellInPlaceAndEveryPositionReplayed) {
+  const int32_t steps = 300;
+  int32_t played = 0, cut = 0, lines_deleted = 0;
+  for (int32_t step = 1; step <= steps; ++step) {
+    const int32_t lines_before = game->Get_GameLines();
+    const int32_t plies_before = list().Get_PlyCount();
+    const int32_t op = random_change();
+    if (last_played) ++played;
     if (op == 9 && list().Get_PlyCount() < plies_before) ++cut;
     if (game->Get_GameLines() < lines_before) ++lines_deleted;
     check(step);
@@ -355,22 +366,7 @@ class ShownCellsRandom : public MoveListRandom {
 TEST_P(ShownCellsRandom, TheGridShowsWhatTheListHoldsAfterEveryChange) {
   const int32_t steps = 1500;
   for (int32_t step = 1; step <= steps; ++step) {
-    const int32_t op = pick(16);
-    last_op = op;
-    if (op < 5)
-      play_legal();
-    else if (op < 7)
-      insert_variation();
-    else if (op < 9)
-      enter_variation();
-    else if (op < 10)
-      delete_to_end();
-    else if (op < 11)
-      delete_variation();
-    else if (op < 12)
-      add_result();
-    else
-      navigate();
+    random_change();
     check_shown(step);
     if (HasFatalFailure()) return;
   }

@@ -452,6 +452,18 @@ TEST_F(Segments, AWriteIntoARawLastBlockGoesByItsLengthNotByTheEndEntry) {
   }
 }
 
+// The prefix of a record with no header keys and two segments, as the format lays it; the data
+// segment's fields are left for the test to fill.
+RecordPrefix TwoSegmentPrefix() {
+  RecordPrefix p{};
+  std::memcpy(p.Signature, "PLXA", 4);
+  p.Version = 1;
+  p.SegmentCount = 2;
+  std::memcpy(p.RecordType, "KELPGN  ", 8);
+  p.Segment[0].BlockSize = 32000;
+  return p;
+}
+
 // A record with no header keys (nothing scrambled) whose data segment holds `data` under the
 // compressed mark with the table written for raw data, built from the format: blocks of 32000
 // bytes stored raw back to back, every entry negative, and the end entry the rounded-up end of the
@@ -459,12 +471,7 @@ TEST_F(Segments, AWriteIntoARawLastBlockGoesByItsLengthNotByTheEndEntry) {
 int32_t AdoptRawFormUnderCompressedMark(const Bytes& data) {
   const int32_t b = 32000;
   const int32_t n = static_cast<int32_t>((data.size() + b - 1) / b);
-  RecordPrefix p{};
-  std::memcpy(p.Signature, "PLXA", 4);
-  p.Version = 1;
-  p.SegmentCount = 2;
-  std::memcpy(p.RecordType, "KELPGN  ", 8);
-  p.Segment[0].BlockSize = 32000;
+  RecordPrefix p = TwoSegmentPrefix();
   p.Segment[1].DataSize = static_cast<uint32_t>(data.size());
   p.Segment[1].StoredSize = static_cast<uint32_t>(data.size() + 4 * (n + 1));
   p.Segment[1].BlockSize = -b;
@@ -577,12 +584,7 @@ TEST_F(Segments, AnInsertPastTheEndFillsTheGapWithZerosAndRenewsTheStamp) {
 // from elsewhere may): writing in place still keeps the table inside the record.
 TEST_F(Segments, InPlaceRawWriteMakesRoomForTheTable) {
   for (int16_t block : {int16_t{32000}, int16_t{7}}) {
-    RecordPrefix p{};
-    std::memcpy(p.Signature, "PLXA", 4);
-    p.Version = 1;
-    p.SegmentCount = 2;
-    std::memcpy(p.RecordType, "KELPGN  ", 8);
-    p.Segment[0].BlockSize = 32000;
+    RecordPrefix p = TwoSegmentPrefix();
     p.Segment[1].DataSize = 100;
     p.Segment[1].StoredSize = 100;
     p.Segment[1].BlockSize = block;
