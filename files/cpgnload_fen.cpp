@@ -36,17 +36,23 @@ bool fen_board_ok(std::string_view board) {
   return ranks == 8 && squares == 8;
 }
 
-std::vector<std::string> fen_fields(std::string_view value) {
-  std::vector<std::string> fields;
+// The blank-separated fields of a FEN, each where it stands in the text.
+std::vector<std::string_view> fen_field_views(std::string_view value) {
+  std::vector<std::string_view> fields;
   size_t i = 0;
   while (i < value.size()) {
     while (i < value.size() && value[i] == ' ') ++i;
     size_t j = i;
     while (j < value.size() && value[j] != ' ') ++j;
-    if (j > i) fields.emplace_back(value.substr(i, j - i));
+    if (j > i) fields.push_back(value.substr(i, j - i));
     i = j;
   }
   return fields;
+}
+
+std::vector<std::string> fen_fields(std::string_view value) {
+  const std::vector<std::string_view> views = fen_field_views(value);
+  return std::vector<std::string>(views.begin(), views.end());
 }
 
 }  // namespace
@@ -90,15 +96,11 @@ std::string cpgnload::with_ep_field(const std::string& tag, std::string_view ep)
   const size_t open = tag.find('"');
   if (open == std::string::npos) return tag;
   const size_t end = std::min(tag.find('"', open + 1), tag.size());
-  int32_t field = 0;
-  for (size_t i = open + 1; i < end;) {
-    while (i < end && tag[i] == ' ') ++i;
-    size_t j = i;
-    while (j < end && tag[j] != ' ') ++j;
-    if (j > i && ++field == 4) return tag.substr(0, i) + std::string(ep) + tag.substr(j);
-    i = j;
-  }
-  return tag;
+  const std::string_view inside = std::string_view(tag).substr(open + 1, end - open - 1);
+  const std::vector<std::string_view> fields = fen_field_views(inside);
+  if (fields.size() < 4) return tag;
+  const size_t at = open + 1 + static_cast<size_t>(fields[3].data() - inside.data());
+  return tag.substr(0, at) + std::string(ep) + tag.substr(at + fields[3].size());
 }
 
 }  // namespace tav

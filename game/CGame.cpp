@@ -373,7 +373,6 @@ int32_t CGame::SavePGNFile(const std::string& szPGNFile, int32_t eSaveFormat) {
 void CGame::NewGame() {
   Frame(trace_, kClass, "NewGame", {}, [&] {
     if (load_running_) return;
-    store_comment();
     ClearGame();
     auto line = CreateGameLine("MAIN");
     Changed = false;
@@ -384,7 +383,6 @@ void CGame::NewGame() {
 void CGame::SetStartingPosition() {
   Frame(trace_, kClass, "SetStartingPosition", {}, [&] {
     if (load_running_) return;
-    store_comment();
     // The main line must be line 1: lines held before go first.
     if (line_count_ > 0) ClearGame();
     auto line = CreateGameLine("MAIN");

@@ -26,6 +26,19 @@
 
 namespace loadtest {
 
+// The cells of one type (`tav::kCellMove`, `tav::kCellVariation` ...) in the move columns of a
+// line's move list, in grid order.
+inline std::vector<const tav::cmovecell*> CellsOfType(tav::cgameline& line, int type) {
+  std::vector<const tav::cmovecell*> cells;
+  tav::cmovelist& list = *line.Get_MoveList();
+  for (int r = 1; r < list.Get_GridRows(); ++r)
+    for (int c = 1; c <= 2; ++c)
+      if (const tav::cmovecell* cell = list.Get_MoveCell(r, c);
+          cell && cell->Get_CellType() == type)
+        cells.push_back(cell);
+  return cells;
+}
+
 class LoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -75,13 +88,8 @@ class LoadTest : public ::testing::Test {
   static std::vector<std::string> Moves(const std::shared_ptr<tav::cgameline>& line) {
     std::vector<std::string> moves;
     if (!line) return moves;
-    tav::cmovelist& list = *line->Get_MoveList();
-    for (int r = 1; r < list.Get_GridRows(); ++r)
-      for (int c = 1; c <= 2; ++c) {
-        tav::cmovecell* cell = list.Get_MoveCell(r, c);
-        if (cell && cell->Get_CellType() == tav::kCellMove && cell->Get_MoveDetail())
-          moves.push_back(cell->Get_MoveDetail()->Get_PGNMove());
-      }
+    for (const tav::cmovecell* cell : CellsOfType(*line, tav::kCellMove))
+      if (cell->Get_MoveDetail()) moves.push_back(cell->Get_MoveDetail()->Get_PGNMove());
     return moves;
   }
   std::vector<std::string> MainMoves() { return Moves(Line(1)); }

@@ -190,12 +190,8 @@ std::string FenWithEp(const std::string& text, const std::string& ep) {
 // The records of a line's move cells, in grid order.
 std::vector<std::shared_ptr<tav::cmovedetail>> Records(tav::cgameline& line) {
   std::vector<std::shared_ptr<tav::cmovedetail>> records;
-  tav::cmovelist& list = *line.Get_MoveList();
-  for (int r = 1; r < list.Get_GridRows(); ++r)
-    for (int c = 1; c <= 2; ++c)
-      if (const tav::cmovecell* cell = list.Get_MoveCell(r, c);
-          cell && cell->Get_CellType() == tav::kCellMove && cell->Get_MoveDetail())
-        records.push_back(cell->Get_MoveDetail());
+  for (const tav::cmovecell* cell : CellsOfType(line, tav::kCellMove))
+    if (cell->Get_MoveDetail()) records.push_back(cell->Get_MoveDetail());
   return records;
 }
 

@@ -38,12 +38,8 @@ std::string Movetext(size_t count, size_t at = 0, const std::string& bad = "",
 // The lines that the variation cells of a line open, in grid order.
 std::vector<std::shared_ptr<tav::cgameline>> VariationLines(tav::cgameline& line) {
   std::vector<std::shared_ptr<tav::cgameline>> lines;
-  tav::cmovelist& list = *line.Get_MoveList();
-  for (int r = 1; r < list.Get_GridRows(); ++r)
-    for (int c = 1; c <= 2; ++c)
-      if (const tav::cmovecell* cell = list.Get_MoveCell(r, c);
-          cell && cell->Get_CellType() == tav::kCellVariation)
-        lines.push_back(cell->Get_MoveDetail() ? cell->Get_MoveDetail()->Get_VaryLine() : nullptr);
+  for (const tav::cmovecell* cell : CellsOfType(line, tav::kCellVariation))
+    lines.push_back(cell->Get_MoveDetail() ? cell->Get_MoveDetail()->Get_VaryLine() : nullptr);
   return lines;
 }
 
