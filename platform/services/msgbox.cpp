@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <vector>
@@ -17,12 +18,15 @@ namespace {
 
 // A message box sizes itself to its text and buttons; a window manager cuts a longer title short.
 // The box is made at least as wide as its title in the bold face title bars use, with room for
-// the window's icon and its buttons on either side.
+// the window's icon and its buttons on either side. A box without a title shows the program's
+// name in its title bar.
 void FitTitle(QMessageBox& box) {
   QFont bold = box.font();
   bold.setBold(true);
   const QFontMetrics fm(bold);
-  const int need = fm.horizontalAdvance(box.windowTitle()) + 6 * fm.height();
+  const QString shown =
+      box.windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : box.windowTitle();
+  const int need = fm.horizontalAdvance(shown) + 6 * fm.height();
   auto* grid = qobject_cast<QGridLayout*>(box.layout());
   if (!grid) return;
   grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),

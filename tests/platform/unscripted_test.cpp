@@ -148,6 +148,30 @@ TEST(Unscripted, AMessageBoxIsAtLeastAsWideAsItsTitle) {
   }
 }
 
+// A box of a program that set no title has none of its own: its title bar shows the program's
+// name, and the box is at least as wide as that name.
+TEST(Unscripted, AMessageBoxWithoutATitleIsAsWideAsTheProgramsName) {
+  const QString before = QGuiApplication::applicationName();
+  QGuiApplication::setApplicationName("a_program_with_a_long_name");
+  int width = 0;
+  QString title;
+  Watchdog watchdog("the message box");
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    title = box->windowTitle();
+    width = box->width();
+    box->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(MsgBox("Illegal move", vbOKOnly, std::string()), vbOK);
+  QGuiApplication::setApplicationName(before);
+  EXPECT_TRUE(title.isEmpty());
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  const QFontMetrics fm(bold);
+  EXPECT_GE(width, fm.horizontalAdvance(QString("a_program_with_a_long_name")) + 3 * fm.height());
+}
+
 TEST(Unscripted, PopupMenuRunsThePickedEntry) {
   Form form("fControl");
   Menu pop(form, "popM1", "popM1");
