@@ -118,17 +118,24 @@ TEST(Unscripted, MessageBoxAnswersWithTheButtonPressed) {
 }
 
 // A box of a short text under a long title is at least as wide as its title in the bold face
-// title bars use, with room for the window's buttons.
+// title bars use, with room for the window's buttons. A box of a program that set no title has
+// none of its own: its title bar shows the program's name, and the box is as wide as that.
 TEST(Unscripted, AMessageBoxIsAtLeastAsWideAsItsTitle) {
+  const QString program = QGuiApplication::applicationName();
+  QGuiApplication::setApplicationName("a_program_with_a_long_name");
   struct Case {
     const char* text;
     const char* title;
+    const char* shown;  // in the title bar
   };
-  for (const Case& c : {Case{"Major error", "PGN/KEL Chess Game Control"},
-                        Case{"No white king", "PGN/KEL Chess Game Control - Position"},
-                        Case{"A text much longer than the title of the box it stands in, so long "
-                             "that it alone makes the box wide",
-                             "P"}}) {
+  for (const Case& c :
+       {Case{"Major error", "PGN/KEL Chess Game Control", "PGN/KEL Chess Game Control"},
+        Case{"No white king", "PGN/KEL Chess Game Control - Position",
+             "PGN/KEL Chess Game Control - Position"},
+        Case{"A text much longer than the title of the box it stands in, so long "
+             "that it alone makes the box wide",
+             "P", "P"},
+        Case{"Illegal move", "", "a_program_with_a_long_name"}}) {
     int width = 0;
     QString title;
     Watchdog watchdog("the message box");
@@ -144,32 +151,9 @@ TEST(Unscripted, AMessageBoxIsAtLeastAsWideAsItsTitle) {
     QFont bold = QApplication::font();
     bold.setBold(true);
     const QFontMetrics fm(bold);
-    EXPECT_GE(width, fm.horizontalAdvance(QString(c.title)) + 3 * fm.height()) << c.title;
+    EXPECT_GE(width, fm.horizontalAdvance(QString(c.shown)) + 3 * fm.height()) << c.shown;
   }
-}
-
-// A box of a program that set no title has none of its own: its title bar shows the program's
-// name, and the box is at least as wide as that name.
-TEST(Unscripted, AMessageBoxWithoutATitleIsAsWideAsTheProgramsName) {
-  const QString before = QGuiApplication::applicationName();
-  QGuiApplication::setApplicationName("a_program_with_a_long_name");
-  int width = 0;
-  QString title;
-  Watchdog watchdog("the message box");
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    title = box->windowTitle();
-    width = box->width();
-    box->button(QMessageBox::Ok)->click();
-  });
-  EXPECT_EQ(MsgBox("Illegal move", vbOKOnly, std::string()), vbOK);
-  QGuiApplication::setApplicationName(before);
-  EXPECT_TRUE(title.isEmpty());
-  QFont bold = QApplication::font();
-  bold.setBold(true);
-  const QFontMetrics fm(bold);
-  EXPECT_GE(width, fm.horizontalAdvance(QString("a_program_with_a_long_name")) + 3 * fm.height());
+  QGuiApplication::setApplicationName(program);
 }
 
 TEST(Unscripted, PopupMenuRunsThePickedEntry) {
