@@ -754,6 +754,8 @@ void cpgnload::drop_unbuilt_lines() {
       (keep[at] ? kept : dropped).push_back(std::move(line));
     }
     if (dropped.empty()) return;
+    // The main line is the current one while lines go: the line last built may be among them.
+    game.SelectGameLine(1);
     // The variation cells of the lines that go, in the lines that stay: each list's from its last
     // row up, so that the rows still to go keep their places. A line deleted moves the lines after
     // it down, so the lines are known by themselves here, not by their places.

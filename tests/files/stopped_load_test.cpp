@@ -150,6 +150,9 @@ TEST_F(LoadTest, AStopKeepsEveryOtherLineAsAWholeLoadBuildsIt) {
        "1. e4 e5 2. Nf3 Nc6 (2... d6 3. d4) 3. Bb5 *", "Black's move 'Nc6' is illegal."},
       {"1. e4 (1. e5) (1. d4 d5) e5 *",
        "1. e4 (1. d4 d5) e5 *", "White's move 'e5' is illegal."},
+      // A second refused move, in another line, ends that line too, without a word.
+      {"1. e4 (1. d4 Kd7 2. c4) e5 (1... c5 2. Ke3) 2. Nf3 *",
+       "1. e4 (1. d4) e5 (1... c5) 2. Nf3 *", "Black's move 'Kd7' is illegal."},
       // A "{" left open after variations: the variations read before it stay whole.
       {"1. e4 (1. d4 d5 (1... Nf6)) e5 (1... c5) 2. Nf3 {never closed (2. f4) 2... Nc6 *",
        "1. e4 (1. d4 d5 (1... Nf6)) e5 (1... c5) 2. Nf3", "Major error"},
@@ -159,6 +162,9 @@ TEST_F(LoadTest, AStopKeepsEveryOtherLineAsAWholeLoadBuildsIt) {
        "1. e4 (1. d4) e5 2. Nf3 *", "Major error"},
       {"1. e4 (1. d4 d5 (1... Nf6 [%eval 2. c4) 2. c4) e5 (1... c5) 2. Nf3 *",
        "1. e4 (1. d4 d5 (1... Nf6) 2. c4) e5 2. Nf3 *", "Major error"},
+      // Of two cuts, the one that stands first in the file ends the reading, though read second.
+      {"1. e4 (1. d4 [%eval d5) e5 (1... c5) 2. Nf3 {never closed 2... Nc6 *",
+       "1. e4 (1. d4) e5 2. Nf3", "Major error"},
   };
   // clang-format on
   for (const Case& c : cases) {
