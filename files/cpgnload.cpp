@@ -465,8 +465,6 @@ void cpgnload::add_result(const std::string& text) {
   Frame(false, kClass, "add_result", {text}, [&] {
     const std::string result = Trim(text);
     complete_pending_move();
-    // A move refused before it ends the line there: the result is not read.
-    if (parser_.LoadAborted) return;
     cgameline& line = Need(CurrentLine);
     line.Let_Result(result);
     if (line.Get_Index() == 1) result_seen_ = true;

@@ -125,13 +125,14 @@ TEST_F(LoadTest, AStopKeepsEveryOtherLineAsAWholeLoadBuildsIt) {
     const char* whole;
     const char* message;
   };
+  // A result right after the refused move is still read, as the line's end.
   // clang-format off
   const Case cases[] = {
       // In the main line, after a variation, on either colour's move.
       {"1. e4 (1. d4 d5) e5 2. Ke3 *",
-       "1. e4 (1. d4 d5) e5", "White's move 'Ke3' is illegal."},
+       "1. e4 (1. d4 d5) e5 *", "White's move 'Ke3' is illegal."},
       {"1. e4 (1. d4 d5 (1... Nf6 2. c4)) e5 (1... c5 {Sicilian} 2. Nf3) 2. Nf3 (2. f4 $1 exf4) Nc6 3. Bb5 Ke6 *",
-       "1. e4 (1. d4 d5 (1... Nf6 2. c4)) e5 (1... c5 {Sicilian} 2. Nf3) 2. Nf3 (2. f4 $1 exf4) Nc6 3. Bb5",
+       "1. e4 (1. d4 d5 (1... Nf6 2. c4)) e5 (1... c5 {Sicilian} 2. Nf3) 2. Nf3 (2. f4 $1 exf4) Nc6 3. Bb5 *",
        "Black's move 'Ke6' is illegal."},
       // Inside a variation: the lines after it in the file stay whole; the one that hangs on the
       // refused move goes.

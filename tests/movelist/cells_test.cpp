@@ -500,10 +500,9 @@ TEST_F(LoadedIntoTheGrid, TheFinishedGameIsShownFromItsStart) {
 }
 
 // A file whose reading stops at an illegal move is shown as the same moves read whole are, from
-// its start, after one message; the result after the move is not read. The old game and a comment
-// typed for it are gone.
+// its start, after one message; the old game and a comment typed for it are gone.
 TEST_F(LoadedIntoTheGrid, AStoppedLoadShowsTheMovesReadBeforeTheStopAndSaysSoOnce) {
-  ASSERT_EQ(load("{start} 1. d4 d5\n"), 0);
+  ASSERT_EQ(load("{start} 1. d4 d5 *\n"), 0);
   const Rows whole = grid_rows();
   ASSERT_EQ(cells(main_list()), whole);
 
