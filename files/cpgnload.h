@@ -2,9 +2,9 @@
 // movetext, line ends, comments), cuts every variation into a buffer of its own and builds the
 // whole game once, on a game of its own that no view shows; only then does the game shown take the
 // finished lines and tags, and draw them once. A file that cannot be read or is refused leaves the
-// old game, its tags and its changed mark as they were. A file whose reading stops (a move that
-// cannot be played, a bracket or brace without its closer) is handed over with all that was read
-// before the stop, after its one message. A loader serves one load.
+// old game, its tags and its changed mark as they were. A stop (a move that cannot be played, a
+// bracket or brace without its closer) ends the line it stands in, after one message; the other
+// lines read are handed over whole. A loader serves one load.
 #pragma once
 
 #include <cstdint>
