@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <unordered_set>
 
 #include "board/cboard.h"
 #include "board/csquare.h"
@@ -223,8 +224,11 @@ bool cpgnload::run(CGame& game, cpgntags& tags) {
   result_seen_ = false;
   release_build_state();
 
-  reached_.assign(Buffers.size() + 1, false);
   replacing_.assign(Buffers.size() + 1, false);
+  parent_.assign(Buffers.size() + 1, 0);
+  mark_order_.assign(Buffers.size() + 1, 0);
+  cut_at_.clear();
+  stopped_ = false;
   // The build state goes with the build, however it ends. The road of the build is chosen here,
   // once: untraced, the moves added are not selected one by one.
   const CGame::pgn_build building(game, !load_traced_);
@@ -237,11 +241,13 @@ bool cpgnload::run(CGame& game, cpgntags& tags) {
     }
     line->Let_PGNBuffer(std::move(Buffers[i]));
   }
-  // A stop leaves the lines read so far whole and the rest empty: their cells are still linked
-  // and the first moves selected, as after a whole load.
+  // A stop ends the line it stands in; the other lines are built as in a whole load, but for those
+  // hanging on a move the stop left out and, after a cut, those that stand after it. What holds
+  // no move goes with its cell, and the first moves are selected, as after a whole load.
   do_gameline_buffers();
   if (refused_) return false;
   do_vary_cells();
+  drop_unbuilt_lines();
   select_first_move();
   return true;
 }
@@ -273,8 +279,11 @@ void cpgnload::do_gameline_buffers() {
     CGame& game = Need(target_);
     const int32_t count = game.Get_GameLines();
     for (int32_t i = 1; i <= count; ++i) {
-      // A variation whose mark was never read (it stood after the main line's result) is not built.
-      if (i > 1 && (static_cast<size_t>(i) >= reached_.size() || !reached_[static_cast<size_t>(i)]))
+      // A variation without its cell is not built: its mark was never read (it stood after the
+      // main line's result or after a stop), or the move it hangs on was not played. Nor is one
+      // whose mark stands after a cut.
+      if (i > 1 && (static_cast<size_t>(i) >= replacing_.size() ||
+                    !replacing_[static_cast<size_t>(i)] || after_cut(i)))
         continue;
       CurrentLine = game.Get_GameLine(i);
       cgameline& line = Need(CurrentLine);
@@ -302,15 +311,19 @@ void cpgnload::do_gameline_buffers() {
         apply_tag_section();
         if (refused_) return;
       }
+      marks_read_ = 0;
       chunks_to_objects();
       // The line's chunks and the text they name are done with.
       parser_.release_chunks();
-      // A move that stopped the reading has told the user already.
-      if (cut && !parser_.LoadAborted) {
-        parser_.LoadAborted = true;
-        cpgnparse::show_major_error(&Need(Game).user());
+      // A move refused ends its line there, as a cut does; the reading goes on with the next
+      // line. A cut also ends the lines that stand after it in the file.
+      if (cut) {
+        tell_stop(kMajorError);
+        std::vector<int32_t> at = path_of(i);
+        at.push_back(marks_read_);
+        if (cut_at_.empty() || at < cut_at_) cut_at_ = std::move(at);
       }
-      if (parser_.LoadAborted) return;
+      parser_.LoadAborted = false;
     }
   });
 }
@@ -374,10 +387,11 @@ void cpgnload::add_fen(const std::string& value) {
     // A FEN without a (valid) move number starts at move 1.
     int32_t number = fen.Get_FullMoves();
     if (fen_field_count(value.substr(6)) < 6 || number < 1) number = 1;
-    // An en passant square that no pawn can take is none, in the game and in the FEN it saves.
+    // An en passant square that no pawn can take is none, and one written in capitals is the
+    // square in small letters, in the game and in the FEN it saves.
     const std::string ep =
         takable_ep_square(fen.Get_B64Board(), fen.Get_ColorToMove(), fen.Get_EPSquare());
-    line.Let_FENString(ep == "-" && !fen.Get_EPSquare().empty() ? with_ep_field(value, ep) : value);
+    line.Let_FENString(fen.Get_EPSquare().empty() ? value : with_ep_field(value, ep));
     line.Let_FirstMoveNumber(number);
     line.Let_FirstMoveColor(fen.Get_ColorToMove());
     Need(line.Get_MoveList()).InitFirstRow();
@@ -421,7 +435,9 @@ void cpgnload::add_variation(const std::string& text) {
     const std::string key = text.substr(2, 4);
     auto line = line_by_key(key);
     if (!line) return;
-    reached_[static_cast<size_t>(line->Get_Index())] = true;
+    const auto at = static_cast<size_t>(line->Get_Index());
+    parent_[at] = Need(CurrentLine).Get_Index();
+    mark_order_[at] = marks_read_++;
     line->Let_BoardImage(CurrentImage);
     if (!PendingMove) return;
     auto v = cmovedetail::make();
@@ -502,8 +518,27 @@ std::string cpgnload::make_error_text(const std::string& move_text) {
 
 void cpgnload::fail_move(const std::string& move_text) {
   parser_.LoadAborted = true;
-  ErrorText = make_error_text(move_text);
+  tell_stop(make_error_text(move_text));
+}
+
+void cpgnload::tell_stop(const std::string& text) {
+  if (stopped_) return;
+  stopped_ = true;
+  ErrorText = text;
   Need(Game).user().message_box(ErrorText, plat::vbOKOnly, std::string(kPGNErrorTitle));
+}
+
+std::vector<int32_t> cpgnload::path_of(int32_t index) const {
+  std::vector<int32_t> path;
+  // Each line's mark stands in a line of a lower index; the main line has none.
+  for (auto at = static_cast<size_t>(index); at > 1 && at < parent_.size();
+       at = static_cast<size_t>(parent_[at]))
+    path.push_back(mark_order_[at]);
+  return {path.rbegin(), path.rend()};
+}
+
+bool cpgnload::after_cut(int32_t index) const {
+  return !cut_at_.empty() && cut_at_ < path_of(index);
 }
 
 void cpgnload::complete_pending_move() {
@@ -517,10 +552,11 @@ void cpgnload::complete_the_move(const std::shared_ptr<cmovedetail>& d) {
   Frame(false, kClass, "complete_the_move", {}, [&] {
     cgameline& line = Need(CurrentLine);
     cpgnmove& reader = Need(MoveReader);
-    // A variation's first move is of the colour of the move it replaces: the other side's move
-    // there is illegal, as the move list refuses it from a person.
+    // A line's first move is of the colour its line starts with (a variation's, that of the move
+    // it replaces): the other side's move there is illegal, as the move list refuses it from a
+    // person. Refused here, before the line is touched, the loader's message is the only one.
     const auto line_at = static_cast<size_t>(line.Get_Index());
-    if (!last_move_ && line_at < replacing_.size() && replacing_[line_at] &&
+    if (!last_move_ && (line_at == 1 || (line_at < replacing_.size() && replacing_[line_at])) &&
         d->Get_MoveColor() != line.Get_FirstMoveColor()) {
       fail_move((d->Get_MoveColor() == kColorWhite ? "W" : "B") + d->Get_PGNMove());
       return;
@@ -693,6 +729,53 @@ void cpgnload::do_vary_cells() {
         }
       }
     });
+  });
+}
+
+void cpgnload::drop_unbuilt_lines() {
+  Frame(false, kClass, "drop_unbuilt_lines", {}, [&] {
+    CGame& game = Need(target_);
+    const int32_t count = game.Get_GameLines();
+    // The lines that stay: the main line, and each variation built with a move, whose mark stands
+    // before any cut, in a line that stays. A line's mark stands in a line of a lower index.
+    std::vector<bool> keep(static_cast<size_t>(count) + 1, false);
+    std::vector<std::shared_ptr<cgameline>> kept;
+    std::vector<std::shared_ptr<cgameline>> dropped;
+    for (int32_t i = 1; i <= count; ++i) {
+      const auto at = static_cast<size_t>(i);
+      auto line = game.Get_GameLine(i);
+      if (!line) continue;
+      cmovelist* list = line->Get_MoveList();
+      keep[at] =
+          i == 1 || (list && at < replacing_.size() && replacing_[at] && parent_[at] < i &&
+                     keep[static_cast<size_t>(parent_[at])] && !after_cut(i) && list->holds_move());
+      (keep[at] ? kept : dropped).push_back(std::move(line));
+    }
+    if (dropped.empty()) return;
+    // The main line is the current one while lines go: the line last built may be among them.
+    game.SelectGameLine(1);
+    // The variation cells of the lines that go, in the lines that stay: each list's from its last
+    // row up, so that the rows still to go keep their places. A line deleted moves the lines after
+    // it down, so the lines are known by themselves here, not by their places.
+    const std::unordered_set<const cgameline*> going = [&] {
+      std::unordered_set<const cgameline*> lines;
+      for (const auto& line : dropped) lines.insert(line.get());
+      return lines;
+    }();
+    for (const auto& line : kept) {
+      cmovelist& list = Need(line->Get_MoveList());
+      for (int32_t row = list.Get_GridRows() - 1; row >= 1; --row) {
+        for (int32_t col = 2; col >= 1; --col) {
+          const cmovecell* cell = list.Get_MoveCell(row, col);
+          if (!cell || cell->Get_CellType() != kCellVariation) continue;
+          const auto record = cell->Get_MoveDetail();
+          if (record && going.count(record->Get_VaryLine().get()) > 0)
+            list.DeleteVariation(row, col);
+        }
+      }
+    }
+    // The lines that go without a cell, and those inside the ones gone.
+    for (const auto& line : dropped) game.DeleteGameLine(line.get());
   });
 }
 

@@ -2,9 +2,9 @@
 // movetext, line ends, comments), cuts every variation into a buffer of its own and builds the
 // whole game once, on a game of its own that no view shows; only then does the game shown take the
 // finished lines and tags, and draw them once. A file that cannot be read or is refused leaves the
-// old game, its tags and its changed mark as they were. A file whose reading stops (a move that
-// cannot be played, a bracket or brace without its closer) is handed over with all that was read
-// before the stop, after its one message. A loader serves one load.
+// old game, its tags and its changed mark as they were. A stop (a move that cannot be played, a
+// bracket or brace without its closer) ends the line it stands in, after one message; the other
+// lines read are handed over whole. A loader serves one load.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +60,12 @@ class cpgnload {
   static int32_t file_type(std::string_view text);
   // True when every byte is a printing character (any byte above 127 too), TAB, CR or LF.
   static bool is_text_file(std::string_view sample);
+  // Whether a file's text may hold the byte: a printing character (any byte above 127 too), TAB,
+  // CR or LF.
+  static bool is_allowed_byte(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c < 32 ? c == '\t' || c == '\r' || c == '\n' : c != 127;
+  }
   // A tag pair of the file's tag section.
   struct tag_pair {
     std::string name;
@@ -90,9 +96,9 @@ class cpgnload {
   // The count of blank-separated fields in a FEN.
   static int32_t fen_field_count(std::string_view value);
   // A FEN's en passant square `ep` as the game takes it, on the board `image` (64 letters from a1)
-  // with `color` to move: the square when a pawn of that colour can take there (the square empty on
-  // its rank, the other side's pawn that passed it beyond it, one of the colour's pawns beside
-  // that one), else "-".
+  // with `color` to move: the square, in small letters, when a pawn of that colour can take there
+  // (the square empty on its rank, the other side's pawn that passed it beyond it, one of the
+  // colour's pawns beside that one), else "-".
   static std::string takable_ep_square(std::string_view image, int32_t color, std::string_view ep);
   // The FEN tag ([FEN "..."]) with `ep` for its en passant field; as it is when it has none.
   static std::string with_ep_field(const std::string& tag, std::string_view ep);
@@ -139,8 +145,27 @@ class cpgnload {
   int32_t main_first_color_ = kColorWhite;
   prepared_text Text;
   std::vector<std::string> Buffers;
-  std::vector<bool> reached_;    // by line index: the line's variation mark has been read
-  std::vector<bool> replacing_;  // by line index: the line's first move replaces a move read
+  // By line index: the line's first move replaces a move played, whose variation cell it has. A
+  // line without one (its mark never read, or read on a move that was not played) is not built.
+  std::vector<bool> replacing_;
+  // By line index: the line whose movetext holds the line's mark, and how many marks it read
+  // before that one; they give each line its place in the file (path_of).
+  std::vector<int32_t> parent_;
+  std::vector<int32_t> mark_order_;
+  int32_t marks_read_ = 0;  // the marks the line being read has read
+  // The place in the file where a bracket or brace without its closer ended the reading (the
+  // path of its line and the marks read there before it); empty while none has.
+  std::vector<int32_t> cut_at_;
+  // The line's place in the file: the order of the marks that lead to it from the main line.
+  std::vector<int32_t> path_of(int32_t index) const;
+  // Whether the line's mark stands after the place where the reading was cut.
+  bool after_cut(int32_t index) const;
+  // The user is told of the first stop only: a move refused or a cut later in the build is not
+  // told.
+  void tell_stop(const std::string& text);
+  // Takes out of the game built the lines that hold no move, were not built, or stand after a cut,
+  // with their variation cells.
+  void drop_unbuilt_lines();
 
   // State of the build.
   CGame* target_ = nullptr;
@@ -173,6 +198,7 @@ class cpgnload {
   bool refused_ = false;
   bool MoveSeen = false;
   bool result_seen_ = false;  // the main line's result has been read: its movetext ends there
+  bool stopped_ = false;      // the reading stopped somewhere and the user has been told
   std::string ErrorText;
 };
 

@@ -75,7 +75,8 @@ bool cpgnload::check_fen(const prepared_text& text, int32_t& first_color) {
 
 std::string cpgnload::takable_ep_square(std::string_view image, int32_t color,
                                         std::string_view ep) {
-  const int32_t square = square_index_of(ep);
+  // A square written in capitals ("D6") is read as the square.
+  const int32_t square = square_index_of(ep, true);
   const bool white = color == kColorWhite;
   if (square < 0 || image.size() != 64 || (!white && color != kColorBlack)) return "-";
   // White takes on rank 6 past a Black pawn that stepped to rank 5; Black on rank 3 past a White
@@ -87,7 +88,7 @@ std::string cpgnload::takable_ep_square(std::string_view image, int32_t color,
   const char taker = white ? 'P' : 'p';
   const int32_t file = square % 8;
   if ((file > 0 && at(passed - 1) == taker) || (file < 7 && at(passed + 1) == taker))
-    return std::string(ep);
+    return std::string(square_name_of(square));
   return "-";
 }
 

@@ -80,10 +80,6 @@ int32_t cpgnload::file_type(std::string_view text) {
 }
 
 bool cpgnload::is_text_file(std::string_view sample) {
-  auto allowed = [](char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    return c < 32 ? c == '\t' || c == '\r' || c == '\n' : c != 127;
-  };
   // Eight bytes at a time: a word whose bytes are all from 32 to 126 passes at once (each such
   // byte plus 96 reaches 128, plus 1 does not, and no sum carries into the next byte); the bytes
   // of any other word are looked at one by one.
@@ -97,10 +93,10 @@ bool cpgnload::is_text_file(std::string_view sample) {
         ((word + kOnes) & kTops) == 0)
       continue;
     for (size_t k = i; k < i + 8; ++k)
-      if (!allowed(sample[k])) return false;
+      if (!is_allowed_byte(sample[k])) return false;
   }
   for (; i < sample.size(); ++i)
-    if (!allowed(sample[i])) return false;
+    if (!is_allowed_byte(sample[i])) return false;
   return true;
 }
 

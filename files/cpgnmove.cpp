@@ -222,9 +222,11 @@ void cpgnmove::take_apart(const std::string& text) {
     }
   }
   // Castling, with the letter O as the standard writes it or the digit zero as many programs do.
+  // Castling that names a man ("O-O=Q") is no move: read as a promotion, it finds no pawn.
   trim();
   const std::string_view w(m.data() + b, e - b);
-  if (w == "O-O" || w == "O-O-O" || w == "0-0" || w == "0-0-0") move_kind_ = mtCastling;
+  if (PromoteTo.empty() && (w == "O-O" || w == "O-O-O" || w == "0-0" || w == "0-0-0"))
+    move_kind_ = mtCastling;
   // A pawn's capture onto the en passant square.
   if (w.size() == 3 && w.substr(1) == EPSquare && is_file(w[0]) &&
       (w[0] - w[1] == 1 || w[1] - w[0] == 1))

@@ -118,7 +118,7 @@ std::string cpgnparse::nag_glyph(std::string_view digits) {
 }
 
 void cpgnparse::show_major_error(iuser* user) {
-  if (user) user->message_box("Major error", plat::vbOKOnly, std::string(kPGNErrorTitle));
+  if (user) user->message_box(kMajorError, plat::vbOKOnly, std::string(kPGNErrorTitle));
 }
 
 void cpgnparse::major_error() {

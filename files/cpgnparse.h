@@ -32,6 +32,8 @@ enum chunk_kind : int32_t {
 
 // The title of the loader's message boxes.
 inline constexpr const char* kPGNErrorTitle = "PGN File Error";
+// The message of text the loader cannot cut (a bracket or brace without its closer).
+inline constexpr const char* kMajorError = "Major error";
 
 // A chunk names its text by place in the parser that cut it (cpgnparse::text): most are read as
 // they stand in the movetext, so none is copied out of it.

@@ -4,6 +4,7 @@
 
 #include "board/colors.h"
 #include "files/cpgnfile.h"
+#include "files/cpgnload.h"
 #include "game/cpgntags.h"
 #include "files/kel.h"
 #include "game/CGame.h"
@@ -21,6 +22,12 @@ namespace {
 constexpr const char* kClass = "cpgnsave";
 constexpr const char* kCrLf = "\r\n";
 constexpr size_t kLineLength = 80;
+
+void blank_refused_bytes(std::string& text) {
+  if (cpgnload::is_text_file(text)) return;
+  for (char& c : text)
+    if (!cpgnload::is_allowed_byte(c)) c = ' ';
+}
 }  // namespace
 
 int32_t cpgnsave::SavePGNFile(std::string& file_name, cpgnfile* file, int32_t format) {
@@ -36,6 +43,9 @@ int32_t cpgnsave::SavePGNFile(std::string& file_name, cpgnfile* file, int32_t fo
     bool complete = true;
     std::string text = make_pgn_buffer(complete);
     if (!complete) return;
+    // What the loader refuses in a file (control characters but TAB, CR and LF) is written as a
+    // blank, so that the file reloads; the game keeps what was entered.
+    blank_refused_bytes(text);
     if (format == kelsfKEL) {
       text = pgn_to_kel(text);
       if (text.empty()) return;

@@ -151,6 +151,10 @@ bool cgameline::cell_variation(const cmovecell& cell, int32_t format, bool& comp
     return false;
   }
   if (!record || !record->Get_VaryLine()) return false;
+  // A variation without moves (one just inserted, still waiting for its move) is not written:
+  // "( )" is no variation to a reader.
+  const cmovelist* moves = record->Get_VaryLine()->Get_MoveList();
+  if (moves && !moves->holds_move()) return false;
   // A variation that cannot be written is left out; the rest of the line still is.
   bool written = false;
   const char* proc = format == kelsfImport ? "save_buffer_import" : "save_buffer_export";

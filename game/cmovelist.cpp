@@ -401,6 +401,11 @@ int32_t cmovelist::Get_PlyCount() const {
   return count;
 }
 
+bool cmovelist::holds_move() const {
+  const cmovecell* last = Get_LastMoveCell();
+  return last && last->Get_CellType() == kCellMove;
+}
+
 bool cmovelist::is_empty_variation(int32_t row, int32_t col) const {
   const cmovecell* cell = Get_MoveCell(row, col);
   return cell && cell->Get_CellType() == kCellVariation && cell->text_view() == kEmptyVariation;

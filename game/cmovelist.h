@@ -88,6 +88,8 @@ class cmovelist {
   // Checks and counts.
   void TestTheGrid();
   int32_t Get_PlyCount() const;
+  // Whether the list holds a move (a variation just inserted holds none yet).
+  bool holds_move() const;
   // A cell of this row was changed: the next grid update writes from there on.
   void cell_changed(int32_t row) { changed_from_ = std::min(changed_from_, std::max(row, 0)); }
   // Told by a cell as it takes its trace flag (as it is made): the line's road notes that a cell

@@ -273,6 +273,12 @@ constexpr const char* kStoppedGames[] = {
     "1. e4 e5 (1. d4 d5 2. c4) 2. Nf3 *\r\n",
     "1. e4 (1... e5) 1... c5 *\r\n",
     "1. e4 e5 (1... c5 2. Nf3 (2... Nc6) d6) 2. Nf3 *\r\n",
+    // Lines after a stop, nested, beside an empty variation, after two cuts; castling that names
+    // a man, an en passant square in capitals, a first move of the other side after a FEN.
+    "1. e4 (1. d4 d5 (1... Nf6 2. c4 g6 3. Ke3) 2. c4 (2. Nf3 Nf6) e6) e5 () (1... c5) *\r\n",
+    "1. e4 (1. d4 [%eval d5) e5 (1... c5) 2. Nf3 {never closed 2... Nc6 *\r\n",
+    "[FEN \"r3k3/p7/8/8/3pP3/8/7P/4K2R b Kq E3 0 1\"]\r\n\r\n1... dxe3 (1... O-O-O=Q) 2. O-O=Q *\r\n",
+    "[FEN \"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1\"]\r\n\r\n1. Nf3 *\r\n",
 };
 // clang-format on
 

@@ -132,7 +132,7 @@ TEST_F(LoadTest, KelFileLoadsLikeItsPgnText) {
 }
 
 // A KEL file whose game stops at an illegal move, in a variation or in the main line, keeps what
-// was read before it, as its PGN text does.
+// its PGN text keeps: the line ends at the move, and the other lines are whole.
 TEST_F(LoadTest, AStoppedKelFileKeepsWhatWasReadBeforeTheStop) {
   struct Case {
     const char* pgn;
@@ -141,7 +141,7 @@ TEST_F(LoadTest, AStoppedKelFileKeepsWhatWasReadBeforeTheStop) {
   };
   for (const Case& c :
        {Case{"[Event \"K\"]{start} e4 e5 (c5 Nf3 Kd3 Nc6) Nf3 (f4) Nc6 *",
-             "1w: {start} e4 e5 (c5 Nf3) Nf3 () Nc6 *", "Black's move 'Kd3' is illegal."},
+             "1w: {start} e4 e5 (c5 Nf3) Nf3 (f4) Nc6 *", "Black's move 'Kd3' is illegal."},
         Case{"[Event \"K\"]{start} e4 e5 Nf3 Ke6 Bc4 *", "1w: {start} e4 e5 Nf3",
              "Black's move 'Ke6' is illegal."}}) {
     SCOPED_TRACE(c.pgn);

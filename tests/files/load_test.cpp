@@ -284,10 +284,11 @@ TEST_F(LoadTest, VariationThatStartsWithAnEnPassantCapture) {
   EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(LoadTest, EmptyVariationSkipsOnlyItsOwnCell) {
+// A variation without moves leaves neither cell nor line; the variations beside it stay.
+TEST_F(LoadTest, EmptyVariationLeavesNoCellAndNoLine) {
   ASSERT_EQ(Load("1. e4 () e5 (1... c5) 2. Nf3 *"), 0);
-  ASSERT_EQ(game->Get_GameLines(), 3);
-  EXPECT_TRUE(Moves(Line("0002")).empty());
+  ASSERT_EQ(game->Get_GameLines(), 2);
+  EXPECT_FALSE(Line("0002"));
   EXPECT_EQ(Moves(Line("0003")), std::vector<std::string>{"c5"});
   tav::cmovelist& list = *Line(1)->Get_MoveList();
   std::vector<std::string> cells;
@@ -296,8 +297,7 @@ TEST_F(LoadTest, EmptyVariationSkipsOnlyItsOwnCell) {
       if (list.Get_MoveCell(r, c) && list.Get_MoveCell(r, c)->Get_CellType() == kCellVariation)
         cells.push_back(list.Get_MoveCell(r, c)->Get_MoveDetail()->Get_VaryLineKey() + ":" +
                         list.Get_MoveCell(r, c)->Get_Text());
-  ASSERT_EQ(cells.size(), 2u);
-  EXPECT_EQ(cells[1], "0003:c5");
+  EXPECT_EQ(cells, std::vector<std::string>{"0003:c5"});
   EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5", "Nf3"}));
 }
 
@@ -443,6 +443,37 @@ TEST_F(LoadTest, IllegalMoveIsReportedOnceNamingTheSideAndTheMove) {
     EXPECT_EQ(local.MsgBoxes().back().text, c.message);
     EXPECT_EQ(local.MsgBoxes().back().title, "PGN File Error");
     EXPECT_EQ(local.MsgBoxes().back().buttons, plat::vbOKOnly);
+  }
+}
+
+// A set-up game whose first move is the other side's: the loader's message alone, and the line
+// stays as the set-up position left it (its castling rights and en passant square too).
+TEST_F(LoadTest, AFirstMoveOfTheOtherSideLeavesTheSetUpLineAsItWas) {
+  struct Case {
+    const char* fen;
+    const char* move;
+    const char* message;
+  };
+  for (const Case& c : {Case{"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", "1. Nf3",
+                             "White's move 'Nf3' is illegal."},
+                        Case{"r3k2r/ppp1pppp/8/8/3pP3/8/PPPP1PPP/R3K2R b Kq e3 0 1", "1. Nf3",
+                             "White's move 'Nf3' is illegal."},
+                        Case{"rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 1",
+                             "1... Nf6", "Black's move 'Nf6' is illegal."}}) {
+    SCOPED_TRACE(c.fen);
+    const std::string tags = std::string("[FEN \"") + c.fen + "\"]\n";
+    ASSERT_EQ(Load(tags + "*"), 0);
+    const std::string castling = Line(1)->Get_CastlingFlags();
+    const std::string ep = Line(1)->Get_EPSquare();
+    const std::string image = Line(1)->Get_Board()->Get_BoardImage();
+    plat::test::Script local;
+    ASSERT_EQ(Load(tags + c.move + " *"), 0);
+    ASSERT_EQ(local.MsgBoxes().size(), 1u) << local.MsgBoxes().front().text;
+    EXPECT_EQ(local.MsgBoxes()[0].text, c.message);
+    EXPECT_TRUE(MainMoves().empty());
+    EXPECT_EQ(Line(1)->Get_CastlingFlags(), castling);
+    EXPECT_EQ(Line(1)->Get_EPSquare(), ep);
+    EXPECT_EQ(Line(1)->Get_Board()->Get_BoardImage(), image);
   }
 }
 

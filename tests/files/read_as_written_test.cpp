@@ -1,9 +1,9 @@
 // What a file says is what the game holds, on both roads: a promotion letter on a pawn move short
-// of the last rank, an en passant square no pawn can take, a variation that begins with the other
-// side's move and a tag line without its "]" are read as the file says them or stop the load with
-// the loader's message. Each move the game holds is played again on a board of the test's own, and
-// each position it leaves must be the one the next move starts from; the game saved loads back the
-// same, save after save.
+// of the last rank or on castling, an en passant square no pawn can take or written in capitals, a
+// line that begins with the other side's move and a tag line without its "]" are read as the file
+// says them or stop the load with the loader's message. Each move the game holds is played again on
+// a board of the test's own, and each position it leaves must be the one the next move starts from;
+// the game saved loads back the same, save after save.
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -137,16 +137,35 @@ const std::vector<FileCase>& Cases() {
      "", {{"MAIN", "", 0, {"d4e3", "e1f1"}}}, "e3", {}},
     {"RealDoubleStep", "1. e4 Nf6 2. e5 d5 3. exd6 cxd6 *",
      "", {{"MAIN", "", 0, {"e2e4", "g8f6", "e4e5", "d7d5", "e5d6", "c7d6"}}}, "", {}},
+    // A square written in capitals is the square, kept and saved in small letters.
+    {"CapitalsForWhite", Fen("4k3/8/8/3pP3/8/8/8/4K3 w - D6 0 1") + "1. exd6 Kd7 *",
+     "", {{"MAIN", "", 0, {"e5d6", "e8d7"}}}, "d6", {}},
+    {"CapitalsForBlack", Fen("4k3/8/8/8/6pP/8/8/4K3 b - H3 0 1") + "1... gxh3 2. Kd2 *",
+     "", {{"MAIN", "", 0, {"g4h3", "e1d2"}}}, "h3", {}},
 
-    // A variation that begins with the other side's move: the load stops there; the variation is
-    // empty and the lines before it stay whole.
+    // Castling that names a man is illegal: the load stops there, with the moves before it.
+    {"KingSideWithALetter", Fen("r3k3/p7/8/8/8/8/7P/4K2R w Kq - 0 1") + "1. h3 a6 2. O-O=Q *",
+     "White's move 'O-O=Q' is illegal.", {{"MAIN", "", 0, {"h2h3", "a7a6"}}}, "", {}},
+    {"QueenSideWithALetter", Fen("r3k3/p7/8/8/8/8/7P/4K2R b Kq - 0 1") + "1... a6 2. h3 O-O-O=N *",
+     "Black's move 'O-O-O=N' is illegal.", {{"MAIN", "", 0, {"a7a6", "h2h3"}}}, "", {}},
+    {"ZerosWithALetter", Fen("4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1") + "1. 0-0-0=R *",
+     "White's move 'O-O-O=R' is illegal.", {{"MAIN", "", 0, {}}}, "", {}},
+
+    // A set-up game whose first move is the other side's stops there, with the loader's message.
+    {"WhiteWhereBlackMoves", Fen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1") + "1. Nf3 *",
+     "White's move 'Nf3' is illegal.", {{"MAIN", "", 0, {}}}, "", {}},
+    {"BlackWhereWhiteMoves", Fen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1") + "1... Kd7 *",
+     "Black's move 'Kd7' is illegal.", {{"MAIN", "", 0, {}}}, "", {}},
+
+    // A variation that begins with the other side's move: the load stops there; the variation
+    // leaves no line, and the other lines stay whole.
     {"WhiteUnderBlack", "1. e4 e5 (1. d4 d5 2. c4) 2. Nf3 *", "White's move 'd4' is illegal.",
-     {{"MAIN", "", 0, {"e2e4", "e7e5", "g1f3"}}, {"0002", "MAIN", 1, {}}}, "", {}},
+     {{"MAIN", "", 0, {"e2e4", "e7e5", "g1f3"}}}, "", {}},
     {"BlackUnderWhite", "1. e4 (1... e5) 1... c5 *", "Black's move 'e5' is illegal.",
-     {{"MAIN", "", 0, {"e2e4", "c7c5"}}, {"0002", "MAIN", 0, {}}}, "", {}},
+     {{"MAIN", "", 0, {"e2e4", "c7c5"}}}, "", {}},
     {"Nested", "1. e4 e5 (1... c5 2. Nf3 (2... Nc6) d6) 2. Nf3 *", "Black's move 'Nc6' is illegal.",
-     {{"MAIN", "", 0, {"e2e4", "e7e5", "g1f3"}}, {"0002", "MAIN", 1, {"c7c5", "g1f3", "d7d6"}},
-      {"0003", "0002", 1, {}}}, "", {}},
+     {{"MAIN", "", 0, {"e2e4", "e7e5", "g1f3"}}, {"0002", "MAIN", 1, {"c7c5", "g1f3", "d7d6"}}},
+     "", {}},
     // With the right colour it is read, numbered or not.
     {"BlackVariation", "1. e4 e5 (1... c5 2. Nf3 d6) 2. Nf3 *", "",
      {{"MAIN", "", 0, {"e2e4", "e7e5", "g1f3"}}, {"0002", "MAIN", 1, {"c7c5", "g1f3", "d7d6"}}},

@@ -133,6 +133,54 @@ TEST_F(LoadTest, NoSavedFileHoldsATagWhoseNameIsNoSymbol) {
   }
 }
 
+// A comment or tag value that holds control characters (typed, pasted or set by a host) is saved
+// with a blank for each, in every format, so the file reloads; TAB, CR and LF the loader reads
+// itself. The game saved keeps what was entered.
+TEST_F(LoadTest, ControlCharactersAreSavedAsBlanksInEveryFormat) {
+  const std::string entered = std::string("x\x01y\x1f") + '\0' + "z\x7f\x1b";
+  for (int32_t format : {kelsfImport, kelsfExport, kelsfKEL}) {
+    SCOPED_TRACE(format);
+    ASSERT_EQ(Load(kTags + "1. e4 e5 *"), 0);
+    tav::cpgntags& tags = *game->Get_PGNFile()->Get_PGNTags();
+    tags.Let_TagValue(std::string("Annotator"), entered);
+    auto e4 = Line(1)->Get_MoveList()->Get_MoveCell(1, 1)->Get_MoveDetail();
+    e4->Let_Comment(entered);
+    const std::string path = dir.file("control" + std::to_string(format) + ".pgn");
+    ASSERT_EQ(game->SavePGNFile(path, format), 0);
+    EXPECT_EQ(e4->Get_Comment(), entered);
+    EXPECT_EQ(tags.Get_TagValue("Annotator"), entered);
+    if (format != kelsfKEL) {
+      const std::string text = ReadBytes(path);
+      EXPECT_TRUE(std::none_of(text.begin(), text.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return (b < 32 && b != '\t' && b != '\r' && b != '\n') || b == 127;
+      })) << text;
+    }
+    ASSERT_EQ(game->LoadPGNFile(path), 0);
+    EXPECT_EQ(Tag("Annotator"), "x y  z  ");
+    EXPECT_EQ(GameText(*game), "1w: e4 {x y z} e5 *");
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+// A variation inserted but given no move yet is no variation to a reader: it is not written.
+TEST_F(LoadTest, AVariationWithoutMovesIsNotWritten) {
+  for (const auto& [row, col] : {std::pair{1, 1}, std::pair{1, 2}}) {
+    for (int32_t format : {kelsfImport, kelsfExport}) {
+      ASSERT_EQ(Load(kTags + "1. e4 e5 2. Nf3 *"), 0);
+      tav::cmovelist& list = *Line(1)->Get_MoveList();
+      list.SelectCell(row, col);
+      list.InsertVariation();
+      ASSERT_TRUE(list.is_empty_variation(row + 1, col));
+      const std::string path = dir.file("inserted" + std::to_string(format) + ".pgn");
+      ASSERT_EQ(game->SavePGNFile(path, format), 0);
+      EXPECT_EQ(ReadBytes(path).find('('), std::string::npos) << ReadBytes(path);
+      ASSERT_EQ(game->LoadPGNFile(path), 0);
+      EXPECT_EQ(GameText(*game), "1w: e4 e5 Nf3 *");
+    }
+  }
+}
+
 // The export layout has no move numbers: a start at move 2 from the initial position is kept by a
 // FEN tag of that position with the number, after SetUp.
 TEST_F(LoadTest, ExportOfAGameFromMoveTwoStatesItsStart) {

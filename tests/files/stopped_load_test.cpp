@@ -1,11 +1,13 @@
 // A file whose reading stops (a move that cannot be played, a bracket or brace without its closer)
 // still loads: the user is told once, the game keeps every tag, line, move and variation read
 // before the stop, the lines not reached are empty, and the load answers 0.
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "files/cpgnload.h"
 #include "load_fixture.h"
+#include "platform/sys/sysfiles.h"
 #include "roundtrip.h"
 
 namespace loadtest {
@@ -33,14 +35,6 @@ std::string Movetext(size_t count, size_t at = 0, const std::string& bad = "",
     text += i % 8 == 7 ? "\n" : " ";
   }
   return text;
-}
-
-// The lines that the variation cells of a line open, in grid order.
-std::vector<std::shared_ptr<tav::cgameline>> VariationLines(tav::cgameline& line) {
-  std::vector<std::shared_ptr<tav::cgameline>> lines;
-  for (const tav::cmovecell* cell : CellsOfType(line, tav::kCellVariation))
-    lines.push_back(cell->Get_MoveDetail() ? cell->Get_MoveDetail()->Get_VaryLine() : nullptr);
-  return lines;
 }
 
 std::vector<std::string> FirstPlies(size_t count) {
@@ -119,55 +113,95 @@ TEST_F(LoadTest, AStoppedLoadReplacesTheOldGameAndALaterLoadReplacesIt) {
   EXPECT_EQ(GameText(*game), "1w: d4 (e4 e5) d5 *");
 }
 
-// A bad move in a variation keeps the main line whole and every line read before; the variation
-// keeps its moves before the bad one; the lines after it are empty, and showing one of them shows
-// an empty variation. The same holds for a KEL file.
-TEST_F(LoadTest, ABadMoveInAVariationKeepsTheMainLineAndTheLinesReadBefore) {
-  const std::string text =
-      "[Event \"V\"]\n1. e4 (1. d4 d5 (1... Nf6 2. c4) 2. Kd3 Nf6) e5 (1... c5 2. Nf3) 2. Nf3 "
-      "(2. f4 exf4) Nc6 *\n";
-  plat::test::Script local;
-  ASSERT_EQ(Load(text), 0);
-  ASSERT_EQ(local.MsgBoxes().size(), 1u);
-  EXPECT_EQ(local.MsgBoxes()[0].text, "White's move 'Kd3' is illegal.");
-  EXPECT_EQ(GameText(*game), "1w: e4 (d4 d5 ()) e5 () Nf3 () Nc6 *");
-  // The variation read shows its first move in its cell.
-  EXPECT_EQ(FindCell(Line(1), tav::kCellVariation)->Get_Text(), "d4");
-  EXPECT_EQ(Tag("Event"), "V");
-  EXPECT_EQ(Tag("Result"), "*");
+// A stop ends the line it stands in, there; every other line is built as in a whole load, with
+// its own moves, comments and nested variations. A line that hangs on a move the stop left out,
+// a variation left without moves and, after a "{" or "[" without its closer, a line whose mark
+// stands after it, leave no cell and no line. Each stopped file gives the game of its whole
+// counterpart, written by hand without what the stop leaves out, on both roads; saved in each
+// format, it reads back as the same game without a message.
+TEST_F(LoadTest, AStopKeepsEveryOtherLineAsAWholeLoadBuildsIt) {
+  struct Case {
+    const char* stopped;
+    const char* whole;
+    const char* message;
+  };
+  // A result right after the refused move is still read, as the line's end.
+  // clang-format off
+  const Case cases[] = {
+      // In the main line, after a variation, on either colour's move.
+      {"1. e4 (1. d4 d5) e5 2. Ke3 *",
+       "1. e4 (1. d4 d5) e5 *", "White's move 'Ke3' is illegal."},
+      {"1. e4 (1. d4 d5 (1... Nf6 2. c4)) e5 (1... c5 {Sicilian} 2. Nf3) 2. Nf3 (2. f4 $1 exf4) Nc6 3. Bb5 Ke6 *",
+       "1. e4 (1. d4 d5 (1... Nf6 2. c4)) e5 (1... c5 {Sicilian} 2. Nf3) 2. Nf3 (2. f4 $1 exf4) Nc6 3. Bb5 *",
+       "Black's move 'Ke6' is illegal."},
+      // Inside a variation: the lines after it in the file stay whole; the one that hangs on the
+      // refused move goes.
+      {"1. e4 (1. d4 d5 (1... Nf6 2. c4) 2. Kd3 (2. c4 e6) Nf6) e5 (1... c5 2. Nf3) 2. Nf3 (2. f4 exf4) Nc6 *",
+       "1. e4 (1. d4 d5 (1... Nf6 2. c4)) e5 (1... c5 2. Nf3) 2. Nf3 (2. f4 exf4) Nc6 *",
+       "White's move 'Kd3' is illegal."},
+      // Inside a nested variation, for Black too.
+      {"1. e4 (1. d4 d5 (1... Nf6 2. c4 g6 3. Ke3) 2. c4 (2. Nf3 Nf6) e6) e5 *",
+       "1. e4 (1. d4 d5 (1... Nf6 2. c4 g6) 2. c4 (2. Nf3 Nf6) e6) e5 *",
+       "White's move 'Ke3' is illegal."},
+      {"1. d4 d5 2. c4 (2. Nf3 Nf6 (2... c5 3. dxc5 Ke6) 3. e3) e6 (2... c6 3. Nc3) *",
+       "1. d4 d5 2. c4 (2. Nf3 Nf6 (2... c5 3. dxc5) 3. e3) e6 (2... c6 3. Nc3) *",
+       "Black's move 'Ke6' is illegal."},
+      // A variation whose first move is refused (the other side's) leaves neither cell nor line.
+      {"1. e4 e5 2. Nf3 (2... Nc6) Nc6 (2... d6 3. d4) 3. Bb5 *",
+       "1. e4 e5 2. Nf3 Nc6 (2... d6 3. d4) 3. Bb5 *", "Black's move 'Nc6' is illegal."},
+      {"1. e4 (1. e5) (1. d4 d5) e5 *",
+       "1. e4 (1. d4 d5) e5 *", "White's move 'e5' is illegal."},
+      // A second refused move, in another line, ends that line too, without a word.
+      {"1. e4 (1. d4 Kd7 2. c4) e5 (1... c5 2. Ke3) 2. Nf3 *",
+       "1. e4 (1. d4) e5 (1... c5) 2. Nf3 *", "Black's move 'Kd7' is illegal."},
+      // A "{" left open after variations: the variations read before it stay whole.
+      {"1. e4 (1. d4 d5 (1... Nf6)) e5 (1... c5) 2. Nf3 {never closed (2. f4) 2... Nc6 *",
+       "1. e4 (1. d4 d5 (1... Nf6)) e5 (1... c5) 2. Nf3", "Major error"},
+      // A "[" left open in a variation ends it there; the lines whose marks stand after it in the
+      // file go, also one built before the cut was met.
+      {"1. e4 (1. d4 [%eval d5) e5 (1... c5 2. Nf3) 2. Nf3 *",
+       "1. e4 (1. d4) e5 2. Nf3 *", "Major error"},
+      {"1. e4 (1. d4 d5 (1... Nf6 [%eval 2. c4) 2. c4) e5 (1... c5) 2. Nf3 *",
+       "1. e4 (1. d4 d5 (1... Nf6) 2. c4) e5 2. Nf3 *", "Major error"},
+      // Of two cuts, the one that stands first in the file ends the reading, though read second.
+      {"1. e4 (1. d4 [%eval d5) e5 (1... c5) 2. Nf3 {never closed 2... Nc6 *",
+       "1. e4 (1. d4) e5 2. Nf3", "Major error"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stopped);
+    ASSERT_EQ(Load(std::string("[Event \"W\"]\n") + c.whole), 0);
+    ASSERT_TRUE(Messages().empty());
+    const std::string whole = GameText(*game);
+    const int lines = game->Get_GameLines();
 
-  // Opening the empty variation under "e5" shows a line with no move, from the position after e4.
-  const auto varied = VariationLines(*Line(1));
-  ASSERT_EQ(varied.size(), 3u);
-  auto empty = varied[1];
-  ASSERT_TRUE(empty);
-  EXPECT_TRUE(Moves(empty).empty());
-  game->SelectGameLine(empty->Get_Index());
-  EXPECT_EQ(game->Get_CurrentGameLine(), empty);
-  EXPECT_EQ(empty->Get_FirstMoveColor(), tav::kColorBlack);
-  EXPECT_EQ(empty->Get_Board()->Get_BoardImage(),
-            Image("Ra1 Nb1 Bc1 Qd1 Ke1 Bf1 Ng1 Rh1 Pa2 Pb2 Pc2 Pd2 Pe4 Pf2 Pg2 Ph2 "
-                  "ra8 nb8 bc8 qd8 ke8 bf8 ng8 rh8 pa7 pb7 pc7 pd7 pe7 pf7 pg7 ph7"));
-  empty->Get_MoveList()->MoveLast();
-  EXPECT_TRUE(Moves(empty).empty());
-  game->SelectGameLine(1);
-  EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5", "Nf3", "Nc6"}));
-}
-
-// A bracket without its closer in a variation stops the reading there: the main line and the
-// variation's moves before the cut are kept, and a variation read after it, in the file a later
-// line, stays empty.
-TEST_F(LoadTest, ACutInAVariationLeavesTheLinesAfterItEmpty) {
-  plat::test::Script local;
-  ASSERT_EQ(Load("[Event \"C\"]\n1. e4 (1. d4 [%eval d5) e5 (1... c5 2. Nf3) 2. Nf3 *\n"), 0);
-  ASSERT_EQ(local.MsgBoxes().size(), 1u);
-  EXPECT_EQ(local.MsgBoxes()[0].text, "Major error");
-  EXPECT_EQ(GameText(*game), "1w: e4 (d4) e5 () Nf3 *");
-  EXPECT_EQ(Tag("Event"), "C");
-  const auto varied = VariationLines(*Line(1));
-  ASSERT_EQ(varied.size(), 2u);
-  ASSERT_TRUE(varied[1]);
-  EXPECT_TRUE(Moves(varied[1]).empty());
+    for (const bool traced : {false, true}) {
+      plat::test::Script local;
+      const std::string text = std::string("[Event \"S\"]\n") + c.stopped + "\n";
+      ASSERT_EQ(traced ? TracedLoad(text) : Load(text), 0);
+      ASSERT_EQ(local.MsgBoxes().size(), 1u);
+      EXPECT_EQ(local.MsgBoxes()[0].text, c.message);
+      EXPECT_EQ(GameText(*game), whole) << (traced ? "traced" : "untraced");
+      EXPECT_EQ(game->Get_GameLines(), lines);
+      EXPECT_EQ(Tag("Event"), "S");
+    }
+    // No save writes a variation without moves, and each reads back as the same game.
+    for (int format : {tav::kelsfImport, tav::kelsfExport, tav::kelsfKEL}) {
+      plat::test::Script local;
+      ASSERT_EQ(Load(std::string("[Event \"S\"]\n") + c.stopped), 0);
+      const std::string path = dir.file("stopped" + std::to_string(format) + ".pgn");
+      ASSERT_EQ(game->SavePGNFile(path, format), 0);
+      if (format != tav::kelsfKEL) {
+        std::string saved;
+        ASSERT_TRUE(plat::sys::ReadWholeFile(path, saved));
+        EXPECT_FALSE(std::regex_search(saved, std::regex(R"(\([\s0-9.]*\))"))) << saved;
+      }
+      ASSERT_EQ(game->LoadPGNFile(path), 0);
+      EXPECT_EQ(local.MsgBoxes().size(), 1u) << "format " << format;
+      EXPECT_EQ(GameText(*game), whole) << "format " << format;
+      EXPECT_EQ(game->Get_GameLines(), lines) << "format " << format;
+    }
+  }
 }
 
 // A "{" without its "}" among the tag pairs: the tags before it are kept, the text after it is the

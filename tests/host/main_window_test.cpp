@@ -319,9 +319,9 @@ TEST_F(HostTest, AnIllegalMoveGivesTheLoadersMessageAndTheMovesBeforeIt) {
   EXPECT_EQ(w.Caption(), "illegal.pgn");
 }
 
-// A message box of the control that names no title of its own carries the program's name as
-// the program set it, not the name of its file; one with a title of its own keeps it.
-TEST_F(HostTest, TheControlsMessageBoxesCarryTheProgramsTitle) {
+// A message box of the control with a title of its own keeps it under the program's name: a file
+// whose first move is the other side's shows one box, the loader's.
+TEST_F(HostTest, TheControlsMessageBoxKeepsItsOwnTitle) {
   // Black is to move in the start position; the file's first move is White's.
   const std::string wrong_side = GameFile(
       "wrong_side.pgn",
@@ -334,9 +334,9 @@ TEST_F(HostTest, TheControlsMessageBoxesCarryTheProgramsTitle) {
   script.AnswerOpen(wrong_side);
   Pick(w.mnuGL);
   plat::SetAppTitle("");
-  ASSERT_GE(control.seen.size(), 2u);
-  EXPECT_EQ(control.seen[0], std::make_pair(std::string("Brevalt"), std::string("Black to move.")));
-  EXPECT_EQ(control.seen[1].first, "PGN File Error");
+  ASSERT_EQ(control.seen.size(), 1u);
+  EXPECT_EQ(control.seen[0], std::make_pair(std::string("PGN File Error"),
+                                            std::string("White's move 'd4' is illegal.")));
 }
 
 TEST_F(HostTest, RecentFilesGoToTheTopOnceAndTheEleventhDropsTheOldest) {
