@@ -88,6 +88,8 @@ class cmovelist {
   // Checks and counts.
   void TestTheGrid();
   int32_t Get_PlyCount() const;
+  // Whether the line was played: a move is held, or was taken since the list started.
+  bool holds_moves() const { return mvarFirstMoveAdded || Get_PlyCount() > 0; }
   // A cell of this row was changed: the next grid update writes from there on.
   void cell_changed(int32_t row) { changed_from_ = std::min(changed_from_, std::max(row, 0)); }
   // Told by a cell as it takes its trace flag (as it is made): the line's road notes that a cell
