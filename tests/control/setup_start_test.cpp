@@ -114,9 +114,8 @@ TEST_F(SetupStartTest, SetUpThatChangesNothingKeepsTheGameWhole) {
       {"the mode switched back", [](SetupStartTest&) {}},
       {"\"Setup Window\" left with Done",
        [](SetupStartTest& t) {
-         t.script.OnModal([](plat::Form& f) {
-           f.Find<plat::CommandButton>("kDoneButton")->SetValue(true);
-         });
+         t.script.OnModal(
+             [](plat::Form& f) { f.Find<plat::CommandButton>("kDoneButton")->SetValue(true); });
          t.board_menu("Setup Window");
        }},
       {"\"Setup Window\" cancelled",
@@ -237,16 +236,15 @@ TEST_F(SetupStartTest, ASetUpChangeStartsANewGameFromTheBoardAsItStands) {
          t.click_cell(1, 1, Qt::RightButton);
          t.drag_moves("d2d4");
        },
-       answer(1, "5"), "5.|", "g1f3 g8f6", "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR w - - 0 5",
-       "5. Nf3 Nf6"},
+       answer(1, "5"), "5.|", "g1f3 g8f6",
+       "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR w - - 0 5", "5. Nf3 Nf6"},
       {"the start position, Black's man removed",
        [](SetupStartTest& t) {
          t.start_play();
          t.drag_moves("e2e4 e7e5 g1f3");
        },
        [](SetupStartTest& t) { t.drag(t.square("b8"), t.ctl->Get_kTakenLabel()[1]); }, "1.|",
-       "f1c4 g8f6", "r1bqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 1",
-       "1. Bc4 Nf6"},
+       "f1c4 g8f6", "r1bqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 1", "1. Bc4 Nf6"},
       // "Startup position" over a set-up by hand, played and not.
       {"\"Startup position\" on a game played", black_first,
        [](SetupStartTest& t) {
