@@ -106,6 +106,21 @@ TEST_F(SetupStartTest, SetUpThatChangesNothingKeepsTheGameWhole) {
          t.drag_moves("c7c5");
        },
        "", "1. e4 e5 ( 1. ... c5 ) 2. Ke2"},
+      {"set up by hand with the king-side rights, both kings moved since",
+       [](SetupStartTest& t) {
+         t.script.OnModal([](plat::Form& f) {  // Manual setup, White to make move 1, K and k
+           f.Find<plat::OptionButton>("kBoardSetup", 1)->SetValue(true);
+           for (const char* n : {"kWhiteCanOOO", "kBlackCanOOO"})
+             f.Find<plat::CheckBox>(n)->SetValue(plat::vbUnchecked);
+           f.Find<plat::CommandButton>("kDoneButton")->SetValue(true);
+         });
+         t.game->NewGame();
+         for (const auto& [man, at] : {std::pair{0, "e1"}, {2, "h1"}, {6, "e8"}, {8, "h8"}})
+           t.drag(t.box_man(static_cast<int16_t>(man)), t.square(at));
+         t.board_menu("Setup Complete");
+         t.drag_moves("e1f1 e8f8 f1e1 f8e8");
+       },
+       "4k2r/8/8/8/8/8/8/4K2R w Kk - 0 1", "1. Kf1 Kf8 2. Ke1 Ke8"},
   };
   const struct Way {
     const char* name;
@@ -129,8 +144,8 @@ TEST_F(SetupStartTest, SetUpThatChangesNothingKeepsTheGameWhole) {
        }},
       {"a man moved and put back",
        [](SetupStartTest& t) {
-         t.drag("e4", "f5");
-         t.drag("f5", "e4");
+         t.drag("e1", "e3");
+         t.drag("e3", "e1");
        }},
   };
   for (const Game& g : games) {
@@ -245,6 +260,24 @@ TEST_F(SetupStartTest, ASetUpChangeStartsANewGameFromTheBoardAsItStands) {
        },
        [](SetupStartTest& t) { t.drag(t.square("b8"), t.ctl->Get_kTakenLabel()[1]); }, "1.|",
        "f1c4 g8f6", "r1bqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 1", "1. Bc4 Nf6"},
+      {"the start position after a pawn's double step, Black's man removed",
+       [](SetupStartTest& t) {
+         t.start_play();
+         t.drag_moves("e2e4");
+       },
+       [](SetupStartTest& t) { t.drag(t.square("h7"), t.ctl->Get_kTakenLabel()[1]); }, "1.|",
+       "d2d4 d7d5", "rnbqkbnr/ppppppp1/8/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1", "1. d4 d5"},
+      {"a game loaded from its start position, Black's man moved",
+       [](SetupStartTest& t) {
+         ASSERT_EQ(
+             t.game->LoadPGNFile(t.dir.write("loaded.pgn",
+                                             "[FEN \"4k3/7p/8/8/8/8/4P3/4K3 w - - 0 1\"]\r\n\r\n"
+                                             "1. e4 Kd7\r\n")),
+             0);
+         t.key(Qt::Key_End);  // the last move shown
+       },
+       [](SetupStartTest& t) { t.drag("d7", "c7"); }, "1.|", "e1d2 c7d6",
+       "8/2k4p/8/8/4P3/8/8/4K3 w - - 0 1", "1. Kd2 Kd6"},
       // "Startup position" over a set-up by hand, played and not.
       {"\"Startup position\" on a game played", black_first,
        [](SetupStartTest& t) {
