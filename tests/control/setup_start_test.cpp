@@ -185,6 +185,24 @@ TEST_F(SetupStartTest, ASetUpChangeStartsANewGameFromTheBoardAsItStands) {
   const auto menu = [](const char* entry) {
     return [=](SetupStartTest& t) { t.board_menu(entry); };
   };
+  const auto from_start = [](const char* moves) {
+    return [=](SetupStartTest& t) {
+      t.start_play();
+      t.drag_moves(moves);
+    };
+  };
+  // A man dragged off the board onto the captured men of its side (0 White, 1 Black).
+  const auto removed = [](const char* at, int16_t side) {
+    return [=](SetupStartTest& t) { t.drag(t.square(at), t.ctl->Get_kTakenLabel()[side]); };
+  };
+  const step startup_position = [](SetupStartTest& t) {
+    t.script.OnModal([](plat::Form& f) {
+      f.Find<plat::OptionButton>("kBoardSetup", 0)->SetValue(true);
+      f.Find<plat::CommandButton>("kDoneButton")->SetValue(true);
+    });
+    t.board_menu("Setup Window");
+    EXPECT_EQ(t.image(), kStartImage);
+  };
   const auto answer = [](int16_t color, const char* number) {
     return [=](SetupStartTest& t) {
       t.answer_startup(color, number);
@@ -209,12 +227,10 @@ TEST_F(SetupStartTest, ASetUpChangeStartsANewGameFromTheBoardAsItStands) {
        "d1c2 d7e6", "8/3k3p/8/8/4P3/8/8/3K4 w - - 0 1", "1. Kc2 Ke6"},
       {"Black's man moved", white_first, [](SetupStartTest& t) { t.drag("d7", "c7"); }, "1.|",
        "e1d2 c7d6", "8/2k4p/8/8/4P3/8/8/4K3 w - - 0 1", "1. Kd2 Kd6"},
-      {"White's man removed", white_first,
-       [](SetupStartTest& t) { t.drag(t.square("e4"), t.ctl->Get_kTakenLabel()[0]); }, "1.|",
-       "e1d2 d7e6", "8/3k3p/8/8/8/8/8/4K3 w - - 0 1", "1. Kd2 Ke6"},
-      {"Black's man removed", black_first,
-       [](SetupStartTest& t) { t.drag(t.square("h6"), t.ctl->Get_kTakenLabel()[1]); }, "10.|...",
-       "d7e6 e1d2", "8/3k4/8/8/4P3/8/8/4K3 b - - 0 10", "10. ... Ke6 11. Kd2"},
+      {"White's man removed", white_first, removed("e4", 0), "1.|", "e1d2 d7e6",
+       "8/3k3p/8/8/8/8/8/4K3 w - - 0 1", "1. Kd2 Ke6"},
+      {"Black's man removed", black_first, removed("h6", 1), "10.|...", "d7e6 e1d2",
+       "8/3k4/8/8/4P3/8/8/4K3 b - - 0 10", "10. ... Ke6 11. Kd2"},
       {"\"Clear Board\", kings placed", white_first,
        [](SetupStartTest& t) {
          t.board_menu("Clear Board");
@@ -236,11 +252,7 @@ TEST_F(SetupStartTest, ASetUpChangeStartsANewGameFromTheBoardAsItStands) {
       {"the number changed", white_first, answer(1, "15"), "15.|", "e1d2 h7h5",
        "8/3k3p/8/8/4P3/8/8/4K3 w - - 0 15", "15. Kd2 h5"},
       // Played from the start position.
-      {"the start position, Manual setup with Black to make move 10",
-       [](SetupStartTest& t) {
-         t.start_play();
-         t.drag_moves("e2e4 e7e5");
-       },
+      {"the start position, Manual setup with Black to make move 10", from_start("e2e4 e7e5"),
        answer(2, "10"), "10.|...", "b8c6 g1f3",
        "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR b - - 0 10", "10. ... Nc6 11. Nf3"},
       {"the start position, a variation current, Manual setup with White to make move 5",
@@ -253,20 +265,12 @@ TEST_F(SetupStartTest, ASetUpChangeStartsANewGameFromTheBoardAsItStands) {
        },
        answer(1, "5"), "5.|", "g1f3 g8f6",
        "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR w - - 0 5", "5. Nf3 Nf6"},
-      {"the start position, Black's man removed",
-       [](SetupStartTest& t) {
-         t.start_play();
-         t.drag_moves("e2e4 e7e5 g1f3");
-       },
-       [](SetupStartTest& t) { t.drag(t.square("b8"), t.ctl->Get_kTakenLabel()[1]); }, "1.|",
-       "f1c4 g8f6", "r1bqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 1", "1. Bc4 Nf6"},
-      {"the start position after a pawn's double step, Black's man removed",
-       [](SetupStartTest& t) {
-         t.start_play();
-         t.drag_moves("e2e4");
-       },
-       [](SetupStartTest& t) { t.drag(t.square("h7"), t.ctl->Get_kTakenLabel()[1]); }, "1.|",
-       "d2d4 d7d5", "rnbqkbnr/ppppppp1/8/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1", "1. d4 d5"},
+      {"the start position, Black's man removed", from_start("e2e4 e7e5 g1f3"), removed("b8", 1),
+       "1.|", "f1c4 g8f6", "r1bqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 1",
+       "1. Bc4 Nf6"},
+      {"the start position after a pawn's double step, Black's man removed", from_start("e2e4"),
+       removed("h7", 1), "1.|", "d2d4 d7d5",
+       "rnbqkbnr/ppppppp1/8/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1", "1. d4 d5"},
       {"a game loaded from its start position, Black's man moved",
        [](SetupStartTest& t) {
          ASSERT_EQ(
@@ -279,27 +283,11 @@ TEST_F(SetupStartTest, ASetUpChangeStartsANewGameFromTheBoardAsItStands) {
        [](SetupStartTest& t) { t.drag("d7", "c7"); }, "1.|", "e1d2 c7d6",
        "8/2k4p/8/8/4P3/8/8/4K3 w - - 0 1", "1. Kd2 Kd6"},
       // "Startup position" over a set-up by hand, played and not.
-      {"\"Startup position\" on a game played", black_first,
-       [](SetupStartTest& t) {
-         t.script.OnModal([](plat::Form& f) {
-           f.Find<plat::OptionButton>("kBoardSetup", 0)->SetValue(true);
-           f.Find<plat::CommandButton>("kDoneButton")->SetValue(true);
-         });
-         t.board_menu("Setup Window");
-         EXPECT_EQ(t.image(), kStartImage);
-       },
-       "1.|", "d2d4 d7d5", "", "1. d4 d5"},
+      {"\"Startup position\" on a game played", black_first, startup_position, "1.|", "d2d4 d7d5",
+       "", "1. d4 d5"},
       {"\"Startup position\" on men set up by hand",
-       [](SetupStartTest& t) { t.set_up_by_hand(1, "1", false); },
-       [](SetupStartTest& t) {
-         t.script.OnModal([](plat::Form& f) {
-           f.Find<plat::OptionButton>("kBoardSetup", 0)->SetValue(true);
-           f.Find<plat::CommandButton>("kDoneButton")->SetValue(true);
-         });
-         t.board_menu("Setup Window");
-         EXPECT_EQ(t.image(), kStartImage);
-       },
-       "1.|", "e2e4 e7e5", "", "1. e4 e5"},
+       [](SetupStartTest& t) { t.set_up_by_hand(1, "1", false); }, startup_position, "1.|",
+       "e2e4 e7e5", "", "1. e4 e5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
