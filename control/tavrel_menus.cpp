@@ -180,7 +180,18 @@ void tavrel::popM1W_Click() {
   Frame(false, kClass, "popM1W_Click", {}, [&] {
     if (loading()) return;
     CGame& game = Need(game_);
-    if (game.Get_GameLines() > 0) Need(game.Get_GameLine(1)).EditBoardSetup();
+    if (game.Get_GameLines() == 0) return;
+    cgameline& main = Need(game.Get_GameLine(1));
+    const int32_t before = main.Get_BoardSetup();
+    main.EditBoardSetup();
+    // "Startup position" chosen over a set-up by hand: the standard start position goes on the
+    // board, as at a new game.
+    if (before == 1 && main.Get_BoardSetup() == 0)
+      board_edit([&] {
+        cboard& board = Need(Need(game.Get_CurrentGameLine()).Get_Board());
+        board.ClearBoard();
+        board.SetStartingPosition();
+      });
   });
 }
 

@@ -306,6 +306,9 @@ void CGame::Let_Locked(bool value) {
 void CGame::Let_GameMode(int32_t mode) {
   Frame(trace_, kClass, "Let_GameMode", {mode}, [&] {
     store_comment();
+    // Set-up begins: the main line notes the board it begins from.
+    if (mode == kelgmSetup && GameMode != kelgmSetup && line_count_ >= 1)
+      Need(Get_GameLine(1)).note_setup_start();
     GameMode = mode;
     itable& table = Need(tbl_);
     // Untraced, the two flags are stored together and the table laid out once; the traced road

@@ -2,7 +2,9 @@
 // movetext writer is in game/cgameline_movetext.cpp.
 #include "game/cgameline.h"
 
+#include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "board/cboard.h"
 #include "board/colors.h"
@@ -41,6 +43,40 @@ uint64_t written_squares(const ruled_move& judged, int32_t to) {
   for (int32_t i = 0; i < judged.writes.count; ++i)
     squares |= uint64_t{1} << (judged.writes.at[i].square & 63);
   return squares;
+}
+
+// The answers of the "Game Startup" dialog as it shows them for a start, which "Done" gives back
+// untouched: "Startup position" shows White to make move 1, whatever it is handed; a manual
+// set-up shows the side, the rights (their letters in any order), the en passant square only on
+// the rank where the side to move may take (the sixth for White, the third for Black), the move
+// number (1 at least) and the clock (0 at least).
+struct startup_answers {
+  int32_t setup = 0;
+  int32_t color = kColorWhite;
+  int32_t number = 1;
+  int32_t clock = 0;
+  unsigned rights = 0;
+  std::string ep;
+  bool operator==(const startup_answers&) const = default;
+};
+
+startup_answers shown_answers(int32_t setup, int32_t color, std::string_view castling,
+                              std::string_view ep, int32_t number, int32_t clock) {
+  startup_answers shown;
+  shown.setup = setup;
+  if (setup == 0) return shown;
+  shown.color = color;
+  shown.number = std::max(number, 1);
+  shown.clock = std::max(clock, 0);
+  for (const char c : castling) {
+    const size_t right = std::string_view("KQkq").find(c);
+    if (right != std::string_view::npos) shown.rights |= 1u << right;
+  }
+  const std::string square = lower_case(ep);
+  const char rank = color == kColorWhite ? '6' : '3';
+  if (square.size() == 2 && square[0] >= 'a' && square[0] <= 'h' && square[1] == rank)
+    shown.ep = square;
+  return shown;
 }
 }  // namespace
 
@@ -479,14 +515,82 @@ void cgameline::RemovePiece(const std::string& square) {
 
 void cgameline::StartPlay() {
   Frame(trace_, kClass, "StartPlay", {}, [&] {
-    if (BoardSetup == 1) Need(SetupFEN).Let_B64Board(Need(Board).Get_BoardImage());
+    const setup_start seen = std::exchange(setup_seen_, setup_start{});
+    const bool played = Need(MoveList).was_played();
+    if (BoardSetup == 1 && !played) {
+      Need(SetupFEN).Let_B64Board(Need(Board).Get_BoardImage());
+      return;
+    }
+    bool board_changed = false;
+    if (seen.noted) {
+      const auto shown = Need(Game).Get_CurrentGameLine();
+      board_changed = !shown || shown->Get_Index() != seen.shown_index ||
+                      letters_text(Need(shown->Get_Board())) != seen.image;
+    }
+    if (board_changed || seen.answers_changed) start_again_from_board();
   });
+}
+
+void cgameline::note_setup_start() {
+  setup_seen_ = setup_start{};
+  if (!Game || !Game->has_current_line()) return;
+  const auto shown = Game->Get_CurrentGameLine();
+  const cboard* board = shown->Get_Board();
+  if (!board) return;
+  setup_seen_.noted = true;
+  setup_seen_.shown_index = shown->Get_Index();
+  setup_seen_.image = letters_text(*board);
+}
+
+void cgameline::start_again_from_board() {
+  CGame& game = Need(Game);
+  const auto shown = game.Get_CurrentGameLine();
+  const std::string image = shown ? shown->Get_BoardImage() : Get_BoardImage();
+  cmovelist& list = Need(MoveList);
+  list.ClearMovelist();
+  FENString.clear();
+  // Men set by hand start from a FEN of their own; the standard position chosen as such needs none.
+  if (BoardSetup != 0 || image != kStartImage) {
+    BoardSetup = 1;
+    if (!SetupFEN) SetupFEN = std::make_shared<cfen>();
+    SetupFEN->Let_BoardSetup(1);
+    SetupFEN->Let_B64Board(image);
+    SetupFEN->Let_ColorToMove(FirstMoveColor);
+    SetupFEN->Let_CastlingFlags(CastlingFlags);
+    // An en passant square only where the side to move may take, as the dialog offers it.
+    Let_EPSquare(shown_answers(1, FirstMoveColor, "", EPSquare, 1, 0).ep);
+    SetupFEN->Let_EPSquare(EPSquare == "-" ? "" : EPSquare);
+    SetupFEN->Let_FullMoves(FirstMoveNumber);
+  } else {
+    Let_CastlingFlags("KQkq");
+    Let_EPSquare("");
+  }
+  if (game.Get_CurrentGameLine().get() != this) game.SelectGameLine(Index);
+  Let_BoardImage(image);
+  list.InitFirstRow();
+  list.RestoreGrid();
+  game.Let_Changed(true);
 }
 
 void cgameline::EditBoardSetup() {
   Frame(trace_, kClass, "EditBoardSetup", {}, [&] {
     if (!SetupFEN) SetupFEN = std::make_shared<cfen>();
+    const cfen before = *SetupFEN;
+    const startup_answers shown = shown_answers(BoardSetup, FirstMoveColor, CastlingFlags, EPSquare,
+                                                FirstMoveNumber, before.Get_FiftyMoveClock());
     SetupFEN->Edit(this);
+    if (Need(MoveList).was_played()) {
+      // A line played keeps its start and moves unless an answer changed; the FEN object keeps
+      // the start it had, not the position after the moves that it was handed.
+      const cfen& given = *SetupFEN;
+      if (shown_answers(given.Get_BoardSetup(), given.Get_ColorToMove(), given.Get_CastlingFlags(),
+                        given.Get_EPSquare(), given.Get_FullMoves(),
+                        given.Get_FiftyMoveClock()) == shown) {
+        *SetupFEN = before;
+        return;
+      }
+      setup_seen_.answers_changed = true;
+    }
     BoardSetup = SetupFEN->Get_BoardSetup();
     if (BoardSetup == 1) Need(Game).Let_Changed(true);
     FirstMoveColor = SetupFEN->Get_ColorToMove();

@@ -66,10 +66,18 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   // (CGame::drop_lines): its parts end with it, without freeing their own parts one by one first.
   // Nothing of them paints or is asked for again, and the line is left as FreeObjects leaves it.
   void drop_parts();
-  // A manual set-up becomes the start position of the FEN object when play begins.
+  // Play begins on the main line. A line not yet played that was set up by hand starts from the
+  // board as it now stands. A line played keeps its start and every move, unless set-up mode
+  // changed the board shown or the "Game Startup" answers: the board as it stands is then the
+  // start of a new game, its moves and variations cleared.
   void StartPlay();
-  // Runs the "Game Startup" dialog through the line's FEN object and takes its answers.
+  // Runs the "Game Startup" dialog through the line's FEN object and takes its answers. On a line
+  // played, answers that change nothing are not taken, so the start and the moves stay as they
+  // are.
   void EditBoardSetup();
+  // Set-up mode begins on the game of this main line: the board shown (the current line's) is
+  // noted, for StartPlay to tell whether set-up changed it. No frame: it writes nothing.
+  void note_setup_start();
   int32_t Get_FirstMoveNumber() const { return FirstMoveNumber; }
   void Let_FirstMoveNumber(int32_t value) { FirstMoveNumber = value; }
   int32_t Get_FirstMoveColor() const override { return FirstMoveColor; }
@@ -185,6 +193,9 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   // (a variation whose line is gone or cannot be written also marks the text incomplete).
   bool cell_variation(const cmovecell& cell, int32_t format, bool& complete, std::string& text);
   std::string castling_string() const;
+  // The board as it stands (the current line's) becomes this line's start, with the side, number,
+  // rights and en passant square the line holds: the moves and variations go, as at a new game.
+  void start_again_from_board();
   // Let_EPSquare and Let_CastlingFlags for a text that differs from the line's.
   void set_ep_square(std::string_view value);
   void set_castling_flags(std::string_view value);
@@ -237,6 +248,14 @@ class cgameline final : public std::enable_shared_from_this<cgameline>, public i
   bool BlackCanOO = true;
   bool BlackCanOOO = true;
   std::unique_ptr<cgamemove> MoveExecutor;
+  // What set-up mode began from, kept until play begins again.
+  struct setup_start {
+    bool noted = false;
+    int32_t shown_index = 0;       // the current line when set-up began
+    std::string image;             // its board then
+    bool answers_changed = false;  // on a line played, "Game Startup" answers were taken
+  };
+  setup_start setup_seen_;
   bool trace_ = false;
 };
 

@@ -222,7 +222,7 @@ void cmovelist::InitFirstRow() {
 // No frame: the steps it takes write their own trace lines, and a start left as it was writes none.
 void cmovelist::lay_first_row_again() {
   const cgameline& line = Need(mvarGameline);
-  if (!mvarFirstRowSet || mvarFirstMoveAdded || Get_PlyCount() > 0) return;
+  if (!mvarFirstRowSet || was_played()) return;
   if (mvarFirstMoveColor == line.Get_FirstMoveColor() &&
       mvarFirstMoveNumber == line.Get_FirstMoveNumber())
     return;

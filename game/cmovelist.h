@@ -90,6 +90,8 @@ class cmovelist {
   int32_t Get_PlyCount() const;
   // Whether the list holds a move (a variation just inserted holds none yet).
   bool holds_move() const;
+  // Whether the line was played: a move is held, or was taken since the list started.
+  bool was_played() const { return mvarFirstMoveAdded || Get_PlyCount() > 0; }
   // A cell of this row was changed: the next grid update writes from there on.
   void cell_changed(int32_t row) { changed_from_ = std::min(changed_from_, std::max(row, 0)); }
   // Told by a cell as it takes its trace flag (as it is made): the line's road notes that a cell

@@ -140,6 +140,37 @@ class ControlFixture : public ::testing::Test {
     QApplication::processEvents();
   }
 
+  // Right button on the board and a menu entry picked.
+  void board_menu(const std::string& pick) {
+    script.PickMenuEntry(pick);
+    plat::test::MouseClick(ctl->Get_kTable(), 30, 30, Qt::RightButton);
+    QApplication::processEvents();
+  }
+  // The next "Game Startup" answered: a manual set-up with no castling rights, the side to move
+  // (1 White, 2 Black) and the move number.
+  void answer_startup(int16_t color, const std::string& number) {
+    script.OnModal([color, number](plat::Form& f) {
+      f.Find<plat::OptionButton>("kBoardSetup", 1)->SetValue(true);
+      f.Find<plat::OptionButton>("kColorToMove", color)->SetValue(true);
+      for (const char* n : {"kWhiteCanOO", "kWhiteCanOOO", "kBlackCanOO", "kBlackCanOOO"})
+        f.Find<plat::CheckBox>(n)->SetValue(plat::vbUnchecked);
+      f.Find<plat::TextBox>("kFullMoves")->SetText(number);
+      f.Find<plat::CommandButton>("kDoneButton")->SetValue(true);
+    });
+  }
+  // A line's move rows below the header (the current line's unless told), three cells a row:
+  // number, White, Black.
+  std::vector<std::string> rows(const cmovelist* of = nullptr) {
+    const cmovelist& moves = of ? *of : list();
+    std::vector<std::string> out;
+    for (int32_t r = 1; r < moves.Get_GridRows(); ++r)
+      for (int32_t col = 0; col <= 2; ++col) {
+        const cmovecell* c = moves.Get_MoveCell(r, col);
+        out.push_back(c ? c->Get_Text() : "<none>");
+      }
+    return out;
+  }
+
   std::string last_message() const {
     return script.MsgBoxes().empty() ? std::string() : script.MsgBoxes().back().text;
   }

@@ -22,11 +22,6 @@ class KeptEditsTest : public ControlFixture {
     script.PickMenuEntry(pick);
     click_cell(row, col, Qt::RightButton);
   }
-  void board_menu(const std::string& pick) {
-    script.PickMenuEntry(pick);
-    plat::test::MouseClick(ctl->Get_kTable(), 30, 30, Qt::RightButton);
-    QApplication::processEvents();
-  }
   // Clicks into the comment box and types there.
   void type_comment(const std::string& text) {
     ctl->Get_kComment().SetFocus();
@@ -144,19 +139,6 @@ TEST_F(KeptEditsTest, ACommentStaysWhereItWasTypedWhateverChangesTheListNext) {
   }
 }
 
-// "Game Startup" answered: a manual set-up with no castling, the side to move (1 White, 2 Black)
-// and the move number.
-void answer_startup(plat::test::Script& script, int16_t color, const std::string& number) {
-  script.OnModal([color, number](plat::Form& f) {
-    f.Find<plat::OptionButton>("kBoardSetup", 1)->SetValue(true);
-    f.Find<plat::OptionButton>("kColorToMove", color)->SetValue(true);
-    for (const char* n : {"kWhiteCanOO", "kWhiteCanOOO", "kBlackCanOO", "kBlackCanOOO"})
-      f.Find<plat::CheckBox>(n)->SetValue(plat::vbUnchecked);
-    f.Find<plat::TextBox>("kFullMoves")->SetText(number);
-    f.Find<plat::CommandButton>("kDoneButton")->SetValue(true);
-  });
-}
-
 // A new game set up by hand (one side and number chosen at New Game), men placed from the chess
 // box, then "Setup Window" choosing the other side and another number, and "Setup Complete": the
 // first move is taken for the side and number chosen last, the reply continues the count, and the
@@ -193,13 +175,13 @@ TEST_F(KeptEditsTest, SetupWindowsSideAndNumberStartTheMoveList) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fen);
-    answer_startup(script, c.new_color, c.new_number);
+    answer_startup(c.new_color, c.new_number);
     game->NewGame();
     ASSERT_EQ(game->Get_GameMode(), kelgmSetup);
     drag(box_man(0), square("e1"));  // K
     drag(box_man(5), square("e2"));  // P
     drag(box_man(6), square("e8"));  // k
-    answer_startup(script, c.color, c.number);
+    answer_startup(c.color, c.number);
     board_menu("Setup Window");
     board_menu("Setup Complete");
     ASSERT_EQ(game->Get_GameMode(), kelgmPlay);
@@ -212,12 +194,6 @@ TEST_F(KeptEditsTest, SetupWindowsSideAndNumberStartTheMoveList) {
     drag(c.first.substr(0, 2), c.first.substr(2, 2));
     drag(c.reply.substr(0, 2), c.reply.substr(2, 2));
     EXPECT_EQ(script.MsgBoxes().size(), messages) << last_message();
-    const auto rows = [&] {
-      std::vector<std::string> out;
-      for (int32_t r = 1; r < list().Get_GridRows(); ++r)
-        for (int32_t col = 0; col <= 2; ++col) out.push_back(cell(r, col));
-      return out;
-    };
     EXPECT_EQ(rows(), c.cells);
 
     const std::string path = dir.file("setup.pgn");

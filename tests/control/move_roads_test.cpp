@@ -160,7 +160,9 @@ std::vector<std::string> Shown(trace_road& road) {
 //   #text    the user types a comment (underscores for blanks);
 //   var      inserts a variation on the selected move;
 //   back     selects "[Back]" of the current line;
-//   last     selects the last move of the current line.
+//   last     selects the last move of the current line;
+//   setup    the host switches to set-up mode, play back to play mode;
+//   +b8c6    a man moved in set-up mode.
 std::vector<std::string> Steps(const std::string& text) {
   std::vector<std::string> steps;
   std::istringstream in(text);
@@ -180,14 +182,17 @@ void Play(trace_road& road, plat::test::Script& script, const std::string& step)
     road.run([&] { road.list().InsertVariation(); });
   } else if (step == "back") {
     road.run([&] { road.list().SelectCell(0, 0); });
+  } else if (step == "setup" || step == "play") {
+    road.run([&] { game.Let_GameMode(step == "setup" ? kelgmSetup : kelgmPlay); });
   } else if (step == "last") {
     road.run([&] {
       const cmovecell* cell = road.list().Get_LastMoveCell();
       road.list().SelectCell(cell->Get_Row(), cell->Get_Col());
     });
   } else {
-    const std::string from = step.substr(0, 2);
-    const std::string to = step.substr(2, 2);
+    const size_t at = step[0] == '+' ? 1 : 0;
+    const std::string from = step.substr(at, 2);
+    const std::string to = step.substr(at + 2, 2);
     if (step.size() > 5 && step[4] == '=') {
       const int16_t place = static_cast<int16_t>(step[5] - '0');
       script.OnModal([place](plat::Form& form) {
@@ -327,6 +332,11 @@ const Session kSessions[] = {
     {"LongGameInASmallControl", 400, kLongGame, {78, 3, 2}},
     {"WhiteMates", 6600, "e2e4 e7e5 f1c4 b8c6 d1h5 g8f6 #mate h5f7 a7a6", {7}},
     {"BlackMates", 6600, "f2f3 e7e5 g2g4 d8h4 a2a3", {4}},
+    // Set-up mode left as it was keeps the game; a man moved there starts a new game from the
+    // board shown, here a variation's.
+    {"SetUpLeftAsItWas", 6600, "e2e4 e7e5 var c7c5 setup play g1f3 setup +e4d5 +d5e4 play b8c6",
+     {2, 3}},
+    {"SetUpChangedOnAVariation", 6600, "e2e4 e7e5 g1f3 var b1c3 setup +b8c6 play f1c4 g8f6", {2}},
 };
 // clang-format on
 
