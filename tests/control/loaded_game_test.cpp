@@ -85,5 +85,72 @@ TEST_F(ControlFixture, CommentBoxShowsTheLoadedGamesComments) {
   EXPECT_FALSE(game->Get_Changed());
 }
 
+// The board as its squares show it, a1 first: each square's caption, a blank for an empty one.
+std::string shown_board(ControlFixture& f) {
+  std::string shown;
+  for (char rank = '1'; rank <= '8'; ++rank)
+    for (char file = 'a'; file <= 'h'; ++file) {
+      const std::string caption = f.square(std::string{file, rank}).Caption();
+      shown += caption.empty() ? ' ' : caption[0];
+    }
+  return shown;
+}
+
+// A game that gives no position of its own, without moves and without a FEN, or one whose
+// reading stops at its first move, stands at the start position with no man captured, whatever
+// key is pressed; its comment shows and its grid holds no move. A FEN without moves shows the FEN.
+TEST_F(ControlFixture, AGameWithoutMovesShowsItsStartPosition) {
+  // The start position by the rules of chess, a1 first.
+  const std::string start =
+      std::string("RNBQKBNR") + "PPPPPPPP" + std::string(32, ' ') + "pppppppp" + "rnbqkbnr";
+  // White king e1 and rook h1, Black king e8: the FEN's own board.
+  const std::string fen_board =
+      std::string("    K  R") + std::string(48, ' ') + std::string("    k   ");
+  struct Case {
+    const char* name;
+    const char* text;
+    std::string board;
+    const char* comment;
+    const char* message;  // the loader's message, "" for none
+  };
+  const Case cases[] = {
+      {"tags, a comment and a result",
+       "[Event \"Casual\"]\n[PlyCount \"0\"]\n\n{Nothing played yet.} *\n", start,
+       "Nothing played yet.", ""},
+      {"no tags, only a result", "*\n", start, "", ""},
+      {"stopped at White's first move", "[Event \"x\"]\n\n{Opened} 1. e5 e4 *\n", start, "Opened",
+       "White's move 'e5' is illegal."},
+      {"a FEN and no moves", "[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/8/4K2R w K - 0 1\"]\n\n*\n",
+       fen_board, "", ""},
+  };
+  show();
+  testing_support::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t boxes = script.MsgBoxes().size();
+    // A game played on before: its board and captured men must not stay.
+    start_play();
+    drag_moves("e2e4 d7d5 e4d5");
+    ASSERT_EQ(list().Get_PlyCount(), 3);
+    const std::string path = dir.file("game.pgn");
+    std::ofstream(path, std::ios::binary) << c.text;
+    ASSERT_EQ(game->LoadPGNFile(path), 0);
+    EXPECT_EQ(script.MsgBoxes().size(), boxes + (*c.message ? 1 : 0));
+    if (*c.message) {
+      EXPECT_EQ(last_message(), c.message);
+    }
+    EXPECT_EQ(list().Get_PlyCount(), 0);
+    EXPECT_EQ(ctl->Get_kComment().Text(), c.comment);
+    for (int k : {0, int{Qt::Key_Down}, int{Qt::Key_End}, int{Qt::Key_Home}}) {
+      if (k) key(k);
+      EXPECT_EQ(shown_board(*this), c.board) << k;
+      EXPECT_EQ(image(), c.board) << k;
+      if (c.board != start) continue;
+      for (int16_t side : {0, 1})
+        EXPECT_EQ(ctl->Get_kTakenLabel()[side].Caption(), "") << side << " " << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tav::testing
