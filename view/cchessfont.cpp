@@ -71,6 +71,14 @@ bool read_number(const std::string& text, double& value) {
   return std::isfinite(value);
 }
 
+// The characters of the Western code page (Windows-1252) at codes 128 to 159, in UTF-8; "" where
+// the code page has none (the code then stands for its own byte, as the codes above 159 do).
+constexpr const char* kWesternCodes[32] = {
+    "\u20AC", "",       "\u201A", "\u0192", "\u201E", "\u2026", "\u2020", "\u2021",
+    "\u02C6", "\u2030", "\u0160", "\u2039", "\u0152", "",       "\u017D", "",
+    "",       "\u2018", "\u2019", "\u201C", "\u201D", "\u2022", "\u2013", "\u2014",
+    "\u02DC", "\u2122", "\u0161", "\u203A", "\u0153", "",       "\u017E", "\u0178"};
+
 // The character that "((code))" names: code 20 when the number cannot be read or made whole, a
 // blank outside 0 to 255.
 std::string coded_character(const std::string& code_text) {
@@ -81,6 +89,7 @@ std::string coded_character(const std::string& code_text) {
     if (whole >= -2147483648.0 && whole <= 2147483647.0) code = static_cast<int64_t>(whole);
   }
   if (code < 0 || code > 255) return " ";
+  if (code >= 128 && code < 160 && *kWesternCodes[code - 128]) return kWesternCodes[code - 128];
   return std::string(1, static_cast<char>(static_cast<unsigned char>(code)));
 }
 

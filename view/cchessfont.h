@@ -21,7 +21,7 @@ class cchessfont {
   // The glyph string, decoded.
   std::string Get_FontString();
   // Stores a glyph string, taken character by character (UTF-8); "((code))" names a character by
-  // its code (0 to 255).
+  // its code (0 to 255; 128 to 159 the characters of the Western code page, Windows-1252).
   void Let_FontString(const std::string& text);
   // The glyph of a man letter; "" for an empty text, a non-man letter or a short glyph string.
   std::string Get_FontCharacter(const std::string& man);

@@ -118,5 +118,21 @@ TEST_F(ScreenTest, TheGlyphStringIsTakenCharacterByCharacter) {
   }
 }
 
+// "((code))" in the glyph string a host sets: 128 to 159 name the characters of the Western code
+// page (Windows-1252) and show as such; each code is one man's glyph, also where its byte and the
+// next would read as one UTF-8 character (195 and 169).
+TEST_F(ScreenTest, CodesOfTheWesternCodePageShowTheirCharacters) {
+  show();
+  std::string text = "((128))((150))((159))((195))((169))((255))kqrbnp";
+  ctl->Let_ChessFontString(text);
+  game->SetStartingPosition();
+  struct Case {
+    const char* square;
+    const char* caption;
+  } const cases[] = {{"e1", "\u20AC"}, {"d1", "\u2013"}, {"a1", "\u0178"}, {"c1", "\xC3"},
+                     {"b1", "\xA9"},   {"h2", "\xFF"},   {"e8", "k"},      {"a7", "p"}};
+  for (const Case& c : cases) EXPECT_EQ(square(c.square).Caption(), c.caption) << c.square;
+}
+
 }  // namespace
 }  // namespace tav::testing
