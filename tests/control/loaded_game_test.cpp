@@ -1,6 +1,7 @@
 // A game loaded from a file and locked, as Brevalt shows it: the keys replay it, the board and the
 // grid menu take no edit.
 #include <fstream>
+#include <functional>
 
 #include "control_fixture.h"
 #include "support/tempdir.h"
@@ -34,6 +35,47 @@ class LoadedGameTest : public ControlFixture {
   }
   testing_support::TempDir dir;
 };
+
+// Every change of the grid's size keeps its selected cell in view: the comment styles (wide takes
+// the rows under the board away), the man sizes of the board and the captured rows, the control's
+// height; with the last move selected.
+TEST_F(LoadedGameTest, TheGridKeepsItsSelectedCellInViewAfterEveryChangeOfItsSize) {
+  struct Change {
+    const char* name;
+    std::function<void(LoadedGameTest&)> make;
+  };
+  const Change changes[] = {
+      {"comments wide", [](LoadedGameTest& t) { t.table->Get_TblComments()->Let_Style(2); }},
+      {"comments normal", [](LoadedGameTest& t) { t.table->Get_TblComments()->Let_Style(1); }},
+      {"comments none", [](LoadedGameTest& t) { t.table->Get_TblComments()->Let_Style(0); }},
+      {"board men larger", [](LoadedGameTest& t) { t.table->Get_TblBoard()->Let_ManSize(26); }},
+      {"board men smaller", [](LoadedGameTest& t) { t.table->Get_TblBoard()->Let_ManSize(10); }},
+      {"captured men larger", [](LoadedGameTest& t) { t.table->Get_TblTaken()->Let_ManSize(24); }},
+      {"control lower", [](LoadedGameTest& t) { t.ctl->surface().Move(0, 0.0f, 9600, 3000); }},
+      {"control higher", [](LoadedGameTest& t) { t.ctl->surface().Move(0, 0.0f, 9600, 8000); }},
+  };
+  plat::FlexGrid& grid = ctl->Get_kMoveGrid();
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    // Back to the first layout, then the last move selected: row 46, below the rows a short grid
+    // shows.
+    table->Get_TblComments()->Let_Style(1);
+    table->Get_TblBoard()->Let_ManSize(18);
+    table->Get_TblTaken()->Let_ManSize(14);
+    ctl->surface().Move(0, 0.0f, 9600, 6600);
+    key(Qt::Key_End);
+    ASSERT_EQ(selected(), "Bf4");
+    ASSERT_EQ(grid.Row(), 46);
+    change.make(*this);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.Row(), 46);
+    EXPECT_TRUE(grid.RowIsVisible(46)) << "top row " << grid.TopRow();
+    // The highlighted cell is still the selected one: Up goes on from it.
+    key(Qt::Key_Up);
+    EXPECT_EQ(selected(), "Rf1+");
+    EXPECT_TRUE(grid.RowIsVisible(46)) << "top row " << grid.TopRow();
+  }
+}
 
 TEST_F(LoadedGameTest, KeysReplayALockedGameThatTakesNoEdit) {
   EXPECT_EQ(game->Get_GameMode(), kelgmPlay);
