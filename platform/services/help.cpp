@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
@@ -14,6 +15,18 @@
 namespace plat {
 
 namespace {
+
+// The help window: Escape closes it as its close box does.
+class HelpWindow : public QTextBrowser {
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+      close();
+      return;
+    }
+    QTextBrowser::keyPressEvent(e);
+  }
+};
 
 struct Viewer {
   QPointer<QTextBrowser> window;
@@ -37,7 +50,7 @@ void CloseViewer() {
 QTextBrowser& Window() {
   Viewer& v = TheViewer();
   if (!v.window) {
-    v.window = new QTextBrowser();
+    v.window = new HelpWindow();
     v.window->setAttribute(Qt::WA_DeleteOnClose, false);
     v.window->resize(640, 480);
     // The window goes with the application object.

@@ -2,6 +2,12 @@
 
 #include <string>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QWidget>
+
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/menu.h"
@@ -191,6 +197,22 @@ TEST(HelpViewerTest, ShowsTheContextTopicAndTheContents) {
     ASSERT_EQ(script.HelpRequests().size(), 1u);
     EXPECT_EQ(script.HelpRequests()[0].command, HELP_CONTEXT);
   }
+}
+
+// Escape closes the help window as its close box does.
+TEST(HelpViewerTest, EscapeClosesIt) {
+  testing_support::TempDir dir;
+  const std::string file = dir.path() + "/brevalt.hlp";
+  ASSERT_TRUE(sys::WriteWholeFile(file, "<html><body><p>Text.</p></body></html>"));
+  ASSERT_TRUE(WinHelp(file, HELP_CONTENTS, 0));
+  QTextBrowser* viewer = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* browser = qobject_cast<QTextBrowser*>(top)) viewer = browser;
+  ASSERT_TRUE(viewer);
+  ASSERT_TRUE(HelpViewer().open);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(viewer, &escape);
+  EXPECT_FALSE(HelpViewer().open);
 }
 
 TEST(ScreenTest, SizeInTwipsAndMousePointer) {
