@@ -246,7 +246,7 @@ void fMain::UpdateRecentMenu() {
     const std::string& slot = RecentFiles_[static_cast<size_t>(i - 1)];
     plat::Menu& entry = mnuMF[i];
     if (!slot.empty()) {
-      entry.SetCaption(slot);
+      entry.SetCaption(recent_entry_caption(slot, recent_entry_width()));
       entry.SetVisible(true);
       any = true;
     } else {
