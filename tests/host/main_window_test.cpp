@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <sys/stat.h>
+
 #include "host_fixture.h"
 #include "platform/services/help.h"
 #include "platform/services/msgbox.h"
@@ -271,7 +273,7 @@ TEST_F(HostTest, AFileThatDoesNotLoadIsReportedAndLeavesTheList) {
   script.AnswerOpen(bad);
   Pick(w.mnuGL);
   ASSERT_EQ(script.MsgBoxes().size(), 1u);
-  EXPECT_EQ(script.MsgBoxes()[0].text, bad + " is not a valid PGN file.");
+  EXPECT_EQ(script.MsgBoxes()[0].text, bad + " cannot be opened: No such file or directory.");
   EXPECT_EQ(script.MsgBoxes()[0].title, "Brevalt");
   EXPECT_EQ(script.MsgBoxes()[0].buttons, plat::vbOKOnly);
   EXPECT_EQ(w.CurrentFile(), "");
@@ -329,6 +331,40 @@ TEST_F(HostTest, ALongRecentPathIsShortenedInTheMiddle) {
   EXPECT_EQ(w.CurrentFile(), long_path);
   EXPECT_EQ(w.Caption(), "zukertort-steinitz.pgn");
   EXPECT_EQ(w.mnuMF[1].Caption(), shown);
+}
+
+// A recent file that cannot be opened is reported with the system's reason, one that opens but
+// does not load as not a valid PGN file; either way its entry leaves the list.
+TEST_F(HostTest, ARecentFileThatCannotBeOpenedIsReportedWithTheReason) {
+  const std::string folder = dir.file("games");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  struct Case {
+    std::string file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {dir.file("removed/game.pgn"), " cannot be opened: No such file or directory."},
+      {folder, " cannot be opened: Is a directory."},
+      {GameFile("empty.pgn", ""), " is not a valid PGN file."},
+      {GameFile("binary.pgn", std::string("\x01\x02\x03\x00zz", 6)), " is not a valid PGN file."},
+  };
+  const std::string good = GameFile("good.pgn");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Ini("[Files]\nFiles=10\nFile01=" + c.file + "\nFile02=" + good + "\n");
+    brevalt::fMain& w = Start();
+    ASSERT_EQ(w.mnuMF[1].Caption(), c.file);
+    const size_t before = script.MsgBoxes().size();
+    script.AnswerMsgBox(plat::vbOK);
+    Pick(w.mnuMF[1]);
+    ASSERT_EQ(script.MsgBoxes().size(), before + 1);
+    EXPECT_EQ(script.MsgBoxes().back().text, c.file + c.message);
+    EXPECT_EQ(script.MsgBoxes().back().title, "Brevalt");
+    EXPECT_EQ(w.RecentFiles()[0], good);
+    EXPECT_EQ(w.mnuMF[1].Caption(), good);
+    EXPECT_FALSE(w.mnuMF[2].Visible());
+    main.reset();
+  }
 }
 
 // A file whose reading stops at an illegal move loads what was read before it: the loader's
