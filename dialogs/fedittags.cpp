@@ -116,6 +116,9 @@ void fedittags::Form_Load() {
     kValueLabel.SetBorderStyle(plat::vbBSNone);
     kValueLabel.SetCaption("Tag value (without the quotes)");
     kViewOnlyLabel.SetBorderStyle(plat::vbBSNone);
+    // Nothing is pending until the value is edited, also when the first value shown is empty and
+    // showing it changes nothing in the box.
+    say_changed(false);
     load_list();
     kTagValue.SetLocked(ViewOnly);
     for (plat::Control* c :

@@ -216,6 +216,22 @@ TEST_F(TagDialogs, EscapeClosesTheDialogAndLeavesAPendingEditUnsaved) {
   }
 }
 
+// Opened on a tag whose value is empty, the dialog offers Save and Cancel only once the value is
+// edited, as on any other tag.
+TEST_F(TagDialogs, OpensOnAnEmptyValueWithNothingPending) {
+  tags.Let_TagValue(std::string("Event"), "");
+  Edit([&](Dialog& d) {
+    ASSERT_EQ(d.List().ListIndex(), 0);
+    EXPECT_EQ(d.Box().Text(), "");
+    EXPECT_EQ(d.Offered(), "D");
+    plat::test::TypeText(d.Box(), "x");
+    EXPECT_EQ(d.Offered(), "SC");
+    plat::test::SendKey(d.Box(), Qt::Key_Backspace);
+    EXPECT_EQ(d.Offered(), "D");
+    d.Press("kDoneButton");
+  });
+}
+
 // The value box is closed on Result (index 6); Delete Tag is offered only beyond the roster.
 TEST_F(TagDialogs, SelectionGovernsTheBoxAndDelete) {
   Edit([&](Dialog& d) {
