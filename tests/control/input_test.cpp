@@ -137,15 +137,7 @@ TEST_F(InputTest, ADoubleClickedVariationOpensOnItsFirstMoveWhateverStandsUnderT
     std::ofstream(path, std::ios::binary) << "[Event \"x\"]\n\n" << c.movetext << "\n";
     ASSERT_EQ(game->LoadPGNFile(path), 0);
     ASSERT_EQ(line()->Get_Index(), 1);
-    float x, y;
-    cell_point(c.row, c.col, x, y);
-    QWidget* w = grid.Widget();
-    QWindow* window = w->window()->windowHandle();
-    ASSERT_TRUE(window);
-    const QPoint at =
-        w->mapTo(w->window(), QPoint(plat::TwipsToPixelsX(x), plat::TwipsToPixelsY(y)));
-    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
-    QApplication::processEvents();
+    window_double_click(c.row, c.col);
     EXPECT_EQ(line()->Get_Index(), c.line);
     EXPECT_EQ(selected(), c.opened);
     EXPECT_EQ(position(), std::to_string(c.at_row) + "," + std::to_string(c.at_col));
