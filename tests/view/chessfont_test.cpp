@@ -36,6 +36,31 @@ TEST(ChessFont, GlyphOfAManLetter) {
   EXPECT_EQ(font.Get_ManString(), "KQRBNPkqrbnp");
 }
 
+// What is no UTF-8 character by its rules (an overlong form, a surrogate, a code above U+10FFFF,
+// a sequence cut short) is taken byte by byte: the men after it move up one place a byte.
+TEST(ChessFont, BytesThatFormNoCharacterAreOneGlyphEach) {
+  struct Case {
+    std::string text;
+    const char* king;   // the first glyph
+    const char* queen;  // the second
+  } const cases[] = {
+      {"\xE0\xA0\x80Q", "\xE0\xA0\x80", "Q"},          // U+0800, the smallest of three bytes
+      {"\xE0\x80\x80Q", "\xE0", "\x80"},               // overlong
+      {"\xED\x9F\xBFQ", "\xED\x9F\xBF", "Q"},          // U+D7FF
+      {"\xED\xA0\x80Q", "\xED", "\xA0"},               // a surrogate
+      {"\xF4\x8F\xBF\xBFQ", "\xF4\x8F\xBF\xBF", "Q"},  // U+10FFFF
+      {"\xF4\x90\x80\x80Q", "\xF4", "\x90"},           // above it
+      {"\xF0\x80\x80\x80Q", "\xF0", "\x80"},           // overlong
+      {"Q\xE2\x82", "Q", "\xE2"},                      // cut short at the end
+  };
+  for (const Case& c : cases) {
+    cchessfont font;
+    font.Let_FontString(c.text);
+    EXPECT_EQ(font.Get_FontCharacter("K"), c.king) << testing::PrintToString(c.text);
+    EXPECT_EQ(font.Get_FontCharacter("Q"), c.queen) << testing::PrintToString(c.text);
+  }
+}
+
 TEST(ChessFont, GlyphStringDecoding) {
   struct Case {
     std::string text;
