@@ -71,6 +71,11 @@ void tavrel::kMoveGrid_DblClick() {
     if (loading()) return;
     cmovelist* list = current_move_list();
     if (!list) return;
+    // Only a variation cell that the first click selected opens: where that click returned to the
+    // line above ("[Back]"), the cell selected there is not the one under the pointer.
+    if (kMoveGrid->MouseRow() != list->selected_row() ||
+        kMoveGrid->MouseCol() != list->selected_col())
+      return;
     if (auto line = variation_line(list->Get_SelectedCell()))
       game_->SelectGameLine(line->Get_Index());
   });

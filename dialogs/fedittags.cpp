@@ -70,6 +70,13 @@ fedittags::fedittags()
   FormLoad = [this] { Form_Load(); };
   // Asked to unload, the dialog does nothing of its own.
   QueryUnload = [](int16_t&, int16_t) {};
+  // Escape closes the dialog as the window system's close does, an edit still pending unsaved.
+  SetKeyPreview(true);
+  KeyDown = [this](int16_t& key_code, int16_t) {
+    if (key_code != plat::vbKeyEscape) return;
+    key_code = 0;
+    Unload();
+  };
   kTagList.Click = [this] { kTagList_Click(); };
   kTagValue.Change = [this] { kTagValue_Change(); };
   kSaveButton.Click = [this] { kSaveButton_Click(); };
@@ -82,6 +89,7 @@ fedittags::fedittags()
 fedittags::~fedittags() {
   // No handler may run while the controls go.
   FormLoad = nullptr;
+  KeyDown = nullptr;
   kTagList.Click = nullptr;
   kTagValue.Change = nullptr;
 }
@@ -108,6 +116,9 @@ void fedittags::Form_Load() {
     kValueLabel.SetBorderStyle(plat::vbBSNone);
     kValueLabel.SetCaption("Tag value (without the quotes)");
     kViewOnlyLabel.SetBorderStyle(plat::vbBSNone);
+    // Nothing is pending until the value is edited, also when the first value shown is empty and
+    // showing it changes nothing in the box.
+    say_changed(false);
     load_list();
     kTagValue.SetLocked(ViewOnly);
     for (plat::Control* c :

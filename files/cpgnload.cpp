@@ -790,8 +790,13 @@ void cpgnload::do_detail_move(cmovedetail& record) {
 
 void cpgnload::select_first_move() {
   Frame(false, kClass, "select_first_move", {}, [&] {
-    for_each_move_list([](int32_t index, cmovelist& list) {
+    for_each_move_list([this](int32_t index, cmovelist& list) {
       if (index == 1) {
+        // A main line without a move and without a FEN got no position from the file: it stands
+        // at the start position, from which its moves would have been played.
+        cgameline& main = Need(Need(target_).Get_GameLine(1));
+        if (list.Get_PlyCount() == 0 && main.Get_FENString().empty())
+          main.Let_BoardImage(kStartImage);
         list.SelectCell(0, 0);
       } else {
         cmovecell* cell = list.Get_MoveCell(1, 1);

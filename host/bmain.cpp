@@ -3,20 +3,57 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include "platform/ini/ini.h"
 #include "platform/services/screen.h"
+#include "platform/services/vbtypes.h"
 #include "platform/sys/sysfiles.h"
 
 namespace brevalt {
+
+int recent_entry_width() {
+  return QFontMetrics(QApplication::font("QMenu")).averageCharWidth() * 60;
+}
+
+std::string recent_entry_caption(const std::string& path, int width) {
+  const QFontMetrics metrics(QApplication::font("QMenu"));
+  const QString whole = plat::ToQString(path);
+  if (metrics.horizontalAdvance(whole) <= width) return path;
+  const qsizetype cut = std::max(whole.lastIndexOf(u'/'), whole.lastIndexOf(u'\\'));
+  if (cut <= 0) return path;
+  const QString folder = whole.left(cut);
+  const QString name = whole.mid(cut);  // with its separator
+  // The text that keeps `kept` characters of the folder, half from its start, half from its end;
+  // a character is never cut in two.
+  const auto shortened = [&](qsizetype kept) {
+    QString head = folder.left((kept + 1) / 2);
+    QString tail = folder.right(kept / 2);
+    if (!head.isEmpty() && head.back().isHighSurrogate()) head.chop(1);
+    if (!tail.isEmpty() && tail.front().isLowSurrogate()) tail.remove(0, 1);
+    return head + QStringLiteral("...") + tail + name;
+  };
+  // The most characters that fit: the text widens with every character kept.
+  qsizetype low = 0, high = folder.size() - 1;
+  while (low < high) {
+    const qsizetype mid = (low + high + 1) / 2;
+    if (metrics.horizontalAdvance(shortened(mid)) <= width)
+      low = mid;
+    else
+      high = mid - 1;
+  }
+  return plat::FromQString(shortened(low));
+}
 
 program_paths& paths() {
   static program_paths paths;

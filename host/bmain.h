@@ -43,6 +43,13 @@ inline std::string JoinPath(std::string_view folder, std::string_view name) {
 // The trimmed path cut after its last "/" or "\": folder (with that separator) and name.
 void SplitPath(const std::string& path, std::string& folder, std::string& name);
 
+// A recent file's menu entry: the path whole when it fits the width a menu keeps (`width`
+// pixels of the menus' font), else shortened in the middle of its folder with "...", its file's
+// name whole.
+std::string recent_entry_caption(const std::string& path, int width);
+// That width: sixty average characters of the menus' font.
+int recent_entry_width();
+
 // One key of the ini file, trimmed; the default when the file, key or value is missing or blank.
 std::string ReadIni(const std::string& section, const std::string& key,
                     const std::string& default_value);

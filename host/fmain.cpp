@@ -10,6 +10,7 @@
 #include "platform/services/help.h"
 #include "platform/services/msgbox.h"
 #include "platform/services/screen.h"
+#include "platform/sys/sysfiles.h"
 #include "platform/sys/whole.h"
 
 namespace brevalt {
@@ -203,8 +204,12 @@ void fMain::OpenGame(std::string file) {
   for (auto& [i, entry] : mnuMF) entry->SetEnabled(true);
 
   if (result != 0) {
-    // The old game stays, and with it the name of its file.
-    plat::MsgBox(file + " is not a valid PGN file.", plat::vbOKOnly, std::string("Brevalt"));
+    // The old game stays, and with it the name of its file. A file that cannot be opened is
+    // reported with the system's reason.
+    const std::string failure = plat::sys::OpenFailure(file);
+    plat::MsgBox(failure.empty() ? file + " is not a valid PGN file."
+                                 : file + " cannot be opened: " + failure + ".",
+                 plat::vbOKOnly, std::string("Brevalt"));
     RemoveRecentFile(file);
     UpdateRecentMenu();
   } else {
@@ -246,7 +251,7 @@ void fMain::UpdateRecentMenu() {
     const std::string& slot = RecentFiles_[static_cast<size_t>(i - 1)];
     plat::Menu& entry = mnuMF[i];
     if (!slot.empty()) {
-      entry.SetCaption(slot);
+      entry.SetCaption(recent_entry_caption(slot, recent_entry_width()));
       entry.SetVisible(true);
       any = true;
     } else {

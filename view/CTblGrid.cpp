@@ -26,6 +26,21 @@ float board_right(ctbl& table) {
   const plat::PictureBox& board = Need(Need(table.Get_TblBoard()).Get_kBoard());
   return board.Left() + board.Width();
 }
+
+// A grid of a new size may leave its selected cell out of view: the rows move until it shows as
+// the last row in view.
+void keep_selected_row_in_view(plat::FlexGrid& grid) {
+  const int32_t row = grid.Row();
+  if (row < grid.FixedRows() || row >= grid.Rows() || grid.RowIsVisible(row)) return;
+  grid.SetTopRow(row);
+  for (int32_t top = row - 1; top >= grid.FixedRows(); --top) {
+    grid.SetTopRow(top);
+    if (!grid.RowIsVisible(row)) {
+      grid.SetTopRow(top + 1);
+      return;
+    }
+  }
+}
 }  // namespace
 
 CTblGrid::CTblGrid() { trace_ = trace_flag(); }
@@ -108,6 +123,7 @@ void CTblGrid::DrawGrid() {
     const int64_t whole = rows * row;
     if (whole < 0 || whole > INT32_MAX) throw Error(errOverflow, "Overflow");
     grid.Move(left, top, width, static_cast<float>(whole));
+    keep_selected_row_in_view(grid);
   });
 }
 

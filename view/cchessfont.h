@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/services/font.h"
 
@@ -19,7 +20,8 @@ class cchessfont {
 
   // The glyph string, decoded.
   std::string Get_FontString();
-  // Stores a glyph string; "((code))" names a character by its code (0 to 255).
+  // Stores a glyph string, taken character by character (UTF-8); "((code))" names a character by
+  // its code (0 to 255; 128 to 159 the characters of the Western code page, Windows-1252).
   void Let_FontString(const std::string& text);
   // The glyph of a man letter; "" for an empty text, a non-man letter or a short glyph string.
   std::string Get_FontCharacter(const std::string& man);
@@ -27,8 +29,8 @@ class cchessfont {
   // untraced painting of many squares.
   std::string_view glyph_of(char letter) const {
     const size_t p = letter == ' ' ? std::string::npos : ManString.find(letter);
-    if (p == std::string::npos || p >= FontString.size()) return {};
-    return std::string_view(FontString).substr(p, 1);
+    if (p == std::string::npos || p + 1 >= starts_.size()) return {};
+    return std::string_view(FontString).substr(starts_[p], starts_[p + 1] - starts_[p]);
   }
   std::string Get_ManString();
   // The glyph string as stored, without a frame or a copy, and the number of times it was set.
@@ -41,6 +43,9 @@ class cchessfont {
   plat::FontPtr Font;
   std::string ManString = "KQRBNPkqrbnp";
   std::string FontString = "KQRBNPkqrbnp";
+  // Where the glyph string's first characters start, and where the twelfth ends: a character is
+  // a UTF-8 sequence, a byte that is none, or the character a "((code))" names.
+  std::vector<size_t> starts_ = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   uint64_t glyph_writes_ = 0;
   bool trace_ = false;
 };

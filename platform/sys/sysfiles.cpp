@@ -71,6 +71,15 @@ bool ResolveWriteTarget(const std::string& path, std::string& target, std::strin
 
 }  // namespace
 
+std::string OpenFailure(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::strerror(errno);
+  struct stat st {};
+  const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+  ::close(fd);
+  return folder ? std::strerror(EISDIR) : std::string();
+}
+
 bool ReadWholeFile(const std::string& path, std::string& data, std::string* error, uint64_t limit) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {

@@ -26,6 +26,10 @@ bool ReadRegularFile(const std::string& path, std::string& data, uint64_t limit,
 // name is kept within the folder's name length limit, so any name the folder can hold is written.
 bool WriteWholeFile(const std::string& path, const std::string& data, std::string* error = nullptr);
 
+// Why the file cannot be opened for reading, in the system's words ("No such file or directory",
+// "Permission denied", "Is a directory"); "" when it can.
+std::string OpenFailure(const std::string& path);
+
 // Appends `text` to the file (created when missing): open, write, close. False when any step fails.
 bool AppendToFile(const std::string& path, const std::string& text);
 

@@ -30,6 +30,19 @@ class InputTest : public ControlFixture {
   std::string position() {
     return std::to_string(list().selected_row()) + "," + std::to_string(list().selected_col());
   }
+  // A double click as the window system delivers a person's, at a cell of the grid scrolled to
+  // its top.
+  void window_double_click(int32_t row, int32_t col) {
+    float x, y;
+    cell_point(row, col, x, y);
+    QWidget* w = ctl->Get_kMoveGrid().Widget();
+    QWindow* window = w->window()->windowHandle();
+    ASSERT_TRUE(window);
+    const QPoint at =
+        w->mapTo(w->window(), QPoint(plat::TwipsToPixelsX(x), plat::TwipsToPixelsY(y)));
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+  }
 };
 
 TEST_F(InputTest, NavigationKeysStepThroughTheMoves) {
@@ -124,21 +137,57 @@ TEST_F(InputTest, ADoubleClickedVariationOpensOnItsFirstMoveWhateverStandsUnderT
     std::ofstream(path, std::ios::binary) << "[Event \"x\"]\n\n" << c.movetext << "\n";
     ASSERT_EQ(game->LoadPGNFile(path), 0);
     ASSERT_EQ(line()->Get_Index(), 1);
-    float x, y;
-    cell_point(c.row, c.col, x, y);
-    QWidget* w = grid.Widget();
-    QWindow* window = w->window()->windowHandle();
-    ASSERT_TRUE(window);
-    const QPoint at =
-        w->mapTo(w->window(), QPoint(plat::TwipsToPixelsX(x), plat::TwipsToPixelsY(y)));
-    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
-    QApplication::processEvents();
+    window_double_click(c.row, c.col);
     EXPECT_EQ(line()->Get_Index(), c.line);
     EXPECT_EQ(selected(), c.opened);
     EXPECT_EQ(position(), std::to_string(c.at_row) + "," + std::to_string(c.at_col));
     EXPECT_EQ(std::to_string(grid.Row()) + "," + std::to_string(grid.Col()), position());
     key(Qt::Key_Down);
     EXPECT_EQ(selected(), c.then);
+    EXPECT_EQ(std::to_string(grid.Row()) + "," + std::to_string(grid.Col()), position());
+  }
+}
+
+// A double click on "[Back]" returns to the line above, as one click does, and stays there: the
+// cell it selects there is the variation it came from, not one opened again. From a nested
+// variation it returns one level.
+TEST_F(InputTest, ADoubleClickOnBackReturnsOnce) {
+  testing_support::TempDir dir;
+  const std::string path = dir.file("nested.pgn");
+  // Line 2 is 1...c5 in the main line, line 3 is 2.c3 in line 2.
+  std::ofstream(path, std::ios::binary)
+      << "[Event \"x\"]\n\n1. e4 e5 (1... c5 2. Nf3 (2. c3 d5) d6) 2. Nf3 Nc6 *\n";
+  ASSERT_EQ(game->LoadPGNFile(path), 0);
+  ASSERT_EQ(game->Get_GameLines(), 3);
+  struct Case {
+    int32_t from, to;  // the line double-clicked on and the line returned to
+  } const cases[] = {{2, 1}, {3, 2}};
+  // Opens a variation of the current line as a person does: a click on its cell, then Enter.
+  const auto open = [&](int32_t index) {
+    for (int32_t row = 1; row < list().Get_GridRows(); ++row)
+      for (int32_t col = 1; col <= 2; ++col) {
+        const cmovecell* at = list().Get_MoveCell(row, col);
+        if (!at || at->Get_CellType() != 5 || !at->Get_MoveDetail()->Get_VaryLine() ||
+            at->Get_MoveDetail()->Get_VaryLine()->Get_Index() != index)
+          continue;
+        click_cell(row, col);
+        key(Qt::Key_Return);
+        return;
+      }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from));
+    game->SelectGameLine(1);
+    for (int32_t index = 2; index <= c.from; ++index) open(index);
+    ASSERT_EQ(line()->Get_Index(), c.from);
+    ASSERT_EQ(cell(0, 0), "[Back]");
+    window_double_click(0, 0);
+    EXPECT_EQ(line()->Get_Index(), c.to);
+    const cmovecell* at = list().Get_SelectedCell();
+    ASSERT_TRUE(at);
+    ASSERT_EQ(at->Get_CellType(), 5);
+    EXPECT_EQ(at->Get_MoveDetail()->Get_VaryLine()->Get_Index(), c.from);
+    const plat::FlexGrid& grid = ctl->Get_kMoveGrid();
     EXPECT_EQ(std::to_string(grid.Row()) + "," + std::to_string(grid.Col()), position());
   }
 }

@@ -1,6 +1,7 @@
 // A game loaded from a file and locked, as Brevalt shows it: the keys replay it, the board and the
 // grid menu take no edit.
 #include <fstream>
+#include <functional>
 
 #include "control_fixture.h"
 #include "support/tempdir.h"
@@ -34,6 +35,47 @@ class LoadedGameTest : public ControlFixture {
   }
   testing_support::TempDir dir;
 };
+
+// Every change of the grid's size keeps its selected cell in view: the comment styles (wide takes
+// the rows under the board away), the man sizes of the board and the captured rows, the control's
+// height; with the last move selected.
+TEST_F(LoadedGameTest, TheGridKeepsItsSelectedCellInViewAfterEveryChangeOfItsSize) {
+  struct Change {
+    const char* name;
+    std::function<void(LoadedGameTest&)> make;
+  };
+  const Change changes[] = {
+      {"comments wide", [](LoadedGameTest& t) { t.table->Get_TblComments()->Let_Style(2); }},
+      {"comments normal", [](LoadedGameTest& t) { t.table->Get_TblComments()->Let_Style(1); }},
+      {"comments none", [](LoadedGameTest& t) { t.table->Get_TblComments()->Let_Style(0); }},
+      {"board men larger", [](LoadedGameTest& t) { t.table->Get_TblBoard()->Let_ManSize(26); }},
+      {"board men smaller", [](LoadedGameTest& t) { t.table->Get_TblBoard()->Let_ManSize(10); }},
+      {"captured men larger", [](LoadedGameTest& t) { t.table->Get_TblTaken()->Let_ManSize(24); }},
+      {"control lower", [](LoadedGameTest& t) { t.ctl->surface().Move(0, 0.0f, 9600, 3000); }},
+      {"control higher", [](LoadedGameTest& t) { t.ctl->surface().Move(0, 0.0f, 9600, 8000); }},
+  };
+  plat::FlexGrid& grid = ctl->Get_kMoveGrid();
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    // Back to the first layout, then the last move selected: row 46, below the rows a short grid
+    // shows.
+    table->Get_TblComments()->Let_Style(1);
+    table->Get_TblBoard()->Let_ManSize(18);
+    table->Get_TblTaken()->Let_ManSize(14);
+    ctl->surface().Move(0, 0.0f, 9600, 6600);
+    key(Qt::Key_End);
+    ASSERT_EQ(selected(), "Bf4");
+    ASSERT_EQ(grid.Row(), 46);
+    change.make(*this);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.Row(), 46);
+    EXPECT_TRUE(grid.RowIsVisible(46)) << "top row " << grid.TopRow();
+    // The highlighted cell is still the selected one: Up goes on from it.
+    key(Qt::Key_Up);
+    EXPECT_EQ(selected(), "Rf1+");
+    EXPECT_TRUE(grid.RowIsVisible(46)) << "top row " << grid.TopRow();
+  }
+}
 
 TEST_F(LoadedGameTest, KeysReplayALockedGameThatTakesNoEdit) {
   EXPECT_EQ(game->Get_GameMode(), kelgmPlay);
@@ -83,6 +125,73 @@ TEST_F(ControlFixture, CommentBoxShowsTheLoadedGamesComments) {
   ASSERT_EQ(game->LoadPGNFile(second), 0);
   EXPECT_EQ(box.Text(), "The second game");
   EXPECT_FALSE(game->Get_Changed());
+}
+
+// The board as its squares show it, a1 first: each square's caption, a blank for an empty one.
+std::string shown_board(ControlFixture& f) {
+  std::string shown;
+  for (char rank = '1'; rank <= '8'; ++rank)
+    for (char file = 'a'; file <= 'h'; ++file) {
+      const std::string caption = f.square(std::string{file, rank}).Caption();
+      shown += caption.empty() ? ' ' : caption[0];
+    }
+  return shown;
+}
+
+// A game that gives no position of its own, without moves and without a FEN, or one whose
+// reading stops at its first move, stands at the start position with no man captured, whatever
+// key is pressed; its comment shows and its grid holds no move. A FEN without moves shows the FEN.
+TEST_F(ControlFixture, AGameWithoutMovesShowsItsStartPosition) {
+  // The start position by the rules of chess, a1 first.
+  const std::string start =
+      std::string("RNBQKBNR") + "PPPPPPPP" + std::string(32, ' ') + "pppppppp" + "rnbqkbnr";
+  // White king e1 and rook h1, Black king e8: the FEN's own board.
+  const std::string fen_board =
+      std::string("    K  R") + std::string(48, ' ') + std::string("    k   ");
+  struct Case {
+    const char* name;
+    const char* text;
+    std::string board;
+    const char* comment;
+    const char* message;  // the loader's message, "" for none
+  };
+  const Case cases[] = {
+      {"tags, a comment and a result",
+       "[Event \"Casual\"]\n[PlyCount \"0\"]\n\n{Nothing played yet.} *\n", start,
+       "Nothing played yet.", ""},
+      {"no tags, only a result", "*\n", start, "", ""},
+      {"stopped at White's first move", "[Event \"x\"]\n\n{Opened} 1. e5 e4 *\n", start, "Opened",
+       "White's move 'e5' is illegal."},
+      {"a FEN and no moves", "[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/8/4K2R w K - 0 1\"]\n\n*\n",
+       fen_board, "", ""},
+  };
+  show();
+  testing_support::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t boxes = script.MsgBoxes().size();
+    // A game played on before: its board and captured men must not stay.
+    start_play();
+    drag_moves("e2e4 d7d5 e4d5");
+    ASSERT_EQ(list().Get_PlyCount(), 3);
+    const std::string path = dir.file("game.pgn");
+    std::ofstream(path, std::ios::binary) << c.text;
+    ASSERT_EQ(game->LoadPGNFile(path), 0);
+    EXPECT_EQ(script.MsgBoxes().size(), boxes + (*c.message ? 1 : 0));
+    if (*c.message) {
+      EXPECT_EQ(last_message(), c.message);
+    }
+    EXPECT_EQ(list().Get_PlyCount(), 0);
+    EXPECT_EQ(ctl->Get_kComment().Text(), c.comment);
+    for (int k : {0, int{Qt::Key_Down}, int{Qt::Key_End}, int{Qt::Key_Home}}) {
+      if (k) key(k);
+      EXPECT_EQ(shown_board(*this), c.board) << k;
+      EXPECT_EQ(image(), c.board) << k;
+      if (c.board != start) continue;
+      for (int16_t side : {0, 1})
+        EXPECT_EQ(ctl->Get_kTakenLabel()[side].Caption(), "") << side << " " << k;
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
+#include <string>
+#include <vector>
 
 #include "control_fixture.h"
 
@@ -65,6 +67,71 @@ TEST_F(ScreenTest, ANewChessFontShowsOnTheBoardAtOnce) {
   table->Get_TblBox()->Let_ManSize(18);
   EXPECT_NE(shot(ctl->Get_kBoxLabel()[0]), box_letters);
   EXPECT_EQ(ctl->Get_kBoxLabel()[0].Font()->Name(), "Chess Cases");
+}
+
+// A host sets the glyph string through the control's property, in UTF-8 as every text of the
+// control: each man takes the character at his place in "KQRBNPkqrbnp", whatever its length in
+// bytes (one to four; a byte that starts no character counts as one), on the board, in the
+// captured row and in the chess box; the property reads back as it was set.
+TEST_F(ScreenTest, TheGlyphStringIsTakenCharacterByCharacter) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> glyphs;  // for K Q R B N P k q r b n p
+  };
+  const Case cases[] = {
+      {"the chess figures U+2654 to U+265F",
+       {"\u2654", "\u2655", "\u2656", "\u2657", "\u2658", "\u2659", "\u265A", "\u265B", "\u265C",
+        "\u265D", "\u265E", "\u265F"}},
+      {"characters of one to four bytes and a lone byte",
+       {"A", "\u00E9", "\u20AC", "\U0001F600", "\xFF", "b", "\u00DF", "\u2013", "\U0001D11E",
+        "\xC3", "z", "\u0436"}},
+  };
+  // Where a man of each kind stands at the start, in the order of the glyph string.
+  const char* const kSquares[] = {"e1", "d1", "a1", "c1", "b1", "a2",
+                                  "e8", "d8", "a8", "c8", "b8", "a7"};
+  show();
+  std::string face = "DejaVu Sans";
+  ctl->Let_ChessFontName(face);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    for (const std::string& g : c.glyphs) text += g;
+    ctl->Let_ChessFontString(text);
+    EXPECT_EQ(ctl->Get_ChessFontString(), text);
+    game->SetStartingPosition();
+    for (size_t i = 0; i < c.glyphs.size(); ++i)
+      EXPECT_EQ(square(kSquares[i]).Caption(), c.glyphs[i]) << kSquares[i];
+    // A black pawn taken shows in Black's captured row, a white one in White's.
+    game->Let_GameMode(kelgmPlay);
+    drag_moves("e2e4 d7d5 e4d5 d8d5");
+    EXPECT_EQ(table->Get_TblTaken()->captured_text(kColorBlack), "\r\n" + c.glyphs[11]);
+    EXPECT_EQ(table->Get_TblTaken()->captured_text(kColorWhite), "\r\n" + c.glyphs[5]);
+    // The chess box of the set-up shows the twelve men.
+    game->Let_GameMode(kelgmSetup);
+    table->Get_TblBox()->Let_ManSize(18);
+    for (int16_t i = 0; i < 12; ++i) {
+      const size_t man = std::string("KQRBNPkqrbnp").find(box_man(i).Tag());
+      ASSERT_LT(man, c.glyphs.size()) << i;
+      EXPECT_EQ(box_man(i).Caption(), c.glyphs[man]) << i;
+    }
+    game->Let_GameMode(kelgmPlay);
+  }
+}
+
+// "((code))" in the glyph string a host sets: 128 to 159 name the characters of the Western code
+// page (Windows-1252) and show as such; each code is one man's glyph, also where its byte and the
+// next would read as one UTF-8 character (195 and 169).
+TEST_F(ScreenTest, CodesOfTheWesternCodePageShowTheirCharacters) {
+  show();
+  std::string text = "((128))((150))((159))((195))((169))((255))kqrbnp";
+  ctl->Let_ChessFontString(text);
+  game->SetStartingPosition();
+  struct Case {
+    const char* square;
+    const char* caption;
+  } const cases[] = {{"e1", "\u20AC"}, {"d1", "\u2013"}, {"a1", "\u0178"}, {"c1", "\xC3"},
+                     {"b1", "\xA9"},   {"h2", "\xFF"},   {"e8", "k"},      {"a7", "p"}};
+  for (const Case& c : cases) EXPECT_EQ(square(c.square).Caption(), c.caption) << c.square;
 }
 
 }  // namespace

@@ -178,6 +178,60 @@ TEST_F(TagDialogs, OpensOnTheFirstTagWithNothingPending) {
   });
 }
 
+// Escape closes "PGN Tags" as the window system's close does, from the value box or the list, in
+// edit mode or view-only; an edit still pending is not stored.
+TEST_F(TagDialogs, EscapeClosesTheDialogAndLeavesAPendingEditUnsaved) {
+  struct Case {
+    const char* name;
+    bool view_only;
+    const char* typed;  // typed into Site first; "" for nothing
+    bool from_list;     // Escape pressed in the list, else in the value box
+  } const cases[] = {
+      {"nothing pending", false, "", false},
+      {"an edit pending", false, "Riga", false},
+      {"from the list, an edit pending", false, "Riga", true},
+      {"view-only", true, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Next([&](Dialog& d) {
+      d.Select(1);  // Site, empty
+      if (*c.typed) {
+        plat::test::TypeText(d.Box(), c.typed);
+        ASSERT_EQ(d.Offered(), "SC");
+      }
+      plat::test::SendKey(c.from_list ? static_cast<plat::Control&>(d.List()) : d.Box(),
+                          Qt::Key_Escape);
+      EXPECT_FALSE(d.form.Loaded());
+      EXPECT_FALSE(d.form.Visible());
+    });
+    tav::fedittags dialog;
+    if (c.view_only)
+      dialog.View(&tags);
+    else
+      dialog.Edit(&tags);
+    EXPECT_TRUE(script.AllUsed());
+    EXPECT_FALSE(dialog.Get_Changed());
+    EXPECT_EQ(tags.Get_TagValue(std::string("Site")), "");
+  }
+}
+
+// Opened on a tag whose value is empty, the dialog offers Save and Cancel only once the value is
+// edited, as on any other tag.
+TEST_F(TagDialogs, OpensOnAnEmptyValueWithNothingPending) {
+  tags.Let_TagValue(std::string("Event"), "");
+  Edit([&](Dialog& d) {
+    ASSERT_EQ(d.List().ListIndex(), 0);
+    EXPECT_EQ(d.Box().Text(), "");
+    EXPECT_EQ(d.Offered(), "D");
+    plat::test::TypeText(d.Box(), "x");
+    EXPECT_EQ(d.Offered(), "SC");
+    plat::test::SendKey(d.Box(), Qt::Key_Backspace);
+    EXPECT_EQ(d.Offered(), "D");
+    d.Press("kDoneButton");
+  });
+}
+
 // The value box is closed on Result (index 6); Delete Tag is offered only beyond the roster.
 TEST_F(TagDialogs, SelectionGovernsTheBoxAndDelete) {
   Edit([&](Dialog& d) {

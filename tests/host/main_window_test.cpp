@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QWindow>
+
+#include <sys/stat.h>
 
 #include "host_fixture.h"
 #include "platform/services/help.h"
@@ -270,7 +273,7 @@ TEST_F(HostTest, AFileThatDoesNotLoadIsReportedAndLeavesTheList) {
   script.AnswerOpen(bad);
   Pick(w.mnuGL);
   ASSERT_EQ(script.MsgBoxes().size(), 1u);
-  EXPECT_EQ(script.MsgBoxes()[0].text, bad + " is not a valid PGN file.");
+  EXPECT_EQ(script.MsgBoxes()[0].text, bad + " cannot be opened: No such file or directory.");
   EXPECT_EQ(script.MsgBoxes()[0].title, "Brevalt");
   EXPECT_EQ(script.MsgBoxes()[0].buttons, plat::vbOKOnly);
   EXPECT_EQ(w.CurrentFile(), "");
@@ -291,6 +294,77 @@ TEST_F(HostTest, AFileThatDoesNotLoadIsReportedAndLeavesTheList) {
   EXPECT_FALSE(w.mnuMF[1].Visible());
   EXPECT_FALSE(w.mnuMFL.Visible());
   EXPECT_TRUE(w.mnuGSL.Visible());
+}
+
+// A recent file's entry shows a path too wide for a menu shortened in the middle with "...": the
+// start and the end of its folder, and its file's name whole; the Game menu stays as narrow as
+// that. A path that fits shows whole. The entry still opens the file by its whole path.
+TEST_F(HostTest, ALongRecentPathIsShortenedInTheMiddle) {
+  std::string deep = dir.path();
+  for (int i = 0; deep.size() < 220; ++i) deep += "/folder-of-games-" + std::to_string(i);
+  std::filesystem::create_directories(deep);
+  const std::string long_path = deep + "/zukertort-steinitz.pgn";  // about 240 characters
+  ASSERT_TRUE(plat::sys::WriteWholeFile(long_path, "[Event \"x\"]\n\n1. e4 e5 *\n"));
+  const std::string short_path = GameFile("short.pgn");
+  Ini("[Files]\nFiles=10\nFile01=" + long_path + "\nFile02=" + short_path + "\n");
+  brevalt::fMain& w = Start();
+  EXPECT_EQ(w.mnuMF[2].Caption(), short_path);
+  const std::string shown = w.mnuMF[1].Caption();
+  const size_t dots = shown.find("...");
+  ASSERT_NE(dots, std::string::npos) << shown;
+  EXPECT_EQ(shown.find("...", dots + 3), std::string::npos) << shown;
+  EXPECT_LT(shown.size(), long_path.size() / 2) << shown;
+  // What stands before the dots starts the path, what stands after ends it, the name included.
+  const std::string head = shown.substr(0, dots), tail = shown.substr(dots + 3);
+  EXPECT_GT(head.size(), 10u) << shown;
+  EXPECT_EQ(long_path.compare(0, head.size(), head), 0) << shown;
+  ASSERT_GE(tail.size(), std::string("/zukertort-steinitz.pgn").size()) << shown;
+  EXPECT_EQ(long_path.compare(long_path.size() - tail.size(), tail.size(), tail), 0) << shown;
+  // The Game menu keeps well within the screen: less than two thirds of its width.
+  ASSERT_TRUE(w.mnuMF[1].ParentMenu());
+  QMenu* game_menu = w.mnuMF[1].ParentMenu()->SubMenu();
+  ASSERT_TRUE(game_menu);
+  EXPECT_LT(game_menu->sizeHint().width(),
+            plat::Screen::Width() / plat::Screen::TwipsPerPixelX() * 2 / 3);
+  // The entry opens the file by its whole path.
+  Pick(w.mnuMF[1]);
+  EXPECT_EQ(w.CurrentFile(), long_path);
+  EXPECT_EQ(w.Caption(), "zukertort-steinitz.pgn");
+  EXPECT_EQ(w.mnuMF[1].Caption(), shown);
+}
+
+// A recent file that cannot be opened is reported with the system's reason, one that opens but
+// does not load as not a valid PGN file; either way its entry leaves the list.
+TEST_F(HostTest, ARecentFileThatCannotBeOpenedIsReportedWithTheReason) {
+  const std::string folder = dir.file("games");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  struct Case {
+    std::string file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {dir.file("removed/game.pgn"), " cannot be opened: No such file or directory."},
+      {folder, " cannot be opened: Is a directory."},
+      {GameFile("empty.pgn", ""), " is not a valid PGN file."},
+      {GameFile("binary.pgn", std::string("\x01\x02\x03\x00zz", 6)), " is not a valid PGN file."},
+  };
+  const std::string good = GameFile("good.pgn");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Ini("[Files]\nFiles=10\nFile01=" + c.file + "\nFile02=" + good + "\n");
+    brevalt::fMain& w = Start();
+    ASSERT_EQ(w.mnuMF[1].Caption(), c.file);
+    const size_t before = script.MsgBoxes().size();
+    script.AnswerMsgBox(plat::vbOK);
+    Pick(w.mnuMF[1]);
+    ASSERT_EQ(script.MsgBoxes().size(), before + 1);
+    EXPECT_EQ(script.MsgBoxes().back().text, c.file + c.message);
+    EXPECT_EQ(script.MsgBoxes().back().title, "Brevalt");
+    EXPECT_EQ(w.RecentFiles()[0], good);
+    EXPECT_EQ(w.mnuMF[1].Caption(), good);
+    EXPECT_FALSE(w.mnuMF[2].Visible());
+    main.reset();
+  }
 }
 
 // A file whose reading stops at an illegal move loads what was read before it: the loader's

@@ -2,6 +2,12 @@
 
 #include <string>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QWidget>
+
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/menu.h"
@@ -190,6 +196,68 @@ TEST(HelpViewerTest, ShowsTheContextTopicAndTheContents) {
     WinHelp(dir.path() + "/none.hlp", HELP_CONTEXT, 1);
     ASSERT_EQ(script.HelpRequests().size(), 1u);
     EXPECT_EQ(script.HelpRequests()[0].command, HELP_CONTEXT);
+  }
+}
+
+// Escape closes the help window as its close box does.
+TEST(HelpViewerTest, EscapeClosesIt) {
+  testing_support::TempDir dir;
+  const std::string file = dir.path() + "/brevalt.hlp";
+  ASSERT_TRUE(sys::WriteWholeFile(file, "<html><body><p>Text.</p></body></html>"));
+  ASSERT_TRUE(WinHelp(file, HELP_CONTENTS, 0));
+  QTextBrowser* viewer = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* browser = qobject_cast<QTextBrowser*>(top)) viewer = browser;
+  ASSERT_TRUE(viewer);
+  ASSERT_TRUE(HelpViewer().open);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(viewer, &escape);
+  EXPECT_FALSE(HelpViewer().open);
+}
+
+// The help window opens wholly on the screen that shows the main window: the first time, and
+// again after it was moved partly off the screen's free area or made larger than it.
+TEST(HelpViewerTest, OpensWhollyOnTheMainWindowsScreen) {
+  testing_support::TempDir dir;
+  const std::string file = dir.path() + "/brevalt.hlp";
+  ASSERT_TRUE(sys::WriteWholeFile(file, "<html><body><p>Text.</p></body></html>"));
+  QWidget main_window;
+  main_window.setGeometry(40, 40, 300, 200);
+  main_window.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(main_window.screen());
+  const QRect area = main_window.screen()->availableGeometry();
+  struct Case {
+    const char* name;
+    QRect before;  // where the window stood when asked again; null: closed
+  };
+  const Case cases[] = {
+      {"opened", QRect()},
+      {"below the bottom edge", QRect(area.left() + 10, area.bottom() - 100, 640, 480)},
+      {"beyond the right edge", QRect(area.right() - 100, area.top() + 10, 640, 480)},
+      {"above and left of the area", QRect(area.left() - 300, area.top() - 200, 640, 480)},
+      {"larger than the area",
+       QRect(area.left(), area.top(), area.width() + 200, area.height() + 200)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WinHelp(file, HELP_CONTENTS, 0));
+    QTextBrowser* viewer = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* browser = qobject_cast<QTextBrowser*>(top)) viewer = browser;
+    ASSERT_TRUE(viewer);
+    if (!c.before.isNull()) {
+      viewer->setGeometry(c.before);
+      QApplication::processEvents();
+      ASSERT_TRUE(WinHelp(file, HELP_CONTEXT, 1));
+    }
+    QApplication::processEvents();
+    const QRect frame = viewer->frameGeometry();
+    EXPECT_TRUE(area.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_GT(frame.width(), 100);
+    EXPECT_GT(frame.height(), 100);
+    EXPECT_TRUE(WinHelp(file, HELP_QUIT, 0));
   }
 }
 

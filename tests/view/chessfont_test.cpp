@@ -36,6 +36,31 @@ TEST(ChessFont, GlyphOfAManLetter) {
   EXPECT_EQ(font.Get_ManString(), "KQRBNPkqrbnp");
 }
 
+// What is no UTF-8 character by its rules (an overlong form, a surrogate, a code above U+10FFFF,
+// a sequence cut short) is taken byte by byte: the men after it move up one place a byte.
+TEST(ChessFont, BytesThatFormNoCharacterAreOneGlyphEach) {
+  struct Case {
+    std::string text;
+    const char* king;   // the first glyph
+    const char* queen;  // the second
+  } const cases[] = {
+      {"\xE0\xA0\x80Q", "\xE0\xA0\x80", "Q"},          // U+0800, the smallest of three bytes
+      {"\xE0\x80\x80Q", "\xE0", "\x80"},               // overlong
+      {"\xED\x9F\xBFQ", "\xED\x9F\xBF", "Q"},          // U+D7FF
+      {"\xED\xA0\x80Q", "\xED", "\xA0"},               // a surrogate
+      {"\xF4\x8F\xBF\xBFQ", "\xF4\x8F\xBF\xBF", "Q"},  // U+10FFFF
+      {"\xF4\x90\x80\x80Q", "\xF4", "\x90"},           // above it
+      {"\xF0\x80\x80\x80Q", "\xF0", "\x80"},           // overlong
+      {"Q\xE2\x82", "Q", "\xE2"},                      // cut short at the end
+  };
+  for (const Case& c : cases) {
+    cchessfont font;
+    font.Let_FontString(c.text);
+    EXPECT_EQ(font.Get_FontCharacter("K"), c.king) << testing::PrintToString(c.text);
+    EXPECT_EQ(font.Get_FontCharacter("Q"), c.queen) << testing::PrintToString(c.text);
+  }
+}
+
 TEST(ChessFont, GlyphStringDecoding) {
   struct Case {
     std::string text;
@@ -50,6 +75,16 @@ TEST(ChessFont, GlyphStringDecoding) {
       {"((256))", " "},
       {"((-1))", " "},
       {"((255))", "\xFF"},
+      // 128 to 159: the characters of the Western code page (Windows-1252), in UTF-8; a code
+      // the code page leaves out, and every code from 160 up, stands for its own byte.
+      {"((127))", "\x7F"},
+      {"((128))", "\u20AC"},
+      {"((130))((131))", "\u201A\u0192"},
+      {"((140))((145))((150))((151))", "\u0152\u2018\u2013\u2014"},
+      {"((153))((156))", "\u2122\u0153"},
+      {"((159))", "\u0178"},
+      {"((129))((141))((143))((144))((157))", "\x81\x8D\x8F\x90\x9D"},
+      {"((160))((233))", "\xA0\xE9"},
       {"((99999999999))", "\x14"},
       {"((6 5))", "A"},
       {"((65.5))", "B"},
