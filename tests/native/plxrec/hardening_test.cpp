@@ -221,15 +221,19 @@ TEST_F(Hardening, ALoadDeletesNothingAndASaveOnlyWhatAKilledSaveLeft) {
   ASSERT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 0);
   EXPECT_NE(access(killed.c_str(), F_OK), 0) << "the next save clears it";
 
-  std::string running = leftover("a save under way");
-  int held = open(running.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX), 0);
-  ASSERT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 0);
-  EXPECT_EQ(access(running.c_str(), F_OK), 0) << "a locked one is a save under way";
-  close(held);
-  ASSERT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 0);
-  EXPECT_NE(access(running.c_str(), F_OK), 0);
+  // A save marks its new file with a shared lock; an earlier build marked it exclusively.
+  for (int lock : {LOCK_SH, LOCK_EX}) {
+    SCOPED_TRACE(lock == LOCK_SH ? "shared" : "exclusive");
+    std::string running = leftover("a save under way");
+    int held = open(running.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, lock), 0);
+    ASSERT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 0);
+    EXPECT_EQ(access(running.c_str(), F_OK), 0) << "a locked one is a save under way";
+    close(held);
+    ASSERT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 0);
+    EXPECT_NE(access(running.c_str(), F_OK), 0);
+  }
   persons_intact();
   EXPECT_EQ(FolderEntries(dir.path()).size(), 1u + persons.size());
   EXPECT_EQ(LoadAndRead(path), text);
