@@ -52,7 +52,11 @@ int32_t cpgnsave::SavePGNFile(std::string& file_name, cpgnfile* file, int32_t fo
     } else if (format == kelsfImport) {
       text += kCrLf;
     }
-    if (!plat::sys::WriteWholeFile(file_name, text)) return;
+    // A game file the user may write in a folder that refuses replacing it (another user's file
+    // under the sticky bit) is written over in place.
+    if (!plat::sys::WriteWholeFile(file_name, text, nullptr,
+                                   plat::sys::RenameRefused::WriteInPlace))
+      return;
     File->Let_FileType(format);
     result = 0;
   });

@@ -160,10 +160,12 @@ int nc_WriteAll(int fd, const void* buf, int64_t n);
  * folder, is synced, linked in and renamed over the target, and the folder is synced: a failure,
  * or the process killed at any moment, leaves the old file whole. The permission bits of an old
  * file are kept. A target the caller may not write is refused untouched. Where the folder takes no
- * new file but the target may be written, the content is written over the target in place, and a
- * failed write then leaves it neither old nor new. Only the copies killed replacements of the same
- * target left are ever removed. 0 success; 1 the target exists but is not a regular file or may
- * not be written, or the new file cannot be created; 2 writing, linking or renaming failed. */
+ * new file, or refuses the rename over the target, but the target may be written, the content is
+ * written over the target in place, holding it exclusively, and a failed write then leaves it
+ * neither old nor new. Only the copies killed replacements of the same target left are ever
+ * removed. 0 success; 1 the target exists but is not a regular file or may not be written, is held
+ * by another opener when it is to be written in place, or the new file cannot be created; 2
+ * writing, linking or renaming failed. */
 int nc_ReplaceFile(const char* name, const void* data, int64_t size);
 
 /* ---------------------------------------------------------------------------------------------

@@ -7,11 +7,14 @@
 // name: ".<target>.<inode>.new", the file's own inode number in hex. A later replacement of the
 // same target removes such a copy when its name still carries the number of the file it stands for
 // and no running replacement holds it locked. Nothing else is ever removed, and loading removes
-// nothing: a file a person gave a name like ours is the person's.
+// nothing: a file a person gave a name like ours is the person's. The lock a replacement holds on
+// its new file is a shared one: once renamed the file is the target, and a load's shared open of
+// it goes through, while a clearer's exclusive try still finds the file held.
 //
 // A target the caller may not write is refused and left as it is. Where the folder takes no new
-// file but the target may be written, the bytes are written over the target itself: the old
-// content is then not kept whole when the write fails half-way.
+// file, or refuses the rename over the target (a folder with the sticky bit, the file another
+// user's), but the target may be written, the bytes are written over the target itself, which is
+// held exclusively meanwhile: the old content is then not kept whole when the write fails half-way.
 //
 // Where the file system has no unnamed files, a named file is used from the start, under a name of
 // its own that no later replacement takes for a leftover: a process killed then leaves it.
@@ -166,15 +169,17 @@ int CreateNamed(int dir_fd, const std::string& stem, mode_t mode, std::string& t
     char tag[32];
     std::snprintf(tag, sizeof tag, ".%016llx.part", static_cast<unsigned long long>(token));
     temp = stem + tag;
-    int fd = openat(dir_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    int fd = openat(dir_fd, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
 }
 
-// Writes the bytes over the open target itself, from its start, and cuts it to their length.
+// Writes the bytes over the open target itself, from its start, and cuts it to their length. A
+// target that a load or another writer holds is left as it is (1): a load meanwhile is refused.
 int WriteInPlace(FileHandle& target, const void* data, int64_t size) {
+  if (flock(target.get(), LOCK_EX | LOCK_NB) != 0) return 1;
   bool failed = lseek(target.get(), 0, SEEK_SET) != 0 ||
                 nc_WriteAll(target.get(), data, size) != 0 || ftruncate(target.get(), size) != 0 ||
                 fsync(target.get()) != 0;
@@ -209,7 +214,8 @@ int ReplaceFile(const char* name, const void* data, int64_t size) {
 
   std::string stem = TemporaryStem(base);
   std::string temp;  // the new file's name, once it has one
-  FileHandle file(openat(dir.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+  // Opened for reading too: some file systems give a shared lock only to a reader.
+  FileHandle file(openat(dir.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
   if (!file) {
     file.reset(CreateNamed(dir.get(), stem, mode, temp));
     if (!file) {
@@ -219,8 +225,9 @@ int ReplaceFile(const char* name, const void* data, int64_t size) {
       return 1;
     }
   }
-  // Held until the file is renamed and closed: a lock that no one holds marks a leftover.
-  if (flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+  // Held until the file is renamed and closed: a lock that no one holds marks a leftover. Shared,
+  // so that it refuses no load of the file once it bears the target's name.
+  if (flock(file.get(), LOCK_SH | LOCK_NB) != 0) {
     if (!temp.empty()) unlinkat(dir.get(), temp.c_str(), 0);
     return 1;
   }
@@ -238,11 +245,15 @@ int ReplaceFile(const char* name, const void* data, int64_t size) {
       if (!failed) temp = linked;
     }
   }
-  if (!failed && renameat(dir.get(), temp.c_str(), dir.get(), base.c_str()) != 0) failed = true;
+  bool refused = false;  // the folder refuses the rename over the target
+  if (!failed && renameat(dir.get(), temp.c_str(), dir.get(), base.c_str()) != 0) {
+    failed = true;
+    refused = exists && (errno == EPERM || errno == EACCES);
+  }
   if (close(file.release()) != 0) failed = true;
   if (failed) {
     if (!temp.empty()) unlinkat(dir.get(), temp.c_str(), 0);
-    return 2;
+    return refused ? WriteInPlace(target, data, size) : 2;
   }
   fsync(dir.get());
   try {

@@ -36,8 +36,9 @@ PLX_API int32_t plx_LoadPlxFile(int32_t* id_out, int32_t password, const char* f
 /* Writes the record (id 0: an empty file) as the whole file, through a new file renamed over the
  * old one, so that a failure leaves the old file whole. A file the caller may not write, or that
  * is not a regular file, is refused with 126 and left as it is. Where the folder takes no new file
- * but the file may be written, it is written in place: a failure half-way then leaves it neither
- * old nor new (127). docs/record-files.md. */
+ * or refuses the rename over the file (another user's file under the sticky bit) but the file may
+ * be written, it is written in place: a failure half-way then leaves it neither old nor new (127).
+ * docs/record-files.md. */
 PLX_API int32_t plx_SavePlxFile(int32_t id, int32_t password, const char* file);
 PLX_API int32_t plx_ReleasePlx(int32_t id);
 PLX_API int32_t plx_PlxPtrAndSize(int32_t id, int32_t password, intptr_t* address_out,

@@ -175,9 +175,26 @@ size_t NameLimit(const std::string& folder) {
   return limit > 0 && limit <= 255 ? static_cast<size_t>(limit) : 255;
 }
 
+// Writes `data` over the regular file at `path` from its start and cuts it to that length.
+bool WriteInPlace(const std::string& path, const std::string& data, std::string* error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    SetError(error, "cannot replace", path);
+    return false;
+  }
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            WriteAll(fd, data.data(), data.size()) &&
+            ::ftruncate(fd, static_cast<off_t>(data.size())) == 0 && ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (!ok) SetError(error, "cannot write", path);
+  return ok;
+}
+
 }  // namespace
 
-bool WriteWholeFile(const std::string& given_path, const std::string& data, std::string* error) {
+bool WriteWholeFile(const std::string& given_path, const std::string& data, std::string* error,
+                    RenameRefused refused) {
   // Through a symbolic link the file it names is replaced; the link stays.
   std::string path;
   if (!ResolveWriteTarget(given_path, path, error)) return false;
@@ -216,13 +233,15 @@ bool WriteWholeFile(const std::string& given_path, const std::string& data, std:
     SetError(error, "cannot write", path);
     ok = false;
   }
+  bool in_place = false;
   if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-    SetError(error, "cannot replace", path);
+    in_place = (errno == EPERM || errno == EACCES) && refused == RenameRefused::WriteInPlace;
+    if (!in_place) SetError(error, "cannot replace", path);
     ok = false;
   }
   if (!ok) {
     ::unlink(temp.c_str());
-    return false;
+    return in_place && WriteInPlace(path, data, error);
   }
   // The rename lasts through a crash only once the folder is on disk.
   int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

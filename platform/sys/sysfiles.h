@@ -21,10 +21,20 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string* erro
 bool ReadRegularFile(const std::string& path, std::string& data, uint64_t limit, size_t start,
                      const std::function<bool(std::string_view)>& accept);
 
+// What a whole-file write does where the folder refuses the rename over the old file for
+// permission (a folder with the sticky bit, the old file another user's).
+enum class RenameRefused {
+  Fail,          // the write fails and the old file stays
+  WriteInPlace,  // an old file the caller may write is written over from its start
+};
+
 // Writes `data` as the whole new content of `path`: first to a temporary file in the same folder,
 // then renamed over the old file, so a failure leaves the old file as it was. The temporary file's
 // name is kept within the folder's name length limit, so any name the folder can hold is written.
-bool WriteWholeFile(const std::string& path, const std::string& data, std::string* error = nullptr);
+// Written in place, the old file keeps its owner and permission bits, and a write that fails
+// half-way leaves it neither old nor new.
+bool WriteWholeFile(const std::string& path, const std::string& data, std::string* error = nullptr,
+                    RenameRefused refused = RenameRefused::Fail);
 
 // Why the file cannot be opened for reading, in the system's words ("No such file or directory",
 // "Permission denied", "Is a directory"); "" when it can.

@@ -31,6 +31,7 @@
 #include "game/game_fixture.h"
 #include "support/made_game.h"
 #include "support/native_library.h"
+#include "support/ordinary_user.h"
 #include "support/tempdir.h"
 #include "view/CTblComments.h"
 #include "view/ctbl.h"
@@ -549,6 +550,53 @@ TEST_F(SaveKel, NamesUpTo255BytesSaveInEveryFormat) {
     EXPECT_EQ(
         game->Get_GameLine(1)->Get_MoveList()->Get_LastMoveCell()->Get_MoveDetail()->Get_PGNMove(),
         "e5");
+  }
+}
+
+// In a folder with the sticky bit (as /tmp) only a file's owner may replace it. Another user's
+// game file that the user may write is written over in place, in every format, and keeps its owner
+// and permission bits; one the user may not write is refused and stays as it was. Run as root, the
+// user is nobody and the other user root.
+TEST_F(SaveKel, AWritableFileOfAnotherUserInAStickyFolderIsWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a file of another user needs a superuser to make";
+  Play({{"e2", "e4"}});
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string sticky = dir.file("shared");
+  fs::create_directory(sticky);
+  ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
+  // What a save holds of the game: a KEL file's text, the other formats' whole bytes.
+  auto game_text = [](int32_t format, const std::string& bytes) {
+    return format == kelsfKEL ? ReadKel(bytes).text : bytes;
+  };
+  const std::string old_bytes(3000, 'x');  // longer than any save here
+  int n = 0;
+  for (int32_t format : {kelsfImport, kelsfExport, kelsfKEL}) {
+    const std::string elsewhere = dir.file("elsewhere" + std::to_string(format));
+    ASSERT_EQ(SaveAs(elsewhere, format), 0);
+    for (mode_t mode : {0666, 0644}) {
+      SCOPED_TRACE(testing::Message() << "format " << format << ", mode 0" << std::oct << mode);
+      const std::string path = sticky + "/game" + std::to_string(n++) + ".pgn";
+      Write(path, old_bytes);
+      ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+      struct stat before {};
+      ASSERT_EQ(::stat(path.c_str(), &before), 0);
+      const std::vector<std::string> names = Listing(sticky);
+      const bool writable = mode == 0666;
+      EXPECT_EQ(testing_support::AsOrdinaryUser([&] { return SaveAs(path, format); }),
+                writable ? 0 : 1);
+      const std::string after_bytes = Read(path);
+      if (writable) {
+        EXPECT_EQ(game_text(format, after_bytes), game_text(format, Read(elsewhere)));
+      } else {
+        EXPECT_EQ(after_bytes, old_bytes);
+      }
+      struct stat after {};
+      ASSERT_EQ(::stat(path.c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino) << "the same file";
+      EXPECT_EQ(after.st_uid, 0u) << "keeps its owner";
+      EXPECT_EQ(after.st_mode & 07777, mode) << "and its permission bits";
+      EXPECT_EQ(Listing(sticky), names) << "no other file was made or removed";
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "platform/sys/sysfiles.h"
+#include "support/ordinary_user.h"
 #include "support/tempdir.h"
 
 using namespace plat::sys;
@@ -50,6 +51,44 @@ TEST(SysFilesTest, FailuresAreReportedAndLeaveTheOldFile) {
   DeleteFileQuietly(dir.file("missing"));
   RenameFileQuietly(dir.file("missing"), dir.file("other"));
   EXPECT_FALSE(FileExists(dir.file("other")));
+}
+
+// A folder with the sticky bit refuses the rename over another user's file. A file the caller may
+// write there is written over in place only when the caller asks for it (a game save, not a file
+// that readers must always find whole); one the caller may not write is never. Run as root, the
+// caller is nobody and the other user root.
+TEST(SysFilesTest, ARefusedRenameWritesInPlaceOnlyWhenAsked) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a file of another user needs a superuser to make";
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string sticky = dir.file("shared");
+  ASSERT_EQ(::mkdir(sticky.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
+  struct Case {
+    RenameRefused refused;
+    mode_t mode;
+    bool written;
+  };
+  const Case cases[] = {
+      {RenameRefused::WriteInPlace, 0666, true},
+      {RenameRefused::WriteInPlace, 0644, false},
+      {RenameRefused::Fail, 0666, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string path = sticky + "/file" + std::to_string(n++);
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(WriteWholeFile(path, "the old, longer content"));
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    EXPECT_EQ(testing_support::AsOrdinaryUser(
+                  [&] { return WriteWholeFile(path, "new", nullptr, c.refused) ? 0 : 1; }),
+              c.written ? 0 : 1);
+    std::string back;
+    ASSERT_TRUE(ReadWholeFile(path, back));
+    EXPECT_EQ(back, c.written ? "new" : "the old, longer content");
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sticky), {}), n)
+      << "no temporary file is left";
 }
 
 TEST(SysFilesTest, NamesUpToTheLimitOf255BytesAreWrittenNewAndOver) {

@@ -4,15 +4,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "plxrec_testing.h"
+#include "support/ordinary_user.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -45,31 +45,14 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   return names;
 }
 
-constexpr uid_t kNobody = 65534;
-
-// Runs `body` in a child process without a superuser's rights (as nobody when the test runs as
-// root, as it does in CI) and gives the status it exits with, or -1 when the child could not run.
-// The child makes no thread and the library's lock is free at the fork.
-int AsOrdinaryUser(const std::function<int()>& body) {
-  pid_t child = fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    if (geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
-      _exit(254);
-    // A process that changed its user has its own /proc entries locked away from it; a program
-    // that a user started has them.
-    prctl(PR_SET_DUMPABLE, 1);
-    _exit(body() & 0xff);
-  }
-  int wstatus = 0;
-  if (waitpid(child, &wstatus, 0) != child || !WIFEXITED(wstatus)) return -1;
-  return WEXITSTATUS(wstatus);
-}
+using testing_support::AsOrdinaryUser;
+using testing_support::ExitStatus;
+using testing_support::kNobody;
+using testing_support::StartAsOrdinaryUser;
 
 // Makes a file or folder the ordinary user's (nothing to do when the test is that user).
 void GiveToOrdinaryUser(const std::string& path) {
-  if (geteuid() == 0) ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0) << path;
+  ASSERT_TRUE(testing_support::GiveToOrdinaryUser(path)) << path;
 }
 
 class Hardening : public plxtest::Library {
@@ -238,15 +221,19 @@ TEST_F(Hardening, ALoadDeletesNothingAndASaveOnlyWhatAKilledSaveLeft) {
   ASSERT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 0);
   EXPECT_NE(access(killed.c_str(), F_OK), 0) << "the next save clears it";
 
-  std::string running = leftover("a save under way");
-  int held = open(running.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX), 0);
-  ASSERT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 0);
-  EXPECT_EQ(access(running.c_str(), F_OK), 0) << "a locked one is a save under way";
-  close(held);
-  ASSERT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 0);
-  EXPECT_NE(access(running.c_str(), F_OK), 0);
+  // A save marks its new file with a shared lock; an earlier build marked it exclusively.
+  for (int lock : {LOCK_SH, LOCK_EX}) {
+    SCOPED_TRACE(lock == LOCK_SH ? "shared" : "exclusive");
+    std::string running = leftover("a save under way");
+    int held = open(running.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, lock), 0);
+    ASSERT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 0);
+    EXPECT_EQ(access(running.c_str(), F_OK), 0) << "a locked one is a save under way";
+    close(held);
+    ASSERT_EQ(plx_SavePlxFile(id, 0, path.c_str()), 0);
+    EXPECT_NE(access(running.c_str(), F_OK), 0);
+  }
   persons_intact();
   EXPECT_EQ(FolderEntries(dir.path()).size(), 1u + persons.size());
   EXPECT_EQ(LoadAndRead(path), text);
@@ -312,6 +299,130 @@ TEST_F(Hardening, AProtectedFileIsRefusedAndAWritableOneInAReadOnlyFolderIsWritt
   EXPECT_NE(access(fresh.c_str(), F_OK), 0);
   // What was written in place loads as the record saved.
   EXPECT_EQ(LoadAndRead(closed_folder + "/game4.kel"), new_text);
+}
+
+// In a folder with the sticky bit (as /tmp) only a file's owner may replace it. Another user's file
+// that the user may write is then written in place: it keeps its owner and permission bits. One the
+// user may not write is refused, and so is one a load holds meanwhile; the user's own file there is
+// replaced as anywhere. Run as root, the user is nobody and the other user root.
+TEST_F(Hardening, AWritableFileOfAnotherUserInAStickyFolderIsWrittenInPlace) {
+  if (geteuid() != 0) GTEST_SKIP() << "a file of another user needs a superuser to make";
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  const std::string sticky = dir.file("shared");
+  ASSERT_EQ(mkdir(sticky.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+  const Bytes old_text = plxtest::PgnLike(20000, 7), new_text = plxtest::PgnLike(900, 8);
+  int32_t old_id = WithText(old_text), new_id = WithText(new_text);
+  const Bytes old_bytes = RecordBytes(old_id), new_bytes = RecordBytes(new_id);
+  ASSERT_GT(old_bytes.size(), new_bytes.size()) << "the new file is shorter than the old";
+  struct Case {
+    const char* what;
+    bool users;  // the saving user's own file, else root's
+    mode_t file_mode;
+    bool loading;  // a load holds the file while it is saved
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {"another user's, writable", false, 0666, false, 0},
+      {"another user's, protected", false, 0644, false, 126},
+      {"another user's, writable, held by a load", false, 0666, true, 126},
+      {"the user's own", true, 0644, false, 0},
+      {"the user's own, held by a load", true, 0644, true, 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = sticky + "/game" + std::to_string(n++) + ".kel";
+    ASSERT_EQ(plx_SavePlxFile(old_id, 0, path.c_str()), 0);
+    if (c.users) GiveToOrdinaryUser(path);
+    ASSERT_EQ(chmod(path.c_str(), c.file_mode), 0);
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    const std::vector<std::string> names = FolderEntries(sticky);
+    int load = -1;
+    if (c.loading) {  // as a load opens the file: shared
+      load = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_EQ(flock(load, LOCK_SH | LOCK_NB), 0);
+    }
+    EXPECT_EQ(AsOrdinaryUser([&] { return plx_SavePlxFile(new_id, 0, path.c_str()); }), c.expected);
+    if (load >= 0) close(load);
+    EXPECT_EQ(ReadFile(path), c.expected == 0 ? new_bytes : old_bytes);
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, c.file_mode) << "the file keeps its permission bits";
+    EXPECT_EQ(after.st_uid, c.users ? kNobody : 0u) << "and its owner";
+    // Another user's file is the same file still; the user's own was replaced by a new one.
+    EXPECT_EQ(after.st_ino == before.st_ino, !c.users || c.expected != 0);
+    EXPECT_EQ(FolderEntries(sticky), names) << "no other file was made or removed";
+  }
+  EXPECT_EQ(LoadAndRead(sticky + "/game0.kel"), new_text);
+}
+
+// Two processes save one record file over and over while a third loads it: every load reads one of
+// the two records whole and none is refused, and no file but the record is left at the end.
+TEST_F(Hardening, LoadsBesideTwoSavesAreNeverRefusedAndReadAWholeRecord) {
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  const std::string folder = dir.file("saves");
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  GiveToOrdinaryUser(folder);
+  const Bytes text_a = plxtest::PgnLike(30000, 21), text_b = plxtest::Noise(50000, 22);
+  int32_t a = WithText(text_a), b = WithText(text_b);
+  const std::string path = folder + "/record.kel";
+  ASSERT_EQ(plx_SavePlxFile(a, 0, path.c_str()), 0);
+  GiveToOrdinaryUser(path);
+
+  // Counts the children keep in memory they share with the test.
+  struct Counts {
+    std::atomic<int> saves[2], failed_saves, loads, refused, broken, stop;
+  };
+  void* shared =
+      mmap(nullptr, sizeof(Counts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(shared, MAP_FAILED);
+  Counts& counts = *new (shared) Counts{};
+  constexpr int kLoads = 300;
+
+  std::vector<pid_t> savers;
+  for (int s = 0; s < 2; s++) {
+    savers.push_back(StartAsOrdinaryUser([&, s] {
+      for (int i = 0; !counts.stop; i++) {
+        if (plx_SavePlxFile((i + s) % 2 ? a : b, 0, path.c_str()) != 0) counts.failed_saves++;
+        counts.saves[s]++;
+      }
+      return 0;
+    }));
+  }
+  pid_t loader = StartAsOrdinaryUser([&] {
+    while (counts.saves[0] == 0 || counts.saves[1] == 0) sched_yield();  // both savers under way
+    for (int i = 0; i < kLoads; i++) {
+      int32_t id = 0;
+      int rc = plx_LoadPlxFile(&id, 0, path.c_str(), 0);
+      if (rc == 126) counts.refused++;
+      if (rc != 0 || id <= 0) {
+        counts.broken += rc != 126;
+        continue;
+      }
+      Bytes data(Segment(id, 1).DataSize);
+      bool read = plx_ReadData(id, 0, 1, 0, static_cast<int32_t>(data.size()), data.data(), 0) == 0;
+      if (!read || (data != text_a && data != text_b)) counts.broken++;
+      plx_ReleasePlx(id);
+      counts.loads++;
+    }
+    return 0;
+  });
+  EXPECT_EQ(ExitStatus(loader), 0);
+  counts.stop = 1;
+  for (pid_t saver : savers) EXPECT_EQ(ExitStatus(saver), 0);
+
+  EXPECT_EQ(counts.refused, 0) << "of " << kLoads << " loads";
+  EXPECT_EQ(counts.broken, 0);
+  EXPECT_EQ(counts.loads, kLoads);
+  EXPECT_EQ(counts.failed_saves, 0);
+  EXPECT_GT(counts.saves[0] + counts.saves[1], 2) << "the loads ran beside the saves";
+  EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"record.kel"});
+  const Bytes last = LoadAndRead(path);
+  EXPECT_TRUE(last == text_a || last == text_b);
+  counts.~Counts();
+  munmap(shared, sizeof(Counts));
 }
 
 // Pages that are not there and pages that cannot be written, for the address tables below.
