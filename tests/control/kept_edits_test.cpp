@@ -58,6 +58,27 @@ TEST_F(KeptEditsTest, ACommentStaysWhereItWasTypedWhateverChangesTheListNext) {
     t.click_cell(0, 0);
     t.click_cell(1, 1);
   };
+  // e4 (d4 d5) e5 with e5 selected: line 1 shown, the variation a line of its own.
+  const step e5_after_d4_d5 = [](KeptEditsTest& t) {
+    t.drag_moves("e2e4");
+    t.grid_menu(1, 1, "Insert Variation");
+    t.drag_moves("d2d4 d7d5");
+    t.click_cell(0, 0);
+    t.click_cell(1, 1);
+    t.drag_moves("e7e5");  // in a row of its own below the variation's
+    t.click_cell(3, 2);
+  };
+  // A variation shown, its last move selected: White's d4 on e4, or Black's c5 on e5.
+  const step in_white_variation = [](KeptEditsTest& t) {
+    t.drag_moves("e2e4");
+    t.grid_menu(1, 1, "Insert Variation");
+    t.drag_moves("d2d4");
+  };
+  const step in_black_variation = [](KeptEditsTest& t) {
+    t.drag_moves("e2e4 e7e5");
+    t.grid_menu(1, 2, "Insert Variation");
+    t.drag_moves("c7c5");
+  };
   const struct Case {
     const char* how;
     step before;
@@ -117,6 +138,42 @@ TEST_F(KeptEditsTest, ACommentStaysWhereItWasTypedWhateverChangesTheListNext) {
          ASSERT_EQ(t.game->LoadPGNFile(t.dir.write("d4.pgn", "1. d4 d5 *\r\n")), 0);
        },
        "d4 d5 *"},
+      // A host's calls on a line other than the one whose move the comment was typed for.
+      {"the host choosing the variation and the main line again", e4_and_d4, "for e4",
+       [](KeptEditsTest& t) {
+         t.game->SelectGameLine(2);
+         t.game->SelectGameLine(1);
+       },
+       "e4 {for e4} (d4)"},
+      {"the host's Delete to end on the variation's list", e5_after_d4_d5, "for e5",
+       [](KeptEditsTest& t) { t.game->Get_GameLine(2)->Get_MoveList()->DeleteToEnd(1, 2); },
+       "e4 (d4) e5 {for e5}"},
+      // A comment typed in a shown variation, for White's move and for Black's.
+      {"White's move in the variation, then Black's dragged", in_white_variation, "for d4",
+       drags("d7d5"), "e4 (d4 {for d4} d5)"},
+      {"Black's move in the variation, then White's dragged", in_black_variation, "for c5",
+       drags("g1f3"), "e4 e5 (c5 {for c5} Nf3)"},
+      {"a move in the variation, played by the line's interface", in_white_variation, "for d4",
+       [](KeptEditsTest& t) { ASSERT_EQ(t.line()->MovePiece("d7", "d5", "", "", ""), 0); },
+       "e4 (d4 {for d4} d5)"},
+      {"a move in the variation, then the host choosing the main line", in_black_variation,
+       "for c5", [](KeptEditsTest& t) { t.game->SelectGameLine(1); }, "e4 e5 (c5 {for c5})"},
+      {"a move in the variation, then the host's Delete to end on the main line",
+       [](KeptEditsTest& t) {
+         t.drag_moves("e2e4 e7e5 g1f3");
+         t.grid_menu(1, 1, "Insert Variation");
+         t.drag_moves("d2d4");
+       },
+       "for d4",
+       [](KeptEditsTest& t) {
+         cmovelist& main = *t.game->Get_GameLine(1)->Get_MoveList();
+         for (int32_t r = 1; r < main.Get_GridRows(); ++r)
+           if (main.Get_MoveCell(r, 1)->Get_Text() == "Nf3") return main.DeleteToEnd(r, 1);
+         FAIL() << "no Nf3";
+       },
+       "e4 (d4 {for d4}) e5"},
+      {"a move in the variation, then the game locked", in_white_variation, "for d4",
+       [](KeptEditsTest& t) { t.game->Let_Locked(true); }, "e4 (d4 {for d4})"},
       {"a new game", drags("e2e4 e7e5"), "for e5",
        [](KeptEditsTest& t) {
          t.script.OnModal([](plat::Form& f) {  // "Game Startup": the start position
