@@ -282,7 +282,8 @@ TEST_F(LoadTest, ALargeRepetitiveGameSavedAsKelLoadsBack) {
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(Tag("Event"), "Long");
     EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5"}));
-    EXPECT_EQ(Line(1)->Get_MoveList()->Get_MoveCell(1, 1)->Get_MoveDetail()->Get_Comment(), comment);
+    EXPECT_EQ(Line(1)->Get_MoveList()->Get_MoveCell(1, 1)->Get_MoveDetail()->Get_Comment(),
+              comment);
   }
 }
 

@@ -130,18 +130,17 @@ TEST(Unscripted, AMessageBoxIsAtLeastAsWideAsItsTitle) {
     const char* display;  // the program's display name; nullptr: none set (once set, it stays)
     const char* shown;    // in the title bar
   };
-  for (const Case& c :
-       {Case{"Major error", "PGN/KEL Chess Game Control", "p", nullptr,
-             "PGN/KEL Chess Game Control"},
-        Case{"No white king", "PGN/KEL Chess Game Control - Position", "p", nullptr,
-             "PGN/KEL Chess Game Control - Position"},
-        Case{"A text much longer than the title of the box it stands in, so long "
-             "that it alone makes the box wide",
-             "P", "p", nullptr, "P"},
-        Case{"Illegal move", "", "a_program_with_a_long_name", nullptr,
-             "a_program_with_a_long_name"},
-        Case{"Illegal move", "", "p", "A Program Whose Display Name Is Long",
-             "A Program Whose Display Name Is Long"}}) {
+  for (const Case& c : {Case{"Major error", "PGN/KEL Chess Game Control", "p", nullptr,
+                             "PGN/KEL Chess Game Control"},
+                        Case{"No white king", "PGN/KEL Chess Game Control - Position", "p", nullptr,
+                             "PGN/KEL Chess Game Control - Position"},
+                        Case{"A text much longer than the title of the box it stands in, so long "
+                             "that it alone makes the box wide",
+                             "P", "p", nullptr, "P"},
+                        Case{"Illegal move", "", "a_program_with_a_long_name", nullptr,
+                             "a_program_with_a_long_name"},
+                        Case{"Illegal move", "", "p", "A Program Whose Display Name Is Long",
+                             "A Program Whose Display Name Is Long"}}) {
     QGuiApplication::setApplicationName(c.name);
     if (c.display) QGuiApplication::setApplicationDisplayName(c.display);
     int width = 0;

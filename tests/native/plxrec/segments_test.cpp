@@ -529,7 +529,8 @@ TEST_F(Segments, WritesIntoARawTableUnderTheCompressedMarkReachTheLastBlock) {
       std::copy(patch.begin(), patch.end(), want.begin() + c.offset);
       // The data stored raw, blocks of 32000 bytes, with its table of one entry a block and one
       // for the end.
-      const uint32_t raw_stored = static_cast<uint32_t>(c.size + 4 * ((c.size + 31999) / 32000 + 1));
+      const uint32_t raw_stored =
+          static_cast<uint32_t>(c.size + 4 * ((c.size + 31999) / 32000 + 1));
       const auto expect_stored = [&](const char* after) {
         const uint32_t stored = Segment(id, 1).StoredSize;
         if (noise)
