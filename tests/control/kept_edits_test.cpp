@@ -45,14 +45,31 @@ TEST_F(KeptEditsTest, ACommentStaysWhereItWasTypedWhateverChangesTheListNext) {
   const auto drags = [](std::string moves) {
     return [moves](KeptEditsTest& t) { t.drag_moves(moves); };
   };
-  // e4 with the variation d4 inserted on it, its "[Back]" cell clicked: e4 is selected again.
-  const step e4_and_d4 = [](KeptEditsTest& t) {
-    t.drag_moves("e2e4");
-    t.grid_menu(1, 1, "Insert Variation");
-    t.drag_moves("d2d4");
-    t.click_cell(0, 0);
-    t.click_cell(1, 1);
+  // The main line's `moves`, a variation inserted on the cell at row, col and `variation`
+  // dragged in it: the variation shown, its last move (or its "???") selected.
+  const auto variation_on = [](std::string moves, int32_t row, int32_t col, std::string variation) {
+    return step([=](KeptEditsTest& t) {
+      t.drag_moves(moves);
+      t.grid_menu(row, col, "Insert Variation");
+      t.drag_moves(variation);
+    });
   };
+  // e4 with the variation `variation` inserted on it, its "[Back]" cell clicked: e4 is selected
+  // again; then, where asked, Black's e5 dragged (in a row of its own below the variation's) and
+  // selected.
+  const auto back_on_e4 = [variation_on](std::string variation, bool then_e5) {
+    return step([=](KeptEditsTest& t) {
+      variation_on("e2e4", 1, 1, variation)(t);
+      t.click_cell(0, 0);
+      t.click_cell(1, 1);
+      if (!then_e5) return;
+      t.drag_moves("e7e5");
+      t.click_cell(3, 2);
+    });
+  };
+  const step e4_and_d4 = back_on_e4("d2d4", false);
+  const step in_white_variation = variation_on("e2e4", 1, 1, "d2d4");
+  const step in_black_variation = variation_on("e2e4 e7e5", 1, 2, "c7c5");
   const struct Case {
     const char* how;
     step before;
@@ -64,17 +81,9 @@ TEST_F(KeptEditsTest, ACommentStaysWhereItWasTypedWhateverChangesTheListNext) {
       {"Black's man dragged", drags("e2e4 e7e5"), "for e5", drags("g1f3"), "e4 e5 {for e5} Nf3"},
       {"Black's reply under a variation row", e4_and_d4, "king pawn", drags("e7e5"),
        "e4 {king pawn} (d4) e5"},
-      {"a White variation's first move on its \"???\"",
-       [](KeptEditsTest& t) {
-         t.drag_moves("e2e4");
-         t.grid_menu(1, 1, "Insert Variation");
-       },
+      {"a White variation's first move on its \"???\"", variation_on("e2e4", 1, 1, ""),
        "the quiet line", drags("f2f4"), "e4 ({the quiet line} f4)"},
-      {"a Black variation's first move on its \"???\"",
-       [](KeptEditsTest& t) {
-         t.drag_moves("e2e4 e7e5");
-         t.grid_menu(1, 2, "Insert Variation");
-       },
+      {"a Black variation's first move on its \"???\"", variation_on("e2e4 e7e5", 1, 2, ""),
        "the sharp line", drags("c7c5"), "e4 e5 ({the sharp line} c5)"},
       {"a move played by the line's interface", drags("e2e4"), "for e4",
        [](KeptEditsTest& t) { ASSERT_EQ(t.line()->MovePiece("e7", "e5", "", "", ""), 0); },
@@ -87,13 +96,8 @@ TEST_F(KeptEditsTest, ACommentStaysWhereItWasTypedWhateverChangesTheListNext) {
          t.drag_moves("c7c5");
        },
        "e4 e5 {for e5} (c5)"},
-      {"a variation deleted",
-       [e4_and_d4](KeptEditsTest& t) {
-         e4_and_d4(t);
-         t.drag_moves("e7e5");  // in a row of its own below the variation's
-         t.click_cell(3, 2);
-       },
-       "for e5", [](KeptEditsTest& t) { t.grid_menu(2, 1, "Delete variation"); }, "e4 e5 {for e5}"},
+      {"a variation deleted", back_on_e4("d2d4", true), "for e5",
+       [](KeptEditsTest& t) { t.grid_menu(2, 1, "Delete variation"); }, "e4 e5 {for e5}"},
       {"Delete to end", drags("e2e4 e7e5 g1f3"), "for Nf3",
        [](KeptEditsTest& t) { t.grid_menu(1, 2, "Delete to end"); }, "e4"},
       {"the mode changed", drags("e2e4 e7e5"), "for e5",
@@ -112,6 +116,37 @@ TEST_F(KeptEditsTest, ACommentStaysWhereItWasTypedWhateverChangesTheListNext) {
          ASSERT_EQ(t.game->LoadPGNFile(t.dir.write("d4.pgn", "1. d4 d5 *\r\n")), 0);
        },
        "d4 d5 *"},
+      // A host's calls on a line other than the one whose move the comment was typed for.
+      {"the host choosing the variation and the main line again", e4_and_d4, "for e4",
+       [](KeptEditsTest& t) {
+         t.game->SelectGameLine(2);
+         t.game->SelectGameLine(1);
+       },
+       "e4 {for e4} (d4)"},
+      {"the host's Delete to end on the variation's list", back_on_e4("d2d4 d7d5", true), "for e5",
+       [](KeptEditsTest& t) { t.game->Get_GameLine(2)->Get_MoveList()->DeleteToEnd(1, 2); },
+       "e4 (d4) e5 {for e5}"},
+      // A comment typed in a shown variation, for White's move and for Black's.
+      {"White's move in the variation, then Black's dragged", in_white_variation, "for d4",
+       drags("d7d5"), "e4 (d4 {for d4} d5)"},
+      {"Black's move in the variation, then White's dragged", in_black_variation, "for c5",
+       drags("g1f3"), "e4 e5 (c5 {for c5} Nf3)"},
+      {"a move in the variation, played by the line's interface", in_white_variation, "for d4",
+       [](KeptEditsTest& t) { ASSERT_EQ(t.line()->MovePiece("d7", "d5", "", "", ""), 0); },
+       "e4 (d4 {for d4} d5)"},
+      {"a move in the variation, then the host choosing the main line", in_black_variation,
+       "for c5", [](KeptEditsTest& t) { t.game->SelectGameLine(1); }, "e4 e5 (c5 {for c5})"},
+      {"a move in the variation, then the host's Delete to end on the main line",
+       variation_on("e2e4 e7e5 g1f3", 1, 1, "d2d4"), "for d4",
+       [](KeptEditsTest& t) {
+         cmovelist& main = *t.game->Get_GameLine(1)->Get_MoveList();
+         for (int32_t r = 1; r < main.Get_GridRows(); ++r)
+           if (main.Get_MoveCell(r, 1)->Get_Text() == "Nf3") return main.DeleteToEnd(r, 1);
+         FAIL() << "no Nf3";
+       },
+       "e4 (d4 {for d4}) e5"},
+      {"a move in the variation, then the game locked", in_white_variation, "for d4",
+       [](KeptEditsTest& t) { t.game->Let_Locked(true); }, "e4 (d4 {for d4})"},
       {"a new game", drags("e2e4 e7e5"), "for e5",
        [](KeptEditsTest& t) {
          t.script.OnModal([](plat::Form& f) {  // "Game Startup": the start position

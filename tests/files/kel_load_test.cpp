@@ -268,6 +268,25 @@ TEST_F(LoadTest, KelSizeLimitHoldsWhatTheWriterStores) {
   }
 }
 
+// A large game as repetitive as text gets (a comment of one letter over many blocks, as the coder
+// codes best) saved as KEL by the game and loaded again: the load takes it whole.
+TEST_F(LoadTest, ALargeRepetitiveGameSavedAsKelLoadsBack) {
+  for (const size_t length : {size_t{32000}, size_t{1} << 20}) {
+    SCOPED_TRACE(length);
+    const std::string comment(length, 'a');
+    ASSERT_EQ(Load("[Event \"Long\"]\n1. e4 {" + comment + "} e5 *\n"), 0);
+    const std::string path = dir.file("long.kel");
+    ASSERT_EQ(game->SavePGNFile(path, tav::kelsfKEL), 0);
+    ASSERT_EQ(Load("[Event \"Old\"]\n1. d4 *"), 0);
+    ASSERT_EQ(game->LoadPGNFile(path), 0);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Tag("Event"), "Long");
+    EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5"}));
+    EXPECT_EQ(Line(1)->Get_MoveList()->Get_MoveCell(1, 1)->Get_MoveDetail()->Get_Comment(),
+              comment);
+  }
+}
+
 TEST_F(LoadTest, KelLoadsReleaseTheirRecords) {
   // More loads than the record library has slots for.
   const std::string path = Write(KelFile("e4 *"));

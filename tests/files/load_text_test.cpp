@@ -1,5 +1,5 @@
-// Loading file text at its edges: tabs as blanks, a FEN board one square short or long, tag values
-// with a backslash before a quote.
+// Loading file text at its edges: tabs and line breaks as blanks, a FEN board one square short or
+// long, tag values with a backslash before a quote.
 #include "load_fixture.h"
 
 namespace loadtest {
@@ -58,6 +58,56 @@ TEST_F(LoadTest, TagValuesWithABackslashBeforeAQuoteLoadBackUnchanged) {
       EXPECT_EQ(Tag("Event"), "E");
       EXPECT_EQ(MainMoves(), std::vector<std::string>{"e4"});
     }
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+// Line breaks and TABs in the tag section read as blanks wherever they stand: before a tag's name,
+// between its name and value, in its value at the start, after an escape or at the end, in a pair
+// written without quotes, and in a pair whose quotes a line break leaves open. The pair after it
+// and the moves are read as ever.
+TEST_F(LoadTest, LineBreaksAndTabsInTagPairsReadAsBlanks) {
+  struct Case {
+    const char* pair;
+    const char* name;
+    const char* value;
+  };
+  const Case cases[] = {
+      // Name and quoted value.
+      {"[\tEvent \"Paris\"]", "Event", "Paris"},
+      {"[\nEvent \"Paris\"]", "Event", "Paris"},
+      {"[Event\t\"Paris\"]", "Event", "Paris"},
+      {"[Event \"\tParis\"]", "Event", " Paris"},
+      {"[Event \"\t\tParis\"]", "Event", "  Paris"},
+      {"[Event \"Paris\t\"]", "Event", "Paris "},
+      {"[Event \"Paris\tRome\"]", "Event", "Paris Rome"},
+      {"[Event \"a\\\"\tb\"]", "Event", "a\" b"},
+      {"[Event \"a\\\\\tb\"]", "Event", "a\\ b"},
+      {"[Event \"a\\\"\\\"\tb\\\\\"]", "Event", "a\"\" b\\"},
+      // Without quotes: name and value as far as the "]".
+      {"[\tEvent Paris]", "Event", "Paris"},
+      {"[\nSite Rome]", "Site", "Rome"},
+      {"[\rSite Rome]", "Site", "Rome"},
+      {"[\r\nSite Rome]", "Site", "Rome"},
+      {"[Event\tParis]", "Event", "Paris"},
+      {"[Event\nParis]", "Event", "Paris"},
+      {"[Event\r\nParis]", "Event", "Paris"},
+      {"[Event Paris\t]", "Event", "Paris"},
+      {"[Event Paris\r\n]", "Event", "Paris"},
+      {"[Event Paris\tRome]", "Event", "Paris Rome"},
+      {"[Event Paris\r\nRome]", "Event", "Paris  Rome"},
+      {"[\t\nEvent\t\nParis\t\n]", "Event", "Paris"},
+      // Quotes left open by a line break.
+      {"[Event \"Paris\nRome\"]", "Event", "Paris Rome"},
+      {"[Event \"\nRome\"]", "Event", " Rome"},
+      {"[Event \"Paris\n\"]", "Event", "Paris "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pair);
+    ASSERT_EQ(Load(std::string(c.pair) + "\n[Round \"3\"]\n\n1. e4 e5 *\n"), 0);
+    EXPECT_EQ(Tag(c.name), c.value);
+    EXPECT_EQ(Tag("Round"), "3");
+    EXPECT_EQ(MainMoves(), (std::vector<std::string>{"e4", "e5"}));
   }
   EXPECT_TRUE(Messages().empty());
 }

@@ -135,6 +135,18 @@ const std::vector<FileCase>& Cases() {
      "", {{"MAIN", "", 0, {"g4h3", "e1d2"}}}, "h3", {}},
     {"TakenByBlack", Fen("4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1") + "1... dxe3 2. Kf1 *",
      "", {{"MAIN", "", 0, {"d4e3", "e1f1"}}}, "e3", {}},
+    // A FEN of four or five fields (no move counts, or no move number): the square is judged
+    // and written as in a FEN of six, and the tag keeps its end.
+    {"FourFieldsNoPawnPassed", Fen("4k3/8/8/4P3/8/8/8/4K3 w - d6") + "1. Kd2 *",
+     "", {{"MAIN", "", 0, {"e1d2"}}}, "-", {}},
+    {"FourFieldsBlackAtTheHFile", Fen("4k3/8/8/p7/7P/8/8/4K3 b - h3") + "1... Kd7 *",
+     "", {{"MAIN", "", 0, {"e8d7"}}}, "-", {}},
+    {"FiveFieldsNoPawnBeside", Fen("4k3/8/8/3p4/8/8/8/4K3 w - d6 0") + "1. Kd2 *",
+     "", {{"MAIN", "", 0, {"e1d2"}}}, "-", {}},
+    {"FourFieldsTakenAtTheAFile", Fen("4k3/8/8/pP6/8/8/8/4K3 w - a6") + "1. bxa6 Kd7 *",
+     "", {{"MAIN", "", 0, {"b5a6", "e8d7"}}}, "a6", {}},
+    {"FourFieldsTakenByBlack", Fen("4k3/8/8/8/3pP3/8/8/4K3 b - e3") + "1... dxe3 2. Kf1 *",
+     "", {{"MAIN", "", 0, {"d4e3", "e1f1"}}}, "e3", {}},
     {"RealDoubleStep", "1. e4 Nf6 2. e5 d5 3. exd6 cxd6 *",
      "", {{"MAIN", "", 0, {"e2e4", "g8f6", "e4e5", "d7d5", "e5d6", "c7d6"}}}, "", {}},
     // A square written in capitals is the square, kept and saved in small letters.

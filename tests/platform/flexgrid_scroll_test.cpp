@@ -154,4 +154,25 @@ TEST(GridScrollBar, TheBarIsDrawnWithItsSliderWhereItStandsNow) {
   EXPECT_EQ(shown[3], shown[0]) << "the slider back at the top";
 }
 
+// The bar drawn enabled, then disabled, then enabled again: the disabled bar shows the toolkit's
+// disabled look, not a picture kept of the enabled one, and each state shows its own picture again
+// when it comes back.
+TEST(GridScrollBar, ADisabledBarIsNotDrawnFromTheEnabledBarsPicture) {
+  TallGrid tall(5000);
+  QScrollBar* bar = tall.bar;
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->isVisible());
+  std::vector<QImage> shown;
+  for (bool enabled : {true, false, true, false}) {
+    tall.grid.Widget()->setEnabled(enabled);
+    QApplication::processEvents();
+    ASSERT_EQ(bar->isEnabled(), enabled);
+    shown.push_back(bar->grab().toImage());
+  }
+  EXPECT_NE(shown[1], shown[0]) << "disabled after enabled";
+  EXPECT_NE(shown[2], shown[1]) << "enabled after disabled";
+  EXPECT_EQ(shown[2], shown[0]);
+  EXPECT_EQ(shown[3], shown[1]);
+}
+
 }  // namespace

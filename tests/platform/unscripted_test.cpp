@@ -119,23 +119,30 @@ TEST(Unscripted, MessageBoxAnswersWithTheButtonPressed) {
 
 // A box of a short text under a long title is at least as wide as its title in the bold face
 // title bars use, with room for the window's buttons. A box of a program that set no title has
-// none of its own: its title bar shows the program's name, and the box is as wide as that.
+// none of its own: its title bar shows the program's name, the display name where the program set
+// one, and the box is as wide as that.
 TEST(Unscripted, AMessageBoxIsAtLeastAsWideAsItsTitle) {
   const QString program = QGuiApplication::applicationName();
-  QGuiApplication::setApplicationName("a_program_with_a_long_name");
   struct Case {
     const char* text;
     const char* title;
-    const char* shown;  // in the title bar
+    const char* name;     // the program's name
+    const char* display;  // the program's display name; nullptr: none set (once set, it stays)
+    const char* shown;    // in the title bar
   };
-  for (const Case& c :
-       {Case{"Major error", "PGN/KEL Chess Game Control", "PGN/KEL Chess Game Control"},
-        Case{"No white king", "PGN/KEL Chess Game Control - Position",
-             "PGN/KEL Chess Game Control - Position"},
-        Case{"A text much longer than the title of the box it stands in, so long "
-             "that it alone makes the box wide",
-             "P", "P"},
-        Case{"Illegal move", "", "a_program_with_a_long_name"}}) {
+  for (const Case& c : {Case{"Major error", "PGN/KEL Chess Game Control", "p", nullptr,
+                             "PGN/KEL Chess Game Control"},
+                        Case{"No white king", "PGN/KEL Chess Game Control - Position", "p", nullptr,
+                             "PGN/KEL Chess Game Control - Position"},
+                        Case{"A text much longer than the title of the box it stands in, so long "
+                             "that it alone makes the box wide",
+                             "P", "p", nullptr, "P"},
+                        Case{"Illegal move", "", "a_program_with_a_long_name", nullptr,
+                             "a_program_with_a_long_name"},
+                        Case{"Illegal move", "", "p", "A Program Whose Display Name Is Long",
+                             "A Program Whose Display Name Is Long"}}) {
+    QGuiApplication::setApplicationName(c.name);
+    if (c.display) QGuiApplication::setApplicationDisplayName(c.display);
     int width = 0;
     QString title;
     Watchdog watchdog("the message box");
@@ -154,6 +161,7 @@ TEST(Unscripted, AMessageBoxIsAtLeastAsWideAsItsTitle) {
     EXPECT_GE(width, fm.horizontalAdvance(QString(c.shown)) + 3 * fm.height()) << c.shown;
   }
   QGuiApplication::setApplicationName(program);
+  QGuiApplication::setApplicationDisplayName(program);
 }
 
 TEST(Unscripted, PopupMenuRunsThePickedEntry) {

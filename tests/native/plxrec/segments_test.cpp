@@ -493,7 +493,10 @@ int32_t AdoptRawFormUnderCompressedMark(const Bytes& data) {
 
 // Writes into such a segment change the bytes written wherever they fall, the last block
 // included (its end is where its plain bytes end, whatever the end entry says), as reads and
-// inserts already do; the record stays readable, from its own bytes too.
+// inserts already do, in one block or across several; the record stays readable, from its own
+// bytes too, and keeps no old bytes: a block is coded only where that makes it shorter, so the
+// stored area is never longer than the data stored raw with its table, and data and writes that
+// do not code (noise) are stored exactly so.
 TEST_F(Segments, WritesIntoARawTableUnderTheCompressedMarkReachTheLastBlock) {
   struct Case {
     size_t size;
@@ -505,37 +508,59 @@ TEST_F(Segments, WritesIntoARawTableUnderTheCompressedMarkReachTheLastBlock) {
       {40000, 100, 10, "inside the first of two blocks"},
       {40000, 35000, 10, "inside the last block"},
       {40000, 31990, 20, "across both blocks"},
+      {40000, 31999, 2, "the last byte of the first block and the first of the last"},
       {40000, 39990, 10, "the last bytes of the last block"},
       {40000, 0, 40000, "all of it"},
+      {70000, 31990, 20, "across the first two of three blocks"},
+      {70000, 63990, 20, "across the last two of three blocks"},
+      {70000, 31990, 32100, "across all three blocks"},
+      {70000, 0, 70000, "all of three blocks"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Bytes data = plxtest::PgnLike(c.size, 21);
-    int32_t id = AdoptRawFormUnderCompressedMark(data);
-    ASSERT_GT(id, 0);
-    ASSERT_EQ(ReadAll(id, 1), data) << "reads go through the block readers";
-    const Bytes patch = plxtest::Letters(static_cast<size_t>(c.length), 3, 8);
-    Bytes want = data;
-    std::copy(patch.begin(), patch.end(), want.begin() + c.offset);
-    ASSERT_EQ(plx_WriteData(id, 0, 1, patch.data(), 0, c.length, c.offset), 0);
-    EXPECT_EQ(ReadAll(id, 1), want);
-    EXPECT_LT(Segment(id, 1).BlockSize, 0) << "the mark stays";
-    Bytes tail(10);
-    ASSERT_EQ(plx_ReadData(id, 0, 1, static_cast<int32_t>(c.size) - 10, 10, tail.data(), 0), 0);
-    EXPECT_EQ(tail, Bytes(want.end() - 10, want.end()));
-    // A second write into the last block, through the table the first one left.
-    ASSERT_EQ(plx_WriteData(id, 0, 1, "Z", 0, 1, static_cast<int32_t>(c.size) - 1), 0);
-    want.back() = 'Z';
-    EXPECT_EQ(ReadAll(id, 1), want);
-    // The record's bytes hold a valid record of the same data.
-    Bytes rec = RecordBytes(id);
-    intptr_t h = kovAllocMemVar(static_cast<int32_t>(rec.size()), 0);
-    std::memcpy(reinterpret_cast<void*>(h), rec.data(), rec.size());
-    int32_t copy = 0;
-    ASSERT_EQ(plx_HPLXToPlx(h, 0, 0, &copy), 0);
-    EXPECT_EQ(ReadAll(copy, 1), want);
-    plx_ReleasePlx(copy);
-    plx_ReleasePlx(id);
+  for (const bool noise : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (noise ? ", noise" : ", text"));
+      const Bytes data = noise ? plxtest::Noise(c.size, 21) : plxtest::PgnLike(c.size, 21);
+      int32_t id = AdoptRawFormUnderCompressedMark(data);
+      ASSERT_GT(id, 0);
+      ASSERT_EQ(ReadAll(id, 1), data) << "reads go through the block readers";
+      const size_t length = static_cast<size_t>(c.length);
+      const Bytes patch = noise ? plxtest::Noise(length, 8) : plxtest::Letters(length, 3, 8);
+      Bytes want = data;
+      std::copy(patch.begin(), patch.end(), want.begin() + c.offset);
+      // The data stored raw, blocks of 32000 bytes, with its table of one entry a block and one
+      // for the end.
+      const uint32_t raw_stored =
+          static_cast<uint32_t>(c.size + 4 * ((c.size + 31999) / 32000 + 1));
+      const auto expect_stored = [&](const char* after) {
+        const uint32_t stored = Segment(id, 1).StoredSize;
+        if (noise)
+          EXPECT_EQ(stored, raw_stored) << after;
+        else
+          EXPECT_LE(stored, raw_stored) << after;
+        EXPECT_EQ(RecordBytes(id).size(), 68u + Segment(id, 0).StoredSize + stored + 4u) << after;
+      };
+      ASSERT_EQ(plx_WriteData(id, 0, 1, patch.data(), 0, c.length, c.offset), 0);
+      EXPECT_EQ(ReadAll(id, 1), want);
+      EXPECT_LT(Segment(id, 1).BlockSize, 0) << "the mark stays";
+      expect_stored("the write");
+      Bytes tail(10);
+      ASSERT_EQ(plx_ReadData(id, 0, 1, static_cast<int32_t>(c.size) - 10, 10, tail.data(), 0), 0);
+      EXPECT_EQ(tail, Bytes(want.end() - 10, want.end()));
+      // A second write into the last block, through the table the first one left.
+      ASSERT_EQ(plx_WriteData(id, 0, 1, "Z", 0, 1, static_cast<int32_t>(c.size) - 1), 0);
+      want.back() = 'Z';
+      EXPECT_EQ(ReadAll(id, 1), want);
+      expect_stored("the second write");
+      // The record's bytes hold a valid record of the same data.
+      Bytes rec = RecordBytes(id);
+      intptr_t h = kovAllocMemVar(static_cast<int32_t>(rec.size()), 0);
+      std::memcpy(reinterpret_cast<void*>(h), rec.data(), rec.size());
+      int32_t copy = 0;
+      ASSERT_EQ(plx_HPLXToPlx(h, 0, 0, &copy), 0);
+      EXPECT_EQ(ReadAll(copy, 1), want);
+      plx_ReleasePlx(copy);
+      plx_ReleasePlx(id);
+    }
   }
 }
 
